@@ -1,0 +1,30 @@
+# Test helpers: one Qt Test executable per class or small group, linked to
+# its subsystem's library, labelled by subsystem and run offscreen.
+
+set(TC_TEST_ENV
+    QT_QPA_PLATFORM=offscreen
+    QT_QUICK_CONTROLS_STYLE=Material
+    QT_LOGGING_RULES=qt.qml.typeregistration.warning=false
+    # Tests never read or write the user's own settings or data.
+    XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config
+    XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data
+    XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/ubsan.supp)
+
+# tc_add_qtest(<name> LABEL <subsystem> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
+function(tc_add_qtest name)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    tc_set_warnings(${name})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${T_LABEL}"
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${TC_TEST_ENV}")
+endfunction()

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# run-fuzzer.sh <binary> <work corpus> <seed corpus> <seconds>
+# Fuzzes for a bounded time; new inputs go to the work corpus in the build
+# tree, never into the seeds under version control.
+set -euo pipefail
+bin=$1 work=$2 seeds=$3 seconds=$4
+mkdir -p "$work"
+args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$work")
+[ -d "$seeds" ] && args+=("$seeds")
+exec "$bin" "${args[@]}"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+#  1. the unit, QML and benchmark smoke tests (build/),
+#  2. the same unit and QML tests under AddressSanitizer and UBSan (build-asan/),
+#  3. a short bounded run of every libFuzzer target (build-fuzz/, clang).
+# Set TC_SKIP_ASAN=1 or TC_SKIP_FUZZ=1 to leave out a stage while working.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+. scripts/env.sh
+
+stage() { printf '\n=== %s ===\n' "$*"; }
+
+stage "build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$TC_JOBS"
+(cd build && ctest --output-on-failure --timeout 600 -j "$TC_JOBS")
+
+if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
+    stage "sanitizers (ASan + UBSan)"
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON \
+          -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-asan -j "$TC_JOBS"
+    (cd build-asan && ctest --output-on-failure --timeout 900 -j "$TC_JOBS")
+fi
+
+if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
+    stage "fuzzers"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DTC_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j "$TC_JOBS"
+    (cd build-fuzz && ctest --output-on-failure -j "$TC_JOBS")
+fi

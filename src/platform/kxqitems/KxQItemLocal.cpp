@@ -1,0 +1,9 @@
+#include "KxQItemLocal.h"
+
+KxQItemLocal::KxQItemLocal(KxQItemProducer* producer) : KxQItem(producer) {}
+
+int KxQItemLocal::setValue(const QVariant& value)
+{
+    produceValue(value, Synchronized);
+    return 0;
+}

@@ -1,0 +1,18 @@
+#include "KxQItemProducer.h"
+
+#include "KxQItemLocal.h"
+
+KxQItemProducer::KxQItemProducer(QObject* parent) : QObject(parent) {}
+
+KxQItem* KxQItemProducer::createItem()
+{
+    return new KxQItemLocal(this);
+}
+
+void KxQItemProducer::requestItemValue(KxQItem*) {}
+
+int KxQItemProducer::writeItemValue(KxQItem* item, const QVariant& value)
+{
+    item->produceValue(value, KxQItem::Synchronized);
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QVariant>
+
+class KxQItem;
+
+// Publishes one subtree of the item tree (for a device: its service item and
+// everything below). Every item created below an item of this producer comes
+// from createItem(), so a producer decides the class of its items; the items
+// call back into it to fetch and to write values.
+class KxQItemProducer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KxQItemProducer(QObject* parent = nullptr);
+
+    // Root item of what this producer publishes; null until set.
+    virtual KxQItem* services() const { return m_services; }
+    void setServices(KxQItem* root) { m_services = root; }
+
+    // A new item of this producer, not yet in the tree (the tree adds it).
+    // The default makes a KxQItemLocal.
+    virtual KxQItem* createItem();
+
+    // An Idle item was asked for its value (KxQItem::getValue()). The default
+    // fetches nothing.
+    virtual void requestItemValue(KxQItem* item);
+    // An item was written (KxQItem::setValue()); the result is handed back to
+    // the writer, 0 meaning taken. The default keeps the value in the item
+    // (Synchronized), as a tree without a device behind it would.
+    virtual int writeItemValue(KxQItem* item, const QVariant& value);
+
+private:
+    KxQItem* m_services = nullptr;
+};

@@ -1,0 +1,284 @@
+#include "KxQuickItem.h"
+
+#include "KxQItemResolver.h"
+#include "KxQItems.h"
+
+#include <algorithm>
+#include <cmath>
+
+KxQuickItem::KxQuickItem(QObject* parent) : QObject(parent) {}
+
+KxQuickItem::~KxQuickItem()
+{
+    releaseItem();
+}
+
+void KxQuickItem::setUid(const QString& uid)
+{
+    if (uid == m_uid)
+        return;
+    releaseItem();
+    m_resolver.reset();
+    m_uid = uid;
+    if (!uid.isEmpty()) {
+        m_resolver = std::make_unique<KxQItemResolver>(KxQItems::getRoot(), uid, true);
+        connect(m_resolver.get(), &KxQItemResolver::resolved, this, &KxQuickItem::bindItem);
+        connect(m_resolver.get(), &KxQItemResolver::lost, this, &KxQuickItem::onItemLost);
+        // Bind quietly: the signals below announce the new binding once.
+        const QSignalBlocker blocker(this);
+        m_resolver->start();
+    }
+    emit uidChanged();
+    announceAll();
+}
+
+void KxQuickItem::bindItem(KxQItem* item)
+{
+    releaseItem();
+    m_item = item;
+    item->addWatcher();
+    connect(item, &KxQItem::valueChanged, this, &KxQuickItem::onItemValueChanged);
+    connect(item, &KxQItem::textChanged, this, &KxQuickItem::onItemTextChanged);
+    connect(item, &KxQItem::stateChanged, this, &KxQuickItem::stateChanged);
+    connect(item, &KxQItem::propertyChanged, this, &KxQuickItem::onItemPropertyChanged);
+    // Being shown is what makes a value worth fetching.
+    item->getValue();
+    announceAll();
+}
+
+void KxQuickItem::releaseItem()
+{
+    if (!m_item)
+        return;
+    disconnect(m_item, nullptr, this, nullptr);
+    m_item->removeWatcher();
+    m_item = nullptr;
+}
+
+void KxQuickItem::onItemLost()
+{
+    // The resolver looks for the uid again right after this and rebinds
+    // through bindItem() when it finds it.
+    releaseItem();
+    announceAll();
+}
+
+void KxQuickItem::announceAll()
+{
+    emit valueChanged();
+    emit stateChanged();
+    emit textChanged();
+    emit minChanged();
+    emit maxChanged();
+    emit defaultMinChanged();
+    emit defaultMaxChanged();
+    emit defaultChanged();
+}
+
+void KxQuickItem::onItemValueChanged()
+{
+    emit valueChanged();
+    // A text formatted here follows the value; the item's own text announces
+    // itself through onItemTextChanged().
+    if (m_text.isNull() && !showsItemText())
+        emit textChanged();
+}
+
+void KxQuickItem::onItemTextChanged()
+{
+    if (m_text.isNull() && showsItemText())
+        emit textChanged();
+}
+
+bool KxQuickItem::showsItemText() const
+{
+    return m_unit.isEmpty() && m_decimals == -1;
+}
+
+void KxQuickItem::onItemPropertyChanged(const QByteArray& name)
+{
+    onDynamicPropertyChanged(name.constData());
+}
+
+void KxQuickItem::onDynamicPropertyChanged(const char* name)
+{
+    const QByteArray n(name);
+    if (n == "min") {
+        if (!m_ownMin.isValid())
+            emit minChanged();
+        emit defaultMinChanged();
+    } else if (n == "max") {
+        if (!m_ownMax.isValid())
+            emit maxChanged();
+        emit defaultMaxChanged();
+    } else if (n == "defaultValue") {
+        emit defaultChanged();
+    } else if (n == "resolution" && m_text.isNull() && m_decimals == -1 && !m_unit.isEmpty()) {
+        emit textChanged();
+    }
+}
+
+QVariant KxQuickItem::getValue(bool request)
+{
+    if (!m_item)
+        return m_uid.isEmpty() ? m_localValue : QVariant();
+    return m_item->getValue(request);
+}
+
+QString KxQuickItem::getText(bool request)
+{
+    if (request && m_item)
+        m_item->getValue();
+    return text();
+}
+
+void KxQuickItem::setText(const QString& text)
+{
+    if (text.isNull() == m_text.isNull() && text == m_text)
+        return;
+    m_text = text;
+    emit textChanged();
+}
+
+QVariant KxQuickItem::value() const
+{
+    QVariant v;
+    if (m_item)
+        v = m_item->getLocalValue();
+    else if (m_uid.isEmpty())
+        v = m_localValue;
+    return v.isValid() ? convertToDisplay(v) : QVariant();
+}
+
+void KxQuickItem::setValue(const QVariant& value)
+{
+    if (m_item) {
+        m_item->setValue(convertFromDisplay(value));
+        return;
+    }
+    if (!m_uid.isEmpty())
+        return; // bound to a uid that is not there yet: nowhere to write
+    if (m_localValue.metaType() == value.metaType() && m_localValue == value)
+        return;
+    m_localValue = value;
+    emit valueChanged();
+    if (m_text.isNull())
+        emit textChanged();
+}
+
+QString KxQuickItem::text() const
+{
+    if (!m_text.isNull())
+        return m_text;
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return m_invalidText;
+    QString result;
+    if (showsItemText()) {
+        result = m_item ? m_item->getText() : v.toString();
+    } else {
+        bool isNumber = false;
+        const double number = v.toDouble(&isNumber);
+        int decimals = m_decimals;
+        if (decimals < 0) {
+            const double resolution = m_item ? m_item->itemProperty("resolution").toDouble() : 0.0;
+            decimals =
+                resolution > 0.0 ? std::max(0, int(std::lround(-std::log10(resolution)))) : 0;
+        }
+        result = (isNumber ? QString::number(number, 'f', decimals) : v.toString()) + m_unit;
+    }
+    return result.isEmpty() ? m_invalidText : result;
+}
+
+KxQuickItem::State KxQuickItem::state() const
+{
+    return m_item ? static_cast<State>(m_item->state()) : Idle;
+}
+
+void KxQuickItem::setUnit(const QString& unit)
+{
+    if (unit == m_unit)
+        return;
+    m_unit = unit;
+    emit unitChanged();
+    emit textChanged();
+}
+
+void KxQuickItem::setDecimals(int decimals)
+{
+    if (decimals == m_decimals)
+        return;
+    m_decimals = decimals;
+    emit decimalsChanged();
+    emit textChanged();
+}
+
+void KxQuickItem::setInvalidText(const QString& text)
+{
+    if (text == m_invalidText)
+        return;
+    m_invalidText = text;
+    emit invalidTextChanged();
+    emit textChanged();
+}
+
+double KxQuickItem::min() const
+{
+    if (m_ownMin.isValid())
+        return convertToDisplay(m_ownMin).toDouble();
+    return defaultMin().toDouble(); // 0 when absent
+}
+
+double KxQuickItem::max() const
+{
+    if (m_ownMax.isValid())
+        return convertToDisplay(m_ownMax).toDouble();
+    const QVariant v = defaultMax();
+    return v.isValid() ? v.toDouble() : 1.0;
+}
+
+void KxQuickItem::setMin(double min)
+{
+    const QVariant v = convertFromDisplay(min);
+    if (m_ownMin.isValid() && m_ownMin == v)
+        return;
+    m_ownMin = v;
+    emit minChanged();
+}
+
+void KxQuickItem::setMax(double max)
+{
+    const QVariant v = convertFromDisplay(max);
+    if (m_ownMax.isValid() && m_ownMax == v)
+        return;
+    m_ownMax = v;
+    emit maxChanged();
+}
+
+QVariant KxQuickItem::defaultMin() const
+{
+    const QVariant v = m_item ? m_item->itemProperty("min") : QVariant();
+    return v.isValid() ? convertToDisplay(v) : QVariant();
+}
+
+QVariant KxQuickItem::defaultMax() const
+{
+    const QVariant v = m_item ? m_item->itemProperty("max") : QVariant();
+    return v.isValid() ? convertToDisplay(v) : QVariant();
+}
+
+QVariant KxQuickItem::defaultValue() const
+{
+    const QVariant v = m_item ? m_item->itemProperty("defaultValue") : QVariant();
+    return v.isValid() ? convertToDisplay(v) : QVariant();
+}
+
+QVariant KxQuickItem::convertToDisplay(const QVariant& value) const
+{
+    return value;
+}
+
+QVariant KxQuickItem::convertFromDisplay(const QVariant& value) const
+{
+    return value;
+}

@@ -1,0 +1,8 @@
+#include "QsLogDest.h"
+
+namespace QsLogging {
+
+// Out of line so the vtable has one home.
+Destination::~Destination() = default;
+
+} // namespace QsLogging

@@ -1,0 +1,7 @@
+/* Compiled as C: the procedural log functions must be callable from C. */
+#include "KxLog.h"
+
+void kxlogTestCallFromC(int value)
+{
+    logW("cmod", "from C %d", value);
+}

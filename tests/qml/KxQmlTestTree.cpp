@@ -1,0 +1,68 @@
+#include "KxQmlTestTree.h"
+
+#include "KxQItem.h"
+#include "KxQItemLocal.h"
+#include "KxQItemProducer.h"
+#include "KxQItems.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+
+KxQmlTestTree::KxQmlTestTree(QObject* parent) : QObject(parent) {}
+
+KxQmlTestTree::~KxQmlTestTree()
+{
+    clear();
+}
+
+void KxQmlTestTree::addService(const QString& uid)
+{
+    auto producer = std::make_unique<KxQItemProducer>();
+    auto* service = new KxQItemLocal(producer.get());
+    producer->setServices(service);
+    if (!KxQItems::getRoot()->itemAddChild(uid, service)) {
+        delete service;
+        return;
+    }
+    m_producers.push_back(std::move(producer));
+}
+
+void KxQmlTestTree::produce(const QString& uid, const QVariant& value, int state)
+{
+    if (KxQItem* item = KxQItems::getRoot()->itemGetOrCreate(uid, true, false))
+        item->produceValue(value, KxQItem::State(state));
+}
+
+void KxQmlTestTree::setState(const QString& uid, int state)
+{
+    if (KxQItem* item = KxQItems::getRoot()->itemGet(uid))
+        item->setState(KxQItem::State(state));
+}
+
+void KxQmlTestTree::produceProperty(const QString& uid, const QString& name, const QVariant& value)
+{
+    if (KxQItem* item = KxQItems::getRoot()->itemGet(uid))
+        item->itemProduceProperty(name.toUtf8().constData(), value);
+}
+
+bool KxQmlTestTree::isWatched(const QString& uid) const
+{
+    const KxQItem* item = KxQItems::getRoot()->itemGet(uid);
+    return item && item->isWatched();
+}
+
+void KxQmlTestTree::remove(const QString& uid)
+{
+    KxQItem* item = KxQItems::getRoot()->itemGet(uid);
+    if (item && item->itemParent())
+        item->itemParent()->itemRemoveChild(item);
+}
+
+void KxQmlTestTree::clear()
+{
+    KxQItem* root = KxQItems::getRoot();
+    while (root->itemChildCount() > 0)
+        root->itemRemoveChild(root->itemChild(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_producers.clear();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QVariant>
+
+#include <memory>
+#include <vector>
+
+class KxQItemProducer;
+
+// Test-only handle on the item tree for QML tests: makes services and items
+// and produces values as a device would. Exposed as the context property
+// "TestTree".
+class KxQmlTestTree : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KxQmlTestTree(QObject* parent = nullptr);
+    ~KxQmlTestTree() override;
+
+    // A service under the root (its items are plain local items).
+    Q_INVOKABLE void addService(const QString& uid);
+    // Gets or creates the item at a full uid and gives it a value and state.
+    Q_INVOKABLE void produce(const QString& uid, const QVariant& value, int state = 4);
+    Q_INVOKABLE void setState(const QString& uid, int state);
+    Q_INVOKABLE void produceProperty(const QString& uid, const QString& name,
+                                     const QVariant& value);
+    Q_INVOKABLE bool isWatched(const QString& uid) const;
+    Q_INVOKABLE void remove(const QString& uid);
+    // Takes every service out of the tree (between test functions).
+    Q_INVOKABLE void clear();
+
+private:
+    std::vector<std::unique_ptr<KxQItemProducer>> m_producers;
+};
