@@ -1,0 +1,179 @@
+#include "QtKxDirectStack.h"
+
+#include "KxDirectLog.h"
+
+#include <QtCore/QMetaEnum>
+
+namespace {
+
+const char* errorName(QSerialPort::SerialPortError error)
+{
+    const char* name = QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error);
+    return name ? name : "UnknownError";
+}
+
+} // namespace
+
+QtKxDirectStack::QtKxDirectStack(const QString& portName, quint8 interfaceId, bool firstPing,
+                                 quint8 firstPingDelay, QObject* parent)
+    : QObject(parent), KxDirectStack(interfaceId, firstPing, firstPingDelay), mPort(portName),
+      mInterfaceName(interfaceNameFor(portName))
+{
+    mPort.setBaudRate(QSerialPort::Baud19200);
+    mPort.setFlowControl(QSerialPort::NoFlowControl);
+    mPort.setParity(QSerialPort::NoParity);
+    mPort.setDataBits(QSerialPort::Data8);
+    mPort.setStopBits(QSerialPort::OneStop);
+    connect(&mPort, &QSerialPort::readyRead, this, &QtKxDirectStack::onDataAvailable);
+    connect(&mPort, &QSerialPort::errorOccurred, this, &QtKxDirectStack::onErrorOccurred);
+}
+
+QtKxDirectStack::~QtKxDirectStack()
+{
+    mTimer.stop();
+    // Not ours to hear about any more: the close below may report errors.
+    disconnect(&mPort, nullptr, this, nullptr);
+    mPort.close();
+    stop();
+}
+
+QByteArray QtKxDirectStack::interfaceNameFor(const QString& portName)
+{
+    QString name = portName;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QByteArrayLiteral("kxdirect_") + name.toUtf8();
+}
+
+void QtKxDirectStack::start()
+{
+    qCDebug(lcKxSerial) << "[QTKXDS]"
+                        << "Starting kxdirectStack (on this thread) on port" << mPort.portName();
+    mPort.open(QIODevice::ReadWrite);
+    handleOpenPortResults(mPort.isOpen());
+}
+
+void QtKxDirectStack::handleOpenPortResults(bool openResult)
+{
+    if (!openResult) {
+        qCWarning(lcKxSerial) << "[QTKXDS]"
+                              << "Opening" << mPort.portName() << "failed." << mPort.errorString();
+        return;
+    }
+    KxDirectStack::start();
+    connect(&mTimer, &QTimer::timeout, this, &QtKxDirectStack::timeout, Qt::UniqueConnection);
+    mTimer.start(TickMs);
+}
+
+void QtKxDirectStack::timeout()
+{
+    tick();
+}
+
+void QtKxDirectStack::onDataAvailable()
+{
+    const QByteArray bytes = mPort.readAll();
+    const bool logging = lcKxSerial().isDebugEnabled();
+    for (const char byte : bytes) {
+        if (logging)
+            logReceived(byte);
+        receiveByte(quint8(byte));
+    }
+}
+
+void QtKxDirectStack::logReceived(char byte)
+{
+    mLogLine.append(byte);
+    // A text block's checksum line has no line end of its own.
+    const bool checksumLine =
+        mLogLine.size() >= 10 && mLogLine.mid(mLogLine.size() - 10).startsWith("Checksum");
+    if (byte != '\r' && byte != '\n' && !checksumLine)
+        return;
+    qCDebug(lcKxSerial).noquote() << "[QTKXDS]"
+                                  << "On" << mPort.portName()
+                                  << "received:" << KxDirectLog::forLog(mLogLine, tunnelOpen());
+    mLogLine.clear();
+}
+
+bool QtKxDirectStack::txData(const unsigned char* bytes, unsigned char length, unsigned char)
+{
+    const QByteArray frame(reinterpret_cast<const char*>(bytes), length);
+    if (lcKxSerial().isDebugEnabled())
+        qCDebug(lcKxSerial).noquote()
+            << "[QTKXDS]"
+            << "Writing" << KxDirectLog::forLog(frame, tunnelOpen()) << "to" << mPort.portName();
+    if (!mPort.isOpen()) {
+        qCWarning(lcKxSerial) << "[QTKXDS]"
+                              << "Writing to" << mPort.portName() << "failed: the port is not open";
+        return false;
+    }
+    const qint64 written = mPort.write(frame);
+    if (written != length) {
+        qCWarning(lcKxSerial) << "[QTKXDS]"
+                              << "Writing to" << mPort.portName()
+                              << "failed:" << mPort.errorString();
+        return false;
+    }
+    return true;
+}
+
+void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
+{
+    // The port takes bytes into its buffer first; a line that cannot take
+    // them reports it here, later. The request that waits for those bytes
+    // would otherwise only fail by its time-out.
+    if (error != QSerialPort::WriteError && error != QSerialPort::ResourceError)
+        return;
+    qCWarning(lcKxSerial) << "[QTKXDS]" << mPort.portName() << errorName(error)
+                          << mPort.errorString();
+    mPort.clearError();
+    if (error == QSerialPort::ResourceError && !mClosing) {
+        // The device is gone (unplugged): a hung-up tty reports itself as
+        // readable for ever, so keeping it open spins the event loop. Closed
+        // after the port has finished its notification; the stack then runs
+        // into its link loss as with a silent device, and the next scan
+        // opens the port again.
+        mClosing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                mPort.close();
+                mClosing = false;
+            },
+            Qt::QueuedConnection);
+    }
+    lineWriteFailed();
+}
+
+bool QtKxDirectStack::setBaudRate(unsigned rate)
+{
+    const qint32 speed = rate == DefaultBaudRate ? qint32(QSerialPort::Baud19200) : qint32(rate);
+    if (mPort.setBaudRate(speed))
+        return true;
+    qCWarning(lcKxSerial) << "[QTKXDS]"
+                          << "Error setting new baud rate" << rate
+                          << " error:" << errorName(mPort.error()) << mPort.errorString();
+    mPort.clearError();
+    return false;
+}
+
+bool QtKxDirectStack::baudRateSupported(unsigned rate)
+{
+    switch (rate) {
+    case 19200:
+    case 38400:
+    case 57600:
+    case 115200:
+    case 230400:
+    case 460800:
+    case DefaultBaudRate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QtKxDirectStack::description(const char*& name, unsigned char& length)
+{
+    name = mInterfaceName.constData();
+    length = quint8(qMin<qsizetype>(mInterfaceName.size(), 255));
+}

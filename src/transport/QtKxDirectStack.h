@@ -1,0 +1,54 @@
+#pragma once
+
+#include "KxDirectStack.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+#include <QtSerialPort/QSerialPort>
+
+// Binds one device stack to one serial port: opens it at 19200 8N1, feeds
+// received bytes to the stack, writes what the stack sends, changes the line
+// speed when asked and drives the 100 ms tick. Write failures, whether the
+// port refuses the bytes at once or reports an error after taking them, are
+// surfaced as an "Error" control message and a failed request rather than
+// left to run into the request's time-out.
+class QtKxDirectStack : public QObject, public KxDirectStack
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TickMs = 100;
+
+    QtKxDirectStack(const QString& portName, quint8 interfaceId, bool firstPing = true,
+                    quint8 firstPingDelay = FirstPingTicks, QObject* parent = nullptr);
+    ~QtKxDirectStack() override;
+
+    // Opens the port on the calling thread and starts ticking.
+    void start();
+
+    QByteArray interfaceName() const { return mInterfaceName; }
+    static QByteArray interfaceNameFor(const QString& portName);
+
+    bool setBaudRate(unsigned rate) override;
+    bool baudRateSupported(unsigned rate) override;
+
+public slots:
+    void timeout();
+    void onDataAvailable();
+    void handleOpenPortResults(bool openResult);
+
+protected:
+    void description(const char*& name, unsigned char& length) override;
+    bool txData(const unsigned char* bytes, unsigned char length, unsigned char attempt) override;
+
+private:
+    void onErrorOccurred(QSerialPort::SerialPortError error);
+    void logReceived(char byte);
+
+    QTimer mTimer;
+    QSerialPort mPort;
+    QByteArray mInterfaceName;
+    QByteArray mLogLine;
+    bool mClosing = false;
+};

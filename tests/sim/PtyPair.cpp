@@ -1,0 +1,145 @@
+#include "PtyPair.h"
+
+#include <QtCore/QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+struct SpeedRow
+{
+    quint32 baud;
+    speed_t speed;
+};
+
+constexpr SpeedRow kSpeeds[] = {
+    {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
+    {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
+    {230400, B230400}, {460800, B460800}, {921600, B921600},
+};
+
+QString errnoText(const char* what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(strerror(errno)));
+}
+
+} // namespace
+
+quint32 VuraviBaud::fromSpeed(unsigned int speed)
+{
+    for (const SpeedRow& row : kSpeeds) {
+        if (row.speed == speed)
+            return row.baud;
+    }
+    return 0;
+}
+
+unsigned int VuraviBaud::toSpeed(quint32 baud)
+{
+    for (const SpeedRow& row : kSpeeds) {
+        if (row.baud == baud)
+            return row.speed;
+    }
+    return B0;
+}
+
+PtyPair::~PtyPair()
+{
+    close();
+}
+
+bool PtyPair::open()
+{
+    close();
+    char name[128] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        m_error = errnoText("openpty");
+        m_master = m_slave = -1;
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(m_slave, &tio) != 0) {
+        m_error = errnoText("tcgetattr");
+        close();
+        return false;
+    }
+    // Raw and at the device's power-on rate, as a USB-serial adapter would
+    // come up; the program sets its own speed when it opens the port.
+    ::cfmakeraw(&tio);
+    ::cfsetispeed(&tio, B19200);
+    ::cfsetospeed(&tio, B19200);
+    tio.c_cflag |= CLOCAL | CREAD;
+    if (::tcsetattr(m_slave, TCSANOW, &tio) != 0) {
+        m_error = errnoText("tcsetattr");
+        close();
+        return false;
+    }
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    m_slavePath = QString::fromLocal8Bit(name);
+    m_error.clear();
+    return true;
+}
+
+void PtyPair::close()
+{
+    removeLink();
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = m_slave = -1;
+    m_slavePath.clear();
+}
+
+bool PtyPair::createLink(const QString& linkPath)
+{
+    removeLink();
+    if (!isOpen() || linkPath.isEmpty())
+        return false;
+    const QByteArray link = QFile::encodeName(linkPath);
+    // Only a previous symlink is replaced; a regular file of that name is
+    // left alone.
+    struct stat st
+    {
+    };
+    if (::lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(link.constData());
+    if (::symlink(QFile::encodeName(m_slavePath).constData(), link.constData()) != 0) {
+        m_error = errnoText("symlink");
+        return false;
+    }
+    m_linkPath = linkPath;
+    return true;
+}
+
+void PtyPair::removeLink()
+{
+    if (m_linkPath.isEmpty())
+        return;
+    const QByteArray link = QFile::encodeName(m_linkPath);
+    struct stat st
+    {
+    };
+    if (::lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(link.constData());
+    m_linkPath.clear();
+}
+
+quint32 PtyPair::slaveBaudRate() const
+{
+    if (m_master < 0)
+        return 0;
+    termios tio{};
+    if (::tcgetattr(m_master, &tio) != 0)
+        return 0;
+    return VuraviBaud::fromSpeed(::cfgetospeed(&tio));
+}

@@ -1,0 +1,972 @@
+#include "VuraviSimulator.h"
+
+#include "PtyPair.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QSocketNotifier>
+#include <QtCore/QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+// Frame traces are for debugging the simulator itself; the command-line
+// program prints its own with -v.
+Q_LOGGING_CATEGORY(lcVuraviSim, "kx.sim.vuravi", QtInfoMsg)
+
+namespace {
+
+// Registers the device keeps for its own identity.
+constexpr quint16 kRegProductId = 0x0100;
+constexpr quint16 kRegAppVersion = 0x0102;
+constexpr quint16 kRegSerialNumber = 0x010A;
+constexpr quint16 kRegUdfVersion = 0x0110;
+constexpr quint16 kRegCapabilities = 0x0141;
+
+// Answer flags of register frames.
+constexpr quint8 kFlagUnknownId = 0x01;
+constexpr quint8 kFlagNotSupported = 0x02;
+constexpr quint8 kFlagParameterError = 0x04;
+
+// What the device says when a request arrived damaged: command 4 with the
+// data 0xAAAA, which makes the program send the request again at once.
+constexpr quint8 kCmdError = 4;
+constexpr quint16 kReceptionErrorData = 0xAAAA;
+
+// Longest line the receiver collects before it gives a frame up.
+constexpr int kMaxFrameChars = 600;
+// The record of received traffic is bounded for long manual runs.
+constexpr int kMaxRecordedFrames = 10000;
+constexpr int kMaxRecordedRaw = 64 * 1024;
+// Longest text a text register takes (the longest value of a text line).
+constexpr int kMaxTextValue = 32;
+
+const QString kBuiltInTable = QStringLiteral(":/vuravisim/registers-solar.json");
+
+QByteArray le(quint64 value, int width)
+{
+    QByteArray out;
+    for (int i = 0; i < width; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+quint64 fromLe(const QByteArray& bytes)
+{
+    quint64 value = 0;
+    for (int i = bytes.size() - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(i));
+    return value;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// JSON numbers may be written as numbers or as texts ("0xA053", "-25").
+bool parseInteger(const QJsonValue& v, qint64* out)
+{
+    if (v.isDouble()) {
+        *out = qint64(v.toDouble());
+        return true;
+    }
+    if (!v.isString())
+        return false;
+    QString text = v.toString().trimmed();
+    bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    bool ok = false;
+    qint64 value = 0;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = text.mid(2).toLongLong(&ok, 16);
+    else
+        value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    *out = negative ? -value : value;
+    return true;
+}
+
+struct TypeInfo
+{
+    const char* name;
+    int width;
+    bool isSigned;
+};
+
+constexpr TypeInfo kTypes[] = {
+    {"u8", 1, false},  {"s8", 1, true},  {"u16", 2, false}, {"s16", 2, true},
+    {"u32", 4, false}, {"s32", 4, true}, {"u64", 8, false}, {"s64", 8, true},
+};
+
+const TypeInfo* typeByName(const QString& name)
+{
+    for (const TypeInfo& t : kTypes) {
+        if (name == QLatin1String(t.name))
+            return &t;
+    }
+    return nullptr;
+}
+
+qint64 signExtend(quint64 value, int width)
+{
+    if (width >= 8)
+        return qint64(value);
+    const quint64 signBit = quint64(1) << (8 * width - 1);
+    return qint64((value ^ signBit) - signBit);
+}
+
+struct FaultName
+{
+    VuraviSimulator::Fault fault;
+    const char* name;
+};
+
+constexpr FaultName kFaultNames[] = {
+    {VuraviSimulator::Fault::None, "none"},
+    {VuraviSimulator::Fault::Silence, "silence"},
+    {VuraviSimulator::Fault::BadChecksum, "bad-checksum"},
+    {VuraviSimulator::Fault::ReceptionError, "reception-error"},
+    {VuraviSimulator::Fault::FlagUnknownId, "flag-unknown-id"},
+    {VuraviSimulator::Fault::FlagNotSupported, "flag-not-supported"},
+    {VuraviSimulator::Fault::FlagParameterError, "flag-parameter-error"},
+    {VuraviSimulator::Fault::DropAroundSpeedChange, "drop-around-speed-change"},
+    {VuraviSimulator::Fault::SilentHex, "silent-hex"},
+};
+
+} // namespace
+
+VuraviSimulator::VuraviSimulator(QObject* parent)
+    : QObject(parent), m_textTimer(new QTimer(this)), m_revertTimer(new QTimer(this))
+{
+    m_textTimer->setInterval(1000);
+    connect(m_textTimer, &QTimer::timeout, this, &VuraviSimulator::sendTextBlock);
+    m_revertTimer->setSingleShot(true);
+    m_revertTimer->setInterval(6000);
+    // A device left at a high rate by a program that went away falls back to
+    // its power-on rate, so the next program can find it again.
+    connect(m_revertTimer, &QTimer::timeout, this, [this] { switchBaud(kDefaultBaud); });
+    restoreApplicationHandlers();
+    if (!loadRegisters(kBuiltInTable))
+        qCWarning(lcVuraviSim) << "built-in register table not loaded:" << m_error;
+}
+
+VuraviSimulator::~VuraviSimulator()
+{
+    unplug();
+}
+
+// ---- the line ------------------------------------------------------------
+
+bool VuraviSimulator::openPty()
+{
+    unplug();
+    auto pty = std::make_unique<PtyPair>();
+    if (!pty->open()) {
+        m_error = pty->errorString();
+        return false;
+    }
+    m_pty = std::move(pty);
+    return attachFd(m_pty->masterFd());
+}
+
+QString VuraviSimulator::portPath() const
+{
+    return m_pty ? m_pty->slavePath() : QString();
+}
+
+bool VuraviSimulator::setLinkPath(const QString& path)
+{
+    if (!m_pty)
+        return false;
+    if (!m_pty->createLink(path)) {
+        m_error = m_pty->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool VuraviSimulator::openDevice(const QString& path)
+{
+    unplug();
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::cfsetispeed(&tio, VuraviBaud::toSpeed(m_baud));
+        ::cfsetospeed(&tio, VuraviBaud::toSpeed(m_baud));
+        tio.c_cflag |= CLOCAL | CREAD;
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    m_ownsFd = true;
+    return attachFd(fd);
+}
+
+bool VuraviSimulator::attachFd(int fd)
+{
+    m_fd = fd;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &VuraviSimulator::onReadable);
+    m_inFrame = false;
+    m_frameBuffer.clear();
+    if (m_textTimer->interval() > 0)
+        m_textTimer->start();
+    return true;
+}
+
+void VuraviSimulator::unplug()
+{
+    if (m_fd < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    m_textTimer->stop();
+    m_revertTimer->stop();
+    if (m_pty)
+        m_pty.reset(); // closes master, our slave descriptor and the link
+    else if (m_ownsFd)
+        ::close(m_fd);
+    m_fd = -1;
+    m_ownsFd = false;
+    // A device that loses power comes back at its power-on rate.
+    m_baud = kDefaultBaud;
+    emit unplugged();
+}
+
+bool VuraviSimulator::isOpen() const
+{
+    return m_fd >= 0;
+}
+
+void VuraviSimulator::onReadable()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n > 0) {
+            if (lineGarbled() || inDropWindow()) {
+                // A UART at the wrong rate sees framing errors, not bytes; a
+                // frame that straddles the change is lost as well.
+                m_garbled += int(n);
+                m_inFrame = false;
+                m_frameBuffer.clear();
+                continue;
+            }
+            processBytes(QByteArray(buffer, int(n)));
+            if (m_fd < 0) // a handler unplugged the device
+                return;
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        // The other end of a tty we merely opened went away (a socat pair
+        // whose peer ended): stop listening instead of spinning on it.
+        qCWarning(lcVuraviSim) << "line closed by the other end";
+        m_notifier->setEnabled(false);
+        return;
+    }
+}
+
+void VuraviSimulator::processBytes(const QByteArray& bytes)
+{
+    QByteArray raw;
+    for (const char c : bytes) {
+        if (c == ':') {
+            // A ":" always starts a frame, also in the middle of another.
+            m_inFrame = true;
+            m_frameBuffer = QByteArray(1, ':');
+        } else if (m_inFrame) {
+            if (c == '\n') {
+                m_inFrame = false;
+                handleFrame(m_frameBuffer);
+                if (m_fd < 0)
+                    return;
+            } else if (c != '\r') {
+                m_frameBuffer.append(c);
+                if (m_frameBuffer.size() > kMaxFrameChars) {
+                    m_inFrame = false;
+                    m_frameBuffer.clear();
+                }
+            }
+        } else {
+            raw.append(c);
+        }
+    }
+    if (!raw.isEmpty()) {
+        if (m_raw.size() + raw.size() <= kMaxRecordedRaw)
+            m_raw.append(raw);
+        emit rawBytesReceived(raw);
+    }
+}
+
+bool VuraviSimulator::lineGarbled() const
+{
+    // Only a pty shows the program's speed; a tty we opened is either a real
+    // UART (which garbles by itself) or a socat pair that hides the peer's.
+    if (!m_pty)
+        return false;
+    return m_pty->slaveBaudRate() != m_baud;
+}
+
+bool VuraviSimulator::inDropWindow() const
+{
+    return m_dropClock.isValid() && m_dropClock.elapsed() < m_dropWindowMs;
+}
+
+void VuraviSimulator::writeLine(const QByteArray& bytes)
+{
+    if (m_fd < 0)
+        return;
+    if (inDropWindow()) {
+        m_garbled += int(bytes.size());
+        return;
+    }
+    QByteArray out = bytes;
+    if (lineGarbled()) {
+        // What a receiver at the wrong rate makes of the bytes: noise with the
+        // top bit set, so it never forms a ":" or a line end by accident.
+        for (char& c : out)
+            c = char((quint8(c) ^ 0x5A) | 0x80);
+        m_garbled += int(out.size());
+    }
+    qsizetype done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(m_fd, out.constData() + done, size_t(out.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // Nobody is draining the line: a UART would lose these bytes too.
+            qCDebug(lcVuraviSim) << "line full," << out.size() - done << "bytes lost";
+            return;
+        }
+    }
+}
+
+// ---- frames ----------------------------------------------------------------
+
+void VuraviSimulator::handleFrame(const QByteArray& frame)
+{
+    if (m_frames.size() >= kMaxRecordedFrames)
+        m_frames.removeFirst();
+    m_frames.append(frame);
+    ++m_requestCount;
+    emit hexFrameReceived(frame);
+    qCDebug(lcVuraviSim) << "<-" << frame;
+
+    if (faultApplies(Fault::Silence) || faultApplies(Fault::SilentHex))
+        return;
+    HexRequest request;
+    if (!decodeFrame(frame, &request)) {
+        sendReceptionError();
+        return;
+    }
+    noteValidRequest();
+    if (faultApplies(Fault::ReceptionError)) {
+        sendReceptionError();
+        return;
+    }
+    const auto handler = m_handlers.constFind(request.command);
+    if (handler == m_handlers.constEnd() || !*handler) {
+        qCDebug(lcVuraviSim) << "no handler for command" << request.command;
+        return;
+    }
+    (*handler)(request);
+}
+
+bool VuraviSimulator::decodeFrame(const QByteArray& frame, HexRequest* request) const
+{
+    // ":" command digit, pairs of hex digits, the last pair the checksum.
+    if (frame.size() < 4 || frame.at(0) != ':' || (frame.size() - 2) % 2 != 0)
+        return false;
+    const int command = hexValue(frame.at(1));
+    if (command < 0)
+        return false;
+    QByteArray bytes;
+    quint8 sum = quint8(command);
+    for (int i = 2; i < frame.size(); i += 2) {
+        const int hi = hexValue(frame.at(i));
+        const int lo = hexValue(frame.at(i + 1));
+        if (hi < 0 || lo < 0)
+            return false;
+        const quint8 byte = quint8(hi << 4 | lo);
+        bytes.append(char(byte));
+        sum = quint8(sum + byte);
+    }
+    if (sum != 0x55)
+        return false;
+    bytes.chop(1);
+    request->command = quint8(command);
+    request->bytes = bytes;
+    request->frame = frame;
+    return true;
+}
+
+void VuraviSimulator::sendHexFrame(quint8 command, const QByteArray& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray frame(1, ':');
+    frame.append(digits[command & 0x0F]);
+    quint8 sum = command & 0x0F;
+    for (const char b : bytes) {
+        frame.append(digits[(quint8(b) >> 4) & 0x0F]).append(digits[quint8(b) & 0x0F]);
+        sum = quint8(sum + quint8(b));
+    }
+    quint8 checksum = quint8(0x55 - sum);
+    if (faultApplies(Fault::BadChecksum))
+        checksum = quint8(checksum + 1);
+    frame.append(digits[checksum >> 4]).append(digits[checksum & 0x0F]);
+    qCDebug(lcVuraviSim) << "->" << frame;
+    writeLine(frame + '\n');
+    emit hexFrameSent(frame);
+}
+
+void VuraviSimulator::sendRegisterFrame(quint8 command, quint16 id, quint8 flags,
+                                        const QByteArray& data)
+{
+    sendHexFrame(command, le(id, 2) + char(flags) + data);
+}
+
+void VuraviSimulator::sendReceptionError()
+{
+    sendHexFrame(kCmdError, le(kReceptionErrorData, 2));
+}
+
+void VuraviSimulator::sendRaw(const QByteArray& bytes)
+{
+    writeLine(bytes);
+}
+
+void VuraviSimulator::sendAsyncReport(quint16 id)
+{
+    if (m_fault == Fault::Silence || !m_registers.contains(id))
+        return;
+    sendRegisterFrame(0x0A, id, 0, m_registers.value(id).value);
+}
+
+// ---- command handlers -------------------------------------------------------
+
+void VuraviSimulator::setCommandHandler(quint8 command, CommandHandler handler)
+{
+    m_handlers.insert(command, std::move(handler));
+}
+
+void VuraviSimulator::restoreApplicationHandlers()
+{
+    m_handlers.clear();
+    m_handlers.insert(0x1, [this](const HexRequest& r) { onPing(r); });
+    m_handlers.insert(0x3, [this](const HexRequest& r) { onAppVersion(r); });
+    m_handlers.insert(0x4, [this](const HexRequest& r) { onProductId(r); });
+    m_handlers.insert(0x6, [this](const HexRequest& r) { onRestart(r); });
+    m_handlers.insert(0x7, [this](const HexRequest& r) { onGet(r); });
+    m_handlers.insert(0x8, [this](const HexRequest& r) { onSet(r); });
+    m_handlers.insert(0x9, [this](const HexRequest& r) { onBaudRate(r); });
+}
+
+static quint16 pingVersion(quint32 firmware)
+{
+    // Bit 14 marks application firmware. A version that does not fit the
+    // remaining 14 bits is answered with all of them set, which tells the
+    // program to read the full version register instead.
+    const quint32 version = firmware & 0xFFFFFF;
+    return quint16(0x4000 | (version <= 0x3FFF ? version : 0x3FFF));
+}
+
+void VuraviSimulator::onPing(const HexRequest& request)
+{
+    if (!request.bytes.isEmpty())
+        return;
+    sendHexFrame(0x5, le(pingVersion(m_firmwareVersion), 2));
+}
+
+void VuraviSimulator::onAppVersion(const HexRequest& request)
+{
+    if (!request.bytes.isEmpty())
+        return;
+    // "Done" carrying the running application's version, in the ping's form.
+    sendHexFrame(0x1, le(pingVersion(m_firmwareVersion), 2));
+}
+
+void VuraviSimulator::onProductId(const HexRequest& request)
+{
+    if (!request.bytes.isEmpty())
+        return;
+    sendHexFrame(0x1, le(m_productId, 2));
+}
+
+void VuraviSimulator::onRestart(const HexRequest& request)
+{
+    Q_UNUSED(request)
+    // No answer: the device reboots, comes up at its power-on rate and sends
+    // its next text block a full interval later.
+    switchBaud(kDefaultBaud);
+    if (m_textTimer->isActive())
+        m_textTimer->start();
+    emit restartRequested();
+}
+
+static quint8 flagFault(VuraviSimulator::Fault fault)
+{
+    switch (fault) {
+    case VuraviSimulator::Fault::FlagUnknownId:
+        return kFlagUnknownId;
+    case VuraviSimulator::Fault::FlagNotSupported:
+        return kFlagNotSupported;
+    case VuraviSimulator::Fault::FlagParameterError:
+        return kFlagParameterError;
+    default:
+        return 0;
+    }
+}
+
+void VuraviSimulator::onGet(const HexRequest& request)
+{
+    if (request.bytes.size() < 3) {
+        sendReceptionError();
+        return;
+    }
+    const quint16 id = quint16(fromLe(request.bytes.left(2)));
+    if (const quint8 flags = flagFault(m_fault); flags && faultApplies(m_fault)) {
+        sendRegisterFrame(0x7, id, flags, {});
+        return;
+    }
+    const auto it = m_registers.constFind(id);
+    if (it == m_registers.constEnd()) {
+        sendRegisterFrame(0x7, id, kFlagUnknownId, {});
+        return;
+    }
+    if (it->flags) {
+        sendRegisterFrame(0x7, id, it->flags, {});
+        return;
+    }
+    sendRegisterFrame(0x7, id, 0, it->value);
+}
+
+void VuraviSimulator::onSet(const HexRequest& request)
+{
+    if (request.bytes.size() < 3) {
+        sendReceptionError();
+        return;
+    }
+    const quint16 id = quint16(fromLe(request.bytes.left(2)));
+    const QByteArray data = request.bytes.mid(3);
+    if (const quint8 flags = flagFault(m_fault); flags && faultApplies(m_fault)) {
+        sendRegisterFrame(0x8, id, flags, {});
+        return;
+    }
+    const auto it = m_registers.find(id);
+    if (it == m_registers.end()) {
+        sendRegisterFrame(0x8, id, kFlagUnknownId, {});
+        return;
+    }
+    quint8 flags = it->flags;
+    if (!flags && it->readOnly)
+        flags = kFlagNotSupported;
+    // A numeric register takes exactly its own width, a text register any
+    // length the label rules allow.
+    if (!flags && (it->isText ? data.size() > kMaxTextValue : data.size() != it->value.size()))
+        flags = kFlagParameterError;
+    if (!flags && it->hasRange) {
+        const quint64 raw = fromLe(data);
+        const qint64 v = it->isSigned ? signExtend(raw, int(data.size())) : qint64(raw);
+        if (v < it->min || v > it->max)
+            flags = kFlagParameterError;
+    }
+    if (flags) {
+        sendRegisterFrame(0x8, id, flags, {});
+        return;
+    }
+    it->value = data;
+    sendRegisterFrame(0x8, id, 0, data);
+    emit registerWritten(id, data);
+}
+
+void VuraviSimulator::onBaudRate(const HexRequest& request)
+{
+    if (request.bytes.size() != 2) {
+        sendReceptionError();
+        return;
+    }
+    const quint32 baud = quint32(fromLe(request.bytes)) * 100;
+    if (!isSupportedBaudRate(baud)) {
+        sendHexFrame(kCmdError, request.bytes);
+        return;
+    }
+    // The answer still goes out at the old rate; the device switches once it
+    // has left the wire, and the program only follows after reading it.
+    sendHexFrame(0x9, request.bytes);
+    if (faultApplies(Fault::DropAroundSpeedChange))
+        m_dropClock.start();
+    switchBaud(baud);
+}
+
+// ---- speed ----------------------------------------------------------------
+
+bool VuraviSimulator::isSupportedBaudRate(quint32 baud)
+{
+    switch (baud) {
+    case 19200:
+    case 38400:
+    case 57600:
+    case 115200:
+    case 230400:
+    case 460800:
+        return true;
+    default:
+        return false;
+    }
+}
+
+quint32 VuraviSimulator::programBaudRate() const
+{
+    return m_pty ? m_pty->slaveBaudRate() : 0;
+}
+
+void VuraviSimulator::setBaudRate(quint32 baud)
+{
+    switchBaud(baud);
+}
+
+void VuraviSimulator::switchBaud(quint32 baud)
+{
+    if (baud != kDefaultBaud && m_revertTimer->interval() > 0 && m_fd >= 0)
+        m_revertTimer->start();
+    else
+        m_revertTimer->stop();
+    if (baud == m_baud)
+        return;
+    m_baud = baud;
+    if (!m_pty && m_fd >= 0) {
+        // A real UART we drive follows the device's rate.
+        termios tio{};
+        if (::tcgetattr(m_fd, &tio) == 0) {
+            ::cfsetispeed(&tio, VuraviBaud::toSpeed(baud));
+            ::cfsetospeed(&tio, VuraviBaud::toSpeed(baud));
+            ::tcsetattr(m_fd, TCSADRAIN, &tio);
+        }
+    }
+    qCDebug(lcVuraviSim) << "baud rate" << baud;
+    emit baudRateChanged(baud);
+}
+
+void VuraviSimulator::noteValidRequest()
+{
+    if (m_baud != kDefaultBaud && m_revertTimer->interval() > 0)
+        m_revertTimer->start();
+}
+
+void VuraviSimulator::setBaudRevertTimeout(int ms)
+{
+    m_revertTimer->setInterval(qMax(0, ms));
+    if (ms <= 0)
+        m_revertTimer->stop();
+    else if (m_baud != kDefaultBaud && m_fd >= 0)
+        m_revertTimer->start();
+}
+
+void VuraviSimulator::setSpeedChangeDropWindow(int ms)
+{
+    m_dropWindowMs = qMax(0, ms);
+}
+
+// ---- faults -------------------------------------------------------------------
+
+void VuraviSimulator::setFault(Fault fault)
+{
+    setFaultFor(fault, -1);
+}
+
+void VuraviSimulator::setFaultFor(Fault fault, int requests)
+{
+    m_fault = requests == 0 ? Fault::None : fault;
+    m_faultRemaining = requests;
+}
+
+bool VuraviSimulator::faultApplies(Fault fault)
+{
+    if (m_fault != fault || fault == Fault::None)
+        return false;
+    if (m_faultRemaining > 0 && --m_faultRemaining == 0)
+        m_fault = Fault::None;
+    return true;
+}
+
+bool VuraviSimulator::faultFromName(const QString& name, Fault* fault)
+{
+    for (const FaultName& row : kFaultNames) {
+        if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) {
+            *fault = row.fault;
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList VuraviSimulator::faultNames()
+{
+    QStringList names;
+    for (const FaultName& row : kFaultNames)
+        names << QLatin1String(row.name);
+    return names;
+}
+
+// ---- received traffic ---------------------------------------------------------
+
+void VuraviSimulator::clearReceived()
+{
+    m_frames.clear();
+    m_requestCount = 0;
+    m_raw.clear();
+    m_garbled = 0;
+}
+
+// ---- text blocks ------------------------------------------------------------
+
+void VuraviSimulator::setTextField(const QString& label, const QString& value)
+{
+    for (auto& field : m_textFields) {
+        if (field.first == label) {
+            field.second = value;
+            return;
+        }
+    }
+    m_textFields.append({label, value});
+}
+
+void VuraviSimulator::updateTextField(const QString& label, const QString& value)
+{
+    for (auto& field : m_textFields) {
+        if (field.first == label)
+            field.second = value;
+    }
+}
+
+void VuraviSimulator::removeTextField(const QString& label)
+{
+    m_textFields.removeIf([&label](const QPair<QString, QString>& f) { return f.first == label; });
+}
+
+void VuraviSimulator::setTextBlockInterval(int ms)
+{
+    m_textTimer->setInterval(qMax(0, ms));
+    if (ms > 0 && m_fd >= 0)
+        m_textTimer->start();
+    else
+        m_textTimer->stop();
+}
+
+QByteArray VuraviSimulator::textBlock() const
+{
+    QByteArray block;
+    for (const auto& field : m_textFields)
+        block += "\r\n" + field.first.toLatin1() + '\t' + field.second.toLatin1();
+    block += "\r\nChecksum\t";
+    quint8 sum = 0;
+    for (const char c : std::as_const(block))
+        sum = quint8(sum + quint8(c));
+    // The checksum byte makes the whole block add up to 0; it may be any
+    // byte, ":" and line ends included.
+    quint8 checksum = quint8(0x100 - sum);
+    if (m_fault == Fault::BadChecksum)
+        checksum = quint8(checksum + 1);
+    block.append(char(checksum));
+    return block;
+}
+
+void VuraviSimulator::sendTextBlock()
+{
+    if (m_fd < 0 || m_fault == Fault::Silence)
+        return;
+    const QByteArray block = textBlock();
+    writeLine(block);
+    emit textBlockSent(block);
+}
+
+// ---- registers and identity ---------------------------------------------------
+
+void VuraviSimulator::setRegister(quint16 id, const QByteArray& value)
+{
+    m_registers[id].value = value;
+}
+
+void VuraviSimulator::setRegisterReadOnly(quint16 id, bool readOnly)
+{
+    m_registers[id].readOnly = readOnly;
+}
+
+QByteArray VuraviSimulator::registerValue(quint16 id) const
+{
+    return m_registers.value(id).value;
+}
+
+void VuraviSimulator::setIdentityRegister(quint16 id, const QByteArray& value)
+{
+    Register& r = m_registers[id];
+    r.value = value;
+    r.readOnly = true;
+    r.hasRange = false;
+    r.isText = false;
+    r.flags = 0;
+}
+
+void VuraviSimulator::setProductId(quint16 pid)
+{
+    m_productId = pid;
+    setIdentityRegister(kRegProductId, QByteArray(1, '\0') + le(pid, 2) + char(0xFE));
+    updateTextField(QStringLiteral("PID"),
+                    QLatin1String("0x") +
+                        QStringLiteral("%1").arg(pid, 4, 16, QLatin1Char('0')).toUpper());
+}
+
+void VuraviSimulator::setFirmwareVersion(quint32 version)
+{
+    m_firmwareVersion = version & 0xFFFFFF;
+    setIdentityRegister(kRegAppVersion, QByteArray(1, '\0') + le(m_firmwareVersion, 3));
+    updateTextField(QStringLiteral("FW"), QString::number(m_firmwareVersion, 16).toUpper());
+}
+
+void VuraviSimulator::setSerialNumber(const QString& serial)
+{
+    setIdentityRegister(kRegSerialNumber, serial.toLatin1());
+    m_registers[kRegSerialNumber].isText = true;
+    updateTextField(QStringLiteral("SER#"), serial);
+}
+
+void VuraviSimulator::setCapabilities(quint32 capabilities)
+{
+    setIdentityRegister(kRegCapabilities, le(capabilities, 4));
+}
+
+void VuraviSimulator::setUdfVersion(quint32 version)
+{
+    // Fourth byte 0xFE: the device runs its application, not the update
+    // firmware.
+    setIdentityRegister(kRegUdfVersion, le(version & 0xFFFFFF, 3) + char(0xFE));
+}
+
+void VuraviSimulator::resetTable()
+{
+    m_registers.clear();
+    m_textFields.clear();
+    m_description.clear();
+}
+
+bool VuraviSimulator::loadRegisters(const QString& jsonPath)
+{
+    QFile file(jsonPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("%1: %2").arg(jsonPath, file.errorString());
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!doc.isObject()) {
+        m_error = QStringLiteral("%1: %2").arg(jsonPath, parseError.errorString());
+        return false;
+    }
+    const QJsonObject root = doc.object();
+    auto fail = [this, &jsonPath](const QString& why) {
+        m_error = QStringLiteral("%1: %2").arg(jsonPath, why);
+        return false;
+    };
+
+    // Parse everything first so a bad file leaves the current table alone.
+    QMap<quint16, Register> registers;
+    const QJsonArray regs = root.value(QLatin1String("registers")).toArray();
+    for (const QJsonValue& entry : regs) {
+        const QJsonObject o = entry.toObject();
+        qint64 id = 0;
+        if (!parseInteger(o.value(QLatin1String("id")), &id) || id < 0 || id > 0xFFFF)
+            return fail(QStringLiteral("register without a valid id"));
+        Register r;
+        const QString access = o.value(QLatin1String("access")).toString(QStringLiteral("rw"));
+        r.readOnly = access == QLatin1String("ro");
+        qint64 flags = 0;
+        if (o.contains(QLatin1String("flags")) &&
+            !parseInteger(o.value(QLatin1String("flags")), &flags))
+            return fail(QStringLiteral("register %1: bad flags").arg(id, 4, 16));
+        r.flags = quint8(flags);
+        const QString type = o.value(QLatin1String("type")).toString();
+        if (o.contains(QLatin1String("bytes"))) {
+            r.value = QByteArray::fromHex(o.value(QLatin1String("bytes")).toString().toLatin1());
+        } else if (type == QLatin1String("string")) {
+            r.value = o.value(QLatin1String("value")).toString().toLatin1();
+            r.isText = true;
+        } else if (const TypeInfo* t = typeByName(type)) {
+            qint64 value = 0;
+            if (o.contains(QLatin1String("value")) &&
+                !parseInteger(o.value(QLatin1String("value")), &value))
+                return fail(QStringLiteral("register %1: bad value").arg(id, 4, 16));
+            r.value = le(quint64(value), t->width);
+            r.isSigned = t->isSigned;
+            qint64 min = 0;
+            qint64 max = 0;
+            const bool hasMin = parseInteger(o.value(QLatin1String("min")), &min);
+            const bool hasMax = parseInteger(o.value(QLatin1String("max")), &max);
+            if (hasMin || hasMax) {
+                r.hasRange = true;
+                const int bits = 8 * t->width;
+                r.min = hasMin ? min : (t->isSigned ? -(qint64(1) << (bits - 1)) : 0);
+                r.max = hasMax ? max
+                               : (t->isSigned || bits == 64 ? (qint64(1) << (bits - 1)) - 1
+                                                            : (qint64(1) << bits) - 1);
+            }
+        } else {
+            return fail(
+                QStringLiteral("register %1: unknown type \"%2\"").arg(id, 4, 16).arg(type));
+        }
+        registers.insert(quint16(id), r);
+    }
+
+    qint64 pid = 0xFFFF;
+    qint64 firmware = 0;
+    qint64 udf = 0;
+    qint64 capabilities = 0;
+    parseInteger(root.value(QLatin1String("productId")), &pid);
+    parseInteger(root.value(QLatin1String("firmwareVersion")), &firmware);
+    parseInteger(root.value(QLatin1String("udfVersion")), &udf);
+    parseInteger(root.value(QLatin1String("capabilities")), &capabilities);
+
+    resetTable();
+    m_registers = registers;
+    m_description = root.value(QLatin1String("description")).toString();
+    if (root.value(QLatin1String("textIdentity")).toBool(true)) {
+        // Placeholders, filled in by the identity setters below.
+        m_textFields.append({QStringLiteral("PID"), QString()});
+        m_textFields.append({QStringLiteral("FW"), QString()});
+        m_textFields.append({QStringLiteral("SER#"), QString()});
+    }
+    const QJsonArray text = root.value(QLatin1String("text")).toArray();
+    for (const QJsonValue& entry : text) {
+        const QJsonObject o = entry.toObject();
+        setTextField(o.value(QLatin1String("label")).toString(),
+                     o.value(QLatin1String("value")).toString());
+    }
+    // Identity keys win over registers of the same id in the list.
+    setProductId(quint16(pid));
+    setFirmwareVersion(quint32(firmware));
+    setUdfVersion(quint32(udf));
+    setSerialNumber(root.value(QLatin1String("serialNumber")).toString());
+    setCapabilities(quint32(capabilities));
+    m_error.clear();
+    return true;
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+class PtyPair;
+class QSocketNotifier;
+class QTimer;
+
+// A ZA.Vuravi device on the far end of a serial line, for tests and for
+// people who want to point the program at something without hardware. It
+// sends periodic text blocks, answers ":" hex requests from a register
+// table, changes its line speed when asked, and can misbehave in named ways.
+// It runs in the caller's event loop (a socket notifier on the line), so a
+// test drives both ends from one thread.
+class VuraviSimulator : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Fault {
+        None,
+        Silence,               // answers nothing, sends no text blocks
+        BadChecksum,           // hex replies and text blocks carry a wrong checksum
+        ReceptionError,        // every hex request is answered with the reception-error frame
+        FlagUnknownId,         // get/set answered with flag 0x01
+        FlagNotSupported,      // get/set answered with flag 0x02
+        FlagParameterError,    // get/set answered with flag 0x04
+        DropAroundSpeedChange, // bytes both ways are lost just after a speed change
+        SilentHex,             // text blocks go on, hex requests are never answered
+    };
+    Q_ENUM(Fault)
+
+    // A decoded request, for command handlers. `bytes` holds everything
+    // between the command digit and the checksum byte.
+    struct HexRequest
+    {
+        quint8 command = 0;
+        QByteArray bytes;
+        QByteArray frame; // as received, without the line end
+    };
+    using CommandHandler = std::function<void(const HexRequest&)>;
+
+    static constexpr quint32 kDefaultBaud = 19200;
+
+    explicit VuraviSimulator(QObject* parent = nullptr);
+    ~VuraviSimulator() override;
+
+    // The line.
+    bool openPty();                        // creates the pair; slave set raw; false on failure
+    QString portPath() const;              // the slave path the program opens (e.g. /dev/pts/7)
+    bool setLinkPath(const QString& path); // symlink to the slave; removed on unplug
+    bool openDevice(const QString& path);  // drive an existing tty (one end of a socat pair)
+    void unplug();                         // closes the line: the program sees EOF/EIO
+    bool isOpen() const;
+    QString errorString() const { return m_error; }
+
+    // The register table.
+    bool loadRegisters(const QString& jsonPath);
+    void setRegister(quint16 id, const QByteArray& value); // little-endian, as on the wire
+    void setRegisterReadOnly(quint16 id, bool readOnly);
+    QByteArray registerValue(quint16 id) const;
+    bool hasRegister(quint16 id) const { return m_registers.contains(id); }
+    QString tableDescription() const { return m_description; }
+
+    // Identity; each keeps its register and its text label in step.
+    void setProductId(quint16 pid);
+    void setFirmwareVersion(quint32 version); // 24 bits, e.g. 0x000163 for 1.63
+    void setSerialNumber(const QString& serial);
+    void setCapabilities(quint32 capabilities);
+    void setUdfVersion(quint32 version); // boot-loader version, 24 bits
+    quint16 productId() const { return m_productId; }
+    quint32 firmwareVersion() const { return m_firmwareVersion; }
+
+    // Text blocks.
+    void setTextField(const QString& label, const QString& value); // appended when new
+    void removeTextField(const QString& label);
+    QList<QPair<QString, QString>> textFields() const { return m_textFields; }
+    void setTextBlockInterval(int ms); // default 1000; 0 = no periodic blocks
+    void sendTextBlock();              // one block now
+    QByteArray textBlock() const;      // the block as it would go out now
+
+    void sendAsyncReport(quint16 id); // an unprompted ":A" register report
+    void sendRaw(const QByteArray& bytes);
+    void sendHexFrame(quint8 command, const QByteArray& bytes);
+
+    // Faults. A count makes the fault clear itself after it has changed the
+    // answer to that many hex requests (-1: until changed).
+    void setFault(Fault fault);
+    void setFaultFor(Fault fault, int requests);
+    Fault fault() const { return m_fault; }
+    static bool faultFromName(const QString& name, Fault* fault);
+    static QStringList faultNames();
+
+    // Line speed.
+    quint32 baudRate() const { return m_baud; } // the device's current rate (19200 at start)
+    quint32 programBaudRate() const;            // the rate the program set on the pty, 0 if unknown
+    void setBaudRate(quint32 baud);             // force the device's rate (no answer sent)
+    void setBaudRevertTimeout(int ms);          // default 6000; 0 = never fall back
+    void setSpeedChangeDropWindow(int ms);      // default 300 (DropAroundSpeedChange)
+    static bool isSupportedBaudRate(quint32 baud);
+    int garbledByteCount() const { return m_garbled; } // bytes lost to a speed mismatch or drop
+
+    // What the program sent.
+    QList<QByteArray> receivedFrames() const { return m_frames; } // every hex frame, no CR/LF
+    int receivedHexRequests() const { return m_requestCount; }
+    QByteArray receivedRaw() const { return m_raw; } // bytes outside hex frames (tunnel traffic)
+    void clearReceived();
+
+    // The dispatch table: a later device mode (e.g. a boot loader) replaces
+    // or adds handlers; the handler answers through sendHexFrame().
+    void setCommandHandler(quint8 command, CommandHandler handler);
+    void restoreApplicationHandlers();
+
+signals:
+    void hexFrameReceived(const QByteArray& frame);
+    void hexFrameSent(const QByteArray& frame);
+    void textBlockSent(const QByteArray& block);
+    void registerWritten(quint16 id, const QByteArray& value);
+    void baudRateChanged(quint32 baud);
+    void rawBytesReceived(const QByteArray& bytes);
+    void restartRequested();
+    void unplugged();
+
+private:
+    struct Register
+    {
+        QByteArray value;
+        bool readOnly = false;
+        quint8 flags = 0; // answered on every get and set when not 0
+        bool hasRange = false;
+        qint64 min = 0;
+        qint64 max = 0;
+        bool isSigned = false;
+        bool isText = false;
+    };
+
+    bool attachFd(int fd);
+    void onReadable();
+    void processBytes(const QByteArray& bytes);
+    void handleFrame(const QByteArray& frame);
+    bool decodeFrame(const QByteArray& frame, HexRequest* request) const;
+    void writeLine(const QByteArray& bytes);
+    bool lineGarbled() const;
+    bool inDropWindow() const;
+    bool faultApplies(Fault fault);
+    void switchBaud(quint32 baud);
+    void noteValidRequest();
+    void sendReceptionError();
+    void sendRegisterFrame(quint8 command, quint16 id, quint8 flags, const QByteArray& data);
+    void setIdentityRegister(quint16 id, const QByteArray& value);
+    void updateTextField(const QString& label, const QString& value);
+    void resetTable();
+
+    void onPing(const HexRequest& request);
+    void onAppVersion(const HexRequest& request);
+    void onProductId(const HexRequest& request);
+    void onRestart(const HexRequest& request);
+    void onGet(const HexRequest& request);
+    void onSet(const HexRequest& request);
+    void onBaudRate(const HexRequest& request);
+
+    std::unique_ptr<PtyPair> m_pty;
+    int m_fd = -1; // the line: the pty master or an opened tty
+    bool m_ownsFd = false;
+    QSocketNotifier* m_notifier = nullptr;
+    QString m_error;
+
+    QMap<quint16, Register> m_registers;
+    QString m_description;
+    quint16 m_productId = 0;
+    quint32 m_firmwareVersion = 0;
+    QList<QPair<QString, QString>> m_textFields;
+    QTimer* m_textTimer = nullptr;
+    QHash<quint8, CommandHandler> m_handlers;
+
+    Fault m_fault = Fault::None;
+    int m_faultRemaining = -1;
+
+    quint32 m_baud = kDefaultBaud;
+    QTimer* m_revertTimer = nullptr;
+    int m_dropWindowMs = 300;
+    QElapsedTimer m_dropClock;
+    int m_garbled = 0;
+
+    bool m_inFrame = false;
+    QByteArray m_frameBuffer;
+    QList<QByteArray> m_frames;
+    int m_requestCount = 0;
+    QByteArray m_raw;
+};
