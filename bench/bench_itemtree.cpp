@@ -12,6 +12,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
 
+#include "BenchSummary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -89,39 +91,20 @@ BENCHMARK(BM_Reference);
 BENCHMARK(BM_ProduceNoWatchers);
 BENCHMARK(BM_ProduceWatched);
 
-// Keeps the time per call of each case for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> nsPerCall;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0 && !run.error_occurred)
-                nsPerCall[run.benchmark_name()] =
-                    run.real_accumulated_time * 1e9 / double(run.iterations);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const BenchSummary summary = BenchSummary::run(argc, argv);
 
-    const auto ref = reporter.nsPerCall.find("BM_Reference");
-    if (ref == reporter.nsPerCall.end() || ref->second <= 0)
+    const BenchSummary::Result* ref = summary.find("BM_Reference");
+    if (!ref || ref->realNsPerCall <= 0)
         return 0;
     std::printf("\nsummary (ns per call, calls per second, cost relative to the reference):\n");
-    for (const auto& [name, ns] : reporter.nsPerCall)
-        std::printf("  %-24s %8.1f ns  %12.0f /s  x%.2f\n", name.c_str(), ns, 1e9 / ns,
-                    ns / ref->second);
+    for (const auto& [name, r] : summary.results())
+        std::printf("  %-24s %8.1f ns  %12.0f /s  x%.2f\n", name.c_str(), r.realNsPerCall,
+                    1e9 / r.realNsPerCall, r.realNsPerCall / ref->realNsPerCall);
     return 0;
 }
 

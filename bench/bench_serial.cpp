@@ -16,6 +16,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 
+#include "BenchSummary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -246,33 +248,6 @@ BENCHMARK(BM_ReferenceRequest);
 BENCHMARK(BM_RequestAnsweredByDevice);
 BENCHMARK(BM_RequestAnsweredFromText);
 
-// Keeps what the summary needs of each case.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    struct Result
-    {
-        double nsPerCall = 0;
-        double bytesPerSecond = 0;
-    };
-    std::map<std::string, Result> results;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations <= 0 || run.error_occurred)
-                continue;
-            Result r;
-            r.nsPerCall = run.cpu_accumulated_time * 1e9 / double(run.iterations);
-            const auto bytes = run.counters.find("bytes_per_second");
-            if (bytes != run.counters.end())
-                r.bytesPerSecond = bytes->second;
-            results[run.benchmark_name()] = r;
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -280,28 +255,23 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // As in the program: debug lines are off.
     QsLogging::Logger::instance().setLoggingLevel(QsLogging::WarnLevel);
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const BenchSummary summary = BenchSummary::run(argc, argv);
 
-    const auto& r = reporter.results;
     std::printf("\nsummary:\n");
-    const auto lineRef = r.find("BM_ReferenceLinePass");
-    const auto line = r.find("BM_FrameHandlerRecordedLine");
-    if (lineRef != r.end() && line != r.end() && line->second.bytesPerSecond > 0)
+    const BenchSummary::Result* lineRef = summary.find("BM_ReferenceLinePass");
+    const BenchSummary::Result* line = summary.find("BM_FrameHandlerRecordedLine");
+    if (lineRef && line && line->bytesPerSecond > 0)
         std::printf("  frame handler  %8.1f MB/s  (reference pass %8.1f MB/s, x%.1f slower)\n",
-                    line->second.bytesPerSecond / 1e6, lineRef->second.bytesPerSecond / 1e6,
-                    lineRef->second.bytesPerSecond / line->second.bytesPerSecond);
-    const auto reqRef = r.find("BM_ReferenceRequest");
-    if (reqRef == r.end() || reqRef->second.nsPerCall <= 0)
+                    line->bytesPerSecond / 1e6, lineRef->bytesPerSecond / 1e6,
+                    lineRef->bytesPerSecond / line->bytesPerSecond);
+    const BenchSummary::Result* reqRef = summary.find("BM_ReferenceRequest");
+    if (!reqRef || reqRef->cpuNsPerCall <= 0)
         return 0;
     for (const char* name : {"BM_RequestAnsweredByDevice", "BM_RequestAnsweredFromText"}) {
-        const auto it = r.find(name);
-        if (it != r.end())
+        if (const BenchSummary::Result* r = summary.find(name))
             std::printf("  %-28s %8.1f ns CPU per request  x%.1f the reference (%.1f ns)\n",
-                        name + 3, it->second.nsPerCall,
-                        it->second.nsPerCall / reqRef->second.nsPerCall, reqRef->second.nsPerCall);
+                        name + 3, r->cpuNsPerCall, r->cpuNsPerCall / reqRef->cpuNsPerCall,
+                        reqRef->cpuNsPerCall);
     }
     return 0;
 }

@@ -11,6 +11,9 @@
 #include <QtCore/QTimer>
 
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,10 +46,8 @@ constexpr int kMaxFrameChars = 600;
 // The record of received traffic is bounded for long manual runs.
 constexpr int kMaxRecordedFrames = 10000;
 constexpr int kMaxRecordedRaw = 64 * 1024;
-// Longest text a text register takes (the longest value of a text line).
-constexpr int kMaxTextValue = 32;
-
-const QString kBuiltInTable = QStringLiteral(":/vuravisim/registers-solar.json");
+// Longest byte array a set can carry: what fits the longest frame we take.
+constexpr int kMaxByteArray = (kMaxFrameChars - 8) / 2;
 
 QByteArray le(quint64 value, int width)
 {
@@ -129,6 +130,110 @@ qint64 signExtend(quint64 value, int width)
     return qint64((value ^ signBit) - signBit);
 }
 
+QString hexId(quint16 id)
+{
+    return QLatin1String("0x") + QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Pairs of hex digits and nothing else: QByteArray::fromHex() would skip a
+// stray character without a word.
+bool parseHexBytes(const QJsonValue& v, QByteArray* out)
+{
+    if (!v.isString())
+        return false;
+    const QByteArray text = v.toString().toLatin1();
+    if (text.size() % 2 != 0)
+        return false;
+    for (const char c : text) {
+        if (hexValue(c) < 0)
+            return false;
+    }
+    *out = QByteArray::fromHex(text);
+    return true;
+}
+
+bool parseAnswerFlags(const QJsonObject& o, quint8* flags)
+{
+    qint64 value = 0;
+    if (o.contains(QLatin1String("flags")) &&
+        (!parseInteger(o.value(QLatin1String("flags")), &value) || value < 0 || value > 0xFF))
+        return false;
+    *flags = quint8(value);
+    return true;
+}
+
+// A dictionary id as the program reads it: hexadecimal, "0x" optional; text
+// that is no number or needs more than 32 bits counts as 0; the id is the low
+// 16 bits. Reading it any other way could give a register an id the program
+// never asks for.
+quint16 dictionaryId(const QString& text)
+{
+    QString digits = text;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits.remove(0, 2);
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, 16);
+    return ok && value <= 0xFFFFFFFFull ? quint16(value & 0xFFFF) : 0;
+}
+
+// "un16", "sn32" ...: width in bytes and sign. Wider types ("un96") have no
+// integer the simulator could take a value as.
+bool integerType(const QString& type, int* width, bool* isSigned)
+{
+    if (!type.startsWith(QLatin1String("un")) && !type.startsWith(QLatin1String("sn")))
+        return false;
+    bool ok = false;
+    const int bits = type.mid(2).toInt(&ok);
+    if (!ok || bits <= 0 || bits > 64 || bits % 8 != 0)
+        return false;
+    *width = bits / 8;
+    *isSigned = type.startsWith(QLatin1Char('s'));
+    return true;
+}
+
+// The byte limit the program's encoder takes from a text or byte array type:
+// the number after the prefix ("string32", "bytearray4"); 0 for none.
+int typeByteLimit(const QString& type, int prefixLength)
+{
+    bool ok = false;
+    const int limit = type.mid(prefixLength).toInt(&ok);
+    return ok && limit > 0 ? limit : 0;
+}
+
+// A value in the dictionary's units as the integer on the wire: value times
+// scale, which has to come out whole and fit the type. Decimal values rarely
+// multiply out exactly (12.8 * 100 is 1280.0000000000002), so a few units in
+// the last place are rounding; more than that is a value finer than the
+// register counts.
+bool scaledInteger(const QJsonValue& v, quint16 scale, int width, bool isSigned,
+                   const QString& type, qint64* raw, QString* why)
+{
+    if (!v.isDouble()) {
+        *why = QStringLiteral("the value is not a number");
+        return false;
+    }
+    const double value = v.toDouble();
+    const double scaled = value * (scale ? scale : 1);
+    const double whole = std::round(scaled);
+    if (!std::isfinite(scaled) ||
+        std::abs(scaled - whole) > std::max(1e-9, std::abs(scaled) * 4 * DBL_EPSILON)) {
+        *why = scale > 1 ? QStringLiteral("%1 is finer than the register's steps of 1/%2")
+                               .arg(value)
+                               .arg(scale)
+                         : QStringLiteral("%1 is not a whole number").arg(value);
+        return false;
+    }
+    const int bits = 8 * width;
+    const double low = isSigned ? -std::ldexp(1.0, bits - 1) : 0.0;
+    const double high = std::ldexp(1.0, isSigned ? bits - 1 : bits); // exclusive
+    if (whole < low || whole >= high) {
+        *why = QStringLiteral("%1 does not fit %2").arg(value).arg(type);
+        return false;
+    }
+    *raw = isSigned ? qint64(whole) : qint64(quint64(whole));
+    return true;
+}
+
 struct FaultName
 {
     VuraviSimulator::Fault fault;
@@ -160,7 +265,9 @@ VuraviSimulator::VuraviSimulator(QObject* parent)
     // its power-on rate, so the next program can find it again.
     connect(m_revertTimer, &QTimer::timeout, this, [this] { switchBaud(kDefaultBaud); });
     restoreApplicationHandlers();
-    if (!loadRegisters(kBuiltInTable))
+    if (!loadDictionary(builtInDictionary()))
+        qCWarning(lcVuraviSim) << "built-in register dictionary not loaded:" << m_error;
+    if (!loadRegisters(builtInTable()))
         qCWarning(lcVuraviSim) << "built-in register table not loaded:" << m_error;
 }
 
@@ -581,9 +688,10 @@ void VuraviSimulator::onSet(const HexRequest& request)
     quint8 flags = it->flags;
     if (!flags && it->readOnly)
         flags = kFlagNotSupported;
-    // A numeric register takes exactly its own width, a text register any
-    // length the label rules allow.
-    if (!flags && (it->isText ? data.size() > kMaxTextValue : data.size() != it->value.size()))
+    // A numeric register takes exactly its own width, a text or byte array
+    // register any length up to its limit.
+    if (!flags &&
+        (it->variableLength ? data.size() > it->maxLength : data.size() != it->value.size()))
         flags = kFlagParameterError;
     if (!flags && it->hasRange) {
         const quint64 raw = fromLe(data);
@@ -824,7 +932,7 @@ void VuraviSimulator::setIdentityRegister(quint16 id, const QByteArray& value)
     r.value = value;
     r.readOnly = true;
     r.hasRange = false;
-    r.isText = false;
+    r.variableLength = false;
     r.flags = 0;
 }
 
@@ -847,7 +955,7 @@ void VuraviSimulator::setFirmwareVersion(quint32 version)
 void VuraviSimulator::setSerialNumber(const QString& serial)
 {
     setIdentityRegister(kRegSerialNumber, serial.toLatin1());
-    m_registers[kRegSerialNumber].isText = true;
+    m_registers[kRegSerialNumber].variableLength = true;
     updateTextField(QStringLiteral("SER#"), serial);
 }
 
@@ -868,6 +976,235 @@ void VuraviSimulator::resetTable()
     m_registers.clear();
     m_textFields.clear();
     m_description.clear();
+}
+
+QString VuraviSimulator::builtInDictionary()
+{
+    return QStringLiteral(":/vuravisim/kxregs.json");
+}
+
+QString VuraviSimulator::builtInTable()
+{
+    return QStringLiteral(":/vuravisim/registers-solar.json");
+}
+
+bool VuraviSimulator::loadDictionary(const QString& kxregsJsonPath)
+{
+    QFile file(kxregsJsonPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("%1: %2").arg(kxregsJsonPath, file.errorString());
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonValue list = doc.object().value(QLatin1String("kxregs"));
+    if (!list.isArray()) {
+        m_error = QStringLiteral("%1: %2").arg(
+            kxregsJsonPath,
+            doc.isObject() ? QStringLiteral("no \"kxregs\" array") : parseError.errorString());
+        return false;
+    }
+
+    QHash<QString, Definition> dictionary;
+    const QJsonArray definitions = list.toArray();
+    for (const QJsonValue& entry : definitions) {
+        const QJsonObject o = entry.toObject();
+        const QString name = o.value(QLatin1String("name")).toString();
+        if (name.isEmpty())
+            continue; // nothing can refer to it
+        Definition d;
+        d.id = dictionaryId(o.value(QLatin1String("id")).toString());
+        d.type = o.value(QLatin1String("type")).toString();
+        // Only a JSON number is a scale ("100" as text is none), taken as an
+        // unsigned 16-bit number, as the program takes it.
+        const QJsonValue scale = o.value(QLatin1String("scale"));
+        d.scale = scale.isDouble() ? quint16(qint64(scale.toDouble())) : 0;
+        d.translateFunction = o.value(QLatin1String("translate_function")).toString();
+        const QJsonValue flags = o.value(QLatin1String("flags"));
+        const QJsonArray flagList = flags.isArray() ? flags.toArray() : QJsonArray{flags};
+        for (const QJsonValue& flag : flagList) {
+            if (flag.toString().compare(QLatin1String("readonly"), Qt::CaseInsensitive) == 0)
+                d.readOnly = true;
+        }
+        dictionary.insert(name, d);
+    }
+    if (dictionary.isEmpty()) {
+        m_error = QStringLiteral("%1: no named register definitions").arg(kxregsJsonPath);
+        return false;
+    }
+    m_dictionary = dictionary;
+    m_dictionaryPath = kxregsJsonPath;
+    m_error.clear();
+    return true;
+}
+
+void VuraviSimulator::setRange(Register* r, int width, const qint64* min, const qint64* max)
+{
+    r->hasRange = true;
+    const int bits = 8 * width;
+    r->min = min ? *min : (r->isSigned ? -(qint64(1) << (bits - 1)) : 0);
+    r->max =
+        max ? *max
+            : (r->isSigned || bits == 64 ? (qint64(1) << (bits - 1)) - 1 : (qint64(1) << bits) - 1);
+}
+
+bool VuraviSimulator::rawRegister(const QJsonObject& o, quint16* id, Register* r, QString* why)
+{
+    qint64 listedId = 0;
+    if (!parseInteger(o.value(QLatin1String("id")), &listedId) || listedId < 0 ||
+        listedId > 0xFFFF) {
+        *why = QStringLiteral("register without a valid id or a name");
+        return false;
+    }
+    *id = quint16(listedId);
+    auto refuse = [why, id](const QString& text) {
+        *why = QStringLiteral("register %1: %2").arg(hexId(*id), text);
+        return false;
+    };
+    r->readOnly = o.value(QLatin1String("access")).toString() == QLatin1String("ro");
+    if (!parseAnswerFlags(o, &r->flags))
+        return refuse(QStringLiteral("bad flags"));
+    const QString type = o.value(QLatin1String("type")).toString();
+    if (o.contains(QLatin1String("bytes"))) {
+        if (!parseHexBytes(o.value(QLatin1String("bytes")), &r->value))
+            return refuse(QStringLiteral("\"bytes\" is not pairs of hex digits"));
+    } else if (type == QLatin1String("string")) {
+        r->value = o.value(QLatin1String("value")).toString().toLatin1();
+        r->variableLength = true;
+    } else if (const TypeInfo* t = typeByName(type)) {
+        qint64 value = 0;
+        if (o.contains(QLatin1String("value")) &&
+            !parseInteger(o.value(QLatin1String("value")), &value))
+            return refuse(QStringLiteral("bad value"));
+        r->value = le(quint64(value), t->width);
+        r->isSigned = t->isSigned;
+        qint64 min = 0;
+        qint64 max = 0;
+        const bool hasMin = parseInteger(o.value(QLatin1String("min")), &min);
+        const bool hasMax = parseInteger(o.value(QLatin1String("max")), &max);
+        if (hasMin || hasMax)
+            setRange(r, t->width, hasMin ? &min : nullptr, hasMax ? &max : nullptr);
+    } else {
+        return refuse(QStringLiteral("unknown type \"%1\"").arg(type));
+    }
+    return true;
+}
+
+bool VuraviSimulator::namedRegister(const QJsonObject& o, quint16* id, Register* r,
+                                    QString* why) const
+{
+    const QString name = o.value(QLatin1String("name")).toString();
+    const auto def = m_dictionary.constFind(name);
+    if (def == m_dictionary.constEnd()) {
+        *why = QStringLiteral("register \"%1\" is not in the dictionary %2")
+                   .arg(name, m_dictionaryPath);
+        return false;
+    }
+    auto refuse = [why, &name](const QString& text) {
+        *why = QStringLiteral("register \"%1\": %2").arg(name, text);
+        return false;
+    };
+    // The program makes no definition of such a register, so no item ever
+    // shows what the simulator would answer.
+    if (!def->translateFunction.isEmpty() && def->scale)
+        return refuse(QStringLiteral("the dictionary gives it both a translate function and a "
+                                     "scale, which the program refuses"));
+    if (o.contains(QLatin1String("type")))
+        return refuse(QStringLiteral("its type comes from the dictionary (\"%1\"); drop \"type\"")
+                          .arg(def->type));
+    // An id beside the name only documents the table, but it has to agree.
+    qint64 listedId = -1;
+    if (o.contains(QLatin1String("id")) &&
+        (!parseInteger(o.value(QLatin1String("id")), &listedId) || listedId != def->id))
+        return refuse(QStringLiteral("the dictionary gives it id %1, the table %2")
+                          .arg(hexId(def->id), o.value(QLatin1String("id")).toString()));
+    *id = def->id;
+
+    const QString access = o.value(QLatin1String("access")).toString();
+    if (def->readOnly && access == QLatin1String("rw"))
+        return refuse(QStringLiteral("the dictionary marks it read-only, the table \"rw\""));
+    r->readOnly = def->readOnly || access == QLatin1String("ro");
+    if (!parseAnswerFlags(o, &r->flags))
+        return refuse(QStringLiteral("bad flags"));
+
+    const bool hasValue = o.contains(QLatin1String("value"));
+    const bool hasBytes = o.contains(QLatin1String("bytes"));
+    if (hasValue && hasBytes)
+        return refuse(QStringLiteral("give \"value\" or \"bytes\", not both"));
+    const QJsonValue value = o.value(QLatin1String("value"));
+    const QString& type = def->type;
+    int width = 0; // fixed payload width; 0 for texts, byte arrays and opaque payloads
+    bool isSigned = false;
+    QString text;
+    // A translate function decodes the payload in the program whatever the
+    // type says, so only raw bytes can say what it gets.
+    if (!def->translateFunction.isEmpty()) {
+        if (hasValue)
+            return refuse(QStringLiteral("the program decodes it with \"%1\"; give the "
+                                         "payload as \"bytes\"")
+                              .arg(def->translateFunction));
+    } else if (integerType(type, &width, &isSigned)) {
+        r->isSigned = isSigned;
+        qint64 raw = 0;
+        if (hasValue && !scaledInteger(value, def->scale, width, isSigned, type, &raw, &text))
+            return refuse(text);
+        r->value = le(quint64(raw), width);
+        // The range is in the value's units too.
+        qint64 limits[2] = {};
+        bool hasLimit[2] = {};
+        const QLatin1String keys[2] = {QLatin1String("min"), QLatin1String("max")};
+        for (int i = 0; i < 2; ++i) {
+            hasLimit[i] = o.contains(keys[i]);
+            if (hasLimit[i] && !scaledInteger(o.value(keys[i]), def->scale, width, isSigned, type,
+                                              &limits[i], &text))
+                return refuse(QStringLiteral("%1: %2").arg(keys[i], text));
+        }
+        if (hasLimit[0] || hasLimit[1])
+            setRange(r, width, hasLimit[0] ? &limits[0] : nullptr,
+                     hasLimit[1] ? &limits[1] : nullptr);
+    } else if (type == QLatin1String("float")) {
+        // The program ignores the scale of a float.
+        width = 4;
+        const double v = value.toDouble();
+        if (hasValue && (!value.isDouble() || !std::isfinite(v) || std::abs(v) > FLT_MAX))
+            return refuse(QStringLiteral("the value does not fit float"));
+        const float f = float(v);
+        quint32 bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        r->value = le(bits, 4);
+    } else if (type.startsWith(QLatin1String("string"))) {
+        const int limit = typeByteLimit(type, 6);
+        r->variableLength = true;
+        r->maxLength = limit ? limit : kMaxTextValue;
+        if (hasValue && !value.isString())
+            return refuse(QStringLiteral("the value of a \"%1\" is a text").arg(type));
+        r->value = value.toString().toUtf8();
+    } else if (type.startsWith(QLatin1String("bytearray"))) {
+        const int limit = typeByteLimit(type, 9);
+        r->variableLength = true;
+        r->maxLength = limit ? limit : kMaxByteArray;
+        if (hasValue && !parseHexBytes(value, &r->value))
+            return refuse(QStringLiteral("the value of a \"%1\" is pairs of hex digits").arg(type));
+    } else if (hasValue) {
+        return refuse(QStringLiteral("type \"%1\" has no value encoding; give the payload as "
+                                     "\"bytes\"")
+                          .arg(type));
+    }
+
+    if (hasBytes) {
+        if (!parseHexBytes(o.value(QLatin1String("bytes")), &r->value))
+            return refuse(QStringLiteral("\"bytes\" is not pairs of hex digits"));
+        if (width && r->value.size() != width)
+            return refuse(QStringLiteral("a payload of %1 bytes does not fit \"%2\"")
+                              .arg(r->value.size())
+                              .arg(type));
+    }
+    if (r->variableLength && r->value.size() > r->maxLength)
+        return refuse(QStringLiteral("%1 bytes are more than a \"%2\" takes (%3)")
+                          .arg(r->value.size())
+                          .arg(type)
+                          .arg(r->maxLength));
+    return true;
 }
 
 bool VuraviSimulator::loadRegisters(const QString& jsonPath)
@@ -894,47 +1231,18 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
     const QJsonArray regs = root.value(QLatin1String("registers")).toArray();
     for (const QJsonValue& entry : regs) {
         const QJsonObject o = entry.toObject();
-        qint64 id = 0;
-        if (!parseInteger(o.value(QLatin1String("id")), &id) || id < 0 || id > 0xFFFF)
-            return fail(QStringLiteral("register without a valid id"));
+        quint16 id = 0;
         Register r;
-        const QString access = o.value(QLatin1String("access")).toString(QStringLiteral("rw"));
-        r.readOnly = access == QLatin1String("ro");
-        qint64 flags = 0;
-        if (o.contains(QLatin1String("flags")) &&
-            !parseInteger(o.value(QLatin1String("flags")), &flags))
-            return fail(QStringLiteral("register %1: bad flags").arg(id, 4, 16));
-        r.flags = quint8(flags);
-        const QString type = o.value(QLatin1String("type")).toString();
-        if (o.contains(QLatin1String("bytes"))) {
-            r.value = QByteArray::fromHex(o.value(QLatin1String("bytes")).toString().toLatin1());
-        } else if (type == QLatin1String("string")) {
-            r.value = o.value(QLatin1String("value")).toString().toLatin1();
-            r.isText = true;
-        } else if (const TypeInfo* t = typeByName(type)) {
-            qint64 value = 0;
-            if (o.contains(QLatin1String("value")) &&
-                !parseInteger(o.value(QLatin1String("value")), &value))
-                return fail(QStringLiteral("register %1: bad value").arg(id, 4, 16));
-            r.value = le(quint64(value), t->width);
-            r.isSigned = t->isSigned;
-            qint64 min = 0;
-            qint64 max = 0;
-            const bool hasMin = parseInteger(o.value(QLatin1String("min")), &min);
-            const bool hasMax = parseInteger(o.value(QLatin1String("max")), &max);
-            if (hasMin || hasMax) {
-                r.hasRange = true;
-                const int bits = 8 * t->width;
-                r.min = hasMin ? min : (t->isSigned ? -(qint64(1) << (bits - 1)) : 0);
-                r.max = hasMax ? max
-                               : (t->isSigned || bits == 64 ? (qint64(1) << (bits - 1)) - 1
-                                                            : (qint64(1) << bits) - 1);
-            }
-        } else {
-            return fail(
-                QStringLiteral("register %1: unknown type \"%2\"").arg(id, 4, 16).arg(type));
-        }
-        registers.insert(quint16(id), r);
+        QString why;
+        const bool ok = o.contains(QLatin1String("name")) ? namedRegister(o, &id, &r, &why)
+                                                          : rawRegister(o, &id, &r, &why);
+        if (!ok)
+            return fail(why);
+        // Names that share an id in the dictionary would otherwise leave
+        // only the last of them without a word.
+        if (registers.contains(id))
+            return fail(QStringLiteral("register %1 listed twice").arg(hexId(id)));
+        registers.insert(id, r);
     }
 
     qint64 pid = 0xFFFF;

@@ -14,6 +14,7 @@
 #include <memory>
 
 class PtyPair;
+class QJsonObject;
 class QSocketNotifier;
 class QTimer;
 
@@ -64,7 +65,22 @@ public:
     bool isOpen() const;
     QString errorString() const { return m_error; }
 
-    // The register table.
+    // The register dictionary: the program's own register definitions
+    // (kxregs.json), so a table can list a register by name and take its id,
+    // payload type, scale and read-only flag from the file the program
+    // decodes it with. The built-in copy of the shipped file is loaded at
+    // construction. Loading another leaves the current table as it is; load
+    // the table again to resolve its names against it.
+    bool loadDictionary(const QString& kxregsJsonPath);
+    static QString builtInDictionary();
+    static QString builtInTable(); // the solar charger, loaded at construction
+
+    // The register table. An entry either names a dictionary register and
+    // gives its value in the dictionary's units ({"name": ..., "value": 12.8},
+    // min and max likewise), or gives the raw encoding itself ({"id": ...,
+    // "type": "u16", "value": 1280}); "bytes" (hex) sets the payload of
+    // either kind as it is. Anything that does not resolve or fit fails the
+    // whole load and leaves the current table.
     bool loadRegisters(const QString& jsonPath);
     void setRegister(quint16 id, const QByteArray& value); // little-endian, as on the wire
     void setRegisterReadOnly(quint16 id, bool readOnly);
@@ -132,6 +148,9 @@ signals:
     void unplugged();
 
 private:
+    // The longest value of a text line, also the longest text register.
+    static constexpr int kMaxTextValue = 32;
+
     struct Register
     {
         QByteArray value;
@@ -141,8 +160,23 @@ private:
         qint64 min = 0;
         qint64 max = 0;
         bool isSigned = false;
-        bool isText = false;
+        bool variableLength = false;   // texts and byte arrays: a set may change the length
+        int maxLength = kMaxTextValue; // ... up to this many bytes
     };
+
+    // What the table needs of a dictionary definition.
+    struct Definition
+    {
+        quint16 id = 0;
+        QString type;
+        quint16 scale = 0; // 0: none
+        QString translateFunction;
+        bool readOnly = false;
+    };
+
+    static void setRange(Register* r, int width, const qint64* min, const qint64* max);
+    bool namedRegister(const QJsonObject& entry, quint16* id, Register* r, QString* why) const;
+    static bool rawRegister(const QJsonObject& entry, quint16* id, Register* r, QString* why);
 
     bool attachFd(int fd);
     void onReadable();
@@ -175,6 +209,8 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QString m_error;
 
+    QHash<QString, Definition> m_dictionary; // by name
+    QString m_dictionaryPath;
     QMap<quint16, Register> m_registers;
     QString m_description;
     quint16 m_productId = 0;

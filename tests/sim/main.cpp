@@ -52,7 +52,13 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QCommandLineOption registersOpt(
         QStringLiteral("registers"),
-        QStringLiteral("Register table (JSON). Default: the built-in solar charger."),
+        QStringLiteral("Register table (JSON); entries name dictionary registers or give id and "
+                       "type. Default: the built-in solar charger."),
+        QStringLiteral("file"));
+    const QCommandLineOption dictionaryOpt(
+        QStringLiteral("dictionary"),
+        QStringLiteral("Register dictionary (kxregs.json) the table's names are looked up in. "
+                       "Default: the built-in copy of the program's shipped file."),
         QStringLiteral("file"));
     const QCommandLineOption linkOpt(QStringLiteral("link"),
                                      QStringLiteral("Also make a symlink to the port at <path>."),
@@ -76,15 +82,24 @@ int main(int argc, char* argv[])
                                         QStringLiteral("id"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
-    parser.addOptions(
-        {registersOpt, linkOpt, deviceOpt, faultOpt, intervalOpt, productOpt, verboseOpt});
+    parser.addOptions({registersOpt, dictionaryOpt, linkOpt, deviceOpt, faultOpt, intervalOpt,
+                       productOpt, verboseOpt});
     parser.process(app);
 
     VuraviSimulator sim;
     QTextStream err(stderr);
-    if (parser.isSet(registersOpt) && !sim.loadRegisters(parser.value(registersOpt))) {
+    if (parser.isSet(dictionaryOpt) && !sim.loadDictionary(parser.value(dictionaryOpt))) {
         err << "vuravisim: " << sim.errorString() << Qt::endl;
         return 2;
+    }
+    // Another dictionary only takes effect when the table is read again.
+    if (parser.isSet(registersOpt) || parser.isSet(dictionaryOpt)) {
+        const QString table = parser.isSet(registersOpt) ? parser.value(registersOpt)
+                                                         : VuraviSimulator::builtInTable();
+        if (!sim.loadRegisters(table)) {
+            err << "vuravisim: " << sim.errorString() << Qt::endl;
+            return 2;
+        }
     }
     if (parser.isSet(productOpt)) {
         quint32 pid = 0;

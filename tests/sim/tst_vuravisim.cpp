@@ -5,7 +5,11 @@
 #include "VuraviSimulator.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -152,6 +156,42 @@ bool checksumValid(const QByteArray& hexFrame)
     return quint8(QByteArray::fromHex("0" + body.mid(1, 1)).at(0) + byteSum(data)) == 0x55;
 }
 
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) < 0)
+        return {};
+    return file.fileName();
+}
+
+QJsonObject readJson(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
+
+QByteArray table(const QByteArray& entries)
+{
+    return R"({"productId": "0x0300", "registers": [)" + entries + "]}";
+}
+
+// One register of each kind a table can name, in the dictionary's own format.
+const QByteArray kTestDictionary = R"({"kxregs": [
+    {"id": "0x1000", "name": "KX_REG_T_VOLTAGE", "type": "un16", "scale": 100,
+     "flags": ["readonly"]},
+    {"id": "0x1001", "name": "KX_REG_T_CURRENT", "type": "sn16", "scale": 10},
+    {"id": "0x1002", "name": "KX_REG_T_ENERGY", "type": "un32", "scale": "100"},
+    {"id": "0x1003", "name": "KX_REG_T_MODE", "type": "un8", "flags": "readonly"},
+    {"id": "0x1004", "name": "KX_REG_T_LABEL", "type": "string32"},
+    {"id": "0x1005", "name": "KX_REG_T_BLOB", "type": "bytearray4"},
+    {"id": "0x1006", "name": "KX_REG_T_TEMP", "translate_function": "kelvin_to_celsius"},
+    {"id": "0x1007", "name": "KX_REG_T_RATIO", "type": "float", "scale": 10},
+    {"id": "0x1008", "name": "KX_REG_T_BOTH", "type": "un16", "scale": 10,
+     "translate_function": "kelvin_to_celsius"},
+    {"id": "1009", "name": "KX_REG_T_NO_PREFIX", "type": "un8"}
+]})";
+
 // The built-in solar charger: product 0xA053, firmware 1.63, ping version
 // 0x4163, serial ZV2231K7QXM, writable 0xEDF0 (u16, 0..1000), read-only 0xEDBB.
 const QByteArray kPing = ":154\n";
@@ -180,12 +220,20 @@ private slots:
     void speedFallsBackWithoutTraffic();
     void restartReturnsToPowerOnRate();
     void customTable();
+    void namedRegisters_data();
+    void namedRegisters();
+    void namedSet_data();
+    void namedSet();
+    void namedRefused_data();
+    void namedRefused();
+    void builtInTableUsesShippedDictionary();
     void unplug();
     void commandLine();
 
 private:
     std::unique_ptr<VuraviSimulator> sim;
     Port port;
+    QTemporaryDir scratch; // dictionaries and tables written by the tests
 };
 
 void TestVuraviSim::init()
@@ -481,6 +529,207 @@ void TestVuraviSim::customTable()
     QCOMPARE(sim->productId(), quint16(0x0203));
 }
 
+void TestVuraviSim::namedRegisters_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<quint16>("id");
+    QTest::addColumn<QByteArray>("payload");
+
+    QTest::newRow("un16 scale 100") << QByteArray(R"({"name": "KX_REG_T_VOLTAGE", "value": 12.8})")
+                                    << quint16(0x1000) << bytes({0x00, 0x05});
+    QTest::newRow("un16 top, rounded")
+        << QByteArray(R"({"name": "KX_REG_T_VOLTAGE", "value": 655.35})") << quint16(0x1000)
+        << bytes({0xFF, 0xFF});
+    QTest::newRow("sn16 scale 10, negative")
+        << QByteArray(R"({"name": "KX_REG_T_CURRENT", "value": -1.5})") << quint16(0x1001)
+        << bytes({0xF1, 0xFF});
+    QTest::newRow("sn16 bottom") << QByteArray(R"({"name": "KX_REG_T_CURRENT", "value": -3276.8})")
+                                 << quint16(0x1001) << bytes({0x00, 0x80});
+    QTest::newRow("scale as text is no scale")
+        << QByteArray(R"({"name": "KX_REG_T_ENERGY", "value": 1234})") << quint16(0x1002)
+        << bytes({0xD2, 0x04, 0x00, 0x00});
+    QTest::newRow("no value is zero")
+        << QByteArray(R"({"name": "KX_REG_T_MODE"})") << quint16(0x1003) << bytes({0x00});
+    QTest::newRow("string32") << QByteArray(R"({"name": "KX_REG_T_LABEL", "value": "Roof"})")
+                              << quint16(0x1004) << QByteArray("Roof");
+    QTest::newRow("bytearray4 from hex")
+        << QByteArray(R"({"name": "KX_REG_T_BLOB", "value": "0a0B0c0D"})") << quint16(0x1005)
+        << bytes({0x0A, 0x0B, 0x0C, 0x0D});
+    QTest::newRow("translated, as bytes")
+        << QByteArray(R"({"name": "KX_REG_T_TEMP", "bytes": "2B01"})") << quint16(0x1006)
+        << bytes({0x2B, 0x01});
+    QTest::newRow("float ignores the scale")
+        << QByteArray(R"({"name": "KX_REG_T_RATIO", "value": 1.5})") << quint16(0x1007)
+        << bytes({0x00, 0x00, 0xC0, 0x3F});
+    QTest::newRow("dictionary id without 0x")
+        << QByteArray(R"({"name": "KX_REG_T_NO_PREFIX", "value": 7})") << quint16(0x1009)
+        << bytes({0x07});
+    QTest::newRow("agreeing id beside the name")
+        << QByteArray(R"({"name": "KX_REG_T_MODE", "id": "0x1003", "value": 2})") << quint16(0x1003)
+        << bytes({0x02});
+}
+
+void TestVuraviSim::namedRegisters()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(quint16, id);
+    QFETCH(QByteArray, payload);
+
+    QVERIFY(
+        sim->loadDictionary(writeFile(scratch, QStringLiteral("kxregs.json"), kTestDictionary)));
+    QVERIFY2(sim->loadRegisters(writeFile(scratch, QStringLiteral("table.json"), table(entry))),
+             qPrintable(sim->errorString()));
+    port.write(frame(7, reg(id, 0)));
+    QCOMPARE(port.waitFrame(), frame(7, reg(id, 0, payload)));
+}
+
+void TestVuraviSim::namedSet_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<quint16>("id");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<quint8>("flags"); // 0: taken
+
+    const QByteArray current = R"({"name": "KX_REG_T_CURRENT"})";
+    const QByteArray ranged = R"({"name": "KX_REG_T_CURRENT", "min": -2.5, "max": 2.5})";
+    const QByteArray label = R"({"name": "KX_REG_T_LABEL"})";
+    QTest::newRow("read-only in the dictionary")
+        << QByteArray(R"({"name": "KX_REG_T_VOLTAGE"})") << quint16(0x1000) << bytes({0x00, 0x06})
+        << quint8(0x02);
+    QTest::newRow("read-only in the table")
+        << QByteArray(R"({"name": "KX_REG_T_CURRENT", "access": "ro"})") << quint16(0x1001)
+        << bytes({0x0F, 0x00}) << quint8(0x02);
+    QTest::newRow("writable") << current << quint16(0x1001) << bytes({0x0F, 0x00}) << quint8(0);
+    // The range is written in the value's units: 2.5 A is 25 on the wire.
+    QTest::newRow("range top") << ranged << quint16(0x1001) << bytes({0x19, 0x00}) << quint8(0);
+    QTest::newRow("range bottom") << ranged << quint16(0x1001) << bytes({0xE7, 0xFF}) << quint8(0);
+    QTest::newRow("above range") << ranged << quint16(0x1001) << bytes({0x1A, 0x00})
+                                 << quint8(0x04);
+    QTest::newRow("below range") << ranged << quint16(0x1001) << bytes({0xE6, 0xFF})
+                                 << quint8(0x04);
+    QTest::newRow("text at its type's limit")
+        << label << quint16(0x1004) << QByteArray(32, 'x') << quint8(0);
+    QTest::newRow("text beyond its type's limit")
+        << label << quint16(0x1004) << QByteArray(33, 'x') << quint8(0x04);
+    QTest::newRow("byte array beyond its type's limit")
+        << QByteArray(R"({"name": "KX_REG_T_BLOB"})") << quint16(0x1005) << bytes({1, 2, 3, 4, 5})
+        << quint8(0x04);
+}
+
+void TestVuraviSim::namedSet()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(quint16, id);
+    QFETCH(QByteArray, data);
+    QFETCH(quint8, flags);
+
+    QVERIFY(
+        sim->loadDictionary(writeFile(scratch, QStringLiteral("kxregs.json"), kTestDictionary)));
+    QVERIFY2(sim->loadRegisters(writeFile(scratch, QStringLiteral("table.json"), table(entry))),
+             qPrintable(sim->errorString()));
+    const QByteArray before = sim->registerValue(id);
+    port.write(frame(8, reg(id, 0, data)));
+    QCOMPARE(port.waitFrame(), flags ? frame(8, reg(id, flags)) : frame(8, reg(id, 0, data)));
+    QCOMPARE(sim->registerValue(id), flags ? before : data);
+}
+
+void TestVuraviSim::namedRefused_data()
+{
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QString>("why");
+
+    auto row = [](const char* name, const char* entries, const char* why) {
+        QTest::newRow(name) << QByteArray(entries) << QString::fromUtf8(why);
+    };
+    row("unknown name", R"({"name": "KX_REG_T_MISSING"})",
+        R"("KX_REG_T_MISSING" is not in the dictionary)");
+    row("un8 above range", R"({"name": "KX_REG_T_NO_PREFIX", "value": 256})",
+        "256 does not fit un8");
+    row("un16 below zero", R"({"name": "KX_REG_T_VOLTAGE", "value": -0.01})",
+        "-0.01 does not fit un16");
+    row("un16 above range", R"({"name": "KX_REG_T_VOLTAGE", "value": 655.36})",
+        "655.36 does not fit un16");
+    row("sn16 above range", R"({"name": "KX_REG_T_CURRENT", "value": 3276.8})",
+        "3276.8 does not fit sn16");
+    row("finer than the scale", R"({"name": "KX_REG_T_VOLTAGE", "value": 12.805})",
+        "12.805 is finer than the register's steps of 1/100");
+    row("fraction without a scale", R"({"name": "KX_REG_T_MODE", "value": 1.5})",
+        "1.5 is not a whole number");
+    row("text for a number", R"({"name": "KX_REG_T_ENERGY", "value": "12"})", "not a number");
+    row("range beyond the type", R"({"name": "KX_REG_T_CURRENT", "max": 5000})",
+        "max: 5000 does not fit sn16");
+    row("text beyond string32",
+        R"({"name": "KX_REG_T_LABEL", "value": "0123456789abcdef0123456789abcdefX"})",
+        R"(33 bytes are more than a "string32" takes (32))");
+    row("bytes beyond bytearray4", R"({"name": "KX_REG_T_BLOB", "value": "0102030405"})",
+        R"(5 bytes are more than a "bytearray4" takes (4))");
+    row("byte array not hex", R"({"name": "KX_REG_T_BLOB", "value": "01zz"})", "hex digits");
+    row("payload of the wrong width", R"({"name": "KX_REG_T_VOLTAGE", "bytes": "01"})",
+        R"(does not fit "un16")");
+    row("value of a translated register", R"({"name": "KX_REG_T_TEMP", "value": 20})",
+        R"(decodes it with "kelvin_to_celsius")");
+    row("translate function and scale", R"({"name": "KX_REG_T_BOTH", "bytes": "0100"})",
+        "both a translate function and a scale");
+    row("type beside the name", R"({"name": "KX_REG_T_MODE", "type": "u16"})", R"(drop "type")");
+    row("other id beside the name", R"({"name": "KX_REG_T_MODE", "id": "0x1004"})",
+        "the dictionary gives it id 0x1003");
+    row("writable against the dictionary", R"({"name": "KX_REG_T_VOLTAGE", "access": "rw"})",
+        "marks it read-only");
+    row("one id twice", R"({"name": "KX_REG_T_MODE"}, {"id": "0x1003", "type": "u8"})",
+        "0x1003 listed twice");
+}
+
+void TestVuraviSim::namedRefused()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QString, why);
+
+    QVERIFY(
+        sim->loadDictionary(writeFile(scratch, QStringLiteral("kxregs.json"), kTestDictionary)));
+    QVERIFY(!sim->loadRegisters(writeFile(scratch, QStringLiteral("table.json"), table(entries))));
+    QVERIFY2(sim->errorString().contains(why), qPrintable(sim->errorString()));
+    // The table loaded before stays.
+    QCOMPARE(sim->productId(), quint16(0xA053));
+    QCOMPARE(sim->registerValue(0xEDF0), bytes({0x2C, 0x01}));
+}
+
+void TestVuraviSim::builtInTableUsesShippedDictionary()
+{
+    // Every name of the built-in table resolves in the dictionary the program
+    // ships: a register renamed or dropped there fails here, not later as a
+    // device that silently answers under an id the program no longer knows.
+    const QString shipped = QStringLiteral(VURAVISIM_SHIPPED_DICTIONARY);
+    QVERIFY2(sim->loadDictionary(shipped), qPrintable(sim->errorString()));
+    QVERIFY2(sim->loadRegisters(VuraviSimulator::builtInTable()), qPrintable(sim->errorString()));
+
+    // Raw entries are only for registers the dictionary does not define.
+    QSet<quint16> defined;
+    const QJsonArray definitions = readJson(shipped).value(QLatin1String("kxregs")).toArray();
+    for (const QJsonValue& d : definitions)
+        defined.insert(
+            d.toObject().value(QLatin1String("id")).toString().mid(2).toUShort(nullptr, 16));
+    QVERIFY(!defined.isEmpty());
+    const QJsonArray entries =
+        readJson(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar.json"))
+            .value(QLatin1String("registers"))
+            .toArray();
+    QVERIFY(!entries.isEmpty());
+    for (const QJsonValue& e : entries) {
+        const QJsonObject entry = e.toObject();
+        if (entry.contains(QLatin1String("name")))
+            continue;
+        const QString id = entry.value(QLatin1String("id")).toString();
+        QVERIFY2(!defined.contains(id.mid(2).toUShort(nullptr, 16)),
+                 qPrintable(id + QLatin1String(" is in the dictionary: list it by name")));
+    }
+
+    // A dictionary that cannot be used leaves the loaded one in place.
+    QVERIFY(!sim->loadDictionary(
+        writeFile(scratch, QStringLiteral("empty.json"), R"({"kxregs": []})")));
+    QVERIFY(!sim->loadDictionary(scratch.filePath(QStringLiteral("missing.json"))));
+    QVERIFY2(sim->loadRegisters(VuraviSimulator::builtInTable()), qPrintable(sim->errorString()));
+}
+
 void TestVuraviSim::unplug()
 {
     QTemporaryDir dir;
@@ -508,21 +757,28 @@ void TestVuraviSim::commandLine()
     QCOMPARE(help.exitStatus(), QProcess::NormalExit);
     QCOMPARE(help.exitCode(), 0);
     const QByteArray usage = help.readAllStandardOutput();
-    for (const char* option : {"--registers", "--link", "--fault", "--interval", "--product-id"})
+    for (const char* option :
+         {"--registers", "--dictionary", "--link", "--fault", "--interval", "--product-id"})
         QVERIFY2(usage.contains(option), option);
 
-    QProcess bad;
-    bad.start(QStringLiteral(VURAVISIM_EXECUTABLE),
-              {QStringLiteral("--fault"), QStringLiteral("fire")});
-    QVERIFY(bad.waitForFinished(5000));
-    QVERIFY(bad.exitCode() != 0);
+    const QStringList badRuns[] = {
+        {QStringLiteral("--fault"), QStringLiteral("fire")},
+        {QStringLiteral("--dictionary"), scratch.filePath(QStringLiteral("missing.json"))},
+    };
+    for (const QStringList& arguments : badRuns) {
+        QProcess bad;
+        bad.start(QStringLiteral(VURAVISIM_EXECUTABLE), arguments);
+        QVERIFY(bad.waitForFinished(5000));
+        QVERIFY2(bad.exitCode() != 0, qPrintable(arguments.join(QLatin1Char(' '))));
+    }
 
     // A run answers on its pty and ends cleanly on SIGTERM (as on Ctrl-C).
     QProcess run;
     run.start(QStringLiteral(VURAVISIM_EXECUTABLE),
               {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--product-id"),
                QStringLiteral("a060"), QStringLiteral("--registers"),
-               QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar.json")});
+               QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar.json"),
+               QStringLiteral("--dictionary"), QStringLiteral(VURAVISIM_SHIPPED_DICTIONARY)});
     QVERIFY(run.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(run.canReadLine(), 5000);
     const QByteArray banner = run.readLine();

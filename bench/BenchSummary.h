@@ -1,0 +1,57 @@
+#pragma once
+
+// Console reporter shared by the benchmarks: prints Google Benchmark's usual
+// table and keeps, per case, what the ratio summaries need.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+class BenchSummary : public benchmark::ConsoleReporter
+{
+public:
+    struct Result
+    {
+        double realNsPerCall = 0;
+        double cpuNsPerCall = 0;
+        double bytesPerSecond = 0;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.iterations <= 0 || run.error_occurred)
+                continue;
+            Result r;
+            r.realNsPerCall = run.real_accumulated_time * 1e9 / double(run.iterations);
+            r.cpuNsPerCall = run.cpu_accumulated_time * 1e9 / double(run.iterations);
+            const auto bytes = run.counters.find("bytes_per_second");
+            if (bytes != run.counters.end())
+                r.bytesPerSecond = bytes->second;
+            m_results[run.benchmark_name()] = r;
+        }
+    }
+
+    const std::map<std::string, Result>& results() const { return m_results; }
+    // Null when the case did not run (filtered out or failed).
+    const Result* find(const std::string& name) const
+    {
+        const auto it = m_results.find(name);
+        return it == m_results.end() ? nullptr : &it->second;
+    }
+
+    // Runs every registered case with this reporter.
+    static BenchSummary run(int& argc, char** argv)
+    {
+        benchmark::Initialize(&argc, argv);
+        BenchSummary summary;
+        benchmark::RunSpecifiedBenchmarks(&summary);
+        benchmark::Shutdown();
+        return summary;
+    }
+
+private:
+    std::map<std::string, Result> m_results;
+};

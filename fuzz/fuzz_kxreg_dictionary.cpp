@@ -1,0 +1,68 @@
+// Loads mutated dictionary files: the input is split at its first zero byte
+// into the register file and the item file, both are written to a temporary
+// folder and loaded as a fresh dictionary. Every loaded path is then matched
+// against a few products and fed one notification through a device
+// translator, so broken records show up as crashes here.
+
+#include "KxregDataTranslator.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+bool write(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool installed = (qInstallMessageHandler(&quiet), true);
+    static QTemporaryDir dir;
+    Q_UNUSED(installed);
+    if (!dir.isValid())
+        std::abort();
+
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype split = input.indexOf('\0');
+    const QByteArray regs = split < 0 ? input : input.left(split);
+    const QByteArray items = split < 0 ? QByteArray() : input.mid(split + 1);
+    const QString regsFile = dir.filePath(QStringLiteral("kxregs.json"));
+    const QString itemsFile = dir.filePath(QStringLiteral("item_list.json"));
+    if (!write(regsFile, regs) || !write(itemsFile, items))
+        std::abort();
+
+    KxregDataTranslator::resetDictionary();
+    KxregDataTranslator::init(regsFile, itemsFile, nullptr, nullptr);
+
+    KxQItem root;
+    for (ushort product : {ushort(0x0000), ushort(0x0141), ushort(0xA042), ushort(0xFFFF)}) {
+        KxregDataTranslator translator(&root, product);
+        for (auto it = KxregDataTranslator::pathsByPath.cbegin();
+             it != KxregDataTranslator::pathsByPath.cend(); ++it) {
+            KxregDataTranslator::Path::AltKxregType alt;
+            (*it)->findKxregConversionsForProduct(product, 0, &alt);
+        }
+        const QByteArray payload = QByteArray::fromHex("0102030405060708");
+        for (auto it = KxregDataTranslator::kxregsById.cbegin();
+             it != KxregDataTranslator::kxregsById.cend(); ++it) {
+            KxIf::Message m;
+            m.registerId = it.key();
+            m.data = reinterpret_cast<const quint8*>(payload.constData());
+            m.length = quint16(payload.size());
+            translator.publish(m);
+        }
+    }
+    KxregDataTranslator::resetDictionary();
+    return 0;
+}

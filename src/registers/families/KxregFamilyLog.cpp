@@ -1,0 +1,3 @@
+#include "KxregFamilyLog.h"
+
+Q_LOGGING_CATEGORY(lcKxRegFamilies, "kx.registers.families")

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QMetaType>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// Look-ups over the register dictionary (kxregs.json) and the item-path list
+// (item_list.json): register names, register ids and item paths per product,
+// register properties and the byte size of a register type. The tables are
+// static and loaded once by init() at start-up; the QObject instance only
+// makes the same static look-ups callable from QML.
+class KxRegsHelper : public QObject
+{
+    Q_OBJECT
+public:
+    // One register of the dictionary. A default value (empty texts, zeros)
+    // is what every look-up returns when it finds nothing.
+    struct KxRegProps
+    {
+        QString id; // the "id" text as written in the dictionary, e.g. "0x0100"
+        quint16 code = 0;
+        QString name;
+        QString type;
+        quint8 byteSize = 0;
+    };
+
+    // One item path of the item-path list.
+    struct KxItemProps
+    {
+        QString name;
+        QString path;
+        // Registers serving the path on every product without a list of its own.
+        QList<quint16> kxRegCodes;
+        // Product id to the registers serving the path on that product; an
+        // empty list means the product has no register for the path.
+        QHash<quint16, QList<quint16>> productSpecificKxRegCodes;
+    };
+
+    static const QString kxRegsDefinitionDefaultJsonPath;
+    static const QString kxRegsPathsDefaultJsonPath;
+    static const char* const TAG;
+
+    KxRegsHelper();
+
+    // Loads the built-in dictionary and item-path list; returns null.
+    static void* init();
+    static QHash<QString, quint16> loadKxRegDataDefinition(const QString& path);
+    static QHash<QString, KxItemProps> loadKxRegItemsDefinition(const QString& path);
+    static QSet<quint16> getProductIdsFromStr(const QString& text);
+
+    Q_INVOKABLE static quint16 getKxRegCodeFromItemPath(const QString& path, quint16 productId = 0);
+    Q_INVOKABLE static QString getKxRegNameFromItemPath(const QString& path, quint16 productId = 0);
+    Q_INVOKABLE static quint16 getKxRegCodeFromKxRegName(const QString& kxRegName);
+    Q_INVOKABLE static QString getKxRegNameFromKxRegCode(quint16 kxRegCode);
+    Q_INVOKABLE static QString getItemPathFromKxRegCode(quint16 kxRegCode, quint16 productId = 0);
+    Q_INVOKABLE static QString getItemPathFromKxRegName(const QString& kxRegName,
+                                                        quint16 productId = 0);
+    Q_INVOKABLE static KxRegsHelper::KxRegProps getKxRegPropsFromCode(quint16 kxRegCode);
+    Q_INVOKABLE static KxRegsHelper::KxRegProps getKxRegPropsFromName(const QString& kxRegName);
+    Q_INVOKABLE static KxRegsHelper::KxRegProps getKxRegPropsFromItemPath(const QString& path,
+                                                                          quint16 productId = 0);
+    Q_INVOKABLE static quint8 getByteSizeOfKxRegFromType(const QString& type);
+
+    // Register expressions of the item-path list. Classification works on
+    // the expression as written; only the parts of alternatives are trimmed.
+    static bool isKxRegDefAlternativesOnPresence(QString expression);
+    static bool isKxRegDefAlternativesOnValue(QString expression);
+    static bool isKxRegDefComparison(QString expression);
+    static bool isKxRegDefAndWise(QString expression);
+    static bool isKxRegDefIndexable(QString expression);
+    static bool isKxRegRegularDef(QString expression);
+    static QString getKxRegNameFromIndexableDef(QString expression);
+    static QString getKxRegNameFromComparisonDef(QString expression);
+    static QString getKxRegNameFromAndWiseDef(QString expression);
+    static QStringList getKxRegNameFromAlternativesOnPresence(QString expression);
+    static QStringList getKxRegNameFromAlternativesOnValue(QString expression);
+    static QStringList getKxRegNamesFromStringDef(QString expression);
+    static QStringList getKxRegNamesFromJsonValue(QJsonValue value);
+    static QStringList getKxRegNamesFromJsonArray(QJsonArray array);
+
+private:
+    static QStringList namesOfAlternatives(const QString& expression, QChar separator);
+
+    // Written only by the loaders at start-up, read-only afterwards.
+    static QHash<QString, quint16> kxRegNameToKxRegCodeMap;
+    static QHash<quint16, KxRegProps> kxRegCodeToKxRegPropsMap;
+    static QHash<QString, KxItemProps> itemPathToItemPropsMap;
+    static QHash<quint16, QSet<QString>> kxRegCodeToItemPathsMap;
+};
+
+Q_DECLARE_METATYPE(KxRegsHelper::KxRegProps)

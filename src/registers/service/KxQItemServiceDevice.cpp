@@ -1,0 +1,692 @@
+#include "KxQItemServiceDevice.h"
+
+#include "KxServiceType.h"
+#include "KxregDataTranslator.h"
+#include "KxregItem.h"
+#include "KxregServiceLog.h"
+
+#include <KxQItemLocal.h>
+#include <LogSecret.h>
+
+#include <QtCore/QPointer>
+
+#include <cstring>
+
+namespace {
+
+constexpr ushort ProductIdRegister = 0x0100;
+constexpr ushort UniqueIdRegister = 0x0109;
+constexpr ushort SerialRegister = 0x010A;
+constexpr ushort ConnectRegister = 0x0060;
+constexpr ushort UpdateStartRegister = 0x001A;
+constexpr ushort PukRegister = 0xEC11;
+constexpr quint16 UnknownProductId = 0xFFFF;
+// What a read that timed out tells the translator: one of the failures on the
+// way that make the register's items Offline.
+constexpr qint32 ReadTimedOutResult = -5;
+
+QString hexReg(ushort id)
+{
+    return QLatin1String("0x") + QString::number(id, 16).toUpper().rightJustified(4, u'0');
+}
+
+const char* opcodeName(quint32 opcode)
+{
+    return opcode <= KxIf::CtrlMessage::Ready
+               ? KxIf::CtrlMessage::opcodeString(KxIf::CtrlMessage::Opcode(opcode))
+               : "Unknown";
+}
+
+QHash<QString, KxregItemProperties> makeItemProperties()
+{
+    using P = KxregItemProperty;
+    const KxregItemProperties localKept = P::LocalItem | P::KeepOnDisconnect;
+    return {
+        {QStringLiteral("/Connect"), localKept},
+        {QStringLiteral("/Connected"), localKept},
+        {QStringLiteral("/ConnectionProgress"), localKept},
+        {QStringLiteral("/Disconnected"), localKept},
+        {QStringLiteral("/Update/Start"), P::LocalItem},
+        {QStringLiteral("/Update/Contents"), P::LocalItem},
+        {QStringLiteral("/Update/Progress"), localKept},
+        {QStringLiteral("/ProductId"), P::KeepOnDisconnect},
+        {QStringLiteral("/inBootloader"), P::KeepOnDisconnect},
+        {QStringLiteral("/PukCode"), P::KeepOnDisconnect},
+        {QStringLiteral("/Interfaces/ParentDevice"), localKept},
+        {QStringLiteral("/Interfaces/ChildDevices"), localKept},
+        {QStringLiteral("/Interfaces/ChildServices"), localKept},
+        {QStringLiteral("/Mgmt/Connection"), localKept},
+        {QStringLiteral("/CustomName"), P::KeepOnDisconnect},
+        {QStringLiteral("/Description2"), P::KeepOnDisconnect},
+        {QStringLiteral("/Host"), P::KeepOnDisconnect},
+        {QStringLiteral("/QpnId"), P::KeepOnDisconnect},
+        {QStringLiteral("/Connectable"), P::KeepOnDisconnect},
+        {QStringLiteral("/IsFavorite"), localKept},
+    };
+}
+
+} // namespace
+
+QHash<QString, KxregItemProperties> KxQItemServiceDevice::mItemProperties = makeItemProperties();
+
+// ---------------------------------------------------------------------------
+// Item producer
+
+void KxQItemServiceDevice::ItemProducer::setValue(KxregItem* item, const QVariant& value)
+{
+    if (mDevice)
+        mDevice->setValue(item, value);
+}
+
+void KxQItemServiceDevice::ItemProducer::requestValue(KxregItem* item)
+{
+    if (!mDevice || !mDevice->mTranslator ||
+        item->properties().testFlag(KxregItemProperty::LocalItem))
+        return;
+    mDevice->mTranslator->requestValue(item, item->getRelId(mDevice->mServiceItem));
+}
+
+KxregItemProperties KxQItemServiceDevice::ItemProducer::getProperties(KxregItem* item)
+{
+    return mItemProperties.value(item->getRelId(services()));
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+KxQItemServiceDevice::KxQItemServiceDevice(KxQItem* root, KxQItemServiceDevice* parentDevice,
+                                           quint8 interfaceId, quint16 deviceId,
+                                           KxIf::PublisherAbstract* publisher,
+                                           const Updaters* updaters, const QString& name,
+                                           QObject* parent)
+    : QObject(parent), mRoot(root), mParentDevice(parentDevice), mInterfaceId(interfaceId),
+      mDeviceId(deviceId), mPublisher(publisher), mUpdaters(updaters), mName(name)
+{
+    mActionTimer.setSingleShot(true);
+    mActionTimer.setInterval(0);
+    connect(&mActionTimer, &QTimer::timeout, this, &KxQItemServiceDevice::processPendingActions);
+    mReadTimeoutTimer.setSingleShot(true);
+    connect(&mReadTimeoutTimer, &QTimer::timeout, this, &KxQItemServiceDevice::expireSentReads);
+    mClock.start();
+
+    addGetAction(ProductIdRegister);
+    addGetAction(UniqueIdRegister);
+    addGetAction(SerialRegister);
+}
+
+KxQItemServiceDevice::~KxQItemServiceDevice()
+{
+    qCDebug(lcKxRegService).noquote() << "[QISRVD] Device is being deleted" << mInterfaceId << ":"
+                                      << mDeviceId << (mServiceItem != nullptr);
+    mActionTimer.stop();
+    mReadTimeoutTimer.stop();
+
+    // The links are plain pointers: neither the parent nor the children may
+    // keep one to this object.
+    if (mParentDevice)
+        mParentDevice->mChildren.removeAll(this);
+    for (KxQItemServiceDevice* child : std::as_const(mChildren)) {
+        if (child->mParentDevice == this)
+            child->mParentDevice = nullptr;
+    }
+
+    if (mServiceItem) {
+        // A newer device service may have taken the producer over already.
+        if (mProducer && mProducer->device() == this)
+            mProducer->setDevice(nullptr);
+        for (KxQItem* item : {mConnectionProgress, mConnect, mDisconnected, mConnectedItem}) {
+            if (item && item->state() != KxQItem::Offline)
+                item->produceValue(QVariant(), KxQItem::Offline);
+        }
+        setDataOffline(true);
+    }
+}
+
+quint16 KxQItemServiceDevice::productId() const
+{
+    return quint16(mProductIdValue[1] | (mProductIdValue[2] << 8));
+}
+
+QString KxQItemServiceDevice::uid() const
+{
+    return mServiceItem ? mServiceItem->id() : QString();
+}
+
+KxIf::Message KxQItemServiceDevice::requestMessage(ushort id, const QByteArray& data) const
+{
+    KxIf::Message message;
+    message.interfaceId = mInterfaceId;
+    message.deviceId = mDeviceId;
+    message.registerId = id;
+    if (!data.isEmpty()) {
+        message.data = reinterpret_cast<const quint8*>(data.constData());
+        message.length = quint16(data.size());
+    }
+    return message;
+}
+
+// ---------------------------------------------------------------------------
+// Register notifications
+
+void KxQItemServiceDevice::notify(const KxIf::Message& message)
+{
+    if (lcKxRegService().isDebugEnabled()) {
+        const QByteArray payload(reinterpret_cast<const char*>(message.data),
+                                 message.data ? message.length : 0);
+        qCDebug(lcKxRegService).noquote()
+            << "[QISRVD] Message" << message.interfaceId << message.deviceId
+            << hexReg(message.registerId) << kxlog::payloadForLog(message.registerId, payload)
+            << message.result;
+    }
+
+    if (message.registerId == ProductIdRegister && message.result == KxIf::Message::Ok)
+        handleProductId(message);
+    else if (message.registerId == ConnectRegister)
+        return;
+
+    mPendingReads.remove(message.registerId);
+    mSentReads.remove(message.registerId);
+    if (mTranslator)
+        mTranslator->publish(message);
+}
+
+void KxQItemServiceDevice::handleProductId(const KxIf::Message& message)
+{
+    // Only a payload that fits names the device; anything else could not say
+    // which product it is.
+    if (!message.data || message.length < 1 || message.length > 4) {
+        qCDebug(lcKxRegService).noquote()
+            << "[QISRVD] Ignoring product id of" << message.length << "bytes for naming";
+        return;
+    }
+    if (productId() != UnknownProductId)
+        return;
+    quint8 value[4] = {0x00, 0xFF, 0xFF, 0xFE};
+    std::memcpy(value, message.data, message.length);
+    std::memcpy(mProductIdValue, value, sizeof value);
+
+    QString type = getServiceType(productId());
+    if (type.isEmpty())
+        type = QStringLiteral("other");
+    const QString uid = QStringLiteral("com.duraraverodiz.%1.%2").arg(type, mName);
+
+    if (KxQItem* existing = mRoot->itemGet(uid)) {
+        auto* producer = dynamic_cast<ItemProducer*>(existing->producer());
+        if (!producer) {
+            qCWarning(lcKxRegService).noquote()
+                << "[QISRVD]" << uid << "exists but is not a device service item";
+            return;
+        }
+        mProducer = producer;
+        mServiceItem = existing;
+        producer->setDevice(this);
+        init(true);
+        return;
+    }
+
+    // The producer goes with its service item: the item is its QObject
+    // parent.
+    auto* producer = new ItemProducer();
+    auto* item = new KxQItemLocal(producer);
+    producer->setParent(item);
+    if (!mRoot->itemAddChild(uid, item)) {
+        qCWarning(lcKxRegService).noquote() << "[QISRVD] Cannot add service item" << uid;
+        delete item;
+        return;
+    }
+    producer->setServices(item);
+    mServiceItem = item;
+    mProducer = producer;
+    producer->setDevice(this);
+    init(false);
+}
+
+// ---------------------------------------------------------------------------
+// Control messages
+
+void KxQItemServiceDevice::notify(const KxIf::CtrlMessage& message)
+{
+    qCDebug(lcKxRegService).noquote()
+        << "[QISRVD] CtrlMessage received" << message.interfaceId << message.deviceId
+        << quint32(message.opcode) << opcodeName(message.opcode);
+
+    switch (quint32(message.opcode)) {
+    case KxIf::CtrlMessage::Added:
+        if (mParentDevice) {
+            if (!mParentDevice->mChildren.contains(this))
+                mParentDevice->mChildren.append(this);
+            if (mParentDevice->mServiceItem)
+                mParentDevice->calcChildrenItem();
+        }
+        mReady = true;
+        mActionTimer.start();
+        break;
+    case KxIf::CtrlMessage::Ready:
+        mReady = true;
+        mActionTimer.start();
+        break;
+    case KxIf::CtrlMessage::Connecting:
+        if (mServiceItem)
+            produceOwn(mConnectionProgress, message.payload[0] / 100.0);
+        break;
+    case KxIf::CtrlMessage::Connected:
+        mConnected = true;
+        mConnectRequested = true;
+        if (mServiceItem) {
+            produceOwn(mConnect, true);
+            produceOwn(mConnectionProgress, 1.0);
+            produceOwn(mConnectedItem, true);
+        }
+        mReady = true;
+        mActionTimer.start();
+        setDataOnline();
+        break;
+    case KxIf::CtrlMessage::Disconnected:
+        mReady = false;
+        mConnected = false;
+        mConnectRequested = false;
+        if (mServiceItem) {
+            produceOwn(mConnectionProgress, 0.0);
+            produceOwn(mConnect, false);
+            produceOwn(mDisconnected, true);
+            produceOwn(mConnectedItem, false);
+        }
+        setDataOffline(false);
+        mPendingActions.remove(0, mPendingActions.size());
+        mPendingReads.clear();
+        mSentReads.clear();
+        mReadTimeoutTimer.stop();
+        ++mQueueGeneration;
+        if (mTranslator)
+            mTranslator->clearDeviceData();
+        break;
+    case KxIf::CtrlMessage::Removed:
+        unlinkFromParent();
+        if (mServiceItem)
+            mServiceItem->produceValue(QVariant(), KxQItem::Offline);
+        break;
+    default: // Error, Busy and unknown opcodes
+        break;
+    }
+}
+
+void KxQItemServiceDevice::unlinkFromParent()
+{
+    for (KxQItemServiceDevice* up = mParentDevice; up; up = up->mParentDevice) {
+        up->mChildren.removeAll(this);
+        if (up->mServiceItem) {
+            up->calcChildrenItem();
+            break;
+        }
+    }
+}
+
+void KxQItemServiceDevice::produceOwn(KxQItem* item, const QVariant& value, KxQItem::State state)
+{
+    if (item)
+        item->produceValue(value, state);
+}
+
+// ---------------------------------------------------------------------------
+// Set-up of the service item
+
+void KxQItemServiceDevice::init(bool resetData)
+{
+    mTranslator = std::make_unique<KxregDataTranslator>(mServiceItem, productId());
+    connect(mTranslator.get(), &KxregDataTranslator::publishRequest, this,
+            &KxQItemServiceDevice::addGetAction);
+    connect(mTranslator.get(), &KxregDataTranslator::setRequest, this,
+            &KxQItemServiceDevice::addSetAction);
+    KxregDataTranslator::ItemHooks hooks;
+    hooks.isResettable = [](KxQItem* item) {
+        const auto* regItem = qobject_cast<KxregItem*>(item);
+        return regItem && !(regItem->properties() &
+                            (KxregItemProperty::LocalItem | KxregItemProperty::KeepOnDisconnect));
+    };
+    hooks.reset = [](KxQItem* item) {
+        if (auto* regItem = qobject_cast<KxregItem*>(item))
+            regItem->reset();
+    };
+    mTranslator->setItemHooks(std::move(hooks));
+
+    if (resetData && mServiceItem) {
+        qCDebug(lcKxRegService).noquote() << "[QISRVD] resetData" << uid() << true;
+        const QList<KxregItem*> items = registerItems();
+        for (KxregItem* item : items)
+            item->reset();
+    }
+
+    KxQItem* service = mServiceItem;
+    mConnect = service->itemGetOrCreateAndProduce(QStringLiteral("Connect"), mConnected);
+    mConnectedItem = service->itemGetOrCreateAndProduce(QStringLiteral("Connected"), mConnected);
+    mConnectionProgress = service->itemGetOrCreateAndProduce(QStringLiteral("ConnectionProgress"),
+                                                             mConnected ? 1.0 : 0.0);
+    mDisconnected = service->itemGetOrCreateAndProduce(QStringLiteral("Disconnected"), false);
+    mUpdateStart = service->itemGetOrCreate(QStringLiteral("/Update/Start"), true, true);
+    mUpdateContents = service->itemGetOrCreate(QStringLiteral("/Update/Contents"), true, true);
+    mParentDeviceItem =
+        service->itemGetOrCreate(QStringLiteral("/Interfaces/ParentDevice"), true, true);
+    mChildDevicesItem =
+        service->itemGetOrCreate(QStringLiteral("/Interfaces/ChildDevices"), true, true);
+    mMgmtConnection = service->itemGetOrCreate(QStringLiteral("/Mgmt/Connection"), true, true);
+
+    calcParentItem();
+    calcChildrenItem();
+
+    // How the device is reached follows from the product id of its interface.
+    quint8 interfacePid[4] = {0x00, 0xFF, 0xFF, 0xFE};
+    if (mPublisher) {
+        KxIf::Message read;
+        read.interfaceId = mInterfaceId;
+        read.deviceId = 0;
+        read.registerId = ProductIdRegister;
+        read.data = interfacePid;
+        read.length = sizeof interfacePid;
+        mPublisher->read(read);
+    }
+    QString connection;
+    switch (quint16(interfacePid[1] | (interfacePid[2] << 8))) {
+    case 0xFE00:
+    case 0xFEFE: // what the serial transport's device 0 answers
+        connection = mName.contains(QLatin1String("usb"), Qt::CaseInsensitive)
+                         ? QStringLiteral("USB")
+                         : QStringLiteral("Serial");
+        break;
+    case 0xFE01:
+        connection = QStringLiteral("Bluetooth");
+        break;
+    case 0xFE03:
+        connection = QStringLiteral("MQTT");
+        break;
+    case 0xFE04:
+        connection = QStringLiteral("ModbusUdp");
+        break;
+    default:
+        connection = QStringLiteral("Unknown");
+        break;
+    }
+    produceOwn(mMgmtConnection, connection);
+
+    parentRootItemSet();
+    for (KxQItemServiceDevice* up = mParentDevice; up; up = up->mParentDevice) {
+        if (up->mServiceItem) {
+            up->calcChildrenItem();
+            break;
+        }
+    }
+
+    service->produceValue(QVariant(), KxQItem::Synchronized);
+    emit rootItemSet(this);
+}
+
+QList<KxregItem*> KxQItemServiceDevice::registerItems() const
+{
+    return mServiceItem ? mServiceItem->findChildren<KxregItem*>() : QList<KxregItem*>();
+}
+
+void KxQItemServiceDevice::setDataOffline(bool force)
+{
+    if (!mServiceItem)
+        return;
+    qCDebug(lcKxRegService).noquote() << "[QISRVD] setDataOffline" << uid() << force;
+    const QList<KxregItem*> items = registerItems();
+    for (KxregItem* item : items) {
+        if (item->state() == KxQItem::Offline)
+            continue;
+        if (!force && item->properties().testFlag(KxregItemProperty::KeepOnDisconnect) &&
+            item->state() == KxQItem::Synchronized)
+            continue;
+        item->produceValue(QVariant(), KxQItem::Offline);
+    }
+}
+
+void KxQItemServiceDevice::setDataOnline()
+{
+    if (!mServiceItem)
+        return;
+    qCDebug(lcKxRegService).noquote() << "[QISRVD] setDataOnline" << uid();
+    const QList<KxregItem*> items = registerItems();
+    for (KxregItem* item : items) {
+        if (item->properties().testFlag(KxregItemProperty::KeepOnDisconnect) ||
+            item->state() != KxQItem::Offline)
+            continue;
+        qCDebug(lcKxRegService).noquote()
+            << "[KXITEM] Setting to Online(Idle):" << item->uniqueId() << item->isWatched();
+        item->setState(KxQItem::Idle);
+        if (item->isWatched())
+            item->getValue();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Parent and child links
+
+void KxQItemServiceDevice::calcParentItem()
+{
+    KxQItemServiceDevice* up = mParentDevice;
+    while (up && !up->mServiceItem)
+        up = up->mParentDevice;
+    if (!up || !mServiceItem)
+        return;
+    qCInfo(lcKxRegService).noquote() << "[QISRVD] Setting parent device of" << mServiceItem->id()
+                                     << "to" << up->mServiceItem->id();
+    produceOwn(mParentDeviceItem, up->mServiceItem->id());
+}
+
+void KxQItemServiceDevice::parentRootItemSet()
+{
+    for (KxQItemServiceDevice* child : std::as_const(mChildren)) {
+        if (child->mServiceItem)
+            child->calcParentItem();
+        else
+            child->parentRootItemSet();
+    }
+}
+
+void KxQItemServiceDevice::calcChildrenItem()
+{
+    if (!mServiceItem)
+        return;
+    QStringList result;
+    QList<KxQItemServiceDevice*> work = mChildren;
+    for (qsizetype i = 0; i < work.size(); ++i) {
+        KxQItemServiceDevice* child = work.at(i);
+        if (child->mServiceItem)
+            result.append(child->mServiceItem->id());
+        else
+            work.append(child->mChildren);
+    }
+    const QString joined = result.join(QLatin1Char(','));
+    qCInfo(lcKxRegService).noquote()
+        << "[QISRVD] Children of" << mServiceItem->id() << "is" << joined;
+    produceOwn(mChildDevicesItem, joined);
+}
+
+// ---------------------------------------------------------------------------
+// Action queue
+
+void KxQItemServiceDevice::addGetAction(ushort id)
+{
+    if (mPendingReads.contains(id)) {
+        qCDebug(lcKxRegService).noquote()
+            << "[QISRVD] Skipping" << hexReg(id) << "because it is already pending";
+        return;
+    }
+    qCDebug(lcKxRegService).noquote()
+        << "[QISRVD] Adding" << hexReg(id) << "to pending reads and pending actions";
+    if (id == PukRegister) {
+        // The Bluetooth PUK belongs to setting up the link, which happens
+        // before the device reports ready: it cannot wait in the queue.
+        if (mPublisher)
+            mPublisher->publishRequest(requestMessage(id));
+        return;
+    }
+    mPendingReads.insert(id);
+    mPendingActions.append(Action{false, id, QByteArray()});
+    mActionTimer.start();
+}
+
+void KxQItemServiceDevice::addSetAction(ushort id, QByteArray value)
+{
+    qCDebug(lcKxRegService).noquote() << "[QISRVD] Adding set of" << hexReg(id)
+                                      << "to pending actions and clearing pending reads";
+    if (id == PukRegister) {
+        if (mPublisher)
+            mPublisher->setRequest(requestMessage(id, value));
+        return;
+    }
+    mPendingReads.clear();
+    mPendingActions.append(Action{true, id, value});
+    // The read-back, so the item shows what the device took.
+    mPendingActions.append(Action{false, id, QByteArray()});
+    mActionTimer.start();
+}
+
+void KxQItemServiceDevice::processPendingActions()
+{
+    if (mProcessing) {
+        qCDebug(lcKxRegService).noquote()
+            << "[QISRVD] Skipping processing because we are already processing";
+        return;
+    }
+    qCDebug(lcKxRegService).noquote()
+        << "[QISRVD] Processing pending actions with" << mPendingActions.size() << "items";
+
+    // The transport may answer, or report, from inside the request: a
+    // "Disconnected" empties the queue and a "Removed" deletes this object.
+    const QPointer<KxQItemServiceDevice> alive(this);
+    while (!mPendingActions.isEmpty() && mReady) {
+        const Action action = mPendingActions.first();
+        const quint32 generation = mQueueGeneration;
+        const KxIf::Message request = requestMessage(action.registerId, action.data);
+        // Noted before the call: a transport that holds the value answers
+        // inside it, and that answer must end the wait, not start it.
+        const bool read = !action.kind;
+        const bool wasSent = mSentReads.contains(action.registerId);
+        const qint64 sentBefore = mSentReads.value(action.registerId);
+        if (read)
+            mSentReads.insert(action.registerId, mClock.elapsed());
+
+        mProcessing = true;
+        bool taken = false;
+        if (mPublisher)
+            taken = read ? mPublisher->publishRequest(request) : mPublisher->setRequest(request);
+        if (!alive)
+            return;
+        mProcessing = false;
+        qCDebug(lcKxRegService).noquote()
+            << "[QISRVD] Processing done for" << mInterfaceId << mDeviceId
+            << hexReg(action.registerId) << (taken ? "true" : "false");
+
+        if (generation != mQueueGeneration)
+            break;
+        if (taken) {
+            mPendingActions.removeFirst();
+        } else {
+            if (read) {
+                if (wasSent)
+                    mSentReads.insert(action.registerId, sentBefore);
+                else
+                    mSentReads.remove(action.registerId);
+            }
+            mReady = false;
+        }
+    }
+    qCDebug(lcKxRegService).noquote() << "[QISRVD] All processing done";
+    armReadTimeout();
+}
+
+void KxQItemServiceDevice::armReadTimeout()
+{
+    // Re-armed for the oldest read each time, so a shorter time-out or a
+    // newer read never waits behind a timer started for an earlier one.
+    if (mSentReads.isEmpty()) {
+        mReadTimeoutTimer.stop();
+        return;
+    }
+    qint64 oldest = mClock.elapsed();
+    for (auto it = mSentReads.cbegin(); it != mSentReads.cend(); ++it)
+        oldest = qMin(oldest, it.value());
+    const qint64 due = oldest + mReadTimeoutMs - mClock.elapsed();
+    mReadTimeoutTimer.start(int(qMax<qint64>(0, due)));
+}
+
+void KxQItemServiceDevice::expireSentReads()
+{
+    const qint64 now = mClock.elapsed();
+    QList<ushort> expired;
+    for (auto it = mSentReads.cbegin(); it != mSentReads.cend(); ++it) {
+        if (now - it.value() >= mReadTimeoutMs)
+            expired.append(it.key());
+    }
+    for (ushort id : std::as_const(expired)) {
+        mSentReads.remove(id);
+        mPendingReads.remove(id);
+        qCWarning(lcKxRegService).noquote()
+            << "[QISRVD] Read of" << hexReg(id) << "on" << mInterfaceId << mDeviceId
+            << "not answered within" << mReadTimeoutMs << "ms";
+        if (mTranslator) {
+            KxIf::Message failure = requestMessage(id);
+            failure.result = ReadTimedOutResult;
+            mTranslator->publish(failure);
+        }
+    }
+    armReadTimeout();
+}
+
+// ---------------------------------------------------------------------------
+// Item writes
+
+void KxQItemServiceDevice::setValue(KxregItem* item, const QVariant& value)
+{
+    // Written values can be PINs or keys, and firmware files are large: the
+    // log gets their size only.
+    qCDebug(lcKxRegService).noquote()
+        << "[QISRVD]" << item->uniqueId() << "got value" << kxlog::secret(value.toString());
+
+    if (item == mConnect) {
+        const bool connect = value.toBool();
+        if (connect == mConnectRequested)
+            return;
+        mConnectRequested = connect;
+        qCDebug(lcKxRegService).noquote() << "[QISRVD] Connect item changed value" << connect;
+        produceOwn(mConnectionProgress, 0.0);
+        produceOwn(mDisconnected, false);
+        produceOwn(mConnect, value);
+        if (mPublisher) {
+            const QByteArray byte(1, connect ? '\x01' : '\x00');
+            mPublisher->setRequest(requestMessage(ConnectRegister, byte));
+        }
+        return;
+    }
+    if (item == mUpdateStart) {
+        produceOwn(item, 0);
+        if (mPublisher)
+            mPublisher->setRequest(requestMessage(UpdateStartRegister));
+        return;
+    }
+    if (item == mUpdateContents) {
+        produceOwn(item, 0);
+        const QVariantMap map = value.toMap();
+        const QString key = map.value(QStringLiteral("updater")).toString();
+        qCDebug(lcKxRegService).noquote() << "[QISRVD] Searching for updater" << key;
+        const auto it = mUpdaters ? mUpdaters->constFind(key) : Updaters::const_iterator();
+        if (mUpdaters && it != mUpdaters->cend()) {
+            qCDebug(lcKxRegService).noquote() << "[QISRVD] Updater found";
+            if (it.value())
+                it.value()(KxIf::Address{mInterfaceId, mDeviceId},
+                           map.value(QStringLiteral("content")).toByteArray());
+        } else {
+            qCCritical(lcKxRegService).noquote() << "[QISRVD] Updater" << key << "NOT found";
+        }
+        if (mPublisher)
+            mPublisher->setRequest(requestMessage(UpdateStartRegister));
+        return;
+    }
+    if (item->properties().testFlag(KxregItemProperty::LocalItem)) {
+        item->produceValue(value, KxQItem::Synchronized);
+        return;
+    }
+    if (mTranslator)
+        mTranslator->setValue(item, value);
+}

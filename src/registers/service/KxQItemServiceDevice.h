@@ -1,0 +1,174 @@
+#pragma once
+
+#include "KxregItemProducer.h"
+#include "KxregItemProperty.h"
+
+#include <KxIf.h>
+#include <KxQItem.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QTimer>
+#include <QtCore/QVariant>
+
+#include <functional>
+#include <memory>
+
+class KxregDataTranslator;
+class KxregItem;
+
+// One device on one interface of the hub: names and publishes the device's
+// service item once the product id is known, owns the register translator
+// that turns the device's register traffic into item values, and queues the
+// device's register requests so that the reads of one pass of the event loop
+// go out together and a register is never asked for twice at once.
+//
+// The service item and its producer belong to the item tree and outlive this
+// object; a later device service of the same uid takes them over, so the
+// bindings on a device survive its removal and return.
+class KxQItemServiceDevice : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Updaters = QMap<QString, std::function<void(KxIf::Address, const QByteArray&)>>;
+
+    // Publishes one device's subtree: reads go to the translator, writes to
+    // the device service. Owned by the service item, so it lives exactly as
+    // long as the item; it has no device while none serves the uid.
+    class ItemProducer : public KxregItemProducer
+    {
+    public:
+        explicit ItemProducer(QObject* parent = nullptr) : KxregItemProducer(parent) {}
+
+        KxQItemServiceDevice* device() const { return mDevice; }
+        void setDevice(KxQItemServiceDevice* device) { mDevice = device; }
+
+        void setValue(KxregItem* item, const QVariant& value) override;
+        void requestValue(KxregItem* item) override;
+        KxregItemProperties getProperties(KxregItem* item) override;
+
+    private:
+        KxQItemServiceDevice* mDevice = nullptr;
+    };
+
+    // One queued request.
+    struct Action
+    {
+        bool kind = false; // false: read, true: write
+        ushort registerId = 0;
+        QByteArray data;
+    };
+
+    // A read handed to the transport that is not answered within this time
+    // stops holding back later reads of its register, and the register's
+    // items go Offline. Longer than the serial transport's own give-up
+    // (about 4.4 s), so transports that report their failures are heard
+    // first.
+    static constexpr int DefaultReadTimeoutMs = 10000;
+
+    KxQItemServiceDevice(KxQItem* root, KxQItemServiceDevice* parentDevice, quint8 interfaceId,
+                         quint16 deviceId, KxIf::PublisherAbstract* publisher,
+                         const Updaters* updaters, const QString& name, QObject* parent = nullptr);
+    ~KxQItemServiceDevice() override;
+
+    void notify(const KxIf::Message& message);
+    void notify(const KxIf::CtrlMessage& message);
+
+    void init(bool resetData);
+    void setDataOffline(bool force);
+    void calcParentItem();
+    void calcChildrenItem();
+    void parentRootItemSet();
+
+    void setValue(KxregItem* item, const QVariant& value);
+
+    // Service uid of the device's item, empty until the product id is known.
+    QString uid() const;
+    QString name() const { return mName; }
+    KxQItem* serviceItem() const { return mServiceItem; }
+    ItemProducer* producer() const { return mProducer; }
+    KxregDataTranslator* translator() const { return mTranslator.get(); }
+    quint8 interfaceId() const { return mInterfaceId; }
+    quint16 deviceId() const { return mDeviceId; }
+    // 0xFFFF until the device reports it.
+    quint16 productId() const;
+    KxQItemServiceDevice* parentDevice() const { return mParentDevice; }
+    const QList<KxQItemServiceDevice*>& children() const { return mChildren; }
+
+    bool isReady() const { return mReady; }
+    bool isConnected() const { return mConnected; }
+    const QList<Action>& pendingActions() const { return mPendingActions; }
+    const QSet<ushort>& pendingReads() const { return mPendingReads; }
+
+    int readTimeout() const { return mReadTimeoutMs; }
+    void setReadTimeout(int ms) { mReadTimeoutMs = ms; }
+
+    static QHash<QString, KxregItemProperties> mItemProperties;
+
+signals:
+    void rootItemSet(KxQItemServiceDevice* device);
+
+private slots:
+    void addGetAction(ushort id);
+    void addSetAction(ushort id, QByteArray value);
+    void processPendingActions();
+
+private:
+    KxIf::Message requestMessage(ushort id, const QByteArray& data = QByteArray()) const;
+    void handleProductId(const KxIf::Message& message);
+    void setDataOnline();
+    void unlinkFromParent();
+    static void produceOwn(KxQItem* item, const QVariant& value,
+                           KxQItem::State state = KxQItem::Synchronized);
+    QList<KxregItem*> registerItems() const;
+
+    // Reads the transport took and has not answered yet.
+    void armReadTimeout();
+    void expireSentReads();
+
+    KxQItem* mRoot = nullptr;
+    KxQItemServiceDevice* mParentDevice = nullptr;
+    QList<KxQItemServiceDevice*> mChildren;
+    KxQItem* mServiceItem = nullptr;
+    ItemProducer* mProducer = nullptr;
+    std::unique_ptr<KxregDataTranslator> mTranslator;
+    quint8 mInterfaceId = 0;
+    quint16 mDeviceId = 0;
+    KxIf::PublisherAbstract* mPublisher = nullptr;
+    const Updaters* mUpdaters = nullptr;
+    quint8 mProductIdValue[4] = {0x00, 0xFF, 0xFF, 0xFE};
+    QString mName;
+    bool mConnected = false;
+    bool mConnectRequested = false;
+
+    KxQItem* mConnect = nullptr;
+    KxQItem* mConnectedItem = nullptr;
+    KxQItem* mConnectionProgress = nullptr;
+    KxQItem* mDisconnected = nullptr;
+    KxQItem* mParentDeviceItem = nullptr;
+    KxQItem* mChildDevicesItem = nullptr;
+    KxQItem* mUpdateStart = nullptr;
+    KxQItem* mUpdateContents = nullptr;
+    KxQItem* mMgmtConnection = nullptr;
+
+    bool mReady = false;
+    bool mProcessing = false;
+    // Bumped when "Disconnected" empties the queue, so a send loop that was
+    // interrupted by it does not take an action off the emptied queue.
+    quint32 mQueueGeneration = 0;
+    QList<Action> mPendingActions;
+    QSet<ushort> mPendingReads;
+    QTimer mActionTimer;
+
+    QHash<ushort, qint64> mSentReads; // register -> ms on mClock when handed over
+    QElapsedTimer mClock;
+    QTimer mReadTimeoutTimer;
+    int mReadTimeoutMs = DefaultReadTimeoutMs;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "KxregItemProperty.h"
+
+#include <KxQItem.h>
+
+#include <QtCore/QVariant>
+
+class KxregItemProducer;
+
+// An item below a device's service item. Reading an Idle item asks the
+// producer to fetch the register(s) behind it; writing puts it in Storing and
+// hands the value to the producer. The item takes a value only when somebody
+// produces it (the translator on the device's answer, or the device service
+// for its own items).
+class KxregItem : public KxQItem
+{
+    Q_OBJECT
+
+public:
+    explicit KxregItem(KxregItemProducer* producer);
+
+    using KxQItem::getValue;
+    QVariant getValue() override;
+    int setValue(const QVariant& value) override;
+
+    KxregItemProperties properties() const { return mProperties; }
+
+    // Back to Idle so the value is fetched again; a watched item asks at once.
+    void reset();
+
+    KxregItemProducer* regProducer() const;
+
+protected:
+    void afterAdd() override;
+
+private:
+    KxregItemProperties mProperties;
+};

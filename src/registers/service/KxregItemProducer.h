@@ -1,0 +1,33 @@
+#pragma once
+
+#include "KxregItemProperty.h"
+
+#include <KxQItemProducer.h>
+
+#include <QtCore/QVariant>
+
+class KxregItem;
+
+// Makes every item below its root a KxregItem and takes their reads and
+// writes. What a read or a write does depends on who publishes the subtree;
+// see KxQItemServiceDevice::ItemProducer.
+class KxregItemProducer : public KxQItemProducer
+{
+    Q_OBJECT
+
+public:
+    explicit KxregItemProducer(QObject* parent = nullptr);
+
+    KxQItem* createItem() override;
+
+    // The library's generic hooks, for callers that go through the base
+    // class; both lead to the typed operations below.
+    void requestItemValue(KxQItem* item) override;
+    int writeItemValue(KxQItem* item, const QVariant& value) override;
+
+    // The defaults fetch nothing, drop the write and give no properties: a
+    // producer without a device behind it.
+    virtual void setValue(KxregItem* item, const QVariant& value);
+    virtual void requestValue(KxregItem* item);
+    virtual KxregItemProperties getProperties(KxregItem* item);
+};

@@ -1,0 +1,730 @@
+#include "Cbor.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QHash>
+#include <QtCore/QIODevice>
+#include <QtCore/QStringList>
+#include <QtCore/QTextStream>
+#include <QtCore/QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int BreakInformation = 31;
+// Strings are read in slices of at most this size, and no larger than what
+// the device says it holds, so a declared length that the input does not
+// back costs no more memory than the input itself.
+constexpr qsizetype ReadSlice = 64 * 1024;
+
+double doubleFromBits(quint64 bits)
+{
+    double number;
+    std::memcpy(&number, &bits, sizeof number);
+    return number;
+}
+
+quint64 bitsFromDouble(double number)
+{
+    quint64 bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits;
+}
+
+// float -> integer conversions outside the target range are undefined in
+// C++: saturate instead, and give 0 for NaN.
+qint64 truncateToSigned(double number)
+{
+    if (std::isnan(number))
+        return 0;
+    if (number >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (number < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(number);
+}
+
+quint64 truncateToUnsigned(double number)
+{
+    if (std::isnan(number) || number < 0)
+        return quint64(truncateToSigned(number));
+    if (number >= 18446744073709551616.0)
+        return std::numeric_limits<quint64>::max();
+    return quint64(number);
+}
+
+bool appendRaw(QDataStream& stream, QByteArray& target, quint64 count)
+{
+    while (count > 0) {
+        const qint64 available = stream.device() ? stream.device()->bytesAvailable() : 0;
+        const qsizetype slice =
+            qsizetype(qMin<quint64>(count, quint64(qBound<qint64>(1, available, ReadSlice))));
+        const qsizetype old = target.size();
+        target.resize(old + slice);
+        const qint64 got = stream.readRawData(target.data() + old, slice);
+        if (got != slice) {
+            target.truncate(old + qMax<qint64>(got, 0));
+            return false;
+        }
+        count -= quint64(slice);
+    }
+    return true;
+}
+
+template <typename T> int compareValues(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareLists(const QList<Cbor>& a, const QList<Cbor>& b)
+{
+    if (a.size() != b.size())
+        return compareValues(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (const int c = Cbor::compare(a.at(i), b.at(i)))
+            return c;
+    }
+    return 0;
+}
+
+// Bytes compare as signed 8-bit numbers.
+int compareBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return compareValues(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i) != b.at(i))
+            return compareValues(qint8(a.at(i)), qint8(b.at(i)));
+    }
+    return 0;
+}
+
+// Floats order by value; NaN (whose place the numbers leave open) goes after
+// every number and equals any other NaN, so the order stays total.
+int compareFloats(double a, double b)
+{
+    const bool aNan = std::isnan(a), bNan = std::isnan(b);
+    if (aNan || bNan)
+        return compareValues(aNan, bNan);
+    return compareValues(a, b);
+}
+
+QString debugNumber(double number, QChar suffix)
+{
+    if (std::isnan(number))
+        return QStringLiteral("NaN");
+    if (std::isinf(number))
+        return number < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    QString text;
+    QTextStream(&text) << number << suffix;
+    return text;
+}
+
+} // namespace
+
+Cbor::Cbor(const QString& text) : mKind(TextString), mValue(0), mBytes(text.toUtf8()) {}
+
+Cbor::Cbor(const QList<Cbor>& elements) : mKind(Array), mValue(0), mList(elements) {}
+
+Cbor::Cbor(const QMap<Cbor, Cbor>& pairs) : mKind(Map), mValue(0), mMap(pairs) {}
+
+Cbor::Cbor(QDataStream& stream)
+{
+    read(stream);
+}
+
+Cbor::Cbor(const QVariant& variant)
+{
+    switch (variant.typeId()) {
+    case QMetaType::Bool:
+        mValue = variant.toBool() ? 21 : 20;
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qint64 number = variant.toLongLong();
+        mKind = number < 0 ? NegativeInteger : UnsignedInteger;
+        // -1 - x without overflow, also for the smallest qint64.
+        mValue = number < 0 ? quint64(~number) : quint64(number);
+        break;
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        mKind = UnsignedInteger;
+        mValue = variant.toULongLong();
+        break;
+    case QMetaType::Double:
+        mKind = Double;
+        mValue = bitsFromDouble(variant.toDouble());
+        break;
+    case QMetaType::Float:
+        mKind = Float;
+        mValue = bitsFromDouble(double(variant.toFloat()));
+        break;
+    case QMetaType::QVariantMap: {
+        mKind = Map;
+        mValue = 0;
+        const QVariantMap pairs = variant.toMap();
+        for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
+            mMap.insert(Cbor(it.key()), Cbor(it.value()));
+        break;
+    }
+    case QMetaType::QVariantHash: {
+        mKind = Map;
+        mValue = 0;
+        const QVariantHash pairs = variant.toHash();
+        for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
+            mMap.insert(Cbor(it.key()), Cbor(it.value()));
+        break;
+    }
+    case QMetaType::QVariantList: {
+        mKind = Array;
+        mValue = 0;
+        const QVariantList elements = variant.toList();
+        for (const QVariant& element : elements)
+            mList.append(Cbor(element));
+        break;
+    }
+    case QMetaType::QString:
+        *this = Cbor(variant.toString());
+        break;
+    case QMetaType::QStringList: {
+        mKind = Array;
+        mValue = 0;
+        const QStringList texts = variant.toStringList();
+        for (const QString& text : texts)
+            mList.append(Cbor(text));
+        break;
+    }
+    case QMetaType::QByteArray:
+        *this = Cbor(variant.toByteArray());
+        break;
+    default:
+        // Invalid variants and types without a CBOR form (short, char, long,
+        // dates, URLs ...) stay undefined.
+        break;
+    }
+}
+
+quint64 Cbor::toUnsigned() const
+{
+    switch (mKind) {
+    case UnsignedInteger:
+        return mValue;
+    case NegativeInteger:
+        return ~mValue;
+    case Tag:
+        return mList.isEmpty() ? 0 : mList.first().toUnsigned();
+    case Float:
+    case Double:
+        return truncateToUnsigned(doubleFromBits(mValue));
+    default:
+        return 0;
+    }
+}
+
+qint64 Cbor::toSigned() const
+{
+    switch (mKind) {
+    case UnsignedInteger:
+        return qint64(mValue);
+    case NegativeInteger:
+        return qint64(~mValue);
+    case Tag:
+        return mList.isEmpty() ? 0 : mList.first().toSigned();
+    case Float:
+    case Double:
+        return truncateToSigned(doubleFromBits(mValue));
+    default:
+        return 0;
+    }
+}
+
+QByteArray Cbor::toByteArray() const
+{
+    switch (mKind) {
+    case ByteString:
+    case TextString:
+        return mBytes;
+    case Tag:
+        return mList.isEmpty() ? QByteArray() : mList.first().toByteArray();
+    default:
+        return QByteArray();
+    }
+}
+
+QString Cbor::toString() const
+{
+    switch (mKind) {
+    case ByteString:
+    case TextString:
+        return QString::fromUtf8(mBytes);
+    case Tag:
+        return mList.isEmpty() ? QString() : mList.first().toString();
+    default:
+        return QString();
+    }
+}
+
+QList<Cbor> Cbor::toArray() const
+{
+    switch (mKind) {
+    case Array:
+        return mList;
+    case Tag:
+        return mList.isEmpty() ? QList<Cbor>() : mList.first().toArray();
+    default:
+        return {};
+    }
+}
+
+QMap<Cbor, Cbor> Cbor::toMap() const
+{
+    switch (mKind) {
+    case Map:
+        return mMap;
+    case Tag:
+        return mList.isEmpty() ? QMap<Cbor, Cbor>() : mList.first().toMap();
+    default:
+        return {};
+    }
+}
+
+QVariant Cbor::toQVariant() const
+{
+    switch (mKind) {
+    case UnsignedInteger:
+    case NegativeInteger:
+        return QVariant(toSigned());
+    case ByteString:
+        return QVariant(mBytes);
+    case TextString:
+        return QVariant(QString::fromUtf8(mBytes));
+    case Array: {
+        QVariantList elements;
+        elements.reserve(mList.size());
+        for (const Cbor& element : mList)
+            elements.append(element.toQVariant());
+        return elements;
+    }
+    case Map: {
+        QVariantMap pairs;
+        for (auto it = mMap.cbegin(); it != mMap.cend(); ++it) {
+            const Cbor& key = it.key();
+            if (key.mKind == TextString) {
+                pairs.insert(QString::fromUtf8(key.mBytes), it.value().toQVariant());
+            } else if (key.mKind == ByteString) {
+                // Devices send fixed-size, zero-padded names as byte strings.
+                const qsizetype zero = key.mBytes.indexOf('\0');
+                const QByteArray name = zero < 0 ? key.mBytes : key.mBytes.left(zero);
+                pairs.insert(QString::fromUtf8(name), it.value().toQVariant());
+            }
+        }
+        return pairs;
+    }
+    case SimpleValue:
+        if (mValue == 20 || mValue == 21)
+            return QVariant(mValue == 21);
+        return QVariant();
+    case Float:
+        return QVariant(float(doubleFromBits(mValue)));
+    case Double:
+        return QVariant(doubleFromBits(mValue));
+    case Tag:
+    case HalfFloat:
+        return QVariant();
+    }
+    return QVariant();
+}
+
+void Cbor::writeInteger(QDataStream& stream, MajorType majorType, quint64 argument) const
+{
+    const quint8 major = quint8(majorType << 5);
+    if (argument < 24)
+        stream << quint8(major | argument);
+    else if (argument <= 0xFF)
+        stream << quint8(major | 24) << quint8(argument);
+    else if (argument <= 0xFFFF)
+        stream << quint8(major | 25) << quint16(argument);
+    else if (argument <= 0xFFFFFFFFu)
+        stream << quint8(major | 26) << quint32(argument);
+    else
+        stream << quint8(major | 27) << quint64(argument);
+}
+
+void Cbor::write(QDataStream& stream) const
+{
+    switch (mKind) {
+    case UnsignedInteger:
+        writeInteger(stream, MajorUnsignedInteger, mValue);
+        break;
+    case NegativeInteger:
+        writeInteger(stream, MajorNegativeInteger, mValue);
+        break;
+    case ByteString:
+    case TextString:
+        writeInteger(stream, mKind == ByteString ? MajorByteString : MajorTextString,
+                     quint64(mBytes.size()));
+        stream.writeRawData(mBytes.constData(), mBytes.size());
+        break;
+    case Array:
+        writeInteger(stream, MajorArray, quint64(mList.size()));
+        for (const Cbor& element : mList)
+            element.write(stream);
+        break;
+    case Map:
+        writeInteger(stream, MajorMap, quint64(mMap.size()));
+        for (auto it = mMap.cbegin(); it != mMap.cend(); ++it) {
+            it.key().write(stream);
+            it.value().write(stream);
+        }
+        break;
+    case Tag:
+        // Writing nothing here would leave a container's count pointing past
+        // its items; write the tag back as it came.
+        writeInteger(stream, MajorTag, mValue);
+        (mList.isEmpty() ? Cbor() : mList.first()).write(stream);
+        break;
+    case SimpleValue:
+        writeInteger(stream, MajorSimpleOrFloat, mValue & 0xFF);
+        break;
+    case HalfFloat:
+        // A half float only comes from a peer; its raw bits go back unchanged.
+        stream << quint8(0xF9) << quint16(mValue);
+        break;
+    case Float:
+        stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        stream << quint8(0xFA) << doubleFromBits(mValue);
+        break;
+    case Double:
+        stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+        stream << quint8(0xFB) << doubleFromBits(mValue);
+        break;
+    }
+}
+
+QByteArray Cbor::encode(const Cbor& value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    value.write(stream);
+    return bytes;
+}
+
+bool Cbor::readHead(QDataStream& stream, MajorType& majorType, int& additionalInformation,
+                    quint64& argument)
+{
+    uchar buffer[8];
+    majorType = MajorUnsignedInteger;
+    additionalInformation = 0;
+    argument = 0;
+    if (stream.readRawData(reinterpret_cast<char*>(buffer), 1) != 1)
+        return false;
+    majorType = MajorType(buffer[0] >> 5);
+    additionalInformation = buffer[0] & 0x1F;
+    int size = 0;
+    switch (additionalInformation) {
+    case 24:
+        size = 1;
+        break;
+    case 25:
+        size = 2;
+        break;
+    case 26:
+        size = 4;
+        break;
+    case 27:
+        size = 8;
+        break;
+    default:
+        // 0 to 23, and the reserved 28 to 30 and 31 as well, are the argument.
+        argument = quint64(additionalInformation);
+        return true;
+    }
+    // Like QDataStream past its end, missing bytes read as zeros.
+    const int got = qMax(stream.readRawData(reinterpret_cast<char*>(buffer), size), 0);
+    for (int i = 0; i < size; ++i)
+        argument = (argument << 8) | (i < got ? buffer[i] : 0);
+    return got == size;
+}
+
+void Cbor::readInteger(QDataStream& stream, MajorType& majorType, int& additionalInformation,
+                       quint64& argument)
+{
+    readHead(stream, majorType, additionalInformation, argument);
+}
+
+bool Cbor::read(QDataStream& stream)
+{
+    return readItem(stream, 0) == ReadResult::Item;
+}
+
+Cbor::ReadResult Cbor::readString(QDataStream& stream, MajorType majorType,
+                                  int additionalInformation, quint64 argument)
+{
+    if (additionalInformation != BreakInformation)
+        return appendRaw(stream, mBytes, argument) ? ReadResult::Item : ReadResult::Abort;
+    for (;;) {
+        MajorType chunkType;
+        int chunkInformation;
+        quint64 chunkLength;
+        if (!readHead(stream, chunkType, chunkInformation, chunkLength))
+            return ReadResult::Abort;
+        if (chunkInformation == BreakInformation)
+            return ReadResult::Item;
+        if (chunkType != majorType)
+            return ReadResult::Chunk;
+        if (!appendRaw(stream, mBytes, chunkLength))
+            return ReadResult::Abort;
+    }
+}
+
+// Break and Chunk are the two "false" results a container looks at; Abort
+// (input ended, or nesting too deep) unwinds every level at once, so a count
+// that the input does not back never turns into that many loop passes.
+Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth)
+{
+    *this = Cbor();
+    MajorType majorType;
+    int information;
+    quint64 argument;
+    if (!readHead(stream, majorType, information, argument)) {
+        // The input ended in the head; its missing bytes count as zeros (an
+        // empty payload is the integer 0, which register decoders rely on).
+        // A string or container gets no content: its size is not the input's.
+        switch (majorType) {
+        case MajorByteString:
+        case MajorTextString:
+            mKind = majorType == MajorByteString ? ByteString : TextString;
+            mValue = 0;
+            break;
+        case MajorArray:
+        case MajorMap:
+            mKind = majorType == MajorArray ? Array : Map;
+            mValue = 0;
+            break;
+        case MajorTag:
+            mKind = Tag;
+            mValue = argument;
+            mList.append(Cbor(quint64(0)));
+            break;
+        default:
+            readScalar(majorType, information, argument);
+            break;
+        }
+        return ReadResult::Abort;
+    }
+
+    if ((majorType == MajorArray || majorType == MajorMap || majorType == MajorTag) &&
+        depth >= MaxNestingDepth) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return ReadResult::Abort;
+    }
+
+    switch (majorType) {
+    case MajorUnsignedInteger:
+    case MajorNegativeInteger:
+        return readScalar(majorType, information, argument);
+
+    case MajorByteString:
+    case MajorTextString:
+        mKind = majorType == MajorByteString ? ByteString : TextString;
+        mValue = 0;
+        return readString(stream, majorType, information, argument);
+
+    case MajorArray: {
+        mKind = Array;
+        mValue = 0;
+        const bool indefinite = information == BreakInformation;
+        // No reserve(): the count is the peer's claim, not the input's size.
+        for (quint64 i = 0; indefinite || i < argument; ++i) {
+            Cbor element;
+            const ReadResult result = element.readItem(stream, depth + 1);
+            if (result == ReadResult::Abort) {
+                mList.append(element);
+                return ReadResult::Abort;
+            }
+            if (indefinite && result != ReadResult::Item)
+                break;
+            mList.append(element);
+        }
+        return ReadResult::Item;
+    }
+
+    case MajorMap: {
+        mKind = Map;
+        mValue = 0;
+        const bool indefinite = information == BreakInformation;
+        for (quint64 i = 0; indefinite || i < argument; ++i) {
+            Cbor key, value;
+            // A pair cut off by the end of the input is kept with what a
+            // stream gives past its end: zeros.
+            const ReadResult keyResult = key.readItem(stream, depth + 1);
+            if (keyResult == ReadResult::Abort) {
+                mMap.insert(key, Cbor(quint64(0)));
+                return ReadResult::Abort;
+            }
+            if (indefinite && keyResult != ReadResult::Item)
+                break;
+            const ReadResult valueResult = value.readItem(stream, depth + 1);
+            if (valueResult == ReadResult::Abort) {
+                mMap.insert(key, value);
+                return ReadResult::Abort;
+            }
+            if (indefinite && valueResult != ReadResult::Item)
+                break;
+            // A repeated key keeps the later value.
+            mMap.insert(key, value);
+        }
+        return ReadResult::Item;
+    }
+
+    case MajorTag: {
+        mKind = Tag;
+        mValue = argument;
+        Cbor tagged;
+        const ReadResult result = tagged.readItem(stream, depth + 1);
+        mList.append(tagged);
+        return result == ReadResult::Abort ? ReadResult::Abort : ReadResult::Item;
+    }
+
+    case MajorSimpleOrFloat:
+        return readScalar(majorType, information, argument);
+    }
+    return ReadResult::Item;
+}
+
+Cbor::ReadResult Cbor::readScalar(MajorType majorType, int information, quint64 argument)
+{
+    if (majorType == MajorUnsignedInteger || majorType == MajorNegativeInteger) {
+        mKind = majorType == MajorUnsignedInteger ? UnsignedInteger : NegativeInteger;
+        mValue = argument;
+        return ReadResult::Item;
+    }
+    switch (information) {
+    case 25:
+        mKind = HalfFloat;
+        mValue = argument;
+        return ReadResult::Item;
+    case 26: {
+        float single;
+        const quint32 bits = quint32(argument);
+        std::memcpy(&single, &bits, sizeof single);
+        mKind = Float;
+        mValue = bitsFromDouble(double(single));
+        return ReadResult::Item;
+    }
+    case 27:
+        mKind = Double;
+        mValue = argument;
+        return ReadResult::Item;
+    case BreakInformation:
+        return ReadResult::Break;
+    default:
+        // 0 to 23 and 28 to 30 are the simple value itself, 24 its next byte.
+        mKind = SimpleValue;
+        mValue = argument;
+        return ReadResult::Item;
+    }
+}
+
+// Kinds by number; integers and doubles by value as signed 64-bit numbers
+// (for a negative integer that is n, so -1 comes before -2; for a double its
+// bit pattern); strings shorter first; containers by size, then member by
+// member. Maps are written in this order, so it fixes their bytes.
+int Cbor::compare(const Cbor& a, const Cbor& b)
+{
+    if (a.mKind != b.mKind)
+        return compareValues(int(a.mKind), int(b.mKind));
+    switch (a.mKind) {
+    case UnsignedInteger:
+    case NegativeInteger:
+    case Double:
+        return compareValues(qint64(a.mValue), qint64(b.mValue));
+    case ByteString:
+    case TextString:
+        return compareBytes(a.mBytes, b.mBytes);
+    case Array:
+        return compareLists(a.mList, b.mList);
+    case Map: {
+        if (a.mMap.size() != b.mMap.size())
+            return compareValues(a.mMap.size(), b.mMap.size());
+        for (auto i = a.mMap.cbegin(), j = b.mMap.cbegin(); i != a.mMap.cend(); ++i, ++j) {
+            if (const int c = compare(i.key(), j.key()))
+                return c;
+            if (const int c = compare(i.value(), j.value()))
+                return c;
+        }
+        return 0;
+    }
+    case Tag:
+        if (a.mValue != b.mValue)
+            return compareValues(qint64(a.mValue), qint64(b.mValue));
+        return compareLists(a.mList, b.mList);
+    case SimpleValue:
+        return compareValues(qint32(a.mValue), qint32(b.mValue));
+    case HalfFloat:
+        return 0;
+    case Float:
+        return compareFloats(doubleFromBits(a.mValue), doubleFromBits(b.mValue));
+    }
+    return 0;
+}
+
+QString Cbor::debug(const Cbor& value)
+{
+    switch (value.mKind) {
+    case UnsignedInteger: {
+        QString text = QString::number(value.mValue);
+        if (value.mValue > 9)
+            text += QStringLiteral("=0x") + QString::number(value.mValue, 16).toUpper();
+        return text;
+    }
+    case NegativeInteger:
+        // n + 1 does not fit 64 bits for the smallest value, -2^64.
+        if (value.mValue == std::numeric_limits<quint64>::max())
+            return QStringLiteral("-18446744073709551616");
+        return QLatin1Char('-') + QString::number(value.mValue + 1);
+    case ByteString:
+        return QStringLiteral("h'") + QString::fromLatin1(value.mBytes.toHex()) + QLatin1Char('\'');
+    case TextString:
+        return QLatin1Char('"') + QString::fromUtf8(value.mBytes) + QLatin1Char('"');
+    case Array: {
+        QStringList parts;
+        for (const Cbor& element : value.mList)
+            parts.append(debug(element));
+        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    case Map: {
+        QStringList parts;
+        for (auto it = value.mMap.cbegin(); it != value.mMap.cend(); ++it)
+            parts.append(debug(it.key()) + QLatin1Char(':') + debug(it.value()));
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    case Tag:
+        return QString::number(value.mValue) + QLatin1Char('(') +
+               (value.mList.isEmpty() ? QString() : debug(value.mList.first())) + QLatin1Char(')');
+    case SimpleValue:
+        switch (value.mValue) {
+        case 20:
+            return QStringLiteral("false");
+        case 21:
+            return QStringLiteral("true");
+        case 22:
+            return QStringLiteral("null");
+        case 23:
+            return QStringLiteral("undefined");
+        default:
+            return QStringLiteral("simple(") + QString::number(quint32(value.mValue)) +
+                   QLatin1Char(')');
+        }
+    case HalfFloat:
+        return QStringLiteral("Half float");
+    case Float:
+        return debugNumber(doubleFromBits(value.mValue), QLatin1Char('f'));
+    case Double:
+        return debugNumber(doubleFromBits(value.mValue), QLatin1Char('d'));
+    }
+    return QString();
+}
