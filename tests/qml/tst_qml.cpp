@@ -1,12 +1,21 @@
+#include "DevicesFilter.h"
+#include "KxQItemChildModel.h"
+#include "KxQItemListModel.h"
+#include "KxQItemSortDelegate.h"
 #include "KxQItemSortTableModel.h"
 #include "KxQItemTableModel.h"
+#include "KxQItems.h"
 #include "KxQmlTestTree.h"
 #include "KxQuickItem.h"
+#include "ProductDb.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest/QtQuickTest>
+
+#include <memory>
 
 // The program's own QML module "qml" (qrc:/qml/...), so tests can load pages.
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
@@ -23,15 +32,33 @@ public slots:
         qmlRegisterType<KxQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
         qmlRegisterType<KxQItemTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemTableModel");
         qmlRegisterType<KxQItemSortTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemSortTableModel");
+        qmlRegisterType<KxQItemChildModel>("com.tamselo.kxlib", 1, 0, "KxQItemChildModel");
+        qmlRegisterType<KxQItemSortDelegate>("com.tamselo.kxlib", 1, 0, "KxQItemSortDelegate");
+        qmlRegisterUncreatableType<DevicesFilter>("com.tamselo.tamselo_connect", 1, 0,
+                                                  "DevicesFilter",
+                                                  QStringLiteral("given as \"localDevices\""));
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("TestTree"), &m_tree);
+        // The device list as the window run builds it, over a store of its own.
+        m_productDb =
+            std::make_unique<ProductDb>(ProductDb::Location{m_storeDir.path(), QString()});
+        m_devices = std::make_unique<KxQItemListModel>(*KxQItems::getRoot(), *m_productDb);
+        m_localDevices = std::make_unique<DevicesFilter>(
+            DevicesFilter::ShowLocal, DevicesFilter::SortKnownFirst | DevicesFilter::SortByName);
+        m_localDevices->setSourceModel(m_devices.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("localDevices"),
+                                                  m_localDevices.get());
     }
 
 private:
     KxQmlTestTree m_tree;
+    QTemporaryDir m_storeDir;
+    std::unique_ptr<ProductDb> m_productDb;
+    std::unique_ptr<KxQItemListModel> m_devices;
+    std::unique_ptr<DevicesFilter> m_localDevices;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(qml, Setup)

@@ -1,0 +1,11 @@
+#include "KxQItemSortDelegate.h"
+
+KxQItemSortDelegate::KxQItemSortDelegate(QQuickItem* parent) : QQuickItem(parent) {}
+
+void KxQItemSortDelegate::setSortValue(const QVariant& value)
+{
+    if (value == m_sortValue)
+        return;
+    m_sortValue = value;
+    emit valueChanged();
+}

@@ -1,0 +1,75 @@
+#include "ProductsHelper.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonParseError>
+#include <QtCore/QJsonValue>
+
+QHash<unsigned long, QJsonObject> ProductsHelper::mProducts;
+
+ProductsHelper::ProductsHelper(QObject* parent) : QObject(parent) {}
+
+void ProductsHelper::init(QQmlApplicationEngine& engine, const QString& path)
+{
+    Q_UNUSED(engine);
+    if (!mProducts.isEmpty())
+        return;
+
+    // Every failure is silent: the product script copes with empty rows.
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QByteArray data = file.readAll();
+    file.close();
+
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return;
+    const QJsonObject root = doc.object();
+    if (!root.contains(QLatin1String("products")))
+        return;
+
+    const QJsonArray rows = root.value(QLatin1String("products")).toArray();
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        QString id = row.value(QLatin1String("id")).toString();
+        if (id.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            id.remove(0, 2);
+        bool ok = false;
+        unsigned long productId = id.toULong(&ok, 16);
+        if (!ok)
+            productId = 0;
+        // A later row with the same id replaces the earlier one.
+        mProducts.insert(productId, row);
+    }
+}
+
+QJsonObject ProductsHelper::device(unsigned long productId)
+{
+    return mProducts.value(productId);
+}
+
+QJsonObject ProductsHelper::device(const QString& productId)
+{
+    bool ok = false;
+    const unsigned long id = productId.toULong(&ok, 10);
+    return device(ok ? id : 0UL);
+}
+
+bool ProductsHelper::isOrlinDevice(unsigned long productId)
+{
+    return (productId >= 0xC001 && productId <= 0xC003) ||
+           (productId >= 0xC006 && productId <= 0xC01F);
+}
+
+bool ProductsHelper::isStrevin(unsigned long productId)
+{
+    return productId == 0xC021 || productId == 0xC022 || productId == 0xC02C;
+}
+
+QString ProductsHelper::modelFromType(unsigned long productId)
+{
+    return mProducts.value(productId).value(QLatin1String("model")).toString();
+}

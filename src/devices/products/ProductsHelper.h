@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+class QQmlApplicationEngine;
+
+// Serves the rows of the product definition file (products.json) by product
+// id, to the product script in QML and to the gateway code. The rows are read
+// once at start-up into a process-wide hash and only read afterwards, so no
+// lock is needed; the object itself holds no state and exists only to be a
+// QML context property.
+class ProductsHelper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProductsHelper(QObject* parent = nullptr);
+
+    // Fills the hash from the file at path unless it already holds rows; a
+    // failed load leaves it empty so that a later call tries again. The engine
+    // is not used; start-up passes it to keep the call uniform with the other
+    // QML helpers.
+    static void init(QQmlApplicationEngine& engine, const QString& path);
+
+    // A copy of the product's row, or an empty object. QML picks the overload
+    // by argument type: a number the first, a text the second.
+    Q_INVOKABLE static QJsonObject device(unsigned long productId);
+    // The text is read as an unsigned decimal number; anything else reads as 0.
+    Q_INVOKABLE static QJsonObject device(const QString& productId);
+
+    // The NQ gateway products.
+    static bool isOrlinDevice(unsigned long productId);
+    // The cellular gateway products.
+    static bool isStrevin(unsigned long productId);
+    // The row's "model"; empty when the id or the key is missing.
+    static QString modelFromType(unsigned long productId);
+
+private:
+    static QHash<unsigned long, QJsonObject> mProducts;
+};

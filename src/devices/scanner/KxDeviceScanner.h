@@ -1,0 +1,144 @@
+#pragma once
+
+#include "KxIf.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+
+#include <functional>
+#include <memory>
+
+class DupUpdateFinder;
+class KxBleStorageInterface;
+class KxQItem;
+class KxScanBusInterface;
+class KxScanTransport;
+class KxTransportFactory;
+class QtKxDirectStack;
+class UpdateFinder;
+class XupUpdateFinder;
+
+// Creates, numbers, starts and deletes every transport of the program and
+// hands each new one to the hub; the only place that assigns interface ids:
+// 0 and 1 the gateway transports (local network, portal), 2 Bluetooth,
+// 3 the network register transport, 4 and up one per usable serial port,
+// handed out afresh on every serial scan. Transports other than the serial
+// one come from a KxTransportFactory; a kind it does not provide is simply
+// absent and its id stays unused. QML reaches the scanner as "DeviceDiscovery".
+//
+// Extra serial ports: the system's port list leaves out pseudo-terminals, so
+// a simulated device (tests/sim, `vuravisim --link PATH`) would never be
+// found. The environment variable TAMSELO_EXTRA_SERIAL_PORTS holds device
+// paths separated by ":"; it is read on every serial scan, and each path that
+// exists then is appended to the system's ports (after them, in the given
+// order, a path the system already lists only once) under the same exclusion
+// rules. Example: TAMSELO_EXTRA_SERIAL_PORTS=/tmp/ttySIM1:/tmp/ttySIM2
+class KxDeviceScanner : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool scanning READ scanning NOTIFY statusChanged)
+    Q_PROPERTY(bool bleScanFailed READ bleScanFailed NOTIFY bleScanFailedChanged)
+
+public:
+    static constexpr quint8 MqttLocalId = 0;
+    static constexpr quint8 MqttPortalId = 1;
+    static constexpr quint8 BluetoothId = 2;
+    static constexpr quint8 NetworkId = 3;
+    static constexpr quint8 FirstSerialId = 4;
+    static constexpr int ScanningWindowMs = 5000;
+    static constexpr const char* ExtraPortsVariable = "TAMSELO_EXTRA_SERIAL_PORTS";
+    static constexpr const char* BusFirmwareFolder = ":/kxbus-firmware";
+
+    // One serial port as the port list gives it.
+    struct PortEntry
+    {
+        QString portName;       // what the serial transport opens and is named after
+        QString systemLocation; // the device path
+        QString description;
+        QString manufacturer;
+    };
+    enum class PortUse { Serial, BusInterface, Excluded };
+    using PortLister = std::function<QList<PortEntry>()>;
+
+    // `storage` goes to the Bluetooth transport only; `factory` (not owned)
+    // provides the transports other than serial, none when null.
+    KxDeviceScanner(KxQItem* root, KxBleStorageInterface* storage,
+                    KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
+                    KxIf::SubscriberAbstract* dataSubscriber, QObject* parent = nullptr,
+                    KxTransportFactory* factory = nullptr);
+    ~KxDeviceScanner() override;
+
+    // Filled by start-up before the first start; handed to the transports.
+    const UpdateFinder* bleUpdateFinder = nullptr;
+    const DupUpdateFinder* dupUpdateFinder = nullptr;
+    const XupUpdateFinder* xupUpdateFinder = nullptr;
+
+    bool scanning() const { return mScanningWindow.isActive(); }
+    bool bleScanFailed() const { return mBleScanFailed; }
+
+    Q_INVOKABLE void start(bool scanBluetooth = true, bool scanSerialPorts = true,
+                           bool scanMqtt = true);
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void resume();
+
+    // Case-sensitive: a JD3 adapter is driven by the bus-interface object;
+    // outgoing/incoming virtual ports and Bluetooth serial ports are no
+    // devices of ours.
+    static PortUse portUse(const QString& description, const QString& portName);
+    // The paths of TAMSELO_EXTRA_SERIAL_PORTS's form, empty parts dropped.
+    static QStringList parseExtraPorts(const QString& value);
+
+    // The system's ports by default; tests put a fixed list here.
+    void setPortLister(PortLister lister) { mPortLister = std::move(lister); }
+    void setScanningWindowMs(int ms) { mScanningWindow.setInterval(ms); }
+
+    QList<QtKxDirectStack*> serialTransports() const;
+    // For start-up's routing of Bluetooth firmware files.
+    KxScanTransport* bluetoothTransport() const { return mBle; }
+
+signals:
+    void statusChanged();
+    void bleScanFailedChanged();
+
+public slots:
+    void deviceRootItemSet(KxIf::Address address, KxQItem* rootItem);
+    void bleStackScanningChanged();
+    void kxdirectStackScanningTimeout();
+
+private:
+    struct SerialTransport
+    {
+        QtKxDirectStack* stack = nullptr;
+        QString portName; // for log lines
+    };
+
+    void setBleScanFailed(bool failed);
+    void scanSerialPorts();
+    QList<PortEntry> portsToScan() const;
+    void wire(KxIf::Interface& transport);
+    void announceRemoved(quint8 interfaceId);
+    void removeTransport(KxScanTransport*& transport, const char* what);
+    void removeSerialTransports();
+
+    std::unique_ptr<KxTransportFactory> mOwnFactory; // the empty one when none is given
+    KxTransportFactory* mFactory;
+    PortLister mPortLister;
+
+    bool mScanWanted = false;
+    bool mBleScanFailed = false;
+    KxQItem* mRoot;
+    KxScanBusInterface* mBusInterface = nullptr;
+    QList<SerialTransport> mSerial;
+    KxScanTransport* mBle = nullptr;
+    KxScanTransport* mNetwork = nullptr;
+    KxBleStorageInterface* mStorage;
+    KxScanTransport* mMqttLocal = nullptr;
+    KxScanTransport* mMqttPortal = nullptr;
+    bool mBusStarted = false;
+    QTimer mScanningWindow;
+    KxIf::CtrlSubscriberAbstract* mCtrlSubscriber;
+    KxIf::SubscriberAbstract* mDataSubscriber;
+};

@@ -1,0 +1,3 @@
+#include "KxScannerLog.h"
+
+Q_LOGGING_CATEGORY(lcKxScanner, "kx.devices.scanner")
