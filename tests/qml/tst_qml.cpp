@@ -1,12 +1,15 @@
+#include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
 #include "KxQItemChildModel.h"
 #include "KxQItemListModel.h"
+#include "KxQItemServiceFilter.h"
 #include "KxQItemSortDelegate.h"
 #include "KxQItemSortTableModel.h"
 #include "KxQItemTableModel.h"
 #include "KxQItems.h"
 #include "KxQmlTestTree.h"
 #include "KxQuickItem.h"
+#include "ParentDevicesListModel.h"
 #include "ProductDb.h"
 
 #include <QtCore/QTemporaryDir>
@@ -37,6 +40,12 @@ public slots:
         qmlRegisterUncreatableType<DevicesFilter>("com.tamselo.tamselo_connect", 1, 0,
                                                   "DevicesFilter",
                                                   QStringLiteral("given as \"localDevices\""));
+        qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
+                                                "DeviceUpdatesList");
+        qmlRegisterType<ParentDevicesListModel>("com.tamselo.tamselo_connect", 1, 0,
+                                                "ParentDevicesList");
+        qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
+                                              "KxQItemFilteredList");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
