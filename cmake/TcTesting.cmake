@@ -5,13 +5,18 @@ set(TC_TEST_ENV
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_CONTROLS_STYLE=Material
     QT_LOGGING_RULES=qt.qml.typeregistration.warning=false
-    # Tests never read or write the user's own settings or data.
-    XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config
-    XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data
-    XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/ubsan.supp)
+
+# Sets a test's environment: the common variables, and settings, data and
+# cache folders of its own, so tests never touch the user's files nor each
+# other's when ctest runs them in parallel.
+function(tc_set_test_env test)
+    set(home ${CMAKE_BINARY_DIR}/test-home/${test})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+        "${TC_TEST_ENV};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache")
+endfunction()
 
 # tc_add_qtest(<name> LABEL <subsystem> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
 function(tc_add_qtest name)
@@ -25,6 +30,6 @@ function(tc_add_qtest name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_LABEL}"
-        TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "${TC_TEST_ENV}")
+        TIMEOUT ${T_TIMEOUT})
+    tc_set_test_env(${name})
 endfunction()

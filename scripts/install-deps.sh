@@ -9,7 +9,7 @@ packages=(
   ninja-build ccache cmake g++ clang pkg-config
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-tools-dev-tools qt6-l10n-tools qt6-shadertools-dev qt6-serialport-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-shadertools-dev qt6-serialport-dev
   qt6-connectivity-dev qt6-websockets-dev qt6-webview-dev qt6-webview-plugins
   qt6-webengine-dev qt6-multimedia-dev qt6-charts-dev qt6-svg-dev qt6-5compat-dev
   libqt6sql6-sqlite

@@ -2,9 +2,19 @@
 
 #include "QsLog.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QStringList>
+#include <QtCore/QSysInfo>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 
+#include <cmath>
 #include <memory>
 
 std::atomic<QtMessageHandler> LogHandler::mQtDefaultHandler{nullptr};
@@ -29,6 +39,38 @@ bool isRssiNoise(const QMessageLogContext& context, const QString& message)
            message.startsWith(QLatin1String("Updating RSSI"));
 }
 
+const char* const kEventLogFileName = "EventLogV01-%1.txt";
+
+QString quoted(const QString& field)
+{
+    return QLatin1String(",\"") + field + QLatin1Char('"');
+}
+
+// "=== <name> <equals>\n", after the line feeds that end the section before.
+QByteArray sectionMarker(const char* name, int lineFeedsBefore, int equalsSigns)
+{
+    return QByteArray(lineFeedsBefore, '\n') + "=== " + name + ' ' + QByteArray(equalsSigns, '=') +
+           '\n';
+}
+
+// Padded on the right, never cut.
+QString column(const QString& text, int width)
+{
+    return text.leftJustified(width, QLatin1Char(' '));
+}
+
+const QString kTableRule(99, QLatin1Char('-'));
+
+// True for a missing or empty file too: there is no line to end.
+bool endsWithLineFeed(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return true;
+    char last = 0;
+    return !file.seek(file.size() - 1) || !file.getChar(&last) || last == '\n';
+}
+
 } // namespace
 
 LogHandler& LogHandler::instance()
@@ -40,6 +82,8 @@ LogHandler& LogHandler::instance()
 LogHandler::LogHandler(QObject* parent) : QObject(parent)
 {
     installOnce();
+    // After the handler, so the set-up messages are buffered like any other.
+    setUpEventLog();
 }
 
 void LogHandler::installOnce()
@@ -100,6 +144,335 @@ void LogHandler::setProductDb(ProductDb* productDb)
 {
     if (!mProductDb)
         mProductDb = productDb;
+}
+
+void LogHandler::setSupportLogProductSource(SupportLogProductsProvider products,
+                                            SupportLogNetworksProvider networks)
+{
+    mSupportLogProducts = std::move(products);
+    mSupportLogNetworks = std::move(networks);
+    mHasSupportLogSource = true;
+}
+
+// ---- Event log ---------------------------------------------------------------------------------
+
+void LogHandler::setUpEventLog()
+{
+    const QString folder = QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    // Without a data folder the lines would land in the file-system root;
+    // the template stays empty and every line fails to open instead.
+    if (!folder.isEmpty()) {
+        mEventLogPathTemplate = folder + QLatin1Char('/') + QLatin1String(kEventLogFileName);
+        QDir().mkpath(folder);
+
+        const QFileInfoList found =
+            QDir(folder).entryInfoList({QStringLiteral("EventLogV01-*.txt")},
+                                       QDir::Files | QDir::Readable | QDir::Writable, QDir::Name);
+        for (const QFileInfo& info : found)
+            mEventLogFiles.append(info.absoluteFilePath());
+    }
+
+    if (!mEventLogFiles.isEmpty()) {
+        qDebug() << "Found previous event logs" << mEventLogFiles;
+        removeOldestEventLogs();
+        // A new run goes on with the newest file; the size check of the
+        // first line decides whether it still takes lines.
+        mEventLogFile = mEventLogFiles.last();
+        mEventLogLineMayBeOpen = true;
+    } else {
+        qDebug() << "No previous event logs found";
+        setNewEventLog();
+    }
+
+    logEvent(QString(), QVariant(), QStringLiteral("StartOfTamseloConnect"), QString(), {});
+}
+
+bool LogHandler::openEventLog(QFile& file)
+{
+    file.setFileName(mEventLogFile);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void LogHandler::setNewEventLog()
+{
+    if (mEventLogPathTemplate.isEmpty())
+        return;
+    mEventLogLineMayBeOpen = false;
+    // Zero-padded, so name order is time order.
+    const QString path =
+        mEventLogPathTemplate.arg(QDateTime::currentMSecsSinceEpoch(), 16, 16, QLatin1Char('0'));
+    mEventLogFiles.append(path);
+    mEventLogFile = path;
+    qDebug() << "New event log file name" << path;
+}
+
+void LogHandler::writeEventLog(const QString& line)
+{
+    const QFileInfo current(mEventLogFile);
+    if (!mEventLogFile.isEmpty() && current.size() > MaxEventLogFileSize) {
+        qDebug() << "Starting a new file because the current size too large:" << current.size();
+        setNewEventLog();
+    }
+
+    QFile file;
+    if (!openEventLog(file)) {
+        // The line is lost; deleting files now could leave no log at all.
+        qWarning() << "Error opening event log" << file.fileName();
+        return;
+    }
+    QByteArray bytes = line.toUtf8();
+    // A line cut short (a failed write, a run that ended mid-line) would
+    // otherwise swallow the start of this one.
+    if (mEventLogLineMayBeOpen && !endsWithLineFeed(file.fileName()))
+        bytes.prepend('\n');
+    // Flushed here so a full disk shows up as a failed write, not silently
+    // at close.
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written)
+        qCritical() << "Error writing event" << line;
+    mEventLogLineMayBeOpen = !written;
+    file.close();
+
+    removeOldestEventLogs();
+}
+
+void LogHandler::removeOldestEventLogs()
+{
+    while (mEventLogFiles.size() > MaxEventLogFiles) {
+        const QString oldest = mEventLogFiles.takeFirst();
+        qDebug() << "Too much event log file. Removing the oldest" << oldest;
+        QFile::remove(oldest); // a file that stays is only disk space
+    }
+}
+
+QString LogHandler::eventTimeText(const QDateTime& time)
+{
+    QString text = time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    const int offset = time.offsetFromUtc();
+    if (offset == 0)
+        return text + QLatin1Char('Z');
+    const int minutes = std::abs(offset) / 60;
+    return text + QLatin1Char(offset < 0 ? '-' : '+') +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString LogHandler::intToString(const char* format, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        // Two's complement wrap: minus one becomes FFFFFFFF.
+        return QString::asprintf(format, quint32(value.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        // Only whole numbers a 64-bit integer can hold: converting anything
+        // beyond that is undefined, so it keeps its text like a fraction.
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (std::isfinite(number) && std::trunc(number) == number && number >= -limit &&
+            number < limit)
+            return QString::asprintf(format, quint32(quint64(qint64(number))));
+        break;
+    }
+    default:
+        break;
+    }
+    return value.toString();
+}
+
+QString LogHandler::valueToString(const QVariant& value)
+{
+    qDebug() << "settingToString: Trying to convert to string:" << value << value.typeId()
+             << value.typeName();
+    if (value.typeId() == QMetaType::QByteArray)
+        return QLatin1String("h'") + QString::fromLatin1(value.toByteArray().toHex());
+    return value.toString();
+}
+
+void LogHandler::logEvent(const QString& serial, const QVariant& productId, const QString& event,
+                          const QString& itemId, const QStringList& eventData)
+{
+    // Nothing is escaped: the reader splits on the quotes it expects.
+    QString line = eventTimeText(QDateTime::currentDateTime());
+    line += quoted(QLatin1String(AppVersionText));
+    line += quoted(serial);
+    line += quoted(intToString("0x%04X", productId));
+    line += quoted(event);
+    line += quoted(itemId);
+    for (const QString& data : eventData)
+        line += quoted(data);
+    line += QLatin1Char('\n');
+    writeEventLog(line);
+}
+
+void LogHandler::logSetValue(const QString& serial, const QVariant& productId,
+                             const QString& setting, const QVariant& oldValue,
+                             const QVariant& newValue)
+{
+    logEvent(serial, productId, QStringLiteral("SetValue"), setting,
+             {valueToString(oldValue), valueToString(newValue)});
+}
+
+void LogHandler::logStartOfUpdate(const QString& serial, const QVariant& productId,
+                                  const QString& itemId, const QString& oldVersion,
+                                  const QString& newVersion)
+{
+    logEvent(serial, productId, QStringLiteral("StartOfUpdate"), itemId, {oldVersion, newVersion});
+}
+
+void LogHandler::logEndOfUpdate(const QString& serial, const QVariant& productId,
+                                const QString& itemId, const QVariant& result)
+{
+    logEvent(serial, productId, QStringLiteral("EndOfUpdate"), itemId,
+             {intToString("0x%X", result)});
+}
+
+void LogHandler::logPinReset(const QString& serial, const QVariant& productId,
+                             const QString& itemId)
+{
+    logEvent(serial, productId, QStringLiteral("PinReset"), itemId, {});
+}
+
+void LogHandler::logPinChange(const QString& serial, const QVariant& productId,
+                              const QString& itemId, const QString& newPin)
+{
+    // The event is that the PIN changed; the PIN itself never reaches a log.
+    Q_UNUSED(newPin)
+    logEvent(serial, productId, QStringLiteral("PinChange"), itemId, {});
+}
+
+void LogHandler::logAppToBackground(const QVariant& state)
+{
+    logEvent(QString(), QVariant(), QStringLiteral("AppToBackground"), QString(),
+             {state.toString()});
+}
+
+// ---- Support log -------------------------------------------------------------------------------
+
+QByteArray LogHandler::supportLogHeader() const
+{
+    QSizeF screenSize;
+    qreal physicalDpi = 0;
+    qreal logicalDpi = 0;
+    qreal pixelRatio = 0;
+    // The service run has no screens; its header shows zeros instead.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            screenSize = screen->availableSize();
+            physicalDpi = screen->physicalDotsPerInch();
+            logicalDpi = screen->logicalDotsPerInch();
+            pixelRatio = screen->devicePixelRatio();
+        }
+    }
+    auto number = [](qreal value) {
+        return QString::number(value, 'g', 6);
+    };
+
+    QString header;
+    header += QStringLiteral("TamseloConnect version: %1\n").arg(QLatin1String(AppVersionText));
+    header += QStringLiteral("Built with Qt %1 running on %2\n")
+                  .arg(QLatin1String(QT_VERSION_STR), QLatin1String(qVersion()));
+    header +=
+        QStringLiteral("Built on %1 at %2\n").arg(QLatin1String(__DATE__), QLatin1String(__TIME__));
+    header += QStringLiteral("Built on %1 architecture, running on %2\n")
+                  .arg(QSysInfo::buildCpuArchitecture(), QSysInfo::currentCpuArchitecture());
+    header += QStringLiteral("Product name: %1\n").arg(mPlatformProductName);
+    header += QStringLiteral("Version: %1\n").arg(QSysInfo::prettyProductName());
+    header += QStringLiteral("Screen size: %1 %2\n")
+                  .arg(number(screenSize.width()), number(screenSize.height()));
+    header += QStringLiteral("Physical DPI: %1\n").arg(number(physicalDpi));
+    header += QStringLiteral("Logical DPI: %1\n").arg(number(logicalDpi));
+    header += QStringLiteral("Device Pixel ratio:: %1\n").arg(number(pixelRatio));
+    return header.toUtf8();
+}
+
+QString LogHandler::getProducts() const
+{
+    if (!mHasSupportLogSource)
+        return QString();
+    // Concatenated, not chained arg(): a '%' in a stored name must stay text.
+    QString text = column(QStringLiteral("Name"), 35) + QLatin1String(" | ") +
+                   column(QStringLiteral("Custom name"), 28) + QLatin1String(" | ") +
+                   column(QStringLiteral("PID"), 8) + QLatin1String(" | ") +
+                   column(QStringLiteral("Serial"), 12) + QLatin1Char('\n') + kTableRule;
+    const QList<SupportLogProduct> products =
+        mSupportLogProducts ? mSupportLogProducts() : QList<SupportLogProduct>();
+    for (const SupportLogProduct& product : products) {
+        text += QLatin1Char('\n') + column(product.tableName, 35) + QLatin1String(" | ") +
+                column(product.storedName, 28) + QLatin1String(" | ") +
+                column(QString::asprintf("0x%04X", unsigned(product.productId)), 8) +
+                QLatin1String(" | ") + column(product.serial, 12);
+    }
+    return text;
+}
+
+QString LogHandler::getDararuzNetworks() const
+{
+    if (!mHasSupportLogSource)
+        return QString();
+    QString text = column(QStringLiteral("Id"), 4) + QLatin1String(" | ") +
+                   column(QStringLiteral("Key"), 32) + QLatin1String(" | ") +
+                   QLatin1String("Name\n") + kTableRule;
+    const QList<SupportLogNetwork> networks =
+        mSupportLogNetworks ? mSupportLogNetworks() : QList<SupportLogNetwork>();
+    // The key column stays blank: a network key never leaves the store.
+    const QString noKey(32, QLatin1Char(' '));
+    for (const SupportLogNetwork& network : networks) {
+        text += QLatin1Char('\n') + column(network.networkId, 4) + QLatin1String(" | ") + noKey +
+                QLatin1String(" | ") + network.networkName;
+    }
+    return text;
+}
+
+QByteArray LogHandler::getCompressedLog() const
+{
+    QByteArray text = sectionMarker("LogHeaderV01", 0, 90);
+    text += supportLogHeader();
+
+    text += sectionMarker("LogLinesV01", 0, 90);
+    text += getLog().toUtf8();
+
+    text += sectionMarker("EventLogV01", 1, 90);
+    for (const QString& path : mEventLogFiles) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            text += file.readAll();
+            file.close();
+        } else {
+            text += QStringLiteral("Error opening event log %1\n").arg(path).toUtf8();
+        }
+    }
+
+    text += sectionMarker("ProductDbV01", 1, 90);
+    text += getProducts().toUtf8();
+
+    text += sectionMarker("NetworkingDbV01", 2, 87);
+    text += getDararuzNetworks().toUtf8();
+
+    return qCompress(text, 9);
+}
+
+QString LogHandler::readCompressedLog(const QUrl& logUrl) const
+{
+    // Only files on this machine; any other address is not a stored log.
+    if (!logUrl.isLocalFile())
+        return QString();
+    QFile file(logUrl.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray data = file.readAll();
+    file.close();
+    // Damaged input comes back empty; Qt reports it as a warning.
+    return QString::fromUtf8(qUncompress(data));
 }
 
 QtDestination::~QtDestination() = default;

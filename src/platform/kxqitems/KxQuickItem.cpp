@@ -41,6 +41,7 @@ void KxQuickItem::bindItem(KxQItem* item)
     connect(item, &KxQItem::textChanged, this, &KxQuickItem::onItemTextChanged);
     connect(item, &KxQItem::stateChanged, this, &KxQuickItem::stateChanged);
     connect(item, &KxQItem::propertyChanged, this, &KxQuickItem::onItemPropertyChanged);
+    onItemBound(item);
     // Being shown is what makes a value worth fetching.
     item->getValue();
     announceAll();
@@ -117,6 +118,8 @@ void KxQuickItem::onDynamicPropertyChanged(const char* name)
         emit textChanged();
     }
 }
+
+void KxQuickItem::onItemBound(KxQItem* /*item*/) {}
 
 QVariant KxQuickItem::getValue(bool request)
 {

@@ -124,6 +124,12 @@ protected:
     // A property of the bound item changed (itemProduceProperty). The default
     // announces "min", "max" and "defaultValue" through the range signals.
     virtual void onDynamicPropertyChanged(const char* name);
+    // An item was bound: on setUid(), when the uid's service appears later, or
+    // when a replacement takes the place of a removed item. Runs after the
+    // base's own connections and before the item is asked for its value, so a
+    // subclass that connects to the item here also sees that first request.
+    // Connections from the item to this object end with the binding.
+    virtual void onItemBound(KxQItem* item);
 
 private:
     void bindItem(KxQItem* item);

@@ -22,6 +22,22 @@ protected:
     }
 };
 
+// Records each binding with the item's state at that moment, and follows the
+// item's text the way a subclass would through the hook.
+class HookedQuickItem : public KxQuickItem
+{
+public:
+    QList<QPair<KxQItem*, KxQItem::State>> bound;
+    int itemTexts = 0;
+
+protected:
+    void onItemBound(KxQItem* item) override
+    {
+        bound.append({item, item->state()});
+        connect(item, &KxQItem::textChanged, this, [this] { ++itemTexts; });
+    }
+};
+
 class TstKxQuickItem : public QObject
 {
     Q_OBJECT
@@ -36,6 +52,7 @@ private slots:
     void unboundHoldsLocalValue();
     void writeGoesThroughConversionAndProducer();
     void rangeAndPropertyHook();
+    void bindHookOnEveryBinding();
     void text_data();
     void text();
 };
@@ -243,6 +260,41 @@ void TstKxQuickItem::text()
     QCOMPARE(quick.text(), QStringLiteral("own"));
     quick.setText(QString());
     QCOMPARE(quick.text(), expected);
+}
+
+void TstKxQuickItem::bindHookOnEveryBinding()
+{
+    HookedQuickItem quick;
+    quick.setUid(QStringLiteral("svc/a"));
+    QVERIFY(quick.bound.isEmpty()); // nothing to bind yet
+
+    // The service appears later: the hook runs for the late binding, before
+    // the item is asked for its value.
+    auto service = std::make_unique<TestService>(QStringLiteral("svc"));
+    QVERIFY(quick.item());
+    KxQItem* first = quick.item();
+    QCOMPARE(quick.bound.size(), 1);
+    QCOMPARE(quick.bound.at(0).first, first);
+    QCOMPARE(quick.bound.at(0).second, KxQItem::Idle);
+    QCOMPARE(first->state(), KxQItem::Requested);
+
+    // A replacement for a removed item is a binding too.
+    service->item->itemRemoveChild(first);
+    QVERIFY(quick.item() && quick.item() != first);
+    QCOMPARE(quick.bound.size(), 2);
+    QCOMPARE(quick.bound.at(1).first, quick.item());
+
+    // Rebinding by uid: the hook's connection to the old item ends with it.
+    KxQItem* old = quick.item();
+    KxQItem* other = service->item->itemGetOrCreateAndProduce(QStringLiteral("b"), 1);
+    quick.setUid(QStringLiteral("svc/b"));
+    QCOMPARE(quick.bound.size(), 3);
+    QCOMPARE(quick.bound.at(2).first, other);
+    quick.itemTexts = 0;
+    old->produceText(QStringLiteral("old"));
+    QCOMPARE(quick.itemTexts, 0);
+    other->produceText(QStringLiteral("new"));
+    QCOMPARE(quick.itemTexts, 1);
 }
 
 QTEST_GUILESS_MAIN(TstKxQuickItem)

@@ -1,0 +1,74 @@
+#include "Translations.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QSettings>
+#include <QtCore/QTranslator>
+#include <QtQml/QQmlEngine>
+
+Q_LOGGING_CATEGORY(lcTranslations, "kx.app.i18n")
+
+namespace {
+const QString kFolder = QStringLiteral(":/i18n");
+const QString kBaseName = QStringLiteral("tamseloconnect");
+const QString kPrefix = QStringLiteral("_");
+} // namespace
+
+Translations::Translations(QQmlEngine* engine, QObject* parent)
+    : QObject(parent), m_translator(new QTranslator(this)), m_engine(engine)
+{
+    const QString stored = QSettings().value(QLatin1String(settingsKey)).toString();
+    if (stored.isEmpty() || stored == QLatin1String(systemLanguageName))
+        setToSystemLanguage();
+    else
+        selectLanguage(stored);
+}
+
+void Translations::selectLanguage(const QString& language)
+{
+    // Case-sensitive on purpose: "AUTO" is an ordinary (unknown) language code.
+    if (language == QLatin1String(systemLanguageName))
+        setToSystemLanguage();
+    else
+        applyLocale(QLocale(language), language);
+}
+
+void Translations::setToSystemLanguage()
+{
+    applyLocale(QLocale::system(), QLatin1String(systemLanguageName));
+}
+
+void Translations::applyLocale(const QLocale& locale, const QString& name)
+{
+    const bool wasInstalled = m_installed;
+    QCoreApplication::removeTranslator(m_translator);
+    m_installed = false;
+
+    // Qt's lookup tries the locale's UI languages from the most specific tag
+    // down to the bare language, so "de_AT" finds tamseloconnect_de.qm.
+    if (!m_translator->load(locale, kBaseName, kPrefix, kFolder)) {
+        // English source texts; the stored choice stays so the next start
+        // tries it again.
+        qCDebug(lcTranslations) << "no translation for" << name << "- showing English";
+        // Texts that were translated a moment ago are English now: bindings
+        // must be read again even though no language was applied.
+        if (wasInstalled)
+            notifyTextsChanged();
+        return;
+    }
+
+    QCoreApplication::installTranslator(m_translator);
+    m_installed = true;
+    m_selectedLanguage = name;
+    QSettings().setValue(QLatin1String(settingsKey), name);
+    qCDebug(lcTranslations) << "language" << name << "from" << m_translator->filePath();
+    notifyTextsChanged();
+}
+
+void Translations::notifyTextsChanged()
+{
+    if (m_engine)
+        m_engine->retranslate();
+    emit languageChanged();
+}

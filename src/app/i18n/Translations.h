@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+QT_BEGIN_NAMESPACE
+class QLocale;
+class QQmlEngine;
+class QTranslator;
+QT_END_NAMESPACE
+
+/* The language of the user interface: follows the system language or the
+ * choice stored under "appLanguage", installs the matching translation from
+ * ":/i18n" into the application and tells QML when texts must be read again.
+ * QML appends translationEvent (always empty) to every translated text so the
+ * binding depends on languageChanged. GUI thread only. */
+class Translations : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString translationEvent READ translationEvent NOTIFY languageChanged)
+    Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY languageChanged)
+
+public:
+    // With an engine, plain qsTr() bindings are refreshed as well on every change.
+    explicit Translations(QQmlEngine* engine = nullptr, QObject* parent = nullptr);
+
+    QString translationEvent() const { return {}; }
+    // The name last applied with success: a language code or "auto"; empty
+    // until a translation has been loaded.
+    QString selectedLanguage() const { return m_selectedLanguage; }
+
+    // A language code ("de", "de_AT"), or exactly "auto" for the system language.
+    Q_INVOKABLE void selectLanguage(const QString& language);
+    Q_INVOKABLE void setToSystemLanguage();
+
+    static constexpr const char* settingsKey = "appLanguage";
+    static constexpr const char* systemLanguageName = "auto";
+
+signals:
+    void languageChanged();
+
+private:
+    void applyLocale(const QLocale& locale, const QString& name);
+    void notifyTextsChanged();
+
+    QTranslator* m_translator;
+    QPointer<QQmlEngine> m_engine;
+    QString m_selectedLanguage;
+    bool m_installed = false;
+};

@@ -1,0 +1,3 @@
+#include "AppNetLog.h"
+
+Q_LOGGING_CATEGORY(lcKxAppNet, "kx.app.net")

@@ -1,0 +1,257 @@
+#include "Translations.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace {
+// A numbered text that the settings manager shows, in the three languages at hand.
+const char* const kContext = "SettingsManager";
+const char* const kSource = "#%1 Invalid settings file";
+const QString kEnglish = QStringLiteral("#%1 Invalid settings file");
+const QString kGerman = QStringLiteral("#%1 Ungültige Einstellungsdatei");
+const QString kDutch = QStringLiteral("#%1 Ongeldig instellingenbestand");
+
+QString shownText()
+{
+    return QCoreApplication::translate(kContext, kSource);
+}
+
+QVariant storedLanguage()
+{
+    return QSettings().value(QLatin1String(Translations::settingsKey));
+}
+
+bool systemIs(const char* language)
+{
+    return QLocale::system().name().startsWith(QLatin1String(language));
+}
+} // namespace
+
+class TstTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void firstStartWithSystemLanguageThatHasAFile();
+    void firstStartWithSystemLanguageWithoutAFile();
+    void storedChoiceWinsOverSystem_data();
+    void storedChoiceWinsOverSystem();
+    void switchAtRunTime_data();
+    void switchAtRunTime();
+    void choiceSurvivesRestart();
+    void qmlBindingsFollowSwitch_data();
+    void qmlBindingsFollowSwitch();
+};
+
+void TstTranslations::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy Test"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_translations"));
+}
+
+void TstTranslations::init()
+{
+    QSettings().clear();
+}
+
+void TstTranslations::firstStartWithSystemLanguageThatHasAFile()
+{
+    if (!systemIs("de"))
+        QSKIP("needs a German system locale (LC_ALL=de_DE.UTF-8 LANGUAGE=de)");
+    Translations translations;
+    QCOMPARE(shownText(), kGerman);
+    QCOMPARE(translations.selectedLanguage(), QStringLiteral("auto"));
+    QCOMPARE(storedLanguage(), QVariant(QStringLiteral("auto")));
+}
+
+void TstTranslations::firstStartWithSystemLanguageWithoutAFile()
+{
+    if (!systemIs("el"))
+        QSKIP("needs a Greek system locale (LC_ALL=el_GR.UTF-8 LANGUAGE=el)");
+    Translations translations;
+    QSignalSpy changed(&translations, &Translations::languageChanged);
+    QCOMPARE(shownText(), kEnglish);
+    QCOMPARE(translations.selectedLanguage(), QString());
+    QVERIFY(!storedLanguage().isValid());
+
+    // The system language keyword still changes nothing: there is no file.
+    translations.setToSystemLanguage();
+    translations.selectLanguage(QStringLiteral("auto"));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!storedLanguage().isValid());
+
+    // An explicit choice works whatever the system speaks.
+    translations.selectLanguage(QStringLiteral("de"));
+    QCOMPARE(shownText(), kGerman);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TstTranslations::storedChoiceWinsOverSystem_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("auto follows the system") << "auto" << kGerman << "auto";
+    QTest::newRow("stored code beats the system") << "nl" << kDutch << "nl";
+    QTest::newRow("region falls back to the bare language") << "nl_BE" << kDutch << "nl_BE";
+    QTest::newRow("unknown code: English") << "xx" << kEnglish << "";
+    QTest::newRow("AUTO is a code, not the keyword") << "AUTO" << kEnglish << "";
+}
+
+void TstTranslations::storedChoiceWinsOverSystem()
+{
+    if (!systemIs("de"))
+        QSKIP("needs a German system locale to tell the system from the stored choice");
+    QFETCH(QString, stored);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+
+    QSettings().setValue(QLatin1String(Translations::settingsKey), stored);
+    Translations translations;
+    QCOMPARE(shownText(), text);
+    QCOMPARE(translations.selectedLanguage(), selected);
+    // A choice without a file is kept so the next start tries it again.
+    QCOMPARE(storedLanguage(), QVariant(stored));
+}
+
+void TstTranslations::switchAtRunTime_data()
+{
+    QTest::addColumn<QString>("stored"); // choice at start, empty for none
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("storedAfter");
+    QTest::addColumn<int>("emitted");
+
+    QTest::newRow("de to nl") << "de"
+                              << "nl" << kDutch << "nl"
+                              << "nl" << 1;
+    QTest::newRow("nl to de") << "nl"
+                              << "de" << kGerman << "de"
+                              << "de" << 1;
+    QTest::newRow("same language again") << "de"
+                                         << "de" << kGerman << "de"
+                                         << "de" << 1;
+    QTest::newRow("region code") << "nl"
+                                 << "de_AT" << kGerman << "de_AT"
+                                 << "de_AT" << 1;
+    // No file: English shown, but the last applied choice is neither
+    // replaced nor forgotten. The bindings must still be read again, or the
+    // pages keep showing the previous language.
+    QTest::newRow("unknown code after de") << "de"
+                                           << "xx" << kEnglish << "de"
+                                           << "de" << 1;
+    QTest::newRow("AUTO after nl") << "nl"
+                                   << "AUTO" << kEnglish << "nl"
+                                   << "nl" << 1;
+    // Nothing was translated before, so nothing changed.
+    QTest::newRow("unknown code after unknown") << "xx"
+                                                << "yy" << kEnglish << ""
+                                                << "xx" << 0;
+    QTest::newRow("English start to nl") << "xx"
+                                         << "nl" << kDutch << "nl"
+                                         << "nl" << 1;
+}
+
+void TstTranslations::switchAtRunTime()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, pick);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    QFETCH(QString, storedAfter);
+    QFETCH(int, emitted);
+
+    QSettings().setValue(QLatin1String(Translations::settingsKey), stored);
+    Translations translations;
+    QSignalSpy changed(&translations, &Translations::languageChanged);
+
+    translations.selectLanguage(pick);
+    QCOMPARE(shownText(), text);
+    QCOMPARE(translations.selectedLanguage(), selected);
+    QCOMPARE(storedLanguage(), QVariant(storedAfter));
+    QCOMPARE(changed.count(), emitted);
+    QCOMPARE(translations.translationEvent(), QString());
+}
+
+void TstTranslations::choiceSurvivesRestart()
+{
+    {
+        Translations first;
+        first.selectLanguage(QStringLiteral("nl"));
+        QCOMPARE(shownText(), kDutch);
+    }
+    // The translator went with its owner.
+    QCOMPARE(shownText(), kEnglish);
+
+    Translations second;
+    QCOMPARE(second.selectedLanguage(), QStringLiteral("nl"));
+    QCOMPARE(shownText(), kDutch);
+
+    // "auto" is stored only when the system language has a file; otherwise
+    // the previous choice stays for the next start.
+    const bool systemHasFile = systemIs("de");
+    second.selectLanguage(QStringLiteral("auto"));
+    const QString expected = systemHasFile ? QStringLiteral("auto") : QStringLiteral("nl");
+    QCOMPARE(storedLanguage(), QVariant(expected));
+    QCOMPARE(second.selectedLanguage(), expected);
+    QCOMPARE(shownText(), systemHasFile ? kGerman : kEnglish);
+}
+
+void TstTranslations::qmlBindingsFollowSwitch_data()
+{
+    QTest::addColumn<bool>("engineGiven");
+    QTest::newRow("translations without engine") << false;
+    QTest::newRow("translations with engine") << true;
+}
+
+void TstTranslations::qmlBindingsFollowSwitch()
+{
+    QFETCH(bool, engineGiven);
+    QSettings().setValue(QLatin1String(Translations::settingsKey), QStringLiteral("de"));
+
+    QQmlEngine engine;
+    Translations translations(engineGiven ? &engine : nullptr);
+    engine.rootContext()->setContextProperty(QStringLiteral("Translations"), &translations);
+
+    // qsTr() takes its context from the file name, as in the real page.
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\n"
+                      "QtObject {\n"
+                      "    property string withEvent: qsTr(\"Restore device?\")"
+                      " + Translations.translationEvent\n"
+                      "    property string plain: qsTr(\"Restore device?\")\n"
+                      "}\n",
+                      QUrl(QStringLiteral("qrc:/qml/settings/ToolBarActionsSettingsMain.qml")));
+    std::unique_ptr<QObject> page(component.create());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    QCOMPARE(page->property("withEvent").toString(), QStringLiteral("Gerät wiederherstellen?"));
+
+    translations.selectLanguage(QStringLiteral("nl"));
+    QCOMPARE(page->property("withEvent").toString(), QStringLiteral("Apparaat herstellen?"));
+    // A plain qsTr() binding is refreshed only by the engine: this shows
+    // the first check does not pass by accident.
+    QCOMPARE(page->property("plain").toString(), engineGiven
+                                                     ? QStringLiteral("Apparaat herstellen?")
+                                                     : QStringLiteral("Gerät wiederherstellen?"));
+
+    translations.selectLanguage(QStringLiteral("xx"));
+    QCOMPARE(page->property("withEvent").toString(), QStringLiteral("Restore device?"));
+}
+
+QTEST_GUILESS_MAIN(TstTranslations)
+#include "tst_translations.moc"

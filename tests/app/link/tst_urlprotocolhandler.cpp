@@ -1,0 +1,244 @@
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QLocalSocket>
+#include <QtTest/QtTest>
+
+#include "LinkHandOff.h"
+#include "UrlLinkParser.h"
+#include "UrlProtocolHandler.h"
+
+namespace {
+// Run with these arguments, this executable is the second start of the
+// program that hands a link over; its exit code tells the result.
+constexpr char kPostArg[] = "--post-link";
+constexpr int kPostFailed = 3;
+} // namespace
+
+class TstUrlProtocolHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void handOffFromSecondProcess();
+    void noInstance();
+    void newestInstanceTakesOver();
+    void listenerIsPrivate();
+    void silentConnectionBlocksNothing();
+    void oversizedLinkRefused();
+    void dispatch_data();
+    void dispatch();
+
+private:
+    // Starts the sender; returns its exit code (-1 when it did not end) and
+    // how long it ran.
+    int runSender(const QString& link, qint64* elapsedMs);
+    QStringList recordEvents(UrlProtocolHandler& handler);
+
+    QTemporaryDir mTmp;
+    QStringList mEvents;
+};
+
+void TstUrlProtocolHandler::initTestCase()
+{
+    QVERIFY(mTmp.isValid());
+    // The listener lives in the temporary folder: keep to our own, so a
+    // running program and parallel tests are never reached. Inherited by
+    // the sender processes.
+    qputenv("TMPDIR", QFile::encodeName(mTmp.path()));
+    QVERIFY(LinkHandOff::socketName().startsWith(mTmp.path()));
+}
+
+int TstUrlProtocolHandler::runSender(const QString& link, qint64* elapsedMs)
+{
+    QProcess sender;
+    QSignalSpy finished(&sender, &QProcess::finished);
+    QElapsedTimer timer;
+    timer.start();
+    sender.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPostArg), link});
+    // Waiting on the spy keeps this process's event loop, and so its
+    // listener, running while the sender works.
+    if (!finished.wait(5000))
+        return -1;
+    *elapsedMs = timer.elapsed();
+    return sender.exitStatus() == QProcess::NormalExit ? sender.exitCode() : -1;
+}
+
+QStringList TstUrlProtocolHandler::recordEvents(UrlProtocolHandler& handler)
+{
+    mEvents.clear();
+    connect(&handler, &UrlProtocolHandler::urlReceived, this,
+            [this](const QString& l) { mEvents << "urlReceived " + l; });
+    connect(&handler, &UrlProtocolHandler::portalLoginRequested, this,
+            [this](const QString& u, const QString& e, const QString& t) {
+                mEvents << QStringList{"portal", u, e, t}.join(QLatin1Char('|'));
+            });
+    connect(&handler, &UrlProtocolHandler::profileActivationRequested, this,
+            [this](const QString& id) { mEvents << "profile " + id; });
+    connect(&handler, &UrlProtocolHandler::quickConnectRequested, this,
+            [this](const QString& l) { mEvents << "quick " + l; });
+    connect(
+        &handler, &UrlProtocolHandler::releaseNotes, this,
+        [this](ushort pid, uint version, const QString& notes) {
+            mEvents
+                << QStringLiteral("notes %1 %2 %3").arg(pid, 0, 16).arg(version, 0, 16).arg(notes);
+        });
+    connect(&handler, &UrlProtocolHandler::linkRefused, this,
+            [this](const QString&) { mEvents << QStringLiteral("refused"); });
+    return mEvents;
+}
+
+void TstUrlProtocolHandler::handOffFromSecondProcess()
+{
+    UrlProtocolHandler handler;
+    QVERIFY(handler.isListening());
+    QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
+
+    const QString link = QStringLiteral("tamselo-connect://qtc?c=ab%20c&n=%C3%A9");
+    qint64 ms = 0;
+    QCOMPARE(runSender(link, &ms), 0);
+    QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
+
+    QVERIFY(quick.count() == 1 || quick.wait(UrlProtocolHandler::kReceiveTimeoutMs));
+    QCOMPARE(quick.takeFirst().at(0).toString(), link);
+}
+
+void TstUrlProtocolHandler::noInstance()
+{
+    QVERIFY(!QFileInfo::exists(LinkHandOff::socketName()));
+
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!LinkHandOff::postUrlSchemeLink(QStringLiteral("tamselo-connect://qtc")));
+    QVERIFY2(timer.elapsed() < 600, qPrintable(QString::number(timer.elapsed())));
+
+    qint64 ms = 0;
+    QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc"), &ms), kPostFailed);
+    QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
+}
+
+void TstUrlProtocolHandler::newestInstanceTakesOver()
+{
+    UrlProtocolHandler older;
+    UrlProtocolHandler newer;
+    QVERIFY(newer.isListening());
+    QSignalSpy olderGot(&older, &UrlProtocolHandler::quickConnectRequested);
+    QSignalSpy newerGot(&newer, &UrlProtocolHandler::quickConnectRequested);
+
+    QVERIFY(LinkHandOff::postUrlSchemeLink(QStringLiteral("tamselo-connect://qtc")));
+    QVERIFY(newerGot.wait(UrlProtocolHandler::kReceiveTimeoutMs));
+    QCOMPARE(olderGot.count(), 0);
+}
+
+void TstUrlProtocolHandler::listenerIsPrivate()
+{
+    UrlProtocolHandler handler;
+    QVERIFY(handler.isListening());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFileInfo info(LinkHandOff::socketName());
+    QVERIFY(info.exists());
+    QCOMPARE(info.permissions() & others, QFile::Permissions());
+}
+
+void TstUrlProtocolHandler::silentConnectionBlocksNothing()
+{
+    UrlProtocolHandler handler;
+    recordEvents(handler);
+
+    QLocalSocket silent;
+    silent.connectToServer(LinkHandOff::socketName());
+    QVERIFY(silent.waitForConnected(500));
+    QElapsedTimer silentTimer;
+    silentTimer.start();
+    QSignalSpy silentClosed(&silent, &QLocalSocket::disconnected);
+    QTest::qWait(50); // the listener has taken the silent connection
+
+    QElapsedTimer timer;
+    timer.start();
+    QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
+    QVERIFY(LinkHandOff::postUrlSchemeLink(QStringLiteral("tamselo-connect://remote-product?r=1")));
+    QVERIFY(quick.wait(1000));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+
+    // The silent one is dropped at its deadline and hands on nothing.
+    QVERIFY(silentClosed.wait(UrlProtocolHandler::kReceiveTimeoutMs + 1000));
+    QVERIFY2(silentTimer.elapsed() >= UrlProtocolHandler::kReceiveTimeoutMs - 100,
+             qPrintable(QString::number(silentTimer.elapsed())));
+    QCOMPARE(mEvents, (QStringList{"quick tamselo-connect://remote-product?r=1",
+                                   "urlReceived tamselo-connect://remote-product?r=1"}));
+}
+
+void TstUrlProtocolHandler::oversizedLinkRefused()
+{
+    UrlProtocolHandler handler;
+    recordEvents(handler);
+    QSignalSpy refused(&handler, &UrlProtocolHandler::linkRefused);
+
+    QLocalSocket socket;
+    socket.connectToServer(LinkHandOff::socketName());
+    QVERIFY(socket.waitForConnected(500));
+    QSignalSpy closed(&socket, &QLocalSocket::disconnected);
+    // A valid start, then far more than any link: never handed on in part.
+    socket.write("tamselo-connect://qtc?c=");
+    socket.write(QByteArray(UrlLinkParser::kMaxLinkLength * 8, 'a'));
+
+    QVERIFY(refused.wait(UrlProtocolHandler::kReceiveTimeoutMs + 500));
+    QVERIFY(closed.count() == 1 || closed.wait(1000));
+    QCOMPARE(mEvents, QStringList{"refused"});
+}
+
+void TstUrlProtocolHandler::dispatch_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("events");
+
+    const QString login = "tamselo-connect://qpn-login?idUser=1&email=e&token=t";
+    QTest::newRow("sign-in") << login << QStringList{"portal|1|e|t", "urlReceived " + login};
+    const QString profile = "tamselo-connect://activate-profile?id=P";
+    QTest::newRow("profile") << profile << QStringList{"profile P", "urlReceived " + profile};
+    const QString qtc = "tamselo-connect://qtc/?c=1";
+    QTest::newRow("quick connect") << qtc << QStringList{"quick " + qtc, "urlReceived " + qtc};
+    const QString notes = "tamselo-connect://fwclpv?p=0xA3&v=2.1A&n=hi";
+    QTest::newRow("release notes")
+        << notes << QStringList{"notes a3 21aff hi", "urlReceived " + notes};
+
+    // The quick-connect and remote-product short links skip urlReceived.
+    const QString host = "https://" + UrlLinkParser::shortLinkHost();
+    QTest::newRow("short quick connect")
+        << host + "/qtc?c=1" << QStringList{"quick " + host + "/qtc?c=1"};
+    QTest::newRow("short remote product")
+        << host + "/tcrp" << QStringList{"quick " + host + "/tcrp"};
+    QTest::newRow("short profile")
+        << host + "/tccp?id=Q" << QStringList{"profile Q", "urlReceived " + host + "/tccp?id=Q"};
+
+    QTest::newRow("other https link") << "https://example.org/" << QStringList{"refused"};
+    QTest::newRow("unknown action") << "tamselo-connect://exec?cmd=sh" << QStringList{"refused"};
+}
+
+void TstUrlProtocolHandler::dispatch()
+{
+    QFETCH(QString, link);
+    QFETCH(QStringList, events);
+
+    UrlProtocolHandler handler;
+    recordEvents(handler);
+    handler.handleUrl(link);
+    QCOMPARE(mEvents, events);
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], kPostArg) == 0) {
+        QCoreApplication app(argc, argv);
+        return LinkHandOff::postUrlSchemeLink(QString::fromUtf8(argv[2])) ? 0 : kPostFailed;
+    }
+    QCoreApplication app(argc, argv);
+    TstUrlProtocolHandler test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_urlprotocolhandler.moc"
