@@ -1,28 +1,24 @@
-#include "LogHandler.h"
+#include "ServiceRun.h"
+#include "StartupCommon.h"
+#include "WindowRun.h"
 
-#include <QtCore/QLoggingCategory>
-#include <QtCore/QUrl>
-#include <QtQml/QQmlApplicationEngine>
+#include <QtCore/QCoreApplication>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtQuickControls2/QQuickStyle>
-#include <QtWidgets/QApplication>
+
+#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
+// "-service" as the first argument, and only there, picks the headless run.
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tamselo Connect"));
-    LogHandler::instance();
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth*=true"));
+    qputenv("QT_ANDROID_DISABLE_ACCESSIBILITY", "1");
+    qputenv("QML_XHR_ALLOW_FILE_READ", "1");
 
-    QApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    return app.exec();
+    if (argc >= 2 && std::strcmp(argv[1], "-service") == 0) {
+        Startup::prepareWebEngine();
+        QCoreApplication app(argc, argv);
+        return runService();
+    }
+    return runWindow(argc, argv);
 }

@@ -1,0 +1,300 @@
+#include "WindowRun.h"
+
+#include "ByteArrayUtilHelper.h"
+#include "ChargerError.h"
+#include "ConnManCodec.h"
+#include "DeviceUpdatesListModel.h"
+#include "DevicesFilter.h"
+#include "DynamicHub.h"
+#include "EdgeSwipe.h"
+#include "GridCodesHelper.h"
+#include "KeyEmitter.h"
+#include "KxDeviceScanner.h"
+#include "KxQItemChildModel.h"
+#include "KxQItemListModel.h"
+#include "KxQItemServiceFilter.h"
+#include "KxQItemSortDelegate.h"
+#include "KxQItemSortTableModel.h"
+#include "KxQItemTableModel.h"
+#include "KxQItems.h"
+#include "KxRegsHelper.h"
+#include "KxbusError.h"
+#include "KxregDataTranslator.h"
+#include "LinkHandOff.h"
+#include "LogHandler.h"
+#include "ParentDevicesListModel.h"
+#include "PlatformHelper.h"
+#include "ProductDb.h"
+#include "ProductsJsHelper.h"
+#include "QsLog.h"
+#include "SelfUpdateChecker.h"
+#include "StartupCommon.h"
+#include "TcQuickItem.h"
+#include "Translations.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QSysInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QFont>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QScreen>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+#include <QtQuickControls2/QQuickStyle>
+#include <QtWebView/QtWebView>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+const char* const kKxLib = "com.tamselo.kxlib";
+const char* const kAppModule = "com.tamselo.tamselo_connect";
+
+// Diagnostics hook: a QML file named here is loaded into the same engine
+// after the main page, so a test (or a developer) can look at the context the
+// pages get, in the real program, without changing any page.
+const char* const kProbeVariable = "TAMSELO_QML_PROBE";
+
+} // namespace
+
+WindowRun::WindowRun(QApplication& app, const QString& link) : mApp(app), mLink(link) {}
+
+WindowRun::~WindowRun() = default;
+
+void WindowRun::registerTypesBeforeEngine()
+{
+    qmlRegisterType<TcQuickItem>(kKxLib, 1, 0, "KxQuickItem");
+    qmlRegisterType<DeviceUpdatesListModel>(kAppModule, 1, 0, "DeviceUpdatesList");
+    qmlRegisterType<ParentDevicesListModel>(kAppModule, 1, 0, "ParentDevicesList");
+    // "ProductSettingsManager" (settings manager) and "GraphHandler" in
+    // "com.duraraverodiz.graphs" (trends) go here once those subsystems exist.
+    qmlRegisterType<KxQItemServiceFilter>(kAppModule, 1, 0, "KxQItemFilteredList");
+}
+
+void WindowRun::start()
+{
+    qDebug() << "[MAIN  ]"
+             << "Application version:" << Startup::kAppVersion;
+
+    // The icon font comes after the text faces, and the text family is made
+    // the application font before it, so "Roboto" is what pages get by default.
+    const char* const faces[] = {"Black",        "BlackItalic", "Bold",        "BoldItalic",
+                                 "Italic",       "Light",       "LightItalic", "Medium",
+                                 "MediumItalic", "Regular",     "Thin",        "ThinItalic"};
+    for (const char* face : faces)
+        QFontDatabase::addApplicationFont(
+            QStringLiteral(":/theme/fonts/Roboto-%1.ttf").arg(QLatin1String(face)));
+    QApplication::setFont(QFont(QStringLiteral("Roboto"), -1, -1, false));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/theme/fonts/MaterialIcons-Regular.ttf"));
+
+    registerTypesBeforeEngine();
+
+    mEngine = std::make_unique<QQmlApplicationEngine>();
+    QQmlContext* context = mEngine->rootContext();
+
+    ProductsHelper::init(*mEngine, QString::fromLatin1(Startup::kProductsJson));
+    context->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
+    // "ProfileManager" (profile manager) is published here once it exists.
+    mProductsJsHelper = std::make_unique<ProductsJsHelper>(mEngine.get());
+    KxRegsHelper::init();
+    // The firmware manager starts here once it exists; its minimum-version
+    // table decides which updates are mandatory.
+
+    mDeserializers = ConnMan::Deserialization::CreateDeserializationMap();
+    mSerializers = ConnMan::Serialization::CreateSerializationMap();
+    KxregDataTranslator::init(QString::fromLatin1(Startup::kKxregsJson),
+                              QString::fromLatin1(Startup::kItemListJson), &mDeserializers,
+                              &mSerializers);
+    KxQItem* root = KxQItems::getRoot();
+    // The settings manager, the trends manager and the update-finder handler
+    // (fed by the firmware manager's firmwaresReady, queued) come here.
+
+    mProductDb = std::make_unique<ProductDb>(mEngine.get());
+    Startup::connectSupportLog(mProductDb.get());
+    KxQItemServiceFilter::mDatabase = mProductDb.get();
+    // The PIN manager over the product store comes here.
+
+    mHub = new KxIf::DynamicHub;
+    // No transport factory yet: the gateway, Bluetooth and network transports
+    // are not built, so the scanner opens serial ports only. The update
+    // finders are handed to it here once they exist.
+    mScanner = new KxDeviceScanner(root, mProductDb.get(), mHub, mHub, &mApp);
+    // The three firmware updaters are chained between the hub and the item
+    // service here once they exist, and they fill the firmware-file table
+    // ("xup", "dup", "bup", "evcsup"). Until then the item service sits right
+    // below the hub and no firmware contents have a receiver.
+    mItemService = std::make_unique<KxQItemService>(root, mFirmwareFiles);
+    QObject::connect(mItemService.get(), &KxQItemService::deviceRootItemSet, mScanner,
+                     &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
+    mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mItemService.get()));
+    mItemService->setPublisher(mHub);
+    mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mItemService.get()));
+
+    // "MinimumFwVersionReader", "FileHandler" come first once they exist.
+    context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
+    // "MqttController" and "QuickConnectFromQR" go here.
+    mGridCodesHelper = std::make_unique<GridCodesHelper>();
+    context->setContextProperty(QStringLiteral("GridCodesHelper"), mGridCodesHelper.get());
+    mKxRegsHelper = std::make_unique<KxRegsHelper>();
+    context->setContextProperty(QStringLiteral("KxRegsHelper"), mKxRegsHelper.get());
+    // "SettingsSyncHelper" goes here.
+    mUrlHandler = std::make_unique<UrlProtocolHandler>();
+    context->setContextProperty(QStringLiteral("UrlHandler"), mUrlHandler.get());
+
+    // No page exists yet: only the effects of the link that need none happen
+    // now; the link is posted again once the main page is loaded.
+    if (!mLink.isEmpty())
+        mUrlHandler->handleUrl(mLink);
+
+    qmlRegisterType<ChargerError>(kKxLib, 1, 0, "ChargerError");
+    qmlRegisterType<KxbusError>(kKxLib, 1, 0, "KxbusError");
+    qmlRegisterType<KxQItemTableModel>(kKxLib, 1, 0, "KxQItemTableModel");
+    qmlRegisterType<KxQItemSortTableModel>(kKxLib, 1, 0, "KxQItemSortTableModel");
+    qmlRegisterType<KxQItemChildModel>(kKxLib, 1, 0, "KxQItemChildModel");
+    qmlRegisterType<KxQItemSortDelegate>(kKxLib, 1, 0, "KxQItemSortDelegate");
+    // The updater error types ("DupUpdaterError" in "com.tamselo.kxdirect_lib",
+    // "XupUpdaterError", "VffUpdaterError" in "com.tamselo.kxbus_updater_lib")
+    // are registered here once the updaters exist.
+    qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
+                                         "ByteArrayUtilHelper");
+    // "FileManager" (uncreatable, "Do not instance") goes here.
+    qmlRegisterType<EdgeSwipe>(kAppModule, 1, 0, "EdgeSwipe");
+    qmlRegisterUncreatableType<ProductDb>(kAppModule, 1, 0, "ProductDbDeviceStates",
+                                          QStringLiteral("Enums only"));
+
+    context->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
+    // "PinManager" and "PravikSqliteToXls" go here.
+    context->setContextProperty(QStringLiteral("DeviceDiscovery"), mScanner);
+    // "RemoteConsole" goes here.
+    mDeviceListModel = std::make_unique<KxQItemListModel>(*root, *mProductDb);
+    mLocalDevices = std::make_unique<DevicesFilter>(
+        DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
+    mLocalDevices->setSourceModel(mDeviceListModel.get());
+    context->setContextProperty(QStringLiteral("localDevices"), mLocalDevices.get());
+    context->setContextProperty(QStringLiteral("AppVersion"),
+                                QString::fromLatin1(Startup::kAppVersion));
+    context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
+    // The five update finders ("DupUpdateFinder" to "EvcsUpdateFinder") go here.
+    context->setContextProperty(QStringLiteral("LogHandler"), &LogHandler::instance());
+    // "trendsManager" and "SettingsManager" go here.
+    mTranslations = std::make_unique<Translations>(mEngine.get());
+    context->setContextProperty(QStringLiteral("Translations"), mTranslations.get());
+    context->setContextProperty(QStringLiteral("ItemService"), mItemService.get());
+    // "HttpUpdater", "LocalSessionManager", "FirmwareManager", then the
+    // registration "BleUpdaterError" in "com.tamselo.ble_updater_lib" and
+    // "BupUpdateFinder" go here.
+
+    logHost();
+
+    mNetworkManager = std::make_unique<QNetworkAccessManager>();
+    mUpdateChecker = std::make_unique<SelfUpdateChecker>(*mNetworkManager);
+    context->setContextProperty(QStringLiteral("updateChecker"), mUpdateChecker.get());
+    mKeyEmitter = std::make_unique<KeyEmitter>(mEngine.get());
+    context->setContextProperty(QStringLiteral("keyEmitter"), mKeyEmitter.get());
+
+    mEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    loadProbe();
+
+    // Our own listener gets the link once the loop runs, with the pages in
+    // place, so its page effects happen too. Failure changes nothing.
+    if (!mLink.isEmpty())
+        LinkHandOff::postUrlSchemeLink(mLink);
+
+    // The firmware manager is started here (no delay) once it exists.
+
+    QObject::connect(
+        &mApp, &QCoreApplication::aboutToQuit, &mApp, [this] { aboutToQuit(); },
+        Qt::DirectConnection);
+}
+
+void WindowRun::logHost()
+{
+    const QString productName = PlatformHelper::getProductName();
+    LogHandler::instance().setPlatformProductName(productName);
+    QLOG_INFO() << "Product name:" << productName;
+    QLOG_INFO() << "Version:" << QSysInfo::prettyProductName();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QLOG_INFO() << "Screen size:" << screen->availableSize().width()
+                    << screen->availableSize().height();
+        QLOG_INFO() << "Physical DPI:" << screen->physicalDotsPerInchX()
+                    << screen->physicalDotsPerInchY();
+        QLOG_INFO() << "Logical DPI:" << screen->logicalDotsPerInchX()
+                    << screen->logicalDotsPerInchY();
+        QLOG_INFO() << "Device Pixel ratio:" << screen->devicePixelRatio();
+    }
+}
+
+void WindowRun::loadProbe()
+{
+    const QByteArray probe = qgetenv(kProbeVariable);
+    if (probe.isEmpty())
+        return;
+    qDebug() << "[MAIN  ]"
+             << "Loading QML probe" << probe;
+    mEngine->load(QUrl::fromLocalFile(QString::fromLocal8Bit(probe)));
+}
+
+void WindowRun::aboutToQuit()
+{
+    QLOG_INFO() << "App is about to quit";
+    QLOG_INFO() << "Stopping device scan";
+    if (mScanner)
+        mScanner->stop();
+    // "Firmware manager shutdown" and the firmware manager's shutdown go here.
+
+    // From here on, whatever the transports still deliver reaches nobody.
+    if (mHub) {
+        mHub->clearCtrlSubscribers();
+        mHub->clearSubscribers();
+    }
+    // The serial hex updater and the .xup updater are unlinked here.
+
+    // The pages go before the objects they refer to.
+    if (mEngine) {
+        mEngine->clearSingletons();
+        mEngine->clearComponentCache();
+        mEngine.reset();
+    }
+    QLOG_INFO() << "QML Application engine deleted";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    delete mScanner;
+    mScanner = nullptr;
+    QLOG_INFO() << "device scanner deleted";
+
+    mLocalDevices.reset();
+    mDeviceListModel.reset();
+    mItemService.reset();
+    // Filters QML made are gone with the engine, but the pointer must not
+    // outlive the store either.
+    KxQItemServiceFilter::mDatabase = nullptr;
+    mProductDb.reset();
+    QLOG_INFO() << "dbHandler deleted";
+}
+
+int runWindow(int& argc, char** argv)
+{
+    qDebug() << "Start gui app";
+    Startup::setApplicationNames();
+    Startup::installLogging();
+
+    Startup::prepareWebEngine();
+    QtWebView::initialize();
+    QApplication app(argc, argv);
+
+    QString link;
+    if (LinkHandOff::isUrlSchemeLink(argc, argv)) {
+        link = QString::fromUtf8(argv[1]);
+        if (LinkHandOff::postUrlSchemeLink(link))
+            return 0;
+    }
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    WindowRun run(app, link);
+    run.start();
+    const int code = QApplication::exec();
+    qInfo() << "Exiting application:" << code;
+    return code;
+}

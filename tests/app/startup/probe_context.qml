@@ -1,0 +1,84 @@
+// Loaded by the real program through TAMSELO_QML_PROBE after the main page:
+// checks what the pages are promised (context properties, registered types),
+// then ends the program with 0, or with 1 and the failures on stderr.
+import QtQml
+import com.tamselo.kxlib 1.0
+import com.tamselo.tamselo_connect 1.0
+import com.tamselo.bytearrayhelper 1.0
+
+QtObject {
+    function check(failures, ok, text) {
+        if (!ok)
+            failures.push(text)
+    }
+
+    function creatable(failures, module, name) {
+        try {
+            const object = Qt.createQmlObject("import " + module + " 1.0\n" + name + " {}", this,
+                                              "probe_" + name)
+            check(failures, object !== null, name + " not created")
+            if (object)
+                object.destroy()
+        } catch (e) {
+            failures.push(name + ": " + e.message)
+        }
+    }
+
+    Component.onCompleted: {
+        const failures = []
+        const objects = {
+            "ProductsHelper": ProductsHelper,
+            "PlatformHelper": PlatformHelper,
+            "GridCodesHelper": GridCodesHelper,
+            "KxRegsHelper": KxRegsHelper,
+            "UrlHandler": UrlHandler,
+            "ProductDB": ProductDB,
+            "DeviceDiscovery": DeviceDiscovery,
+            "localDevices": localDevices,
+            "LogHandler": LogHandler,
+            "Translations": Translations,
+            "ItemService": ItemService,
+            "updateChecker": updateChecker,
+            "keyEmitter": keyEmitter
+        }
+        for (const name in objects)
+            check(failures, typeof objects[name] === "object" && objects[name] !== null,
+                  name + " is " + typeof objects[name])
+        check(failures, AppVersion === "v6.51", "AppVersion is " + AppVersion)
+        check(failures, typeof QtVersion === "string" && QtVersion.startsWith("6."),
+              "QtVersion is " + QtVersion)
+        // The scan is the device list page's to start, not start-up's.
+        check(failures, DeviceDiscovery.scanning === false, "scan started by start-up")
+
+        creatable(failures, "com.tamselo.kxlib", "KxQuickItem")
+        creatable(failures, "com.tamselo.kxlib", "ChargerError")
+        creatable(failures, "com.tamselo.kxlib", "KxbusError")
+        creatable(failures, "com.tamselo.kxlib", "KxQItemTableModel")
+        creatable(failures, "com.tamselo.kxlib", "KxQItemSortTableModel")
+        creatable(failures, "com.tamselo.kxlib", "KxQItemChildModel")
+        creatable(failures, "com.tamselo.kxlib", "KxQItemSortDelegate")
+        creatable(failures, "com.tamselo.tamselo_connect", "DeviceUpdatesList")
+        creatable(failures, "com.tamselo.tamselo_connect", "ParentDevicesList")
+        creatable(failures, "com.tamselo.tamselo_connect", "KxQItemFilteredList")
+        creatable(failures, "com.tamselo.tamselo_connect", "EdgeSwipe")
+        creatable(failures, "com.tamselo.bytearrayhelper", "ByteArrayUtilHelper")
+
+        // Enumerations only: readable, but no object.
+        check(failures, ProductDbDeviceStates.AcceptUnconfiguredDevice === 1,
+              "ProductDbDeviceStates enumeration not readable")
+        let refused = ""
+        try {
+            Qt.createQmlObject("import com.tamselo.tamselo_connect 1.0\nProductDbDeviceStates {}",
+                               this, "probe_states")
+        } catch (e) {
+            refused = e.message
+        }
+        check(failures, refused.indexOf("Enums only") >= 0,
+              "ProductDbDeviceStates not refused with its reason: " + refused)
+
+        for (const failure of failures)
+            console.error("PROBE FAIL:", failure)
+        console.info("PROBE DONE", failures.length)
+        Qt.exit(failures.length === 0 ? 0 : 1)
+    }
+}
