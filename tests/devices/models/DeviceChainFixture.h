@@ -6,7 +6,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtTest/QAbstractItemModelTester>
+
+#include <memory>
 
 // Scripts devices and their parent links under the process-wide root the way
 // the device services publish them: plain local items, values produced with a
@@ -66,5 +70,34 @@ inline void emptyRoot()
         root()->itemRemoveChild(root()->itemChild(0));
     flushDeletes();
 }
+
+// The service uids of a list model's rows, in row order.
+template <typename Model> QStringList rowServices(const Model& model)
+{
+    QStringList uids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        uids.append(model.data(model.index(row), Model::ServiceRole).toString());
+    return uids;
+}
+
+// One model under QAbstractItemModelTester for the length of a test function.
+template <typename Model> struct TestedModel
+{
+    std::unique_ptr<Model> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+
+    Model& make()
+    {
+        model = std::make_unique<Model>();
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        return *model;
+    }
+    void reset()
+    {
+        tester.reset();
+        model.reset();
+    }
+};
 
 } // namespace DeviceChainFixture

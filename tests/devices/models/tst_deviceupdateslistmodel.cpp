@@ -15,14 +15,6 @@ const QString kAvailable = QStringLiteral("Update/Available");
 const QString kMandatory = QStringLiteral("Update/Mandatory");
 const QString kProgress = QStringLiteral("Update/Progress");
 
-QStringList rowServices(const DeviceUpdatesListModel& model)
-{
-    QStringList uids;
-    for (int row = 0; row < model.rowCount(); ++row)
-        uids.append(model.data(model.index(row), DeviceUpdatesListModel::ServiceRole).toString());
-    return uids;
-}
-
 } // namespace
 
 class TestDeviceUpdatesListModel : public QObject
@@ -30,22 +22,14 @@ class TestDeviceUpdatesListModel : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<DeviceUpdatesListModel> model;
-    std::unique_ptr<QAbstractItemModelTester> tester;
+    TestedModel<DeviceUpdatesListModel> tested;
 
-    DeviceUpdatesListModel& makeModel()
-    {
-        model = std::make_unique<DeviceUpdatesListModel>();
-        tester = std::make_unique<QAbstractItemModelTester>(
-            model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        return *model;
-    }
+    DeviceUpdatesListModel& makeModel() { return tested.make(); }
 
 private slots:
     void cleanup()
     {
-        tester.reset();
-        model.reset();
+        tested.reset();
         emptyRoot();
     }
 

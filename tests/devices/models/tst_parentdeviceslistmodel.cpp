@@ -11,14 +11,6 @@ using namespace DeviceChainFixture;
 
 namespace {
 
-QStringList rowServices(const ParentDevicesListModel& model)
-{
-    QStringList uids;
-    for (int row = 0; row < model.rowCount(); ++row)
-        uids.append(model.data(model.index(row), ParentDevicesListModel::ServiceRole).toString());
-    return uids;
-}
-
 const QString kGateway = QStringLiteral("com.example.swinterface.gw");
 
 } // namespace
@@ -28,22 +20,14 @@ class TestParentDevicesListModel : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ParentDevicesListModel> model;
-    std::unique_ptr<QAbstractItemModelTester> tester;
+    TestedModel<ParentDevicesListModel> tested;
 
-    ParentDevicesListModel& makeModel()
-    {
-        model = std::make_unique<ParentDevicesListModel>();
-        tester = std::make_unique<QAbstractItemModelTester>(
-            model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        return *model;
-    }
+    ParentDevicesListModel& makeModel() { return tested.make(); }
 
 private slots:
     void cleanup()
     {
-        tester.reset();
-        model.reset();
+        tested.reset();
         emptyRoot();
     }
 
