@@ -1,7 +1,9 @@
 // Peer bytes as a stream of CBOR items, read the way callers read replies:
 // item after item until the stream ends. Each item is converted to a
-// variant, printed, and written back; what the writer gives must read back
-// as the same value and encode to the same bytes.
+// variant, printed, and written back. An item that read completely must read
+// back from what the writer gives as the same value and encode to the same
+// bytes; what a failed read leaves (input cut short, nesting past the cap)
+// need only convert and encode safely.
 #include "Cbor.h"
 
 #include <QtCore/QByteArray>
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (!stream.atEnd()) {
         const qint64 before = stream.device()->pos();
         Cbor value;
-        value.read(stream);
+        const bool complete = value.read(stream);
         // Every read moves forward, so the loop ends.
         check(stream.device()->pos() > before);
 
@@ -37,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Cbor::debug(value);
 
         const QByteArray encoded = Cbor::encode(value);
+        if (!complete)
+            continue;
         QDataStream again(encoded);
         Cbor reread;
         check(reread.read(again));

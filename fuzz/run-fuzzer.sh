@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # run-fuzzer.sh <binary> <work corpus> <seed corpus> <seconds>
 # Fuzzes for a bounded time; new inputs go to the work corpus in the build
-# tree, never into the seeds under version control.
+# tree, never into the seeds under version control. The seed is fixed so a CI
+# run is repeatable; set TC_FUZZ_SEED to explore elsewhere (0 = random).
 set -euo pipefail
 bin=$1 work=$2 seeds=$3 seconds=$4
 mkdir -p "$work"
-args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$work")
+args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+      -seed="${TC_FUZZ_SEED:-1}" "$work")
 [ -d "$seeds" ] && args+=("$seeds")
 exec "$bin" "${args[@]}"
