@@ -11,6 +11,17 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+namespace {
+
+// The owner's usual completion handler: disarm when the reply finishes.
+void completeOnFinish(NetworkReplyTimeout& timeout, QNetworkReply* reply)
+{
+    QObject::connect(reply, &QNetworkReply::finished, &timeout,
+                     [&timeout, reply]() { timeout.replyCompleted(reply); });
+}
+
+} // namespace
+
 // The replies go to a loopback server that accepts and never answers, so only
 // the deadline (or the test) can end them.
 class TestNetworkReplyTimeout : public QObject
@@ -35,9 +46,7 @@ private slots:
         QNetworkReply* reply = manager.get(silentRequest());
         QPointer<QNetworkReply> guard(reply);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        // The owner's usual completion handler.
-        connect(reply, &QNetworkReply::finished, &timeout,
-                [&timeout, reply]() { timeout.replyCompleted(reply); });
+        completeOnFinish(timeout, reply);
 
         QElapsedTimer clock;
         clock.start();
@@ -86,8 +95,7 @@ private slots:
         QNetworkReply* reply = manager.get(silentRequest());
         QPointer<QNetworkReply> guard(reply);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        connect(reply, &QNetworkReply::finished, &timeout,
-                [&timeout, reply]() { timeout.replyCompleted(reply); });
+        completeOnFinish(timeout, reply);
 
         QElapsedTimer clock;
         clock.start();
