@@ -6,7 +6,7 @@
 set -euo pipefail
 bin=$1 work=$2 seeds=$3 seconds=$4
 mkdir -p "$work"
-args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+args=(-max_total_time="$seconds" -timeout=10 -artifact_prefix="$work/" -rss_limit_mb=2048 -print_final_stats=1
       -seed="${TC_FUZZ_SEED:-1}" "$work")
 [ -d "$seeds" ] && args+=("$seeds")
 exec "$bin" "${args[@]}"

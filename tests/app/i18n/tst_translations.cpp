@@ -3,7 +3,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
 #include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -57,7 +56,8 @@ private slots:
 
 void TstTranslations::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // Each ctest entry has its own XDG config home, so the two runs of this
+    // binary never share a settings file.
     QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy Test"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_translations"));
 }
