@@ -139,15 +139,18 @@ bool isShortPath(const QString& path, const QString& name)
     return path == name || path.startsWith(name + QLatin1Char('/'));
 }
 
-UrlLink parseShortLink(UrlLink link)
+UrlLink parseHttpsLink(UrlLink link)
 {
     // Parsed strictly, so that user info, another port or a look-alike host
-    // ("host.evil/", "host@evil/") cannot pass for the short-link host.
+    // ("host.evil/", "host@evil/") cannot pass for the short-link host; such
+    // links are ordinary web links and go to the browser.
     const QUrl url(link.link, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty() ||
-        (url.port() != -1 && url.port() != 443) ||
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return refuse(link, QStringLiteral("malformed https link"));
+    link.kind = UrlLink::Kind::Web;
+    if (!url.userInfo().isEmpty() || (url.port() != -1 && url.port() != 443) ||
         url.host().compare(UrlLinkParser::shortLinkHost(), Qt::CaseInsensitive) != 0)
-        return refuse(link, QStringLiteral("not a short link of the program"));
+        return link;
 
     const QString path = url.path(QUrl::FullyEncoded);
     if (isShortPath(path, QStringLiteral("/qtc"))) {
@@ -159,8 +162,6 @@ UrlLink parseShortLink(UrlLink link)
         if (link.profileId.isEmpty())
             return refuse(link, QStringLiteral("profile link without id"));
         link.kind = UrlLink::Kind::ProfileShort;
-    } else {
-        return refuse(link, QStringLiteral("unknown short-link path"));
     }
     return link;
 }
@@ -180,6 +181,7 @@ bool UrlLink::viaUrlReceived() const
     case Kind::Refused:
     case Kind::QuickConnectShort:
     case Kind::RemoteProductShort:
+    case Kind::Web:
         break;
     }
     return false;
@@ -205,6 +207,6 @@ UrlLink UrlLinkParser::parse(const QString& text)
     if (text.startsWith(QLatin1String(LinkHandOff::kSchemePrefix)))
         return parseSchemeLink(link);
     if (text.startsWith(QLatin1String("https://")))
-        return parseShortLink(link);
+        return parseHttpsLink(link);
     return refuse(link, QStringLiteral("unknown scheme"));
 }

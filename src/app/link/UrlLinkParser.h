@@ -16,6 +16,7 @@ struct UrlLink
         QuickConnectShort,  // https://<short-link host>/qtc...
         RemoteProductShort, // https://<short-link host>/tcrp...
         ProfileShort,       // https://<short-link host>/tccp...?id=..
+        Web,                // any other https link: the browser's
     };
 
     Kind kind = Kind::Refused;
@@ -34,9 +35,11 @@ struct UrlLink
     bool viaUrlReceived() const;
 };
 
-// Parses links that arrive from the command line or from any local process.
-// Everything is data: only the program's scheme with its five actions and
-// the three short links of one host are accepted, nothing else is opened.
+// Parses links that arrive from the command line, from any local process of
+// this user or from pages that open a link. Everything is data: the
+// program's scheme with its five actions and the three short links of one
+// host are carried out; any other well-formed https link may only be given
+// to the browser; everything else is refused.
 class UrlLinkParser
 {
 public:

@@ -3,6 +3,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
+#include <QtGui/QDesktopServices>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
@@ -56,6 +57,8 @@ UrlProtocolHandler::UrlProtocolHandler(QObject* parent) : QObject(parent)
 
 UrlProtocolHandler::~UrlProtocolHandler()
 {
+    if (mHttpsHandler)
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     mServer->close();
 }
 
@@ -130,6 +133,9 @@ void UrlProtocolHandler::handleUrl(const QString& text)
     case UrlLink::Kind::RemoteProductShort:
         emit quickConnectRequested(link.link);
         return;
+    case UrlLink::Kind::Web:
+        openWebLink(QUrl(link.link, QUrl::StrictMode));
+        return;
     default:
         if (link.viaUrlReceived())
             emit urlReceived(link.link);
@@ -160,7 +166,28 @@ void UrlProtocolHandler::processReceivedUrl(const QString& text)
     case UrlLink::Kind::ReleaseNotes:
         emit releaseNotes(link.productId, link.fwVersion, link.releaseNotes);
         break;
+    case UrlLink::Kind::Web:
+        break;
     }
+}
+
+// While we are the program's https handler, opening the link ourselves would
+// come straight back here: step aside for the one call. From the first web
+// link on, every https link a page opens passes through handleUrl, so short
+// links stay in the program and the rest reach the browser.
+void UrlProtocolHandler::openWebLink(const QUrl& url)
+{
+    const QString https = QStringLiteral("https");
+    QDesktopServices::unsetUrlHandler(https);
+    openInBrowser(url);
+    QDesktopServices::setUrlHandler(https, this, "handleUrl");
+    mHttpsHandler = true;
+}
+
+void UrlProtocolHandler::openInBrowser(const QUrl& url)
+{
+    if (!QDesktopServices::openUrl(url))
+        qCWarning(lcUrlHandler).noquote() << "No browser opened the link";
 }
 
 void UrlProtocolHandler::refuse(const QString& reason)

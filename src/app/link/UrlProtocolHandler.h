@@ -26,8 +26,8 @@ public:
     bool isListening() const;
 
 public slots:
-    // Entry point of every link: the command line, the listener and, later,
-    // links opened inside the program.
+    // Entry point of every link: the command line, the listener and, once a
+    // web link has passed, every https link opened inside the program.
     void handleUrl(const QString& link);
     void handleUrl(const QUrl& url);
     // Carries out the action of a link; connected to urlReceived.
@@ -49,10 +49,16 @@ signals:
     // A link or a connection was turned down; reason is safe to show or log.
     void linkRefused(const QString& reason);
 
+protected:
+    // Hands a web link to the desktop's browser.
+    virtual void openInBrowser(const QUrl& url);
+
 private:
+    void openWebLink(const QUrl& url);
     void receiveLink();
     void finishConnection(QLocalSocket* socket);
     void refuse(const QString& reason);
 
     QLocalServer* mServer = nullptr;
+    bool mHttpsHandler = false;
 };

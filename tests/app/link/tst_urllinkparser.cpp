@@ -14,6 +14,8 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
+    void webLinks_data();
+    void webLinks();
     void isUrlSchemeLink_data();
     void isUrlSchemeLink();
 };
@@ -121,12 +123,8 @@ void TstUrlLinkParser::refused_data()
     QTest::newRow("other scheme") << "file:///etc/passwd";
     QTest::newRow("javascript") << "javascript:alert(1)";
     QTest::newRow("plain http short link") << "http://" + UrlLinkParser::shortLinkHost() + "/qtc";
-    QTest::newRow("other https host") << "https://example.org/qtc";
-    QTest::newRow("https, not a short link") << shortLink("/login");
-    QTest::newRow("short path with a suffix") << shortLink("/qtcx");
-    QTest::newRow("look-alike host") << shortLink(".evil.example/qtc");
-    QTest::newRow("user info") << "https://" + UrlLinkParser::shortLinkHost() + "@evil.example/qtc";
-    QTest::newRow("other port") << "https://" + UrlLinkParser::shortLinkHost() + ":8443/qtc";
+    QTest::newRow("https without host") << "https:///qtc";
+    QTest::newRow("https, broken escape") << "https://example.org/%zz";
     QTest::newRow("profile without id") << "tamselo-connect://activate-profile?id=";
     QTest::newRow("short profile without id") << shortLink("/tccp");
     QTest::newRow("release notes without ?") << "tamselo-connect://fwclpv/pid=0x1&v=1&n=x";
@@ -145,6 +143,28 @@ void TstUrlLinkParser::refused()
     const UrlLink parsed = UrlLinkParser::parse(link);
     QCOMPARE(parsed.kind, UrlLink::Kind::Refused);
     QVERIFY(!parsed.refusal.isEmpty());
+}
+
+// Well-formed https links that are not the program's short links belong to
+// the browser, however much they look like one.
+void TstUrlLinkParser::webLinks_data()
+{
+    QTest::addColumn<QString>("link");
+
+    QTest::newRow("other host") << "https://example.org/qtc";
+    QTest::newRow("unknown short-link path") << shortLink("/login");
+    QTest::newRow("short path with a suffix") << shortLink("/qtcx");
+    QTest::newRow("look-alike host") << shortLink(".evil.example/qtc");
+    QTest::newRow("user info") << "https://" + UrlLinkParser::shortLinkHost() + "@evil.example/qtc";
+    QTest::newRow("other port") << "https://" + UrlLinkParser::shortLinkHost() + ":8443/qtc";
+}
+
+void TstUrlLinkParser::webLinks()
+{
+    QFETCH(QString, link);
+    const UrlLink parsed = UrlLinkParser::parse(link);
+    QCOMPARE(parsed.kind, UrlLink::Kind::Web);
+    QCOMPARE(parsed.link, link);
 }
 
 void TstUrlLinkParser::isUrlSchemeLink_data()

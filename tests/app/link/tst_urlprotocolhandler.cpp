@@ -2,6 +2,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QDesktopServices>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
 
@@ -14,6 +15,24 @@ namespace {
 // program that hands a link over; its exit code tells the result.
 constexpr char kPostArg[] = "--post-link";
 constexpr int kPostFailed = 3;
+
+// Stands in for the desktop's browser so no test starts one.
+class BrowserRecordingHandler : public UrlProtocolHandler
+{
+public:
+    QStringList* events = nullptr;
+
+protected:
+    void openInBrowser(const QUrl& url) override
+    {
+        // The program's https handler must be stepped aside here, or this
+        // call would come back into the handler. (A core application has no
+        // desktop services, so nothing is opened.)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a GUI application"));
+        QVERIFY(!QDesktopServices::openUrl(url));
+        *events << "browser " + url.toString();
+    }
+};
 } // namespace
 
 class TstUrlProtocolHandler : public QObject
@@ -30,6 +49,7 @@ private slots:
     void oversizedLinkRefused();
     void dispatch_data();
     void dispatch();
+    void pageLinksPassThroughHandler();
 
 private:
     // Starts the sender; returns its exit code (-1 when it did not end) and
@@ -214,7 +234,11 @@ void TstUrlProtocolHandler::dispatch_data()
     QTest::newRow("short profile")
         << host + "/tccp?id=Q" << QStringList{"profile Q", "urlReceived " + host + "/tccp?id=Q"};
 
-    QTest::newRow("other https link") << "https://example.org/" << QStringList{"refused"};
+    QTest::newRow("other https link")
+        << "https://example.org/a?b=1" << QStringList{"browser https://example.org/a?b=1"};
+    QTest::newRow("unknown short-link path")
+        << host + "/login" << QStringList{"browser " + host + "/login"};
+    QTest::newRow("malformed https link") << "https://" << QStringList{"refused"};
     QTest::newRow("unknown action") << "tamselo-connect://exec?cmd=sh" << QStringList{"refused"};
 }
 
@@ -223,10 +247,33 @@ void TstUrlProtocolHandler::dispatch()
     QFETCH(QString, link);
     QFETCH(QStringList, events);
 
-    UrlProtocolHandler handler;
+    BrowserRecordingHandler handler;
     recordEvents(handler);
+    handler.events = &mEvents;
     handler.handleUrl(link);
     QCOMPARE(mEvents, events);
+}
+
+// Once a web link has gone to the browser, links that pages open come to the
+// handler first: short links stay in the program, others reach the browser.
+void TstUrlProtocolHandler::pageLinksPassThroughHandler()
+{
+    const QString shortLink = "https://" + UrlLinkParser::shortLinkHost() + "/qtc?c=7";
+    {
+        BrowserRecordingHandler handler;
+        recordEvents(handler);
+        handler.events = &mEvents;
+        handler.handleUrl(QStringLiteral("https://example.org/"));
+        QVERIFY(QDesktopServices::openUrl(QUrl(shortLink)));
+        QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("https://example.org/next"))));
+        QCOMPARE(mEvents, (QStringList{"browser https://example.org/", "quick " + shortLink,
+                                       "browser https://example.org/next"}));
+    }
+    // A handler that is gone is no longer asked.
+    mEvents.clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a GUI application"));
+    QDesktopServices::openUrl(QUrl(shortLink));
+    QVERIFY(mEvents.isEmpty());
 }
 
 int main(int argc, char* argv[])
