@@ -3,6 +3,7 @@
 #include "KxQItem.h"
 #include "PlatformHelper.h"
 #include "ProductDb.h"
+#include "SettingsManager.h"
 
 #include <QsLog.h>
 
@@ -122,6 +123,57 @@ qint64 InstantReadoutHelper::now() const
 QVariantMap InstantReadoutHelper::productDetails(const QVariant& productId) const
 {
     return callQmlFunction(mProductsWrapper, "getProductDetails", productId).toMap();
+}
+
+void InstantReadoutHelper::addDemoProducts()
+{
+    struct DemoItem
+    {
+        const char* path;
+        QVariant value;
+    };
+    struct Demo
+    {
+        const char* file;
+        QList<DemoItem> items;
+    };
+    // The parts of a recreational vehicle's installation; the order of the
+    // items is the order a device would report them in.
+    const Demo demos[] = {
+        {":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo",
+         {{"Description2", QStringLiteral("demo_bat1")},
+          {"CustomName", QStringLiteral("[DEMO] RV Main Battery")},
+          {"Settings/AuxiliaryInputMode", 3},
+          {"Dc/1/Voltage", QVariant()}}},
+        {":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo",
+         {{"Description2", QStringLiteral("demo_bat2")},
+          {"CustomName", QStringLiteral("[DEMO] RV AUX Battery")},
+          {"Alarms/LowSoc", 1},
+          // A text on purpose: the read-out must cope with what a file holds.
+          {"Soc", QStringLiteral("25")},
+          {"Settings/AuxiliaryInputMode", 3},
+          {"Dc/1/Voltage", QVariant()}}},
+        {":/settings_files/demos/alvest_inverter/"
+         "Smart_Alvest_Inverter_24_2000_230V_a292.vozo",
+         {{"Description2", QStringLiteral("demo_inverter")},
+          {"CustomName", QStringLiteral("[DEMO] RV Inverter")}}},
+        {":/settings_files/demos/solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo",
+         {{"Description2", QStringLiteral("demo_solarcharger")},
+          {"CustomName", QStringLiteral("[DEMO] RV Roof solar panels")}}},
+    };
+
+    SettingsManager manager(mRoot, nullptr);
+    for (const Demo& demo : demos) {
+        const QString uid = manager.createFakeTarget(QString::fromLatin1(demo.file), 0);
+        KxQItem* service = uid.isEmpty() || !mRoot ? nullptr : mRoot->itemGet(uid);
+        if (!service) {
+            QLOG_WARN() << "[IRDHPR]"
+                        << "Demo product not created from" << demo.file;
+            continue;
+        }
+        for (const DemoItem& item : demo.items)
+            service->itemGetOrCreateAndProduce(QString::fromLatin1(item.path), item.value);
+    }
 }
 
 InstantReadoutHelper::Device* InstantReadoutHelper::device(const QString& uid) const

@@ -78,6 +78,12 @@ public:
     static QJsonArray sortJson(const QJsonArray& array, const QString& key);
     bool setDeviceConnected(const QString& uid, bool connected);
 
+    // Puts the four demo devices of the review account into the item tree,
+    // built from the demo settings files; the cache then follows them like
+    // real devices. A file that cannot be read leaves its device out. Each
+    // call adds new services; records already made keep their first service.
+    void addDemoProducts();
+
     // Renders an SVG icon to PNG and hands it out as Base64 text; getIcon
     // serves a rendering kept from an earlier request of the same path and
     // size. Empty when no file exists at the path or the size has no pixels.

@@ -28,6 +28,7 @@
 #include "ProductsJsHelper.h"
 #include "QsLog.h"
 #include "SelfUpdateChecker.h"
+#include "SettingsManager.h"
 #include "StartupCommon.h"
 #include "TcQuickItem.h"
 #include "Translations.h"
@@ -67,8 +68,10 @@ void WindowRun::registerTypesBeforeEngine()
     qmlRegisterType<TcQuickItem>(kKxLib, 1, 0, "KxQuickItem");
     qmlRegisterType<DeviceUpdatesListModel>(kAppModule, 1, 0, "DeviceUpdatesList");
     qmlRegisterType<ParentDevicesListModel>(kAppModule, 1, 0, "ParentDevicesList");
-    // "ProductSettingsManager" (settings manager) and "GraphHandler" in
-    // "com.duraraverodiz.graphs" (trends) go here once those subsystems exist.
+    // Batch programming makes managers of its own, each with its own state.
+    qmlRegisterType<SettingsManager>(kAppModule, 1, 0, "ProductSettingsManager");
+    // "GraphHandler" in "com.duraraverodiz.graphs" (trends) goes here once
+    // that subsystem exists.
     qmlRegisterType<KxQItemServiceFilter>(kAppModule, 1, 0, "KxQItemFilteredList");
 }
 
@@ -107,8 +110,9 @@ void WindowRun::start()
                               QString::fromLatin1(Startup::kItemListJson), &mDeserializers,
                               &mSerializers);
     KxQItem* root = KxQItems::getRoot();
-    // The settings manager, the trends manager and the update-finder handler
-    // (fed by the firmware manager's firmwaresReady, queued) come here.
+    mSettingsManager = std::make_unique<SettingsManager>(root, nullptr);
+    // The trends manager and the update-finder handler (fed by the firmware
+    // manager's firmwaresReady, queued) come here.
 
     mProductDb = std::make_unique<ProductDb>(mEngine.get());
     Startup::connectSupportLog(mProductDb.get());
@@ -177,7 +181,8 @@ void WindowRun::start()
     context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
     // The five update finders ("DupUpdateFinder" to "EvcsUpdateFinder") go here.
     context->setContextProperty(QStringLiteral("LogHandler"), &LogHandler::instance());
-    // "trendsManager" and "SettingsManager" go here.
+    // "trendsManager" goes here.
+    context->setContextProperty(QStringLiteral("SettingsManager"), mSettingsManager.get());
     mTranslations = std::make_unique<Translations>(mEngine.get());
     context->setContextProperty(QStringLiteral("Translations"), mTranslations.get());
     context->setContextProperty(QStringLiteral("ItemService"), mItemService.get());

@@ -22,6 +22,7 @@ class QApplication;
 class QNetworkAccessManager;
 class QQmlApplicationEngine;
 class SelfUpdateChecker;
+class SettingsManager;
 class Translations;
 
 namespace KxIf {
@@ -64,6 +65,7 @@ private:
     KxIf::DynamicHub* mHub = nullptr;
     // A child of the application object; the quit handler deletes it first.
     KxDeviceScanner* mScanner = nullptr;
+    std::unique_ptr<SettingsManager> mSettingsManager;
     KxQItemService::Updaters mFirmwareFiles;
     std::unique_ptr<KxQItemService> mItemService;
     std::unique_ptr<GridCodesHelper> mGridCodesHelper;

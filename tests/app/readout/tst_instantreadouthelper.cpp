@@ -104,6 +104,7 @@ private slots:
     void sortJsonOrdersNumericCaseless();
     void accessorsBlockFromOtherThread();
     void iconsRendered();
+    void demoProducts();
 };
 
 void TstInstantReadoutHelper::followsOnlyDeviceServices_data()
@@ -467,6 +468,41 @@ void TstInstantReadoutHelper::iconsRendered()
     QCOMPARE(broken.pixelColor(4, 2).alpha(), 0);
     QVERIFY(cache->getIcon(QStringLiteral("/theme/ic_none.svg"), 64, 64).isEmpty());
     QVERIFY(cache->getIcon(QStringLiteral("/theme/ic_mppt.svg"), 0, 64).isEmpty());
+}
+
+void TstInstantReadoutHelper::demoProducts()
+{
+    Fixture f;
+    InstantReadoutHelper* cache = f.start();
+    KxQItem* root = KxQItems::getRoot();
+    const QStringList uids{"demo_bat1", "demo_bat2", "demo_inverter", "demo_solarcharger"};
+
+    cache->addDemoProducts();
+    QCOMPARE(root->itemChildCount(), 4);
+    QStringList found = cache->deviceUids();
+    found.sort();
+    QCOMPARE(found, uids);
+    QHash<QString, QString> services;
+    for (const QString& uid : uids) {
+        const InstantReadoutHelper::Device* record = cache->device(uid);
+        QVERIFY(record->bindPrefix.contains(QStringLiteral(".faketarget_")));
+        QCOMPARE(f.db->getProductBroadcastDisplayMode(uid), -1);
+        services.insert(uid, record->bindPrefix);
+    }
+    // The second battery's state of charge is a text, as the file gives it.
+    const QVariant soc = root->itemGet(services.value("demo_bat2") + "/Soc")->getLocalValue();
+    QCOMPARE(soc.metaType().id(), QMetaType::QString);
+    QVERIFY(
+        !root->itemGet(services.value("demo_bat1") + "/Dc/1/Voltage")->getLocalValue().isValid());
+    QCOMPARE(root->itemGet(services.value("demo_inverter") + "/CustomName")->getLocalValue(),
+             QVariant(QStringLiteral("[DEMO] RV Inverter")));
+
+    // Again: four more services, the records keep their first ones.
+    cache->addDemoProducts();
+    QCOMPARE(root->itemChildCount(), 8);
+    QCOMPARE(cache->deviceUids().size(), 4);
+    for (const QString& uid : uids)
+        QCOMPARE(cache->device(uid)->bindPrefix, services.value(uid));
 }
 
 QTEST_MAIN(TstInstantReadoutHelper)

@@ -36,6 +36,7 @@ QtObject {
             "DeviceDiscovery": DeviceDiscovery,
             "localDevices": localDevices,
             "LogHandler": LogHandler,
+            "SettingsManager": SettingsManager,
             "Translations": Translations,
             "ItemService": ItemService,
             "updateChecker": updateChecker,
@@ -59,9 +60,16 @@ QtObject {
         creatable(failures, "com.tamselo.kxlib", "KxQItemSortDelegate")
         creatable(failures, "com.tamselo.tamselo_connect", "DeviceUpdatesList")
         creatable(failures, "com.tamselo.tamselo_connect", "ParentDevicesList")
+        creatable(failures, "com.tamselo.tamselo_connect", "ProductSettingsManager")
         creatable(failures, "com.tamselo.tamselo_connect", "KxQItemFilteredList")
         creatable(failures, "com.tamselo.tamselo_connect", "EdgeSwipe")
         creatable(failures, "com.tamselo.bytearrayhelper", "ByteArrayUtilHelper")
+
+        check(failures, ProductSettingsManager.SettingsDefinitionNotFound === 8,
+              "ProductSettingsManager error codes not readable")
+        check(failures, SettingsManager.errorDescription(8)
+                            === "#8 Missing settings definition for this product",
+              "SettingsManager.errorDescription(8) is " + SettingsManager.errorDescription(8))
 
         // Enumerations only: readable, but no object.
         check(failures, ProductDbDeviceStates.AcceptUnconfiguredDevice === 1,

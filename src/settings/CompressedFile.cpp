@@ -1,0 +1,99 @@
+#include "CompressedFile.h"
+
+#include "SettingsLog.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QtEndian>
+
+namespace CompressedFile {
+
+namespace {
+
+constexpr qsizetype kMagicSize = sizeof(kMagic) - 1;
+constexpr qsizetype kLengthSize = 4;
+// Deflate cannot shrink data by more than about 1032:1. A block whose stated
+// length exceeds that is damaged, and believing it would make the reader
+// reserve up to 4 GiB for a few bytes of input.
+constexpr quint64 kMaxInflateRatio = 1100;
+
+} // namespace
+
+quint8 headerSize()
+{
+    return quint8(kMagicSize);
+}
+
+QByteArray pack(const QByteArray& content)
+{
+    QByteArray bytes = qCompress(content, -1);
+    bytes.prepend(kMagic, kMagicSize);
+    return bytes;
+}
+
+QByteArray unpack(const QByteArray& bytes)
+{
+    if (!bytes.startsWith(QByteArrayView(kMagic, kMagicSize)))
+        return bytes;
+    const QByteArray block = bytes.mid(kMagicSize);
+    if (block.size() < kLengthSize)
+        return QByteArray();
+    const quint64 stated = qFromBigEndian<quint32>(block.constData());
+    const quint64 streamSize = quint64(block.size() - kLengthSize);
+    if (stated == 0 || stated > streamSize * kMaxInflateRatio)
+        return QByteArray();
+    return qUncompress(block);
+}
+
+bool writeFile(const QByteArray& bytes, const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    if (path.isEmpty()) {
+        qCDebug(lcSettings) << "[FMNGR]"
+                            << "Not possible to write file:" << url.toString();
+        return false;
+    }
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (!QFile::remove(path))
+            qCWarning(lcSettings) << "[FMNGR]"
+                                  << "Failed to remove:" << path;
+    } else if (!info.dir().exists() && !QDir().mkdir(info.path())) {
+        qCWarning(lcSettings) << "[FMNGR]"
+                              << "Failed to create folder:" << info.path();
+    }
+
+    QFile file(path);
+    // Truncate: a file that could not be removed must not keep a tail of its
+    // old content behind the new bytes.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        qCDebug(lcSettings) << "[FMNGR]"
+                            << "Not possible to write file:" << url.toString();
+        return false;
+    }
+    // A short write (disk full, size limit) must not pass as a saved file.
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written)
+        qCWarning(lcSettings) << "[FMNGR]"
+                              << "Not possible to write file:" << url.toString();
+    return written;
+}
+
+bool writeCompressedFile(const QByteArray& content, const QUrl& url)
+{
+    return writeFile(pack(content), url);
+}
+
+QByteArray readFile(const QUrl& url)
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    file.close();
+    return unpack(bytes);
+}
+
+} // namespace CompressedFile

@@ -1,0 +1,394 @@
+#include "SettingsFile.h"
+
+#include "CompressedFile.h"
+#include "SettingsLog.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const QString kRegExMarker = QStringLiteral("{re}");
+const QString kFirmwareVersionPath = QStringLiteral("/FirmwareVersion");
+const QString kProductIdPath = QStringLiteral("/ProductId");
+const QString kCapabilitiesPrefix = QStringLiteral("/Capabilities/");
+constexpr int kStructureVersion = 1;
+// Product ids are 16-bit; a wider range is a broken file, and expanding it
+// would take billions of entries (or never end at the top of the 32-bit space).
+constexpr quint64 kMaxRangeSpan = 0x10000;
+
+uint hexNumber(const QString& text)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+kx::AppVersion versionValue(const QJsonValue& value)
+{
+    return kx::AppVersion::fromHexText(value.toString());
+}
+
+// Resource paths are not URLs; everything else may be a path or a URL.
+QString pathPart(const QString& path)
+{
+    if (path.startsWith(u':'))
+        return path;
+    return QUrl(path).path(QUrl::FullyDecoded);
+}
+
+QUrl localUrl(const QString& path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+QJsonValue jsonDataValue(const QVariant& value)
+{
+    if (!value.isValid() || value.metaType().id() == QMetaType::Nullptr)
+        return QJsonValue(QJsonValue::Null);
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString();
+    if (value.canConvert<double>())
+        return value.toDouble();
+    if (value.canConvert<qlonglong>())
+        return value.toLongLong();
+    return QJsonValue::fromVariant(value);
+}
+
+} // namespace
+
+const QString SettingsFile::kAppVersionText = QStringLiteral("v6.51");
+
+SettingsFile::SettingsFile(const QString& path, QObject* parent)
+    : QObject(parent), filePath(pathPart(path))
+{
+}
+
+SettingsFile::~SettingsFile() = default;
+
+QList<uint> SettingsFile::jsonToPidList(const QJsonValue& value)
+{
+    QStringList entries;
+    if (value.isString()) {
+        entries.append(value.toString());
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue& element : array)
+            entries.append(element.toVariant().toString());
+    }
+
+    QList<uint> ids;
+    for (const QString& entry : std::as_const(entries)) {
+        if (!entry.contains(u':')) {
+            ids.append(hexNumber(entry));
+            continue;
+        }
+        const QStringList parts = entry.split(u':');
+        const quint64 first = hexNumber(parts.at(0));
+        const quint64 last = hexNumber(parts.at(1));
+        if (last < first)
+            continue;
+        if (last - first >= kMaxRangeSpan) {
+            qCWarning(lcSettings) << "[STFL]"
+                                  << "Product id range too wide:" << entry;
+            continue;
+        }
+        for (quint64 id = first; id <= last; ++id)
+            ids.append(uint(id));
+    }
+    return ids;
+}
+
+QString SettingsFile::toHexString(int value)
+{
+    return QStringLiteral("0x") + QString::number(uint(value), 16).toUpper();
+}
+
+int SettingsFile::versionToHexTC(const QString& text)
+{
+    static const QRegularExpression majorPattern(QStringLiteral("^(\\d+)"));
+    static const QRegularExpression minorPattern(QStringLiteral("^\\d+\\.(\\d+)"));
+    static const QRegularExpression prePattern(QStringLiteral("(beta|alpha|dev)(\\d+)"));
+
+    QString version = text;
+    if (version.startsWith(u'v'))
+        version.remove(0, 1);
+
+    bool ok = false;
+    quint32 major = 0;
+    if (const auto match = majorPattern.match(version); match.hasMatch()) {
+        major = match.captured(1).toUInt(&ok, 10);
+        if (!ok)
+            major = 0;
+    }
+    quint32 minor = 0;
+    if (const auto match = minorPattern.match(version); match.hasMatch()) {
+        minor = match.captured(1).toUInt(&ok, 16);
+        if (!ok)
+            minor = 0;
+    }
+    quint32 pre = 0xFF;
+    if (const auto match = prePattern.match(version); match.hasMatch()) {
+        pre = match.captured(2).toUInt(&ok, 16);
+        if (!ok)
+            pre = 0;
+    }
+    // Not masked: a part above 255 spills into the next field, as the
+    // firmware lists expect.
+    return int((major << 16) | (minor << 8) | pre);
+}
+
+int SettingsFile::intAppVersion(const QString& text)
+{
+    QString version = text;
+    for (const char* marker : {"dev", "alpha", "beta"})
+        version = version.split(QLatin1String(marker)).constFirst();
+    if (version.startsWith(u'v'))
+        version.remove(0, 1);
+
+    const QStringList parts = version.split(u'.');
+    if (parts.size() < 2)
+        return 0;
+    bool ok = false;
+    const int n = (parts.at(0) + parts.at(1)).toInt(&ok, 10);
+    if (!ok || n == 0)
+        return 0;
+    // Scales to four digits: 651 -> 6510, 1012 stays.
+    const double digits = std::floor(std::log10(std::abs(double(n))));
+    return int(double(n) * std::pow(10.0, 3.0 - digits));
+}
+
+bool SettingsFile::readFile()
+{
+    return parse(CompressedFile::readFile(localUrl(filePath)));
+}
+
+bool SettingsFile::readFromBytes(const QByteArray& bytes)
+{
+    return parse(CompressedFile::unpack(bytes));
+}
+
+bool SettingsFile::parse(const QByteArray& content)
+{
+    const QJsonObject root = QJsonDocument::fromJson(content).object();
+    const QJsonArray settingsArray = root.value(QLatin1String("settings")).toArray();
+    const QJsonArray capabilitiesArray = root.value(QLatin1String("capabilities")).toArray();
+    const QJsonObject dataObject = root.value(QLatin1String("data")).toObject();
+    const QJsonObject extendedObject = root.value(QLatin1String("extendedData")).toObject();
+
+    productIds = jsonToPidList(root.value(QLatin1String("productid")));
+    description = root.value(QLatin1String("description")).toString();
+    appName = root.value(QLatin1String("appName")).toString();
+    appVersion = root.value(QLatin1String("appversion")).toString();
+    currentAppVersion = intAppVersion(kAppVersionText);
+    fileAppVersion = intAppVersion(appVersion);
+    minFwVersion = versionValue(root.value(QLatin1String("minfwversion")));
+    maxFwVersion = versionValue(root.value(QLatin1String("maxfwversion")));
+    structureVersion = root.value(QLatin1String("structureversion")).toInt(0);
+
+    if (minFwVersion.number() == 0 || productIds.isEmpty() ||
+        (settingsArray.isEmpty() && dataObject.isEmpty())) {
+        qCWarning(lcSettings) << "[STFL]"
+                              << "Invalid settings file" << filePath;
+        return false;
+    }
+    if (structureVersion != kStructureVersion) {
+        qCWarning(lcSettings) << "[STFL]"
+                              << "Wrong file structure version" << structureVersion
+                              << "!=" << kStructureVersion << "file" << filePath;
+        return false;
+    }
+
+    if (!dataObject.isEmpty()) {
+        const QJsonValue firmware = dataObject.value(kFirmwareVersionPath);
+        dataFwVersion = kx::AppVersion(firmware.isDouble() ? quint32(firmware.toInteger()) : 0);
+        for (auto it = dataObject.constBegin(); it != dataObject.constEnd(); ++it)
+            data.insert(it.key(), it.value().isNull() ? QVariant() : it.value().toVariant());
+    }
+
+    for (const QJsonValue& entry : settingsArray) {
+        const QJsonObject object = entry.toObject();
+        auto setting = std::make_unique<Setting>();
+        setting->path = object.value(QLatin1String("path")).toString();
+        if (setting->path.contains(kRegExMarker)) {
+            setting->isRegEx = true;
+            setting->path.remove(kRegExMarker);
+        }
+        setting->label = object.value(QLatin1String("label")).toString();
+        setting->defaultValue = object.value(QLatin1String("defaultvalue")).toVariant();
+        setting->min = object.value(QLatin1String("min")).toVariant();
+        setting->max = object.value(QLatin1String("max")).toVariant();
+        setting->minFwVersion = versionValue(object.value(QLatin1String("minfwversion")));
+        setting->maxFwVersion = versionValue(object.value(QLatin1String("maxfwversion")));
+        setting->capability = object.value(QLatin1String("capability")).toString();
+        setting->productIds = jsonToPidList(object.value(QLatin1String("productid")));
+        settingsByPath.insert(setting->path, setting.get());
+        settings.push_back(std::move(setting));
+    }
+
+    for (const QJsonValue& entry : capabilitiesArray) {
+        const QJsonObject object = entry.toObject();
+        auto capability = std::make_unique<Capability>();
+        capability->path = object.value(QLatin1String("path")).toString();
+        capability->label = object.value(QLatin1String("label")).toString();
+        capability->minFwVersion = versionValue(object.value(QLatin1String("minfwversion")));
+        capability->productIds = jsonToPidList(object.value(QLatin1String("productid")));
+        capabilities.push_back(std::move(capability));
+    }
+
+    if (!extendedObject.isEmpty())
+        extendedData = extendedObject;
+    return true;
+}
+
+void SettingsFile::insertData(const QString& path, const QVariant& value)
+{
+    data.insert(path, value);
+    if (path == kProductIdPath)
+        productIds.append(value.toUInt());
+    else if (path == kFirmwareVersionPath)
+        minFwVersion = kx::AppVersion(value.toUInt());
+}
+
+void SettingsFile::addExtendedData(const QJsonObject& object)
+{
+    extendedData = object;
+}
+
+QByteArray SettingsFile::toJson() const
+{
+    QJsonObject root;
+    if (!productIds.isEmpty())
+        root.insert(QLatin1String("productid"), toHexString(int(productIds.constFirst())));
+    root.insert(QLatin1String("description"), description);
+    root.insert(QLatin1String("appName"), QStringLiteral("TamseloConnect"));
+    root.insert(QLatin1String("appversion"), kAppVersionText);
+    root.insert(QLatin1String("minfwversion"), toHexString(int(minFwVersion.number())));
+    root.insert(QLatin1String("structureversion"), kStructureVersion);
+    QJsonObject values;
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        values.insert(it.key(), jsonDataValue(it.value()));
+    root.insert(QLatin1String("data"), values);
+    if (!extendedData.isEmpty())
+        root.insert(QLatin1String("extendedData"), extendedData);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool SettingsFile::saveFile() const
+{
+    // Without a product id the file could never be read back.
+    if (productIds.isEmpty()) {
+        qCWarning(lcSettings) << "[STFL]"
+                              << "No product id, not writing" << filePath;
+        return false;
+    }
+    qCWarning(lcSettings) << "[STFL]"
+                          << "Writing settings to:" << filePath;
+    return CompressedFile::writeCompressedFile(toJson(), localUrl(filePath));
+}
+
+QHash<QString, const SettingsFile::Capability*>
+SettingsFile::getFilteredCapabilities(kx::AppVersion productVersion, uint productId) const
+{
+    QHash<QString, const Capability*> table;
+    for (const auto& capability : capabilities) {
+        if (!capability->minFwVersion.isUnset() &&
+            capability->minFwVersion.isNewerThan(productVersion))
+            continue;
+        if (!capability->productIds.isEmpty() && !capability->productIds.contains(productId))
+            continue;
+        table.insert(capability->path, capability.get());
+    }
+    return table;
+}
+
+QList<SettingsFile::Capability> SettingsFile::getReportedCapabilities() const
+{
+    QList<Capability> reported;
+    for (auto it = data.cbegin(); it != data.cend(); ++it) {
+        if (!it.key().startsWith(kCapabilitiesPrefix))
+            continue;
+        const QVariant& value = it.value();
+        if (!value.isValid() || value.metaType().id() == QMetaType::Nullptr ||
+            !value.canConvert<double>() || value.toDouble() != 1.0)
+            continue;
+        Capability capability;
+        capability.path = it.key();
+        reported.append(capability);
+        qCInfo(lcSettings) << "[STFL]"
+                           << "Adding capability" << it.key() << "reported by settings file";
+    }
+    return reported;
+}
+
+QList<const SettingsFile::Setting*>
+SettingsFile::getFilteredSettings(kx::AppVersion productVersion, kx::AppVersion sourceVersion,
+                                  uint productId, const QList<Capability>& reportedCapabilities)
+{
+    QHash<QString, const Capability*> table = getFilteredCapabilities(productVersion, productId);
+    for (const Capability& capability : reportedCapabilities)
+        table.insert(capability.path, &capability);
+
+    QList<const Setting*> result;
+    for (const auto& owned : settings) {
+        const Setting* setting = owned.get();
+        bool keep = true;
+        // Every test runs, so each skip reason is logged and every missing
+        // label is recorded.
+        if (!setting->capability.isEmpty()) {
+            const Capability* capability = table.value(setting->capability);
+            if (!capability) {
+                keep = false;
+            } else if (!capability->minFwVersion.isUnset() &&
+                       productVersion.isAtLeast(capability->minFwVersion) &&
+                       capability->minFwVersion.isNewerThan(sourceVersion)) {
+                keep = false;
+                missingSettings.append(setting->label);
+                qCDebug(lcSettings)
+                    << "[STFL]"
+                    << "Skipping " << setting->path << "product firmware too new for capability"
+                    << productVersion << ">" << capability->minFwVersion;
+            }
+        }
+        if (!setting->productIds.isEmpty() && !setting->productIds.contains(productId))
+            keep = false;
+        if (setting->minFwVersion.number() != 0) {
+            if (!productVersion.isAtLeast(setting->minFwVersion)) {
+                keep = false;
+                qCDebug(lcSettings) << "[STFL]"
+                                    << "Skipping " << setting->path << "product firmware too old"
+                                    << productVersion << "<" << setting->minFwVersion;
+            } else if (!sourceVersion.isUnset() &&
+                       setting->minFwVersion.isNewerThan(sourceVersion)) {
+                keep = false;
+                missingSettings.append(setting->label);
+                qCDebug(lcSettings) << "[STFL]"
+                                    << "Skipping " << setting->path << "product firmware too new"
+                                    << productVersion << ">" << setting->minFwVersion;
+            }
+        }
+        if (setting->maxFwVersion.number() != 0 &&
+            productVersion.isNewerThan(setting->maxFwVersion)) {
+            keep = false;
+            qCDebug(lcSettings) << "[STFL]"
+                                << "Skipping " << setting->path << "product firmware too new"
+                                << productVersion << ">" << setting->maxFwVersion;
+        }
+        if (keep)
+            result.append(setting);
+    }
+    return result;
+}
+
+bool SettingsFile::isRegExSetting(const QString& path) const
+{
+    const Setting* setting = settingsByPath.value(path);
+    return setting && setting->isRegEx;
+}

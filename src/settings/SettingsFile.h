@@ -1,0 +1,102 @@
+#pragma once
+
+#include "AppVersion.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <memory>
+#include <vector>
+
+// One settings file: a template (which settings a product family has, per
+// product id and firmware window), a demo file or a file saved from a device
+// (item path -> value). The settings manager makes one per operation, reads
+// or fills it, asks the filters and drops it. The members are read directly.
+class SettingsFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Setting
+    {
+        QString path; // pattern markers removed
+        QString label;
+        QString capability;
+        QVariant defaultValue;
+        QVariant max;
+        QVariant min;
+        QList<uint> productIds;         // empty: every product of the file
+        kx::AppVersion minFwVersion{0}; // 0: no limit
+        kx::AppVersion maxFwVersion{0}; // 0: no limit
+        bool isRegEx = false;
+    };
+
+    struct Capability
+    {
+        QString path;
+        QString label;
+        QList<uint> productIds;
+        kx::AppVersion minFwVersion{0}; // 0 or unset: no limit
+    };
+
+    // The running application's version text, written into saved files.
+    static const QString kAppVersionText;
+
+    // `path` is a local path, a resource path or a URL; its path part is kept.
+    explicit SettingsFile(const QString& path, QObject* parent = nullptr);
+    ~SettingsFile() override;
+
+    bool readFile();
+    // Reads from bytes already in memory (container or plain JSON); readFile()
+    // is this over the file's content.
+    bool readFromBytes(const QByteArray& bytes);
+    bool saveFile() const;
+    // The JSON document saveFile() writes (before packing).
+    QByteArray toJson() const;
+
+    void insertData(const QString& path, const QVariant& value);
+    void addExtendedData(const QJsonObject& object);
+
+    static QList<uint> jsonToPidList(const QJsonValue& value);
+    static QString toHexString(int value);
+    static int versionToHexTC(const QString& text);
+    static int intAppVersion(const QString& text);
+
+    // Filters of the template's settings for one device.
+    QHash<QString, const Capability*> getFilteredCapabilities(kx::AppVersion productVersion,
+                                                              uint productId) const;
+    // Capabilities that this file's data reports as present.
+    QList<Capability> getReportedCapabilities() const;
+    QList<const Setting*> getFilteredSettings(kx::AppVersion productVersion,
+                                              kx::AppVersion sourceVersion, uint productId,
+                                              const QList<Capability>& reportedCapabilities);
+    bool isRegExSetting(const QString& path) const;
+
+    QString filePath;
+    QList<uint> productIds;
+    QString appName;
+    QString appVersion;
+    QString description;
+    kx::AppVersion minFwVersion;
+    kx::AppVersion maxFwVersion;
+    int structureVersion = 0;
+    int currentAppVersion = 0;
+    int fileAppVersion = 0;
+    QMap<QString, QVariant> data;
+    kx::AppVersion dataFwVersion;
+    std::vector<std::unique_ptr<Setting>> settings;
+    QHash<QString, const Setting*> settingsByPath;
+    std::vector<std::unique_ptr<Capability>> capabilities;
+    QJsonObject extendedData;
+    QStringList missingSettings;
+
+private:
+    bool parse(const QByteArray& content);
+};

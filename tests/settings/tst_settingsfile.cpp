@@ -1,0 +1,461 @@
+#include "CompressedFile.h"
+#include "FixtureFile.h"
+#include "SettingsFile.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
+#include <QtTest/QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using kx::AppVersion;
+
+namespace {
+
+QByteArray json(const char* text)
+{
+    return QByteArray(text);
+}
+
+// A filter fixture: one template setting per rule of the filter.
+const char* const kFilterTemplate = R"({
+    "productid": ["0xA110:0xA111"], "minfwversion": "0x100", "structureversion": 1,
+    "capabilities": [
+        {"path": "/Capabilities/HasTimer", "minfwversion": "0x130FF"},
+        {"path": "/Capabilities/HasLoad", "productid": "0xA110"}
+    ],
+    "settings": [
+        {"path": "/S/Plain", "label": "Plain"},
+        {"path": "/S/Min115", "label": "Min115", "minfwversion": "0x115FF"},
+        {"path": "/S/Legacy120", "label": "Legacy120", "minfwversion": "0x120"},
+        {"path": "/S/Max133", "label": "Max133", "maxfwversion": "0x133"},
+        {"path": "/S/OnlyA110", "label": "OnlyA110", "productid": ["0xA110"]},
+        {"path": "/S/Timer", "label": "Timer", "capability": "/Capabilities/HasTimer"},
+        {"path": "/S/Load", "label": "Load", "capability": "/Capabilities/HasLoad"},
+        {"path": "/S/Unknown", "label": "Unknown", "capability": "/Capabilities/Nowhere"}
+    ]})";
+
+QStringList paths(const QList<const SettingsFile::Setting*>& settings)
+{
+    QStringList list;
+    for (const SettingsFile::Setting* setting : settings)
+        list.append(setting->path);
+    return list;
+}
+
+} // namespace
+
+class TstSettingsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void productIdLists_data();
+    void productIdLists();
+    void validity_data();
+    void validity();
+    void failedCheckKeepsReadMembers();
+    void templateEntries();
+    void dataValues();
+    void saveReadRoundTrip();
+    void saveWithoutFirmwareOrExtendedData();
+    void containerRead_data();
+    void containerRead();
+    void containerWrite();
+    void shortWriteIsFailure();
+    void filteredSettings_data();
+    void filteredSettings();
+    void reportedCapabilities();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes);
+    QTemporaryDir mDir;
+};
+
+QString TstSettingsFile::write(const QString& name, const QByteArray& bytes)
+{
+    return writeFixture(mDir, name, bytes);
+}
+
+void TstSettingsFile::productIdLists_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QList<uint>>("ids");
+    QTest::newRow("range") << json(R"("0xA110:0xA111")") << QList<uint>{0xA110, 0xA111};
+    QTest::newRow("reversed range") << json(R"("0xA111:0xA110")") << QList<uint>{};
+    QTest::newRow("list of ranges and ids")
+        << json(R"(["0x203:0x205", "0xA381:0xA383", "0xC034"])")
+        << QList<uint>{0x203, 0x204, 0x205, 0xA381, 0xA382, 0xA383, 0xC034};
+    QTest::newRow("number read as hex digits") << json("[41216]") << QList<uint>{0x41216};
+    QTest::newRow("not hex") << json(R"("A1G0")") << QList<uint>{0};
+    QTest::newRow("object") << json(R"({"a": "0xA110"})") << QList<uint>{};
+    QTest::newRow("duplicates stay")
+        << json(R"(["0xA110", "0xA110:0xA110"])") << QList<uint>{0xA110, 0xA110};
+    // Ranges no product id space needs: refused instead of billions of ids.
+    QTest::newRow("whole 32-bit space") << json(R"("0x0:0xFFFFFFFF")") << QList<uint>{};
+    // The last id at the top of the space must still end the expansion.
+    QTest::newRow("top of the space")
+        << json(R"("0xFFFFFFFE:0xFFFFFFFF")") << QList<uint>{0xFFFFFFFE, 0xFFFFFFFF};
+}
+
+void TstSettingsFile::productIdLists()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QList<uint>, ids);
+    const QJsonDocument document = QJsonDocument::fromJson("[" + value + "]");
+    QCOMPARE(SettingsFile::jsonToPidList(document.array().at(0)), ids);
+}
+
+void TstSettingsFile::validity_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("valid");
+    const QByteArray settings = R"("settings": [{"path": "/Settings/A"}])";
+    QTest::newRow("template") << QByteArray(R"({"productid": "0xA110", "minfwversion": "0x100",
+        "structureversion": 1, )" + settings +
+                                            "}")
+                              << true;
+    QTest::newRow("saved file, data only") << json(R"({"productid": "0xA110",
+        "minfwversion": "0x100", "structureversion": 1, "data": {"/ProductId": 41232}})")
+                                           << true;
+    QTest::newRow("minimum firmware 0") << QByteArray(R"({"productid": "0xA110",
+        "minfwversion": "0", "structureversion": 1, )" +
+                                                      settings + "}")
+                                        << false;
+    QTest::newRow("no minimum firmware") << QByteArray(R"({"productid": "0xA110",
+        "structureversion": 1, )" + settings + "}")
+                                         << false;
+    QTest::newRow("minimum firmware as number") << QByteArray(R"({"productid": "0xA110",
+        "minfwversion": 256, "structureversion": 1, )" + settings +
+                                                              "}")
+                                                << false;
+    QTest::newRow("reversed range") << QByteArray(R"({"productid": "0xA111:0xA110",
+        "minfwversion": "0x100", "structureversion": 1, )" +
+                                                  settings + "}")
+                                    << false;
+    QTest::newRow("neither settings nor data") << json(R"({"productid": "0xA110",
+        "minfwversion": "0x100", "structureversion": 1})")
+                                               << false;
+    QTest::newRow("structure version 2") << QByteArray(R"({"productid": "0xA110",
+        "minfwversion": "0x100", "structureversion": 2, )" +
+                                                       settings + "}")
+                                         << false;
+    QTest::newRow("no structure version") << QByteArray(R"({"productid": "0xA110",
+        "minfwversion": "0x100", )" + settings + "}")
+                                          << false;
+    QTest::newRow("not JSON") << json("{\"productid\": ") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("compressed template")
+        << CompressedFile::pack(R"({"productid": "0xA110", "minfwversion": "0x100",
+            "structureversion": 1, )" +
+                                settings + "}")
+        << true;
+}
+
+void TstSettingsFile::validity()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, valid);
+    SettingsFile file(write(QStringLiteral("validity.vozo"), content));
+    QCOMPARE(file.readFile(), valid);
+    SettingsFile fromBytes(QStringLiteral("bytes"));
+    QCOMPARE(fromBytes.readFromBytes(content), valid);
+
+    SettingsFile missing(mDir.filePath(QStringLiteral("no such file.vozo")));
+    QVERIFY(!missing.readFile());
+}
+
+void TstSettingsFile::failedCheckKeepsReadMembers()
+{
+    SettingsFile file(write(QStringLiteral("structure 2.vozo"), R"({"productid": "0xA110:0xA111",
+        "description": "Chargers", "appversion": "v6.40", "minfwversion": "0x100",
+        "maxfwversion": "0x2FFFF", "structureversion": 2, "settings": [{"path": "/A"}]})"));
+    QCOMPARE(file.minFwVersion.number(), 0xFFFFFFu);
+    QVERIFY(!file.readFile());
+    QCOMPARE(file.productIds, (QList<uint>{0xA110, 0xA111}));
+    QCOMPARE(file.description, QStringLiteral("Chargers"));
+    QCOMPARE(file.structureVersion, 2);
+    QCOMPARE(file.minFwVersion.number(), 0x100u);
+    QCOMPARE(file.maxFwVersion.number(), 0x2FFFFu);
+    QCOMPARE(file.fileAppVersion, 6400);
+    QCOMPARE(file.currentAppVersion, 6510);
+    // Settings come after the checks.
+    QVERIFY(file.settings.empty());
+}
+
+void TstSettingsFile::templateEntries()
+{
+    // The path is given as a URL with an encoded blank; the file is found.
+    write(QStringLiteral("tem plate.vozo"), R"({"productid": ["0xA110", 41216],
+        "minfwversion": "0x100", "structureversion": 1,
+        "settings": [
+            {"path": "/Devices/{re}[0-9]+{re}/Settings/BatteryCapacity", "label": "Capacity",
+             "min": 0, "max": 9999, "defaultvalue": 200, "minfwversion": "0",
+             "maxfwversion": "0x2FFFF", "capability": "/Capabilities/HasBms"},
+            {"path": "/Settings/Mode", "label": "Mode A", "productid": "0xA110"},
+            {"path": "/Settings/Mode", "label": "Mode B", "productid": "0xA111"}
+        ]})");
+    SettingsFile file(QUrl::fromLocalFile(mDir.filePath(QStringLiteral("tem plate.vozo")))
+                          .toString(QUrl::FullyEncoded));
+    QVERIFY(file.readFile());
+    QCOMPARE(file.productIds, (QList<uint>{0xA110, 0x41216}));
+    QCOMPARE(file.settings.size(), size_t(3));
+
+    const SettingsFile::Setting& pattern = *file.settings.at(0);
+    QCOMPARE(pattern.path, QStringLiteral("/Devices/[0-9]+/Settings/BatteryCapacity"));
+    QVERIFY(pattern.isRegEx);
+    QCOMPARE(pattern.minFwVersion.number(), 0u);
+    QCOMPARE(pattern.maxFwVersion.number(), 0x2FFFFu);
+    QCOMPARE(pattern.defaultValue.toInt(), 200);
+    QCOMPARE(pattern.max.toInt(), 9999);
+    QCOMPARE(pattern.capability, QStringLiteral("/Capabilities/HasBms"));
+    QVERIFY(file.isRegExSetting(pattern.path));
+    QVERIFY(!file.isRegExSetting(QStringLiteral("/Settings/Mode")));
+    QVERIFY(!file.isRegExSetting(QStringLiteral("/Settings/None")));
+    QVERIFY(file.settings.at(1)->min.isNull());
+
+    // Both stay listed, the later one is found by path, and the filter lets
+    // at most one of them through for a product.
+    QCOMPARE(file.settingsByPath.value(QStringLiteral("/Settings/Mode"))->label,
+             QStringLiteral("Mode B"));
+    const auto forA111 = file.getFilteredSettings(AppVersion(0x0120FF), AppVersion(), 0xA111, {});
+    QCOMPARE(forA111.size(), 1);
+    QCOMPARE(forA111.at(0)->label, QStringLiteral("Mode B"));
+}
+
+void TstSettingsFile::dataValues()
+{
+    SettingsFile file(write(QStringLiteral("data.vozo"), R"({"productid": "0xA389",
+        "minfwversion": "0x417", "structureversion": 1, "extendedData": {"trends": [1, 2]},
+        "data": {"/Soc": 87.4, "/Count": 12, "/Name": "x", "/Empty": null, "/Flag": true,
+                 "/List": [1, "a"], "/Key": "AQI="}})"));
+    QVERIFY(file.readFile());
+    // No "/FirmwareVersion" in the data: 0, not unset.
+    QCOMPARE(file.dataFwVersion.number(), 0u);
+    QCOMPARE(file.data.keys(),
+             (QStringList{"/Count", "/Empty", "/Flag", "/Key", "/List", "/Name", "/Soc"}));
+    QCOMPARE(file.data.value("/Count").metaType().id(), QMetaType::LongLong);
+    QCOMPARE(file.data.value("/Soc").toDouble(), 87.4);
+    QVERIFY(file.data.value("/Empty").isNull());
+    QCOMPARE(file.data.value("/List").toList().size(), 2);
+    // Byte arrays are kept as their base64 text.
+    QCOMPARE(file.data.value("/Key").toString(), QStringLiteral("AQI="));
+    QCOMPARE(file.extendedData.value("trends").toArray().size(), 2);
+}
+
+void TstSettingsFile::saveReadRoundTrip()
+{
+    const QString path = mDir.filePath(QStringLiteral("new folder/saved.vozo"));
+    SettingsFile out(path);
+    out.insertData(QStringLiteral("/ProductId"), 0xA32C);
+    out.insertData(QStringLiteral("/FirmwareVersion"), 0x0161FF);
+    out.insertData(QStringLiteral("/SettingsLock/Key"), QByteArray("\x01\x02", 2));
+    out.insertData(QStringLiteral("/Settings/On"), true);
+    out.insertData(QStringLiteral("/Settings/Off"), false);
+    out.insertData(QStringLiteral("/Settings/None"), QVariant());
+    out.insertData(QStringLiteral("/CustomName"), QStringLiteral("Boat"));
+    out.insertData(QStringLiteral("/Soc"), 87.5);
+    out.insertData(QStringLiteral("/List"), QVariantList{1, QStringLiteral("a")});
+    out.addExtendedData(QJsonObject{{"trends", QJsonArray{1, 2, 3}}});
+    QVERIFY(out.saveFile());
+
+    // Magic, big-endian length of the JSON text, then the stream.
+    QFile raw(path);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    QVERIFY(bytes.startsWith("TCCFH"));
+    const QByteArray content = CompressedFile::readFile(QUrl::fromLocalFile(path));
+    QCOMPARE(content, out.toJson());
+    QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 5), quint32(content.size()));
+
+    const QJsonObject document = QJsonDocument::fromJson(content).object();
+    QCOMPARE(document.value("productid").toString(), QStringLiteral("0xA32C"));
+    QCOMPARE(document.value("minfwversion").toString(), QStringLiteral("0x161FF"));
+    QCOMPARE(document.value("appName").toString(), QStringLiteral("TamseloConnect"));
+    QCOMPARE(document.value("appversion").toString(), QStringLiteral("v6.51"));
+    QVERIFY(!document.contains("maxfwversion"));
+    QVERIFY(!document.contains("settings"));
+
+    SettingsFile in(path);
+    QVERIFY(in.readFile());
+    QCOMPARE(in.productIds, QList<uint>{0xA32C});
+    QCOMPARE(in.minFwVersion.number(), 0x0161FFu);
+    QCOMPARE(in.dataFwVersion.number(), 0x0161FFu);
+    QCOMPARE(in.data.value("/SettingsLock/Key").toString(), QStringLiteral("AQI="));
+    QCOMPARE(in.data.value("/Settings/On").toInt(), 1);
+    QCOMPARE(in.data.value("/Settings/Off").toInt(), 0);
+    QVERIFY(in.data.contains("/Settings/None"));
+    QVERIFY(in.data.value("/Settings/None").isNull());
+    QCOMPARE(in.data.value("/CustomName").toString(), QStringLiteral("Boat"));
+    QCOMPARE(in.data.value("/Soc").toDouble(), 87.5);
+    QCOMPARE(in.data.value("/List").toList().size(), 2);
+    QCOMPARE(in.extendedData, out.extendedData);
+
+    // Saving again replaces the file completely.
+    SettingsFile shorter(path);
+    shorter.insertData(QStringLiteral("/ProductId"), 0xA389);
+    QVERIFY(shorter.saveFile());
+    SettingsFile again(path);
+    QVERIFY(again.readFile());
+    QCOMPARE(again.data.keys(), QStringList{"/ProductId"});
+}
+
+void TstSettingsFile::saveWithoutFirmwareOrExtendedData()
+{
+    SettingsFile file(mDir.filePath(QStringLiteral("plain.vozo")));
+    file.insertData(QStringLiteral("/ProductId"), 0xA389);
+    const QJsonObject document = QJsonDocument::fromJson(file.toJson()).object();
+    QCOMPARE(document.value("minfwversion").toString(), QStringLiteral("0xFFFFFF"));
+    QVERIFY(!document.contains("extendedData"));
+
+    // Without a product id nothing is written.
+    SettingsFile noProduct(mDir.filePath(QStringLiteral("no product.vozo")));
+    noProduct.insertData(QStringLiteral("/Soc"), 1);
+    QVERIFY(!noProduct.saveFile());
+    QVERIFY(!QFile::exists(noProduct.filePath));
+}
+
+void TstSettingsFile::containerRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray text = R"({"productid": "0xA110"})";
+    QByteArray damaged = CompressedFile::pack(text);
+    damaged[damaged.size() - 6] = char(damaged.at(damaged.size() - 6) ^ 0x55);
+    QByteArray inflated = CompressedFile::pack(text);
+    // The stated length claims 4 GiB for a stream of a few bytes.
+    inflated.replace(5, 4, QByteArray::fromHex("FFFFFFFF"));
+
+    QTest::newRow("plain JSON") << text << text;
+    QTest::newRow("container") << CompressedFile::pack(text) << text;
+    QTest::newRow("empty container") << QByteArray("TCCFH\0\0\0\0", 9) << QByteArray();
+    QTest::newRow("magic in other case")
+        << QByteArray("tccfh" + text) << QByteArray("tccfh" + text);
+    QTest::newRow("magic and three bytes") << QByteArray("TCCFH\0\0\1", 8) << QByteArray();
+    QTest::newRow("damaged stream") << damaged << QByteArray();
+    QTest::newRow("truncated stream") << CompressedFile::pack(text).left(14) << QByteArray();
+    QTest::newRow("stated length impossible") << inflated << QByteArray();
+    QTest::newRow("shorter than the magic") << QByteArray("TCC") << QByteArray("TCC");
+}
+
+void TstSettingsFile::containerRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, content);
+    const QString path = write(QStringLiteral("container.bin"), bytes);
+    QCOMPARE(CompressedFile::readFile(QUrl::fromLocalFile(path)), content);
+}
+
+void TstSettingsFile::containerWrite()
+{
+    const QUrl empty = QUrl::fromLocalFile(mDir.filePath(QStringLiteral("empty.bin")));
+    QVERIFY(CompressedFile::writeCompressedFile(QByteArray(), empty));
+    QFile file(empty.toLocalFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("TCCFH\0\0\0\0", 9));
+    QCOMPARE(CompressedFile::readFile(empty), QByteArray());
+
+    // One missing folder level is made; two are not.
+    const QUrl twoDeep = QUrl::fromLocalFile(mDir.filePath(QStringLiteral("a/b/file.bin")));
+    QVERIFY(!CompressedFile::writeFile("x", twoDeep));
+    QVERIFY(!CompressedFile::writeFile("x", QUrl(QStringLiteral("https://host/file.bin"))));
+    QVERIFY(!QFile::exists(mDir.filePath(QStringLiteral("a"))));
+    QCOMPARE(CompressedFile::readFile(QUrl(QStringLiteral("https://host/file.bin"))), QByteArray());
+    QCOMPARE(CompressedFile::headerSize(), quint8(5));
+}
+
+void TstSettingsFile::shortWriteIsFailure()
+{
+    // A file size limit makes the write stop short, as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QUrl url = QUrl::fromLocalFile(mDir.filePath(QStringLiteral("big.bin")));
+    const bool written = CompressedFile::writeFile(QByteArray(64 * 1024, 'x'), url);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    QVERIFY(!written);
+    QVERIFY(CompressedFile::writeFile(QByteArray(64 * 1024, 'x'), url));
+}
+
+void TstSettingsFile::filteredSettings_data()
+{
+    QTest::addColumn<uint>("productVersion");
+    QTest::addColumn<uint>("sourceVersion");
+    QTest::addColumn<uint>("productId");
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("missing");
+    const uint unset = AppVersion::Unset;
+    QTest::newRow("reading a device at 1.20")
+        << 0x0120FFu << unset << 0xA110u << QStringList()
+        << QStringList{"/S/Plain",  "/S/Min115",   "/S/Legacy120",
+                       "/S/Max133", "/S/OnlyA110", "/S/Load"}
+        << QStringList();
+    QTest::newRow("restoring a 1.10 file onto 1.20")
+        << 0x0120FFu << 0x0110FFu << 0xA110u << QStringList()
+        << QStringList{"/S/Plain", "/S/Max133", "/S/OnlyA110", "/S/Load"}
+        << QStringList{"Min115", "Legacy120"};
+    QTest::newRow("beta of 1.20 passes a legacy minimum")
+        << 0x012001u << unset << 0xA111u << QStringList()
+        << QStringList{"/S/Plain", "/S/Min115", "/S/Legacy120", "/S/Max133"} << QStringList();
+    QTest::newRow("1.34 is above the maximum")
+        << 0x0134FFu << unset << 0xA111u << QStringList()
+        << QStringList{"/S/Plain", "/S/Min115", "/S/Legacy120", "/S/Timer"} << QStringList();
+    QTest::newRow("1.33 beta keeps the maximum")
+        << 0x013305u << unset << 0xA111u << QStringList()
+        << QStringList{"/S/Plain", "/S/Min115", "/S/Legacy120", "/S/Max133", "/S/Timer"}
+        << QStringList();
+    QTest::newRow("capability reported by the file")
+        << 0x0120FFu << unset << 0xA111u << QStringList{"/Capabilities/HasTimer"}
+        << QStringList{"/S/Plain", "/S/Min115", "/S/Legacy120", "/S/Max133", "/S/Timer"}
+        << QStringList();
+    QTest::newRow("capability newer than the source firmware")
+        << 0x0134FFu << 0x0120FFu << 0xA111u << QStringList()
+        << QStringList{"/S/Plain", "/S/Min115", "/S/Legacy120"} << QStringList{"Timer"};
+}
+
+void TstSettingsFile::filteredSettings()
+{
+    QFETCH(uint, productVersion);
+    QFETCH(uint, sourceVersion);
+    QFETCH(uint, productId);
+    QFETCH(QStringList, reported);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, missing);
+    SettingsFile file(QStringLiteral("template"));
+    QVERIFY(file.readFromBytes(kFilterTemplate));
+    QList<SettingsFile::Capability> capabilities;
+    for (const QString& path : std::as_const(reported))
+        capabilities.append(SettingsFile::Capability{path, QString(), {}, AppVersion(0)});
+
+    const auto result = file.getFilteredSettings(
+        AppVersion(productVersion), AppVersion(sourceVersion), productId, capabilities);
+    QCOMPARE(paths(result), kept);
+    QCOMPARE(file.missingSettings, missing);
+}
+
+void TstSettingsFile::reportedCapabilities()
+{
+    SettingsFile file(QStringLiteral("saved"));
+    QVERIFY(file.readFromBytes(R"({"productid": "0xA110", "minfwversion": "0x120",
+        "structureversion": 1, "data": {"/Capabilities/HasTimer": 1,
+        "/Capabilities/HasLoad": 1.0, "/Capabilities/HasOff": 0, "/Capabilities/HasNull": null,
+        "/Settings/Capabilities/HasInner": 1, "/ProductId": 41232}})"));
+    QStringList found;
+    for (const SettingsFile::Capability& capability : file.getReportedCapabilities()) {
+        found.append(capability.path);
+        QCOMPARE(capability.minFwVersion.number(), 0u);
+        QVERIFY(capability.productIds.isEmpty());
+    }
+    QCOMPARE(found, (QStringList{"/Capabilities/HasLoad", "/Capabilities/HasTimer"}));
+}
+
+QTEST_APPLESS_MAIN(TstSettingsFile)
+#include "tst_settingsfile.moc"
