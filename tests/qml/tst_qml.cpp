@@ -1,3 +1,4 @@
+#include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
 #include "KxQItemChildModel.h"
@@ -10,9 +11,17 @@
 #include "KxQmlTestTree.h"
 #include "KxQuickItem.h"
 #include "ParentDevicesListModel.h"
+#include "PlatformHelper.h"
 #include "ProductDb.h"
+#include "ProfileManager.h"
+#include "RandomBytes.h"
+#include "TcQuickItem.h"
+#include "ThemeFonts.h"
 
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -23,6 +32,53 @@
 // The program's own QML module "qml" (qrc:/qml/...), so tests can load pages.
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
+// Stands in for the desktop's browser and file opener while the tests run:
+// links that pages open are recorded instead of starting programs here.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList urls READ urls NOTIFY urlsChanged)
+
+public:
+    OpenedUrls()
+    {
+        for (const QString& scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~OpenedUrls() override
+    {
+        for (const QString& scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QStringList urls() const { return m_urls; }
+    Q_INVOKABLE void clear()
+    {
+        m_urls.clear();
+        emit urlsChanged();
+    }
+
+signals:
+    void urlsChanged();
+
+public slots:
+    void open(const QUrl& url)
+    {
+        m_urls << url.toString();
+        emit urlsChanged();
+    }
+
+private:
+    static QStringList schemes()
+    {
+        return {QStringLiteral("http"),   QStringLiteral("https"),
+                QStringLiteral("file"),   QStringLiteral("ftp"),
+                QStringLiteral("mailto"), QStringLiteral("tamselo-connect")};
+    }
+
+    QStringList m_urls;
+};
+
 // Registers the back-end types the pages import and hands the tests a handle
 // on the item tree. Shared by every tst_*.qml of this folder.
 class Setup : public QObject
@@ -32,7 +88,12 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        qmlRegisterType<KxQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
+        // Qt.labs.settings and the profile store need the names the program sets.
+        QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
+        QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_qml"));
+        // The value item the program registers under this name.
+        qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
         qmlRegisterType<KxQItemTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemTableModel");
         qmlRegisterType<KxQItemSortTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemSortTableModel");
         qmlRegisterType<KxQItemChildModel>("com.tamselo.kxlib", 1, 0, "KxQItemChildModel");
@@ -46,11 +107,28 @@ public slots:
                                                 "ParentDevicesList");
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
+        // The script library's source of random bytes.
+        RandomBytes::registerQmlSingleton();
+        // Labels and icons measure with the program's own faces.
+        ThemeFonts::registerApplicationFonts();
+        m_openedUrls = std::make_unique<OpenedUrls>();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
+        // The module's qmldir (and with it its script libraries) lies at qrc:/qml.
+        engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("TestTree"), &m_tree);
+        engine->rootContext()->setContextProperty(QStringLiteral("TestOpenedUrls"),
+                                                  m_openedUrls.get());
+        // What the style singleton reads. The colour scheme does not follow
+        // this machine's desktop: tests write it.
+        engine->rootContext()->setContextProperty(QStringLiteral("PlatformHelper"),
+                                                  PlatformHelper::instance());
+        engine->rootContext()->setContextProperty(QStringLiteral("ProfileManager"),
+                                                  ProfileManager::getInstance());
+        engine->rootContext()->setContextProperty(QStringLiteral("DesktopColorScheme"),
+                                                  &m_colorScheme);
         // The device list as the window run builds it, over a store of its own.
         m_productDb =
             std::make_unique<ProductDb>(ProductDb::Location{m_storeDir.path(), QString()});
@@ -64,6 +142,8 @@ public slots:
 
 private:
     KxQmlTestTree m_tree;
+    std::unique_ptr<OpenedUrls> m_openedUrls;
+    DesktopColorScheme m_colorScheme{false};
     QTemporaryDir m_storeDir;
     std::unique_ptr<ProductDb> m_productDb;
     std::unique_ptr<KxQItemListModel> m_devices;

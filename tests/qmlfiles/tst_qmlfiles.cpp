@@ -1,9 +1,17 @@
 // Every QML file of the module "qml" is compiled and instantiated once; a
 // warning of any kind (unknown property, failed binding, missing import)
 // fails the file's row.
+#include "DesktopColorScheme.h"
+#include "PlatformHelper.h"
+#include "ProfileManager.h"
+#include "RandomBytes.h"
+#include "TcQuickItem.h"
+
 #include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtQml/QQmlComponent>
+#include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickControls2/QQuickStyle>
@@ -26,6 +34,14 @@ private slots:
 void TstQmlFiles::initTestCase()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The script library's source of random bytes.
+    RandomBytes::registerQmlSingleton();
+    // The value item the program registers; the data-item component builds on it.
+    qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
+    // Qt.labs.settings and the profile store need the names the program sets.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_qmlfiles"));
 }
 
 void TstQmlFiles::loadsWithoutWarnings_data()
@@ -52,13 +68,36 @@ void TstQmlFiles::loadsWithoutWarnings()
 
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 
+    // Outlives the engine that refers to it.
+    DesktopColorScheme colorScheme(false);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(url));
+    // The context properties every page may rely on, as the window run sets them.
+    engine.rootContext()->setContextProperty(QStringLiteral("PlatformHelper"),
+                                             PlatformHelper::instance());
+    engine.rootContext()->setContextProperty(QStringLiteral("ProfileManager"),
+                                             ProfileManager::getInstance());
+    engine.rootContext()->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
+    // A singleton cannot be a component of its own: it is created through a
+    // reference by its type name, the way pages reach it.
+    const bool singleton = url.contains(QLatin1String("/singletons/"));
+    QQmlComponent component(&engine);
+    if (singleton) {
+        const QString type = QFileInfo(url).completeBaseName();
+        component.setData(QStringLiteral("import QtQml\nimport qml\nQtObject { property var "
+                                         "instance: %1 }\n")
+                              .arg(type)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/qml/singleton_probe.qml")));
+    } else {
+        component.loadUrl(QUrl(url));
+    }
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
 
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
+    if (singleton)
+        QVERIFY(object->property("instance").value<QObject*>());
     QCoreApplication::processEvents();
 }
 

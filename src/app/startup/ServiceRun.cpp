@@ -12,7 +12,9 @@
 #include "PlatformHelper.h"
 #include "ProductDb.h"
 #include "ProductsHelper.h"
+#include "ProfileManager.h"
 #include "QsLog.h"
+#include "RandomBytes.h"
 #include "StartupCommon.h"
 #include "TcQuickItem.h"
 #include "Translations.h"
@@ -90,12 +92,15 @@ int runService()
     Startup::installLogging();
 
     auto* engine = new QQmlApplicationEngine;
+    engine->addImportPath(QStringLiteral("qrc:/"));
     qDebug() << "[MAIN  ]"
              << "Application version:" << Startup::kAppVersion;
 
     qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
     // Without types, only so that product objects importing it load.
     qmlRegisterModule("com.tamselo.tamselo_connect", 1, 0);
+    // The module's script library imports it.
+    RandomBytes::registerQmlSingleton();
 
     auto deserializers = ConnMan::Deserialization::CreateDeserializationMap();
     auto serializers = ConnMan::Serialization::CreateSerializationMap();
@@ -129,7 +134,7 @@ int runService()
     context->setContextProperty(QStringLiteral("AppVersion"),
                                 QString::fromLatin1(Startup::kAppVersion));
     context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
-    // "ProfileManager" goes here once the profile manager exists.
+    context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
     // Never freed, like in the window run: the engine keeps a plain reference.
     context->setContextProperty(QStringLiteral("Translations"), new Translations);
     context->setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);

@@ -3,6 +3,7 @@
 #include "ByteArrayUtilHelper.h"
 #include "ChargerError.h"
 #include "ConnManCodec.h"
+#include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
 #include "DynamicHub.h"
@@ -24,28 +25,37 @@
 #include "LogHandler.h"
 #include "ParentDevicesListModel.h"
 #include "PlatformHelper.h"
+#include "ProcessClock.h"
 #include "ProductDb.h"
 #include "ProductsJsHelper.h"
+#include "ProfileManager.h"
 #include "QsLog.h"
+#include "RandomBytes.h"
 #include "SelfUpdateChecker.h"
 #include "SettingsManager.h"
 #include "StartupCommon.h"
 #include "TcQuickItem.h"
+#include "ThemeFonts.h"
 #include "Translations.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QFile>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QFont>
-#include <QtGui/QFontDatabase>
 #include <QtGui/QScreen>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
 #include <QtWebView/QtWebView>
 #include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +66,10 @@ const char* const kAppModule = "com.tamselo.tamselo_connect";
 // after the main page, so a test (or a developer) can look at the context the
 // pages get, in the real program, without changing any page.
 const char* const kProbeVariable = "TAMSELO_QML_PROBE";
+
+// Start-up measurement hook: when set, one line gives the time from process
+// start to the main window's first swapped frame (bench_startup reads it).
+const char* const kReportFirstFrameVariable = "TAMSELO_REPORT_FIRST_FRAME";
 
 } // namespace
 
@@ -73,6 +87,8 @@ void WindowRun::registerTypesBeforeEngine()
     // "GraphHandler" in "com.duraraverodiz.graphs" (trends) goes here once
     // that subsystem exists.
     qmlRegisterType<KxQItemServiceFilter>(kAppModule, 1, 0, "KxQItemFilteredList");
+    // The script library imports it for the keys it generates.
+    RandomBytes::registerQmlSingleton();
 }
 
 void WindowRun::start()
@@ -80,25 +96,23 @@ void WindowRun::start()
     qDebug() << "[MAIN  ]"
              << "Application version:" << Startup::kAppVersion;
 
-    // The icon font comes after the text faces, and the text family is made
-    // the application font before it, so "Roboto" is what pages get by default.
-    const char* const faces[] = {"Black",        "BlackItalic", "Bold",        "BoldItalic",
-                                 "Italic",       "Light",       "LightItalic", "Medium",
-                                 "MediumItalic", "Regular",     "Thin",        "ThinItalic"};
-    for (const char* face : faces)
-        QFontDatabase::addApplicationFont(
-            QStringLiteral(":/theme/fonts/Roboto-%1.ttf").arg(QLatin1String(face)));
+    // "Roboto" is what pages get by default; icons ask for "Material Icons".
+    if (!ThemeFonts::registerApplicationFonts())
+        qWarning() << "[MAIN  ]"
+                   << "Not every font of the theme could be loaded";
     QApplication::setFont(QFont(QStringLiteral("Roboto"), -1, -1, false));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/theme/fonts/MaterialIcons-Regular.ttf"));
 
     registerTypesBeforeEngine();
 
     mEngine = std::make_unique<QQmlApplicationEngine>();
+    // The module's qmldir lies at qrc:/qml/qmldir; through it pages reach the
+    // script libraries.
+    mEngine->addImportPath(QStringLiteral("qrc:/"));
     QQmlContext* context = mEngine->rootContext();
 
     ProductsHelper::init(*mEngine, QString::fromLatin1(Startup::kProductsJson));
     context->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
-    // "ProfileManager" (profile manager) is published here once it exists.
+    context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
     mProductsJsHelper = std::make_unique<ProductsJsHelper>(mEngine.get());
     KxRegsHelper::init();
     // The firmware manager starts here once it exists; its minimum-version
@@ -137,6 +151,9 @@ void WindowRun::start()
 
     // "MinimumFwVersionReader", "FileHandler" come first once they exist.
     context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
+    // The style singleton follows the desktop's light or dark preference.
+    mColorScheme = std::make_unique<DesktopColorScheme>(true);
+    context->setContextProperty(QStringLiteral("DesktopColorScheme"), mColorScheme.get());
     // "MqttController" and "QuickConnectFromQR" go here.
     mGridCodesHelper = std::make_unique<GridCodesHelper>();
     context->setContextProperty(QStringLiteral("GridCodesHelper"), mGridCodesHelper.get());
@@ -145,6 +162,9 @@ void WindowRun::start()
     // "SettingsSyncHelper" goes here.
     mUrlHandler = std::make_unique<UrlProtocolHandler>();
     context->setContextProperty(QStringLiteral("UrlHandler"), mUrlHandler.get());
+    // Before the start link is handled: it may be the one that activates a profile.
+    QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::profileActivationRequested,
+                     ProfileManager::getInstance(), &ProfileManager::setProfile);
 
     // No page exists yet: only the effects of the link that need none happen
     // now; the link is posted again once the main page is loaded.
@@ -199,6 +219,7 @@ void WindowRun::start()
     context->setContextProperty(QStringLiteral("keyEmitter"), mKeyEmitter.get());
 
     mEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    reportFirstFrame();
     loadProbe();
 
     // Our own listener gets the link once the loop runs, with the pages in
@@ -228,6 +249,25 @@ void WindowRun::logHost()
                     << screen->logicalDotsPerInchY();
         QLOG_INFO() << "Device Pixel ratio:" << screen->devicePixelRatio();
     }
+}
+
+void WindowRun::reportFirstFrame()
+{
+    if (qEnvironmentVariableIsEmpty(kReportFirstFrameVariable))
+        return;
+    auto* window = qobject_cast<QQuickWindow*>(mEngine->rootObjects().value(0));
+    if (!window)
+        return;
+    // Direct: the signal comes from the render thread, and a queued call would
+    // wait for whatever the GUI thread still does after the frame is out.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            std::printf("first frame swapped: %.1f ms after process start\n",
+                        ProcessClock::secondsSinceProcessStart() * 1000);
+            std::fflush(stdout);
+        },
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 void WindowRun::loadProbe()

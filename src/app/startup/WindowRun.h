@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class DesktopColorScheme;
 class DevicesFilter;
 class GridCodesHelper;
 class KeyEmitter;
@@ -48,6 +49,7 @@ public:
 private:
     void registerTypesBeforeEngine();
     void logHost();
+    void reportFirstFrame();
     void loadProbe();
     void aboutToQuit();
 
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> mNetworkManager;
     std::unique_ptr<SelfUpdateChecker> mUpdateChecker;
     std::unique_ptr<KeyEmitter> mKeyEmitter;
+    std::unique_ptr<DesktopColorScheme> mColorScheme;
 };
 
 // The whole window run from the named application onwards; returns the exit

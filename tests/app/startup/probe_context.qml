@@ -40,7 +40,9 @@ QtObject {
             "Translations": Translations,
             "ItemService": ItemService,
             "updateChecker": updateChecker,
-            "keyEmitter": keyEmitter
+            "keyEmitter": keyEmitter,
+            "ProfileManager": ProfileManager,
+            "DesktopColorScheme": DesktopColorScheme
         }
         for (const name in objects)
             check(failures, typeof objects[name] === "object" && objects[name] !== null,
@@ -48,6 +50,10 @@ QtObject {
         check(failures, AppVersion === "v6.51", "AppVersion is " + AppVersion)
         check(failures, typeof QtVersion === "string" && QtVersion.startsWith("6."),
               "QtVersion is " + QtVersion)
+        check(failures, typeof DesktopColorScheme.dark === "boolean",
+              "DesktopColorScheme.dark is " + typeof DesktopColorScheme.dark)
+        check(failures, typeof ProfileManager.activeProfile.id === "string",
+              "ProfileManager.activeProfile.id is " + typeof ProfileManager.activeProfile.id)
         // The scan is the device list page's to start, not start-up's.
         check(failures, DeviceDiscovery.scanning === false, "scan started by start-up")
 

@@ -1,0 +1,270 @@
+// Start-up time: process start to first frame swapped, of the program's
+// window run beside a bare Qt Quick Controls application (bare_quick_app)
+// started the same way. Both print the time themselves when
+// TAMSELO_REPORT_FIRST_FRAME is set; the launcher also times start() to that
+// line, which has finer resolution than the process's own clock-tick figure.
+// The window run's figure includes loading the register dictionary.
+//
+// Usage: bench_startup [--runs=N] [benchmark flags]   (N starts of each, default 10)
+// The platform plugin is QT_QPA_PLATFORM from the environment, offscreen when
+// unset. Each start gets fresh settings, data, cache and temporary folders,
+// so no state carries over; the two programs alternate (ABBA), so a slow
+// spell of the machine hits both alike. One untimed start of each comes first
+// to bring the binaries into the page cache.
+
+#include "BenchSummary.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDefaultRuns = 10;
+constexpr int kFrameTimeoutMs = 60000;
+constexpr int kOutputTail = 4000;
+
+int gRuns = kDefaultRuns;
+bool gMeasured = false;
+
+struct Start
+{
+    double reportedMs = 0; // the program's own figure, from its process start
+    double launchedMs = 0; // the launcher's, from QProcess::start()
+};
+
+struct Series
+{
+    std::vector<double> reported;
+    std::vector<double> launched;
+};
+
+struct Measurement
+{
+    Series app;
+    Series bare;
+    std::string error; // empty when every start showed a frame
+};
+
+QString platform()
+{
+    const QString fromEnvironment = qEnvironmentVariable("QT_QPA_PLATFORM");
+    return fromEnvironment.isEmpty() ? QStringLiteral("offscreen") : fromEnvironment;
+}
+
+// Starts `program` once, waits for its first-frame line and ends it. On
+// failure, `error` gets what the program printed last.
+std::optional<Start> startOnce(const QString& program, std::string& error)
+{
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        error = "cannot make a temporary folder";
+        return std::nullopt;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform());
+    const char* const folders[][2] = {{"XDG_CONFIG_HOME", "config"},
+                                      {"XDG_DATA_HOME", "data"},
+                                      {"XDG_CACHE_HOME", "cache"},
+                                      {"TMPDIR", "tmp"}};
+    for (const auto& [variable, name] : folders) {
+        const QString path = home.filePath(QLatin1String(name));
+        QDir().mkpath(path);
+        env.insert(QLatin1String(variable), path);
+    }
+    env.insert(QStringLiteral("TAMSELO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+
+    static const QRegularExpression frameLine(
+        QStringLiteral("^first frame swapped: (-?[0-9.]+) ms after process start"));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+
+    std::optional<Start> result;
+    QByteArray output;
+    while (!result && clock.elapsed() < kFrameTimeoutMs) {
+        if (!process.waitForReadyRead(int(kFrameTimeoutMs - clock.elapsed())))
+            break;
+        while (!result && process.canReadLine()) {
+            const QByteArray line = process.readLine();
+            const QRegularExpressionMatch match = frameLine.match(QString::fromUtf8(line));
+            if (match.hasMatch()) {
+                result = Start{match.captured(1).toDouble(), double(clock.nsecsElapsed()) / 1e6};
+                break;
+            }
+            output.append(line);
+        }
+    }
+    if (!result) {
+        output.append(process.readAll());
+        error = QStringLiteral("%1: no first frame (%2)\n%3")
+                    .arg(program,
+                         process.state() != QProcess::NotRunning ? QStringLiteral("timed out")
+                         : process.exitStatus() == QProcess::CrashExit
+                             ? QStringLiteral("crashed")
+                             : QStringLiteral("exited with %1").arg(process.exitCode()),
+                         QString::fromUtf8(output.right(kOutputTail)))
+                    .toStdString();
+    } else if (result->reportedMs < 0) {
+        error = program.toStdString() + ": could not read its own start time";
+        result.reset();
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return result;
+}
+
+const Measurement& measurement()
+{
+    static const Measurement m = [] {
+        gMeasured = true;
+        Measurement r;
+        const QString app = QStringLiteral(TC_APP_PROGRAM);
+        const QString bare = QStringLiteral(TC_BARE_PROGRAM);
+        auto take = [&r](const QString& program, Series* series) {
+            if (!r.error.empty())
+                return;
+            const std::optional<Start> s = startOnce(program, r.error);
+            if (s && series) {
+                series->reported.push_back(s->reportedMs);
+                series->launched.push_back(s->launchedMs);
+            }
+        };
+        take(bare, nullptr);
+        take(app, nullptr);
+        for (int i = 0; i < gRuns; ++i) {
+            if (i % 2 == 0) {
+                take(bare, &r.bare);
+                take(app, &r.app);
+            } else {
+                take(app, &r.app);
+                take(bare, &r.bare);
+            }
+        }
+        return r;
+    }();
+    return m;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The case's time is the median of the programs' own figures; the counters
+// give the rest of the spread and the launcher's view.
+void report(benchmark::State& state, const Series Measurement::*which)
+{
+    const Measurement& m = measurement();
+    if (!m.error.empty()) {
+        state.SkipWithError("a start showed no first frame");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const Series& s = m.*which;
+    const double reported = median(s.reported);
+    for (auto _ : state)
+        state.SetIterationTime(reported / 1000);
+    state.counters["median_ms"] = reported;
+    state.counters["min_ms"] = *std::min_element(s.reported.begin(), s.reported.end());
+    state.counters["max_ms"] = *std::max_element(s.reported.begin(), s.reported.end());
+    state.counters["launch_median_ms"] = median(s.launched);
+    state.counters["runs"] = double(s.reported.size());
+}
+
+void BM_FirstFrameBare(benchmark::State& state)
+{
+    report(state, &Measurement::bare);
+}
+BENCHMARK(BM_FirstFrameBare)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameApp(benchmark::State& state)
+{
+    report(state, &Measurement::app);
+}
+BENCHMARK(BM_FirstFrameApp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Takes "--runs=N" out of the arguments before the benchmark library sees them.
+void takeRuns(int& argc, char** argv)
+{
+    const char prefix[] = "--runs=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
+            gRuns = std::max(1, std::atoi(argv[i] + sizeof prefix - 1));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+}
+
+const BenchSummary::Result* findCase(const BenchSummary& summary, const std::string& name)
+{
+    // The library adds "/iterations:1/manual_time" to the registered name.
+    for (const auto& [runName, result] : summary.results())
+        if (runName.rfind(name + '/', 0) == 0)
+            return &result;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    takeRuns(argc, argv);
+    QCoreApplication app(argc, argv);
+    const BenchSummary summary = BenchSummary::run(argc, argv);
+
+    if (!gMeasured)
+        return 0;
+    const Measurement& m = measurement();
+    if (!m.error.empty()) {
+        std::fprintf(stderr, "%s\n", m.error.c_str());
+        return 1;
+    }
+    const BenchSummary::Result* bare = findCase(summary, "BM_FirstFrameBare");
+    const BenchSummary::Result* window = findCase(summary, "BM_FirstFrameApp");
+    if (!bare || !window || bare->realNsPerCall <= 0)
+        return 0;
+    const double bareLaunch = median(m.bare.launched);
+    const double appLaunch = median(m.app.launched);
+    std::printf("\nsummary: process start to first frame swapped, median of %d starts each, "
+                "platform %s:\n",
+                gRuns, qPrintable(platform()));
+    std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "bare Qt Quick Controls application",
+                bare->realNsPerCall / 1e6, bareLaunch);
+    std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n",
+                "window run (register dictionary loaded)", window->realNsPerCall / 1e6, appLaunch);
+    std::printf("  ratio window run / bare: x%.2f  (launcher x%.2f)\n",
+                window->realNsPerCall / bare->realNsPerCall,
+                bareLaunch > 0 ? appLaunch / bareLaunch : 0.0);
+    std::printf("  (own figures count from the kernel's start time in clock ticks; the "
+                "launcher's from QProcess::start, finer)\n");
+    return 0;
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import qml
+
+// One line of text with OK and Cancel. Stores nothing: the placer loads
+// `text` on `opened` and reads it back on `accepted`.
+VDialog {
+    id: root
+
+    property alias text: textField.text
+    property alias textItem: textField
+    property alias description: descriptionLabel.text
+    property alias placeholderText: textField.placeholderText
+    default property alias content: column.children
+    property int minWidth: 300
+    property int maxWidth: 360
+    property int preferedWidth: Math.trunc(Math.min(VStyle.windowWidth - 40, maxWidth))
+
+    // Enter must not get past what the OK button would refuse: a placer that
+    // disables OK, or a validator that does not accept the text yet, blocks
+    // it too.
+    function _acceptFromKey() {
+        const ok = standardButton(Dialog.Ok)
+        if (ok && !ok.enabled)
+            return
+        if (!textField.acceptableInput)
+            return
+        accept()
+    }
+
+    standardButtons: Dialog.Ok | Dialog.Cancel
+    columnSpacing: 0
+    width: VStyle.useLargeScreenLayout ? preferedWidth : Math.max(minWidth, preferedWidth)
+    contentWidth: column.width
+    contentHeight: column.height
+
+    // Beneath the column: only presses that nothing in the column takes reach
+    // it, and they take the focus away from the field.
+    MouseArea {
+        anchors.fill: parent
+        onPressed: (mouse) => {
+            textField.focus = false
+            mouse.accepted = false
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        spacing: 16
+        width: root.availableWidth
+        // The hidden label still counts; the spacing does not.
+        height: descriptionLabel.height + textField.height
+
+        Keys.onEnterPressed: root._acceptFromKey()
+        Keys.onReturnPressed: root._acceptFromKey()
+
+        VLabel {
+            id: descriptionLabel
+            objectName: "descriptionLabel"
+            text: ""
+            textFormat: Text.PlainText
+            visible: text !== ""
+            elide: Text.ElideRight
+            wrapMode: Label.WrapAtWordBoundaryOrAnywhere
+            Layout.minimumWidth: 180
+            Layout.fillWidth: true
+        }
+
+        TextField {
+            id: textField
+            objectName: "textField"
+            Layout.fillWidth: true
+            selectByMouse: true
+            placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
+
+            Keys.onEnterPressed: root._acceptFromKey()
+            Keys.onReturnPressed: root._acceptFromKey()
+
+            onVisibleChanged: {
+                if (visible && VStyle.isDesktop)
+                    textField.forceActiveFocus()
+                else
+                    descriptionLabel.forceActiveFocus()
+            }
+            onActiveFocusChanged: {
+                if (activeFocus && VStyle.isDesktop)
+                    selectAll()
+            }
+        }
+    }
+}

@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import qml
+
+// A row that shows one number on a flat button; the button opens a spin-box
+// dialog and OK writes the chosen number to the item, every time.
+Item {
+    id: root
+
+    property string bind: ""
+    property int decimals: -1
+    property string unit: ""
+    property ZUdiItem item: _ownItem
+    property string text: item ? item.text : ""
+
+    property alias description: _description.text
+    property alias descriptionColor: _description.color
+    property alias descriptionFont: _description.font
+    property alias iconBackgroundColor: icon.color
+    property alias source: _icon.source
+    property alias iconSize: icon.width
+    property bool showInfoButton: false
+    property bool autoTextResize: true
+
+    property alias dialogDescription: _dialog.description
+    property alias realFrom: _dialog.realFrom
+    property alias realTo: _dialog.realTo
+    property alias realStepSize: _dialog.realStepSize
+    property alias from: _dialog.realFrom
+    property alias to: _dialog.realTo
+    property alias stepSize: _dialog.stepSize
+    property alias tempValue: _dialog.value
+    property alias tempRealValue: _dialog.realValue
+    property string invalidText: "--"
+    property string valueText: item && item.valid ? "%1%2" : invalidText
+    property int displayDecimals: _decimals
+    property bool settingDisabled: !(item && item.valid)
+    property alias customContent: _dialog.customContent
+    property alias dialogButtons: _dialog.standardButtons
+
+    readonly property real lineWidth: icon.width + _description.width + 16 + _valueHolder.width + 16
+
+    // The scale of the button and the dialog needs a count of 0 or more; an
+    // unset row count falls back to the item's own.
+    readonly property int _decimals: decimals >= 0 ? decimals
+                                                   : Math.max(0, item ? item.decimals : 0)
+
+    signal dialogOpened
+
+    function getValueConversion(val) {
+        return val
+    }
+
+    function setValueConversion(val) {
+        return val
+    }
+
+    function _buttonText() {
+        if (!item || !item.valid || valueText === invalidText)
+            return invalidText
+        var number = Number(root.getValueConversion(item.value))
+        if (!isFinite(number))
+            return invalidText
+        return valueText.arg(number.toFixed(Math.min(Math.max(displayDecimals, 0), 20))).arg(unit)
+    }
+
+    function _loadDialogValue() {
+        _dialog.realValue = Number(root.getValueConversion(item.value))
+    }
+
+    width: parent ? parent.width : 0
+    height: 56
+    Layout.preferredHeight: 56
+    Layout.fillWidth: true
+    Layout.preferredWidth: parent ? parent.width : 0
+
+    ZUdiItem {
+        id: _ownItem
+        bind: root.bind
+        decimals: root.decimals
+        unit: root.unit
+    }
+
+    Rectangle {
+        id: icon
+        width: 24
+        height: 24
+        color: "transparent"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+
+        Image {
+            id: _icon
+            width: parent.width
+            height: width
+            anchors.centerIn: parent
+            sourceSize.width: width
+            fillMode: Image.PreserveAspectFit
+        }
+    }
+
+    VLabel {
+        id: _description
+        color: VStyle.titleTextColor
+        opacity: 0.7
+        font.pixelSize: 16
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
+        anchors.left: icon.right
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+    }
+
+    Item {
+        id: _valueHolder
+        width: childrenRect.width
+        height: visible ? 48 : 0
+        Material.elevation: 0
+        anchors.right: parent.right
+        anchors.rightMargin: -8
+        anchors.verticalCenter: parent.verticalCenter
+
+        VButton {
+            id: _button
+            objectName: "valueButton"
+            flat: true
+            text: root._buttonText()
+            font.pixelSize: 24
+            font.weight: Font.Normal
+            // Device texts stay plain: no markup, no "&" mnemonic.
+            contentItem: VLabel {
+                text: _button.text
+                font: _button.font
+                textFormat: Text.PlainText
+                color: _button.enabled ? _button.Material.foreground
+                                       : _button.Material.hintTextColor
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            Material.background: VStyle.buttonBackgroundColor
+            Material.foreground: VStyle.titleTextColor
+            onClicked: {
+                // Without a value there is nothing to edit.
+                if (!root.item || !root.item.valid)
+                    return
+                root._loadDialogValue()
+                _dialog.open()
+            }
+        }
+
+        SpinBoxDialog {
+            id: _dialog
+            objectName: "dialog"
+            title: root.description
+            closePolicy: Popup.CloseOnEscape
+            unit: root.unit
+            decimals: root._decimals
+            onOpened: {
+                if (root.item && root.item.valid)
+                    root._loadDialogValue()
+                root.dialogOpened()
+            }
+            onAccepted: root.item.setValue(root.setValueConversion(realValue))
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A spinner that shows at once and hides only after the request has stayed
+// off for `hideDebounceMs`, so a busy state that flickers does not blink.
+Item {
+    id: root
+
+    property bool running: false
+    property int hideDebounceMs: 250
+    property alias padding: indicator.padding
+    readonly property alias active: indicator.visible
+
+    property bool _active: false
+
+    implicitWidth: indicator.implicitWidth
+    implicitHeight: indicator.implicitHeight
+
+    onRunningChanged: {
+        if (running) {
+            hideTimer.stop()
+            _active = true
+        } else {
+            hideTimer.restart()
+        }
+    }
+    Component.onCompleted: {
+        if (running)
+            _active = true
+    }
+
+    Timer {
+        id: hideTimer
+        interval: root.hideDebounceMs
+        onTriggered: {
+            if (!root.running)
+                root._active = false
+        }
+    }
+
+    BusyIndicator {
+        id: indicator
+        anchors.fill: parent
+        visible: root._active && root.visible
+        // Hidden spinners, in closed dialogs and pages off screen, drive no animation.
+        running: visible
+        Material.theme: root.Material.theme
+        Material.accent: root.Material.accent
+        Material.foreground: root.Material.foreground
+        Material.background: root.Material.background
+        Material.elevation: root.Material.elevation
+        Material.primary: root.Material.primary
+    }
+}

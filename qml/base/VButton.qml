@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import qml
+
+Button {
+    id: root
+
+    property bool outline: false
+
+    Material.background: VStyle.buttonBackgroundColor
+    Material.foreground: VStyle.titleTextColor
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: root.width
+        height: root.height - 14
+        visible: root.outline
+        color: "transparent"
+        border.width: 1
+        border.color: VStyle.dividerLineColor
+        radius: 3
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import qml
+
+// Base of every dialog: lives in the window's overlay whoever declares it,
+// stays centred and moves out of the way of an on-screen keyboard.
+Dialog {
+    id: root
+
+    property real columnSpacing: 20
+    property int headerFontSize: 18
+    property bool headerFontBold: true
+
+    readonly property real parentWidth: parent ? parent.width : 0
+    readonly property real keyboardHeight: calcKeyboardHeight()
+    readonly property real dialogRegularY: ((parent ? parent.height : 0) - height) / 2
+    readonly property real dialogRegularBottom: dialogRegularY + height
+    readonly property real dialogBottomLimit: (parent ? parent.height : 0) - keyboardHeight - 20
+    readonly property bool moveDialogUp: dialogRegularBottom > dialogBottomLimit
+
+    // Reads of the input panel here make keyboardHeight follow its
+    // visibility and rectangle. Android reports physical pixels.
+    function calcKeyboardHeight() {
+        if (!Qt.inputMethod.visible)
+            return 0
+        const h = Qt.inputMethod.keyboardRectangle.height
+        return VStyle.isAndroid ? h / Screen.devicePixelRatio : h
+    }
+
+    // Outside text (device, file or user names) must not be taken for markup
+    // when a placer builds a rich-text message around it.
+    function escapeHtml(text) {
+        return String(text === undefined || text === null ? "" : text)
+            .replace(/&/g, "&amp;")
+            .replace(/</g, "&lt;")
+            .replace(/>/g, "&gt;")
+            .replace(/"/g, "&quot;")
+            .replace(/'/g, "&#39;")
+    }
+
+    parent: Overlay.overlay
+    x: (parentWidth - width) / 2
+    y: !parent ? 0
+               : (moveDialogUp ? Math.max(20, dialogBottomLimit - height)
+                               : (parent.height - height) / 2)
+    Behavior on y {
+        NumberAnimation { duration: 200 }
+    }
+
+    modal: true
+    focus: true
+    closePolicy: modal ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+
+    Material.background: VStyle.backgroundPrimaryColor
+    Material.foreground: VStyle.normalTextColor
+    Material.accent: VStyle.tamseloColor
+
+    // Applied once: the title label is the style's, not ours to bind.
+    Component.onCompleted: {
+        if (header && header.font !== undefined) {
+            header.font.pixelSize = headerFontSize
+            header.font.bold = headerFontBold
+        }
+    }
+
+    Component.onDestruction: {
+        if (visible)
+            close()
+    }
+}

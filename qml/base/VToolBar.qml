@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import qml
+
+// The header bar of pages and panes. Items declared inside it go to the
+// content area under the status-bar band; `extraItems` (a tab bar, say) hang
+// below that and make the bar taller.
+ToolBar {
+    id: root
+
+    property string title: parent && parent.title !== undefined && parent.title !== null
+                           ? String(parent.title) : ""
+    default property alias content: contentArea.data
+    property alias titleItem: titleContainer.data
+    property alias titleTextItem: titleLabel
+    property alias titleTextColor: titleLabel.color
+    property alias extraItems: extraArea.data
+    property bool useDefaultToolbarHeight: true
+    readonly property int keylineIncrement: VStyle.isDesktop ? 8 : 0
+    readonly property int bottomExtraPadding: VStyle.isDesktop ? 6 : 0
+    readonly property bool stackTransitioning: _stackView !== null && _stackView.busy
+
+    // The stack view of the nearest ancestor that sits on one; the bar is
+    // usually the page's header, so that is its parent.
+    readonly property var _stackView: {
+        for (var p = root.parent; p; p = p.parent) {
+            var view = p.StackView.view
+            if (view)
+                return view
+        }
+        return null
+    }
+
+    height: VStyle.defaultToolBarHeight
+            + (extraArea.height > 0 ? extraArea.height - bottomExtraPadding : 0)
+    Material.background: VStyle.toolbarColor
+    // A shadow that slides with the page looks torn during the transition.
+    Material.elevation: stackTransitioning ? 0 : 3
+    spacing: 0
+    verticalPadding: 0
+    topPadding: 0
+    bottomPadding: 3
+
+    contentItem: Item {
+        // Declared first so the buttons of the content area stay on top of it.
+        Item {
+            id: titleContainer
+            height: parent.height
+            anchors.verticalCenter: contentArea.verticalCenter
+            anchors.left: parent.left
+            anchors.leftMargin: 72 + root.keylineIncrement
+            anchors.right: parent.right
+            anchors.rightMargin: contentArea.childrenRect.width
+
+            VLabel {
+                id: titleLabel
+                anchors.verticalCenter: parent.verticalCenter
+                // Sized by the bar, not by the container: the container may
+                // be squeezed by buttons that do not reach the title.
+                width: root.width * 0.7
+                text: root.title
+                textFormat: Text.PlainText
+                visible: root.title !== ""
+                color: VStyle.titleTextColor
+                font.pixelSize: 20
+                font.styleName: "Medium"
+                elide: Text.ElideRight
+            }
+        }
+
+        Item {
+            id: contentArea
+            y: root.useDefaultToolbarHeight ? VStyle.statusBarHeight - root.bottomExtraPadding : 0
+            height: root.useDefaultToolbarHeight
+                    ? VStyle.defaultToolBarHeight - VStyle.statusBarHeight
+                    : root.height
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: root.keylineIncrement
+            anchors.rightMargin: root.keylineIncrement
+        }
+
+        Item {
+            id: extraArea
+            width: parent.width
+            height: childrenRect.height
+            anchors.top: contentArea.bottom
+        }
+    }
+}

@@ -1,0 +1,25 @@
+#include "RandomBytes.h"
+
+#include <QtCore/QRandomGenerator>
+#include <QtQml/QQmlEngine>
+
+RandomBytes::RandomBytes(QObject* parent) : QObject(parent) {}
+
+void RandomBytes::registerQmlSingleton()
+{
+    // The engine owns the instance it asks for.
+    qmlRegisterSingletonType<RandomBytes>(
+        "com.tamselo.bytearrayhelper", 1, 0, "RandomBytes",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new RandomBytes; });
+}
+
+QByteArray RandomBytes::generate(int count) const
+{
+    if (count <= 0)
+        return {};
+    QByteArray bytes(count, Qt::Uninitialized);
+    QRandomGenerator* rng = QRandomGenerator::system();
+    for (char& byte : bytes)
+        byte = static_cast<char>(rng->bounded(0xFF));
+    return bytes;
+}

@@ -1,0 +1,456 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// Dialog base, message dialog, text input, choice dialogs, IP row and the
+// popup page, each driven the way a placer and a user drive them.
+Item {
+    id: root
+    width: 800
+    height: 800
+
+    property bool hideSecond: true
+
+    Component {
+        id: dialogComponent
+        VDialog {
+            width: 200
+        }
+    }
+
+    Component {
+        id: messageComponent
+        VMessageDialog {}
+    }
+
+    Component {
+        id: linkDialogComponent
+        VMessageDialog {
+            property var actions: []
+            function linkActivatedAction(link) {
+                actions.push("action:" + link)
+            }
+            onLinkActivated: (link) => actions.push("placer:" + link)
+        }
+    }
+
+    Component {
+        id: inputComponent
+        DialogInputText {}
+    }
+
+    Component {
+        id: switchComponent
+        DialogInputTextSwitch {
+            width: 300
+        }
+    }
+
+    Component {
+        id: radioComponent
+        DialogRadioButtons {
+            model: ListModel {
+                ListElement { text: "Off"; value: 0 }
+                ListElement { text: "Eco"; value: 4; description: "Saves power"; hideElement: function() { return root.hideSecond } }
+                ListElement { text: "On"; value: 1 }
+            }
+        }
+    }
+
+    Component {
+        id: manyRadioComponent
+        DialogRadioButtons {
+            model: ListModel {}
+        }
+    }
+
+    Component {
+        id: daysComponent
+        DialogDaysOfWeekSelection {
+            model: ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"]
+        }
+    }
+
+    Component {
+        id: ipComponent
+        DialogRowIpAddress {
+            name: "IP address"
+        }
+    }
+
+    Component {
+        id: popupComponent
+        PopupPage {}
+    }
+
+    TestCase {
+        name: "Dialogs"
+        when: windowShown
+
+        function init() {
+            VStyle.windowWidth = root.width
+            VStyle.windowHeight = root.height
+        }
+
+        function openDialog(dialog) {
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            return dialog
+        }
+
+        function test_placement_data() {
+            return [
+                {tag: "centred", height: 300, y: 250},
+                {tag: "taller than the window less 40", height: 780, y: 20},
+            ]
+        }
+
+        function test_placement(data) {
+            const dialog = createTemporaryObject(dialogComponent, root, {height: data.height})
+            compare(dialog.parent, Overlay.overlay)
+            openDialog(dialog)
+            compare(dialog.x, 300)
+            tryCompare(dialog, "y", data.y)
+            compare(dialog.keyboardHeight, 0)
+        }
+
+        function test_closePolicy_data() {
+            return [
+                {tag: "modal", modal: true, staysOpen: true},
+                {tag: "not modal", modal: false, staysOpen: false},
+            ]
+        }
+
+        function test_closePolicy(data) {
+            const dialog = createTemporaryObject(dialogComponent, root, {height: 100, modal: data.modal})
+            openDialog(dialog)
+            keyClick(Qt.Key_Escape)
+            if (data.staysOpen) {
+                wait(50)
+                verify(dialog.visible)
+                mouseClick(root, 5, 5)
+                wait(50)
+                verify(dialog.visible)
+            } else {
+                tryCompare(dialog, "visible", false)
+            }
+        }
+
+        function test_messageWidth_data() {
+            return [
+                {tag: "narrowed once open", window: 360, preferred: 360, before: 360, after: 324},
+                {tag: "default fits", window: 360, preferred: 320, before: 320, after: 320},
+            ]
+        }
+
+        function test_messageWidth(data) {
+            VStyle.windowWidth = data.window
+            const dialog = createTemporaryObject(messageComponent, root,
+                                                 {preferredWidth: data.preferred, text: "Hi"})
+            compare(dialog.width, data.before)
+            openDialog(dialog)
+            compare(dialog.isOpened, true)
+            compare(dialog.width, data.after)
+            dialog.close()
+            tryCompare(dialog, "isOpened", false)
+            compare(dialog.width, data.before)
+        }
+
+        function test_messageTextAndScroll() {
+            const dialog = createTemporaryObject(messageComponent, root)
+            const label = findChild(dialog.contentItem, "messageLabel")
+            const scroll = findChild(dialog.contentItem, "messageScroll")
+            dialog.text = "Short"
+            compare(label.text, VStyle.styleTextWithLinkColor("Short"))
+            compare(label.textFormat, Text.RichText)
+
+            dialog.text = new Array(400).join("A long message. ")
+            openDialog(dialog)
+            tryVerify(() => label.height > VStyle.windowHeight - 300)
+            compare(scroll.height, VStyle.windowHeight - 300)
+        }
+
+        function test_escapeHtml() {
+            const dialog = createTemporaryObject(messageComponent, root)
+            compare(dialog.escapeHtml("<b>Pump & \"Co\"</b>'s"),
+                    "&lt;b&gt;Pump &amp; &quot;Co&quot;&lt;/b&gt;&#39;s")
+            compare(dialog.escapeHtml(undefined), "")
+            // An escaped name reaches the label as text, not as markup.
+            dialog.text = "Delete " + dialog.escapeHtml("<a href='x'>Tank</a>") + "?"
+            const label = findChild(dialog.contentItem, "messageLabel")
+            verify(label.text.indexOf("<a href") === -1)
+        }
+
+        function test_linkRunsBothHandlers() {
+            const dialog = createTemporaryObject(linkDialogComponent, root, {text: "<a href='https://x.test'>x</a>"})
+            findChild(dialog.contentItem, "messageLabel").linkActivated("https://x.test")
+            compare(dialog.actions.sort(), ["action:https://x.test", "placer:https://x.test"])
+        }
+
+        function test_waitingDialogWithoutText() {
+            const waiting = createTemporaryObject(Qt.createComponent("qrc:/qml/base/VWaitingDialog.qml"), root)
+            openDialog(waiting)
+            const label = findChild(waiting.contentItem, "waitingLabel")
+            verify(!label.visible)
+            waiting.text = "Reconnecting"
+            verify(label.visible)
+        }
+
+        function test_inputTextWidth_data() {
+            return [
+                {tag: "narrow 360", window: 360, maxWidth: 360, width: 320},
+                {tag: "narrow 320", window: 320, maxWidth: 360, width: 300},
+                {tag: "large 1280", window: 1280, maxWidth: 360, width: 360},
+                {tag: "compact 700", window: 700, maxWidth: 360, width: 360},
+                {tag: "max 250, large", window: 1280, maxWidth: 250, width: 250},
+                {tag: "max 250, compact", window: 700, maxWidth: 250, width: 300},
+            ]
+        }
+
+        function test_inputTextWidth(data) {
+            VStyle.windowWidth = data.window
+            const dialog = createTemporaryObject(inputComponent, root, {maxWidth: data.maxWidth})
+            compare(dialog.width, data.width)
+        }
+
+        function test_inputTextEnter_data() {
+            return [
+                {tag: "return", key: Qt.Key_Return, okEnabled: true, validator: false, accepted: true},
+                {tag: "enter", key: Qt.Key_Enter, okEnabled: true, validator: false, accepted: true},
+                // Enter gets no further than the OK button would.
+                {tag: "OK disabled", key: Qt.Key_Return, okEnabled: false, validator: false, accepted: false},
+                {tag: "text not acceptable", key: Qt.Key_Return, okEnabled: true, validator: true, accepted: false},
+            ]
+        }
+
+        function test_inputTextEnter(data) {
+            const dialog = createTemporaryObject(inputComponent, root)
+            const spy = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "accepted"})
+            if (data.validator)
+                dialog.textItem.validator = createTemporaryObject(pinValidatorComponent, root)
+            openDialog(dialog)
+            dialog.standardButton(Dialog.Ok).enabled = data.okEnabled
+            dialog.text = "12"
+            verify(dialog.textItem.activeFocus)
+            keyClick(data.key)
+            if (data.accepted) {
+                compare(spy.count, 1)
+                tryCompare(dialog, "visible", false)
+            } else {
+                wait(50)
+                compare(spy.count, 0)
+                verify(dialog.visible)
+            }
+        }
+
+        function test_inputTextFocusAndDescription() {
+            const dialog = createTemporaryObject(inputComponent, root)
+            const field = dialog.textItem
+            const label = findChild(dialog.contentItem, "descriptionLabel")
+            compare(label.visible, false)
+            // The hidden label still takes room in the column.
+            compare(dialog.contentHeight, label.height + field.height)
+            verify(label.height > 0)
+
+            openDialog(dialog)
+            verify(field.activeFocus)
+            // Focus comes before the placer loads the text on `opened`; a
+            // fresh focus selects what is there then.
+            dialog.text = "Tank 1"
+            label.forceActiveFocus()
+            field.forceActiveFocus()
+            compare(field.selectedText, "Tank 1")
+
+            dialog.description = "Name"
+            verify(label.visible)
+            mouseClick(label)
+            verify(!field.activeFocus)
+        }
+
+        function test_inputTextSwitch_data() {
+            return [
+                {tag: "defaults: off empties", byValue: true, onEnable: false, def: "", start: true,
+                 text: "Fuse 1", clicks: 1, expText: "", expOn: false},
+                {tag: "defaults: off then on", byValue: true, onEnable: false, def: "", start: true,
+                 text: "Fuse 1", clicks: 2, expText: "", expOn: true},
+                {tag: "default on enable", byValue: false, onEnable: true, def: "Main", start: false,
+                 text: "x", clicks: 1, expText: "Main", expOn: true},
+                {tag: "default kept when off", byValue: false, onEnable: true, def: "Main", start: false,
+                 text: "x", clicks: 2, expText: "Main", expOn: false},
+                {tag: "no loading", byValue: false, onEnable: false, def: "Main", start: false,
+                 text: "x", clicks: 2, expText: "x", expOn: false},
+            ]
+        }
+
+        function test_inputTextSwitch(data) {
+            const dialog = createTemporaryObject(switchComponent, root, {
+                disabledByValue: data.byValue, setDefaultValueOnEnable: data.onEnable,
+                defaultValue: data.def, isEnabled: data.start})
+            openDialog(dialog)
+            dialog.text = data.text
+            const sw = findChild(dialog.contentItem, "enableSwitch")
+            for (let i = 0; i < data.clicks; ++i)
+                mouseClick(sw)
+            compare(dialog.isEnabled, data.expOn)
+            compare(dialog.text, data.expText)
+            compare(dialog.textItem.visible, data.expOn)
+        }
+
+        function test_inputTextSwitchByCode() {
+            const dialog = createTemporaryObject(switchComponent, root, {defaultValue: "Main"})
+            openDialog(dialog)
+            dialog.text = "F2"
+            dialog.isEnabled = true
+            verify(dialog.textItem.visible)
+            compare(dialog.text, "F2")
+            dialog.isEnabled = false
+            verify(!dialog.textItem.visible)
+            compare(dialog.text, "F2")
+
+            dialog.allowedToToggle = false
+            mouseClick(findChild(dialog.contentItem, "enableSwitch"))
+            compare(dialog.isEnabled, false)
+        }
+
+        function test_radioChoice() {
+            root.hideSecond = true
+            const dialog = createTemporaryObject(radioComponent, root)
+            dialog.currentIndex = -1
+            openDialog(dialog)
+            const list = findChild(dialog.contentItem, "listView")
+            tryVerify(() => findChild(list, "radioButton2") !== null)
+            const buttons = [0, 1, 2].map(i => findChild(list, "radioButton" + i))
+            verify(buttons.every(b => !b.checked))
+            compare(dialog.currentItem, undefined)
+
+            // The hidden option takes no room and shows up live.
+            verify(!buttons[1].visible)
+            const hiddenHeight = list.contentHeight
+            root.hideSecond = false
+            verify(buttons[1].visible)
+            tryVerify(() => list.contentHeight > hiddenHeight)
+
+            mouseClick(buttons[2])
+            compare(dialog.currentIndex, 2)
+            compare(dialog.currentItem.value, 1)
+            // Code can still move the choice after a user click.
+            dialog.currentIndex = 0
+            verify(buttons[0].checked)
+            verify(!buttons[2].checked)
+        }
+
+        function test_radioHeightCapped() {
+            const dialog = createTemporaryObject(manyRadioComponent, root)
+            dialog.model.append({text: "Only", value: 0})
+            openDialog(dialog)
+            const few = dialog.height
+            verify(few < dialog.maxDialogHeight)
+            compare(few, dialog.fullDialogHeight)
+            for (let i = 0; i < 40; ++i)
+                dialog.model.append({text: "Option " + i, value: i})
+            tryCompare(dialog, "height", Math.trunc(root.height * 0.8))
+            verify(dialog.fullDialogHeight > dialog.maxDialogHeight)
+        }
+
+        function test_daysSelection() {
+            const dialog = createTemporaryObject(daysComponent, root)
+            dialog.selected = [1, 2]
+            openDialog(dialog)
+            const list = findChild(dialog.contentItem, "listView")
+            tryVerify(() => findChild(list, "dayCheck6") !== null)
+            verify(!findChild(list, "dayCheck0").checked)
+            verify(findChild(list, "dayCheck1").checked)
+            verify(findChild(list, "dayCheck2").checked)
+            const selected = dialog.selected
+            mouseClick(findChild(list, "dayCheck0"))
+            mouseClick(findChild(list, "dayCheck1"))
+            compare(dialog.getSelected(), [2, 0])
+            verify(dialog.getSelected() === selected)
+
+            // A fresh array sets every box again.
+            dialog.selected = [6]
+            verify(!findChild(list, "dayCheck0").checked)
+            verify(findChild(list, "dayCheck6").checked)
+        }
+
+        function test_ipAddress_data() {
+            return [
+                {tag: "private", typed: "192.168.1.10", text: "192.168.1.10", valid: true},
+                {tag: "leading zeros", typed: "010.000.000.001", text: "010.000.000.001", valid: true},
+                {tag: "three groups", typed: "192.168.1", text: "192.168.1", valid: false},
+                {tag: "6 after 25", typed: "256", text: "25", valid: false},
+                {tag: "fourth digit", typed: "1234", text: "123", valid: false},
+                {tag: "sixteenth character", typed: "192.168.100.1001", text: "192.168.100.100", valid: true},
+                {tag: "letters", typed: "1a.2", text: "1.2", valid: false},
+                {tag: "empty", typed: "", text: "", valid: false},
+            ]
+        }
+
+        function test_ipAddress(data) {
+            const row = createTemporaryObject(ipComponent, root, {width: 320})
+            const field = row.textfield
+            field.forceActiveFocus()
+            for (let i = 0; i < data.typed.length; ++i)
+                keyClick(data.typed[i])
+            compare(row.value, data.text)
+            compare(row.valid, data.valid)
+        }
+
+        function test_popupPage() {
+            const popup = createTemporaryObject(popupComponent, root, {width: 400})
+            verify(!popup.visible)
+            verify(popup.closed)
+            popup.close()
+            verify(!popup.visible)
+            verify(popup.closed)
+
+            popup.open("Absorption voltage", "Long <b>help</b>")
+            verify(popup.visible)
+            verify(popup.y > 0)
+            tryCompare(popup, "y", 0)
+            verify(!popup.closed)
+            verify(findChild(popup, "popupToolBar").visible)
+            verify(!findChild(popup, "bodyScrollBar").visible)
+
+            // Open again: replaced at once, no movement.
+            popup.open("Float voltage", "Other")
+            compare(popup.title, "Float voltage")
+            compare(popup.y, 0)
+
+            const close = findChild(popup, "closeButton")
+            waitForRendering(popup)
+            mouseClick(close)
+            tryCompare(popup, "visible", false)
+            verify(popup.closed)
+            compare(popup.text, "")
+            compare(popup.title, "Float voltage")
+
+            popup.open("Only a title")
+            tryCompare(popup, "y", 0)
+            compare(popup.text, "")
+        }
+
+        function test_popupPageLongBodyAndNoAnimation() {
+            const popup = createTemporaryObject(popupComponent, root, {width: 400, animate: false})
+            popup.open("Help", new Array(300).join("Many words of help. "))
+            compare(popup.y, 0)
+            tryVerify(() => findChild(popup, "bodyScrollBar").visible)
+            popup.close()
+            verify(!popup.visible)
+            compare(popup.text, "")
+        }
+    }
+
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
+
+    Component {
+        id: pinValidatorComponent
+        RegularExpressionValidator {
+            regularExpression: /^[0-9]{6}$/
+        }
+    }
+}
