@@ -157,15 +157,13 @@ Item {
                 background.outlineColor = "transparent"
                 background.focusedOutlineColor = "transparent"
             }
+            // The arrow sits at the left end instead of the style's place on
+            // the right. A Binding element loses against the style's own
+            // binding here, so the style's binding is replaced once.
+            if (indicator)
+                indicator.x = Qt.binding(function() { return -_comboBox.leftPadding })
             completed = true
             root.calculateWidth()
-        }
-
-        Binding {
-            target: _comboBox.indicator
-            property: "x"
-            value: -_comboBox.leftPadding
-            when: _comboBox.indicator !== null
         }
 
         contentItem: VLabel {

@@ -329,6 +329,8 @@ TestCase {
         var combo = findChild(row, "comboBox")
         compare(row.currentIndex, 1)
         compare(combo.displayText, "Closed")
+        // The drop-down arrow sits at the left end, not the style's right.
+        compare(combo.indicator.x, -combo.leftPadding)
 
         combo.forceActiveFocus()
         combo.popup.open()

@@ -1,0 +1,63 @@
+#pragma once
+
+// What a window of the program's QML module needs outside a test runner: the
+// names Qt.labs.settings stores under, the back-end objects the style
+// singleton reads and the program's faces. Shared by the gallery shots and the
+// theme-switch benchmark.
+
+#include "DesktopColorScheme.h"
+#include "PlatformHelper.h"
+#include "ProfileManager.h"
+#include "RandomBytes.h"
+#include "TcQuickItem.h"
+#include "ThemeFonts.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+#include <QtQml/qqml.h>
+#include <QtQuickControls2/QQuickStyle>
+
+#include <memory>
+
+namespace quickpage {
+
+// Before the first engine exists.
+inline bool prepareApplication(const QString& applicationName)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
+    QCoreApplication::setApplicationName(applicationName);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The value item under the rows.
+    qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
+    RandomBytes::registerQmlSingleton();
+    return ThemeFonts::registerApplicationFonts();
+}
+
+// `colorScheme` must outlive the engine. It does not follow this machine's
+// desktop, so the pictures do not depend on where they are taken.
+inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
+{
+    // The module's qmldir (and with it its script libraries) lies at qrc:/qml.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
+    context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
+    context->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
+}
+
+// The style singleton as pages see it (owned by the engine); null if the
+// module is not linked in. Read through a page of its own, since the
+// module's types exist only once something imports it.
+inline QObject* styleSingleton(QQmlEngine& engine)
+{
+    QQmlComponent probe(&engine);
+    probe.setData("import QtQml\nimport qml\nQtObject { property var style: VStyle }\n",
+                  QUrl(QStringLiteral("qrc:/qml/style_probe.qml")));
+    const std::unique_ptr<QObject> object(probe.create());
+    return object ? object->property("style").value<QObject*>() : nullptr;
+}
+
+} // namespace quickpage

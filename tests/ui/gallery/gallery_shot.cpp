@@ -1,0 +1,133 @@
+// Shows the gallery of base controls in the light and the dark theme and
+// saves a picture of each: <out-dir>/gallery-light.png and gallery-dark.png.
+// Any QML warning, a page that does not load or a blank picture fails the run.
+#include "QuickPageSetup.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtQml/QQmlEngine>
+#include <QtQml/QQmlError>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickView>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+int g_qmlWarnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+bool fromQml(const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1String category(context.category ? context.category : "");
+    return category == QLatin1String("qml") || category == QLatin1String("js") ||
+           category.startsWith(QLatin1String("qt.qml")) ||
+           category.startsWith(QLatin1String("qt.quick")) ||
+           message.contains(QLatin1String(".qml:")) || message.contains(QLatin1String("qrc:/")) ||
+           message.contains(QLatin1String("file:/"));
+}
+
+void countingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQml(context, message))
+        ++g_qmlWarnings;
+    g_previousHandler(type, context, message);
+}
+
+// Lets animations (dialog opening, opacity behaviours) finish.
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A picture of one colour is what a window that never rendered gives.
+bool blank(const QImage& image)
+{
+    if (image.isNull() || image.width() < 2 || image.height() < 2)
+        return true;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_previousHandler = qInstallMessageHandler(countingHandler);
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <out-dir>\n", argv[0]);
+        return 2;
+    }
+    const QDir outDir(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(outDir.path())) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 2;
+    }
+    if (!quickpage::prepareApplication(QStringLiteral("gallery_shot")))
+        std::fprintf(stderr, "the theme fonts did not load\n");
+
+    DesktopColorScheme colorScheme(false);
+    QQmlEngine engine;
+    quickpage::prepareEngine(engine, colorScheme);
+    QObject::connect(&engine, &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
+        g_qmlWarnings += int(errors.size());
+        for (const QQmlError& error : errors)
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+    });
+
+    QObject* style = quickpage::styleSingleton(engine);
+    if (!style) {
+        std::fprintf(stderr, "no style singleton\n");
+        return 1;
+    }
+
+    QQuickView view(&engine, nullptr);
+    view.setResizeMode(QQuickView::SizeViewToRootObject);
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(TC_GALLERY_QML)));
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError& error : view.errors())
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        return 1;
+    }
+    view.show();
+
+    int failures = 0;
+    const struct
+    {
+        int themeMode;
+        const char* file;
+    } shots[] = {{1, "gallery-light.png"}, {2, "gallery-dark.png"}};
+    for (const auto& shot : shots) {
+        style->setProperty("themeMode", shot.themeMode);
+        settle(800);
+        const QImage image = view.grabWindow();
+        const QString path = outDir.filePath(QString::fromLatin1(shot.file));
+        if (blank(image)) {
+            std::fprintf(stderr, "%s: blank picture\n", shot.file);
+            ++failures;
+        } else if (!image.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ++failures;
+        } else {
+            std::printf("%s (%dx%d)\n", qPrintable(path), image.width(), image.height());
+        }
+    }
+    if (g_qmlWarnings > 0) {
+        std::fprintf(stderr, "%d QML warning(s)\n", g_qmlWarnings);
+        ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
