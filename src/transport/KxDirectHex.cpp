@@ -7,10 +7,6 @@
 
 namespace {
 
-// Agreed with the devices' boot firmware: an enter-boot request carries this
-// word five times.
-constexpr quint16 EnterBootGuard = 0x5AA5;
-
 const char HexDigits[] = "0123456789ABCDEF";
 
 unsigned char commandValue(unsigned char command)

@@ -57,6 +57,9 @@ public:
     static constexpr int DefaultResendLimit = 3;
     static constexpr quint16 AckRegister = 0x0002;
     static constexpr quint16 BaudRateRegister = 0xE800;
+    // Agreed with the devices' boot firmware: an enter-boot request carries
+    // this word five times. The engine's enter-boot command sends the same.
+    static constexpr quint16 EnterBootGuard = 0x5AA5;
 
     KxDirectHex() = default;
 

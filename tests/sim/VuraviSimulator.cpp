@@ -7,6 +7,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 // Frame traces are for debugging the simulator itself; the command-line
 // program prints its own with -v.
@@ -40,6 +42,25 @@ constexpr quint8 kFlagParameterError = 0x04;
 // data 0xAAAA, which makes the program send the request again at once.
 constexpr quint8 kCmdError = 4;
 constexpr quint16 kReceptionErrorData = 0xAAAA;
+// Any other value with command 4 is a plain refusal.
+constexpr quint16 kRefusedData = 0x0000;
+
+// Boot-loader answers.
+constexpr quint8 kCmdDone = 0x1;
+constexpr quint8 kCmdPingAnswer = 0x5;
+constexpr quint8 kCmdRandomValue = 0xB;
+constexpr int kRandomValueLength = 40;
+constexpr int kNonceLength = 41; // a lead byte and the 40-byte unlock value
+// The only flash area the boot loader lets the program erase: the
+// application's.
+constexpr quint16 kApplicationArea = 0;
+
+// Binary frames: command with the top bit set, these bytes escaped.
+constexpr char kEscape = 0x7E;
+bool needsEscape(char c)
+{
+    return c == '\n' || c == ':' || c == kEscape;
+}
 
 // Longest line the receiver collects before it gives a frame up.
 constexpr int kMaxFrameChars = 600;
@@ -250,13 +271,57 @@ constexpr FaultName kFaultNames[] = {
     {VuraviSimulator::Fault::FlagParameterError, "flag-parameter-error"},
     {VuraviSimulator::Fault::DropAroundSpeedChange, "drop-around-speed-change"},
     {VuraviSimulator::Fault::SilentHex, "silent-hex"},
+    {VuraviSimulator::Fault::BootSilence, "boot-silence"},
+    {VuraviSimulator::Fault::EnterBootRefused, "enter-boot-refused"},
+    {VuraviSimulator::Fault::EraseRefused, "erase-refused"},
+    {VuraviSimulator::Fault::ProgramRefused, "program-refused"},
+    {VuraviSimulator::Fault::RandomValueGiven, "random-value-given"},
+    {VuraviSimulator::Fault::BaudRefused, "baud-refused"},
+    {VuraviSimulator::Fault::StayInBoot, "stay-in-boot"},
+    {VuraviSimulator::Fault::WrongVersionAfterRestart, "wrong-version"},
+};
+
+struct UnplugName
+{
+    VuraviSimulator::UnplugStep step;
+    const char* name;
+};
+
+constexpr UnplugName kUnplugNames[] = {
+    {VuraviSimulator::UnplugStep::None, "none"},
+    {VuraviSimulator::UnplugStep::Ping, "ping"},
+    {VuraviSimulator::UnplugStep::EnterBoot, "enter-boot"},
+    {VuraviSimulator::UnplugStep::Erase, "erase"},
+    {VuraviSimulator::UnplugStep::Program, "program"},
+    {VuraviSimulator::UnplugStep::Restart, "restart"},
+    {VuraviSimulator::UnplugStep::Verify, "verify"},
+};
+
+// The serial-unit register values of both device families' boot loaders.
+struct BaudRegisters
+{
+    quint8 br0;
+    quint8 mctl;
+    quint32 baud;
+};
+
+constexpr BaudRegisters kBootBauds[] = {
+    {0xDA, 0xAA, 19200},  {0x48, 0x44, 57600}, {0x24, 0x84, 115200}, {0x12, 0x84, 230400},
+    {0x09, 0x10, 460800}, {0x41, 0x00, 19200}, {0x16, 0x00, 57600},  {0x0B, 0x00, 115200},
 };
 
 } // namespace
 
 VuraviSimulator::VuraviSimulator(QObject* parent)
-    : QObject(parent), m_textTimer(new QTimer(this)), m_revertTimer(new QTimer(this))
+    : QObject(parent), m_textTimer(new QTimer(this)), m_revertTimer(new QTimer(this)),
+      m_paceTimer(new QTimer(this))
 {
+    m_paceClock.start();
+    m_paceTimer->setSingleShot(true);
+    m_paceTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_paceTimer, &QTimer::timeout, this, &VuraviSimulator::onPaceTimer);
+    for (const BaudRegisters& row : kBootBauds)
+        setBootBaudRegisters(row.br0, row.mctl, row.baud);
     m_textTimer->setInterval(1000);
     connect(m_textTimer, &QTimer::timeout, this, &VuraviSimulator::sendTextBlock);
     m_revertTimer->setSingleShot(true);
@@ -347,6 +412,9 @@ void VuraviSimulator::unplug()
     m_notifier = nullptr;
     m_textTimer->stop();
     m_revertTimer->stop();
+    m_paceTimer->stop();
+    m_rxQueue.clear();
+    m_txQueue.clear();
     if (m_pty)
         m_pty.reset(); // closes master, our slave descriptor and the link
     else if (m_ownsFd)
@@ -375,6 +443,10 @@ void VuraviSimulator::onReadable()
                 m_garbled += int(n);
                 m_inFrame = false;
                 m_frameBuffer.clear();
+                continue;
+            }
+            if (m_pacing) {
+                pacedRead(QByteArray(buffer, int(n)));
                 continue;
             }
             processBytes(QByteArray(buffer, int(n)));
@@ -406,7 +478,10 @@ void VuraviSimulator::processBytes(const QByteArray& bytes)
                 handleFrame(m_frameBuffer);
                 if (m_fd < 0)
                     return;
-            } else if (c != '\r') {
+            } else if (c != '\r' ||
+                       (m_frameBuffer.size() > 1 && quint8(m_frameBuffer.at(1)) & 0x80)) {
+                // A binary frame carries its bytes raw, a carriage return
+                // among them; only the text form may end in CR LF.
                 m_frameBuffer.append(c);
                 if (m_frameBuffer.size() > kMaxFrameChars) {
                     m_inFrame = false;
@@ -454,6 +529,17 @@ void VuraviSimulator::writeLine(const QByteArray& bytes)
             c = char((quint8(c) ^ 0x5A) | 0x80);
         m_garbled += int(out.size());
     }
+    if (m_pacing) {
+        m_txFree = qMax(m_paceClock.nsecsElapsed(), m_txFree) + out.size() * byteTimeNs();
+        m_txQueue.append({m_txFree, out});
+        schedulePacing();
+        return;
+    }
+    writeNow(out);
+}
+
+void VuraviSimulator::writeNow(const QByteArray& out)
+{
     qsizetype done = 0;
     while (done < out.size()) {
         const ssize_t n = ::write(m_fd, out.constData() + done, size_t(out.size() - done));
@@ -482,26 +568,68 @@ void VuraviSimulator::handleFrame(const QByteArray& frame)
 
     if (faultApplies(Fault::Silence) || faultApplies(Fault::SilentHex))
         return;
+    if (m_mode == Mode::BootLoader && faultApplies(Fault::BootSilence))
+        return;
+    // Answers take the form the request came in.
+    m_answerBinary = frame.size() > 1 && (quint8(frame.at(1)) & 0x80);
     HexRequest request;
     if (!decodeFrame(frame, &request)) {
         sendReceptionError();
+        m_answerBinary = false;
         return;
     }
     noteValidRequest();
     if (faultApplies(Fault::ReceptionError)) {
         sendReceptionError();
+        m_answerBinary = false;
         return;
     }
     const auto handler = m_handlers.constFind(request.command);
     if (handler == m_handlers.constEnd() || !*handler) {
         qCDebug(lcVuraviSim) << "no handler for command" << request.command;
-        return;
+    } else {
+        // A copy: the handler may replace the table (a mode change).
+        const CommandHandler run = *handler;
+        run(request);
     }
-    (*handler)(request);
+    m_answerBinary = false;
 }
 
 bool VuraviSimulator::decodeFrame(const QByteArray& frame, HexRequest* request) const
 {
+    if (frame.size() > 1 && (quint8(frame.at(1)) & 0x80)) {
+        // ":", the command with its top bit set, raw bytes with 0x0A, 0x3A
+        // and 0x7E escaped, the last byte the checksum.
+        const quint8 command = quint8(frame.at(1)) & 0x7F;
+        if (command > 0x0F)
+            return false;
+        QByteArray bytes;
+        quint8 sum = command;
+        bool escaped = false;
+        for (int i = 2; i < frame.size(); ++i) {
+            char c = frame.at(i);
+            if (c == kEscape) {
+                if (escaped)
+                    return false;
+                escaped = true;
+                continue;
+            }
+            if (escaped) {
+                c = char(c ^ 0x20);
+                escaped = false;
+            }
+            bytes.append(c);
+            sum = quint8(sum + quint8(c));
+        }
+        if (escaped || bytes.isEmpty() || sum != 0x55)
+            return false;
+        bytes.chop(1);
+        request->command = command;
+        request->bytes = bytes;
+        request->frame = frame;
+        request->binary = true;
+        return true;
+    }
     // ":" command digit, pairs of hex digits, the last pair the checksum.
     if (frame.size() < 4 || frame.at(0) != ':' || (frame.size() - 2) % 2 != 0)
         return false;
@@ -531,17 +659,27 @@ bool VuraviSimulator::decodeFrame(const QByteArray& frame, HexRequest* request) 
 void VuraviSimulator::sendHexFrame(quint8 command, const QByteArray& bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
-    QByteArray frame(1, ':');
-    frame.append(digits[command & 0x0F]);
     quint8 sum = command & 0x0F;
-    for (const char b : bytes) {
-        frame.append(digits[(quint8(b) >> 4) & 0x0F]).append(digits[quint8(b) & 0x0F]);
+    for (const char b : bytes)
         sum = quint8(sum + quint8(b));
-    }
     quint8 checksum = quint8(0x55 - sum);
     if (faultApplies(Fault::BadChecksum))
         checksum = quint8(checksum + 1);
-    frame.append(digits[checksum >> 4]).append(digits[checksum & 0x0F]);
+    QByteArray frame(1, ':');
+    if (m_answerBinary) {
+        frame.append(char(0x80 | (command & 0x0F)));
+        for (const char b : bytes + char(checksum)) {
+            if (needsEscape(b))
+                frame.append(kEscape).append(char(b ^ 0x20));
+            else
+                frame.append(b);
+        }
+    } else {
+        frame.append(digits[command & 0x0F]);
+        for (const char b : bytes)
+            frame.append(digits[(quint8(b) >> 4) & 0x0F]).append(digits[quint8(b) & 0x0F]);
+        frame.append(digits[checksum >> 4]).append(digits[checksum & 0x0F]);
+    }
     qCDebug(lcVuraviSim) << "->" << frame;
     writeLine(frame + '\n');
     emit hexFrameSent(frame);
@@ -580,6 +718,7 @@ void VuraviSimulator::setCommandHandler(quint8 command, CommandHandler handler)
 void VuraviSimulator::restoreApplicationHandlers()
 {
     m_handlers.clear();
+    m_handlers.insert(0x0, [this](const HexRequest& r) { onEnterBoot(r); });
     m_handlers.insert(0x1, [this](const HexRequest& r) { onPing(r); });
     m_handlers.insert(0x3, [this](const HexRequest& r) { onAppVersion(r); });
     m_handlers.insert(0x4, [this](const HexRequest& r) { onProductId(r); });
@@ -602,7 +741,9 @@ void VuraviSimulator::onPing(const HexRequest& request)
 {
     if (!request.bytes.isEmpty())
         return;
-    sendHexFrame(0x5, le(pingVersion(m_firmwareVersion), 2));
+    if (pingUnplugs())
+        return;
+    sendHexFrame(kCmdPingAnswer, le(pingVersion(m_firmwareVersion), 2));
 }
 
 void VuraviSimulator::onAppVersion(const HexRequest& request)
@@ -902,7 +1043,8 @@ QByteArray VuraviSimulator::textBlock() const
 
 void VuraviSimulator::sendTextBlock()
 {
-    if (m_fd < 0 || m_fault == Fault::Silence)
+    // The boot loader has no text protocol.
+    if (m_fd < 0 || m_fault == Fault::Silence || m_mode == Mode::BootLoader)
         return;
     const QByteArray block = textBlock();
     writeLine(block);
@@ -1275,6 +1417,374 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
     setUdfVersion(quint32(udf));
     setSerialNumber(root.value(QLatin1String("serialNumber")).toString());
     setCapabilities(quint32(capabilities));
+    m_defaults.clear();
+    for (auto it = m_registers.cbegin(); it != m_registers.cend(); ++it) {
+        if (!it->readOnly)
+            m_defaults.insert(it.key(), it->value);
+    }
     m_error.clear();
     return true;
+}
+
+// ---- boot loader ----------------------------------------------------------------
+
+QByteArray VuraviSimulator::enterBootGuard()
+{
+    QByteArray guard;
+    for (int i = 0; i < 5; ++i)
+        guard += le(kEnterBootGuard, 2);
+    return guard;
+}
+
+void VuraviSimulator::refuse()
+{
+    sendHexFrame(kCmdError, le(kRefusedData, 2));
+}
+
+void VuraviSimulator::done(quint16 value)
+{
+    sendHexFrame(kCmdDone, le(value, 2));
+}
+
+bool VuraviSimulator::unplugFor(UnplugStep step)
+{
+    if (m_unplugStep != step || step == UnplugStep::None)
+        return false;
+    if (step == UnplugStep::Program && m_programRequests != m_unplugBlock)
+        return false;
+    qCDebug(lcVuraviSim) << "pulling the line at" << step;
+    m_unplugStep = UnplugStep::None;
+    unplug();
+    return true;
+}
+
+bool VuraviSimulator::pingUnplugs()
+{
+    const bool verifying = m_verifyPending;
+    m_verifyPending = false;
+    return unplugFor(UnplugStep::Ping) || (verifying && unplugFor(UnplugStep::Verify));
+}
+
+void VuraviSimulator::setUnplugAt(UnplugStep step, int block)
+{
+    m_unplugStep = step;
+    m_unplugBlock = qMax(0, block);
+}
+
+bool VuraviSimulator::unplugStepFromName(const QString& name, UnplugStep* step, int* block)
+{
+    const QStringList parts = name.split(QLatin1Char(':'));
+    if (parts.size() > 2)
+        return false;
+    for (const UnplugName& row : kUnplugNames) {
+        if (parts.at(0).compare(QLatin1String(row.name), Qt::CaseInsensitive) != 0)
+            continue;
+        // Only the program step has a block number, and it needs one.
+        if ((row.step == UnplugStep::Program) != (parts.size() == 2))
+            return false;
+        int n = 0;
+        if (parts.size() == 2) {
+            bool ok = false;
+            n = parts.at(1).toInt(&ok);
+            if (!ok || n < 0)
+                return false;
+        }
+        *step = row.step;
+        *block = n;
+        return true;
+    }
+    return false;
+}
+
+QStringList VuraviSimulator::unplugStepNames()
+{
+    QStringList names;
+    for (const UnplugName& row : kUnplugNames)
+        names << (row.step == UnplugStep::Program ? QStringLiteral("program:N")
+                                                  : QString::fromLatin1(row.name));
+    return names;
+}
+
+void VuraviSimulator::setBootLoaderVersion(quint16 version)
+{
+    m_bootVersion = version;
+}
+
+void VuraviSimulator::setNewFirmwareVersion(quint32 version)
+{
+    m_newFirmwareVersion = version & 0xFFFFFF;
+    m_hasNewFirmwareVersion = true;
+}
+
+void VuraviSimulator::setUnlockNonce(const QByteArray& nonce)
+{
+    m_unlockNonce = nonce;
+    m_unlocked = false;
+}
+
+void VuraviSimulator::setBootBaudRegisters(quint8 br0, quint8 mctl, quint32 baud)
+{
+    m_bootBauds.insert(quint16(br0 | mctl << 8), baud);
+}
+
+quint32 VuraviSimulator::bootBaudRate(quint8 br0, quint8 mctl) const
+{
+    return m_bootBauds.value(quint16(br0 | mctl << 8), 0);
+}
+
+void VuraviSimulator::resetSettingsToDefaults()
+{
+    for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
+        const auto r = m_registers.find(it.key());
+        if (r != m_registers.end() && !r->readOnly)
+            r->value = it.value();
+    }
+}
+
+void VuraviSimulator::enterBootLoader()
+{
+    m_unlocked = false;
+    m_erased = false;
+    m_programRequests = 0;
+    m_textTimer->stop();
+    installBootLoaderHandlers();
+    if (m_mode != Mode::BootLoader) {
+        m_mode = Mode::BootLoader;
+        emit modeChanged(m_mode);
+    }
+}
+
+void VuraviSimulator::installBootLoaderHandlers()
+{
+    m_handlers.clear();
+    m_handlers.insert(0x0, [this](const HexRequest& r) { onEnterBoot(r); });
+    m_handlers.insert(0x1, [this](const HexRequest& r) { onBootPing(r); });
+    m_handlers.insert(0x2, [this](const HexRequest& r) { onErase(r); });
+    m_handlers.insert(0x4, [this](const HexRequest& r) { onProductId(r); });
+    m_handlers.insert(0x5, [this](const HexRequest& r) { onProgram(r); });
+    m_handlers.insert(0x6, [this](const HexRequest& r) { onBootRestart(r); });
+    m_handlers.insert(0x7, [this](const HexRequest& r) { onBootGet(r); });
+    m_handlers.insert(0x9, [this](const HexRequest& r) { onBootBaud(r); });
+    m_handlers.insert(kCmdRandomValue, [this](const HexRequest& r) { onRandomValue(r); });
+    m_handlers.insert(0xC, [this](const HexRequest& r) { onSetNonce(r); });
+}
+
+void VuraviSimulator::startApplication()
+{
+    // Firmware written since the application last ran is new firmware: its
+    // version is the expected one and it starts from default settings.
+    if (m_rewritten) {
+        quint32 version = m_hasNewFirmwareVersion ? m_newFirmwareVersion : m_firmwareVersion;
+        if (faultApplies(Fault::WrongVersionAfterRestart))
+            version ^= 0x01;
+        setFirmwareVersion(version);
+        resetSettingsToDefaults();
+        m_rewritten = false;
+    }
+    restoreApplicationHandlers();
+    if (m_mode != Mode::Application) {
+        m_mode = Mode::Application;
+        emit modeChanged(m_mode);
+    }
+    if (m_textTimer->interval() > 0 && m_fd >= 0)
+        m_textTimer->start();
+}
+
+void VuraviSimulator::onEnterBoot(const HexRequest& request)
+{
+    if (unplugFor(UnplugStep::EnterBoot))
+        return;
+    if (request.bytes != enterBootGuard() || faultApplies(Fault::EnterBootRefused)) {
+        refuse();
+        return;
+    }
+    done(0);
+    enterBootLoader();
+}
+
+void VuraviSimulator::onBootPing(const HexRequest& request)
+{
+    if (!request.bytes.isEmpty())
+        return;
+    if (pingUnplugs())
+        return;
+    sendHexFrame(kCmdPingAnswer, le(m_bootVersion, 2));
+}
+
+void VuraviSimulator::onErase(const HexRequest& request)
+{
+    if (unplugFor(UnplugStep::Erase))
+        return;
+    const quint16 area = quint16(fromLe(request.bytes.left(2)));
+    const bool locked = !m_unlockNonce.isEmpty() && !m_unlocked;
+    if (request.bytes.size() != 2 || area != kApplicationArea || locked ||
+        faultApplies(Fault::EraseRefused)) {
+        refuse();
+        return;
+    }
+    m_flash.clear();
+    m_programmed.clear();
+    m_programRequests = 0;
+    m_erased = true;
+    m_rewritten = true;
+    ++m_eraseCount;
+    done(area);
+    emit flashErased(area);
+}
+
+void VuraviSimulator::onProgram(const HexRequest& request)
+{
+    if (unplugFor(UnplugStep::Program))
+        return;
+    ++m_programRequests;
+    // Flash takes data only where it was erased, and only once unlocked.
+    const bool locked = !m_unlockNonce.isEmpty() && !m_unlocked;
+    if (request.bytes.size() < 2 || !m_erased || locked || faultApplies(Fault::ProgramRefused)) {
+        refuse();
+        return;
+    }
+    const quint16 address = quint16(fromLe(request.bytes.left(2)));
+    const QByteArray data = request.bytes.mid(2);
+    m_flash.insert(address, data);
+    m_programmed.append({address, data});
+    done(address);
+    emit blockProgrammed(address, data);
+}
+
+void VuraviSimulator::onBootRestart(const HexRequest& request)
+{
+    Q_UNUSED(request)
+    if (unplugFor(UnplugStep::Restart))
+        return;
+    // No answer. An erased flash with nothing programmed has no application
+    // to start.
+    switchBaud(kDefaultBaud);
+    m_verifyPending = true;
+    const bool noApplication = m_rewritten && m_programmed.isEmpty();
+    if (noApplication || faultApplies(Fault::StayInBoot))
+        enterBootLoader();
+    else
+        startApplication();
+    emit restartRequested();
+}
+
+void VuraviSimulator::onBootGet(const HexRequest& request)
+{
+    // The boot loader knows only who it is.
+    const quint16 id = quint16(fromLe(request.bytes.left(2)));
+    if (request.bytes.size() >= 3 && id != kRegProductId && id != kRegUdfVersion) {
+        sendRegisterFrame(0x7, id, kFlagUnknownId, {});
+        return;
+    }
+    onGet(request);
+}
+
+void VuraviSimulator::onBootBaud(const HexRequest& request)
+{
+    const quint32 baud = request.bytes.size() == 2 ? bootBaudRate(quint8(request.bytes.at(0)),
+                                                                  quint8(request.bytes.at(1)))
+                                                   : 0;
+    if (!baud || faultApplies(Fault::BaudRefused)) {
+        refuse();
+        return;
+    }
+    sendHexFrame(0x9, request.bytes);
+    if (faultApplies(Fault::DropAroundSpeedChange))
+        m_dropClock.start();
+    switchBaud(baud);
+}
+
+void VuraviSimulator::onRandomValue(const HexRequest& request)
+{
+    Q_UNUSED(request)
+    // Unlocking here goes by the nonce alone; a boot loader that hands out a
+    // random value belongs to a scheme the program does not serve.
+    if (!faultApplies(Fault::RandomValueGiven)) {
+        refuse();
+        return;
+    }
+    QByteArray value(kRandomValueLength, '\0');
+    for (char& b : value)
+        b = char(QRandomGenerator::global()->bounded(256));
+    sendHexFrame(kCmdRandomValue, value);
+}
+
+void VuraviSimulator::onSetNonce(const HexRequest& request)
+{
+    m_lastNonce = request.bytes;
+    // The lead byte varies by file; only the unlock value behind it counts.
+    if (request.bytes.size() != kNonceLength ||
+        (!m_unlockNonce.isEmpty() && request.bytes.mid(1) != m_unlockNonce)) {
+        m_unlocked = false;
+        refuse();
+        return;
+    }
+    m_unlocked = true;
+    done(0);
+}
+
+// ---- pacing ---------------------------------------------------------------------
+
+qint64 VuraviSimulator::byteTimeNs() const
+{
+    // Start, eight data bits, stop.
+    return qint64(10) * 1000000000 / qMax<quint32>(m_baud, 1);
+}
+
+void VuraviSimulator::setBytePacing(bool on)
+{
+    m_pacing = on;
+    if (on)
+        return;
+    // What was still on the wire arrives at once.
+    const QList<PacedChunk> rx = std::exchange(m_rxQueue, {});
+    const QList<PacedChunk> tx = std::exchange(m_txQueue, {});
+    m_paceTimer->stop();
+    for (const PacedChunk& chunk : tx)
+        writeNow(chunk.bytes);
+    for (const PacedChunk& chunk : rx) {
+        if (m_fd < 0)
+            return;
+        processBytes(chunk.bytes);
+    }
+}
+
+void VuraviSimulator::pacedRead(const QByteArray& bytes)
+{
+    m_rxFree = qMax(m_paceClock.nsecsElapsed(), m_rxFree) + bytes.size() * byteTimeNs();
+    m_rxQueue.append({m_rxFree, bytes});
+    schedulePacing();
+}
+
+void VuraviSimulator::schedulePacing()
+{
+    qint64 next = -1;
+    if (!m_rxQueue.isEmpty())
+        next = m_rxQueue.constFirst().due;
+    if (!m_txQueue.isEmpty() && (next < 0 || m_txQueue.constFirst().due < next))
+        next = m_txQueue.constFirst().due;
+    if (next < 0) {
+        m_paceTimer->stop();
+        return;
+    }
+    const qint64 waitNs = next - m_paceClock.nsecsElapsed();
+    m_paceTimer->start(int(qMax<qint64>(0, (waitNs + 999999) / 1000000)));
+}
+
+void VuraviSimulator::onPaceTimer()
+{
+    const qint64 now = m_paceClock.nsecsElapsed();
+    while (m_fd >= 0) {
+        const bool rxDue = !m_rxQueue.isEmpty() && m_rxQueue.constFirst().due <= now;
+        const bool txDue = !m_txQueue.isEmpty() && m_txQueue.constFirst().due <= now;
+        if (txDue && (!rxDue || m_txQueue.constFirst().due <= m_rxQueue.constFirst().due)) {
+            writeNow(m_txQueue.takeFirst().bytes);
+        } else if (rxDue) {
+            processBytes(m_rxQueue.takeFirst().bytes);
+        } else {
+            break;
+        }
+    }
+    if (m_fd >= 0)
+        schedulePacing();
 }

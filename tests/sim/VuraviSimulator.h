@@ -24,6 +24,12 @@ class QTimer;
 // table, changes its line speed when asked, and can misbehave in named ways.
 // It runs in the caller's event loop (a socket notifier on the line), so a
 // test drives both ends from one thread.
+//
+// On the enter-boot request it becomes its boot loader: it unlocks with a
+// nonce, erases and programs a flash image the test can read back, changes
+// speed by serial-unit register values and, on restart after a rewrite, comes
+// up as the new firmware with the version it was told to expect and its
+// settings back at their defaults.
 class VuraviSimulator : public QObject
 {
     Q_OBJECT
@@ -38,8 +44,34 @@ public:
         FlagParameterError,    // get/set answered with flag 0x04
         DropAroundSpeedChange, // bytes both ways are lost just after a speed change
         SilentHex,             // text blocks go on, hex requests are never answered
+        // The boot loader's:
+        BootSilence,              // the boot loader answers nothing (the application does)
+        EnterBootRefused,         // the enter-boot request is answered with an error
+        EraseRefused,             // erase answered with an error
+        ProgramRefused,           // program requests answered with an error
+        RandomValueGiven,         // hands out a random value (an unlocking scheme not served)
+        BaudRefused,              // speed changes answered with an error
+        StayInBoot,               // a restart comes back in the boot loader
+        WrongVersionAfterRestart, // the new firmware reports another version than expected
     };
     Q_ENUM(Fault)
+
+    enum class Mode { Application, BootLoader };
+    Q_ENUM(Mode)
+
+    // Where an update can lose the line: the device closes the pty when the
+    // request of that step arrives, instead of answering it. Ping is the next
+    // ping of any kind; Program the block-th program request (from 0) after
+    // the last erase; Verify the first ping after a restart out of the boot
+    // loader. One-shot: the setting clears when it fires.
+    enum class UnplugStep { None, Ping, EnterBoot, Erase, Program, Restart, Verify };
+    Q_ENUM(UnplugStep)
+
+    struct FlashBlock
+    {
+        quint16 address = 0;
+        QByteArray data;
+    };
 
     // A decoded request, for command handlers. `bytes` holds everything
     // between the command digit and the checksum byte.
@@ -47,11 +79,17 @@ public:
     {
         quint8 command = 0;
         QByteArray bytes;
-        QByteArray frame; // as received, without the line end
+        QByteArray frame;    // as received, without the line end
+        bool binary = false; // came in the binary form; answers go out in it too
     };
     using CommandHandler = std::function<void(const HexRequest&)>;
 
     static constexpr quint32 kDefaultBaud = 19200;
+    // The enter-boot request carries this value five times, low byte first;
+    // the program's framer checks for the same.
+    static constexpr quint16 kEnterBootGuard = 0x5AA5;
+    static constexpr quint16 kDefaultBootLoaderVersion = 0x0204;
+    static QByteArray enterBootGuard(); // the 10-byte payload
 
     explicit VuraviSimulator(QObject* parent = nullptr);
     ~VuraviSimulator() override;
@@ -133,9 +171,41 @@ public:
     void clearReceived();
 
     // The dispatch table: a later device mode (e.g. a boot loader) replaces
-    // or adds handlers; the handler answers through sendHexFrame().
+    // or adds handlers; the handler answers through sendHexFrame(). A mode
+    // change installs that mode's own table, dropping handlers set before.
     void setCommandHandler(quint8 command, CommandHandler handler);
     void restoreApplicationHandlers();
+
+    // Boot loader.
+    Mode mode() const { return m_mode; }
+    void enterBootLoader(); // as after a valid enter-boot request (no answer sent)
+    void setBootLoaderVersion(quint16 version); // its ping answer, below 0x4000
+    quint16 bootLoaderVersion() const { return m_bootVersion; }
+    // The application version (24 bits, as setFirmwareVersion) the device
+    // runs after a restart out of a rewritten flash; until set, the old one.
+    void setNewFirmwareVersion(quint32 version);
+    // The 40-byte unlock value; when set, erase and program are refused until
+    // a nonce request carried it. Empty (the default): no lock.
+    void setUnlockNonce(const QByteArray& nonce);
+    QByteArray lastNonce() const { return m_lastNonce; } // the 41 bytes last received
+    // Register bytes of the serial unit (br0, mctl) the boot loader takes for
+    // a speed; both device families' tables are known from the start.
+    void setBootBaudRegisters(quint8 br0, quint8 mctl, quint32 baud);
+    quint32 bootBaudRate(quint8 br0, quint8 mctl) const;                // 0: not known
+    QMap<quint16, QByteArray> flashImage() const { return m_flash; }    // by block address
+    QList<FlashBlock> programmedBlocks() const { return m_programmed; } // since the last erase
+    int eraseCount() const { return m_eraseCount; }
+    void resetSettingsToDefaults(); // writable registers back to the loaded table's values
+
+    void setUnplugAt(UnplugStep step, int block = 0);
+    UnplugStep unplugStep() const { return m_unplugStep; }
+    static bool unplugStepFromName(const QString& name, UnplugStep* step, int* block);
+    static QStringList unplugStepNames(); // "program:N" takes a block number
+
+    // Bytes take the time the wire would (10 bits each at the device's
+    // rate) in both directions; for timing the program, off by default.
+    void setBytePacing(bool on);
+    bool bytePacing() const { return m_pacing; }
 
 signals:
     void hexFrameReceived(const QByteArray& frame);
@@ -146,6 +216,9 @@ signals:
     void rawBytesReceived(const QByteArray& bytes);
     void restartRequested();
     void unplugged();
+    void modeChanged(VuraviSimulator::Mode mode);
+    void flashErased(quint16 area);
+    void blockProgrammed(quint16 address, const QByteArray& data);
 
 private:
     // The longest value of a text line, also the longest text register.
@@ -202,6 +275,34 @@ private:
     void onGet(const HexRequest& request);
     void onSet(const HexRequest& request);
     void onBaudRate(const HexRequest& request);
+    void onEnterBoot(const HexRequest& request);
+    void onBootPing(const HexRequest& request);
+    void onErase(const HexRequest& request);
+    void onProgram(const HexRequest& request);
+    void onBootRestart(const HexRequest& request);
+    void onBootGet(const HexRequest& request);
+    void onBootBaud(const HexRequest& request);
+    void onRandomValue(const HexRequest& request);
+    void onSetNonce(const HexRequest& request);
+
+    void installBootLoaderHandlers();
+    void refuse();
+    void done(quint16 value);
+    bool unplugFor(UnplugStep step);
+    bool pingUnplugs();
+    void startApplication();
+
+    // Pacing.
+    struct PacedChunk
+    {
+        qint64 due = 0; // ns on m_paceClock
+        QByteArray bytes;
+    };
+    qint64 byteTimeNs() const;
+    void pacedRead(const QByteArray& bytes);
+    void writeNow(const QByteArray& bytes);
+    void onPaceTimer();
+    void schedulePacing();
 
     std::unique_ptr<PtyPair> m_pty;
     int m_fd = -1; // the line: the pty master or an opened tty
@@ -233,4 +334,33 @@ private:
     QList<QByteArray> m_frames;
     int m_requestCount = 0;
     QByteArray m_raw;
+    bool m_answerBinary = false; // the request being answered came in the binary form
+
+    QMap<quint16, QByteArray> m_defaults; // writable registers as the table loaded them
+
+    Mode m_mode = Mode::Application;
+    quint16 m_bootVersion = kDefaultBootLoaderVersion;
+    quint32 m_newFirmwareVersion = 0;
+    bool m_hasNewFirmwareVersion = false;
+    QByteArray m_unlockNonce;
+    QByteArray m_lastNonce;
+    bool m_unlocked = false;
+    bool m_erased = false;               // erased since the boot loader was entered
+    bool m_rewritten = false;            // erased since the last start of the application
+    QHash<quint16, quint32> m_bootBauds; // br0 | mctl << 8 -> baud
+    QMap<quint16, QByteArray> m_flash;
+    QList<FlashBlock> m_programmed;
+    int m_programRequests = 0; // since the last erase
+    int m_eraseCount = 0;
+    bool m_verifyPending = false;
+    UnplugStep m_unplugStep = UnplugStep::None;
+    int m_unplugBlock = 0;
+
+    bool m_pacing = false;
+    QElapsedTimer m_paceClock;
+    QTimer* m_paceTimer = nullptr;
+    QList<PacedChunk> m_rxQueue;
+    QList<PacedChunk> m_txQueue;
+    qint64 m_rxFree = 0;
+    qint64 m_txFree = 0;
 };

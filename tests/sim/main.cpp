@@ -47,8 +47,9 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulates a ZA.Vuravi device on a pseudo terminal: text blocks, hex register\n"
-        "requests and speed changes. Open the printed port path (or --link) in the program.\n"
-        "Stop with Ctrl-C."));
+        "requests and speed changes, and its boot loader for firmware updates (entered by the\n"
+        "enter-boot request, or at start with --boot). Open the printed port path (or --link)\n"
+        "in the program. Stop with Ctrl-C."));
     parser.addHelpOption();
     const QCommandLineOption registersOpt(
         QStringLiteral("registers"),
@@ -73,6 +74,11 @@ int main(int argc, char* argv[])
         QStringLiteral("Misbehave: %1.")
             .arg(VuraviSimulator::faultNames().join(QLatin1String(", "))),
         QStringLiteral("name"));
+    const QCommandLineOption faultCountOpt(
+        QStringLiteral("fault-count"),
+        QStringLiteral("The fault clears itself after changing this many answers (default: "
+                       "never)."),
+        QStringLiteral("n"));
     const QCommandLineOption intervalOpt(
         QStringLiteral("interval"),
         QStringLiteral("Milliseconds between text blocks; 0 sends none (default 1000)."),
@@ -80,10 +86,39 @@ int main(int argc, char* argv[])
     const QCommandLineOption productOpt(QStringLiteral("product-id"),
                                         QStringLiteral("Product id, hexadecimal (e.g. 0xA053)."),
                                         QStringLiteral("id"));
+    const QCommandLineOption bootOpt(QStringLiteral("boot"),
+                                     QStringLiteral("Start in the boot loader."));
+    const QCommandLineOption bootVersionOpt(
+        QStringLiteral("boot-version"),
+        QStringLiteral("The boot loader's ping version, hexadecimal below 0x4000 (default 0x%1).")
+            .arg(VuraviSimulator::kDefaultBootLoaderVersion, 4, 16, QLatin1Char('0')),
+        QStringLiteral("version"));
+    const QCommandLineOption newFirmwareOpt(
+        QStringLiteral("new-firmware"),
+        QStringLiteral("Application version, hexadecimal (e.g. 0x0311), the device runs after a "
+                       "restart out of rewritten flash; its settings come back at their defaults. "
+                       "Default: the old version."),
+        QStringLiteral("version"));
+    const QCommandLineOption nonceOpt(
+        QStringLiteral("unlock-nonce"),
+        QStringLiteral("80 hex digits: erase and program are refused until a nonce request "
+                       "carries this value. Default: no lock."),
+        QStringLiteral("hex"));
+    const QCommandLineOption unplugOpt(
+        QStringLiteral("unplug-at"),
+        QStringLiteral("Close the line when the request of this step arrives: %1 (program:N is "
+                       "the N-th program request from 0 after the erase; verify the first ping "
+                       "after a restart out of the boot loader).")
+            .arg(VuraviSimulator::unplugStepNames().join(QLatin1String(", "))),
+        QStringLiteral("step"));
+    const QCommandLineOption paceOpt(
+        QStringLiteral("pace"),
+        QStringLiteral("Bytes take the time of the wire at the device's rate (10 bits each)."));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
-    parser.addOptions({registersOpt, dictionaryOpt, linkOpt, deviceOpt, faultOpt, intervalOpt,
-                       productOpt, verboseOpt});
+    parser.addOptions({registersOpt, dictionaryOpt, linkOpt, deviceOpt, faultOpt, faultCountOpt,
+                       intervalOpt, productOpt, bootOpt, bootVersionOpt, newFirmwareOpt, nonceOpt,
+                       unplugOpt, paceOpt, verboseOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -116,8 +151,56 @@ int main(int argc, char* argv[])
                 << VuraviSimulator::faultNames().join(QLatin1String(", ")) << Qt::endl;
             return 2;
         }
-        sim.setFault(fault);
+        int count = -1;
+        if (parser.isSet(faultCountOpt)) {
+            bool ok = false;
+            count = parser.value(faultCountOpt).toInt(&ok);
+            if (!ok || count <= 0) {
+                err << "vuravisim: bad fault count " << parser.value(faultCountOpt) << Qt::endl;
+                return 2;
+            }
+        }
+        sim.setFaultFor(fault, count);
     }
+    if (parser.isSet(bootVersionOpt)) {
+        quint32 version = 0;
+        if (!parseHex(parser.value(bootVersionOpt), &version) || version >= 0x4000) {
+            err << "vuravisim: bad boot loader version " << parser.value(bootVersionOpt)
+                << Qt::endl;
+            return 2;
+        }
+        sim.setBootLoaderVersion(quint16(version));
+    }
+    if (parser.isSet(newFirmwareOpt)) {
+        quint32 version = 0;
+        if (!parseHex(parser.value(newFirmwareOpt), &version) || version > 0xFFFFFF) {
+            err << "vuravisim: bad firmware version " << parser.value(newFirmwareOpt) << Qt::endl;
+            return 2;
+        }
+        sim.setNewFirmwareVersion(version);
+    }
+    if (parser.isSet(nonceOpt)) {
+        const QByteArray digits = parser.value(nonceOpt).toLatin1();
+        const QByteArray nonce = QByteArray::fromHex(digits);
+        if (digits.size() != 80 || nonce.toHex().compare(digits, Qt::CaseInsensitive) != 0) {
+            err << "vuravisim: the unlock nonce is 80 hex digits" << Qt::endl;
+            return 2;
+        }
+        sim.setUnlockNonce(nonce);
+    }
+    if (parser.isSet(unplugOpt)) {
+        VuraviSimulator::UnplugStep step = VuraviSimulator::UnplugStep::None;
+        int block = 0;
+        if (!VuraviSimulator::unplugStepFromName(parser.value(unplugOpt), &step, &block)) {
+            err << "vuravisim: unknown step " << parser.value(unplugOpt) << "; one of "
+                << VuraviSimulator::unplugStepNames().join(QLatin1String(", ")) << Qt::endl;
+            return 2;
+        }
+        sim.setUnplugAt(step, block);
+    }
+    sim.setBytePacing(parser.isSet(paceOpt));
+    if (parser.isSet(bootOpt))
+        sim.enterBootLoader();
     bool intervalOk = false;
     const int interval = parser.value(intervalOpt).toInt(&intervalOk);
     if (!intervalOk || interval < 0) {
@@ -174,7 +257,24 @@ int main(int argc, char* argv[])
             });
         QObject::connect(&sim, &VuraviSimulator::restartRequested, &app,
                          [] { out() << "   restart" << Qt::endl; });
+        QObject::connect(&sim, &VuraviSimulator::flashErased, &app,
+                         [](quint16 area) { out() << "   erased area " << area << Qt::endl; });
+        QObject::connect(&sim, &VuraviSimulator::blockProgrammed, &app,
+                         [](quint16 address, const QByteArray& data) {
+                             out() << QStringLiteral("   programmed 0x%1, %2 bytes")
+                                          .arg(address, 4, 16, QLatin1Char('0'))
+                                          .arg(data.size())
+                                   << Qt::endl;
+                         });
     }
+    QObject::connect(&sim, &VuraviSimulator::modeChanged, &app, [](VuraviSimulator::Mode mode) {
+        out() << (mode == VuraviSimulator::Mode::BootLoader ? "   boot loader" : "   application")
+              << Qt::endl;
+    });
+    QObject::connect(&sim, &VuraviSimulator::unplugged, &app, [] {
+        out() << "   line closed" << Qt::endl;
+        QCoreApplication::quit();
+    });
     // Speed changes are worth a line even without -v: a person watching the
     // program negotiate wants to see them.
     QObject::connect(&sim, &VuraviSimulator::baudRateChanged, &app,

@@ -198,6 +198,51 @@ const QByteArray kPing = ":154\n";
 const QByteArray kGetProductId = ":70001004D\n";
 const QByteArray kReceptionError = ":4AAAAFD\n";
 
+// Boot loader: version 0x0204 by default; refusals are 4 with 0x0000 and
+// "Done" answers 1 with two bytes.
+const QByteArray kBootPingAnswer = ":50402";
+const QByteArray kRefused = frame(4, bytes({0x00, 0x00}));
+const QByteArray kDone = frame(1, bytes({0x00, 0x00}));
+
+QByteArray guard()
+{
+    QByteArray out;
+    for (int i = 0; i < 5; ++i)
+        out += bytes({0xA5, 0x5A});
+    return out;
+}
+
+QByteArray program(quint16 address, const QByteArray& data)
+{
+    return frame(5, bytes({quint8(address & 0xFF), quint8(address >> 8)}) + data);
+}
+
+// The binary form, by the rule: ":", the command with bit 7 set, the bytes
+// and the checksum with 0x0A, 0x3A and 0x7E sent as 0x7E and the byte XOR 0x20.
+QByteArray binaryFrame(quint8 command, const QByteArray& data)
+{
+    quint8 sum = command;
+    for (const char b : data)
+        sum = quint8(sum + quint8(b));
+    QByteArray out(1, ':');
+    out.append(char(0x80 | command));
+    for (const char b : data + char(quint8(0x55 - sum))) {
+        if (b == 0x0A || b == 0x3A || b == 0x7E)
+            out.append(char(0x7E)).append(char(b ^ 0x20));
+        else
+            out.append(b);
+    }
+    return out + '\n';
+}
+
+QByteArray nonce(quint8 lead, const QByteArray& value)
+{
+    return frame(0xC, QByteArray(1, char(lead)) + value);
+}
+
+const QByteArray kUnlockValue = QByteArray(40, char(0x5C));
+const QByteArray kRestart = frame(6, {});
+
 } // namespace
 
 class TestVuraviSim : public QObject
@@ -229,6 +274,18 @@ private slots:
     void builtInTableUsesShippedDictionary();
     void unplug();
     void commandLine();
+
+    void enterBoot();
+    void bootRequests_data();
+    void bootRequests();
+    void flashRestartsAsNewFirmware();
+    void unlockGuardsFlash();
+    void bootSpeedChange();
+    void bootFaults_data();
+    void bootFaults();
+    void unplugAt_data();
+    void unplugAt();
+    void pacing();
 
 private:
     std::unique_ptr<VuraviSimulator> sim;
@@ -758,12 +815,19 @@ void TestVuraviSim::commandLine()
     QCOMPARE(help.exitCode(), 0);
     const QByteArray usage = help.readAllStandardOutput();
     for (const char* option :
-         {"--registers", "--dictionary", "--link", "--fault", "--interval", "--product-id"})
+         {"--registers", "--dictionary", "--link", "--fault", "--interval", "--product-id",
+          "--boot", "--boot-version", "--new-firmware", "--unlock-nonce", "--unplug-at",
+          "program:N", "--pace", "--fault-count", "erase-refused", "wrong-version"})
         QVERIFY2(usage.contains(option), option);
 
     const QStringList badRuns[] = {
         {QStringLiteral("--fault"), QStringLiteral("fire")},
         {QStringLiteral("--dictionary"), scratch.filePath(QStringLiteral("missing.json"))},
+        {QStringLiteral("--unplug-at"), QStringLiteral("program")},
+        {QStringLiteral("--boot-version"), QStringLiteral("0x4000")},
+        {QStringLiteral("--fault"), QStringLiteral("erase-refused"),
+         QStringLiteral("--fault-count"), QStringLiteral("0")},
+        {QStringLiteral("--unlock-nonce"), QStringLiteral("12")},
     };
     for (const QStringList& arguments : badRuns) {
         QProcess bad;
@@ -792,6 +856,317 @@ void TestVuraviSim::commandLine()
     QVERIFY(run.waitForFinished(5000));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 0);
+
+    // In the boot loader from the start; a pulled line ends the run.
+    QProcess boot;
+    boot.start(QStringLiteral(VURAVISIM_EXECUTABLE),
+               {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--boot"),
+                QStringLiteral("--boot-version"), QStringLiteral("0x0115"),
+                QStringLiteral("--unplug-at"), QStringLiteral("erase")});
+    QVERIFY(boot.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(boot.canReadLine(), 5000);
+    const QByteArray bootBanner = boot.readLine();
+    Port bootPort;
+    QVERIFY(
+        bootPort.open(QString::fromLatin1(bootBanner.mid(bootBanner.indexOf("/dev/")).trimmed())));
+    bootPort.write(kPing);
+    QCOMPARE(bootPort.waitFrame(2000), frame(5, bytes({0x15, 0x01})));
+    bootPort.write(frame(2, bytes({0x00, 0x00})));
+    QVERIFY(boot.waitForFinished(5000));
+    QCOMPARE(boot.exitCode(), 0);
+}
+
+void TestVuraviSim::enterBoot()
+{
+    QSignalSpy modes(sim.get(), &VuraviSimulator::modeChanged);
+    // A wrong guard is refused and leaves the application running.
+    QByteArray wrong = guard();
+    wrong[9] = char(0x5B);
+    port.write(frame(0, wrong));
+    QCOMPARE(port.waitFrame(), kRefused);
+    QCOMPARE(sim->mode(), VuraviSimulator::Mode::Application);
+
+    port.write(frame(0, guard()));
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(sim->mode(), VuraviSimulator::Mode::BootLoader);
+    QCOMPARE(modes.size(), 1);
+    port.write(kPing);
+    QCOMPARE(port.waitFrame(), frame(5, bytes({0x04, 0x02})));
+    // The boot loader sends no text blocks.
+    sim->setTextBlockInterval(20);
+    QVERIFY(port.waitBlock(200).isEmpty());
+}
+
+void TestVuraviSim::bootRequests_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply"); // empty: no answer
+
+    QTest::newRow("enter boot again") << frame(0, guard()) << kDone;
+    QTest::newRow("device id") << frame(4, {}) << frame(1, bytes({0x53, 0xA0}));
+    QTest::newRow("boot-loader version register")
+        << frame(7, reg(0x0110, 0)) << frame(7, reg(0x0110, 0, bytes({0x02, 0x01, 0x00, 0xFE})));
+    QTest::newRow("settings register unknown here")
+        << frame(7, reg(0xEDF0, 0)) << frame(7, reg(0xEDF0, 0x01));
+    QTest::newRow("erase other area") << frame(2, bytes({0x01, 0x00})) << kRefused;
+    QTest::newRow("erase short") << frame(2, bytes({0x00})) << kRefused;
+    QTest::newRow("program before erase") << program(0x1000, bytes({1, 2})) << kRefused;
+    QTest::newRow("random value refused") << frame(0xB, {}) << kRefused;
+    QTest::newRow("nonce") << nonce(0, kUnlockValue) << kDone;
+    QTest::newRow("nonce short") << frame(0xC, kUnlockValue) << kRefused;
+    QTest::newRow("speed family 3 registers")
+        << frame(9, bytes({0x24, 0x84})) << frame(9, bytes({0x24, 0x84}));
+    QTest::newRow("speed unknown registers") << frame(9, bytes({0x01, 0x02})) << kRefused;
+    QTest::newRow("restart, no answer") << kRestart << QByteArray();
+    QTest::newRow("binary ping") << QByteArray::fromHex("3a81540a")
+                                 << binaryFrame(5, bytes({0x04, 0x02}));
+    QTest::newRow("binary device id") << binaryFrame(4, {}) << binaryFrame(1, bytes({0x53, 0xA0}));
+    QTest::newRow("binary nonce with escaped bytes")
+        << binaryFrame(0xC, QByteArray(1, 0) + bytes({0x0A, 0x3A, 0x7E, 0x0D}) +
+                                QByteArray(36, char(0x20)))
+        << binaryFrame(1, bytes({0x00, 0x00}));
+    QTest::newRow("binary bad checksum")
+        << QByteArray::fromHex("3a81550a") << binaryFrame(4, bytes({0xAA, 0xAA}));
+    QTest::newRow("binary doubled escape")
+        << QByteArray::fromHex("3a847e7e0a") << binaryFrame(4, bytes({0xAA, 0xAA}));
+}
+
+void TestVuraviSim::bootRequests()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    sim->setBootLoaderVersion(0x0204);
+    sim->enterBootLoader();
+    port.write(request);
+    QCOMPARE(port.waitFrame(reply.isEmpty() ? 200 : 1000), reply);
+    QCOMPARE(sim->mode(), reply.isEmpty() ? VuraviSimulator::Mode::Application
+                                          : VuraviSimulator::Mode::BootLoader);
+}
+
+void TestVuraviSim::flashRestartsAsNewFirmware()
+{
+    QSignalSpy restarted(sim.get(), &VuraviSimulator::restartRequested);
+    // A setting the user changed, which new firmware does not keep.
+    port.write(frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01}))));
+    QVERIFY(!port.waitFrame().isEmpty());
+    sim->setNewFirmwareVersion(0x0311);
+
+    port.write(frame(0, guard()));
+    QCOMPARE(port.waitFrame(), kDone);
+    port.write(frame(2, bytes({0x00, 0x00})));
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(sim->eraseCount(), 1);
+    // Blocks by address, in either form, payload bytes that need escaping
+    // included; the same address again replaces the block.
+    const QByteArray data1 = bytes({0x0A, 0x3A, 0x7E, 0x0D, 0x00});
+    port.write(program(0x8000, QByteArray(130, char(0x11))));
+    QCOMPARE(port.waitFrame(), frame(1, bytes({0x00, 0x80})));
+    // Its answer's checksum is 0x0A, escaped.
+    port.write(binaryFrame(5, bytes({0x4A, 0x00}) + data1));
+    QCOMPARE(port.waitFrame(), binaryFrame(1, bytes({0x4A, 0x00})));
+    port.write(program(0x8104, {}));
+    QCOMPARE(port.waitFrame(), frame(1, bytes({0x04, 0x81})));
+    port.write(program(0x8104, bytes({0x22})));
+    QVERIFY(!port.waitFrame().isEmpty());
+    QMap<quint16, QByteArray> expected{
+        {0x8000, QByteArray(130, char(0x11))}, {0x004A, data1}, {0x8104, bytes({0x22})}};
+    QCOMPARE(sim->flashImage(), expected);
+    QCOMPARE(sim->programmedBlocks().size(), 4);
+    QCOMPARE(sim->programmedBlocks().at(1).data, data1);
+
+    port.write(kRestart);
+    QTRY_COMPARE_WITH_TIMEOUT(restarted.size(), 1, 1000);
+    QCOMPARE(sim->mode(), VuraviSimulator::Mode::Application);
+    port.write(kPing);
+    QCOMPARE(port.waitFrame(), frame(5, bytes({0x11, 0x43})));
+    port.write(frame(7, reg(0x0102, 0)));
+    QCOMPARE(port.waitFrame(), frame(7, reg(0x0102, 0, bytes({0x00, 0x11, 0x03, 0x00}))));
+    port.write(frame(7, reg(0xEDF0, 0)));
+    QCOMPARE(port.waitFrame(), frame(7, reg(0xEDF0, 0, bytes({0x2C, 0x01}))));
+    QCOMPARE(sim->flashImage(), expected);
+
+    // Without a rewrite a restart keeps firmware and settings.
+    port.write(frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01}))));
+    QVERIFY(!port.waitFrame().isEmpty());
+    sim->setNewFirmwareVersion(0x0400);
+    port.write(frame(0, guard()) + kRestart + kPing);
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(port.waitFrame(), frame(5, bytes({0x11, 0x43})));
+    QCOMPARE(sim->registerValue(0xEDF0), bytes({0x90, 0x01}));
+
+    // Erased and restarted before anything was programmed: no application.
+    port.write(frame(0, guard()) + frame(2, bytes({0x00, 0x00})) + kRestart + kPing);
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(port.waitFrame(), frame(5, bytes({0x04, 0x02})));
+    QCOMPARE(sim->mode(), VuraviSimulator::Mode::BootLoader);
+}
+
+void TestVuraviSim::unlockGuardsFlash()
+{
+    sim->setUnlockNonce(kUnlockValue);
+    sim->enterBootLoader();
+    port.write(frame(2, bytes({0x00, 0x00})));
+    QCOMPARE(port.waitFrame(), kRefused);
+    QByteArray wrong = kUnlockValue;
+    wrong[39] = 0;
+    port.write(nonce(0, wrong));
+    QCOMPARE(port.waitFrame(), kRefused);
+    port.write(frame(2, bytes({0x00, 0x00})));
+    QCOMPARE(port.waitFrame(), kRefused);
+    // The lead byte is the file's business, not the lock's.
+    port.write(nonce(0x9C, kUnlockValue));
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(sim->lastNonce(), QByteArray(1, char(0x9C)) + kUnlockValue);
+    port.write(frame(2, bytes({0x00, 0x00})) + program(0, bytes({1})));
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(sim->eraseCount(), 1);
+
+    // Entering the boot loader again locks it again.
+    port.write(frame(0, guard()) + program(0, bytes({1})));
+    QCOMPARE(port.waitFrame(), kDone);
+    QCOMPARE(port.waitFrame(), kRefused);
+}
+
+void TestVuraviSim::bootSpeedChange()
+{
+    sim->enterBootLoader();
+    QSignalSpy changed(sim.get(), &VuraviSimulator::baudRateChanged);
+    // The answer leaves at the old rate; then only the new rate gets through.
+    port.write(frame(9, bytes({0x0B, 0x00})));
+    QCOMPARE(port.waitFrame(), frame(9, bytes({0x0B, 0x00})));
+    QCOMPARE(sim->baudRate(), 115200u);
+    QCOMPARE(changed.size(), 1);
+    port.write(kPing);
+    QVERIFY(port.waitFrame(200).isEmpty());
+    QVERIFY(port.setBaud(B115200));
+    port.buffer.clear();
+    port.write(kPing);
+    QCOMPARE(port.waitFrame(), frame(5, bytes({0x04, 0x02})));
+    // A rate from the firmware file's own table.
+    sim->setBootBaudRegisters(0x33, 0x01, 57600);
+    port.write(frame(9, bytes({0x33, 0x01})));
+    QCOMPARE(port.waitFrame(), frame(9, bytes({0x33, 0x01})));
+    QCOMPARE(sim->baudRate(), 57600u);
+}
+
+void TestVuraviSim::bootFaults_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QByteArray>("before"); // sent first, in the boot loader
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply"); // empty: none; without line end: its start
+
+    const QByteArray erase = frame(2, bytes({0x00, 0x00}));
+    const QByteArray flash = erase + program(0, bytes({1}));
+    QTest::newRow("boot silence") << Fault::BootSilence << QByteArray() << kPing << QByteArray();
+    QTest::newRow("enter boot refused")
+        << Fault::EnterBootRefused << kRestart << frame(0, guard()) << kRefused;
+    QTest::newRow("erase refused") << Fault::EraseRefused << QByteArray() << erase << kRefused;
+    QTest::newRow("program refused")
+        << Fault::ProgramRefused << erase << program(0, bytes({1})) << kRefused;
+    QTest::newRow("random value given")
+        << Fault::RandomValueGiven << QByteArray() << frame(0xB, {}) << QByteArray(":B");
+    QTest::newRow("speed refused")
+        << Fault::BaudRefused << QByteArray() << frame(9, bytes({0x0B, 0x00})) << kRefused;
+    QTest::newRow("stays in boot")
+        << Fault::StayInBoot << flash << kRestart + kPing << frame(5, bytes({0x04, 0x02}));
+    QTest::newRow("wrong version") << Fault::WrongVersionAfterRestart << flash << kRestart + kPing
+                                   << frame(5, bytes({0x10, 0x43}));
+}
+
+void TestVuraviSim::bootFaults()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    sim->setNewFirmwareVersion(0x0311);
+    sim->enterBootLoader();
+    port.write(before);
+    for (qsizetype at = 0; (at = before.indexOf(':', at)) >= 0; ++at) {
+        if (!before.mid(at).startsWith(kRestart))
+            QVERIFY(!port.waitFrame().isEmpty());
+    }
+    sim->setFaultFor(fault, 1);
+    port.write(request);
+    const QByteArray got = port.waitFrame(reply.isEmpty() ? 200 : 1000);
+    if (reply.endsWith('\n')) {
+        QCOMPARE(got, reply);
+    } else {
+        QVERIFY2(got.startsWith(reply), got.constData());
+        if (!reply.isEmpty()) // code and 40 random bytes
+            QCOMPARE(got.size(), 2 + 80 + 3);
+    }
+    // A count of one is used up by the answer it changed.
+    QCOMPARE(sim->fault(), Fault::None);
+}
+
+void TestVuraviSim::unplugAt_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QByteArray>("answered"); // requests that still get their answer
+    QTest::addColumn<QByteArray>("trigger");
+
+    const QByteArray enter = frame(0, guard());
+    const QByteArray erase = frame(2, bytes({0x00, 0x00}));
+    const QByteArray blocks = program(0, bytes({1})) + program(2, bytes({2}));
+    QTest::newRow("ping") << QStringLiteral("ping") << QByteArray() << kPing;
+    QTest::newRow("enter boot") << QStringLiteral("enter-boot") << kPing << enter;
+    QTest::newRow("erase") << QStringLiteral("erase") << enter + kPing << erase;
+    QTest::newRow("program block 2")
+        << QStringLiteral("program:2") << enter + erase + blocks << program(4, bytes({3}));
+    QTest::newRow("restart") << QStringLiteral("restart") << enter + erase + blocks << kRestart;
+    // The pings before the restart are answered, the first after it is not.
+    QTest::newRow("verify") << QStringLiteral("verify") << enter + kPing + erase + blocks
+                            << kRestart + kPing;
+}
+
+void TestVuraviSim::unplugAt()
+{
+    QFETCH(QString, step);
+    QFETCH(QByteArray, answered);
+    QFETCH(QByteArray, trigger);
+    VuraviSimulator::UnplugStep at = VuraviSimulator::UnplugStep::None;
+    int block = -1;
+    QVERIFY(VuraviSimulator::unplugStepFromName(step, &at, &block));
+    sim->setUnplugAt(at, block);
+    QSignalSpy unplugged(sim.get(), &VuraviSimulator::unplugged);
+    port.write(answered);
+    for (int i = int(answered.count(':')); i > 0; --i)
+        QVERIFY(!port.waitFrame().isEmpty());
+    QVERIFY(sim->isOpen());
+    port.write(trigger);
+    QTRY_COMPARE_WITH_TIMEOUT(unplugged.size(), 1, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!port.pull(), 1000);
+    QVERIFY(!port.buffer.contains('\n'));
+    QCOMPARE(sim->unplugStep(), VuraviSimulator::UnplugStep::None);
+}
+
+void TestVuraviSim::pacing()
+{
+    // A program request of 130 data bytes is 269 characters and its answer
+    // 10: about 145 ms at 19200 baud, about 24 ms at 115200.
+    sim->enterBootLoader();
+    port.write(frame(2, bytes({0x00, 0x00})));
+    QVERIFY(!port.waitFrame().isEmpty());
+    sim->setBytePacing(true);
+    auto roundTrip = [this] {
+        QElapsedTimer clock;
+        clock.start();
+        port.write(program(0, QByteArray(130, char(0x11))));
+        const bool answered = !port.waitFrame(2000).isEmpty();
+        return answered ? clock.elapsed() : -1;
+    };
+    const qint64 slow = roundTrip();
+    QVERIFY2(slow >= 145, QByteArray::number(slow).constData());
+
+    port.write(frame(9, bytes({0x0B, 0x00})));
+    QVERIFY(!port.waitFrame().isEmpty());
+    QVERIFY(port.setBaud(B115200));
+    const qint64 fast = roundTrip();
+    QVERIFY2(fast >= 24 && fast < slow, QByteArray::number(fast).constData());
 }
 
 QTEST_GUILESS_MAIN(TestVuraviSim)

@@ -1,0 +1,209 @@
+#include "Firmware.h"
+
+#include "EngineErrors.h"
+#include "KxLog.h"
+
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <locale>
+#include <sstream>
+
+namespace kxdirect {
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+constexpr const char* Module = "firmware";
+constexpr int FileErrorExitCode = 29;
+
+[[noreturn]] void throwFileError()
+{
+    throw file_error() << tag_exit_code(FileErrorExitCode);
+}
+
+// Element children only: the reader stores attributes and comments as
+// children named "<xmlattr>" and "<xmlcomment>".
+bool isElement(const std::string& name)
+{
+    return name.empty() || name.front() != '<';
+}
+
+int base64Digit(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+} // namespace
+
+void Firmware::set(const std::string& text)
+{
+    tree.clear();
+    pt::ptree parsed;
+    try {
+        std::istringstream stream(text);
+        // Comments are dropped here already: nothing in a firmware file is
+        // read from them, and inside a block list they would look like blocks.
+        pt::read_xml(stream, parsed, pt::xml_parser::trim_whitespace | pt::xml_parser::no_comments);
+    } catch (const pt::xml_parser_error& e) {
+        logE(Module, "%s", e.what());
+        throwFileError();
+    } catch (...) {
+        logE(Module, "Error reading reading content");
+        throwFileError();
+    }
+    tree.swap(parsed);
+
+    // The version is what the device is checked against after programming;
+    // a file without one would be programmed and then fail every check.
+    std::string why;
+    try {
+        getAppVer();
+    } catch (const pt::ptree_error&) {
+        why = "no firmware version";
+    }
+    if (why.empty()) {
+        const std::uint16_t type = getFileType();
+        if (type == 1 || type == 2 || type == NoContentType) {
+            const auto container = tree.get_child_optional(blockPath());
+            why = container ? checkBlocks(*container) : "no " + blockPath();
+        }
+        // Any other type is refused by the update before it touches the flash.
+    }
+    if (!why.empty()) {
+        tree.clear();
+        logE(Module, "invalid firmware file: %s", why.c_str());
+        throwFileError();
+    }
+}
+
+std::string Firmware::checkBlocks(const pt::ptree& container)
+{
+    std::size_t count = 0;
+    std::string block;
+    for (const auto& child : container) {
+        if (!isElement(child.first))
+            continue;
+        ++count;
+        const std::string at = "block " + std::to_string(count);
+        if (!decodeBlock(child.second.data(), block))
+            return at + " is not Base64";
+        if (block.size() < 3)
+            return at + " holds no data";
+        const std::size_t data = block.size() - 2;
+        if (data > MaxBlockData)
+            return at + " is too long";
+        const std::size_t address = std::uint8_t(block[0]) | std::size_t(std::uint8_t(block[1]))
+                                                                 << 8;
+        if (address + data > 0x10000)
+            return at + " runs past the end of the address space";
+    }
+    if (count == 0)
+        return "no blocks";
+    return {};
+}
+
+namespace {
+
+template <typename T> T readNumber(const pt::ptree& tree, const char* path)
+{
+    // The classic locale keeps digit grouping out; the translator rejects
+    // trailing text and values too wide for T.
+    return tree.get<T>(path,
+                       pt::stream_translator<char, std::char_traits<char>, std::allocator<char>, T>(
+                           std::locale::classic()));
+}
+
+} // namespace
+
+std::uint16_t Firmware::getVersionId() const
+{
+    return readNumber<std::uint16_t>(tree, "zcm.firmware.id");
+}
+
+std::uint32_t Firmware::getAppVer() const
+{
+    return readNumber<std::uint32_t>(tree, "zcm.firmware.id");
+}
+
+std::string Firmware::getDescription() const
+{
+    return tree.get<std::string>("zcm.model.description");
+}
+
+std::string Firmware::getDeviceIds() const
+{
+    return tree.get<std::string>("zcm.model.id");
+}
+
+std::uint16_t Firmware::getFileType() const
+{
+    try {
+        return readNumber<std::uint16_t>(tree, "zcm.firmware.content");
+    } catch (const pt::ptree_error&) {
+        return NoContentType;
+    }
+}
+
+std::string Firmware::blockPath() const
+{
+    const std::uint16_t type = getFileType();
+    return type == 1 || type == 2 ? "zcm.app" : "zcm.blocks";
+}
+
+std::vector<std::string> Firmware::blocks() const
+{
+    std::vector<std::string> result;
+    const auto container = tree.get_child_optional(blockPath());
+    if (!container)
+        return result;
+    for (const auto& child : *container) {
+        if (!isElement(child.first))
+            continue;
+        std::string block;
+        if (!decodeBlock(child.second.data(), block))
+            return {};
+        result.push_back(std::move(block));
+    }
+    return result;
+}
+
+bool Firmware::decodeBlock(const std::string& text, std::string& block)
+{
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == '=')
+        --end;
+    if (text.size() - end > 2)
+        return false;
+    // Six bits of a lone last character make no byte.
+    if (end % 4 == 1)
+        return false;
+    block.clear();
+    block.reserve(end * 3 / 4);
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const int digit = base64Digit(text[i]);
+        if (digit < 0)
+            return false;
+        bits = (bits << 6) | std::uint32_t(digit);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            block.push_back(char((bits >> count) & 0xFF));
+        }
+    }
+    return true;
+}
+
+} // namespace kxdirect

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kxdirect {
+
+// One loaded .dup firmware file: the XML document as a property tree, and
+// the few answers the update and the firmware finder ask of it. A file is
+// checked whole when it is loaded, so one whose blocks could not all be
+// programmed is refused before any device is erased for it.
+class Firmware
+{
+public:
+    // The file type of a file without "zcm.firmware.content".
+    static constexpr std::uint16_t NoContentType = 255;
+    // Twice the longest block of the shipped files (130 data bytes): a
+    // longer one is a broken file, not firmware a boot loader can take.
+    static constexpr std::size_t MaxBlockData = 256;
+
+    // Parses and checks the file; throws file_error (exit code 29) when it
+    // is not well-formed XML or a block would not reach the device intact.
+    // The tree is empty after a failure, never a stale earlier file.
+    void set(const std::string& text);
+
+    std::uint16_t getVersionId() const;
+    std::uint32_t getAppVer() const;
+    std::string getDescription() const;
+    std::string getDeviceIds() const;
+    std::uint16_t getFileType() const;
+
+    // "zcm.app" for content files, "zcm.blocks" for the others.
+    std::string blockPath() const;
+    // The decoded blocks to program, in order: the element children of the
+    // block container only, so a comment or an attribute of the container
+    // never becomes a block. Empty for a file that did not load.
+    std::vector<std::string> blocks() const;
+
+    // Strict Base64 (standard alphabet, '=' only at the end); false for any
+    // other text, leaving `block` unspecified.
+    static bool decodeBlock(const std::string& text, std::string& block);
+
+    boost::property_tree::ptree tree;
+
+private:
+    // Empty when every block of the container is sound, else why not.
+    static std::string checkBlocks(const boost::property_tree::ptree& container);
+};
+
+} // namespace kxdirect

@@ -1,0 +1,29 @@
+#include "EngineErrors.h"
+
+#include "KxEcho.h"
+#include "KxLog.h"
+
+namespace kxdirect {
+
+int resultOfCurrentException() noexcept
+{
+    try {
+        throw;
+    } catch (const no_response&) {
+        kxEchoError("No response received (check connection / power supply)");
+        return NoResponseExitCode;
+    } catch (const boost::exception& e) {
+        if (const char* const* what = boost::get_error_info<tag_what>(e); what && *what)
+            logE("updater", "%s", *what);
+        if (const int* code = boost::get_error_info<tag_exit_code>(e))
+            return *code;
+        return -1;
+    } catch (const std::exception& e) {
+        logE("updater", "%s", e.what());
+        return -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+} // namespace kxdirect

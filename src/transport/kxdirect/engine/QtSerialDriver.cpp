@@ -1,0 +1,186 @@
+#include "QtSerialDriver.h"
+
+#include "ZcmSerial.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QThread>
+#include <QtSerialPort/QSerialPort>
+
+#include <chrono>
+
+Q_LOGGING_CATEGORY(lcHexEngineDriver, "kx.transport.hexengine")
+
+namespace kxdirect {
+
+// One engine call carried out on the driver's thread. A call that the
+// engine gave up on (time-out, shutdown) is marked abandoned so that it is
+// not carried out late, after the engine has moved on.
+struct QtSerialDriver::Call
+{
+    bool done = false;
+    bool result = false;
+    bool abandoned = false;
+};
+
+QtSerialDriver::QtSerialDriver(const QString& portName, QObject* parent)
+    : QObject(parent), mPort(new QSerialPort(portName, this))
+{
+    connect(mPort, &QSerialPort::readyRead, this, &QtSerialDriver::onReadyRead);
+    connect(mPort, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) { onError(int(error)); });
+    // The engine must not wait on a GUI thread that is about to stop
+    // processing events.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &QtSerialDriver::shutdown);
+}
+
+QtSerialDriver::~QtSerialDriver()
+{
+    shutdown();
+}
+
+bool QtSerialDriver::callOnOwnThread(std::function<bool()> work)
+{
+    if (mShutdown.load())
+        return false;
+    if (QThread::currentThread() == thread())
+        return work();
+
+    auto call = std::make_shared<Call>();
+    QMetaObject::invokeMethod(
+        this,
+        [this, call, work = std::move(work)] {
+            {
+                std::lock_guard<std::mutex> lock(mCallMutex);
+                if (call->abandoned || mShutdown.load())
+                    return;
+            }
+            const bool result = work();
+            {
+                std::lock_guard<std::mutex> lock(mCallMutex);
+                call->done = true;
+                call->result = result;
+            }
+            mCallDone.notify_all();
+        },
+        Qt::QueuedConnection);
+
+    std::unique_lock<std::mutex> lock(mCallMutex);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(mCallTimeoutMs.load());
+    mCallDone.wait_until(lock, deadline, [&] { return call->done || mShutdown.load(); });
+    if (!call->done) {
+        call->abandoned = true;
+        return false;
+    }
+    return call->result;
+}
+
+bool QtSerialDriver::openSerial(ZcmSerial& serial)
+{
+    ZcmSerial* endpoint = &serial;
+    return callOnOwnThread([this, endpoint] {
+        if (mPort->isOpen())
+            mPort->close();
+        mPort->setBaudRate(QSerialPort::Baud19200);
+        mPort->setDataBits(QSerialPort::Data8);
+        mPort->setParity(QSerialPort::NoParity);
+        mPort->setStopBits(QSerialPort::OneStop);
+        mPort->setFlowControl(QSerialPort::NoFlowControl);
+        if (!mPort->open(QIODevice::ReadWrite)) {
+            qCWarning(lcHexEngineDriver)
+                << "cannot open" << mPort->portName() << ":" << mPort->errorString();
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(mEndpointMutex);
+        mEndpoint = endpoint;
+        return true;
+    });
+}
+
+void QtSerialDriver::closeSerial()
+{
+    // Detached here, not on the GUI thread: the endpoint may be destroyed as
+    // soon as this returns, even when the port itself cannot be closed now.
+    {
+        std::lock_guard<std::mutex> lock(mEndpointMutex);
+        mEndpoint = nullptr;
+    }
+    callOnOwnThread([this] {
+        mPort->close();
+        return true;
+    });
+}
+
+bool QtSerialDriver::setBaudRate(std::uint32_t baud)
+{
+    return callOnOwnThread([this, baud] {
+        if (!mPort->isOpen())
+            return false;
+        // Bytes still queued go out at the old speed.
+        mPort->flush();
+        return mPort->setBaudRate(qint32(baud));
+    });
+}
+
+bool QtSerialDriver::txData(const std::string& bytes)
+{
+    return callOnOwnThread([this, bytes] {
+        if (!mPort->isOpen())
+            return false;
+        if (mPort->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+            return false;
+        mPort->flush();
+        return true;
+    });
+}
+
+void QtSerialDriver::shutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(mCallMutex);
+        mShutdown.store(true);
+    }
+    mCallDone.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(mEndpointMutex);
+        mEndpoint = nullptr;
+    }
+    if (QThread::currentThread() == thread())
+        mPort->close();
+}
+
+bool QtSerialDriver::isOpen() const
+{
+    return mPort->isOpen();
+}
+
+void QtSerialDriver::onReadyRead()
+{
+    const QByteArray data = mPort->readAll();
+    std::lock_guard<std::mutex> lock(mEndpointMutex);
+    if (!mEndpoint)
+        return;
+    for (const char c : data)
+        mEndpoint->receiveByte(c);
+}
+
+void QtSerialDriver::onError(int error)
+{
+    switch (QSerialPort::SerialPortError(error)) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError: {
+        const QString reason = mPort->errorString();
+        qCWarning(lcHexEngineDriver) << "port" << mPort->portName() << "failed:" << reason;
+        mPort->close();
+        emit portFailed(reason);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace kxdirect

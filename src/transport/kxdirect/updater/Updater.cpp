@@ -1,0 +1,679 @@
+#include "Updater.h"
+
+#include "EngineErrors.h"
+#include "HexProto.h"
+#include "KxEcho.h"
+#include "KxLog.h"
+#include "KxProductTable.h"
+#include "Settings.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+namespace kxdirect {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The name of the product a refused file is for: a single listed id names it,
+// a list or range falls back to the file's own description.
+std::string fileProductName(const Firmware& firmware, const std::string& ids)
+{
+    if (ids.find(':') == std::string::npos && ids.find(',') == std::string::npos) {
+        const char* known = kxProductGetName(uint16_t(std::strtoul(ids.c_str(), nullptr, 0)));
+        if (known && std::string(known) != "unknown")
+            return known;
+    }
+    return firmware.getDescription();
+}
+
+constexpr int Attempts = 5;
+constexpr int Restarts = 5;
+constexpr uint32_t BaseBaud = 19200;
+constexpr uint16_t AppVersionRegister = 0x0102;
+constexpr uint16_t BootVersionRegister = 0x0110;
+// The device came back running a valid firmware of another version: it has
+// left its boot loader, so a further attempt could only fail on the nonce
+// and would hide the real cause behind its own code.
+constexpr int WrongVersion = 96;
+
+const char* const NoPingReply = "No ZA.Vuravi ping reply (incorrect serial port?)";
+const char* const NoResponse = "No response received (check connection / power supply)";
+
+uint16_t kindBits(uint16_t version)
+{
+    return version >> 14;
+}
+
+bool keepsVersionInRegister(uint16_t version)
+{
+    return (version & 0x3FFF) == 0x3FFF;
+}
+
+// Reads a version register; false when the device does not give it.
+bool readVersionRegister(HexProto& proto, uint16_t reg, uint32_t& value)
+{
+    HexMsg response;
+    if (proto.getRegister(RegisterId(reg), response, false) != 0)
+        return false;
+    uint32_t v = 0;
+    response >> v;
+    if (!response)
+        return false;
+    value = v;
+    return true;
+}
+
+void logBootLoader(HexProto& proto, const VersionId& version)
+{
+    uint32_t raw = 0;
+    if (keepsVersionInRegister(version.version) &&
+        readVersionRegister(proto, BootVersionRegister, raw)) {
+        const UdfVer udf{raw & 0xFFFFFF};
+        kxEchoInfo("Found %s v%s", version.typeToString().c_str(), udf.versionToString().c_str());
+    } else {
+        kxEchoInfo("Found %s", version.toString().c_str());
+    }
+}
+
+[[noreturn]] void fail(const char* what, int exitCode)
+{
+    throw update_error() << tag_what(what) << tag_exit_code(exitCode);
+}
+
+} // namespace
+
+uint16_t versionNumber(uint16_t version)
+{
+    switch (kindBits(version)) {
+    case 3:
+        return version;
+    case 0:
+        return version & 0x0FFF;
+    default:
+        return version & 0x3FFF;
+    }
+}
+
+Updater::Updater(ZcmSerial& serialPort) : serial(serialPort) {}
+
+void Updater::report(UpdateState newState, uint32_t value)
+{
+    state = newState;
+    progress(newState, value);
+}
+
+int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
+                           std::string name)
+{
+    report(LocatingDevice);
+
+    // Is the file meant for the device on this port?
+    uint16_t productId = 0;
+    try {
+        ZcmClaim claim(serial);
+        HexProto proto(serial);
+        proto.attempts = 3;
+        VersionId scratch{};
+        if (!proto.ping(scratch, 10, 1s, false)) {
+            kxEchoError("%s", NoPingReply);
+            report(UpdateFailed);
+            return 26;
+        }
+        if (!proto.getDeviceId(productId, false)) {
+            kxEchoError("No ZA.Vuravi device id reply (incorrect serial port?)");
+            report(UpdateFailed);
+            return 26;
+        }
+    } catch (const no_response&) {
+        kxEchoError("%s", NoResponse);
+        report(UpdateFailed);
+        return 26;
+    }
+    if (productId == 0xFFFF) {
+        kxEchoError("Unknown product found");
+        report(UpdateFailed);
+        return 91;
+    }
+    kxEchoInfo("Found %s (%X)", name.c_str(), unsigned(productId));
+    const std::string ids = firmware.getDeviceIds();
+    if (!Settings::productIdMatch(productId, ids)) {
+        kxEchoError("Firmware %s not for this device. Skipping.",
+                    fileProductName(firmware, ids).c_str());
+        report(UpdateFailed);
+        return 90;
+    }
+
+    // What runs now; informational, the update goes on in every case.
+    {
+        HexProto proto(serial);
+        proto.attempts = 3;
+        VersionId current{};
+        try {
+            if (!proto.ping(current, 10, 500ms, false)) {
+                kxEchoError("%s", NoPingReply);
+                return 26;
+            }
+        } catch (const no_response&) {
+            kxEchoError("%s", NoPingReply);
+            return 3;
+        }
+        if (current.version < 0x4000) {
+            kxEchoInfo("Bootloader active, update needed.");
+        } else if (keepsVersionInRegister(current.version)) {
+            uint32_t raw = 0;
+            if (readVersionRegister(proto, AppVersionRegister, raw)) {
+                const AppVer app{raw};
+                kxEchoInfo("Found %s v%s", current.typeToString().c_str(),
+                           app.versionToString().c_str());
+                if (raw / 256 != firmware.getAppVer() / 256)
+                    kxEchoInfo("Firmware version is not as expected, update needed.");
+                else
+                    version = current;
+            } else {
+                version = current;
+            }
+        } else {
+            kxEchoInfo("Found %s", current.toString().c_str());
+            if (versionNumber(current.version) != versionNumber(firmware.getVersionId()))
+                kxEchoInfo("Firmware version is not as expected, update needed.");
+            else
+                version = current;
+        }
+    }
+
+    // The settings are read while the old firmware still runs.
+    VersionId current = version;
+    if (current.version == 0) {
+        try {
+            ZcmClaim claim(serial);
+            HexProto proto(serial);
+            proto.attempts = 3;
+            if (!proto.ping(current, 10, 1s, false)) {
+                kxEchoError("%s", NoPingReply);
+                return 26;
+            }
+        } catch (const no_response&) {
+            kxEchoError("%s", NoResponse);
+            return 26;
+        }
+    }
+    Settings settings;
+    bool backup = false;
+    int retrieveResult = 0;
+    switch (kindBits(current.version)) {
+    case 2:
+        kxEchoWarning("Tester firmware active: Settings are NOT migrated!");
+        break;
+    case 1:
+    case 3: {
+        settings.parsexml(firmware.tree);
+        ZcmClaim claim(serial);
+        kxEchoInfo("Retrieving settings");
+        retrieveResult = settings.retrieve(serial);
+        if (retrieveResult != 0)
+            kxEchoError("Retrieving settings failed: Ignoring error.");
+        backup = true;
+        break;
+    }
+    default:
+        kxEchoWarning("Application not active: Settings are NOT migrated!");
+        break;
+    }
+
+    int result;
+    const uint16_t fileType = firmware.getFileType();
+    if (fileType == 1 || fileType == 2)
+        result = contentUpdate(firmware, version, type, fileType);
+    else if (fileType == 255)
+        result = performZcmUpdate(firmware, version, type, name);
+    else
+        result = 20;
+
+    if (result != 0) {
+        report(UpdateFailed);
+        return result;
+    }
+
+    int restoreResult = 0;
+    if (backup) {
+        ZcmClaim claim(serial);
+        kxEchoInfo("Restoring settings");
+        restoreResult = settings.restore(serial);
+        if (restoreResult != 0)
+            kxEchoError("Restoring settings failed: Ignoring error.");
+    }
+    report(UpdateSuccessful);
+    state = NotUpdating;
+    return restoreResult != 0 ? restoreResult : retrieveResult;
+}
+
+int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
+                           uint16_t fileType)
+{
+    if (!blocksUsable(firmware))
+        return 29;
+
+    // Into the boot loader. A reply that never comes here means the link is
+    // gone; nothing has been changed on the device yet.
+    try {
+        ZcmClaim claim(serial);
+        HexProto proto(serial);
+        proto.attempts = 3;
+        if (!proto.ping(version, 10, 1s, false)) {
+            kxEchoError("%s", NoPingReply);
+            return 26;
+        }
+        if (version.version >= 0x4000) {
+            report(EnteringBootmode);
+            if (!proto.enterBoot(version, 200ms)) {
+                kxEchoError("Entering boot mode failed");
+                return 32;
+            }
+            proto.ping(version, 10, 1s, false);
+        } else if (version.version >= 0x1000) {
+            kxEchoError("Application bootloader required");
+            return 32;
+        }
+        logBootLoader(proto, version);
+    } catch (const no_response&) {
+        kxEchoError("%s", NoResponse);
+        return 26;
+    }
+
+    int result = -1;
+    for (unsigned attempt = 1; attempt <= Attempts; ++attempt) {
+        kxEchoInfo("Update attempt %u", attempt);
+        if (attempt > 1) {
+            if (!reopenLink()) {
+                kxEchoError("Unable to re-open serial port");
+                return 26;
+            }
+            if (baudRate != 0) {
+                try {
+                    ZcmClaim claim(serial);
+                    HexProto proto(serial);
+                    proto.attempts = 3;
+                    VersionId scratch{};
+                    proto.ping(scratch, 10, 1s, false);
+                } catch (const no_response&) {
+                    kxEchoError("%s", NoResponse);
+                    kxEchoError("Update attempt %u failed", attempt);
+                    continue;
+                }
+            }
+        }
+        result = contentAttempt(firmware, version, type, fileType);
+        if (result == 0)
+            break;
+        kxEchoError("Update attempt %u failed", attempt);
+        if (result == WrongVersion)
+            break;
+    }
+    return result;
+}
+
+int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
+                            uint16_t fileType)
+{
+    try {
+        ZcmClaim claim(serial);
+        HexProto proto(serial);
+        proto.attempts = 3;
+
+        if (baudRate != 0) {
+            if (type == 4 && versionNumber(version.version) <= 0x100) {
+                kxEchoWarning("Bootloader does not support baud rate change (-b ignored).");
+            } else {
+                report(ChangingBaudrate);
+                BaudRegs regs{};
+                if (!serial.getBaudRegs(baudRate, version, regs, type)) {
+                    kxEchoWarning("Baud rate not supported, see -h for valid values");
+                } else {
+                    serial.setBaudRate(BaseBaud);
+                    if (!proto.remoteBaud(regs, false)) {
+                        kxEchoError("baudrate could not be changed");
+                        return 26;
+                    }
+                    serial.setBaudRate(regs.baud);
+                    VersionId scratch{};
+                    proto.ping(scratch, 10, 1s, false);
+                }
+            }
+        }
+
+        const HexProto::Nonce nonce =
+            nonceBytes(firmware.tree.get<std::string>("zcm.firmware.nonce"), fileType);
+        HexProto::RandomValue random{};
+        if (proto.getRandomValue(random)) {
+            kxEchoError("Bootloader required");
+            return 32;
+        }
+        if (!proto.setNonce(nonce)) {
+            kxEchoError("Bootloader required");
+            return 32;
+        }
+
+        report(ErasingDevice);
+        if (!proto.erase(FlashArea(0), false)) {
+            kxEchoError("Device could not be erased");
+            return 92;
+        }
+
+        if (!programBlocks(proto, firmware.blocks())) {
+            kxEchoError("Programming failed");
+            return 31;
+        }
+
+        if (serial.baudRate != BaseBaud) {
+            report(RestoringBaudrate);
+            BaudRegs regs{};
+            if (!serial.getBaudRegs(BaseBaud, version, regs, type)) {
+                kxEchoError("Baud rate not supported, see -h for valid values");
+                return 93;
+            }
+            if (!proto.remoteBaud(regs, false)) {
+                kxEchoError("Baud rate could not be changed");
+                return 93;
+            }
+            serial.setBaudRate(regs.baud);
+            HexMsg drained;
+            serial.waitForResponses(nullptr, 0, drained, std::chrono::steady_clock::now() + 30ms);
+            VersionId scratch{};
+            proto.ping(scratch, 10, 1s, false);
+        }
+
+        for (int restart = 0; restart < Restarts; ++restart) {
+            report(StartingNewFirmware);
+            if (!proto.restart(false)) {
+                kxEchoError("Device could not be restarted");
+                return 93;
+            }
+            report(VerifyingNewVersion);
+            VersionId fresh{};
+            try {
+                if (!proto.ping(fresh, 10, 500ms, false))
+                    continue;
+            } catch (const no_response&) {
+                continue;
+            }
+            if (fresh.version < 0x4000) {
+                kxEchoWarning("Bootloader still active");
+                continue;
+            }
+            if (!firmwareMatches(firmware, proto, fresh)) {
+                kxEchoError("Firmware version is not as expected");
+                return WrongVersion;
+            }
+            version = fresh;
+            return 0;
+        }
+        kxEchoError("Device not responding after update");
+        return 93;
+    } catch (...) {
+        return resultOfCurrentException();
+    }
+}
+
+bool Updater::firmwareMatches(Firmware& firmware, HexProto& proto, const VersionId& fresh)
+{
+    if (keepsVersionInRegister(fresh.version)) {
+        uint32_t raw = 0;
+        if (!readVersionRegister(proto, AppVersionRegister, raw))
+            return true;
+        const AppVer app{raw};
+        kxEchoInfo("Found %s v%s", fresh.typeToString().c_str(), app.versionToString().c_str());
+        return raw / 256 == firmware.getAppVer() / 256;
+    }
+    kxEchoInfo("Found %s", fresh.toString().c_str());
+    return versionNumber(fresh.version) == versionNumber(firmware.getVersionId());
+}
+
+int Updater::programBlocks(HexProto& proto, const std::vector<std::string>& blocks)
+{
+    report(Programming);
+    const size_t count = blocks.size();
+    uint32_t last = NoValue;
+    for (size_t j = 0; j < count; ++j) {
+        // Single precision, so the reported steps are those the device
+        // family's tools have always shown.
+        const uint32_t percent = uint32_t(int(100.0f * float(j + 1) / float(count) + 0.5f));
+        if (percent != last) {
+            last = percent;
+            report(Programming, percent);
+        }
+        if (!proto.program(blocks[j], false))
+            return false;
+    }
+    return true;
+}
+
+bool Updater::reopenLink()
+{
+    if (serial.portOpen) {
+        serial.portOpen = false;
+        serial.driver.closeSerial();
+        logI("serial", "port closed");
+    }
+    return serial.open();
+}
+
+int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
+                              std::string name)
+{
+    if (!blocksUsable(firmware))
+        return 29;
+
+    ZcmClaim claim(serial);
+    HexProto proto(serial);
+    proto.attempts = 3;
+    try {
+        if (version.version == 0 && !proto.ping(version, 10, 1s, false))
+            fail("No ZA.Vuravi ping reply (incorrect serial port?)", 26);
+
+        const uint16_t fileKind = kindBits(firmware.getVersionId());
+        if (fileKind == 1 || fileKind == 3) {
+            uint16_t productId = 0;
+            if (!proto.getDeviceId(productId, false))
+                fail("could not determine ZCM type!?", 20);
+            kxEchoInfo("Found %s (%X)", name.c_str(), unsigned(productId));
+            if (productId == 0xFFFF) {
+                kxEchoWarning("No device id set, uploading anyway");
+            } else if (productId == 0x0211 || kindBits(version.version) == 2) {
+                kxEchoInfo("Tester, uploading new firmware");
+            } else {
+                const std::string ids = firmware.getDeviceIds();
+                if (!Settings::productIdMatch(productId, ids)) {
+                    kxEchoError("Firmware for %s", fileProductName(firmware, ids).c_str());
+                    fail("Firmware not for this device. Aborting", 90);
+                }
+            }
+        }
+
+        if (kindBits(version.version) != 0) {
+            uint32_t raw = 0;
+            if (keepsVersionInRegister(version.version) &&
+                readVersionRegister(proto, AppVersionRegister, raw)) {
+                const AppVer app{raw};
+                kxEchoInfo("Found %s v%s", version.typeToString().c_str(),
+                           app.versionToString().c_str());
+            } else {
+                kxEchoInfo("Found %s", version.toString().c_str());
+            }
+            report(EnteringBootmode);
+            if (!proto.enterBoot(version, 200ms))
+                fail("Entering boot mode failed", 32);
+            proto.ping(version, 10, 1s, false);
+        }
+        logBootLoader(proto, version);
+        if (version.version >= 0x4000)
+            fail("not in bootmode while given that it should!?", 32);
+
+        int result = -1;
+        for (unsigned attempt = 1; attempt <= Attempts; ++attempt) {
+            kxEchoInfo("Update attempt %u", attempt);
+            if (attempt > 1) {
+                if (!reopenLink())
+                    fail("Unable to re-open serial port", 26);
+                if (baudRate != 0) {
+                    try {
+                        VersionId scratch{};
+                        proto.ping(scratch, 10, 1s, false);
+                    } catch (const no_response&) {
+                        kxEchoError("%s", NoResponse);
+                        kxEchoError("Update attempt %u failed", attempt);
+                        continue;
+                    }
+                }
+            }
+            result = performZcmUpdateAttempt(firmware, version, type);
+            if (result == 0)
+                break;
+            kxEchoError("Update attempt %u failed", attempt);
+            if (result == WrongVersion)
+                break;
+        }
+        return result;
+    } catch (...) {
+        // Leave the device running whatever it can run rather than sitting
+        // in its boot loader waiting for blocks.
+        try {
+            proto.restart(false);
+        } catch (...) {
+        }
+        return resultOfCurrentException();
+    }
+}
+
+int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
+                                     KxDirectDeviceType type)
+{
+    ZcmClaim claim(serial);
+    HexProto proto(serial);
+    proto.attempts = 3;
+    try {
+        if (baudRate != 0) {
+            if (type == 3 && versionNumber(version.version) <= 0x100) {
+                kxEchoInfo("Bootloader does not support baud rate change (-b ignored).");
+            } else {
+                report(ChangingBaudrate);
+                BaudRegs regs{};
+                if (!serial.getBaudRegs(baudRate, version, regs, type)) {
+                    kxEchoWarning("Baud rate not supported, see -h for valid values");
+                } else {
+                    serial.setBaudRate(BaseBaud);
+                    if (!proto.remoteBaud(regs, false))
+                        fail("baudrate could not be changed", 26);
+                    serial.setBaudRate(regs.baud);
+                    VersionId scratch{};
+                    proto.ping(scratch, 10, 1s, false);
+                }
+            }
+        }
+
+        report(ErasingDevice);
+        if (!proto.erase(FlashArea(0), false))
+            fail("ZCM could not be erased", 92);
+
+        if (!programBlocks(proto, firmware.blocks()))
+            fail("Programming failed", 31);
+
+        if (serial.baudRate != BaseBaud) {
+            report(RestoringBaudrate);
+            BaudRegs regs{};
+            if (!serial.getBaudRegs(BaseBaud, version, regs, type))
+                fail("Baud rate not supported, see -h for valid values..", 93);
+            if (!proto.remoteBaud(regs, false))
+                fail("baudrate could not be changed", 93);
+            serial.setBaudRate(regs.baud);
+            HexMsg drained;
+            serial.waitForResponses(nullptr, 0, drained, std::chrono::steady_clock::now() + 30ms);
+        }
+
+        for (int restart = 0; restart < Restarts; ++restart) {
+            report(StartingNewFirmware);
+            if (!proto.restart(false))
+                fail("ZCM could not be restarted", 93);
+            report(VerifyingNewVersion);
+            VersionId fresh{};
+            try {
+                if (!proto.ping(fresh, 10, 500ms, false))
+                    continue;
+            } catch (const no_response&) {
+                continue;
+            }
+            if (fresh.version < 0x4000) {
+                kxEchoWarning("Bootloader still active");
+                continue;
+            }
+            bool matches;
+            uint32_t raw = 0;
+            if (keepsVersionInRegister(fresh.version) &&
+                readVersionRegister(proto, AppVersionRegister, raw)) {
+                const AppVer app{raw};
+                kxEchoInfo("Found %s v%s", fresh.typeToString().c_str(),
+                           app.versionToString().c_str());
+                matches = raw / 256 == firmware.getAppVer() / 256;
+            } else if (keepsVersionInRegister(fresh.version)) {
+                matches = true;
+            } else {
+                kxEchoInfo("Found: %s", fresh.toString().c_str());
+                matches = versionNumber(fresh.version) == versionNumber(firmware.getVersionId());
+            }
+            if (!matches)
+                fail("Firmware version is not as expected", WrongVersion);
+            version = fresh;
+            return 0;
+        }
+        fail("ZCM not responding after update", 93);
+    } catch (...) {
+        return resultOfCurrentException();
+    }
+}
+
+bool Updater::blocksUsable(Firmware& firmware)
+{
+    if (firmware.blocks().empty()) {
+        kxEchoError("Firmware file holds no blocks");
+        return false;
+    }
+    return true;
+}
+
+HexProto::Nonce Updater::nonceBytes(const std::string& text, uint16_t fileType)
+{
+    HexProto::Nonce bytes{};
+    size_t digits = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            break;
+        if (digits == 80)
+            break;
+        uint8_t& b = bytes[1 + digits / 2];
+        b = uint8_t(digits % 2 == 0 ? digit << 4 : b | digit);
+        ++digits;
+    }
+    if (fileType == 2) {
+        // The lead byte only has to differ between updates; a generator of
+        // our own keeps the process-wide one untouched.
+        std::minstd_rand generator(uint32_t(std::time(nullptr)));
+        uint32_t value;
+        do {
+            value = uint32_t(generator());
+        } while ((value & 0xFF) == 0);
+        bytes[0] = uint8_t(value & 0xFF);
+    }
+    return bytes;
+}
+
+} // namespace kxdirect

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Firmware.h"
+#include "HexMsg.h"
+#include "HexProto.h"
+#include "ZcmSerial.h"
+
+#include <boost/signals2/signal.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kxdirect {
+
+// The phase an update is in, as its progress reports carry it. The numbers
+// are what the runner turns into the device's progress byte.
+enum UpdateState : uint32_t {
+    NotUpdating = 0,
+    LocatingDevice = 1,
+    EnteringBootmode = 2,
+    ChangingBaudrate = 3,
+    ErasingDevice = 4,
+    Programming = 5,
+    RestoringBaudrate = 6,
+    StartingNewFirmware = 7,
+    VerifyingNewVersion = 8,
+    UpdateSuccessful = 9,
+    UpdateFailed = 10,
+};
+
+// Updates the firmware of one device from a loaded .dup file over one serial
+// endpoint, carrying its settings over. Blocks its thread (a pool thread) for
+// the whole update; replies arrive through the endpoint's receive path on the
+// GUI thread, progress is reported on the calling thread. One object serves
+// one update.
+class Updater
+{
+public:
+    // The value of every report that carries no percentage.
+    static constexpr uint32_t NoValue = 0xFFFFFFFF;
+
+    explicit Updater(ZcmSerial& serial);
+    Updater(const Updater&) = delete;
+    Updater& operator=(const Updater&) = delete;
+
+    // Returns the exit code (0 on success). `version` is 0 on entry and
+    // holds the device's version as last identified on return.
+    int performUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
+                      std::string name);
+    // Files without a content element (the battery-monitor generation).
+    int performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
+                         std::string name);
+    int performZcmUpdateAttempt(Firmware& firmware, VersionId& version, KxDirectDeviceType type);
+
+    boost::signals2::signal<void(UpdateState, uint32_t)> progress;
+    ZcmSerial& serial;
+    UpdateState state = NotUpdating;
+    // 0: program at 19200 baud; otherwise the faster rate to program at.
+    uint32_t baudRate = 0;
+
+private:
+    void report(UpdateState newState, uint32_t value = NoValue);
+
+    int contentUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
+                      uint16_t fileType);
+    int contentAttempt(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
+                       uint16_t fileType);
+    int programBlocks(HexProto& proto, const std::vector<std::string>& blocks);
+    // Closes and reopens the link before a repeated attempt; false when it
+    // cannot be reopened.
+    bool reopenLink();
+    bool firmwareMatches(Firmware& firmware, HexProto& proto, const VersionId& fresh);
+
+    // Checked before the device is touched: a file without blocks must never
+    // get as far as the erase.
+    static bool blocksUsable(Firmware& firmware);
+
+    static HexProto::Nonce nonceBytes(const std::string& text, uint16_t fileType);
+};
+
+// The version number a comparison uses: all 16 bits of a release candidate,
+// the low 12 bits of a boot loader, the low 14 bits otherwise.
+uint16_t versionNumber(uint16_t version);
+
+} // namespace kxdirect
