@@ -158,10 +158,16 @@ Item {
                 background.focusedOutlineColor = "transparent"
             }
             // The arrow sits at the left end instead of the style's place on
-            // the right. A Binding element loses against the style's own
-            // binding here, so the style's binding is replaced once.
+            // the right: at -leftPadding, or further left where this style's
+            // paddings would put it over the right-aligned text. A Binding
+            // element loses against the style's own binding here, so the
+            // style's binding is replaced once.
             if (indicator)
-                indicator.x = Qt.binding(function() { return -_comboBox.leftPadding })
+                indicator.x = Qt.binding(function() {
+                    return Math.min(-_comboBox.leftPadding,
+                                    _comboBox.width - 32 - _comboBox.modelWidth
+                                    - _comboBox.indicator.width)
+                })
             completed = true
             root.calculateWidth()
         }

@@ -329,8 +329,11 @@ TestCase {
         var combo = findChild(row, "comboBox")
         compare(row.currentIndex, 1)
         compare(combo.displayText, "Closed")
-        // The drop-down arrow sits at the left end, not the style's right.
-        compare(combo.indicator.x, -combo.leftPadding)
+        // The drop-down arrow sits at the left end, not the style's right,
+        // and clear of the right-aligned choice text.
+        verify(combo.indicator.x <= -combo.leftPadding)
+        verify(combo.indicator.x + combo.indicator.width
+               <= combo.width - 32 - combo.contentItem.contentWidth)
 
         combo.forceActiveFocus()
         combo.popup.open()
