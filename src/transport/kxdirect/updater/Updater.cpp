@@ -388,36 +388,48 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
             proto.ping(scratch, 10, 1s, false);
         }
 
-        for (int restart = 0; restart < Restarts; ++restart) {
-            report(StartingNewFirmware);
-            if (!proto.restart(false)) {
-                kxEchoError("Device could not be restarted");
-                return 93;
-            }
-            report(VerifyingNewVersion);
-            VersionId fresh{};
-            try {
-                if (!proto.ping(fresh, 10, 500ms, false))
-                    continue;
-            } catch (const no_response&) {
-                continue;
-            }
-            if (fresh.version < 0x4000) {
-                kxEchoWarning("Bootloader still active");
-                continue;
-            }
-            if (!firmwareMatches(firmware, proto, fresh)) {
-                kxEchoError("Firmware version is not as expected");
-                return WrongVersion;
-            }
-            version = fresh;
-            return 0;
+        VersionId fresh{};
+        switch (restartIntoApplication(proto, fresh)) {
+        case Restart::Refused:
+            kxEchoError("Device could not be restarted");
+            return 93;
+        case Restart::NoApplication:
+            kxEchoError("Device not responding after update");
+            return 93;
+        case Restart::Running:
+            break;
         }
-        kxEchoError("Device not responding after update");
-        return 93;
+        if (!firmwareMatches(firmware, proto, fresh)) {
+            kxEchoError("Firmware version is not as expected");
+            return WrongVersion;
+        }
+        version = fresh;
+        return 0;
     } catch (...) {
         return resultOfCurrentException();
     }
+}
+
+// Restarts the device until its application answers a ping, up to Restarts
+// times; a boot loader that stays, or silence, counts as one failed restart.
+Updater::Restart Updater::restartIntoApplication(HexProto& proto, VersionId& fresh)
+{
+    for (int restart = 0; restart < Restarts; ++restart) {
+        report(StartingNewFirmware);
+        if (!proto.restart(false))
+            return Restart::Refused;
+        report(VerifyingNewVersion);
+        try {
+            if (!proto.ping(fresh, 10, 500ms, false))
+                continue;
+        } catch (const no_response&) {
+            continue;
+        }
+        if (fresh.version >= 0x4000)
+            return Restart::Running;
+        kxEchoWarning("Bootloader still active");
+    }
+    return Restart::NoApplication;
 }
 
 bool Updater::firmwareMatches(Firmware& firmware, HexProto& proto, const VersionId& fresh)
@@ -595,42 +607,32 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
             serial.waitForResponses(nullptr, 0, drained, std::chrono::steady_clock::now() + 30ms);
         }
 
-        for (int restart = 0; restart < Restarts; ++restart) {
-            report(StartingNewFirmware);
-            if (!proto.restart(false))
-                fail("ZCM could not be restarted", 93);
-            report(VerifyingNewVersion);
-            VersionId fresh{};
-            try {
-                if (!proto.ping(fresh, 10, 500ms, false))
-                    continue;
-            } catch (const no_response&) {
-                continue;
-            }
-            if (fresh.version < 0x4000) {
-                kxEchoWarning("Bootloader still active");
-                continue;
-            }
-            bool matches;
-            uint32_t raw = 0;
-            if (keepsVersionInRegister(fresh.version) &&
-                readVersionRegister(proto, AppVersionRegister, raw)) {
-                const AppVer app{raw};
-                kxEchoInfo("Found %s v%s", fresh.typeToString().c_str(),
-                           app.versionToString().c_str());
-                matches = raw / 256 == firmware.getAppVer() / 256;
-            } else if (keepsVersionInRegister(fresh.version)) {
-                matches = true;
-            } else {
-                kxEchoInfo("Found: %s", fresh.toString().c_str());
-                matches = versionNumber(fresh.version) == versionNumber(firmware.getVersionId());
-            }
-            if (!matches)
-                fail("Firmware version is not as expected", WrongVersion);
-            version = fresh;
-            return 0;
+        VersionId fresh{};
+        switch (restartIntoApplication(proto, fresh)) {
+        case Restart::Refused:
+            fail("ZCM could not be restarted", 93);
+        case Restart::NoApplication:
+            fail("ZCM not responding after update", 93);
+        case Restart::Running:
+            break;
         }
-        fail("ZCM not responding after update", 93);
+        bool matches;
+        uint32_t raw = 0;
+        if (keepsVersionInRegister(fresh.version) &&
+            readVersionRegister(proto, AppVersionRegister, raw)) {
+            const AppVer app{raw};
+            kxEchoInfo("Found %s v%s", fresh.typeToString().c_str(), app.versionToString().c_str());
+            matches = raw / 256 == firmware.getAppVer() / 256;
+        } else if (keepsVersionInRegister(fresh.version)) {
+            matches = true;
+        } else {
+            kxEchoInfo("Found: %s", fresh.toString().c_str());
+            matches = versionNumber(fresh.version) == versionNumber(firmware.getVersionId());
+        }
+        if (!matches)
+            fail("Firmware version is not as expected", WrongVersion);
+        version = fresh;
+        return 0;
     } catch (...) {
         return resultOfCurrentException();
     }

@@ -72,6 +72,9 @@ private:
     bool reopenLink();
     bool firmwareMatches(Firmware& firmware, HexProto& proto, const VersionId& fresh);
 
+    enum class Restart { Running, Refused, NoApplication };
+    Restart restartIntoApplication(HexProto& proto, VersionId& fresh);
+
     // Checked before the device is touched: a file without blocks must never
     // get as far as the erase.
     static bool blocksUsable(Firmware& firmware);
