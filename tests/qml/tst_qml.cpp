@@ -11,12 +11,8 @@
 #include "KxQmlTestTree.h"
 #include "KxQuickItem.h"
 #include "ParentDevicesListModel.h"
-#include "PlatformHelper.h"
 #include "ProductDb.h"
-#include "ProfileManager.h"
-#include "RandomBytes.h"
-#include "TcQuickItem.h"
-#include "ThemeFonts.h"
+#include "QuickPageSetup.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
@@ -88,12 +84,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        // Qt.labs.settings and the profile store need the names the program sets.
-        QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
-        QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_qml"));
-        // The value item the program registers under this name.
-        qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
+        quickpage::prepareApplication(QStringLiteral("tst_qml"));
         qmlRegisterType<KxQItemTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemTableModel");
         qmlRegisterType<KxQItemSortTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemSortTableModel");
         qmlRegisterType<KxQItemChildModel>("com.tamselo.kxlib", 1, 0, "KxQItemChildModel");
@@ -107,28 +98,16 @@ public slots:
                                                 "ParentDevicesList");
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
-        // The script library's source of random bytes.
-        RandomBytes::registerQmlSingleton();
-        // Labels and icons measure with the program's own faces.
-        ThemeFonts::registerApplicationFonts();
         m_openedUrls = std::make_unique<OpenedUrls>();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        // The module's qmldir (and with it its script libraries) lies at qrc:/qml.
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        // The colour scheme does not follow this machine's desktop: tests write it.
+        quickpage::prepareEngine(*engine, m_colorScheme);
         engine->rootContext()->setContextProperty(QStringLiteral("TestTree"), &m_tree);
         engine->rootContext()->setContextProperty(QStringLiteral("TestOpenedUrls"),
                                                   m_openedUrls.get());
-        // What the style singleton reads. The colour scheme does not follow
-        // this machine's desktop: tests write it.
-        engine->rootContext()->setContextProperty(QStringLiteral("PlatformHelper"),
-                                                  PlatformHelper::instance());
-        engine->rootContext()->setContextProperty(QStringLiteral("ProfileManager"),
-                                                  ProfileManager::getInstance());
-        engine->rootContext()->setContextProperty(QStringLiteral("DesktopColorScheme"),
-                                                  &m_colorScheme);
         // The device list as the window run builds it, over a store of its own.
         m_productDb =
             std::make_unique<ProductDb>(ProductDb::Location{m_storeDir.path(), QString()});

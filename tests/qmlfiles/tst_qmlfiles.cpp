@@ -2,10 +2,7 @@
 // warning of any kind (unknown property, failed binding, missing import)
 // fails the file's row.
 #include "DesktopColorScheme.h"
-#include "PlatformHelper.h"
-#include "ProfileManager.h"
-#include "RandomBytes.h"
-#include "TcQuickItem.h"
+#include "QuickPageSetup.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
@@ -14,7 +11,6 @@
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtQuickControls2/QQuickStyle>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -33,15 +29,7 @@ private slots:
 
 void TstQmlFiles::initTestCase()
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    // The script library's source of random bytes.
-    RandomBytes::registerQmlSingleton();
-    // The value item the program registers; the data-item component builds on it.
-    qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
-    // Qt.labs.settings and the profile store need the names the program sets.
-    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_qmlfiles"));
+    QVERIFY(quickpage::prepareApplication(QStringLiteral("tst_qmlfiles")));
 }
 
 void TstQmlFiles::loadsWithoutWarnings_data()
@@ -71,13 +59,8 @@ void TstQmlFiles::loadsWithoutWarnings()
     // Outlives the engine that refers to it.
     DesktopColorScheme colorScheme(false);
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
     // The context properties every page may rely on, as the window run sets them.
-    engine.rootContext()->setContextProperty(QStringLiteral("PlatformHelper"),
-                                             PlatformHelper::instance());
-    engine.rootContext()->setContextProperty(QStringLiteral("ProfileManager"),
-                                             ProfileManager::getInstance());
-    engine.rootContext()->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
+    quickpage::prepareEngine(engine, colorScheme);
     // A singleton cannot be a component of its own: it is created through a
     // reference by its type name, the way pages reach it.
     const bool singleton = url.contains(QLatin1String("/singletons/"));

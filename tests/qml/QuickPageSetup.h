@@ -1,8 +1,9 @@
 #pragma once
 
-// What a window of the program's QML module needs outside a test runner: the
-// names Qt.labs.settings stores under, the back-end objects the style
-// singleton reads and the program's faces. Shared by the gallery shots and the
+// What the program's QML module needs outside the program: the names
+// Qt.labs.settings stores under, the value item and the random-byte source the
+// module imports, the back-end objects the style singleton reads and the
+// program's faces. Shared by the QML test runners, the gallery shots and the
 // theme-switch benchmark.
 
 #include "DesktopColorScheme.h"
