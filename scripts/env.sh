@@ -7,3 +7,29 @@ export CCACHE_BASEDIR="$(pwd)"
 export CCACHE_NOHASHDIR=1
 mkdir -p "$CCACHE_DIR"
 TC_JOBS="${TC_JOBS:-$(nproc)}"
+
+# tc_configure <build-dir> [-G <generator>] [-D<NAME>=<VALUE>...]
+# Configures only when the folder is not configured yet or its cache lacks one
+# of the given options; otherwise `cmake --build` re-runs the configuration by
+# itself whenever a CMake file changed, and a start costs no re-configure.
+tc_configure() {
+    local dir=$1; shift
+    local cache="$dir/CMakeCache.txt" needed=0 prev="" arg
+    if [ ! -f "$cache" ]; then
+        needed=1
+    else
+        for arg in "$@"; do
+            case "$prev:$arg" in
+                -G:*) grep -qxF "CMAKE_GENERATOR:INTERNAL=$arg" "$cache" || needed=1 ;;
+                *:-D*=*)
+                    local name=${arg#-D} value=${arg#*=}
+                    name=${name%%=*}
+                    grep -qE "^${name}(:[A-Z]+)?=${value}\$" "$cache" || needed=1 ;;
+            esac
+            prev=$arg
+        done
+    fi
+    if [ "$needed" = 1 ]; then
+        cmake -S . -B "$dir" "$@" >/dev/null
+    fi
+}

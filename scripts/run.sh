@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 . scripts/env.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+tc_configure build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target TamseloConnect -j "$TC_JOBS"
 exec ./build/src/app/TamseloConnect "$@"

@@ -12,22 +12,22 @@ cd "$(dirname "$0")/.."
 stage() { printf '\n=== %s ===\n' "$*"; }
 
 stage "build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+tc_configure build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$TC_JOBS"
 (cd build && ctest --output-on-failure --timeout 600 -j "$TC_JOBS")
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON \
-          -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF >/dev/null
+    tc_configure build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON \
+          -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF
     cmake --build build-asan -j "$TC_JOBS"
     (cd build-asan && ctest --output-on-failure --timeout 900 -j "$TC_JOBS")
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzzers"
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DTC_FUZZ=ON >/dev/null
+    CC=clang CXX=clang++ tc_configure build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DTC_FUZZ=ON
     cmake --build build-fuzz -j "$TC_JOBS"
     (cd build-fuzz && ctest --output-on-failure -j "$TC_JOBS")
 fi
