@@ -20,7 +20,8 @@ class QDataStream;
 // lengths and the shortest head only, and reads definite and indefinite
 // lengths.
 //
-// All members are implicitly shared, so values are cheap to copy and return.
+// Strings and containers are implicitly shared, so values are cheap to copy
+// and return.
 class Cbor
 {
 public:
@@ -57,7 +58,7 @@ public:
     static constexpr int MaxNestingDepth = 64;
     // One read() builds at most this many items (every element, key, value
     // and tagged item counts, the outer item too) and ends with false past
-    // it. Each item costs a few dozen bytes however short its encoding, so
+    // it. Each item costs tens of bytes however short its encoding, so
     // an unbounded read lets a peer turn every input byte into that much
     // memory. A register payload has at most 65535 bytes and every item
     // takes at least one, so no payload the register road carries reaches it.
@@ -108,14 +109,14 @@ public:
     // break code, input that ends inside the item, a string chunk that is
     // not a definite-length string of the string's own major type, nesting
     // deeper than MaxNestingDepth and more than MaxItems items; the value
-    // then keeps what was gathered. The last three are not well-formed (or
-    // not accepted) at any level: the whole read fails with the stream's
-    // status ReadCorruptData, and a container never passes them off as its
-    // own end. Input that ends early reads as zero bytes, as
-    // QDataStream does past its end (an empty stream gives the integer 0),
-    // except that strings and containers stop at the end instead of taking
-    // their declared size. Every call consumes at least one byte unless the
-    // stream is at its end, so a loop that reads until atEnd() ends.
+    // then keeps what was gathered. The last three fail the read at every
+    // level and set the stream's status to ReadCorruptData: no container
+    // takes them for its own end and reads on. Input that ends early reads
+    // as zero bytes, as QDataStream does past its end (an empty stream gives
+    // the integer 0), except that strings and containers stop at the end
+    // instead of taking their declared size. Every call consumes at least
+    // one byte unless the stream is at its end, so a loop that reads until
+    // atEnd() ends.
     bool read(QDataStream& stream);
 
     // The head of an item: the shortest form of the argument.

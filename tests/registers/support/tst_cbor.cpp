@@ -360,8 +360,8 @@ void TstCbor::itemCap_data()
     QTest::newRow("indefinite array at the cap")
         << bytes("9F") + zeros.left(cap - 1) + bytes("FF") << true;
     QTest::newRow("indefinite array past the cap") << bytes("9F") + zeros + bytes("FF") << false;
-    QTest::newRow("large indefinite array")
-        << bytes("9F") + QByteArray(8 * cap, '\0') + bytes("FF") << false;
+    QTest::newRow("8 MiB indefinite array")
+        << bytes("9F") + QByteArray(8 * 1024 * 1024, '\0') + bytes("FF") << false;
     QTest::newRow("definite array past the cap") << bytes("9A 00 01 00 00") + zeros << false;
     // Items of every level count: 1 + n * 2 for arrays of one element.
     QTest::newRow("nested arrays past the cap")
