@@ -2,8 +2,8 @@
 // item after item until the stream ends. Each item is converted to a
 // variant, printed, and written back. An item that read completely must read
 // back from what the writer gives as the same value and encode to the same
-// bytes; what a failed read leaves (input cut short, nesting past the cap)
-// need only convert and encode safely.
+// bytes; what a failed read leaves (input cut short, nesting or items past
+// their caps, ill-formed string chunks) need only convert and encode safely.
 #include "Cbor.h"
 
 #include <QtCore/QByteArray>

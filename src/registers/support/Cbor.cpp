@@ -124,11 +124,67 @@ QString debugNumber(double number, QChar suffix)
 
 } // namespace
 
-Cbor::Cbor(const QString& text) : mKind(TextString), mValue(0), mBytes(text.toUtf8()) {}
+// Scalars, the bulk of a large array, need no more than kind and number; the
+// rest lives here, shared between copies and made only when a value holds it.
+struct Cbor::Content : QSharedData
+{
+    QByteArray bytes;
+    QList<Cbor> list;
+    QMap<Cbor, Cbor> map;
+};
 
-Cbor::Cbor(const QList<Cbor>& elements) : mKind(Array), mValue(0), mList(elements) {}
+Cbor::Cbor() = default;
+Cbor::Cbor(quint64 number) : mKind(UnsignedInteger), mValue(number) {}
+Cbor::Cbor(const Cbor&) = default;
+Cbor::Cbor(Cbor&&) noexcept = default;
+Cbor& Cbor::operator=(const Cbor&) = default;
+Cbor& Cbor::operator=(Cbor&&) noexcept = default;
+Cbor::~Cbor() = default;
 
-Cbor::Cbor(const QMap<Cbor, Cbor>& pairs) : mKind(Map), mValue(0), mMap(pairs) {}
+const QByteArray& Cbor::bytes() const
+{
+    static const QByteArray none;
+    return mContent ? mContent->bytes : none;
+}
+
+const QList<Cbor>& Cbor::list() const
+{
+    static const QList<Cbor> none;
+    return mContent ? mContent->list : none;
+}
+
+const QMap<Cbor, Cbor>& Cbor::map() const
+{
+    static const QMap<Cbor, Cbor> none;
+    return mContent ? mContent->map : none;
+}
+
+Cbor::Content& Cbor::editContent()
+{
+    if (!mContent)
+        mContent = new Content;
+    return *mContent; // detaches when shared
+}
+
+Cbor::Cbor(const QString& text) : mKind(TextString), mValue(0)
+{
+    editContent().bytes = text.toUtf8();
+}
+
+Cbor::Cbor(const QByteArray& bytes) : mKind(ByteString), mValue(0)
+{
+    editContent().bytes = bytes;
+}
+
+Cbor::Cbor(const QList<Cbor>& elements) : mKind(Array), mValue(0)
+{
+    editContent().list = elements;
+}
+
+Cbor::Cbor(const QMap<Cbor, Cbor>& pairs) : mKind(Map), mValue(0)
+{
+    editContent().map = pairs;
+}
 
 Cbor::Cbor(QDataStream& stream)
 {
@@ -167,7 +223,7 @@ Cbor::Cbor(const QVariant& variant)
         mValue = 0;
         const QVariantMap pairs = variant.toMap();
         for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
-            mMap.insert(Cbor(it.key()), Cbor(it.value()));
+            editContent().map.insert(Cbor(it.key()), Cbor(it.value()));
         break;
     }
     case QMetaType::QVariantHash: {
@@ -175,7 +231,7 @@ Cbor::Cbor(const QVariant& variant)
         mValue = 0;
         const QVariantHash pairs = variant.toHash();
         for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
-            mMap.insert(Cbor(it.key()), Cbor(it.value()));
+            editContent().map.insert(Cbor(it.key()), Cbor(it.value()));
         break;
     }
     case QMetaType::QVariantList: {
@@ -183,7 +239,7 @@ Cbor::Cbor(const QVariant& variant)
         mValue = 0;
         const QVariantList elements = variant.toList();
         for (const QVariant& element : elements)
-            mList.append(Cbor(element));
+            editContent().list.append(Cbor(element));
         break;
     }
     case QMetaType::QString:
@@ -194,7 +250,7 @@ Cbor::Cbor(const QVariant& variant)
         mValue = 0;
         const QStringList texts = variant.toStringList();
         for (const QString& text : texts)
-            mList.append(Cbor(text));
+            editContent().list.append(Cbor(text));
         break;
     }
     case QMetaType::QByteArray:
@@ -215,7 +271,7 @@ quint64 Cbor::toUnsigned() const
     case NegativeInteger:
         return ~mValue;
     case Tag:
-        return mList.isEmpty() ? 0 : mList.first().toUnsigned();
+        return list().isEmpty() ? 0 : list().first().toUnsigned();
     case Float:
     case Double:
         return truncateToUnsigned(doubleFromBits(mValue));
@@ -232,7 +288,7 @@ qint64 Cbor::toSigned() const
     case NegativeInteger:
         return qint64(~mValue);
     case Tag:
-        return mList.isEmpty() ? 0 : mList.first().toSigned();
+        return list().isEmpty() ? 0 : list().first().toSigned();
     case Float:
     case Double:
         return truncateToSigned(doubleFromBits(mValue));
@@ -246,9 +302,9 @@ QByteArray Cbor::toByteArray() const
     switch (mKind) {
     case ByteString:
     case TextString:
-        return mBytes;
+        return bytes();
     case Tag:
-        return mList.isEmpty() ? QByteArray() : mList.first().toByteArray();
+        return list().isEmpty() ? QByteArray() : list().first().toByteArray();
     default:
         return QByteArray();
     }
@@ -259,9 +315,9 @@ QString Cbor::toString() const
     switch (mKind) {
     case ByteString:
     case TextString:
-        return QString::fromUtf8(mBytes);
+        return QString::fromUtf8(bytes());
     case Tag:
-        return mList.isEmpty() ? QString() : mList.first().toString();
+        return list().isEmpty() ? QString() : list().first().toString();
     default:
         return QString();
     }
@@ -271,9 +327,9 @@ QList<Cbor> Cbor::toArray() const
 {
     switch (mKind) {
     case Array:
-        return mList;
+        return list();
     case Tag:
-        return mList.isEmpty() ? QList<Cbor>() : mList.first().toArray();
+        return list().isEmpty() ? QList<Cbor>() : list().first().toArray();
     default:
         return {};
     }
@@ -283,9 +339,9 @@ QMap<Cbor, Cbor> Cbor::toMap() const
 {
     switch (mKind) {
     case Map:
-        return mMap;
+        return map();
     case Tag:
-        return mList.isEmpty() ? QMap<Cbor, Cbor>() : mList.first().toMap();
+        return list().isEmpty() ? QMap<Cbor, Cbor>() : list().first().toMap();
     default:
         return {};
     }
@@ -298,26 +354,26 @@ QVariant Cbor::toQVariant() const
     case NegativeInteger:
         return QVariant(toSigned());
     case ByteString:
-        return QVariant(mBytes);
+        return QVariant(bytes());
     case TextString:
-        return QVariant(QString::fromUtf8(mBytes));
+        return QVariant(QString::fromUtf8(bytes()));
     case Array: {
         QVariantList elements;
-        elements.reserve(mList.size());
-        for (const Cbor& element : mList)
+        elements.reserve(list().size());
+        for (const Cbor& element : list())
             elements.append(element.toQVariant());
         return elements;
     }
     case Map: {
         QVariantMap pairs;
-        for (auto it = mMap.cbegin(); it != mMap.cend(); ++it) {
+        for (auto it = map().cbegin(); it != map().cend(); ++it) {
             const Cbor& key = it.key();
             if (key.mKind == TextString) {
-                pairs.insert(QString::fromUtf8(key.mBytes), it.value().toQVariant());
+                pairs.insert(QString::fromUtf8(key.bytes()), it.value().toQVariant());
             } else if (key.mKind == ByteString) {
                 // Devices send fixed-size, zero-padded names as byte strings.
-                const qsizetype zero = key.mBytes.indexOf('\0');
-                const QByteArray name = zero < 0 ? key.mBytes : key.mBytes.left(zero);
+                const qsizetype zero = key.bytes().indexOf('\0');
+                const QByteArray name = zero < 0 ? key.bytes() : key.bytes().left(zero);
                 pairs.insert(QString::fromUtf8(name), it.value().toQVariant());
             }
         }
@@ -365,17 +421,17 @@ void Cbor::write(QDataStream& stream) const
     case ByteString:
     case TextString:
         writeInteger(stream, mKind == ByteString ? MajorByteString : MajorTextString,
-                     quint64(mBytes.size()));
-        stream.writeRawData(mBytes.constData(), mBytes.size());
+                     quint64(bytes().size()));
+        stream.writeRawData(bytes().constData(), bytes().size());
         break;
     case Array:
-        writeInteger(stream, MajorArray, quint64(mList.size()));
-        for (const Cbor& element : mList)
+        writeInteger(stream, MajorArray, quint64(list().size()));
+        for (const Cbor& element : list())
             element.write(stream);
         break;
     case Map:
-        writeInteger(stream, MajorMap, quint64(mMap.size()));
-        for (auto it = mMap.cbegin(); it != mMap.cend(); ++it) {
+        writeInteger(stream, MajorMap, quint64(map().size()));
+        for (auto it = map().cbegin(); it != map().cend(); ++it) {
             it.key().write(stream);
             it.value().write(stream);
         }
@@ -384,7 +440,7 @@ void Cbor::write(QDataStream& stream) const
         // Writing nothing here would leave a container's count pointing past
         // its items; write the tag back as it came.
         writeInteger(stream, MajorTag, mValue);
-        (mList.isEmpty() ? Cbor() : mList.first()).write(stream);
+        (list().isEmpty() ? Cbor() : list().first()).write(stream);
         break;
     case SimpleValue:
         writeInteger(stream, MajorSimpleOrFloat, mValue & 0xFF);
@@ -457,33 +513,41 @@ void Cbor::readInteger(QDataStream& stream, MajorType& majorType, int& additiona
 
 bool Cbor::read(QDataStream& stream)
 {
-    return readItem(stream, 0) == ReadResult::Item;
+    qsizetype items = 0;
+    return readItem(stream, 0, items) == ReadResult::Item;
 }
 
 Cbor::ReadResult Cbor::readString(QDataStream& stream, MajorType majorType,
                                   int additionalInformation, quint64 argument)
 {
     if (additionalInformation != BreakInformation)
-        return appendRaw(stream, mBytes, argument) ? ReadResult::Item : ReadResult::Abort;
+        return appendRaw(stream, editContent().bytes, argument) ? ReadResult::Item
+                                                                : ReadResult::Abort;
     for (;;) {
         MajorType chunkType;
         int chunkInformation;
         quint64 chunkLength;
         if (!readHead(stream, chunkType, chunkInformation, chunkLength))
             return ReadResult::Abort;
-        if (chunkInformation == BreakInformation)
+        if (chunkType == MajorSimpleOrFloat && chunkInformation == BreakInformation)
             return ReadResult::Item;
-        if (chunkType != majorType)
-            return ReadResult::Chunk;
-        if (!appendRaw(stream, mBytes, chunkLength))
+        // A chunk of another type, or one that is itself in chunks, is not
+        // well-formed: where the string ends is then anyone's guess.
+        if (chunkType != majorType || chunkInformation == BreakInformation) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return ReadResult::Abort;
+        }
+        if (!appendRaw(stream, editContent().bytes, chunkLength))
             return ReadResult::Abort;
     }
 }
 
-// Break and Chunk are the two "false" results a container looks at; Abort
-// (input ended, or nesting too deep) unwinds every level at once, so a count
-// that the input does not back never turns into that many loop passes.
-Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth)
+// Break is the one "false" result a container looks at: its own end, or a
+// hole in a definite one. Abort (input ended, input not well-formed, nesting
+// too deep, too many items) unwinds every level at once, so a count that the
+// input does not back never turns into that many loop passes, and a fault
+// inside a container never reads as the container's end.
+Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth, qsizetype& items)
 {
     *this = Cbor();
     MajorType majorType;
@@ -507,7 +571,7 @@ Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth)
         case MajorTag:
             mKind = Tag;
             mValue = argument;
-            mList.append(Cbor(quint64(0)));
+            editContent().list.append(Cbor(quint64(0)));
             break;
         default:
             readScalar(majorType, information, argument);
@@ -516,8 +580,10 @@ Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth)
         return ReadResult::Abort;
     }
 
-    if ((majorType == MajorArray || majorType == MajorMap || majorType == MajorTag) &&
-        depth >= MaxNestingDepth) {
+    const bool container =
+        majorType == MajorArray || majorType == MajorMap || majorType == MajorTag;
+    const bool breakCode = majorType == MajorSimpleOrFloat && information == BreakInformation;
+    if ((container && depth >= MaxNestingDepth) || (!breakCode && ++items > MaxItems)) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return ReadResult::Abort;
     }
@@ -538,16 +604,16 @@ Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth)
         mValue = 0;
         const bool indefinite = information == BreakInformation;
         // No reserve(): the count is the peer's claim, not the input's size.
+        // Each element is read where it is kept, not copied there.
+        QList<Cbor>& elements = editContent().list;
         for (quint64 i = 0; indefinite || i < argument; ++i) {
-            Cbor element;
-            const ReadResult result = element.readItem(stream, depth + 1);
-            if (result == ReadResult::Abort) {
-                mList.append(element);
+            const ReadResult result = elements.emplaceBack().readItem(stream, depth + 1, items);
+            if (result == ReadResult::Abort)
                 return ReadResult::Abort;
-            }
-            if (indefinite && result != ReadResult::Item)
+            if (indefinite && result == ReadResult::Break) {
+                elements.removeLast();
                 break;
-            mList.append(element);
+            }
         }
         return ReadResult::Item;
     }
@@ -560,22 +626,22 @@ Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth)
             Cbor key, value;
             // A pair cut off by the end of the input is kept with what a
             // stream gives past its end: zeros.
-            const ReadResult keyResult = key.readItem(stream, depth + 1);
+            const ReadResult keyResult = key.readItem(stream, depth + 1, items);
             if (keyResult == ReadResult::Abort) {
-                mMap.insert(key, Cbor(quint64(0)));
+                editContent().map.insert(key, Cbor(quint64(0)));
                 return ReadResult::Abort;
             }
-            if (indefinite && keyResult != ReadResult::Item)
+            if (indefinite && keyResult == ReadResult::Break)
                 break;
-            const ReadResult valueResult = value.readItem(stream, depth + 1);
+            const ReadResult valueResult = value.readItem(stream, depth + 1, items);
             if (valueResult == ReadResult::Abort) {
-                mMap.insert(key, value);
+                editContent().map.insert(key, value);
                 return ReadResult::Abort;
             }
-            if (indefinite && valueResult != ReadResult::Item)
+            if (indefinite && valueResult == ReadResult::Break)
                 break;
             // A repeated key keeps the later value.
-            mMap.insert(key, value);
+            editContent().map.insert(key, value);
         }
         return ReadResult::Item;
     }
@@ -583,9 +649,8 @@ Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth)
     case MajorTag: {
         mKind = Tag;
         mValue = argument;
-        Cbor tagged;
-        const ReadResult result = tagged.readItem(stream, depth + 1);
-        mList.append(tagged);
+        const ReadResult result =
+            editContent().list.emplaceBack().readItem(stream, depth + 1, items);
         return result == ReadResult::Abort ? ReadResult::Abort : ReadResult::Item;
     }
 
@@ -644,13 +709,13 @@ int Cbor::compare(const Cbor& a, const Cbor& b)
         return compareValues(qint64(a.mValue), qint64(b.mValue));
     case ByteString:
     case TextString:
-        return compareBytes(a.mBytes, b.mBytes);
+        return compareBytes(a.bytes(), b.bytes());
     case Array:
-        return compareLists(a.mList, b.mList);
+        return compareLists(a.list(), b.list());
     case Map: {
-        if (a.mMap.size() != b.mMap.size())
-            return compareValues(a.mMap.size(), b.mMap.size());
-        for (auto i = a.mMap.cbegin(), j = b.mMap.cbegin(); i != a.mMap.cend(); ++i, ++j) {
+        if (a.map().size() != b.map().size())
+            return compareValues(a.map().size(), b.map().size());
+        for (auto i = a.map().cbegin(), j = b.map().cbegin(); i != a.map().cend(); ++i, ++j) {
             if (const int c = compare(i.key(), j.key()))
                 return c;
             if (const int c = compare(i.value(), j.value()))
@@ -661,7 +726,7 @@ int Cbor::compare(const Cbor& a, const Cbor& b)
     case Tag:
         if (a.mValue != b.mValue)
             return compareValues(qint64(a.mValue), qint64(b.mValue));
-        return compareLists(a.mList, b.mList);
+        return compareLists(a.list(), b.list());
     case SimpleValue:
         return compareValues(qint32(a.mValue), qint32(b.mValue));
     case HalfFloat:
@@ -687,24 +752,26 @@ QString Cbor::debug(const Cbor& value)
             return QStringLiteral("-18446744073709551616");
         return QLatin1Char('-') + QString::number(value.mValue + 1);
     case ByteString:
-        return QStringLiteral("h'") + QString::fromLatin1(value.mBytes.toHex()) + QLatin1Char('\'');
+        return QStringLiteral("h'") + QString::fromLatin1(value.bytes().toHex()) +
+               QLatin1Char('\'');
     case TextString:
-        return QLatin1Char('"') + QString::fromUtf8(value.mBytes) + QLatin1Char('"');
+        return QLatin1Char('"') + QString::fromUtf8(value.bytes()) + QLatin1Char('"');
     case Array: {
         QStringList parts;
-        for (const Cbor& element : value.mList)
+        for (const Cbor& element : value.list())
             parts.append(debug(element));
         return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
     case Map: {
         QStringList parts;
-        for (auto it = value.mMap.cbegin(); it != value.mMap.cend(); ++it)
+        for (auto it = value.map().cbegin(); it != value.map().cend(); ++it)
             parts.append(debug(it.key()) + QLatin1Char(':') + debug(it.value()));
         return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
     case Tag:
         return QString::number(value.mValue) + QLatin1Char('(') +
-               (value.mList.isEmpty() ? QString() : debug(value.mList.first())) + QLatin1Char(')');
+               (value.list().isEmpty() ? QString() : debug(value.list().first())) +
+               QLatin1Char(')');
     case SimpleValue:
         switch (value.mValue) {
         case 20:

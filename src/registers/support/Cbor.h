@@ -3,6 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QSharedDataPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -19,7 +20,8 @@ class QDataStream;
 // lengths and the shortest head only, and reads definite and indefinite
 // lengths.
 //
-// All members are implicitly shared, so values are cheap to copy and return.
+// Strings and containers are implicitly shared, so values are cheap to copy
+// and return.
 class Cbor
 {
 public:
@@ -54,22 +56,29 @@ public:
     // with false. Device messages nest a handful of levels; the cap keeps a
     // hostile message from exhausting the stack.
     static constexpr int MaxNestingDepth = 64;
+    // One read() builds at most this many items (every element, key, value
+    // and tagged item counts, the outer item too) and ends with false past
+    // it. Each item costs tens of bytes however short its encoding, so
+    // an unbounded read lets a peer turn every input byte into that much
+    // memory. A register payload has at most 65535 bytes and every item
+    // takes at least one, so no payload the register road carries reaches it.
+    static constexpr qsizetype MaxItems = 65536;
 
-    Cbor() = default; // simple value 23, undefined
+    Cbor(); // simple value 23, undefined
     Cbor(const QString& text);
     Cbor(const QList<Cbor>& elements);
     Cbor(const QMap<Cbor, Cbor>& pairs);
     Cbor(const QVariant& variant);
-    Cbor(quint64 number) : mKind(UnsignedInteger), mValue(number) {}
-    Cbor(const QByteArray& bytes) : mKind(ByteString), mBytes(bytes) {}
+    Cbor(quint64 number);
+    Cbor(const QByteArray& bytes);
     // Reads one item; the result of read() is not reported.
     explicit Cbor(QDataStream& stream);
 
-    Cbor(const Cbor&) = default;
-    Cbor(Cbor&&) noexcept = default;
-    Cbor& operator=(const Cbor&) = default;
-    Cbor& operator=(Cbor&&) noexcept = default;
-    ~Cbor() = default;
+    Cbor(const Cbor&);
+    Cbor(Cbor&&) noexcept;
+    Cbor& operator=(const Cbor&);
+    Cbor& operator=(Cbor&&) noexcept;
+    ~Cbor();
 
     Kind kind() const { return mKind; }
 
@@ -97,13 +106,17 @@ public:
     static QByteArray encode(const Cbor& value);
 
     // Replaces the value by the next item of the stream. Returns false for a
-    // break code, a string chunk of another major type, input that ends
-    // inside the item and nesting deeper than MaxNestingDepth; the value then
-    // keeps what was gathered. Input that ends early reads as zero bytes, as
-    // QDataStream does past its end (an empty stream gives the integer 0),
-    // except that strings and containers stop at the end instead of taking
-    // their declared size. Every call consumes at least one byte unless the
-    // stream is at its end, so a loop that reads until atEnd() ends.
+    // break code, input that ends inside the item, a string chunk that is
+    // not a definite-length string of the string's own major type, nesting
+    // deeper than MaxNestingDepth and more than MaxItems items; the value
+    // then keeps what was gathered. The last three fail the read at every
+    // level and set the stream's status to ReadCorruptData: no container
+    // takes them for its own end and reads on. Input that ends early reads
+    // as zero bytes, as QDataStream does past its end (an empty stream gives
+    // the integer 0), except that strings and containers stop at the end
+    // instead of taking their declared size. Every call consumes at least
+    // one byte unless the stream is at its end, so a loop that reads until
+    // atEnd() ends.
     bool read(QDataStream& stream);
 
     // The head of an item: the shortest form of the argument.
@@ -124,17 +137,26 @@ public:
     static QString debug(const Cbor& value);
 
 private:
-    enum class ReadResult { Item, Break, Chunk, Abort };
-    ReadResult readItem(QDataStream& stream, int depth);
+    enum class ReadResult { Item, Break, Abort };
+    ReadResult readItem(QDataStream& stream, int depth, qsizetype& items);
     ReadResult readScalar(MajorType majorType, int additionalInformation, quint64 argument);
     ReadResult readString(QDataStream& stream, MajorType majorType, int additionalInformation,
                           quint64 argument);
     static bool readHead(QDataStream& stream, MajorType& majorType, int& additionalInformation,
                          quint64& argument);
 
+    struct Content;
+    // Empty for a value without content.
+    const QByteArray& bytes() const;
+    const QList<Cbor>& list() const;
+    const QMap<Cbor, Cbor>& map() const;
+    Content& editContent();
+
     Kind mKind = SimpleValue;
     quint64 mValue = 23;
-    QByteArray mBytes;
-    QList<Cbor> mList;
-    QMap<Cbor, Cbor> mMap;
+    QSharedDataPointer<Content> mContent; // null for numbers and simple values
 };
+
+// The content pointer never points into the value itself, so a list of
+// values may grow by moving its buffer instead of copying each element.
+Q_DECLARE_TYPEINFO(Cbor, Q_RELOCATABLE_TYPE);

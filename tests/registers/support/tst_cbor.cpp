@@ -1,8 +1,8 @@
 // The CBOR value: head forms and map key order on writing, definite and
 // indefinite reading, tags and half floats kept, repeated keys, the total
 // order, the variant conversions, debug texts, and a reader that stops on
-// truncated, deeply nested or over-long input instead of looping or
-// allocating.
+// truncated, deeply nested, over-long, ill-formed or too many-itemed input
+// instead of looping, allocating or passing it off as read.
 #include "Cbor.h"
 
 #include <QtCore/QDataStream>
@@ -56,6 +56,10 @@ private slots:
     void nesting_data();
     void nesting();
     void hugeDeclaredLengthsStayCheap();
+    void illFormedChunksFailTheRead_data();
+    void illFormedChunksFailTheRead();
+    void itemCap_data();
+    void itemCap();
     void readLoopUntilEndTerminates();
     void accessors();
     void toQVariant();
@@ -156,6 +160,8 @@ void TstCbor::decode_data()
                                   << "62 61 62";
     QTest::newRow("chunk of other type") << bytes("5F 41 01 61 61 FF") << false << "h'01'"
                                          << "41 01";
+    QTest::newRow("indefinite chunk in chunks") << bytes("5F 5F 41 00 FF FF") << false << "h''"
+                                                << "40";
     QTest::newRow("chunk length 31")
         << bytes("5F 58 1F 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 "
                  "17 18 19 1A 1B 1C 1D 1E FF")
@@ -307,6 +313,83 @@ void TstCbor::hugeDeclaredLengthsStayCheap()
         QVERIFY(value.toByteArray().size() <= input.size());
         QVERIFY(value.toArray().size() <= input.size());
         QVERIFY(timer.elapsed() < 1000);
+    }
+}
+
+// A string chunk that is not a definite string of the string's own type is
+// not well-formed: the read fails at every level with the stream marked
+// corrupt, and no container takes it for its own end and reads on.
+void TstCbor::illFormedChunksFailTheRead_data()
+{
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("indefinite chunk") << bytes("5F 5F 41 00 FF FF");
+    QTest::newRow("indefinite text chunk") << bytes("7F 61 61 7F 61 62 FF FF");
+    QTest::newRow("text chunk in bytes") << bytes("5F 41 01 61 61 FF");
+    QTest::newRow("head with 31 of another type") << bytes("5F 41 01 3F");
+    QTest::newRow("in indefinite array") << bytes("9F 5F 5F 41 00 FF FF FF");
+    QTest::newRow("other type in indefinite array") << bytes("9F 5F 41 01 61 61 FF FF");
+    QTest::newRow("in definite array") << bytes("82 5F 5F 41 00 FF FF 01");
+    QTest::newRow("as map value") << bytes("BF 01 7F 7F 61 61 FF FF FF");
+    QTest::newRow("as map key") << bytes("A1 5F 5F FF FF 01");
+    QTest::newRow("tagged") << bytes("C2 5F 5F 41 00 FF FF");
+}
+
+void TstCbor::illFormedChunksFailTheRead()
+{
+    QFETCH(QByteArray, input);
+
+    QDataStream stream(input);
+    Cbor value;
+    QVERIFY(!value.read(stream));
+    QCOMPARE(stream.status(), QDataStream::ReadCorruptData);
+}
+
+// One read builds at most MaxItems items, counted across every level; past
+// that it fails early instead of turning each input byte into an item's worth
+// of memory.
+void TstCbor::itemCap_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("result");
+
+    const qsizetype cap = Cbor::MaxItems;
+    const QByteArray zeros(cap, '\0');
+    QTest::newRow("definite array at the cap")
+        << bytes("9A 00 00 FF FF") + zeros.left(cap - 1) << true;
+    QTest::newRow("indefinite array at the cap")
+        << bytes("9F") + zeros.left(cap - 1) + bytes("FF") << true;
+    QTest::newRow("indefinite array past the cap") << bytes("9F") + zeros + bytes("FF") << false;
+    QTest::newRow("8 MiB indefinite array")
+        << bytes("9F") + QByteArray(8 * 1024 * 1024, '\0') + bytes("FF") << false;
+    QTest::newRow("definite array past the cap") << bytes("9A 00 01 00 00") + zeros << false;
+    // Items of every level count: 1 + n * 2 for arrays of one element.
+    QTest::newRow("nested arrays past the cap")
+        << bytes("9F") + bytes("81 00").repeated(cap / 2) + bytes("FF") << false;
+    // Repeated keys keep a map small, but each pair is still two items read.
+    QTest::newRow("map of one key past the cap")
+        << bytes("BF") + bytes("00 00").repeated(cap / 2) + bytes("FF") << false;
+    QTest::newRow("tags past the cap")
+        << bytes("9F") + bytes("C1 00").repeated(cap / 2) + bytes("FF") << false;
+}
+
+void TstCbor::itemCap()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, result);
+
+    QDataStream stream(input);
+    Cbor value;
+    QCOMPARE(value.read(stream), result);
+    if (result) {
+        QCOMPARE(value.toArray().size(), Cbor::MaxItems - 1);
+        QVERIFY(stream.atEnd());
+        QCOMPARE(stream.status(), QDataStream::Ok);
+    } else {
+        QCOMPARE(stream.status(), QDataStream::ReadCorruptData);
+        // It stopped at the item past the cap, not at the input's end.
+        QVERIFY(stream.device()->pos() <= 2 * (Cbor::MaxItems + 4));
+        QVERIFY(value.toArray().size() <= Cbor::MaxItems);
     }
 }
 
