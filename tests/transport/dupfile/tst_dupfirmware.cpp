@@ -30,8 +30,12 @@ int exitCodeOf(const kxdirect::file_error& e)
     return code ? *code : -1;
 }
 
+// A block too short to hold an address gives one no block can have, so the
+// comparison fails instead of reading past its end.
 unsigned addressOf(const std::string& block)
 {
+    if (block.size() < 3)
+        return 0x10000;
     return std::uint8_t(block[0]) | unsigned(std::uint8_t(block[1])) << 8;
 }
 

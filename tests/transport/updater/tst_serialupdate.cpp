@@ -168,6 +168,7 @@ void TestSerialUpdate::updatesAndCarriesSettings()
     QCOMPARE(programmed.size(), qsizetype(blocks.size()));
     for (size_t i = 0; i < blocks.size(); ++i) {
         const QByteArray block = QByteArray::fromStdString(blocks[i]);
+        QVERIFY(block.size() > 2);
         QCOMPARE(programmed[i].address, quint16(quint8(block[0]) | quint8(block[1]) << 8));
         QCOMPARE(programmed[i].data, block.mid(2));
     }
