@@ -14,7 +14,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-300}
-build=${TC_FUZZ_BUILD:-$here/../build-fuzz}
+build=$(cd "${TC_FUZZ_BUILD:-$here/../build-fuzz}" 2>/dev/null && pwd) || build=${TC_FUZZ_BUILD:-build-fuzz}
 jobs=${TC_FUZZ_JOBS:-2}
 export TC_FUZZ_SEED=${TC_FUZZ_SEED:-0}
 
