@@ -58,10 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (blocks.empty() && (type == 1 || type == 2 || type == kxdirect::Firmware::NoContentType))
         std::abort();
     for (const std::string& block : blocks) {
+        // The length first: an address read from a shorter block is read
+        // past its end.
+        if (block.size() < 3 || block.size() - 2 > kxdirect::Firmware::MaxBlockData)
+            std::abort();
         const std::size_t address = std::uint8_t(block[0]) | std::size_t(std::uint8_t(block[1]))
                                                                  << 8;
-        if (block.size() < 3 || block.size() - 2 > kxdirect::Firmware::MaxBlockData ||
-            address + block.size() - 2 > 0x10000)
+        if (address + block.size() - 2 > 0x10000)
             std::abort();
     }
 

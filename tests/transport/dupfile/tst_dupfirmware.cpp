@@ -30,8 +30,12 @@ int exitCodeOf(const kxdirect::file_error& e)
     return code ? *code : -1;
 }
 
+// A block too short to hold an address gives one no block can have, so the
+// comparison fails instead of reading past its end.
 unsigned addressOf(const std::string& block)
 {
+    if (block.size() < 3)
+        return 0x10000;
     return std::uint8_t(block[0]) | unsigned(std::uint8_t(block[1])) << 8;
 }
 
@@ -46,6 +50,8 @@ private slots:
     void loads();
     void refuses_data();
     void refuses();
+    void blocksOfAChangedTree_data();
+    void blocksOfAChangedTree();
     void identityTexts();
     void decodeBlock_data();
     void decodeBlock();
@@ -91,6 +97,9 @@ void TestDupFirmware::loads_data()
     // The update refuses an unknown content type before it touches the flash.
     QTest::newRow("unknown content type, no blocks")
         << "content-unknown.dup" << 3 << 0x4163 << 16739u << "zcm.blocks" << QList<unsigned>{} << 0;
+    QTest::newRow("unknown content type, sound block")
+        << "content-unknown-sound-block.dup" << 4 << 0x4163 << 16739u << "zcm.blocks"
+        << QList<unsigned>{0x1000} << 2 + 4;
 }
 
 void TestDupFirmware::loads()
@@ -139,6 +148,11 @@ void TestDupFirmware::refuses_data()
         << "blocks-in-wrong-container.dup";
     QTest::newRow("no firmware version") << "no-firmware-id.dup";
     QTest::newRow("firmware version no number") << "firmware-id-not-a-number.dup";
+    // Blocks of a type the update refuses are checked all the same: nothing
+    // may hand out a block that was not.
+    QTest::newRow("unknown content type, block without data") << "content-unknown-empty-block.dup";
+    QTest::newRow("unknown content type, elements without text as blocks")
+        << "dup-empty-blocks.dup";
     QTest::newRow("broken XML") << "broken.dup";
     QTest::newRow("empty text") << "does-not-exist.dup";
 }
@@ -163,6 +177,30 @@ void TestDupFirmware::refuses()
     QVERIFY(firmware.tree.empty());
     QVERIFY(firmware.blocks().empty());
     QCOMPARE(int(firmware.getFileType()), 255);
+}
+
+void TestDupFirmware::blocksOfAChangedTree_data()
+{
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<int>("blockCount");
+
+    QTest::newRow("sound block") << "ABAAAQID" << 4;
+    QTest::newRow("block without data") << "" << 0;
+    QTest::newRow("address-only block") << "ABA=" << 0;
+    QTest::newRow("not Base64") << "AB AA" << 0;
+}
+
+// The tree is open to the engine; whatever is added to it later, blocks()
+// hands out only what loading would have accepted.
+void TestDupFirmware::blocksOfAChangedTree()
+{
+    QFETCH(QString, added);
+    QFETCH(int, blockCount);
+
+    Firmware firmware;
+    firmware.set(readFile(QStringLiteral("content1.dup")));
+    firmware.tree.get_child("zcm.app").add("block", added.toStdString());
+    QCOMPARE(int(firmware.blocks().size()), blockCount);
 }
 
 void TestDupFirmware::identityTexts()

@@ -230,6 +230,13 @@ void TestHexProto::eraseAndProgram()
 
     mLine->answerAlways(reply(0x6, le16(0)));
     QVERIFY(!mProto->program(block));
+
+    // Shorter than its address: refused before anything goes on the line.
+    mLine->answerAlways(reply(0x1, le16(0)));
+    const qsizetype sent = mLine->sent.size();
+    QVERIFY(!mProto->program(std::string()));
+    QVERIFY(!mProto->program(std::string(1, '\x10')));
+    QCOMPARE(mLine->sent.size(), sent);
 }
 
 void TestHexProto::deviceIdAndRestart()

@@ -60,7 +60,8 @@ private slots:
     void updatesAndCarriesSettings();
     void failuresEndWithTheirExitCode_data();
     void failuresEndWithTheirExitCode();
-    void fileWithoutBlocksNeverErases();
+    void unsoundBlocksNeverErase_data();
+    void unsoundBlocksNeverErase();
     void quitDuringUpdateReturnsPromptly();
     void unplugAtEachStepEndsInError_data();
     void unplugAtEachStepEndsInError();
@@ -167,6 +168,7 @@ void TestSerialUpdate::updatesAndCarriesSettings()
     QCOMPARE(programmed.size(), qsizetype(blocks.size()));
     for (size_t i = 0; i < blocks.size(); ++i) {
         const QByteArray block = QByteArray::fromStdString(blocks[i]);
+        QVERIFY(block.size() > 2);
         QCOMPARE(programmed[i].address, quint16(quint8(block[0]) | quint8(block[1]) << 8));
         QCOMPARE(programmed[i].data, block.mid(2));
     }
@@ -239,14 +241,31 @@ void TestSerialUpdate::failuresEndWithTheirExitCode()
         QVERIFY(mSim->programmedBlocks().isEmpty());
 }
 
-void TestSerialUpdate::fileWithoutBlocksNeverErases()
+void TestSerialUpdate::unsoundBlocksNeverErase_data()
 {
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<QString>("added");
+
+    QTest::newRow("no blocks left") << true << QString();
+    QTest::newRow("block without data") << false << QString();
+    QTest::newRow("address-only block") << false << QStringLiteral("ABA=");
+}
+
+// The block list changed after loading: erasing for it would leave the
+// device without any firmware, or with part of one.
+void TestSerialUpdate::unsoundBlocksNeverErase()
+{
+    QFETCH(bool, emptied);
+    QFETCH(QString, added);
+
     kxdirect::Firmware firmware;
     QVERIFY(load(QStringLiteral("content1-7.dup"), firmware));
     prepareDevice(firmware, SolarCharger);
-    // Emptied after loading: erasing for it would leave the device without
-    // any firmware.
-    firmware.tree.get_child("zcm.app").clear();
+    auto& list = firmware.tree.get_child("zcm.app");
+    if (emptied)
+        list.clear();
+    else
+        list.add("block", added.toStdString());
 
     const updtest::UpdateResult run =
         updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 60000);

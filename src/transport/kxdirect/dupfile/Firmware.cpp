@@ -73,12 +73,8 @@ void Firmware::set(const std::string& text)
         why = "no firmware version";
     }
     if (why.empty()) {
-        const std::uint16_t type = getFileType();
-        if (type == 1 || type == 2 || type == NoContentType) {
-            const auto container = tree.get_child_optional(blockPath());
-            why = container ? checkBlocks(*container) : "no " + blockPath();
-        }
-        // Any other type is refused by the update before it touches the flash.
+        std::vector<std::string> unused;
+        why = readBlocks(unused);
     }
     if (!why.empty()) {
         tree.clear();
@@ -87,15 +83,23 @@ void Firmware::set(const std::string& text)
     }
 }
 
-std::string Firmware::checkBlocks(const pt::ptree& container)
+std::string Firmware::readBlocks(std::vector<std::string>& blocks) const
 {
-    std::size_t count = 0;
+    blocks.clear();
+    // Any other type is refused by the update before it touches the flash,
+    // so it need not carry blocks; those it carries are still checked, as
+    // nothing must hand out a block that could not be programmed.
+    const std::uint16_t type = getFileType();
+    const bool programmed = type == 1 || type == 2 || type == NoContentType;
+    const std::string path = blockPath();
+    const auto container = tree.get_child_optional(path);
+    if (!container)
+        return programmed ? "no " + path : std::string();
     std::string block;
-    for (const auto& child : container) {
+    for (const auto& child : *container) {
         if (!isElement(child.first))
             continue;
-        ++count;
-        const std::string at = "block " + std::to_string(count);
+        const std::string at = "block " + std::to_string(blocks.size() + 1);
         if (!decodeBlock(child.second.data(), block))
             return at + " is not Base64";
         if (block.size() < 3)
@@ -107,8 +111,9 @@ std::string Firmware::checkBlocks(const pt::ptree& container)
                                                                  << 8;
         if (address + data > 0x10000)
             return at + " runs past the end of the address space";
+        blocks.push_back(block);
     }
-    if (count == 0)
+    if (blocks.empty() && programmed)
         return "no blocks";
     return {};
 }
@@ -164,17 +169,8 @@ std::string Firmware::blockPath() const
 std::vector<std::string> Firmware::blocks() const
 {
     std::vector<std::string> result;
-    const auto container = tree.get_child_optional(blockPath());
-    if (!container)
-        return result;
-    for (const auto& child : *container) {
-        if (!isElement(child.first))
-            continue;
-        std::string block;
-        if (!decodeBlock(child.second.data(), block))
-            return {};
-        result.push_back(std::move(block));
-    }
+    if (!readBlocks(result).empty())
+        result.clear();
     return result;
 }
 

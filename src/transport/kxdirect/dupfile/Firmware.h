@@ -36,7 +36,9 @@ public:
     std::string blockPath() const;
     // The decoded blocks to program, in order: the element children of the
     // block container only, so a comment or an attribute of the container
-    // never becomes a block. Empty for a file that did not load.
+    // never becomes a block. Walked and checked exactly as at loading, so a
+    // block comes out only sound, whatever happened to the tree since; empty
+    // for a file that did not load or whose block list is not sound.
     std::vector<std::string> blocks() const;
 
     // Strict Base64 (standard alphabet, '=' only at the end); false for any
@@ -46,8 +48,11 @@ public:
     boost::property_tree::ptree tree;
 
 private:
-    // Empty when every block of the container is sound, else why not.
-    static std::string checkBlocks(const boost::property_tree::ptree& container);
+    // Decodes the block list into `blocks`; empty when every block in it is
+    // sound and a file the update programs has at least one, else why not.
+    // The only walk over the block list, so loading and blocks() cannot see
+    // different blocks.
+    std::string readBlocks(std::vector<std::string>& blocks) const;
 };
 
 } // namespace kxdirect

@@ -136,11 +136,14 @@ bool HexProto::erase(FlashArea area, bool binary)
 
 bool HexProto::program(const std::string& block, bool binary)
 {
-    const auto byteAt = [&block](std::size_t i) {
-        return i < block.size() ? unsigned(std::uint8_t(block[i])) : 0u;
-    };
-    logI("hex_proto", "hex: program (0x%02X%02X: %d bytes)", byteAt(1), byteAt(0),
-         int(block.size()) - 2);
+    // Without its two address bytes a block would go out as a request the
+    // boot loader reads past; nothing is sent for it.
+    if (block.size() < 2) {
+        logE("hex_proto", "hex: program: block of %d bytes has no address", int(block.size()));
+        return false;
+    }
+    logI("hex_proto", "hex: program (0x%02X%02X: %d bytes)", unsigned(std::uint8_t(block[1])),
+         unsigned(std::uint8_t(block[0])), int(block.size() - 2));
     ZcmClaim hold(serial);
     Request req(CmdProgram, binary);
     HexMsg& msg = req.msg;

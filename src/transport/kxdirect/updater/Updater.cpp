@@ -448,6 +448,10 @@ bool Updater::firmwareMatches(Firmware& firmware, HexProto& proto, const Version
 
 int Updater::programBlocks(HexProto& proto, const std::vector<std::string>& blocks)
 {
+    // Checked before the erase already; an empty list here would report
+    // success with nothing programmed.
+    if (blocks.empty())
+        return false;
     report(Programming);
     const size_t count = blocks.size();
     uint32_t last = NoValue;
@@ -641,7 +645,7 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
 bool Updater::blocksUsable(Firmware& firmware)
 {
     if (firmware.blocks().empty()) {
-        kxEchoError("Firmware file holds no blocks");
+        kxEchoError("Firmware file holds no sound blocks");
         return false;
     }
     return true;
