@@ -57,7 +57,7 @@ void captureQtMessage(QtMsgType, const QMessageLogContext&, const QString& messa
 QString sqlite(const QString& path, const QString& sql)
 {
     QProcess process;
-    process.start(QStringLiteral("sqlite3"), {path, sql});
+    process.start(QStringLiteral(TC_SQLITE3), {path, sql});
     if (!process.waitForFinished(10000) || process.exitCode() != 0)
         return QStringLiteral("<sqlite3 failed: %1>")
             .arg(QString::fromLocal8Bit(process.readAllStandardError()));

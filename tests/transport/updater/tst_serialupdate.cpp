@@ -2,10 +2,12 @@
 // thread, the engine's port driver on a pty, the device simulator in its
 // application and boot-loader modes on the other end. Real time; every run
 // is bounded and an update that does not return counts as a failure.
+#include "QsLog.h"
 #include "UpdateRun.h"
 #include "VuraviSimulator.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QMutex>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -32,6 +34,33 @@ QByteArray le16(quint16 v)
     bytes[1] = char(v >> 8);
     return bytes;
 }
+
+// Lines the logging kit hands out, from any thread.
+class RecordedLines : public QsLogging::Destination
+{
+public:
+    void write(const QString& message, QsLogging::Level) override
+    {
+        QMutexLocker lock(&mMutex);
+        mLines.append(message);
+    }
+    bool isValid() override { return true; }
+    QStringList all()
+    {
+        QMutexLocker lock(&mMutex);
+        return mLines;
+    }
+    bool contains(const QString& line) { return all().contains(line); }
+    void clear()
+    {
+        QMutexLocker lock(&mMutex);
+        mLines.clear();
+    }
+
+private:
+    QMutex mMutex;
+    QStringList mLines;
+};
 
 Report r(UpdateState s, quint32 v = NoValue)
 {
@@ -60,6 +89,8 @@ private slots:
     void updatesAndCarriesSettings();
     void failuresEndWithTheirExitCode_data();
     void failuresEndWithTheirExitCode();
+    void refusedFileNamesItsProduct_data();
+    void refusedFileNamesItsProduct();
     void fileWithoutBlocksNeverErases();
     void quitDuringUpdateReturnsPromptly();
     void unplugAtEachStepEndsInError_data();
@@ -237,6 +268,63 @@ void TestSerialUpdate::failuresEndWithTheirExitCode()
     QCOMPARE(mSim->eraseCount(), erases);
     if (erases == 0)
         QVERIFY(mSim->programmedBlocks().isEmpty());
+}
+
+void TestSerialUpdate::refusedFileNamesItsProduct_data()
+{
+    QTest::addColumn<QString>("tableName"); // what the lookup answers
+    QTest::addColumn<bool>("hasLookup");
+    QTest::addColumn<bool>("namedByTable"); // else by the file's description
+
+    QTest::newRow("known to the table") << "Alvest 12/300" << true << true;
+    QTest::newRow("unknown to the table") << QString() << true << false;
+    QTest::newRow("no lookup") << QString() << false << false;
+}
+
+// The product table lives above the engine: the updater names the product a
+// refused file is for through the lookup it is handed, and only for the id
+// the file lists.
+void TestSerialUpdate::refusedFileNamesItsProduct()
+{
+    QFETCH(QString, tableName);
+    QFETCH(bool, hasLookup);
+    QFETCH(bool, namedByTable);
+
+    kxdirect::Firmware firmware;
+    QVERIFY(load(QStringLiteral("other-product.dup"), firmware));
+    prepareDevice(firmware, SolarCharger);
+    QList<quint16> asked;
+    kxdirect::Updater::ProductNameLookup lookup;
+    if (hasLookup) {
+        lookup = [&asked, tableName](uint16_t id) {
+            asked.append(id); // on the worker, read after it has ended
+            return tableName.toStdString();
+        };
+    }
+
+    // The kit keeps its destinations for the life of the process.
+    QsLogging::Logger& logger = QsLogging::Logger::instance();
+    static const auto lines = [&logger] {
+        auto recorder = std::make_shared<RecordedLines>();
+        logger.addDestination(recorder);
+        return recorder;
+    }();
+    lines->clear();
+    const QsLogging::Level level = logger.loggingLevel();
+    logger.setLoggingLevel(QsLogging::InfoLevel);
+    const updtest::UpdateResult run =
+        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 60000, lookup);
+    logger.setLoggingLevel(level);
+
+    QVERIFY(!run.hung);
+    QCOMPARE(run.exitCode, 90);
+    const QString name =
+        namedByTable ? tableName : QString::fromStdString(firmware.getDescription());
+    QVERIFY(!name.isEmpty());
+    const QString expected =
+        QStringLiteral("[KXDLIB] Firmware %1 not for this device. Skipping.").arg(name);
+    QVERIFY2(lines->contains(expected), qPrintable(lines->all().join(QLatin1Char('\n'))));
+    QCOMPARE(asked, hasLookup ? QList<quint16>{0x0300} : QList<quint16>());
 }
 
 void TestSerialUpdate::fileWithoutBlocksNeverErases()
