@@ -1,40 +1,18 @@
+#include "KitLogRecorder.h"
 #include "KxLog.h"
 #include "QsLog.h"
 
-#include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using Line = QPair<QString, QsLogging::Level>;
-
-class RecordingDestination : public QsLogging::Destination
-{
-public:
-    void write(const QString& message, QsLogging::Level level) override
-    {
-        QMutexLocker lock(&mutex);
-        lines.append({message, level});
-    }
-    bool isValid() override { return true; }
-
-    QList<Line> take()
-    {
-        QMutexLocker lock(&mutex);
-        return std::exchange(lines, {});
-    }
-
-private:
-    QMutex mutex;
-    QList<Line> lines;
-};
+using Line = KitLogRecorder::Line;
 
 // Each bridge called with the format "%s=%d" and the arguments given.
 using Bridge = std::function<void(const char* text, int value)>;
@@ -87,7 +65,7 @@ private slots:
     void echoFromThreads();
 
 private:
-    std::shared_ptr<RecordingDestination> mLog = std::make_shared<RecordingDestination>();
+    std::shared_ptr<KitLogRecorder> mLog;
 };
 
 void TstKxLog::initTestCase()
@@ -95,7 +73,7 @@ void TstKxLog::initTestCase()
     QsLogging::Logger& logger = QsLogging::Logger::instance();
     logger.setIncludeLogLevel(false);
     logger.setIncludeTimestamp(false);
-    logger.addDestination(mLog);
+    mLog = KitLogRecorder::install();
 }
 
 void TstKxLog::levelsAndTags_data()

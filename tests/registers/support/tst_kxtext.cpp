@@ -1,19 +1,18 @@
 // Text conversion through iconv, UTF-8 scanning and truncation at character
 // boundaries, the Latin-1 truncating copies, the string routines, the
 // engine's message hooks and the serial-number text of network addresses.
+#include "KitLogRecorder.h"
 #include "KxString.h"
 #include "KxText.h"
 #include "NetworkingAddress.h"
 #include "QsLog.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QMutex>
 #include <QtTest/QtTest>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -36,27 +35,6 @@ QByteArray adopt(char* text)
     std::free(text);
     return copy;
 }
-
-class RecordingDestination : public QsLogging::Destination
-{
-public:
-    void write(const QString& message, QsLogging::Level level) override
-    {
-        QMutexLocker lock(&mutex);
-        lines.append({message, level});
-    }
-    bool isValid() override { return true; }
-
-    QList<QPair<QString, QsLogging::Level>> take()
-    {
-        QMutexLocker lock(&mutex);
-        return std::exchange(lines, {});
-    }
-
-private:
-    QMutex mutex;
-    QList<QPair<QString, QsLogging::Level>> lines;
-};
 
 } // namespace
 
@@ -83,7 +61,7 @@ private slots:
     void addressText();
 
 private:
-    std::shared_ptr<RecordingDestination> mLog = std::make_shared<RecordingDestination>();
+    std::shared_ptr<KitLogRecorder> mLog;
 };
 
 void TstKxText::initTestCase()
@@ -93,7 +71,7 @@ void TstKxText::initTestCase()
     QsLogging::Logger& logger = QsLogging::Logger::instance();
     logger.setIncludeLogLevel(false);
     logger.setIncludeTimestamp(false);
-    logger.addDestination(mLog);
+    mLog = KitLogRecorder::install();
     QCOMPARE(kxUtf8ConversionInit(), 1);
     QCOMPARE(kxUtf8ConversionInit(), 1); // again, without leaking the first set
 }

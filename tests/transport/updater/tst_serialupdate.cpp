@@ -2,12 +2,12 @@
 // thread, the engine's port driver on a pty, the device simulator in its
 // application and boot-loader modes on the other end. Real time; every run
 // is bounded and an update that does not return counts as a failure.
+#include "KitLogRecorder.h"
 #include "QsLog.h"
 #include "UpdateRun.h"
 #include "VuraviSimulator.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QMutex>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -34,33 +34,6 @@ QByteArray le16(quint16 v)
     bytes[1] = char(v >> 8);
     return bytes;
 }
-
-// Lines the logging kit hands out, from any thread.
-class RecordedLines : public QsLogging::Destination
-{
-public:
-    void write(const QString& message, QsLogging::Level) override
-    {
-        QMutexLocker lock(&mMutex);
-        mLines.append(message);
-    }
-    bool isValid() override { return true; }
-    QStringList all()
-    {
-        QMutexLocker lock(&mMutex);
-        return mLines;
-    }
-    bool contains(const QString& line) { return all().contains(line); }
-    void clear()
-    {
-        QMutexLocker lock(&mMutex);
-        mLines.clear();
-    }
-
-private:
-    QMutex mMutex;
-    QStringList mLines;
-};
 
 Report r(UpdateState s, quint32 v = NoValue)
 {
@@ -302,14 +275,11 @@ void TestSerialUpdate::refusedFileNamesItsProduct()
         };
     }
 
-    // The kit keeps its destinations for the life of the process.
+    static const std::shared_ptr<KitLogRecorder> log = KitLogRecorder::install();
     QsLogging::Logger& logger = QsLogging::Logger::instance();
-    static const auto lines = [&logger] {
-        auto recorder = std::make_shared<RecordedLines>();
-        logger.addDestination(recorder);
-        return recorder;
-    }();
-    lines->clear();
+    logger.setIncludeLogLevel(false);
+    logger.setIncludeTimestamp(false);
+    log->take();
     const QsLogging::Level level = logger.loggingLevel();
     logger.setLoggingLevel(QsLogging::InfoLevel);
     const updtest::UpdateResult run =
@@ -323,7 +293,8 @@ void TestSerialUpdate::refusedFileNamesItsProduct()
     QVERIFY(!name.isEmpty());
     const QString expected =
         QStringLiteral("[KXDLIB] Firmware %1 not for this device. Skipping.").arg(name);
-    QVERIFY2(lines->contains(expected), qPrintable(lines->all().join(QLatin1Char('\n'))));
+    const QStringList lines = log->takeTexts();
+    QVERIFY2(lines.contains(expected), qPrintable(lines.join(QLatin1Char('\n'))));
     QCOMPARE(asked, hasLookup ? QList<quint16>{0x0300} : QList<quint16>());
 }
 
