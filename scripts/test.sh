@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
+# Installs what is missing, checks the formatting, builds everything and runs
+# every test:
 #  1. the unit, QML and benchmark smoke tests (build/),
 #  2. the same unit and QML tests under AddressSanitizer and UBSan (build-asan/),
 #  3. a short bounded run of every libFuzzer target (build-fuzz/, clang).
@@ -10,6 +11,13 @@ cd "$(dirname "$0")/.."
 . scripts/env.sh
 
 stage() { printf '\n=== %s ===\n' "$*"; }
+
+# Cheap, so first: every C++ file of the tree (tracked, or new and not
+# ignored) matches .clang-format. `clang-format -i FILE` fixes one that does not.
+stage "format"
+git ls-files -z --cached --others --exclude-standard \
+    '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hpp' |
+    xargs -0 -r clang-format --dry-run -Werror
 
 stage "build and test"
 tc_configure build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

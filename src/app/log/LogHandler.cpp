@@ -140,12 +140,6 @@ QString LogHandler::getLog() const
     return lines.join(QLatin1Char('\n'));
 }
 
-void LogHandler::setProductDb(ProductDb* productDb)
-{
-    if (!mProductDb)
-        mProductDb = productDb;
-}
-
 void LogHandler::setSupportLogProductSource(SupportLogProductsProvider products,
                                             SupportLogNetworksProvider networks)
 {

@@ -16,7 +16,6 @@
 
 #include <atomic>
 
-class ProductDb;
 class QFile;
 
 // The one place all diagnostic output passes through: Qt's message handler,
@@ -72,10 +71,6 @@ public:
     Q_INVOKABLE QByteArray getCompressedLog() const;
     Q_INVOKABLE QString readCompressedLog(const QUrl& logUrl) const;
 
-    // The first non-null store handed over stays; later ones are ignored.
-    void setProductDb(ProductDb* productDb);
-    ProductDb* productDb() const { return mProductDb; }
-
     // How the support log reaches the product store without linking it.
     // Until this is called the products and networks sections stay empty;
     // an empty function counts as no rows.
@@ -130,7 +125,6 @@ private:
     // Set while the current file may end inside a line: resumed from an
     // earlier run, or after a failed write.
     bool mEventLogLineMayBeOpen = false;
-    ProductDb* mProductDb = nullptr; // not owned
 
     SupportLogProductsProvider mSupportLogProducts;
     SupportLogNetworksProvider mSupportLogNetworks;

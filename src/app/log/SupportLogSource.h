@@ -17,7 +17,6 @@
 // the store being deleted before the last export:
 //
 //   QPointer<ProductDb> store(productDb);
-//   LogHandler::instance().setProductDb(productDb);
 //   LogHandler::instance().setSupportLogProductSource(
 //       [store] {
 //           QList<SupportLogProduct> rows;

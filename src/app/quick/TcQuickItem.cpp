@@ -11,8 +11,10 @@ TcQuickItem::TcQuickItem(QObject* parent) : KxQuickItem(parent)
     connect(this, &KxQuickItem::uidChanged, this, &TcQuickItem::updateValid);
     connect(this, &KxQuickItem::valueChanged, this, &TcQuickItem::updateValid);
     connect(this, &KxQuickItem::stateChanged, this, &TcQuickItem::onStateChanged);
+    connect(this, &KxQuickItem::uidChanged, this, &TcQuickItem::watchDeviceIdentity);
     connectSourceText();
     updateValid();
+    watchDeviceIdentity();
 }
 
 double TcQuickItem::min() const
@@ -49,16 +51,44 @@ double TcQuickItem::step() const
     return resolution().toDouble();
 }
 
-QVariant TcQuickItem::deviceValue(const char* path) const
+KxQItem* TcQuickItem::deviceService() const
 {
     KxQItem* service = item();
-    if (!service)
-        return QVariant();
     // Up to the level just below the root: the device's service.
-    while (service->itemParent() && service->itemParent()->itemParent())
+    while (service && service->itemParent() && service->itemParent()->itemParent())
         service = service->itemParent();
-    const KxQItem* found = service->itemGet(QString::fromLatin1(path));
+    return service;
+}
+
+QVariant TcQuickItem::deviceValue(const char* path) const
+{
+    const KxQItem* service = deviceService();
+    const KxQItem* found = service ? service->itemGet(QString::fromLatin1(path)) : nullptr;
     return found ? found->getLocalValue() : QVariant();
+}
+
+void TcQuickItem::watchDeviceIdentity()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_identityWatch))
+        disconnect(connection);
+    m_identityWatch.clear();
+
+    if (KxQItem* service = deviceService()) {
+        const auto watch = [this, service](const QString& id, void (TcQuickItem::*notify)()) {
+            if (KxQItem* identity = service->itemGet(id))
+                m_identityWatch << connect(identity, &KxQItem::valueChanged, this, notify);
+        };
+        watch(QStringLiteral("Serial"), &TcQuickItem::serialChanged);
+        watch(QStringLiteral("ProductId"), &TcQuickItem::productIdChanged);
+        // A device reports its identity after its first items: an identity
+        // item that appears later is watched from then on.
+        m_identityWatch << connect(service, &KxQItem::childAdded, this, [this](KxQItem* child) {
+            if (child->id() == QLatin1String("Serial") || child->id() == QLatin1String("ProductId"))
+                watchDeviceIdentity();
+        });
+    }
+    emit serialChanged();
+    emit productIdChanged();
 }
 
 QVariant TcQuickItem::serial() const

@@ -3,6 +3,7 @@
 #include "KxQItem.h"
 #include "KxQuickItem.h"
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -19,8 +20,8 @@ class TcQuickItem : public KxQuickItem
     Q_PROPERTY(double min READ min WRITE setMin NOTIFY minChanged)
     Q_PROPERTY(double max READ max WRITE setMax NOTIFY maxChanged)
     Q_PROPERTY(QVariant resolution READ resolution NOTIFY resolutionChanged)
-    Q_PROPERTY(QVariant serial READ serial)
-    Q_PROPERTY(QVariant productId READ productId)
+    Q_PROPERTY(QVariant serial READ serial NOTIFY serialChanged)
+    Q_PROPERTY(QVariant productId READ productId NOTIFY productIdChanged)
     Q_PROPERTY(QString sourceText READ sourceText NOTIFY sourceTextChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString bind READ bind WRITE setBind NOTIFY uidChanged)
@@ -51,7 +52,8 @@ public:
     QVariant resolution() const;
     double step() const;
     // "/Serial" and "/ProductId" of the device service holding the item, as
-    // held locally (the device is not asked); invalid when missing.
+    // held locally (the device is not asked); invalid when missing. Announced
+    // on rebinding, when either item appears and when its value changes.
     QVariant serial() const;
     QVariant productId() const;
     // The item's own text as the remote side formats it.
@@ -86,6 +88,8 @@ public:
     Q_INVOKABLE int setRawValue(const QVariant& value);
 
 signals:
+    void serialChanged();
+    void productIdChanged();
     void resolutionChanged();
     void sourceTextChanged();
     void validChanged();
@@ -104,6 +108,8 @@ private slots:
 
 private:
     void connectSourceText();
+    void watchDeviceIdentity();
+    KxQItem* deviceService() const;
     void updateValid();
     QVariant deviceValue(const char* path) const;
 
@@ -114,4 +120,7 @@ private:
     bool m_validExplicit = false;
     bool m_alreadyRequested = false;
     bool m_forcedRequest = false;
+    // To the device service (for items that appear) and to its two identity
+    // items; replaced on every rebinding.
+    QList<QMetaObject::Connection> m_identityWatch;
 };

@@ -35,7 +35,6 @@ void prepareWebEngine()
 void connectSupportLog(ProductDb* productDb)
 {
     QPointer<ProductDb> store(productDb);
-    LogHandler::instance().setProductDb(productDb);
     LogHandler::instance().setSupportLogProductSource(
         [store] {
             QList<SupportLogProduct> rows;

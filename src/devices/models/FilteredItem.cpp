@@ -1,6 +1,6 @@
 #include "FilteredItem.h"
 
-#include <QtCore/QDebug>
+#include "ServiceFilterLog.h"
 
 FilteredItem::FilteredItem(KxQItem* item, QObject* parent) : QObject(parent), mItem(item)
 {
@@ -18,8 +18,8 @@ FilteredItem::FilteredItem(KxQItem* item, QObject* parent) : QObject(parent), mI
 FilteredItem::~FilteredItem()
 {
     if (mItem)
-        qDebug() << "[DMFLTR]"
-                 << "Destroy FilteredItem" << mItem->uniqueId();
+        qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                 << "Destroy FilteredItem" << mItem->uniqueId();
 }
 
 QString FilteredItem::id() const
@@ -48,8 +48,8 @@ void FilteredItem::filter()
     if (!v.isValid()) {
         if (mAccepted) {
             mAccepted = false;
-            qDebug() << "[DMFLTR]"
-                     << "Value invalid -> accepted false" << id() << mServiceUid;
+            qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                     << "Value invalid -> accepted false" << id() << mServiceUid;
             emit acceptedChanged(false);
         }
         return;
@@ -60,10 +60,12 @@ void FilteredItem::filter()
     if (match == mAccepted)
         return;
     mAccepted = match;
-    qDebug() << "[DMFLTR]"
-             << "Accepted changed" << id() << mServiceUid << "->" << (match ? "true" : "false")
-             << "pattern:" << (mPattern.isEmpty() ? QStringLiteral("<empty>") : mPattern)
-             << "value:" << text << "cached:" << (mUseCachedValues ? "true" : "false");
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "Accepted changed" << id() << mServiceUid << "->"
+                             << (match ? "true" : "false") << "pattern:"
+                             << (mPattern.isEmpty() ? QStringLiteral("<empty>") : mPattern)
+                             << "value:" << text
+                             << "cached:" << (mUseCachedValues ? "true" : "false");
     emit acceptedChanged(match);
 }
 
@@ -71,8 +73,8 @@ void FilteredItem::setFilter(const QString& pattern)
 {
     if (pattern == mRegExp.pattern())
         return;
-    qDebug() << "[DMFLTR]"
-             << "FilteredItem setFilter" << id() << pattern;
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "FilteredItem setFilter" << id() << pattern;
     mRegExp = QRegularExpression(pattern);
     mRegExp.optimize();
     mPattern = mRegExp.pattern();

@@ -4,10 +4,11 @@
 #include "KxQItem.h"
 #include "KxQItems.h"
 #include "ProductDb.h"
-
-#include <QtCore/QDebug>
+#include "ServiceFilterLog.h"
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcServiceFilter, "kx.devices.servicefilter")
 
 ProductDb* KxQItemServiceFilter::mDatabase = nullptr;
 
@@ -43,8 +44,8 @@ KxQItemServiceFilter::KxQItemServiceFilter(QObject* parent)
     mRebuildTimer.setSingleShot(true);
     mRebuildTimer.setInterval(0);
     if (!mRoot) {
-        qDebug() << "[DMFLTR]"
-                 << "No root item";
+        qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                 << "No root item";
         return;
     }
     connect(mRoot, &KxQItem::childAdded, this, &KxQItemServiceFilter::onServiceAdded);
@@ -76,9 +77,9 @@ void KxQItemServiceFilter::setUidRegExp(const QStringList& list)
     }
     const QString pattern = parts.join(QLatin1Char('|'));
     mUidRegExp.setPattern(pattern);
-    qDebug() << "[DMFLTR]"
-             << "UID filter changed"
-             << "count:" << list.size() << "pattern:" << pattern;
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "UID filter changed"
+                             << "count:" << list.size() << "pattern:" << pattern;
     emit uidRegExpChanged();
 }
 
@@ -112,8 +113,8 @@ void KxQItemServiceFilter::initService(KxQItem* service)
     mServices.append(service);
     const QString uid = service->uniqueId();
     if (passesUidFilter(uid)) {
-        qDebug() << "[DMFLTR]"
-                 << "UID matched (init)" << uid;
+        qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                 << "UID matched (init)" << uid;
         mWatchedServices.insert(service);
         appendOrUpdateFilteredItem(service);
         connect(service, &KxQItem::childAdded, this, &KxQItemServiceFilter::onChildAdded);
@@ -155,8 +156,8 @@ void KxQItemServiceFilter::onUidFilterChanged()
         if (passesUidFilter(uid)) {
             if (!mWatchedServices.contains(service)) {
                 mWatchedServices.insert(service);
-                qDebug() << "[DMFLTR]"
-                         << "UID matched (add)" << uid;
+                qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                         << "UID matched (add)" << uid;
                 // Watched like a service that passed when first seen, so an
                 // item that a waiting service gains later is noticed.
                 connect(service, &KxQItem::childAdded, this, &KxQItemServiceFilter::onChildAdded,
@@ -167,13 +168,13 @@ void KxQItemServiceFilter::onUidFilterChanged()
             if (mWatchedServices.contains(service)) {
                 mWatchedServices.remove(service);
                 disconnect(service, nullptr, this, nullptr);
-                qDebug() << "[DMFLTR]"
-                         << "UID unmatched (remove)" << uid;
+                qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                         << "UID unmatched (remove)" << uid;
             }
             if (mFilteredItems.contains(uid)) {
                 removeItemsForUid(uid);
-                qDebug() << "[DMFLTR]"
-                         << "Removed filtered items for UID" << uid;
+                qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                         << "Removed filtered items for UID" << uid;
             }
         }
     }
@@ -187,15 +188,16 @@ void KxQItemServiceFilter::setItemsValueFilter(const QVariantMap& map)
         if (expression.isValid())
             filters.insert(it.key(), expression);
         else
-            qWarning() << "[DMFLTR]"
-                       << "Invalid regex for" << it.key() << ":" << expression.errorString();
+            qCWarning(lcServiceFilter)
+                << "[DMFLTR]"
+                << "Invalid regex for" << it.key() << ":" << expression.errorString();
     }
     if (filters == mItemsValueFilter)
         return;
     mItemsValueFilter = filters;
-    qDebug() << "[DMFLTR]"
-             << "itemsValueFilter changed"
-             << "keys:" << mItemsValueFilter.size();
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "itemsValueFilter changed"
+                             << "keys:" << mItemsValueFilter.size();
     emit itemsValueFilterChanged();
     const QList<QString> keys = mItemsValueFilter.keys();
     removeFilteredItemsNotIn(QSet<QString>(keys.cbegin(), keys.cend()));
@@ -231,9 +233,10 @@ void KxQItemServiceFilter::removeFilteredItemsNotIn(const QSet<QString>& allowed
         }
     }
     if (!touched.isEmpty()) {
-        qDebug() << "[DMFLTR]"
-                 << "Removed filtered items"
-                 << "touched uids:" << touched.size() << "allowed keys:" << allowedKeys.size();
+        qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                 << "Removed filtered items"
+                                 << "touched uids:" << touched.size()
+                                 << "allowed keys:" << allowedKeys.size();
         for (const QString& uid : std::as_const(touched))
             updateUidOkAndMaybeRebuild(uid);
     }
@@ -242,8 +245,8 @@ void KxQItemServiceFilter::removeFilteredItemsNotIn(const QSet<QString>& allowed
 
 void KxQItemServiceFilter::updateFilteredItems()
 {
-    qDebug() << "[DMFLTR]"
-             << "Update filtered items for UIDs:" << mWatchedServices.size();
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "Update filtered items for UIDs:" << mWatchedServices.size();
     const QSet<KxQItem*> services = mWatchedServices;
     for (KxQItem* service : services)
         appendOrUpdateFilteredItem(service);
@@ -285,8 +288,8 @@ void KxQItemServiceFilter::appendOrUpdateFilteredItem(KxQItem* service)
         mFilteredItems[uid].insert(path, row);
         connect(row, &FilteredItem::acceptedChanged, this,
                 &KxQItemServiceFilter::onItemAcceptedChanged);
-        qDebug() << "[DMFLTR]"
-                 << "Created FilteredItem" << uid << "path:" << path;
+        qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                 << "Created FilteredItem" << uid << "path:" << path;
 
         const QString deviceUid = mDesc2Uids.value(uid);
         if (!deviceUid.isEmpty() && mKnownData.contains(deviceUid)) {
@@ -300,8 +303,8 @@ void KxQItemServiceFilter::appendOrUpdateFilteredItem(KxQItem* service)
         row->setUseCachedValues(cached);
     }
     if (allPresent) {
-        qDebug() << "[DMFLTR]"
-                 << "All items fetched/created, updating:" << uid;
+        qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                 << "All items fetched/created, updating:" << uid;
         updateUidOkAndMaybeRebuild(uid);
     }
 }
@@ -337,8 +340,8 @@ void KxQItemServiceFilter::updateUidOkAndMaybeRebuild(const QString& uid)
     if (ok == mUidOk.value(uid, false))
         return;
     mUidOk.insert(uid, ok);
-    qDebug() << "[DMFLTR]"
-             << "UID acceptance changed" << uid << "->" << flagText(ok);
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "UID acceptance changed" << uid << "->" << flagText(ok);
     scheduleModelRebuild();
 }
 
@@ -361,12 +364,12 @@ void KxQItemServiceFilter::setFilterOptions(FilterOptions options)
     if (options == mFilterOptions)
         return;
     mFilterOptions = options;
-    qDebug() << "[DMFLTR]"
-             << "Filter options changed"
-             << "AnyMatch:" << flagText(options.testFlag(AnyMatch))
-             << "AllMatch:" << flagText(options.testFlag(AllMatch))
-             << "CachedValues:" << flagText(options.testFlag(CachedValues))
-             << "DontCreateItems:" << flagText(options.testFlag(DontCreateItems));
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "Filter options changed"
+                             << "AnyMatch:" << flagText(options.testFlag(AnyMatch))
+                             << "AllMatch:" << flagText(options.testFlag(AllMatch))
+                             << "CachedValues:" << flagText(options.testFlag(CachedValues))
+                             << "DontCreateItems:" << flagText(options.testFlag(DontCreateItems));
     emit filterOptionsChanged();
     const QList<QString> uids = mFilteredItems.keys();
     for (const QString& uid : uids)
@@ -409,9 +412,9 @@ void KxQItemServiceFilter::fetchKnownData(KxQItem* description2Item)
         ++count;
     }
     if (count > 0)
-        qDebug() << "[DMFLTR]"
-                 << "Applied known data"
-                 << "service:" << uid << "uid:" << deviceUid << "count:" << count;
+        qCDebug(lcServiceFilter) << "[DMFLTR]"
+                                 << "Applied known data"
+                                 << "service:" << uid << "uid:" << deviceUid << "count:" << count;
 }
 
 void KxQItemServiceFilter::onDesc2ValueChanged(QVariant value)
@@ -429,8 +432,8 @@ void KxQItemServiceFilter::removeItemsForUid(const QString& uid)
         dropRow(row);
     mFilteredItems.remove(uid);
     mUidOk.remove(uid);
-    qDebug() << "[DMFLTR]"
-             << "Removed UID" << uid;
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "Removed UID" << uid;
     scheduleModelRebuild();
 }
 
@@ -477,10 +480,10 @@ void KxQItemServiceFilter::rebuildFilteredModelNow()
         mFilteredUids = uids;
         emit filteredUidsChanged();
     }
-    qDebug() << "[DMFLTR]"
-             << "Model rebuilt"
-             << "entries:" << entriesBefore << "->" << mFilteredModel.size()
-             << "uids:" << uidsBefore << "->" << mFilteredUids.size();
+    qCDebug(lcServiceFilter) << "[DMFLTR]"
+                             << "Model rebuilt"
+                             << "entries:" << entriesBefore << "->" << mFilteredModel.size()
+                             << "uids:" << uidsBefore << "->" << mFilteredUids.size();
 }
 
 void KxQItemServiceFilter::sortFilteredModel(QVariantList& list)

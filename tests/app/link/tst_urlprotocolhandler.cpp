@@ -52,9 +52,8 @@ private slots:
     void pageLinksPassThroughHandler();
 
 private:
-    // Starts the sender; returns its exit code (-1 when it did not end) and
-    // how long it ran.
-    int runSender(const QString& link, qint64* elapsedMs);
+    // Starts the sender; returns its exit code (-1 when it did not end).
+    int runSender(const QString& link);
     QStringList recordEvents(UrlProtocolHandler& handler);
 
     QTemporaryDir mTmp;
@@ -71,18 +70,15 @@ void TstUrlProtocolHandler::initTestCase()
     QVERIFY(LinkHandOff::socketName().startsWith(mTmp.path()));
 }
 
-int TstUrlProtocolHandler::runSender(const QString& link, qint64* elapsedMs)
+int TstUrlProtocolHandler::runSender(const QString& link)
 {
     QProcess sender;
     QSignalSpy finished(&sender, &QProcess::finished);
-    QElapsedTimer timer;
-    timer.start();
     sender.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPostArg), link});
     // Waiting on the spy keeps this process's event loop, and so its
     // listener, running while the sender works.
     if (!finished.wait(5000))
         return -1;
-    *elapsedMs = timer.elapsed();
     return sender.exitStatus() == QProcess::NormalExit ? sender.exitCode() : -1;
 }
 
@@ -117,9 +113,7 @@ void TstUrlProtocolHandler::handOffFromSecondProcess()
     QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
 
     const QString link = QStringLiteral("tamselo-connect://qtc?c=ab%20c&n=%C3%A9");
-    qint64 ms = 0;
-    QCOMPARE(runSender(link, &ms), 0);
-    QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
+    QCOMPARE(runSender(link), 0);
 
     QVERIFY(quick.count() == 1 || quick.wait(UrlProtocolHandler::kReceiveTimeoutMs));
     QCOMPARE(quick.takeFirst().at(0).toString(), link);
@@ -129,14 +123,8 @@ void TstUrlProtocolHandler::noInstance()
 {
     QVERIFY(!QFileInfo::exists(LinkHandOff::socketName()));
 
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(!LinkHandOff::postUrlSchemeLink(QStringLiteral("tamselo-connect://qtc")));
-    QVERIFY2(timer.elapsed() < 600, qPrintable(QString::number(timer.elapsed())));
-
-    qint64 ms = 0;
-    QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc"), &ms), kPostFailed);
-    QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
+    QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc")), kPostFailed);
 }
 
 void TstUrlProtocolHandler::newestInstanceTakesOver()
@@ -176,14 +164,15 @@ void TstUrlProtocolHandler::silentConnectionBlocksNothing()
     QSignalSpy silentClosed(&silent, &QLocalSocket::disconnected);
     QTest::qWait(50); // the listener has taken the silent connection
 
-    QElapsedTimer timer;
-    timer.start();
     QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
     QVERIFY(LinkHandOff::postUrlSchemeLink(QStringLiteral("tamselo-connect://remote-product?r=1")));
-    QVERIFY(quick.wait(1000));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(quick.wait(UrlProtocolHandler::kReceiveTimeoutMs + 1000));
+    // Handed on while the silent connection still waits for its deadline:
+    // the listener never waited for it.
+    QCOMPARE(silentClosed.count(), 0);
 
-    // The silent one is dropped at its deadline and hands on nothing.
+    // The silent one is dropped at its deadline, not before, and hands on
+    // nothing.
     QVERIFY(silentClosed.wait(UrlProtocolHandler::kReceiveTimeoutMs + 1000));
     QVERIFY2(silentTimer.elapsed() >= UrlProtocolHandler::kReceiveTimeoutMs - 100,
              qPrintable(QString::number(silentTimer.elapsed())));

@@ -368,35 +368,6 @@ private slots:
         QCOMPARE(QsLogging::Logger::instance().loggingLevel(), QsLogging::WarnLevel);
     }
 
-    void productDbKeepsFirst_data()
-    {
-        QTest::addColumn<int>("first"); // 0: null, 1 and 2: two stores
-        QTest::addColumn<int>("second");
-        QTest::addColumn<int>("kept");
-
-        QTest::newRow("two stores") << 1 << 2 << 1;
-        QTest::newRow("null, then a store") << 0 << 1 << 1;
-        QTest::newRow("a store, then null") << 1 << 0 << 1;
-    }
-
-    void productDbKeepsFirst()
-    {
-        QFETCH(int, first);
-        QFETCH(int, second);
-        QFETCH(int, kept);
-
-        // Only the address matters; the store is never dereferenced here.
-        char stores[3] = {};
-        auto store = [&stores](int index) {
-            return index == 0 ? nullptr : reinterpret_cast<ProductDb*>(&stores[index]);
-        };
-        LogHandler handler;
-        QCOMPARE(handler.productDb(), nullptr);
-        handler.setProductDb(store(first));
-        handler.setProductDb(store(second));
-        QCOMPARE(handler.productDb(), store(kept));
-    }
-
     void concurrentLogging()
     {
         constexpr int threadCount = 4;

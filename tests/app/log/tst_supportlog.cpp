@@ -4,7 +4,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtCore/QtEndian>
@@ -208,17 +207,15 @@ private slots:
         QVERIFY(writeFile(path, compressed));
         QCOMPARE(mHandler->readCompressedLog(QUrl::fromLocalFile(path)), QString::fromUtf8(text));
 
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is needed to inflate the export with an outside tool");
         QProcess inflater;
-        inflater.start(python, {QStringLiteral("-c"),
-                                QStringLiteral("import zlib,sys\n"
-                                               "d=open(sys.argv[1],'rb').read()\n"
-                                               "t=zlib.decompress(d[4:])\n"
-                                               "assert int.from_bytes(d[:4],'big')==len(t)\n"
-                                               "sys.stdout.buffer.write(t)\n"),
-                                path});
+        inflater.start(QStringLiteral(TC_PYTHON3),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("import zlib,sys\n"
+                                       "d=open(sys.argv[1],'rb').read()\n"
+                                       "t=zlib.decompress(d[4:])\n"
+                                       "assert int.from_bytes(d[:4],'big')==len(t)\n"
+                                       "sys.stdout.buffer.write(t)\n"),
+                        path});
         QVERIFY(inflater.waitForFinished(30000));
         QCOMPARE(inflater.exitCode(), 0);
         const QByteArray outside = inflater.readAllStandardOutput();

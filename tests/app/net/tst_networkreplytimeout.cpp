@@ -97,12 +97,10 @@ private slots:
         QSignalSpy finished(reply, &QNetworkReply::finished);
         completeOnFinish(timeout, reply);
 
-        QElapsedTimer clock;
-        clock.start();
         timeout.set(reply, 200);
         timeout.set(reply, 10000);
+        // Only the first deadline ends it within the wait.
         QVERIFY(finished.wait(5000));
-        QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
         QTRY_VERIFY(guard.isNull());
         // The timer displaced by the second arming goes with the reply.

@@ -25,6 +25,7 @@ private slots:
     void resolution();
     void deviceIdentity_data();
     void deviceIdentity();
+    void deviceIdentityAnnounced();
     void validFollowsValueUntilWritten();
     void requestValue_data();
     void requestValue();
@@ -153,6 +154,53 @@ void TstTcQuickItem::deviceIdentity()
         QCOMPARE(service.item->itemGet(QStringLiteral("Serial")), nullptr);
     }
     QVERIFY(service.producer->requests.isEmpty());
+}
+
+// Pages bind to the identity before the device has reported it, and rebind
+// to other devices: every way the answer can change is announced.
+void TstTcQuickItem::deviceIdentityAnnounced()
+{
+    TestService first(QStringLiteral("svc"));
+    TestService second(QStringLiteral("other"));
+    second.item->itemGetOrCreateAndProduce(QStringLiteral("Serial"), QStringLiteral("HQ9"));
+    second.item->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), 0xA9);
+
+    TcQuickItem quick;
+    QSignalSpy serialChanged(&quick, &TcQuickItem::serialChanged);
+    QSignalSpy productIdChanged(&quick, &TcQuickItem::productIdChanged);
+    quick.setBind(QStringLiteral("svc/Dc/0/Voltage"));
+    QVERIFY(!serialChanged.isEmpty());
+    QVERIFY(!quick.serial().isValid());
+
+    // Reported after the binding: the item appears, then its value changes.
+    serialChanged.clear();
+    productIdChanged.clear();
+    first.item->itemGetOrCreateAndProduce(QStringLiteral("Serial"), QStringLiteral("HQ1"));
+    QVERIFY(!serialChanged.isEmpty());
+    QCOMPARE(quick.serial(), QVariant(QStringLiteral("HQ1")));
+    first.item->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), 0xA3);
+    QVERIFY(!productIdChanged.isEmpty());
+    QCOMPARE(quick.productId(), QVariant(0xA3));
+    serialChanged.clear();
+    first.item->itemGetOrCreateAndProduce(QStringLiteral("Serial"), QStringLiteral("HQ2"));
+    QCOMPARE(serialChanged.count(), 1);
+    QCOMPARE(quick.serial(), QVariant(QStringLiteral("HQ2")));
+
+    // Rebound to another device: announced, and the first one is let go.
+    serialChanged.clear();
+    productIdChanged.clear();
+    quick.setBind(QStringLiteral("other/Mode"));
+    QVERIFY(!serialChanged.isEmpty());
+    QVERIFY(!productIdChanged.isEmpty());
+    QCOMPARE(quick.serial(), QVariant(QStringLiteral("HQ9")));
+    QCOMPARE(quick.productId(), QVariant(0xA9));
+    serialChanged.clear();
+    productIdChanged.clear();
+    first.item->itemGetOrCreateAndProduce(QStringLiteral("Serial"), QStringLiteral("HQ3"));
+    first.item->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), 0xA4);
+    first.item->itemGetOrCreateAndProduce(QStringLiteral("Extra"), 1);
+    QCOMPARE(serialChanged.count(), 0);
+    QCOMPARE(productIdChanged.count(), 0);
 }
 
 void TstTcQuickItem::validFollowsValueUntilWritten()

@@ -4,7 +4,6 @@
 #include "KxTestTree.h"
 #include "ProductDb.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -339,22 +338,26 @@ void TstInstantReadoutHelper::changeBurstRefreshesOnce()
 {
     Fixture f;
     f.know(QStringLiteral("HQ001"), kCharger, QStringLiteral("Mine"));
-    InstantReadoutHelper* cache = f.start(20, 400, 60000);
+    InstantReadoutHelper* cache = f.start(20, 1000, 60000);
     TestService service(QStringLiteral("dev.ble_01"));
     report(service, kCharger, QStringLiteral("BLE HQ001"));
     InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
     QTRY_COMPARE(f.published.size(), 1);
 
-    QElapsedTimer clock;
-    clock.start();
     QMetaObject::invokeMethod(record->qmlObject, "instantReadoutChanged");
     QVERIFY(record->updatePending);
-    QCOMPARE(record->timer->interval(), 400);
-    QTest::qWait(300);
+    QCOMPARE(record->timer->interval(), 1000);
+    // Some of the wait has passed; the refresh has not come yet.
+    QTRY_VERIFY(record->timer->remainingTime() < 980);
+    QVERIFY(record->updatePending);
+    const int remaining = record->timer->remainingTime();
     QMetaObject::invokeMethod(record->qmlObject, "instantReadoutChanged");
+    // Counted from the first report: a restarted wait would have the whole
+    // second left again.
+    QVERIFY2(record->timer->remainingTime() <= remaining,
+             qPrintable(QString::number(record->timer->remainingTime())));
+    QCOMPARE(f.published.size(), 1);
     QTRY_COMPARE(f.published.size(), 2);
-    // Counted from the first report: a restarted wait would end after 700 ms.
-    QVERIFY2(clock.elapsed() < 650, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!record->updatePending);
     QCOMPARE(record->timer->interval(), 60000);
 }

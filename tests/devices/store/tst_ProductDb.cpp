@@ -1,3 +1,4 @@
+#include "KitLogRecorder.h"
 #include "ProductDb.h"
 
 #include <QsLog.h>
@@ -6,7 +7,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QMutex>
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
@@ -24,28 +24,9 @@ namespace {
 const QString kStoreName = QStringLiteral("d25b6546b47ebb21a04ff86a2c4fbb76.sqlite");
 const char kChildArg[] = "--read-only-child";
 
-// Keeps every line the logging kit and Qt's message system write, so a test
-// can look for secrets in them.
-class CapturedLog : public QsLogging::Destination
-{
-public:
-    void write(const QString& message, QsLogging::Level) override
-    {
-        QMutexLocker lock(&mutex);
-        lines << message;
-    }
-    bool isValid() override { return true; }
-    QStringList take()
-    {
-        QMutexLocker lock(&mutex);
-        return std::exchange(lines, {});
-    }
-
-    QMutex mutex;
-    QStringList lines;
-};
-
-std::shared_ptr<CapturedLog> gLog;
+// Every line the logging kit writes, so a test can look for secrets in them
+// (beside gQtMessages, those of Qt's message system).
+std::shared_ptr<KitLogRecorder> gLog;
 QStringList gQtMessages;
 
 void captureQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
@@ -57,7 +38,7 @@ void captureQtMessage(QtMsgType, const QMessageLogContext&, const QString& messa
 QString sqlite(const QString& path, const QString& sql)
 {
     QProcess process;
-    process.start(QStringLiteral("sqlite3"), {path, sql});
+    process.start(QStringLiteral(TC_SQLITE3), {path, sql});
     if (!process.waitForFinished(10000) || process.exitCode() != 0)
         return QStringLiteral("<sqlite3 failed: %1>")
             .arg(QString::fromLocal8Bit(process.readAllStandardError()));
@@ -157,8 +138,7 @@ private:
 
 void TstProductDb::initTestCase()
 {
-    gLog = std::make_shared<CapturedLog>();
-    QsLogging::Logger::instance().addDestination(gLog);
+    gLog = KitLogRecorder::install();
     QsLogging::Logger::instance().setLoggingLevel(QsLogging::DebugLevel);
 }
 
@@ -167,7 +147,7 @@ void TstProductDb::init()
     mDir = std::make_unique<QTemporaryDir>();
     QVERIFY(mDir->isValid());
     QDir(mDir->path()).mkpath(QStringLiteral("qml/Databases"));
-    gLog->take();
+    gLog->takeTexts();
 }
 
 ProductDb::Location TstProductDb::location() const
@@ -392,7 +372,7 @@ void TstProductDb::openFailureIsReported()
 
     db->syncNetwork(QStringLiteral("00aa"), QStringLiteral("k"), QStringLiteral("n"));
     QVERIFY(!db->checkNetworkExists(QStringLiteral("00aa")));
-    const QStringList log = gLog->take();
+    const QStringList log = gLog->takeTexts();
     QVERIFY(
         !log.filter(QStringLiteral("WARN")).filter(QStringLiteral("Cannot open store")).isEmpty());
     QVERIFY(!log.filter(QStringLiteral("WARN")).filter(QStringLiteral("Write failed")).isEmpty());
@@ -750,7 +730,7 @@ void TstProductDb::secretsNeverLogged()
     }
     qInstallMessageHandler(previous);
 
-    const QStringList lines = gLog->take() + gQtMessages;
+    const QStringList lines = gLog->takeTexts() + gQtMessages;
     QVERIFY(!lines.filter(QStringLiteral("Write failed")).isEmpty()); // the failures were logged
     for (const QString& secret : {networkKey, hex(key(1)), pinCipher})
         QVERIFY2(lines.filter(secret, Qt::CaseInsensitive).isEmpty(), qPrintable(secret));

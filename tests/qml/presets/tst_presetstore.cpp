@@ -9,7 +9,6 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -245,7 +244,6 @@ class TstPresetStore : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void createsFreshStore();
     void migratesLegacyStore_data();
     void migratesLegacyStore();
@@ -257,15 +255,8 @@ private:
     QJsonArray query(const QString& storage, const QString& sql);
     void runSql(const QString& storage, const QString& sql);
     QString storedVersion(const QString& storage);
-    QString m_sqlite;
+    const QString m_sqlite = QStringLiteral(TC_SQLITE3);
 };
-
-void TstPresetStore::initTestCase()
-{
-    m_sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (m_sqlite.isEmpty())
-        QSKIP("the sqlite3 command-line tool is not installed");
-}
 
 QJsonArray TstPresetStore::query(const QString& storage, const QString& sql)
 {

@@ -1,23 +1,18 @@
 // Text conversion through iconv, UTF-8 scanning and truncation at character
 // boundaries, the Latin-1 truncating copies, the string routines, the
 // engine's message hooks and the serial-number text of network addresses.
-#include "KxEcho.h"
+#include "KitLogRecorder.h"
 #include "KxString.h"
 #include "KxText.h"
 #include "NetworkingAddress.h"
 #include "QsLog.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QMutex>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -41,27 +36,6 @@ QByteArray adopt(char* text)
     return copy;
 }
 
-class RecordingDestination : public QsLogging::Destination
-{
-public:
-    void write(const QString& message, QsLogging::Level level) override
-    {
-        QMutexLocker lock(&mutex);
-        lines.append({message, level});
-    }
-    bool isValid() override { return true; }
-
-    QList<QPair<QString, QsLogging::Level>> take()
-    {
-        QMutexLocker lock(&mutex);
-        return std::exchange(lines, {});
-    }
-
-private:
-    QMutex mutex;
-    QList<QPair<QString, QsLogging::Level>> lines;
-};
-
 } // namespace
 
 class TstKxText : public QObject
@@ -83,13 +57,11 @@ private slots:
     void utf8ToLatinTruncate_data();
     void utf8ToLatinTruncate();
     void stringRoutines();
-    void echoHooks();
-    void echoFromThreads();
     void addressText_data();
     void addressText();
 
 private:
-    std::shared_ptr<RecordingDestination> mLog = std::make_shared<RecordingDestination>();
+    std::shared_ptr<KitLogRecorder> mLog;
 };
 
 void TstKxText::initTestCase()
@@ -99,7 +71,7 @@ void TstKxText::initTestCase()
     QsLogging::Logger& logger = QsLogging::Logger::instance();
     logger.setIncludeLogLevel(false);
     logger.setIncludeTimestamp(false);
-    logger.addDestination(mLog);
+    mLog = KitLogRecorder::install();
     QCOMPARE(kxUtf8ConversionInit(), 1);
     QCOMPARE(kxUtf8ConversionInit(), 1); // again, without leaking the first set
 }
@@ -343,51 +315,6 @@ void TstKxText::stringRoutines()
     QCOMPARE(kx_strcpy(buffer, 1, "xy"), size_t(2));
     QCOMPARE(QByteArray(buffer), QByteArray("xy"));
     QCOMPARE(kx_strcat(buffer, 0, ""), size_t(2));
-}
-
-void TstKxText::echoHooks()
-{
-    QsLogging::Logger& logger = QsLogging::Logger::instance();
-    mLog->take();
-    logger.setLoggingLevel(QsLogging::InfoLevel);
-    kxEchoInfo("Found %s", "charger 7");
-    kxEchoWarning("Update attempt %u", 3u);
-    kxEchoError("Reception error received! attempts left: %u", 2u);
-
-    logger.setLoggingLevel(QsLogging::WarnLevel);
-    kxEchoInfo("suppressed");
-    kxEchoWarning("%d%%", 50);
-    logger.setLoggingLevel(QsLogging::InfoLevel);
-
-    const QList<QPair<QString, QsLogging::Level>> expected = {
-        {"[KXDLIB] Found charger 7", QsLogging::InfoLevel},
-        {"[KXDLIB] Update attempt 3", QsLogging::WarnLevel},
-        {"[KXDLIB] Reception error received! attempts left: 2", QsLogging::ErrorLevel},
-        {"[KXDLIB] 50%", QsLogging::WarnLevel},
-    };
-    QCOMPARE(mLog->take(), expected);
-}
-
-// The blocking engine echoes from its worker thread while the GUI thread
-// logs too: every line arrives whole.
-void TstKxText::echoFromThreads()
-{
-    mLog->take();
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back(QThread::create([t] {
-            for (int i = 0; i < 200; ++i)
-                kxEchoInfo("thread %d line %d", t, i);
-        }));
-        threads.back()->start();
-    }
-    for (auto& thread : threads)
-        QVERIFY(thread->wait(10000));
-    const auto lines = mLog->take();
-    QCOMPARE(lines.size(), 800);
-    for (const auto& line : lines)
-        QVERIFY(
-            QRegularExpression("^\\[KXDLIB\\] thread \\d line \\d+$").match(line.first).hasMatch());
 }
 
 void TstKxText::addressText_data()

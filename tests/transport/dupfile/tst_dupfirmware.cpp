@@ -8,7 +8,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -251,9 +250,6 @@ void TestDupFirmware::decodeBlock()
 
 void TestDupFirmware::generatedFirmwareOfRealisticSize()
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        QSKIP("python3 is not installed");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("big.dup"));
@@ -261,7 +257,7 @@ void TestDupFirmware::generatedFirmwareOfRealisticSize()
     const unsigned start = 0x1000;
 
     QProcess generator;
-    generator.start(python,
+    generator.start(QStringLiteral(TC_PYTHON3),
                     {QStringLiteral(DUP_GENERATOR), QStringLiteral("-o"), path,
                      QStringLiteral("--size"), QString::number(size), QStringLiteral("--content"),
                      QStringLiteral("2"), QStringLiteral("--kxregs")});

@@ -46,9 +46,11 @@ inline kxdirect::KxDirectDeviceType familyOf(quint16 productId)
 // `baud`: the faster rate to program at, 0 for none. An error escaping the
 // update counts as the runner's result 4. When the update has not returned
 // after `timeoutMs`, the driver is shut down (as on quitting the program) and
-// the update gets a few seconds more to wind down.
+// the update gets a few seconds more to wind down. `productName` is handed to
+// the updater as its name lookup.
 inline UpdateResult runUpdate(const QString& portPath, kxdirect::Firmware& firmware,
-                              quint16 productId, quint32 baud, int timeoutMs)
+                              quint16 productId, quint32 baud, int timeoutMs,
+                              kxdirect::Updater::ProductNameLookup productName = {})
 {
     UpdateResult result;
     kxdirect::QtSerialDriver driver(portPath);
@@ -62,6 +64,7 @@ inline UpdateResult runUpdate(const QString& portPath, kxdirect::Firmware& firmw
         {
             kxdirect::ZcmSerial serial(driver);
             kxdirect::Updater updater(serial);
+            updater.productName = productName;
             updater.progress.connect([&](kxdirect::UpdateState state, uint32_t value) {
                 std::lock_guard<std::mutex> lock(reportsMutex);
                 result.reports.append({state, value});

@@ -2,6 +2,8 @@
 // thread, the engine's port driver on a pty, the device simulator in its
 // application and boot-loader modes on the other end. Real time; every run
 // is bounded and an update that does not return counts as a failure.
+#include "KitLogRecorder.h"
+#include "QsLog.h"
 #include "UpdateRun.h"
 #include "VuraviSimulator.h"
 
@@ -60,6 +62,8 @@ private slots:
     void updatesAndCarriesSettings();
     void failuresEndWithTheirExitCode_data();
     void failuresEndWithTheirExitCode();
+    void refusedFileNamesItsProduct_data();
+    void refusedFileNamesItsProduct();
     void unsoundBlocksNeverErase_data();
     void unsoundBlocksNeverErase();
     void quitDuringUpdateReturnsPromptly();
@@ -239,6 +243,61 @@ void TestSerialUpdate::failuresEndWithTheirExitCode()
     QCOMPARE(mSim->eraseCount(), erases);
     if (erases == 0)
         QVERIFY(mSim->programmedBlocks().isEmpty());
+}
+
+void TestSerialUpdate::refusedFileNamesItsProduct_data()
+{
+    QTest::addColumn<QString>("tableName"); // what the lookup answers
+    QTest::addColumn<bool>("hasLookup");
+    QTest::addColumn<bool>("namedByTable"); // else by the file's description
+
+    QTest::newRow("known to the table") << "Alvest 12/300" << true << true;
+    QTest::newRow("unknown to the table") << QString() << true << false;
+    QTest::newRow("no lookup") << QString() << false << false;
+}
+
+// The product table lives above the engine: the updater names the product a
+// refused file is for through the lookup it is handed, and only for the id
+// the file lists.
+void TestSerialUpdate::refusedFileNamesItsProduct()
+{
+    QFETCH(QString, tableName);
+    QFETCH(bool, hasLookup);
+    QFETCH(bool, namedByTable);
+
+    kxdirect::Firmware firmware;
+    QVERIFY(load(QStringLiteral("other-product.dup"), firmware));
+    prepareDevice(firmware, SolarCharger);
+    QList<quint16> asked;
+    kxdirect::Updater::ProductNameLookup lookup;
+    if (hasLookup) {
+        lookup = [&asked, tableName](uint16_t id) {
+            asked.append(id); // on the worker, read after it has ended
+            return tableName.toStdString();
+        };
+    }
+
+    static const std::shared_ptr<KitLogRecorder> log = KitLogRecorder::install();
+    QsLogging::Logger& logger = QsLogging::Logger::instance();
+    logger.setIncludeLogLevel(false);
+    logger.setIncludeTimestamp(false);
+    log->take();
+    const QsLogging::Level level = logger.loggingLevel();
+    logger.setLoggingLevel(QsLogging::InfoLevel);
+    const updtest::UpdateResult run =
+        updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, 60000, lookup);
+    logger.setLoggingLevel(level);
+
+    QVERIFY(!run.hung);
+    QCOMPARE(run.exitCode, 90);
+    const QString name =
+        namedByTable ? tableName : QString::fromStdString(firmware.getDescription());
+    QVERIFY(!name.isEmpty());
+    const QString expected =
+        QStringLiteral("[KXDLIB] Firmware %1 not for this device. Skipping.").arg(name);
+    const QStringList lines = log->takeTexts();
+    QVERIFY2(lines.contains(expected), qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(asked, hasLookup ? QList<quint16>{0x0300} : QList<quint16>());
 }
 
 void TestSerialUpdate::unsoundBlocksNeverErase_data()

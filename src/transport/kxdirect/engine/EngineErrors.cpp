@@ -1,6 +1,5 @@
 #include "EngineErrors.h"
 
-#include "KxEcho.h"
 #include "KxLog.h"
 
 namespace kxdirect {

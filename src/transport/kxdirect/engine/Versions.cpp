@@ -1,6 +1,6 @@
 #include "Versions.h"
 
-#include "KxEcho.h"
+#include "KxLog.h"
 
 #include <cstdio>
 #include <vector>

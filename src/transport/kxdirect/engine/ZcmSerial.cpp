@@ -1,7 +1,6 @@
 #include "ZcmSerial.h"
 
 #include "ConcurrentQueue.h"
-#include "KxEcho.h"
 #include "KxLog.h"
 
 #include <boost/signals2/connection.hpp>

@@ -2,9 +2,7 @@
 
 #include "EngineErrors.h"
 #include "HexProto.h"
-#include "KxEcho.h"
 #include "KxLog.h"
-#include "KxProductTable.h"
 #include "Settings.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -20,13 +18,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The name of the product a refused file is for: a single listed id names it,
-// a list or range falls back to the file's own description.
-std::string fileProductName(const Firmware& firmware, const std::string& ids)
+// The name of the product a refused file is for: a single listed id that the
+// lookup knows names it; a list, a range or an unknown id falls back to the
+// file's own description.
+std::string fileProductName(const Updater::ProductNameLookup& lookup, const Firmware& firmware,
+                            const std::string& ids)
 {
-    if (ids.find(':') == std::string::npos && ids.find(',') == std::string::npos) {
-        const char* known = kxProductGetName(uint16_t(std::strtoul(ids.c_str(), nullptr, 0)));
-        if (known && std::string(known) != "unknown")
+    if (lookup && ids.find(':') == std::string::npos && ids.find(',') == std::string::npos) {
+        std::string known = lookup(uint16_t(std::strtoul(ids.c_str(), nullptr, 0)));
+        if (!known.empty())
             return known;
     }
     return firmware.getDescription();
@@ -144,7 +144,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
     const std::string ids = firmware.getDeviceIds();
     if (!Settings::productIdMatch(productId, ids)) {
         kxEchoError("Firmware %s not for this device. Skipping.",
-                    fileProductName(firmware, ids).c_str());
+                    fileProductName(productName, firmware, ids).c_str());
         report(UpdateFailed);
         return 90;
     }
@@ -505,7 +505,8 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
             } else {
                 const std::string ids = firmware.getDeviceIds();
                 if (!Settings::productIdMatch(productId, ids)) {
-                    kxEchoError("Firmware for %s", fileProductName(firmware, ids).c_str());
+                    kxEchoError("Firmware for %s",
+                                fileProductName(productName, firmware, ids).c_str());
                     fail("Firmware not for this device. Aborting", 90);
                 }
             }

@@ -8,6 +8,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ public:
     int performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
                          std::string name);
     int performZcmUpdateAttempt(Firmware& firmware, VersionId& version, KxDirectDeviceType type);
+
+    // The product table's name of a product id, empty when the id is
+    // unknown. Only the message about a file meant for another product uses
+    // it; without one that message names the file's own description.
+    using ProductNameLookup = std::function<std::string(uint16_t)>;
+    ProductNameLookup productName;
 
     boost::signals2::signal<void(UpdateState, uint32_t)> progress;
     ZcmSerial& serial;

@@ -1,4 +1,4 @@
-#include "KxregItem.h"
+#include "DupKxregItem.h"
 
 #include "EngineErrors.h"
 

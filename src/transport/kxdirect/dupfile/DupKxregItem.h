@@ -8,6 +8,9 @@
 
 namespace kxdirect {
 
+// kxdirect::KxregItem, the .dup file's register item (the file name keeps it
+// apart from the item service's KxregItem.h).
+//
 // One setting carried over a firmware update: where to read it, where to
 // write it back, and when it applies. Values are hexadecimal digit texts,
 // most significant digit first, as the description and the device's

@@ -1,0 +1,101 @@
+# The layers of the project's libraries, lowest first. A library may link
+# libraries of its own layer and of lower ones only; names joined by ":"
+# share a layer. The configure step fails on any link that points upward, so the
+# rule holds without anyone having to remember it.
+set(TC_LAYERS
+    "platform"
+    "transport"
+    "registers"
+    "devices:settings:ble:network:firmware"
+    "app"
+    "ui"
+    "tests")
+
+# tc_layer(<target> <layer>): declared beside the target's definition.
+function(tc_layer target layer)
+    _tc_layer_rank(${layer} rank)
+    if(rank LESS 0)
+        message(FATAL_ERROR "tc_layer(${target} ${layer}): no such layer; the layers are: ${TC_LAYERS}")
+    endif()
+    set_property(TARGET ${target} PROPERTY TC_LAYER ${layer})
+endfunction()
+
+function(_tc_layer_rank layer out)
+    set(rank -1)
+    set(index 0)
+    foreach(names IN LISTS TC_LAYERS)
+        string(REPLACE ":" ";" names "${names}")
+        if(layer IN_LIST names)
+            set(rank ${index})
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+function(_tc_collect_targets dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        _tc_collect_targets(${sub} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Run once at the end of the top-level list file, when every target exists.
+# Every static library that the project defines must declare its layer; the
+# static plugin and object libraries that Qt's commands generate for a target
+# are left out.
+function(tc_check_layers)
+    _tc_collect_targets(${PROJECT_SOURCE_DIR} targets)
+    set(errors)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC|SHARED|MODULE|INTERFACE)_LIBRARY$")
+            continue()
+        endif()
+        get_target_property(layer ${target} TC_LAYER)
+        if(NOT layer)
+            get_target_property(generated ${target} _qt_is_plugin_target)
+            if(type STREQUAL "STATIC_LIBRARY" AND NOT generated)
+                list(APPEND errors "  ${target} declares no layer: add tc_layer(${target} <layer>) beside its definition")
+            endif()
+            continue()
+        endif()
+        _tc_layer_rank(${layer} rank)
+
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+        set(linked)
+        foreach(item IN LISTS direct interface)
+            # Generator expressions ($<LINK_ONLY:...>, $<LINK_LIBRARY:...>)
+            # wrap the names, and no layered target has "::" in its name: every
+            # word that names a target counts.
+            string(REGEX MATCHALL "[A-Za-z0-9_.+-]+" words "${item}")
+            foreach(word IN LISTS words)
+                if(TARGET ${word})
+                    list(APPEND linked ${word})
+                endif()
+            endforeach()
+        endforeach()
+        list(REMOVE_DUPLICATES linked)
+
+        foreach(dependency IN LISTS linked)
+            get_target_property(dependencyLayer ${dependency} TC_LAYER)
+            if(NOT dependencyLayer)
+                continue()
+            endif()
+            _tc_layer_rank(${dependencyLayer} dependencyRank)
+            if(dependencyRank GREATER rank)
+                list(APPEND errors "  ${target} (${layer}) links ${dependency} (${dependencyLayer}), a higher layer")
+            endif()
+        endforeach()
+    endforeach()
+    if(errors)
+        string(REPLACE ";" "\n" errors "${errors}")
+        string(REPLACE ";" " < " order "${TC_LAYERS}")
+        string(REPLACE ":" "/" order "${order}")
+        message(FATAL_ERROR "Library layers: links point down only (${order}):\n${errors}")
+    endif()
+endfunction()
