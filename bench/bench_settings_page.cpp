@@ -14,6 +14,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlComponent>
@@ -181,6 +182,9 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     quickpage::prepareApplication(QStringLiteral("bench_settings_page"));
+    // Log lines would be timed with the pages.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("*.debug=false\nqml.info=false\njs.info=false"));
     Bench bench;
     g = &bench;
     bench.engine = std::make_unique<QQmlApplicationEngine>();
@@ -231,6 +235,14 @@ int main(int argc, char** argv)
     std::unique_ptr<QQmlComponent> wrapper =
         compile("import qml\nQmlProductsWrapper {}\n", "bench_wrapper.qml");
     std::unique_ptr<QObject> wrapperObject(wrapper->create());
+
+    // The first creation of a type compiles it; what is timed is a page
+    // opened again.
+    for (auto* c : {bench.itemSet.get(), bench.plainObjects.get(), bench.settingsPage.get(),
+                    bench.plainPage.get()}) {
+        std::unique_ptr<QObject> warm(c->create());
+        QCoreApplication::processEvents();
+    }
 
     benchmark::RegisterBenchmark("BM_ItemSet300", [](benchmark::State& s) {
         create(s, *g->itemSet);

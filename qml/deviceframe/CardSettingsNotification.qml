@@ -102,6 +102,7 @@ Item {
                 RowLayout {
                     id: buttonRow
 
+                    objectName: "buttonRow"
                     spacing: 0
                     Layout.minimumHeight: 16
                     Layout.alignment: Qt.AlignRight

@@ -93,6 +93,7 @@ Pane {
             anchors.verticalCenter: parent.verticalCenter
 
             MouseArea {
+                objectName: "clearArea"
                 anchors.fill: parent
                 anchors.margins: -5
                 onClicked: {

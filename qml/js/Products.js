@@ -504,21 +504,45 @@ function getDevice(pid) {
     return ProductsHelper.device(String(pid))
 }
 
+// The four members of the definitions' entry the records take, per id. The
+// definitions are read once at start-up and never change, and crossing into
+// the back end for every call costs more than the whole rule chain; records
+// themselves stay new per call.
+var _entries = ({})
+
+function _entry(id) {
+    var cached = _entries[id]
+    if (cached !== undefined)
+        return cached
+    // A throw here (no helper yet) is the caller's start-up order fault.
+    var entry = ProductsHelper.device(id)
+    var known = Object.keys(entry).length !== 0
+    cached = {
+        "known": known,
+        "family": known ? _entryText(entry, "family") : "",
+        "model": known ? _entryText(entry, "model") : "",
+        "flags": known ? _entryText(entry, "flags") : "",
+        "remark": known ? _entryText(entry, "remark") : ""
+    }
+    _entries[id] = cached
+    return cached
+}
+
 function getDeviceDetails(inPid) {
     var r = _newRecord(normalisedId(inPid))
-    // A throw here (no helper yet) is the caller's start-up order fault.
-    var entry = ProductsHelper.device(r.pid)
-    if (Object.keys(entry).length === 0) {
+    var entry = _entry(r.pid)
+    if (!entry.known) {
         // Ids the definitions lack still get a name the lists can show; no
         // PUK reset is offered for a product nobody knows.
         r.family = "ZA.Vuravi"
         r.model = _unknownModel(r.pid)
         r.hasPukCode = false
     } else {
-        r.family = _entryText(entry, "family")
-        r.model = _entryText(entry, "model")
-        r.flags = _entryText(entry, "flags")
-        r.remark = _entryText(entry, "remark")
+        r.family = entry.family
+        r.model = entry.model
+        // A list of its own per record: callers may change what they get.
+        r.flags = Array.isArray(entry.flags) ? entry.flags.slice() : entry.flags
+        r.remark = entry.remark
     }
     _applyChain(r)
     return r

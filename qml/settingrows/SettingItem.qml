@@ -122,12 +122,16 @@ Rectangle {
             Layout.leftMargin: 4
             Layout.rightMargin: 4
 
-            IconFont {
+            // The report icon and the preview marker are made only on the
+            // rows that show them: a page holds a hundred rows or more.
+            Loader {
                 anchors.centerIn: parent
-                name: "report"
-                size: 16
-                color: "orange"
-                opacity: root.report && feedbackIcon.opacity === 0 ? 1 : 0
+                active: root.report && feedbackIcon.opacity === 0
+                sourceComponent: IconFont {
+                    name: "report"
+                    size: 16
+                    color: "orange"
+                }
             }
 
             IconFont {
@@ -180,12 +184,15 @@ Rectangle {
                 }
             }
 
-            IconFont {
+            Loader {
+                objectName: "previewMarker"
                 anchors.centerIn: parent
-                name: "radio_button_checked"
-                size: 16
-                color: "orange"
-                visible: root.feedback && root._itemState === KxQuickItem.Preview
+                active: root.feedback && root._itemState === KxQuickItem.Preview
+                sourceComponent: IconFont {
+                    name: "radio_button_checked"
+                    size: 16
+                    color: "orange"
+                }
             }
 
             Image {
@@ -200,8 +207,11 @@ Rectangle {
                 sourceSize.height: 24
                 fillMode: Image.PreserveAspectFit
                 visible: root.isSystemSharedSetting
-                source: iconIndex === -1 ? "qrc:/theme/ic_system_shared_settings.svg"
-                                         : "qrc:/theme/ic_system_shared_settings_" + iconIndex + ".svg"
+                // Loaded only on the rows that show it: most rows never do.
+                source: !root.isSystemSharedSetting ? ""
+                                                    : iconIndex === -1
+                                                      ? "qrc:/theme/ic_system_shared_settings.svg"
+                                                      : "qrc:/theme/ic_system_shared_settings_" + iconIndex + ".svg"
 
                 SequentialAnimation {
                     id: sharedAnimation

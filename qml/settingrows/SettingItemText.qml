@@ -20,6 +20,7 @@ SettingItem {
     VLabel {
         id: valueLabel
 
+        objectName: "valueLabel"
         text: {
             var shown = root.getValueConversion(root.item ? root.item.value : undefined)
             return shown === undefined || shown === null ? "" : String(shown)

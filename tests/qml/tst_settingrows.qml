@@ -166,6 +166,7 @@ TestCase {
         // Device text is shown as it is, never as markup.
         item.value = "<b>x</b>"
         compare(row.text, "<b>x</b>")
+        compare(findChild(row, "valueLabel").textFormat, Text.PlainText)
         mouseClick(row, 10, row.height / 2)
         compare(clicked.count, 1)
     }
@@ -205,6 +206,8 @@ TestCase {
         var follows = createTemporaryObject(baseRow, host, { "item.bind": uid("/Setting") })
         follows.itemState = Qt.binding(() => other.state)
         TestTree.setState(uid("/Setting"), KxQuickItem.Preview)
+        verify(!findChild(off, "previewMarker").active)
+        verify(findChild(follows, "previewMarker").active)
         TestTree.setState(uid("/Other"), KxQuickItem.Storing)
         TestTree.setState(uid("/Other"), KxQuickItem.Synchronized)
         verify(!off.itemChangedValue)

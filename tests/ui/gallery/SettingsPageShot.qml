@@ -34,7 +34,7 @@ Rectangle {
     // A write to each of the first two rows; only the second is confirmed.
     Timer {
         id: writes
-        interval: 100
+        interval: 500
         onTriggered: {
             TestTree.setState(root.uid("/Settings/Load"), 3)
             TestTree.setState(root.uid("/Settings/Charger"), 3)

@@ -120,8 +120,9 @@ int main(int argc, char** argv)
     } shots[] = {{1, "-light.png"}, {2, "-dark.png"}};
     for (const auto& shot : shots) {
         style->setProperty("themeMode", shot.themeMode);
-        // Long enough for the write feedback of a confirmed setting (1 s).
-        settle(1500);
+        // Long enough for the write feedback of a confirmed setting (1 s),
+        // also on a loaded machine.
+        settle(2500);
         const QImage image = view.grabWindow();
         const QString path = outDir.filePath(name + QLatin1String(shot.suffix));
         if (blank(image)) {
