@@ -18,14 +18,29 @@ KxQuickItem {
             }
         })
     property bool logSetValueEvent: true
+    // Secrets (PIN, PUK, lock and network keys) reach the event log only as
+    // "****".
+    property bool obfuscateLogSetValue: false
+    property bool isSystemSharedSetting: false
+    property bool isUserSetting: false
 
     readonly property bool _localFormatter: unit !== "" || decimals !== -1
+    readonly property string __text: _localFormatter ? formattedText() : _plainText(sourceText)
+    readonly property string _text: __text !== "" ? __text : invalidText
+
+    // Groups and item sets find their data items by this name.
+    objectName: "ZUdiItem"
 
     function _toDisplay(v) {
         return unitConverter ? unitConverter.toDisplayUnit(v) : v
     }
 
-    function _formattedText() {
+    function _plainText(t) {
+        var shown = _toDisplay(t)
+        return shown === undefined || shown === null ? "" : String(shown)
+    }
+
+    function formattedText() {
         if (value === undefined || value === null)
             return invalidText
         var places = decimals !== -1 ? decimals : Math.round(-Math.log(Number(resolution)) / Math.LN10)
@@ -41,16 +56,13 @@ KxQuickItem {
         return fixed + unit
     }
 
-    function _text() {
+    function _shownText() {
         if (value === undefined || value === null)
             return invalidText
-        var shown = _localFormatter ? _formattedText() : _toDisplay(sourceText)
-        if (shown === undefined || shown === null || String(shown) === "")
-            return invalidText
-        return String(shown)
+        return _text
     }
 
-    text: _text()
+    text: _shownText()
 
     function setValue(v) {
         var internal = unitConverter ? unitConverter.toInternalUnit(v) : v
@@ -60,9 +72,13 @@ KxQuickItem {
             value = internal
             return
         }
-        if (logSetValueEvent && typeof LogHandler !== "undefined" && LogHandler)
-            LogHandler.logSetValue(serial === undefined ? "" : String(serial), productId,
-                                   uid, value, internal)
+        // Logged before the write is sent, so the log shows the intent even
+        // when the write never reaches the device.
+        if (logSetValueEvent && typeof LogHandler !== "undefined" && LogHandler) {
+            var hidden = obfuscateLogSetValue
+            LogHandler.logSetValue(serial === undefined ? "" : String(serial), productId, uid,
+                                   hidden ? "****" : value, hidden ? "****" : internal)
+        }
         setRawValue(internal)
     }
 }

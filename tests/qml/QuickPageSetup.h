@@ -7,6 +7,7 @@
 // theme-switch benchmark.
 
 #include "DesktopColorScheme.h"
+#include "ParentDevicesListModel.h"
 #include "PlatformHelper.h"
 #include "ProfileManager.h"
 #include "RandomBytes.h"
@@ -33,6 +34,9 @@ inline bool prepareApplication(const QString& applicationName)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The value item under the rows.
     qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
+    // The chain of parent devices that every device's item set follows.
+    qmlRegisterType<ParentDevicesListModel>("com.tamselo.tamselo_connect", 1, 0,
+                                            "ParentDevicesList");
     RandomBytes::registerQmlSingleton();
     return ThemeFonts::registerApplicationFonts();
 }

@@ -94,8 +94,6 @@ public slots:
                                                   QStringLiteral("given as \"localDevices\""));
         qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                                 "DeviceUpdatesList");
-        qmlRegisterType<ParentDevicesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                                "ParentDevicesList");
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
         m_openedUrls = std::make_unique<OpenedUrls>();

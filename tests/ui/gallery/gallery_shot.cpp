@@ -1,6 +1,9 @@
-// Shows the gallery of base controls in the light and the dark theme and
-// saves a picture of each: <out-dir>/gallery-light.png and gallery-dark.png.
-// Any QML warning, a page that does not load or a blank picture fails the run.
+// Shows a page (by default the gallery of base controls) in the light and
+// the dark theme and saves a picture of each: <out-dir>/<name>-light.png and
+// <name>-dark.png. Pages that show item states make their items through the
+// test tree ("TestTree"). Any QML warning, a page that does not load or a
+// blank picture fails the run.
+#include "KxQmlTestTree.h"
 #include "QuickPageSetup.h"
 
 #include <QtCore/QDir>
@@ -67,10 +70,13 @@ int main(int argc, char** argv)
 {
     g_previousHandler = qInstallMessageHandler(countingHandler);
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <out-dir>\n", argv[0]);
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <out-dir> [<page.qml> <name>]\n", argv[0]);
         return 2;
     }
+    const QString page =
+        argc == 4 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TC_GALLERY_QML);
+    const QString name = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("gallery");
     const QDir outDir(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(outDir.path())) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
@@ -82,6 +88,8 @@ int main(int argc, char** argv)
     DesktopColorScheme colorScheme(false);
     QQmlEngine engine;
     quickpage::prepareEngine(engine, colorScheme);
+    KxQmlTestTree tree;
+    engine.rootContext()->setContextProperty(QStringLiteral("TestTree"), &tree);
     QObject::connect(&engine, &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
         g_qmlWarnings += int(errors.size());
         for (const QQmlError& error : errors)
@@ -96,7 +104,7 @@ int main(int argc, char** argv)
 
     QQuickView view(&engine, nullptr);
     view.setResizeMode(QQuickView::SizeViewToRootObject);
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(TC_GALLERY_QML)));
+    view.setSource(QUrl::fromLocalFile(page));
     if (view.status() != QQuickView::Ready) {
         for (const QQmlError& error : view.errors())
             std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
@@ -108,15 +116,17 @@ int main(int argc, char** argv)
     const struct
     {
         int themeMode;
-        const char* file;
-    } shots[] = {{1, "gallery-light.png"}, {2, "gallery-dark.png"}};
+        const char* suffix;
+    } shots[] = {{1, "-light.png"}, {2, "-dark.png"}};
     for (const auto& shot : shots) {
         style->setProperty("themeMode", shot.themeMode);
-        settle(800);
+        // Long enough for the write feedback of a confirmed setting (1 s),
+        // also on a loaded machine.
+        settle(2500);
         const QImage image = view.grabWindow();
-        const QString path = outDir.filePath(QString::fromLatin1(shot.file));
+        const QString path = outDir.filePath(name + QLatin1String(shot.suffix));
         if (blank(image)) {
-            std::fprintf(stderr, "%s: blank picture\n", shot.file);
+            std::fprintf(stderr, "%s: blank picture\n", qPrintable(path));
             ++failures;
         } else if (!image.save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

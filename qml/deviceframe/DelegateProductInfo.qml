@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Layouts
+import qml
+
+// One title-and-value row of the information cards, with room at the right
+// for a button or a switch. It shows what its card binds; it reads nothing.
+Item {
+    id: root
+
+    default property alias content: slot.data
+    property string name: ""
+    property string description: ""
+    property bool editable: true
+    readonly property int descriptionLabelHeight: valueLabel.height
+
+    Layout.fillWidth: true
+    Layout.preferredHeight: 56
+
+    RowLayout {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 24
+        anchors.rightMargin: 8
+
+        ColumnLayout {
+            spacing: 0
+            Layout.fillWidth: true
+
+            VLabel {
+                text: root.name
+                opacity: 0.54
+                font.pixelSize: 14
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 20
+                Layout.fillWidth: true
+                onLinkActivated: link => Utils.openLinkInBrowser(link)
+            }
+            VLabel {
+                id: valueLabel
+
+                text: root.description
+                font.pixelSize: 16
+                wrapMode: Text.WordWrap
+                opacity: root.editable ? 1 : 0.57
+                Layout.fillWidth: true
+                onLinkActivated: link => Utils.openLinkInBrowser(link)
+            }
+        }
+
+        Item {
+            id: slot
+
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
+            Layout.alignment: Qt.AlignTop
+        }
+    }
+}

@@ -1,0 +1,30 @@
+import QtQml
+import qml
+
+// The back end's door to the product catalogue: start-up creates one of these
+// without a window and calls getProductDetails by name (from other threads
+// through a blocking call into this one).
+QtObject {
+    id: root
+
+    property bool helpersSet: false
+
+    // The catalogue is shared by the engine: once set here, every importer
+    // sees the same two back-end objects, also before the main window exists.
+    function setHelpers() {
+        if (helpersSet)
+            return
+        if (typeof ProductsHelper !== "undefined")
+            Products.ProductsHelper = ProductsHelper
+        if (typeof ProfileManager !== "undefined")
+            Products.ProfileManager = ProfileManager
+        helpersSet = typeof ProductsHelper !== "undefined"
+    }
+
+    function getProductDetails(pid) {
+        setHelpers()
+        return Products.getDeviceDetails(pid)
+    }
+
+    Component.onCompleted: setHelpers()
+}

@@ -1,0 +1,327 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import com.tamselo.kxlib 1.0
+import qml
+
+// The row on which one device setting is shown: status slot, name and
+// description, and whatever control a derived row or a page puts at the
+// right. It derives from its data item the lock, the write feedback, the
+// preview marker and a delayed copy of the value; it never writes itself.
+// `items` and `stackView` are looked up in the placing page's scope.
+Rectangle {
+    id: root
+
+    property ZUdiItem item: ZUdiItem {}
+    readonly property var _items: typeof items !== "undefined" ? items : null
+    readonly property var _lock: _items && _items.lockSettingsController
+                                 ? _items.lockSettingsController : null
+    // A page's item set may go before its rows do: every read of the item
+    // tolerates its absence.
+    readonly property int _itemState: item ? item.state : KxQuickItem.Idle
+    property bool locked: item && item.valid && _lock !== null
+                          ? _lock.settingLocked(item.bind) === true : false
+    property bool isSystemSharedSetting: item ? item.isSystemSharedSetting : false
+    property bool completed: false
+    default property alias content: _content.data
+    property alias descriptionContent: _descriptionContent.data
+    property alias expandedContentItem: _expandedContentItem.data
+    property alias name: nameLabel.text
+    property alias nameColor: nameLabel.color
+    property alias description: descriptionLabel.text
+    property alias descriptionTextColor: descriptionLabel.color
+    property int itemState: _itemState
+    property real controlRightMargin: 16
+    property bool show: true
+    property bool feedback: true
+    property bool itemChangedValue: false
+    property bool storingTriggered: false
+    property bool acceptMouseEvents: true
+    property bool checkValidValue: true
+    property bool report: false
+    property bool ignoreSameValueAndSend: false
+    property var value: undefined
+    property alias feedbackIcon: feedbackIcon
+    property alias systemSharedSettingImage: systemSharedSettingImage
+
+    signal clicked
+    signal descriptionLinkActivated(string link)
+
+    function blink() {
+        blinkAnimation.restart()
+    }
+
+    function _copyValue() {
+        if (item && item.valid)
+            value = item.value
+    }
+
+    width: parent ? parent.width : 0
+    color: VStyle.settingItemColor
+    clip: true
+    opacity: !show ? 0 : (locked ? 0.5 : 1)
+    visible: opacity > 0
+    height: opacity > 0 ? _content.height + _expandedContentItem.height : 0
+
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 250
+        }
+    }
+
+    onItemStateChanged: {
+        if (!visible || !feedback)
+            return
+        if (itemState === KxQuickItem.Storing) {
+            storingTriggered = true
+            itemChangedValue = false
+        }
+        if (storingTriggered && itemState === KxQuickItem.Synchronized) {
+            itemChangedValue = true
+            storingTriggered = false
+        }
+    }
+
+    onStoringTriggeredChanged: {
+        if (!storingTriggered)
+            return
+        if (isSystemSharedSetting)
+            sharedAnimation.restart()
+        else
+            sharedAnimation.stop()
+    }
+
+    Connections {
+        target: root.item
+        function onValueChanged() {
+            Qt.callLater(root._copyValue)
+        }
+        function onValidChanged() {
+            if (root.item && root.item.valid)
+                Qt.callLater(root._copyValue)
+            else
+                root.value = undefined
+        }
+    }
+
+    Component.onCompleted: {
+        _copyValue()
+        completed = true
+    }
+
+    RowLayout {
+        id: _content
+
+        x: 0
+        width: root.width - root.controlRightMargin
+        spacing: 2
+
+        Item {
+            Layout.preferredWidth: 16
+            Layout.fillHeight: true
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+
+            // The report icon and the preview marker are made only on the
+            // rows that show them: a page holds a hundred rows or more.
+            Loader {
+                anchors.centerIn: parent
+                active: root.report && feedbackIcon.opacity === 0
+                sourceComponent: IconFont {
+                    name: "report"
+                    size: 16
+                    color: "orange"
+                }
+            }
+
+            IconFont {
+                id: feedbackIcon
+
+                anchors.centerIn: parent
+                size: 16
+                visible: !root.isSystemSharedSetting
+                opacity: root.itemChangedValue ? 1 : 0
+                state: root._itemState === KxQuickItem.Storing
+                       ? "storing" : root._itemState === KxQuickItem.Synchronized ? "synchronized" : ""
+                name: ""
+                color: VStyle.normalTextColor
+
+                states: [
+                    State {
+                        name: "storing"
+                        PropertyChanges {
+                            target: feedbackIcon
+                            name: "swap_vertical_circle"
+                            color: "grey"
+                        }
+                    },
+                    State {
+                        name: "synchronized"
+                        PropertyChanges {
+                            target: feedbackIcon
+                            name: "check_circle"
+                            color: "#8BC34A"
+                        }
+                    }
+                ]
+                transitions: Transition {
+                    from: "storing"
+                    to: "synchronized"
+                    SequentialAnimation {
+                        PauseAnimation {
+                            duration: 750
+                        }
+                        PropertyAction {
+                            target: feedbackIcon
+                            property: "name"
+                        }
+                        ColorAnimation {
+                            target: feedbackIcon
+                            from: "grey"
+                            duration: 250
+                        }
+                    }
+                }
+            }
+
+            Loader {
+                objectName: "previewMarker"
+                anchors.centerIn: parent
+                active: root.feedback && root._itemState === KxQuickItem.Preview
+                sourceComponent: IconFont {
+                    name: "radio_button_checked"
+                    size: 16
+                    color: "orange"
+                }
+            }
+
+            Image {
+                id: systemSharedSettingImage
+
+                property int iconIndex: -1
+
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                sourceSize.width: 24
+                sourceSize.height: 24
+                fillMode: Image.PreserveAspectFit
+                visible: root.isSystemSharedSetting
+                // Loaded only on the rows that show it: most rows never do.
+                source: !root.isSystemSharedSetting ? ""
+                                                    : iconIndex === -1
+                                                      ? "qrc:/theme/ic_system_shared_settings.svg"
+                                                      : "qrc:/theme/ic_system_shared_settings_" + iconIndex + ".svg"
+
+                SequentialAnimation {
+                    id: sharedAnimation
+
+                    loops: 6
+                    alwaysRunToEnd: true
+                    onFinished: systemSharedSettingImage.iconIndex = 0
+
+                    ScriptAction {
+                        script: {
+                            var i = systemSharedSettingImage.iconIndex
+                            systemSharedSettingImage.iconIndex = (i === -1 || i === 3) ? 1 : i + 1
+                        }
+                    }
+                    PauseAnimation {
+                        duration: 700
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            id: _descriptionContent
+
+            Layout.fillWidth: true
+            Layout.minimumHeight: 36
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            spacing: 0
+
+            VLabel {
+                id: nameLabel
+
+                Layout.fillWidth: true
+                font.pixelSize: 14
+                font.styleName: "Regular"
+                wrapMode: Text.WordWrap
+                verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
+                color: root.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
+                visible: text !== ""
+            }
+
+            VLabel {
+                id: descriptionLabel
+
+                Layout.fillWidth: true
+                font.pixelSize: 12
+                font.styleName: "Regular"
+                wrapMode: Text.WordWrap
+                color: VStyle.descriptionTextColor
+                visible: text !== ""
+                onLinkActivated: link => root.descriptionLinkActivated(link)
+            }
+        }
+    }
+
+    Item {
+        id: _expandedContentItem
+
+        y: _content.height + 4
+        width: root.width
+        height: childrenRect.height
+        clip: true
+    }
+
+    Rectangle {
+        width: root.width - 16
+        height: 1
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        color: VStyle.dividerLineColor
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: !root.locked
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onPressed: mouse => mouse.accepted = root.acceptMouseEvents
+        onClicked: root.clicked()
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.locked
+        z: 1
+        onClicked: {
+            if (root._lock)
+                root._lock.lockedSettingsClicked(typeof stackView !== "undefined" ? stackView : null)
+        }
+    }
+
+    SequentialAnimation {
+        id: blinkAnimation
+
+        loops: 3
+        // The animation replaces the colour binding; the theme must still
+        // recolour the row afterwards.
+        onFinished: root.color = Qt.binding(() => VStyle.settingItemColor)
+        ColorAnimation {
+            target: root
+            property: "color"
+            to: VStyle.primaryColor
+            duration: 175
+        }
+        ColorAnimation {
+            target: root
+            property: "color"
+            to: VStyle.settingItemColor
+            duration: 175
+        }
+    }
+}

@@ -1,0 +1,353 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import com.tamselo.kxlib 1.0
+import qml
+
+// The setting rows and the settings page frame: what a row shows and
+// writes, its write feedback and preview marker, the lock, the sub-page
+// badge and push, and which cards and rows a settings page enables.
+TestCase {
+    id: testCase
+    name: "SettingRows"
+    width: 480
+    height: 640
+    when: windowShown
+
+    readonly property string service: "com.test.settingrows"
+    readonly property Item host: parent
+
+    // The placing page's names, as a device page provides them.
+    property var items: null
+    property var stackView: null
+    property var minimumFw: QtObject {
+        property bool allowed: true
+        function settingsAllowed(pid, version) { return allowed }
+    }
+
+    Component {
+        id: localItem
+        ZUdiItem {}
+    }
+
+    Component {
+        id: switchRow
+        SettingItemSwitch { width: 400 }
+    }
+
+    Component {
+        id: textRow
+        SettingItemText { width: 400 }
+    }
+
+    Component {
+        id: baseRow
+        SettingItem { width: 400 }
+    }
+
+    Component {
+        id: subpageRow
+        SubpageItem { width: 400 }
+    }
+
+    Component {
+        id: stackComponent
+        VStackView { width: 480; height: 640 }
+    }
+
+    Component {
+        id: itemSetComponent
+        ProductZUdiItems {}
+    }
+
+    Component {
+        id: plainPage
+        VPage {}
+    }
+
+    Component {
+        id: settingsPage
+        SettingsPage {
+            width: 480
+            height: 640
+            property alias switchRow: rowA
+            SettingItemSwitch { id: rowA; name: "A" }
+        }
+    }
+
+    // A lock controller as the settings lock provides one.
+    Component {
+        id: lockComponent
+        QtObject {
+            property bool hasSettingsLock: true
+            property bool settingsUnlocked: false
+            property bool settingsLocked: true
+            property bool settingsLock_EnabledOrPinUnlocked: false
+            property int explained: 0
+            function settingLocked(path) { return settingsLocked && !path.endsWith("/Free") }
+            function lockedSettingsClicked(view) { explained += 1 }
+            function lockedIconSettingsClicked(view) {}
+        }
+    }
+
+    function init() {
+        TestTree.addService(service)
+        items = null
+        stackView = null
+        minimumFw.allowed = true
+    }
+
+    function cleanup() {
+        TestTree.clear()
+    }
+
+    function uid(path) {
+        return Utils.path(service, path)
+    }
+
+    function clickSwitch(row) {
+        var sw = findChild(row, "switchControl")
+        mouseClick(sw, sw.width / 2, sw.height / 2)
+    }
+
+    function test_switchShowsStrictValue_data() {
+        return [
+            { tag: "1 is on", value: 1, checked: true },
+            { tag: "2 is off", value: 2, checked: false },
+            { tag: "true is not 1", value: true, checked: false },
+            { tag: "no value", value: undefined, checked: false },
+        ]
+    }
+
+    function test_switchShowsStrictValue(data) {
+        var item = createTemporaryObject(localItem, testCase)
+        if (data.value !== undefined)
+            item.value = data.value
+        var row = createTemporaryObject(switchRow, host, { item: item })
+        compare(row.checked, data.checked)
+    }
+
+    // Only the user's toggle writes, with the write values, not the display
+    // values; later values move the switch again.
+    function test_switchWritesOnlyOnToggle() {
+        TestTree.produce(uid("/Mode"), 2)
+        var row = createTemporaryObject(switchRow, host, {
+                                            "item.bind": uid("/Mode"),
+                                            setCheckedValue: 3
+                                        })
+        var toggled = createTemporaryObject(signalSpyComponent, testCase,
+                                            { target: row, signalName: "toggled" })
+        verify(!row.checked)
+        TestTree.produce(uid("/Mode"), 1)
+        verify(row.checked)
+        compare(toggled.count, 0)
+        clickSwitch(row)
+        compare(toggled.count, 1)
+        verify(!row.checked)
+        compare(row.item.value, 0) // the local item took the write
+        clickSwitch(row)
+        compare(row.item.value, 3)
+        verify(!row.checked) // 3 is not the checked value
+    }
+
+    function test_switchOnInvalidItemStillWrites() {
+        var item = createTemporaryObject(localItem, testCase)
+        var row = createTemporaryObject(switchRow, host, { item: item })
+        clickSwitch(row)
+        compare(item.value, 1)
+    }
+
+    function test_textRow() {
+        var item = createTemporaryObject(localItem, testCase)
+        var row = createTemporaryObject(textRow, host, { item: item })
+        var clicked = createTemporaryObject(signalSpyComponent, testCase,
+                                            { target: row, signalName: "clicked" })
+        compare(row.text, "")
+        // Device text is shown as it is, never as markup.
+        item.value = "<b>x</b>"
+        compare(row.text, "<b>x</b>")
+        compare(findChild(row, "valueLabel").textFormat, Text.PlainText)
+        mouseClick(row, 10, row.height / 2)
+        compare(clicked.count, 1)
+    }
+
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
+
+    function test_feedbackFollowsStoringThenSynchronized() {
+        TestTree.produce(uid("/Setting"), 1)
+        var row = createTemporaryObject(baseRow, host, { "item.bind": uid("/Setting") })
+        verify(!row.itemChangedValue)
+        TestTree.setState(uid("/Setting"), KxQuickItem.Storing)
+        verify(row.storingTriggered)
+        verify(!row.itemChangedValue)
+        TestTree.setState(uid("/Setting"), KxQuickItem.Synchronized)
+        verify(row.itemChangedValue)
+        verify(!row.storingTriggered)
+        compare(row.feedbackIcon.opacity, 1)
+        tryCompare(row.feedbackIcon, "name", "check_circle", 2000)
+        // A second write hides the check at once.
+        TestTree.setState(uid("/Setting"), KxQuickItem.Storing)
+        verify(!row.itemChangedValue)
+        // A synchronized state without a write before it shows nothing.
+        TestTree.setState(uid("/Setting"), KxQuickItem.Offline)
+        var fresh = createTemporaryObject(baseRow, host, { "item.bind": uid("/Setting") })
+        TestTree.setState(uid("/Setting"), KxQuickItem.Synchronized)
+        verify(!fresh.itemChangedValue)
+    }
+
+    function test_feedbackOffAndOtherItemState() {
+        TestTree.produce(uid("/Setting"), 1)
+        TestTree.produce(uid("/Other"), 1)
+        var off = createTemporaryObject(baseRow, host, { "item.bind": uid("/Setting"), feedback: false })
+        var other = createTemporaryObject(localItem, testCase, { bind: uid("/Other") })
+        var follows = createTemporaryObject(baseRow, host, { "item.bind": uid("/Setting") })
+        follows.itemState = Qt.binding(() => other.state)
+        TestTree.setState(uid("/Setting"), KxQuickItem.Preview)
+        verify(!findChild(off, "previewMarker").active)
+        verify(findChild(follows, "previewMarker").active)
+        TestTree.setState(uid("/Other"), KxQuickItem.Storing)
+        TestTree.setState(uid("/Other"), KxQuickItem.Synchronized)
+        verify(!off.itemChangedValue)
+        verify(!off.storingTriggered)
+        verify(follows.itemChangedValue)
+        compare(follows.feedbackIcon.name, "") // the glyph follows the row's own item
+    }
+
+    function test_lockedRowAndShow() {
+        TestTree.produce(uid("/Setting"), 1)
+        TestTree.produce(uid("/Free"), 1)
+        var lock = createTemporaryObject(lockComponent, testCase)
+        items = { "lockSettingsController": lock }
+        var row = createTemporaryObject(baseRow, host, { "item.bind": uid("/Setting") })
+        var free = createTemporaryObject(baseRow, host, { "item.bind": uid("/Free"), y: 100 })
+        verify(row.locked)
+        verify(!free.locked)
+        tryCompare(row, "opacity", 0.5)
+        mouseClick(row, 10, row.height / 2)
+        compare(lock.explained, 1)
+        row.show = false
+        tryCompare(row, "height", 0)
+        row.show = true
+        tryCompare(row, "opacity", 0.5)
+        // Without a value nothing is locked; without a controller neither.
+        var invalid = createTemporaryObject(baseRow, host, { "item.bind": uid("/Missing"), y: 200 })
+        verify(!invalid.locked)
+        items = null
+        verify(!row.locked)
+    }
+
+    function test_valueCopyIsDelayedAndDropsWhenInvalid() {
+        var item = createTemporaryObject(localItem, testCase)
+        var row = createTemporaryObject(baseRow, host, { item: item })
+        compare(row.value, undefined)
+        item.value = 1
+        item.value = 2
+        compare(row.value, undefined)
+        tryCompare(row, "value", 2)
+        item.valid = false
+        compare(row.value, undefined)
+    }
+
+    function test_subpageBadgeAndPush() {
+        var stack = createTemporaryObject(stackComponent, host)
+        stackView = stack
+        stack.push(plainPage)
+        var row = createTemporaryObject(subpageRow, host, { name: "Battery", subPage: plainPage })
+        var badge = findChild(row, "badge")
+        compare(badge.opacity, 0)
+        row.notifications = 3
+        compare(badge.opacity, 1)
+        mouseClick(row, 30, row.height / 2)
+        tryCompare(stack, "depth", 2)
+        // A page that holds itself open refuses the guarded push only.
+        stack.currentItem.keepActive = "busy"
+        row.open()
+        compare(stack.depth, 2)
+        row.safePush = false
+        row.open()
+        tryCompare(stack, "depth", 3)
+        row.enabled = false
+        mouseClick(row, 30, row.height / 2)
+        compare(stack.depth, 3)
+    }
+
+    function makeItems(updateAvailable) {
+        TestTree.produce(uid("/ProductId"), 0xA042)
+        TestTree.produce(uid("/FirmwareVersion"), 0x163)
+        TestTree.produce(uid("/Update/Available"), updateAvailable)
+        return createTemporaryObject(itemSetComponent, testCase, { bindPrefix: service })
+    }
+
+    function cardsShown(page) {
+        return [page.passwordProtectionCard.visible, page.updateCard.visible,
+                page.unsupportedFirmwareCard.visible, page.remoteSettingsDisabledCard.visible]
+    }
+
+    function test_pageGates_data() {
+        return [
+            { tag: "plain", props: {}, enabled: true, cards: [false, false, false, false] },
+            { tag: "password", props: { requirePassword: true }, enabled: false,
+              cards: [true, false, false, false] },
+            { tag: "optional update", update: true, allowed: true, enabled: true,
+              cards: [false, true, false, false], title: "Update available" },
+            { tag: "required update", update: true, allowed: false, enabled: false,
+              cards: [false, true, false, false], title: "Settings disabled" },
+            { tag: "required update, page needs none", update: true, allowed: false,
+              props: { noUpdateNeededForSettings: true }, enabled: true,
+              cards: [false, true, false, false] },
+            { tag: "remote only", update: true, allowed: false,
+              props: { remoteSettingsDisabled: true, requirePassword: true,
+                       firmwareIsSupported: false }, enabled: false,
+              cards: [false, false, false, true] },
+        ]
+    }
+
+    function test_pageGates(data) {
+        minimumFw.allowed = data.allowed === true
+        var stack = createTemporaryObject(stackComponent, host)
+        stackView = stack
+        var props = data.props || {}
+        props.minimumFwVersionReader = minimumFw
+        if (data.update !== undefined)
+            props.items = makeItems(data.update)
+        var page = stack.push(settingsPage, props)
+        compare(page.settingsEnabled, data.enabled)
+        compare(page.rowsColumn.enabled, data.enabled)
+        compare(cardsShown(page), data.cards)
+        if (data.title !== undefined)
+            compare(page.updateCard.title, data.title)
+    }
+
+    function test_updateCardOnlyOnFirstPage() {
+        var stack = createTemporaryObject(stackComponent, host)
+        stackView = stack
+        var set = makeItems(true)
+        stack.push(plainPage)
+        var page = stack.push(settingsPage, { items: set })
+        tryCompare(stack, "busy", false)
+        verify(!page.updateCard.visible)
+        compare(findChild(page.header, "backButton").contentItem.name, "arrow_back")
+    }
+
+    function test_lockStatusIcon() {
+        var stack = createTemporaryObject(stackComponent, host)
+        stackView = stack
+        var lock = createTemporaryObject(lockComponent, testCase)
+        var set = makeItems(false)
+        set.lockSettingsController = lock
+        var page = stack.push(settingsPage, { items: set })
+        var button = findChild(page.header, "lockButton")
+        compare(page.settingsLockStatus, 2)
+        compare(button.contentItem.name, "lock")
+        lock.settingsLocked = false
+        lock.settingsLock_EnabledOrPinUnlocked = true
+        compare(button.contentItem.name, "lock_outline")
+        lock.settingsUnlocked = true
+        compare(button.contentItem.name, "lock_open")
+        lock.hasSettingsLock = false
+        verify(!button.visible)
+    }
+}
