@@ -1,11 +1,10 @@
 #pragma once
 
 #include "KxQItemService.h"
-#include "KxregCodec.h"
 #include "ProductsHelper.h"
+#include "StartupCommon.h"
 #include "UrlProtocolHandler.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <memory>
@@ -14,7 +13,6 @@ class DesktopColorScheme;
 class DevicesFilter;
 class GridCodesHelper;
 class KeyEmitter;
-class KxDeviceScanner;
 class KxQItemListModel;
 class KxRegsHelper;
 class ProductDb;
@@ -25,10 +23,6 @@ class QQmlApplicationEngine;
 class SelfUpdateChecker;
 class SettingsManager;
 class Translations;
-
-namespace KxIf {
-class DynamicHub;
-}
 
 // The window run: builds the back end, wires it, hands the pages their
 // context, loads the main page and takes it all down again on quit. Lives on
@@ -59,23 +53,18 @@ private:
     std::unique_ptr<QQmlApplicationEngine> mEngine;
     ProductsHelper mProductsHelper;
     std::unique_ptr<ProductsJsHelper> mProductsJsHelper;
-    QHash<ushort, KxregDecoder> mDeserializers;
-    QHash<ushort, KxregEncoder> mSerializers;
     std::unique_ptr<ProductDb> mProductDb;
-    // Never freed: a transport may still deliver while the process ends, and
-    // the hub must be there to drop it.
-    KxIf::DynamicHub* mHub = nullptr;
-    // A child of the application object; the quit handler deletes it first.
-    KxDeviceScanner* mScanner = nullptr;
-    std::unique_ptr<SettingsManager> mSettingsManager;
+    std::unique_ptr<Translations> mTranslations;
     KxQItemService::Updaters mFirmwareFiles;
-    std::unique_ptr<KxQItemService> mItemService;
+    // Dictionary, hub, scanner (a child of the application object, deleted
+    // first by the quit handler) and item service.
+    Startup::SharedBackend mBackend;
+    std::unique_ptr<SettingsManager> mSettingsManager;
     std::unique_ptr<GridCodesHelper> mGridCodesHelper;
     std::unique_ptr<KxRegsHelper> mKxRegsHelper;
     std::unique_ptr<UrlProtocolHandler> mUrlHandler;
     std::unique_ptr<KxQItemListModel> mDeviceListModel;
     std::unique_ptr<DevicesFilter> mLocalDevices;
-    std::unique_ptr<Translations> mTranslations;
     std::unique_ptr<QNetworkAccessManager> mNetworkManager;
     std::unique_ptr<SelfUpdateChecker> mUpdateChecker;
     std::unique_ptr<KeyEmitter> mKeyEmitter;
