@@ -92,9 +92,10 @@ int runService()
     // No transport factory yet (the Bluetooth and network transports are not
     // built): the scanner has nothing to open, as no serial scan is made. No
     // firmware updaters either: the firmware-file table stays empty.
+    Startup::Dictionary dictionary;
     Startup::SharedBackend backend;
     // Never freed: the engine keeps a plain reference.
-    backend.build(*engine, productDb.get(), productsHelper, new Translations, {},
+    backend.build(dictionary, *engine, productDb.get(), productsHelper, new Translations, {},
                   QCoreApplication::instance());
     KxDeviceScanner* scanner = backend.scanner();
 

@@ -80,14 +80,21 @@ void connectSupportLog(ProductDb* productDb)
         });
 }
 
-void SharedBackend::build(QQmlEngine& engine, ProductDb* store, ProductsHelper& productsHelper,
-                          QObject* translations, const KxQItemService::Updaters& firmwareFiles,
-                          QObject* scannerParent)
+void Dictionary::load()
 {
     mDeserializers = ConnMan::Deserialization::CreateDeserializationMap();
     mSerializers = ConnMan::Serialization::CreateSerializationMap();
     KxregDataTranslator::init(QString::fromLatin1(kKxregsJson), QString::fromLatin1(kItemListJson),
                               &mDeserializers, &mSerializers);
+    mLoaded = true;
+}
+
+void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
+                          ProductsHelper& productsHelper, QObject* translations,
+                          const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent)
+{
+    if (!dictionary.loaded())
+        dictionary.load();
 
     KxQItem* root = KxQItems::getRoot();
     mHub = new KxIf::DynamicHub;

@@ -47,10 +47,30 @@ void prepareWebEngine();
 // is watched, so an export after it was deleted lists no products.
 void connectSupportLog(ProductDb* productDb);
 
+// The register dictionary and the codec maps it keeps pointers to: the
+// object stays where it was made for as long as the dictionary is in use.
+class Dictionary
+{
+public:
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+
+    // Touches nothing but the maps and the dictionary, so it may run on a
+    // worker thread while the application object is made; nothing may use
+    // the dictionary before it returned.
+    void load();
+    bool loaded() const { return mLoaded; }
+
+private:
+    QHash<ushort, KxregDecoder> mDeserializers;
+    QHash<ushort, KxregEncoder> mSerializers;
+    bool mLoaded = false;
+};
+
 // The back end that both run modes build the same way: the register
 // dictionary, the hub, the device scanner and the item service right below
-// the hub. The dictionary keeps pointers to the codec maps, so the object
-// stays where it was built.
+// the hub.
 class SharedBackend
 {
 public:
@@ -58,13 +78,14 @@ public:
     SharedBackend(const SharedBackend&) = delete;
     SharedBackend& operator=(const SharedBackend&) = delete;
 
-    // Loads the dictionary, builds and wires the device chain over `store`
+    // Loads `dictionary` unless that was done already, builds and wires the
+    // device chain over `store`
     // (the scanner becomes a child of `scannerParent`), then registers the
     // QML types and sets the context properties that the pages of both runs
     // and the products' QML objects use. `translations` is published as it is.
-    void build(QQmlEngine& engine, ProductDb* store, ProductsHelper& productsHelper,
-               QObject* translations, const KxQItemService::Updaters& firmwareFiles,
-               QObject* scannerParent);
+    void build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
+               ProductsHelper& productsHelper, QObject* translations,
+               const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent);
 
     // Empties the hub's subscriber lists: from then on, whatever the
     // transports still deliver reaches nobody.
@@ -79,8 +100,6 @@ public:
     void deleteItemService() { mItemService.reset(); }
 
 private:
-    QHash<ushort, KxregDecoder> mDeserializers;
-    QHash<ushort, KxregEncoder> mSerializers;
     // Never freed: a transport may still deliver while the process ends, and
     // the hub must be there to drop it.
     KxIf::DynamicHub* mHub = nullptr;

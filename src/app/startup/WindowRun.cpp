@@ -66,7 +66,11 @@ const char* const kReportFirstFrameVariable = "TAMSELO_REPORT_FIRST_FRAME";
 
 } // namespace
 
-WindowRun::WindowRun(QApplication& app, const QString& link) : mApp(app), mLink(link) {}
+WindowRun::WindowRun(QApplication& app, const QString& link, Startup::Dictionary& dictionary,
+                     std::future<void> tablesRead)
+    : mApp(app), mLink(link), mDictionary(dictionary), mTablesRead(std::move(tablesRead))
+{
+}
 
 WindowRun::~WindowRun() = default;
 
@@ -86,9 +90,7 @@ void WindowRun::start()
     Startup::logVersion();
 
     // "Roboto" is what pages get by default; icons ask for "Material Icons".
-    if (!ThemeFonts::registerApplicationFonts())
-        qWarning() << "[MAIN  ]"
-                   << "Not every font of the theme could be loaded";
+    // The faces themselves follow the first frame (registerFontsAfterFirstFrame).
     QApplication::setFont(QFont(QStringLiteral("Roboto"), -1, -1, false));
 
     registerTypesBeforeEngine();
@@ -99,9 +101,14 @@ void WindowRun::start()
     mEngine->addImportPath(QStringLiteral("qrc:/"));
     QQmlContext* context = mEngine->rootContext();
 
+    // The worker of runWindow() may still be reading the tables.
+    const bool tablesRead = mTablesRead.valid();
+    if (tablesRead)
+        mTablesRead.get();
     ProductsHelper::init(*mEngine, QString::fromLatin1(Startup::kProductsJson));
     mProductsJsHelper = std::make_unique<ProductsJsHelper>(mEngine.get());
-    KxRegsHelper::init();
+    if (!tablesRead)
+        KxRegsHelper::init();
     // The firmware manager starts here once it exists; its minimum-version
     // table decides which updates are mandatory.
 
@@ -114,8 +121,8 @@ void WindowRun::start()
     // The three firmware updaters fill the firmware-file table ("xup", "dup",
     // "bup", "evcsup") once they exist; until then no firmware contents have
     // a receiver. The update finders go to the scanner then, too.
-    mBackend.build(*mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(), mFirmwareFiles,
-                   &mApp);
+    mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
+                   mFirmwareFiles, &mApp);
     KxQItem* root = KxQItems::getRoot();
     mSettingsManager = std::make_unique<SettingsManager>(root, nullptr);
     // The trends manager and the update-finder handler (fed by the firmware
@@ -184,6 +191,7 @@ void WindowRun::start()
 
     mEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     reportFirstFrame();
+    registerFontsAfterFirstFrame();
     loadProbe();
 
     // Our own listener gets the link once the loop runs, with the pages in
@@ -213,6 +221,30 @@ void WindowRun::logHost()
                     << screen->logicalDotsPerInchY();
         QLOG_INFO() << "Device Pixel ratio:" << screen->devicePixelRatio();
     }
+}
+
+void WindowRun::registerFontsAfterFirstFrame()
+{
+    // The first registration starts the system's font configuration, which
+    // costs more than the whole first frame of the main page, and that frame
+    // draws no text. A window lays its text out anew when the font database
+    // changes, so what comes later is drawn in the theme's faces; until the
+    // window shows, nothing is drawn at all.
+    auto registerFonts = [] {
+        if (!ThemeFonts::registerApplicationFonts())
+            qWarning() << "[MAIN  ]"
+                       << "Not every font of the theme could be loaded";
+    };
+    auto* window = qobject_cast<QQuickWindow*>(mEngine->rootObjects().value(0));
+    if (!window) {
+        registerFonts();
+        return;
+    }
+    // Queued: the signal may come from the render thread, and the font
+    // database belongs to this one.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &mApp, registerFonts,
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void WindowRun::reportFirstFrame()
@@ -285,6 +317,14 @@ int runWindow(int& argc, char** argv)
 
     Startup::prepareWebEngine();
     QtWebView::initialize();
+    // Declared before the application object: a link handed on below ends
+    // the run at once, and the worker must have finished by then.
+    Startup::Dictionary dictionary;
+    std::future<void> tablesRead = std::async(std::launch::async, [&dictionary] {
+        ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
+        KxRegsHelper::init();
+        dictionary.load();
+    });
     QApplication app(argc, argv);
 
     QString link;
@@ -296,7 +336,7 @@ int runWindow(int& argc, char** argv)
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    WindowRun run(app, link);
+    WindowRun run(app, link, dictionary, std::move(tablesRead));
     run.start();
     const int code = QApplication::exec();
     QLOG_INFO() << "Exiting application:" << code;

@@ -7,6 +7,7 @@
 
 #include <QtCore/QString>
 
+#include <future>
 #include <memory>
 
 class DesktopColorScheme;
@@ -31,7 +32,11 @@ class WindowRun
 {
 public:
     // `link` is the first argument when it is a link of the program's scheme.
-    WindowRun(QApplication& app, const QString& link);
+    // `tablesRead` ends when the definition tables (the products, the
+    // register helper's tables and `dictionary`) are read; an invalid one
+    // has them read in start().
+    WindowRun(QApplication& app, const QString& link, Startup::Dictionary& dictionary,
+              std::future<void> tablesRead);
     ~WindowRun();
 
     WindowRun(const WindowRun&) = delete;
@@ -44,11 +49,14 @@ private:
     void registerTypesBeforeEngine();
     void logHost();
     void reportFirstFrame();
+    void registerFontsAfterFirstFrame();
     void loadProbe();
     void aboutToQuit();
 
     QApplication& mApp;
     const QString mLink;
+    Startup::Dictionary& mDictionary;
+    std::future<void> mTablesRead;
 
     std::unique_ptr<QQmlApplicationEngine> mEngine;
     ProductsHelper mProductsHelper;
@@ -72,5 +80,7 @@ private:
 };
 
 // The whole window run from the named application onwards; returns the exit
-// code (0 when the link went to a running instance).
+// code (0 when the link went to a running instance). The definition tables
+// are read on a worker thread while the application object is made, which
+// mostly waits on the dynamic loader.
 int runWindow(int& argc, char** argv);
