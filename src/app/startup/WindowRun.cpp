@@ -317,14 +317,17 @@ int runWindow(int& argc, char** argv)
 
     Startup::prepareWebEngine();
     QtWebView::initialize();
-    // Declared before the application object: a link handed on below ends
-    // the run at once, and the worker must have finished by then.
+    // Read on a worker while the application object is made. Both outlive
+    // the run, so one that ends early (a link handed on) still waits for the
+    // worker before the dictionary goes.
     Startup::Dictionary dictionary;
-    std::future<void> tablesRead = std::async(std::launch::async, [&dictionary] {
-        ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
-        KxRegsHelper::init();
-        dictionary.load();
-    });
+    // Deferred (read in start()) only when no thread can be had.
+    std::future<void> tablesRead =
+        std::async(std::launch::async | std::launch::deferred, [&dictionary] {
+            ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
+            KxRegsHelper::init();
+            dictionary.load();
+        });
     QApplication app(argc, argv);
 
     QString link;
