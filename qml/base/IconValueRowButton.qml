@@ -78,8 +78,9 @@ Item {
         width: childrenRect.width
         height: visible ? 48 : 0
         Material.elevation: 0
+        // Flush with the row's edge: the button draws its background, which
+        // must not reach into whatever lies beside the row.
         anchors.right: parent.right
-        anchors.rightMargin: -8
         anchors.verticalCenter: parent.verticalCenter
 
         VButton {

@@ -10,6 +10,8 @@ Item {
     property string bindPrefix: ""
     property int rssi: 0
     property int refreshRate: 1000
+    // The item sampled; a placer may hand in another one.
+    property ZUdiItem rssiItem: _ownItem
     property real lastChange: 0
     property bool searching: new Date().getTime() - lastChange > 10000
     property int strength: 0
@@ -23,28 +25,43 @@ Item {
         return 0
     }
 
-    readonly property string _uid: Utils.path(bindPrefix, "/BleRssi")
+    readonly property bool _sampled: rssiItem !== null && rssiItem.uid !== ""
+
+    // An item that comes with a value counts as a change too: the own item
+    // gets its value while the indicator is made, before any handler runs.
+    function _noteValue() {
+        var value = rssiItem ? rssiItem.value : undefined
+        if (value !== undefined && value !== null)
+            lastChange = new Date().getTime()
+    }
+
+    onRssiItemChanged: _noteValue()
+    Component.onCompleted: _noteValue()
 
     ZUdiItem {
-        id: rssiItem
-        bind: root._uid
-        onValueChanged: {
-            if (value !== undefined && value !== null)
-                root.lastChange = new Date().getTime()
+        id: _ownItem
+        bind: Utils.path(root.bindPrefix, "/BleRssi")
+    }
+
+    Connections {
+        target: root.rssiItem
+        function onValueChanged() {
+            root._noteValue()
         }
     }
 
     Timer {
         interval: Math.max(1, root.refreshRate)
-        running: root.visible && root.refreshRate > 0 && root._uid !== ""
-        repeat: root.refreshRate > 0 && root._uid !== ""
+        running: root.visible && root.refreshRate > 0 && root._sampled
+        repeat: root.refreshRate > 0 && root._sampled
         onTriggered: {
-            if (rssiItem.valid) {
-                var level = root.getScaledStrength(rssiItem.value)
+            var item = root.rssiItem
+            if (item.valid) {
+                var level = root.getScaledStrength(item.value)
                 if (level !== root.strength)
                     root.strength = level
-                if (PlatformHelper.isDebugBuild && root.rssi !== rssiItem.value)
-                    root.rssi = rssiItem.value
+                if (PlatformHelper.isDebugBuild && root.rssi !== item.value)
+                    root.rssi = item.value
             }
             root.searching = new Date().getTime() - root.lastChange > 10000
         }

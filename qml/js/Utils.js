@@ -12,8 +12,8 @@
 // it so the web site answers in the same language.
 var appLangCode = ""
 
-// Host of the web short links; the same host the link handler of the program
-// treats as its own.
+// Host of the web short links. The build reads this line for the program's
+// link handler, so it stays one line of this form.
 var shortLinkHost = "go.tamselo.example"
 
 // ---------------------------------------------------------------------------

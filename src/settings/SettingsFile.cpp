@@ -2,6 +2,7 @@
 
 #include "CompressedFile.h"
 #include "SettingsLog.h"
+#include "TcVersion.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -63,8 +64,6 @@ QJsonValue jsonDataValue(const QVariant& value)
 }
 
 } // namespace
-
-const QString SettingsFile::kAppVersionText = QStringLiteral("v6.51");
 
 SettingsFile::SettingsFile(const QString& path, QObject* parent)
     : QObject(parent), filePath(pathPart(path))
@@ -187,7 +186,7 @@ bool SettingsFile::parse(const QByteArray& content)
     description = root.value(QLatin1String("description")).toString();
     appName = root.value(QLatin1String("appName")).toString();
     appVersion = root.value(QLatin1String("appversion")).toString();
-    currentAppVersion = intAppVersion(kAppVersionText);
+    currentAppVersion = intAppVersion(QLatin1String(TcVersion::kText));
     fileAppVersion = intAppVersion(appVersion);
     minFwVersion = versionValue(root.value(QLatin1String("minfwversion")));
     maxFwVersion = versionValue(root.value(QLatin1String("maxfwversion")));
@@ -269,7 +268,7 @@ QByteArray SettingsFile::toJson() const
         root.insert(QLatin1String("productid"), toHexString(int(productIds.constFirst())));
     root.insert(QLatin1String("description"), description);
     root.insert(QLatin1String("appName"), QStringLiteral("TamseloConnect"));
-    root.insert(QLatin1String("appversion"), kAppVersionText);
+    root.insert(QLatin1String("appversion"), QLatin1String(TcVersion::kText));
     root.insert(QLatin1String("minfwversion"), toHexString(int(minFwVersion.number())));
     root.insert(QLatin1String("structureversion"), kStructureVersion);
     QJsonObject values;

@@ -46,9 +46,6 @@ public:
         kx::AppVersion minFwVersion{0}; // 0 or unset: no limit
     };
 
-    // The running application's version text, written into saved files.
-    static const QString kAppVersionText;
-
     // `path` is a local path, a resource path or a URL; its path part is kept.
     explicit SettingsFile(const QString& path, QObject* parent = nullptr);
     ~SettingsFile() override;

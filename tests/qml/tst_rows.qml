@@ -68,6 +68,14 @@ TestCase {
     }
 
     Component {
+        id: buttonRowComponent
+        IconValueRowButton {
+            width: 400
+            description: "Charging"
+        }
+    }
+
+    Component {
         id: switchRowComponent
         IconValueRowSwitch {
             width: 400
@@ -378,6 +386,38 @@ TestCase {
         compare(toggled.count, 1)
         compare(row.item.value, 0)
         toggled.destroy()
+    }
+
+    // What a row draws at its right end stays inside its width, whatever the
+    // text: rows sit edge to edge with panes and their neighbours.
+    function test_rightEndInsideRow_data() {
+        return [
+            { tag: "button row", component: buttonRowComponent, part: "valueButton",
+              props: { text: "Start" } },
+            { tag: "button row, long text", component: buttonRowComponent, part: "valueButton",
+              props: { text: "Stop charging" } },
+            { tag: "spin-box row", component: spinRowComponent, part: "valueButton", value: 16 },
+            { tag: "switch row", component: switchRowComponent, part: "switch", props: {} },
+            { tag: "combo-box row", component: comboRowComponent, part: "comboBox", value: 1 }
+        ]
+    }
+
+    function test_rightEndInsideRow(data) {
+        var props = data.props
+        if (data.value !== undefined) {
+            var path = uid("/Row/Value")
+            TestTree.produce(path, data.value)
+            props = { bind: path }
+        }
+        var row = createTemporaryObject(data.component, host, props)
+        var control = findChild(row, data.part)
+        // The part that shows: a button's background, a switch's indicator,
+        // a combo box's text.
+        var drawn = data.part === "valueButton" ? control.background
+                  : data.part === "switch" ? control.indicator : control.contentItem
+        tryVerify(function() { return drawn.width > 0 })
+        var right = drawn.mapToItem(row, drawn.width, 0).x
+        verify(right <= row.width, "ends at " + right + " in a row " + row.width + " wide")
     }
 
     function test_valueBar_data() {

@@ -15,6 +15,7 @@ TestCase {
 
     Component { id: indicatorComponent; RssiIndicator { width: 25; height: 25 } }
     Component { id: iconComponent; RssiStatusIcon { width: 40 } }
+    Component { id: itemComponent; ZUdiItem {} }
 
     function cleanup() {
         TestTree.clear()
@@ -118,6 +119,26 @@ TestCase {
         tryCompare(indicator, "searching", false)
         tryCompare(indicator, "strength", 5)
         compare(bars(indicator).map(function(b) { return b.height }), [3, 6, 9, 12, 15])
+        compare(colours(indicator), [blue, blue, blue, blue, blue])
+    }
+
+    // A placer's own item replaces the one the prefix binds: its value sets
+    // the bars, and its changes keep the wave away.
+    function test_placedItemIsSampled() {
+        TestTree.addService("dev.ble")
+        TestTree.produce("dev.ble/BleRssi", -100)
+        TestTree.addService("dev.other")
+        TestTree.produce("dev.other/Rssi", -90)
+        var placed = createTemporaryObject(itemComponent, testCase, { bind: "dev.other/Rssi" })
+        var indicator = createTemporaryObject(indicatorComponent, testCase,
+                                              { bindPrefix: "dev.ble", refreshRate: 20,
+                                                rssiItem: placed })
+        compare(indicator.rssiItem, placed)
+        tryCompare(indicator, "strength", 3)
+
+        TestTree.produce("dev.other/Rssi", -70)
+        tryCompare(indicator, "strength", 5)
+        tryCompare(indicator, "searching", false)
         compare(colours(indicator), [blue, blue, blue, blue, blue])
     }
 

@@ -545,7 +545,7 @@ TestCase {
     }
 
     function test_openLinkInBrowser_data() {
-        var host = "https://go.tamselo.example"
+        var host = "https://" + Utils.shortLinkHost
         return [
             { tag: "short link", lang: "de", url: host + "/manual", expected: host + "/manual?lang=de" },
             { tag: "short link with query", lang: "de", url: host + "/manual?a=1", expected: host + "/manual?a=1&lang=de" },
@@ -570,7 +570,7 @@ TestCase {
             { tag: "ftp", url: "ftp://example.org/fw.bin" },
             { tag: "mailto", url: "mailto:support@example.org" },
             { tag: "own scheme", url: "tamselo-connect://qpn-login?token=x" },
-            { tag: "no scheme", url: "go.tamselo.example/manual" },
+            { tag: "no scheme", url: Utils.shortLinkHost + "/manual" },
             { tag: "script", url: "javascript:alert(1)" },
             { tag: "empty", url: "" }
         ]

@@ -6,8 +6,9 @@
 
 #include "LinkHandOff.h"
 
+// Set by the build from the pages' script library, which names the host.
 #ifndef TC_SHORT_LINK_HOST
-#define TC_SHORT_LINK_HOST "go.tamselo.example"
+#error "TC_SHORT_LINK_HOST is not defined"
 #endif
 
 namespace {

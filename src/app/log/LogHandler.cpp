@@ -1,6 +1,7 @@
 #include "LogHandler.h"
 
 #include "QsLog.h"
+#include "TcVersion.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -297,7 +298,7 @@ void LogHandler::logEvent(const QString& serial, const QVariant& productId, cons
 {
     // Nothing is escaped: the reader splits on the quotes it expects.
     QString line = eventTimeText(QDateTime::currentDateTime());
-    line += quoted(QLatin1String(AppVersionText));
+    line += quoted(QLatin1String(TcVersion::kText));
     line += quoted(serial);
     line += quoted(intToString("0x%04X", productId));
     line += quoted(event);
@@ -372,7 +373,7 @@ QByteArray LogHandler::supportLogHeader() const
     };
 
     QString header;
-    header += QStringLiteral("TamseloConnect version: %1\n").arg(QLatin1String(AppVersionText));
+    header += QStringLiteral("TamseloConnect version: %1\n").arg(QLatin1String(TcVersion::kText));
     header += QStringLiteral("Built with Qt %1 running on %2\n")
                   .arg(QLatin1String(QT_VERSION_STR), QLatin1String(qVersion()));
     header +=

@@ -94,8 +94,6 @@ public:
 
     // Lines kept for the support log; the oldest goes when a new one comes.
     static constexpr qsizetype MaxLogLines = 100000;
-    // The release text that event lines and the support-log header carry.
-    static constexpr const char* AppVersionText = "v6.51";
     // A current file larger than this gets no more lines; a new file starts.
     static constexpr qint64 MaxEventLogFileSize = 1000000;
     static constexpr int MaxEventLogFiles = 10;

@@ -1,29 +1,17 @@
 #include "ServiceRun.h"
 
-#include "ChargerError.h"
-#include "ConnManCodec.h"
-#include "DynamicHub.h"
 #include "InstantReadoutHelper.h"
 #include "KxDeviceScanner.h"
-#include "KxQItemService.h"
 #include "KxQItems.h"
-#include "KxbusError.h"
-#include "KxregDataTranslator.h"
-#include "PlatformHelper.h"
 #include "ProductDb.h"
 #include "ProductsHelper.h"
-#include "ProfileManager.h"
 #include "QsLog.h"
-#include "RandomBytes.h"
 #include "StartupCommon.h"
-#include "TcQuickItem.h"
 #include "Translations.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>
 #include <QtQml/QQmlApplicationEngine>
-#include <QtQml/QQmlContext>
-#include <QtQml/QQmlEngine>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -93,55 +81,27 @@ int runService()
 
     auto* engine = new QQmlApplicationEngine;
     engine->addImportPath(QStringLiteral("qrc:/"));
-    qDebug() << "[MAIN  ]"
-             << "Application version:" << Startup::kAppVersion;
-
-    qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
+    Startup::logVersion();
     // Without types, only so that product objects importing it load.
     qmlRegisterModule("com.tamselo.tamselo_connect", 1, 0);
-    // The module's script library imports it.
-    RandomBytes::registerQmlSingleton();
 
-    auto deserializers = ConnMan::Deserialization::CreateDeserializationMap();
-    auto serializers = ConnMan::Serialization::CreateSerializationMap();
-    KxregDataTranslator::init(QString::fromLatin1(Startup::kKxregsJson),
-                              QString::fromLatin1(Startup::kItemListJson), &deserializers,
-                              &serializers);
-
-    KxQItem* root = KxQItems::getRoot();
-    // Never freed: see the window run.
-    auto* hub = new KxIf::DynamicHub;
     std::unique_ptr<ProductDb> productDb = ProductDb::createReadOnly(engine);
-
     ProductsHelper::init(*engine, QString::fromLatin1(Startup::kProductsJson));
     ProductsHelper productsHelper;
 
     // No transport factory yet (the Bluetooth and network transports are not
-    // built); the scanner then has nothing to open, as no serial scan is made.
-    auto* scanner =
-        new KxDeviceScanner(root, productDb.get(), hub, hub, QCoreApplication::instance());
-    const KxQItemService::Updaters noFirmwareFiles;
-    auto* itemService = new KxQItemService(root, noFirmwareFiles);
-    QObject::connect(itemService, &KxQItemService::deviceRootItemSet, scanner,
-                     &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
-    hub->connect(static_cast<KxIf::SubscriberAbstract*>(itemService));
-    itemService->setPublisher(hub);
-    hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(itemService));
-
-    QQmlContext* context = engine->rootContext();
-    qmlRegisterType<ChargerError>("com.tamselo.kxlib", 1, 0, "ChargerError");
-    qmlRegisterType<KxbusError>("com.tamselo.kxlib", 1, 0, "KxbusError");
-    context->setContextProperty(QStringLiteral("AppVersion"),
-                                QString::fromLatin1(Startup::kAppVersion));
-    context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
-    context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
-    // Never freed, like in the window run: the engine keeps a plain reference.
-    context->setContextProperty(QStringLiteral("Translations"), new Translations);
-    context->setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);
-    context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
+    // built): the scanner has nothing to open, as no serial scan is made. No
+    // firmware updaters either: the firmware-file table stays empty.
+    Startup::Dictionary dictionary;
+    Startup::SharedBackend backend;
+    // Never freed: the engine keeps a plain reference.
+    backend.build(dictionary, *engine, productDb.get(), productsHelper, new Translations, {},
+                  QCoreApplication::instance());
+    KxDeviceScanner* scanner = backend.scanner();
 
     // Created before the scan, so it sees every device the scan brings.
-    auto readoutCache = std::make_unique<InstantReadoutHelper>(root, productDb.get(), engine);
+    auto readoutCache =
+        std::make_unique<InstantReadoutHelper>(KxQItems::getRoot(), productDb.get(), engine);
     scanner->start(true, false, false);
     // The portal's store-review account gets the demo products in the cache
     // here, now and on every later sign-in, once the portal client and the
@@ -149,17 +109,16 @@ int runService()
 
     const int code = QCoreApplication::exec();
 
-    qInfo() << "Exiting application:" << code;
+    QLOG_INFO() << "Exiting application:" << code;
     scanner->stop();
     // Its records are evaluated by the engine: it goes first.
     readoutCache.reset();
     delete engine;
     QLOG_INFO() << "QML Application engine deleted";
-    delete scanner;
+    backend.deleteScanner();
     QLOG_INFO() << "device scanner deleted";
-    hub->clearCtrlSubscribers();
-    hub->clearSubscribers();
-    delete itemService;
+    backend.unsubscribeAll();
+    backend.deleteItemService();
     QLOG_INFO() << "qItemService deleted";
     productDb.reset();
     QLOG_INFO() << "dbHandler deleted";

@@ -1,14 +1,29 @@
 #include "StartupCommon.h"
 
+#include "ChargerError.h"
+#include "ConnManCodec.h"
+#include "DynamicHub.h"
+#include "KxDeviceScanner.h"
 #include "KxProductTable.h"
+#include "KxQItems.h"
+#include "KxbusError.h"
+#include "KxregDataTranslator.h"
 #include "LogHandler.h"
+#include "PlatformHelper.h"
 #include "ProductDb.h"
 #include "ProductDbNetwork.h"
 #include "ProductDbProduct.h"
+#include "ProductsHelper.h"
+#include "ProfileManager.h"
+#include "RandomBytes.h"
+#include "TcQuickItem.h"
+#include "TcVersion.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
 
 namespace Startup {
@@ -18,6 +33,12 @@ void setApplicationNames()
     QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamselo Connect"));
+}
+
+void logVersion()
+{
+    qDebug() << "[MAIN  ]"
+             << "Application version:" << TcVersion::kText;
 }
 
 void installLogging()
@@ -56,6 +77,68 @@ void connectSupportLog(ProductDb* productDb)
             }
             return rows;
         });
+}
+
+void Dictionary::load()
+{
+    mDeserializers = ConnMan::Deserialization::CreateDeserializationMap();
+    mSerializers = ConnMan::Serialization::CreateSerializationMap();
+    KxregDataTranslator::init(QString::fromLatin1(kKxregsJson), QString::fromLatin1(kItemListJson),
+                              &mDeserializers, &mSerializers);
+    mLoaded = true;
+}
+
+void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
+                          ProductsHelper& productsHelper, QObject* translations,
+                          const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent)
+{
+    if (!dictionary.loaded())
+        dictionary.load();
+
+    KxQItem* root = KxQItems::getRoot();
+    mHub = new KxIf::DynamicHub;
+    // No transport factory yet: the gateway, Bluetooth and network transports
+    // are not built, so the scanner can open serial ports only.
+    mScanner = new KxDeviceScanner(root, store, mHub, mHub, scannerParent);
+    // The window run's firmware updaters are chained between the hub and the
+    // item service once they exist; until then the item service sits right
+    // below the hub in both runs.
+    mItemService = std::make_unique<KxQItemService>(root, firmwareFiles);
+    QObject::connect(mItemService.get(), &KxQItemService::deviceRootItemSet, mScanner,
+                     &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
+    mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mItemService.get()));
+    mItemService->setPublisher(mHub);
+    mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mItemService.get()));
+
+    const char* const kxLib = "com.tamselo.kxlib";
+    qmlRegisterType<TcQuickItem>(kxLib, 1, 0, "KxQuickItem");
+    qmlRegisterType<ChargerError>(kxLib, 1, 0, "ChargerError");
+    qmlRegisterType<KxbusError>(kxLib, 1, 0, "KxbusError");
+    // The script library imports it for the keys it generates.
+    RandomBytes::registerQmlSingleton();
+
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);
+    context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
+    context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
+    context->setContextProperty(QStringLiteral("Translations"), translations);
+    context->setContextProperty(QStringLiteral("AppVersion"),
+                                QString::fromLatin1(TcVersion::kText));
+    context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
+}
+
+void SharedBackend::unsubscribeAll()
+{
+    if (!mHub)
+        return;
+    mHub->clearCtrlSubscribers();
+    mHub->clearSubscribers();
+}
+
+void SharedBackend::deleteScanner()
+{
+    delete mScanner;
+    mScanner = nullptr;
 }
 
 } // namespace Startup

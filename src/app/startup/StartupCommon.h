@@ -1,14 +1,27 @@
 #pragma once
 
+#include "KxQItemService.h"
+#include "KxregCodec.h"
+
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
-class ProductDb;
+#include <memory>
 
-// What both run modes share: the names, the definition tables and the
-// version text the pages show.
+class KxDeviceScanner;
+class ProductDb;
+class ProductsHelper;
+class QObject;
+class QQmlEngine;
+
+namespace KxIf {
+class DynamicHub;
+}
+
+// What both run modes share: the names, the definition tables, the set-up
+// steps and the back end they build alike.
 namespace Startup {
 
-inline constexpr char kAppVersion[] = "v6.51";
 inline constexpr char kProductsJson[] = ":/ext/shared-definitions/json/products.json";
 inline constexpr char kKxregsJson[] = ":/ext/shared-definitions/json/kxregs.json";
 inline constexpr char kItemListJson[] = ":/ext/shared-definitions/json/item_list.json";
@@ -16,6 +29,9 @@ inline constexpr char kItemListJson[] = ":/ext/shared-definitions/json/item_list
 // Organisation and application names: the settings folder follows them, so
 // they are set before anything reads or writes settings.
 void setApplicationNames();
+
+// The debug line with the program's version that starts every run's log.
+void logVersion();
 
 // Creates the log handler (installing the message handler) and sets the
 // logging filter rule.
@@ -30,5 +46,66 @@ void prepareWebEngine();
 // Hands the product store to the log handler, for the support log. The store
 // is watched, so an export after it was deleted lists no products.
 void connectSupportLog(ProductDb* productDb);
+
+// The register dictionary and the codec maps it keeps pointers to: the
+// object stays where it was made for as long as the dictionary is in use.
+class Dictionary
+{
+public:
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+
+    // Touches nothing but the maps and the dictionary, so it may run on a
+    // worker thread while the application object is made; nothing may use
+    // the dictionary before it returned.
+    void load();
+    bool loaded() const { return mLoaded; }
+
+private:
+    QHash<ushort, KxregDecoder> mDeserializers;
+    QHash<ushort, KxregEncoder> mSerializers;
+    bool mLoaded = false;
+};
+
+// The back end that both run modes build the same way: the register
+// dictionary, the hub, the device scanner and the item service right below
+// the hub.
+class SharedBackend
+{
+public:
+    SharedBackend() = default;
+    SharedBackend(const SharedBackend&) = delete;
+    SharedBackend& operator=(const SharedBackend&) = delete;
+
+    // Loads `dictionary` unless that was done already, builds and wires the
+    // device chain over `store`
+    // (the scanner becomes a child of `scannerParent`), then registers the
+    // QML types and sets the context properties that the pages of both runs
+    // and the products' QML objects use. `translations` is published as it is.
+    void build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
+               ProductsHelper& productsHelper, QObject* translations,
+               const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent);
+
+    // Empties the hub's subscriber lists: from then on, whatever the
+    // transports still deliver reaches nobody.
+    void unsubscribeAll();
+
+    KxIf::DynamicHub* hub() const { return mHub; }
+    KxDeviceScanner* scanner() const { return mScanner; }
+    KxQItemService* itemService() const { return mItemService.get(); }
+
+    // The scanner first: it removes its transports, which still point at the hub.
+    void deleteScanner();
+    void deleteItemService() { mItemService.reset(); }
+
+private:
+    // Never freed: a transport may still deliver while the process ends, and
+    // the hub must be there to drop it.
+    KxIf::DynamicHub* mHub = nullptr;
+    // A child of its parent; deleteScanner() deletes it earlier.
+    KxDeviceScanner* mScanner = nullptr;
+    std::unique_ptr<KxQItemService> mItemService;
+};
 
 } // namespace Startup

@@ -1,12 +1,9 @@
 #include "WindowRun.h"
 
 #include "ByteArrayUtilHelper.h"
-#include "ChargerError.h"
-#include "ConnManCodec.h"
 #include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
-#include "DynamicHub.h"
 #include "EdgeSwipe.h"
 #include "GridCodesHelper.h"
 #include "KeyEmitter.h"
@@ -19,8 +16,6 @@
 #include "KxQItemTableModel.h"
 #include "KxQItems.h"
 #include "KxRegsHelper.h"
-#include "KxbusError.h"
-#include "KxregDataTranslator.h"
 #include "LinkHandOff.h"
 #include "LogHandler.h"
 #include "ParentDevicesListModel.h"
@@ -30,11 +25,9 @@
 #include "ProductsJsHelper.h"
 #include "ProfileManager.h"
 #include "QsLog.h"
-#include "RandomBytes.h"
 #include "SelfUpdateChecker.h"
 #include "SettingsManager.h"
 #include "StartupCommon.h"
-#include "TcQuickItem.h"
 #include "ThemeFonts.h"
 #include "Translations.h"
 
@@ -73,13 +66,16 @@ const char* const kReportFirstFrameVariable = "TAMSELO_REPORT_FIRST_FRAME";
 
 } // namespace
 
-WindowRun::WindowRun(QApplication& app, const QString& link) : mApp(app), mLink(link) {}
+WindowRun::WindowRun(QApplication& app, const QString& link, Startup::Dictionary& dictionary,
+                     std::future<void> tablesRead)
+    : mApp(app), mLink(link), mDictionary(dictionary), mTablesRead(std::move(tablesRead))
+{
+}
 
 WindowRun::~WindowRun() = default;
 
 void WindowRun::registerTypesBeforeEngine()
 {
-    qmlRegisterType<TcQuickItem>(kKxLib, 1, 0, "KxQuickItem");
     qmlRegisterType<DeviceUpdatesListModel>(kAppModule, 1, 0, "DeviceUpdatesList");
     qmlRegisterType<ParentDevicesListModel>(kAppModule, 1, 0, "ParentDevicesList");
     // Batch programming makes managers of its own, each with its own state.
@@ -87,19 +83,14 @@ void WindowRun::registerTypesBeforeEngine()
     // "GraphHandler" in "com.duraraverodiz.graphs" (trends) goes here once
     // that subsystem exists.
     qmlRegisterType<KxQItemServiceFilter>(kAppModule, 1, 0, "KxQItemFilteredList");
-    // The script library imports it for the keys it generates.
-    RandomBytes::registerQmlSingleton();
 }
 
 void WindowRun::start()
 {
-    qDebug() << "[MAIN  ]"
-             << "Application version:" << Startup::kAppVersion;
+    Startup::logVersion();
 
     // "Roboto" is what pages get by default; icons ask for "Material Icons".
-    if (!ThemeFonts::registerApplicationFonts())
-        qWarning() << "[MAIN  ]"
-                   << "Not every font of the theme could be loaded";
+    // The faces themselves follow the first frame (registerFontsAfterFirstFrame).
     QApplication::setFont(QFont(QStringLiteral("Roboto"), -1, -1, false));
 
     registerTypesBeforeEngine();
@@ -110,47 +101,34 @@ void WindowRun::start()
     mEngine->addImportPath(QStringLiteral("qrc:/"));
     QQmlContext* context = mEngine->rootContext();
 
+    // The worker of runWindow() may still be reading the tables.
+    const bool tablesRead = mTablesRead.valid();
+    if (tablesRead)
+        mTablesRead.get();
     ProductsHelper::init(*mEngine, QString::fromLatin1(Startup::kProductsJson));
-    context->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
-    context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
     mProductsJsHelper = std::make_unique<ProductsJsHelper>(mEngine.get());
-    KxRegsHelper::init();
+    if (!tablesRead)
+        KxRegsHelper::init();
     // The firmware manager starts here once it exists; its minimum-version
     // table decides which updates are mandatory.
-
-    mDeserializers = ConnMan::Deserialization::CreateDeserializationMap();
-    mSerializers = ConnMan::Serialization::CreateSerializationMap();
-    KxregDataTranslator::init(QString::fromLatin1(Startup::kKxregsJson),
-                              QString::fromLatin1(Startup::kItemListJson), &mDeserializers,
-                              &mSerializers);
-    KxQItem* root = KxQItems::getRoot();
-    mSettingsManager = std::make_unique<SettingsManager>(root, nullptr);
-    // The trends manager and the update-finder handler (fed by the firmware
-    // manager's firmwaresReady, queued) come here.
 
     mProductDb = std::make_unique<ProductDb>(mEngine.get());
     Startup::connectSupportLog(mProductDb.get());
     KxQItemServiceFilter::mDatabase = mProductDb.get();
     // The PIN manager over the product store comes here.
 
-    mHub = new KxIf::DynamicHub;
-    // No transport factory yet: the gateway, Bluetooth and network transports
-    // are not built, so the scanner opens serial ports only. The update
-    // finders are handed to it here once they exist.
-    mScanner = new KxDeviceScanner(root, mProductDb.get(), mHub, mHub, &mApp);
-    // The three firmware updaters are chained between the hub and the item
-    // service here once they exist, and they fill the firmware-file table
-    // ("xup", "dup", "bup", "evcsup"). Until then the item service sits right
-    // below the hub and no firmware contents have a receiver.
-    mItemService = std::make_unique<KxQItemService>(root, mFirmwareFiles);
-    QObject::connect(mItemService.get(), &KxQItemService::deviceRootItemSet, mScanner,
-                     &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
-    mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mItemService.get()));
-    mItemService->setPublisher(mHub);
-    mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mItemService.get()));
+    mTranslations = std::make_unique<Translations>(mEngine.get());
+    // The three firmware updaters fill the firmware-file table ("xup", "dup",
+    // "bup", "evcsup") once they exist; until then no firmware contents have
+    // a receiver. The update finders go to the scanner then, too.
+    mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
+                   mFirmwareFiles, &mApp);
+    KxQItem* root = KxQItems::getRoot();
+    mSettingsManager = std::make_unique<SettingsManager>(root, nullptr);
+    // The trends manager and the update-finder handler (fed by the firmware
+    // manager's firmwaresReady, queued) come here.
 
     // "MinimumFwVersionReader", "FileHandler" come first once they exist.
-    context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
     // The style singleton follows the desktop's light or dark preference.
     mColorScheme = std::make_unique<DesktopColorScheme>(true);
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), mColorScheme.get());
@@ -171,8 +149,6 @@ void WindowRun::start()
     if (!mLink.isEmpty())
         mUrlHandler->handleUrl(mLink);
 
-    qmlRegisterType<ChargerError>(kKxLib, 1, 0, "ChargerError");
-    qmlRegisterType<KxbusError>(kKxLib, 1, 0, "KxbusError");
     qmlRegisterType<KxQItemTableModel>(kKxLib, 1, 0, "KxQItemTableModel");
     qmlRegisterType<KxQItemSortTableModel>(kKxLib, 1, 0, "KxQItemSortTableModel");
     qmlRegisterType<KxQItemChildModel>(kKxLib, 1, 0, "KxQItemChildModel");
@@ -189,23 +165,18 @@ void WindowRun::start()
 
     context->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
     // "PinManager" and "PravikSqliteToXls" go here.
-    context->setContextProperty(QStringLiteral("DeviceDiscovery"), mScanner);
+    context->setContextProperty(QStringLiteral("DeviceDiscovery"), mBackend.scanner());
     // "RemoteConsole" goes here.
     mDeviceListModel = std::make_unique<KxQItemListModel>(*root, *mProductDb);
     mLocalDevices = std::make_unique<DevicesFilter>(
         DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
     mLocalDevices->setSourceModel(mDeviceListModel.get());
     context->setContextProperty(QStringLiteral("localDevices"), mLocalDevices.get());
-    context->setContextProperty(QStringLiteral("AppVersion"),
-                                QString::fromLatin1(Startup::kAppVersion));
-    context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
     // The five update finders ("DupUpdateFinder" to "EvcsUpdateFinder") go here.
     context->setContextProperty(QStringLiteral("LogHandler"), &LogHandler::instance());
     // "trendsManager" goes here.
     context->setContextProperty(QStringLiteral("SettingsManager"), mSettingsManager.get());
-    mTranslations = std::make_unique<Translations>(mEngine.get());
-    context->setContextProperty(QStringLiteral("Translations"), mTranslations.get());
-    context->setContextProperty(QStringLiteral("ItemService"), mItemService.get());
+    context->setContextProperty(QStringLiteral("ItemService"), mBackend.itemService());
     // "HttpUpdater", "LocalSessionManager", "FirmwareManager", then the
     // registration "BleUpdaterError" in "com.tamselo.ble_updater_lib" and
     // "BupUpdateFinder" go here.
@@ -220,6 +191,7 @@ void WindowRun::start()
 
     mEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     reportFirstFrame();
+    registerFontsAfterFirstFrame();
     loadProbe();
 
     // Our own listener gets the link once the loop runs, with the pages in
@@ -249,6 +221,30 @@ void WindowRun::logHost()
                     << screen->logicalDotsPerInchY();
         QLOG_INFO() << "Device Pixel ratio:" << screen->devicePixelRatio();
     }
+}
+
+void WindowRun::registerFontsAfterFirstFrame()
+{
+    // The first registration starts the system's font configuration, which
+    // costs more than the whole first frame of the main page, and that frame
+    // draws no text. A window lays its text out anew when the font database
+    // changes, so what comes later is drawn in the theme's faces; until the
+    // window shows, nothing is drawn at all.
+    auto registerFonts = [] {
+        if (!ThemeFonts::registerApplicationFonts())
+            qWarning() << "[MAIN  ]"
+                       << "Not every font of the theme could be loaded";
+    };
+    auto* window = qobject_cast<QQuickWindow*>(mEngine->rootObjects().value(0));
+    if (!window) {
+        registerFonts();
+        return;
+    }
+    // Queued: the signal may come from the render thread, and the font
+    // database belongs to this one.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &mApp, registerFonts,
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void WindowRun::reportFirstFrame()
@@ -284,15 +280,11 @@ void WindowRun::aboutToQuit()
 {
     QLOG_INFO() << "App is about to quit";
     QLOG_INFO() << "Stopping device scan";
-    if (mScanner)
-        mScanner->stop();
+    if (KxDeviceScanner* scanner = mBackend.scanner())
+        scanner->stop();
     // "Firmware manager shutdown" and the firmware manager's shutdown go here.
 
-    // From here on, whatever the transports still deliver reaches nobody.
-    if (mHub) {
-        mHub->clearCtrlSubscribers();
-        mHub->clearSubscribers();
-    }
+    mBackend.unsubscribeAll();
     // The serial hex updater and the .xup updater are unlinked here.
 
     // The pages go before the objects they refer to.
@@ -304,13 +296,12 @@ void WindowRun::aboutToQuit()
     QLOG_INFO() << "QML Application engine deleted";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    delete mScanner;
-    mScanner = nullptr;
+    mBackend.deleteScanner();
     QLOG_INFO() << "device scanner deleted";
 
     mLocalDevices.reset();
     mDeviceListModel.reset();
-    mItemService.reset();
+    mBackend.deleteItemService();
     // Filters QML made are gone with the engine, but the pointer must not
     // outlive the store either.
     KxQItemServiceFilter::mDatabase = nullptr;
@@ -326,6 +317,17 @@ int runWindow(int& argc, char** argv)
 
     Startup::prepareWebEngine();
     QtWebView::initialize();
+    // Read on a worker while the application object is made. Both outlive
+    // the run, so one that ends early (a link handed on) still waits for the
+    // worker before the dictionary goes.
+    Startup::Dictionary dictionary;
+    // Deferred (read in start()) only when no thread can be had.
+    std::future<void> tablesRead =
+        std::async(std::launch::async | std::launch::deferred, [&dictionary] {
+            ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
+            KxRegsHelper::init();
+            dictionary.load();
+        });
     QApplication app(argc, argv);
 
     QString link;
@@ -337,9 +339,9 @@ int runWindow(int& argc, char** argv)
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    WindowRun run(app, link);
+    WindowRun run(app, link, dictionary, std::move(tablesRead));
     run.start();
     const int code = QApplication::exec();
-    qInfo() << "Exiting application:" << code;
+    QLOG_INFO() << "Exiting application:" << code;
     return code;
 }

@@ -1,20 +1,19 @@
 #pragma once
 
 #include "KxQItemService.h"
-#include "KxregCodec.h"
 #include "ProductsHelper.h"
+#include "StartupCommon.h"
 #include "UrlProtocolHandler.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include <future>
 #include <memory>
 
 class DesktopColorScheme;
 class DevicesFilter;
 class GridCodesHelper;
 class KeyEmitter;
-class KxDeviceScanner;
 class KxQItemListModel;
 class KxRegsHelper;
 class ProductDb;
@@ -26,10 +25,6 @@ class SelfUpdateChecker;
 class SettingsManager;
 class Translations;
 
-namespace KxIf {
-class DynamicHub;
-}
-
 // The window run: builds the back end, wires it, hands the pages their
 // context, loads the main page and takes it all down again on quit. Lives on
 // the stack of runWindow(), so its members are the "locals of main".
@@ -37,7 +32,11 @@ class WindowRun
 {
 public:
     // `link` is the first argument when it is a link of the program's scheme.
-    WindowRun(QApplication& app, const QString& link);
+    // `tablesRead` ends when the definition tables (the products, the
+    // register helper's tables and `dictionary`) are read; an invalid one
+    // has them read in start().
+    WindowRun(QApplication& app, const QString& link, Startup::Dictionary& dictionary,
+              std::future<void> tablesRead);
     ~WindowRun();
 
     WindowRun(const WindowRun&) = delete;
@@ -50,32 +49,30 @@ private:
     void registerTypesBeforeEngine();
     void logHost();
     void reportFirstFrame();
+    void registerFontsAfterFirstFrame();
     void loadProbe();
     void aboutToQuit();
 
     QApplication& mApp;
     const QString mLink;
+    Startup::Dictionary& mDictionary;
+    std::future<void> mTablesRead;
 
     std::unique_ptr<QQmlApplicationEngine> mEngine;
     ProductsHelper mProductsHelper;
     std::unique_ptr<ProductsJsHelper> mProductsJsHelper;
-    QHash<ushort, KxregDecoder> mDeserializers;
-    QHash<ushort, KxregEncoder> mSerializers;
     std::unique_ptr<ProductDb> mProductDb;
-    // Never freed: a transport may still deliver while the process ends, and
-    // the hub must be there to drop it.
-    KxIf::DynamicHub* mHub = nullptr;
-    // A child of the application object; the quit handler deletes it first.
-    KxDeviceScanner* mScanner = nullptr;
-    std::unique_ptr<SettingsManager> mSettingsManager;
+    std::unique_ptr<Translations> mTranslations;
     KxQItemService::Updaters mFirmwareFiles;
-    std::unique_ptr<KxQItemService> mItemService;
+    // Dictionary, hub, scanner (a child of the application object, deleted
+    // first by the quit handler) and item service.
+    Startup::SharedBackend mBackend;
+    std::unique_ptr<SettingsManager> mSettingsManager;
     std::unique_ptr<GridCodesHelper> mGridCodesHelper;
     std::unique_ptr<KxRegsHelper> mKxRegsHelper;
     std::unique_ptr<UrlProtocolHandler> mUrlHandler;
     std::unique_ptr<KxQItemListModel> mDeviceListModel;
     std::unique_ptr<DevicesFilter> mLocalDevices;
-    std::unique_ptr<Translations> mTranslations;
     std::unique_ptr<QNetworkAccessManager> mNetworkManager;
     std::unique_ptr<SelfUpdateChecker> mUpdateChecker;
     std::unique_ptr<KeyEmitter> mKeyEmitter;
@@ -83,5 +80,7 @@ private:
 };
 
 // The whole window run from the named application onwards; returns the exit
-// code (0 when the link went to a running instance).
+// code (0 when the link went to a running instance). The definition tables
+// are read on a worker thread while the application object is made, which
+// mostly waits on the dynamic loader.
 int runWindow(int& argc, char** argv);

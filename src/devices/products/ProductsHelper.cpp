@@ -13,6 +13,11 @@ ProductsHelper::ProductsHelper(QObject* parent) : QObject(parent) {}
 void ProductsHelper::init(QQmlApplicationEngine& engine, const QString& path)
 {
     Q_UNUSED(engine);
+    load(path);
+}
+
+void ProductsHelper::load(const QString& path)
+{
     if (!mProducts.isEmpty())
         return;
 

@@ -24,6 +24,10 @@ public:
     // is not used; start-up passes it to keep the call uniform with the other
     // QML helpers.
     static void init(QQmlApplicationEngine& engine, const QString& path);
+    // The same without an engine, for a start-up that reads the file on a
+    // worker thread before any engine exists; nothing may read the rows
+    // until it has returned.
+    static void load(const QString& path);
 
     // A copy of the product's row, or an empty object. QML picks the overload
     // by argument type: a number the first, a text the second.

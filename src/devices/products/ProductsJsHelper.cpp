@@ -7,6 +7,13 @@
 ProductsJsHelper::ProductsJsHelper(QQmlEngine* engine, QObject* parent)
     : QObject(parent), mEngine(engine)
 {
+}
+
+QObject* ProductsJsHelper::wrapper()
+{
+    if (mWrapperTried || thread() != QThread::currentThread())
+        return mWrapper;
+    mWrapperTried = true;
     // The type is looked up by name in the module, wherever its file lives.
     QQmlComponent component(mEngine);
     component.setData("import qml\nQmlProductsWrapper {}\n", QUrl());
@@ -16,30 +23,37 @@ ProductsJsHelper::ProductsJsHelper(QQmlEngine* engine, QObject* parent)
     else
         qWarning().noquote() << "[PRODJS] QmlProductsWrapper not created:"
                              << component.errorString().trimmed();
+    return mWrapper;
 }
 
 QVariant ProductsJsHelper::callQmlFunction(const char* func, QVariant arg)
 {
-    if (!mWrapper)
-        return {};
-    const Qt::ConnectionType type = mWrapper->thread() == QThread::currentThread()
-                                        ? Qt::DirectConnection
-                                        : Qt::BlockingQueuedConnection;
     QVariant result;
+    if (thread() != QThread::currentThread()) {
+        // The wrapper is made and called where the engine runs.
+        QMetaObject::invokeMethod(
+            this, [&] { result = callQmlFunction(func, arg); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    QObject* const target = wrapper();
+    if (!target)
+        return {};
     if (arg.isValid())
-        QMetaObject::invokeMethod(mWrapper, func, type, Q_RETURN_ARG(QVariant, result),
-                                  Q_ARG(QVariant, arg));
+        QMetaObject::invokeMethod(target, func, Qt::DirectConnection,
+                                  Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, arg));
     else
-        QMetaObject::invokeMethod(mWrapper, func, type, Q_RETURN_ARG(QVariant, result));
+        QMetaObject::invokeMethod(target, func, Qt::DirectConnection,
+                                  Q_RETURN_ARG(QVariant, result));
     return result;
 }
 
 QVariant ProductsJsHelper::getProductDetails(quint16 productId)
 {
-    if (!mWrapper)
+    QObject* const target = wrapper();
+    if (!target)
         return {};
     QVariant result;
-    QMetaObject::invokeMethod(mWrapper, "getProductDetails", Qt::DirectConnection,
+    QMetaObject::invokeMethod(target, "getProductDetails", Qt::DirectConnection,
                               Q_RETURN_ARG(QVariant, result),
                               Q_ARG(QVariant, QVariant::fromValue(productId)));
     return result;

@@ -12,6 +12,9 @@ class QQmlEngine;
 // object of the QML type QmlProductsWrapper from the module "qml" and calls
 // its functions. The firmware manager's thread reaches it through a blocking
 // queued call, so the QML always runs on the thread that owns the engine.
+// The object is made at the first call, not with the helper: importing the
+// module and compiling the product script would otherwise hold up the
+// program's first frame for something no page needs then.
 class ProductsJsHelper : public QObject
 {
     Q_OBJECT
@@ -20,22 +23,25 @@ public:
     explicit ProductsJsHelper(QQmlEngine* engine, QObject* parent = nullptr);
 
     // Calls the wrapper's function `func` with `arg` (no argument when `arg`
-    // is invalid): directly on the wrapper's thread, as a blocking queued call
+    // is invalid): directly on the helper's thread, as a blocking queued call
     // from any other. Invalid without a wrapper.
     Q_INVOKABLE QVariant callQmlFunction(const char* func, QVariant arg = QVariant());
     // The product script's description of the product; meant for the
-    // wrapper's thread.
+    // helper's thread.
     Q_INVOKABLE QVariant getProductDetails(quint16 productId);
     // Product id (decimal text) to built-in firmware folder, for the ids that
     // have one.
     Q_INVOKABLE QVariantMap getIncludedFirmwareFolderList(QList<quint16> productIdList);
 
-    // The wrapper, or null when it could not be created.
-    QObject* wrapper() const { return mWrapper; }
+    // The wrapper, made on the first call (on the helper's thread only), or
+    // null when it could not be made.
+    QObject* wrapper();
 
 private:
     QQmlEngine* mEngine;
     // Owned by the engine: it must not outlive the engine that runs its
     // script, and it goes with it at shutdown (then this reads null).
     QPointer<QObject> mWrapper;
+    // Made once: a module that lacks the type is not asked again.
+    bool mWrapperTried = false;
 };

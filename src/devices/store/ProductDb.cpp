@@ -265,6 +265,9 @@ void ProductDb::createTables()
                                         "text  , states         number, PRIMARY KEY (uniqueId))")},
     };
 
+    // One transaction: a new store is then written and synced once, not once
+    // per table, which on a busy disk would hold up the first window.
+    const bool inTransaction = mDb.transaction();
     QSqlQuery query(mDb);
     for (const Table& table : tables) {
         const bool ok = query.exec(table.statement);
@@ -286,6 +289,11 @@ void ProductDb::createTables()
         if (!ok) {
             QLOG_WARN() << "[PRODDB]" << label << error;
         }
+    }
+    query.finish();
+    if (inTransaction && !mDb.commit()) {
+        QLOG_WARN() << "[PRODDB]"
+                    << "Creating the tables not committed:" << mDb.lastError().text();
     }
 }
 

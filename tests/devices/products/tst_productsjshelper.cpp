@@ -1,5 +1,6 @@
 // ProductsJsHelper against a small product script in a test module "qml":
-// folder lists, calls from another thread, and a missing wrapper type.
+// the wrapper made at first use, folder lists, calls from another thread
+// (which must not make it there), and a missing wrapper type.
 #include "ProductsJsHelper.h"
 
 #include <QtCore/QThread>
@@ -29,8 +30,14 @@ void TstProductsJsHelper::folderList()
 {
     QQmlEngine engine;
     useTestModule(engine);
+    const qsizetype childrenBefore = engine.children().size();
     ProductsJsHelper helper(&engine);
-    QVERIFY(helper.wrapper());
+    // Nothing is made until it is asked for, and then once.
+    QCOMPARE(engine.children().size(), childrenBefore);
+    QObject* const wrapper = helper.wrapper();
+    QVERIFY(wrapper);
+    QCOMPARE(helper.wrapper(), wrapper);
+    QCOMPARE(engine.children().size(), childrenBefore + 1);
 
     // An id twice gives one entry; empty folders and unknown ids give none.
     const QVariantMap folders =
@@ -48,17 +55,26 @@ void TstProductsJsHelper::callFromAnotherThread()
     useTestModule(engine);
     ProductsJsHelper helper(&engine);
 
-    // The worker blocks while the call runs here, on the engine's thread.
+    // The worker blocks while the calls run here, on the engine's thread; the
+    // first of them makes the wrapper here too.
     QVariantMap folders;
+    QVariant echoed;
+    QThread* wrapperThread = nullptr;
     std::unique_ptr<QThread> worker(QThread::create([&] {
+        echoed = helper.callQmlFunction("echo", QStringLiteral("x"));
         QMetaObject::invokeMethod(&helper, "getIncludedFirmwareFolderList",
                                   Qt::BlockingQueuedConnection, Q_RETURN_ARG(QVariantMap, folders),
                                   Q_ARG(QList<quint16>, QList<quint16>{0xA042}));
+        QMetaObject::invokeMethod(
+            &helper, [&] { wrapperThread = helper.wrapper()->thread(); },
+            Qt::BlockingQueuedConnection);
     }));
     worker->start();
     QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 5000);
+    QCOMPARE(echoed.toString(), QStringLiteral("x"));
     QCOMPARE(folders.value(QStringLiteral("41026")).toString(),
              QStringLiteral("qrc:/kxdirect-firmware/MPPT/"));
+    QCOMPARE(wrapperThread, QThread::currentThread());
     QCOMPARE(helper.wrapper()->property("calls").toInt(), 1);
 }
 

@@ -342,8 +342,10 @@ void TestSettingsDevice::bootLoaderHasNoSettings()
     });
     Settings settings;
     settings.parsexml(boost::property_tree::ptree());
-    QCOMPARE(runEngine([&] { return settings.retrieve(*mSerial); }), Settings::ApplicationRequired);
-    QCOMPARE(runEngine([&] { return settings.restore(*mSerial); }), Settings::ApplicationRequired);
+    QCOMPARE(runEngine([&] { return settings.retrieve(*mSerial); }),
+             kxdirect::ExitApplicationRequired);
+    QCOMPARE(runEngine([&] { return settings.restore(*mSerial); }),
+             kxdirect::ExitApplicationRequired);
 }
 
 void TestSettingsDevice::silentDeviceThrowsAndReleasesTheClaim()

@@ -180,7 +180,7 @@ void TestHexEngineSim::silentDeviceTimesOut()
             result = resultOfCurrentException();
         }
     }));
-    QCOMPARE(result, NoResponseExitCode);
+    QCOMPARE(result, ExitNoResponse);
     QVERIFY(clock.elapsed() >= 380);
     QCOMPARE(mSim->receivedHexRequests(), 2);
 }

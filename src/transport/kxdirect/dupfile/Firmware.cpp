@@ -15,11 +15,10 @@ namespace pt = boost::property_tree;
 namespace {
 
 constexpr const char* Module = "firmware";
-constexpr int FileErrorExitCode = 29;
 
 [[noreturn]] void throwFileError()
 {
-    throw file_error() << tag_exit_code(FileErrorExitCode);
+    throw file_error() << tag_exit_code(ExitFileError);
 }
 
 // Element children only: the reader stores attributes and comments as

@@ -200,16 +200,16 @@ int Settings::retrieve(ZcmSerial& serial)
     VersionId version;
     if (!proto.ping(version, 10, 1s)) {
         logE(Module, "retrieve: no ping reply");
-        return NoPingReply;
+        return ExitNoPingReply;
     }
     if (!(version.version & ApplicationBit)) {
         logE(Module, "retrieve: application required to load settings...");
-        return ApplicationRequired;
+        return ExitApplicationRequired;
     }
     std::uint16_t productId = 0;
     if (!proto.getDeviceId(productId)) {
         logE(Module, "retrieve: deviceID failed");
-        return NoPingReply;
+        return ExitNoPingReply;
     }
     logI(Module, "retrieve: loading settings");
 
@@ -296,7 +296,7 @@ int Settings::retrieve(ZcmSerial& serial)
     const bool failed = std::any_of(items.begin(), items.end(), [](const KxregItem& item) {
         return item.status == -1 || item.status == -4 || item.status == -5;
     });
-    return failed ? RetrieveFailed : 0;
+    return failed ? ExitRetrieveFailed : ExitDone;
 }
 
 int Settings::restore(ZcmSerial& serial)
@@ -308,11 +308,11 @@ int Settings::restore(ZcmSerial& serial)
     VersionId version;
     if (!proto.ping(version, 10, 1s)) {
         logE(Module, "restore: no ping reply");
-        return NoPingReply;
+        return ExitNoPingReply;
     }
     if (!(version.version & ApplicationBit)) {
         logE(Module, "restore: application required to save settings...");
-        return ApplicationRequired;
+        return ExitApplicationRequired;
     }
     logI(Module, "restore: saving settings");
 
@@ -385,7 +385,7 @@ int Settings::restore(ZcmSerial& serial)
             failed = true;
         }
     }
-    return failed ? RestoreFailed : 0;
+    return failed ? ExitRestoreFailed : ExitDone;
 }
 
 } // namespace kxdirect

@@ -19,12 +19,6 @@ class ZcmSerial;
 class Settings
 {
 public:
-    // Results of retrieve and restore.
-    static constexpr int NoPingReply = 3;
-    static constexpr int ApplicationRequired = 81;
-    static constexpr int RetrieveFailed = 94;
-    static constexpr int RestoreFailed = 95;
-
     // Appends the items of the tree's "zcm.kxregs", or of the built-in
     // description when it has none. Throws settings_error on a duplicate
     // label, an item without attributes or a value that is no number.
@@ -35,7 +29,7 @@ public:
     static bool productIdMatch(std::uint16_t productId, std::string list);
 
     // Both hold the endpoint's claim throughout and throw no_response when
-    // the device does not answer at all.
+    // the device does not answer at all. Their results are ExitCode values.
     int retrieve(ZcmSerial& serial);
     int restore(ZcmSerial& serial);
 

@@ -10,18 +10,18 @@ int resultOfCurrentException() noexcept
         throw;
     } catch (const no_response&) {
         kxEchoError("No response received (check connection / power supply)");
-        return NoResponseExitCode;
+        return ExitNoResponse;
     } catch (const boost::exception& e) {
         if (const char* const* what = boost::get_error_info<tag_what>(e); what && *what)
             logE("updater", "%s", *what);
         if (const int* code = boost::get_error_info<tag_exit_code>(e))
             return *code;
-        return -1;
+        return ExitOtherError;
     } catch (const std::exception& e) {
         logE("updater", "%s", e.what());
-        return -1;
+        return ExitOtherError;
     } catch (...) {
-        return -1;
+        return ExitOtherError;
     }
 }
 

@@ -28,13 +28,43 @@ struct file_error : virtual boost::exception, virtual std::exception
 {
 };
 
-// Result code of a device that did not answer at all.
-constexpr int NoResponseExitCode = 26;
+// Result codes of a serial firmware update and of the settings carried over
+// it, as the update reports them; the serial update's error table gives the
+// text of each.
+enum ExitCode : int {
+    ExitDone = 0,
+    // No reply to the first version ping, or to the settings' ping.
+    ExitNoPingReply = 3,
+    // A file content kind the procedure does not know, or a device whose
+    // type cannot be determined.
+    ExitUnknownKind = 20,
+    // Communication lost: no reply where one was due, or the link could not
+    // be reopened or sped up.
+    ExitNoResponse = 26,
+    // The file cannot be read or holds no blocks.
+    ExitFileError = 29,
+    ExitProgramRefused = 31,
+    // Boot mode not reached, or a boot loader that cannot take this file.
+    ExitNoBootMode = 32,
+    // The settings need the device's application running.
+    ExitApplicationRequired = 81,
+    ExitWrongProduct = 90,
+    // The device reports the product id 0xFFFF.
+    ExitNoProductId = 91,
+    ExitEraseRefused = 92,
+    // The device did not come back with the new firmware.
+    ExitNotRestarted = 93,
+    ExitRetrieveFailed = 94,
+    ExitRestoreFailed = 95,
+    // After its restart the device runs another version than the file's.
+    ExitWrongVersion = 96,
+    ExitOtherError = -1,
+};
 
 // To be called inside a catch (...) block at the engine's edge: classifies
 // the exception in flight, logs it and returns the result it stands for:
-// 26 for no_response, the exit-code tag (else -1) for other engine errors,
-// -1 for anything else.
+// ExitNoResponse for no_response, the exit-code tag (else ExitOtherError)
+// for other engine errors, ExitOtherError for anything else.
 int resultOfCurrentException() noexcept;
 
 } // namespace kxdirect

@@ -25,8 +25,8 @@ struct BaudRegs
 
 // Device family being updated; chosen by the updater from the product id.
 enum KxDirectDeviceType : std::uint16_t {
-    KxDirectFamily3 = 3,
-    KxDirectFamily4 = 4,
+    KxDirectFamily3 = 3, // battery monitors
+    KxDirectFamily4 = 4, // solar chargers
     KxDirectFamilyUnknown = 0xFFFF,
 };
 

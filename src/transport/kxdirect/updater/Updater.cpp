@@ -37,10 +37,6 @@ constexpr int Restarts = 5;
 constexpr uint32_t BaseBaud = 19200;
 constexpr uint16_t AppVersionRegister = 0x0102;
 constexpr uint16_t BootVersionRegister = 0x0110;
-// The device came back running a valid firmware of another version: it has
-// left its boot loader, so a further attempt could only fail on the nonce
-// and would hide the real cause behind its own code.
-constexpr int WrongVersion = 96;
 
 const char* const NoPingReply = "No ZA.Vuravi ping reply (incorrect serial port?)";
 const char* const NoResponse = "No response received (check connection / power supply)";
@@ -123,22 +119,22 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
         if (!proto.ping(scratch, 10, 1s, false)) {
             kxEchoError("%s", NoPingReply);
             report(UpdateFailed);
-            return 26;
+            return ExitNoResponse;
         }
         if (!proto.getDeviceId(productId, false)) {
             kxEchoError("No ZA.Vuravi device id reply (incorrect serial port?)");
             report(UpdateFailed);
-            return 26;
+            return ExitNoResponse;
         }
     } catch (const no_response&) {
         kxEchoError("%s", NoResponse);
         report(UpdateFailed);
-        return 26;
+        return ExitNoResponse;
     }
     if (productId == 0xFFFF) {
         kxEchoError("Unknown product found");
         report(UpdateFailed);
-        return 91;
+        return ExitNoProductId;
     }
     kxEchoInfo("Found %s (%X)", name.c_str(), unsigned(productId));
     const std::string ids = firmware.getDeviceIds();
@@ -146,7 +142,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
         kxEchoError("Firmware %s not for this device. Skipping.",
                     fileProductName(productName, firmware, ids).c_str());
         report(UpdateFailed);
-        return 90;
+        return ExitWrongProduct;
     }
 
     // What runs now; informational, the update goes on in every case.
@@ -157,11 +153,11 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
         try {
             if (!proto.ping(current, 10, 500ms, false)) {
                 kxEchoError("%s", NoPingReply);
-                return 26;
+                return ExitNoResponse;
             }
         } catch (const no_response&) {
             kxEchoError("%s", NoPingReply);
-            return 3;
+            return ExitNoPingReply;
         }
         if (current.version < 0x4000) {
             kxEchoInfo("Bootloader active, update needed.");
@@ -196,11 +192,11 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
             proto.attempts = 3;
             if (!proto.ping(current, 10, 1s, false)) {
                 kxEchoError("%s", NoPingReply);
-                return 26;
+                return ExitNoResponse;
             }
         } catch (const no_response&) {
             kxEchoError("%s", NoResponse);
-            return 26;
+            return ExitNoResponse;
         }
     }
     Settings settings;
@@ -233,7 +229,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
     else if (fileType == 255)
         result = performZcmUpdate(firmware, version, type, name);
     else
-        result = 20;
+        result = ExitUnknownKind;
 
     if (result != 0) {
         report(UpdateFailed);
@@ -257,7 +253,7 @@ int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
                            uint16_t fileType)
 {
     if (!blocksUsable(firmware))
-        return 29;
+        return ExitFileError;
 
     // Into the boot loader. A reply that never comes here means the link is
     // gone; nothing has been changed on the device yet.
@@ -267,32 +263,32 @@ int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
         proto.attempts = 3;
         if (!proto.ping(version, 10, 1s, false)) {
             kxEchoError("%s", NoPingReply);
-            return 26;
+            return ExitNoResponse;
         }
         if (version.version >= 0x4000) {
             report(EnteringBootmode);
             if (!proto.enterBoot(version, 200ms)) {
                 kxEchoError("Entering boot mode failed");
-                return 32;
+                return ExitNoBootMode;
             }
             proto.ping(version, 10, 1s, false);
         } else if (version.version >= 0x1000) {
             kxEchoError("Application bootloader required");
-            return 32;
+            return ExitNoBootMode;
         }
         logBootLoader(proto, version);
     } catch (const no_response&) {
         kxEchoError("%s", NoResponse);
-        return 26;
+        return ExitNoResponse;
     }
 
-    int result = -1;
+    int result = ExitOtherError;
     for (unsigned attempt = 1; attempt <= Attempts; ++attempt) {
         kxEchoInfo("Update attempt %u", attempt);
         if (attempt > 1) {
             if (!reopenLink()) {
                 kxEchoError("Unable to re-open serial port");
-                return 26;
+                return ExitNoResponse;
             }
             if (baudRate != 0) {
                 try {
@@ -312,7 +308,10 @@ int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
         if (result == 0)
             break;
         kxEchoError("Update attempt %u failed", attempt);
-        if (result == WrongVersion)
+        // The device came back running a valid firmware of another version:
+        // it has left its boot loader, so a further attempt could only fail on
+        // the nonce and would hide the real cause behind its own code.
+        if (result == ExitWrongVersion)
             break;
     }
     return result;
@@ -327,7 +326,7 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
         proto.attempts = 3;
 
         if (baudRate != 0) {
-            if (type == 4 && versionNumber(version.version) <= 0x100) {
+            if (type == KxDirectFamily4 && versionNumber(version.version) <= 0x100) {
                 kxEchoWarning("Bootloader does not support baud rate change (-b ignored).");
             } else {
                 report(ChangingBaudrate);
@@ -338,7 +337,7 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
                     serial.setBaudRate(BaseBaud);
                     if (!proto.remoteBaud(regs, false)) {
                         kxEchoError("baudrate could not be changed");
-                        return 26;
+                        return ExitNoResponse;
                     }
                     serial.setBaudRate(regs.baud);
                     VersionId scratch{};
@@ -352,22 +351,22 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
         HexProto::RandomValue random{};
         if (proto.getRandomValue(random)) {
             kxEchoError("Bootloader required");
-            return 32;
+            return ExitNoBootMode;
         }
         if (!proto.setNonce(nonce)) {
             kxEchoError("Bootloader required");
-            return 32;
+            return ExitNoBootMode;
         }
 
         report(ErasingDevice);
         if (!proto.erase(FlashArea(0), false)) {
             kxEchoError("Device could not be erased");
-            return 92;
+            return ExitEraseRefused;
         }
 
         if (!programBlocks(proto, firmware.blocks())) {
             kxEchoError("Programming failed");
-            return 31;
+            return ExitProgramRefused;
         }
 
         if (serial.baudRate != BaseBaud) {
@@ -375,11 +374,11 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
             BaudRegs regs{};
             if (!serial.getBaudRegs(BaseBaud, version, regs, type)) {
                 kxEchoError("Baud rate not supported, see -h for valid values");
-                return 93;
+                return ExitNotRestarted;
             }
             if (!proto.remoteBaud(regs, false)) {
                 kxEchoError("Baud rate could not be changed");
-                return 93;
+                return ExitNotRestarted;
             }
             serial.setBaudRate(regs.baud);
             HexMsg drained;
@@ -392,19 +391,19 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
         switch (restartIntoApplication(proto, fresh)) {
         case Restart::Refused:
             kxEchoError("Device could not be restarted");
-            return 93;
+            return ExitNotRestarted;
         case Restart::NoApplication:
             kxEchoError("Device not responding after update");
-            return 93;
+            return ExitNotRestarted;
         case Restart::Running:
             break;
         }
         if (!firmwareMatches(firmware, proto, fresh)) {
             kxEchoError("Firmware version is not as expected");
-            return WrongVersion;
+            return ExitWrongVersion;
         }
         version = fresh;
-        return 0;
+        return ExitDone;
     } catch (...) {
         return resultOfCurrentException();
     }
@@ -483,20 +482,20 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
                               std::string name)
 {
     if (!blocksUsable(firmware))
-        return 29;
+        return ExitFileError;
 
     ZcmClaim claim(serial);
     HexProto proto(serial);
     proto.attempts = 3;
     try {
         if (version.version == 0 && !proto.ping(version, 10, 1s, false))
-            fail("No ZA.Vuravi ping reply (incorrect serial port?)", 26);
+            fail("No ZA.Vuravi ping reply (incorrect serial port?)", ExitNoResponse);
 
         const uint16_t fileKind = kindBits(firmware.getVersionId());
         if (fileKind == 1 || fileKind == 3) {
             uint16_t productId = 0;
             if (!proto.getDeviceId(productId, false))
-                fail("could not determine ZCM type!?", 20);
+                fail("could not determine ZCM type!?", ExitUnknownKind);
             kxEchoInfo("Found %s (%X)", name.c_str(), unsigned(productId));
             if (productId == 0xFFFF) {
                 kxEchoWarning("No device id set, uploading anyway");
@@ -507,7 +506,7 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
                 if (!Settings::productIdMatch(productId, ids)) {
                     kxEchoError("Firmware for %s",
                                 fileProductName(productName, firmware, ids).c_str());
-                    fail("Firmware not for this device. Aborting", 90);
+                    fail("Firmware not for this device. Aborting", ExitWrongProduct);
                 }
             }
         }
@@ -524,19 +523,19 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
             }
             report(EnteringBootmode);
             if (!proto.enterBoot(version, 200ms))
-                fail("Entering boot mode failed", 32);
+                fail("Entering boot mode failed", ExitNoBootMode);
             proto.ping(version, 10, 1s, false);
         }
         logBootLoader(proto, version);
         if (version.version >= 0x4000)
-            fail("not in bootmode while given that it should!?", 32);
+            fail("not in bootmode while given that it should!?", ExitNoBootMode);
 
-        int result = -1;
+        int result = ExitOtherError;
         for (unsigned attempt = 1; attempt <= Attempts; ++attempt) {
             kxEchoInfo("Update attempt %u", attempt);
             if (attempt > 1) {
                 if (!reopenLink())
-                    fail("Unable to re-open serial port", 26);
+                    fail("Unable to re-open serial port", ExitNoResponse);
                 if (baudRate != 0) {
                     try {
                         VersionId scratch{};
@@ -552,7 +551,8 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
             if (result == 0)
                 break;
             kxEchoError("Update attempt %u failed", attempt);
-            if (result == WrongVersion)
+            // As above: out of the boot loader, no attempt can follow.
+            if (result == ExitWrongVersion)
                 break;
         }
         return result;
@@ -575,7 +575,7 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
     proto.attempts = 3;
     try {
         if (baudRate != 0) {
-            if (type == 3 && versionNumber(version.version) <= 0x100) {
+            if (type == KxDirectFamily3 && versionNumber(version.version) <= 0x100) {
                 kxEchoInfo("Bootloader does not support baud rate change (-b ignored).");
             } else {
                 report(ChangingBaudrate);
@@ -585,7 +585,7 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
                 } else {
                     serial.setBaudRate(BaseBaud);
                     if (!proto.remoteBaud(regs, false))
-                        fail("baudrate could not be changed", 26);
+                        fail("baudrate could not be changed", ExitNoResponse);
                     serial.setBaudRate(regs.baud);
                     VersionId scratch{};
                     proto.ping(scratch, 10, 1s, false);
@@ -595,18 +595,18 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
 
         report(ErasingDevice);
         if (!proto.erase(FlashArea(0), false))
-            fail("ZCM could not be erased", 92);
+            fail("ZCM could not be erased", ExitEraseRefused);
 
         if (!programBlocks(proto, firmware.blocks()))
-            fail("Programming failed", 31);
+            fail("Programming failed", ExitProgramRefused);
 
         if (serial.baudRate != BaseBaud) {
             report(RestoringBaudrate);
             BaudRegs regs{};
             if (!serial.getBaudRegs(BaseBaud, version, regs, type))
-                fail("Baud rate not supported, see -h for valid values..", 93);
+                fail("Baud rate not supported, see -h for valid values..", ExitNotRestarted);
             if (!proto.remoteBaud(regs, false))
-                fail("baudrate could not be changed", 93);
+                fail("baudrate could not be changed", ExitNotRestarted);
             serial.setBaudRate(regs.baud);
             HexMsg drained;
             serial.waitForResponses(nullptr, 0, drained, std::chrono::steady_clock::now() + 30ms);
@@ -615,9 +615,9 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
         VersionId fresh{};
         switch (restartIntoApplication(proto, fresh)) {
         case Restart::Refused:
-            fail("ZCM could not be restarted", 93);
+            fail("ZCM could not be restarted", ExitNotRestarted);
         case Restart::NoApplication:
-            fail("ZCM not responding after update", 93);
+            fail("ZCM not responding after update", ExitNotRestarted);
         case Restart::Running:
             break;
         }
@@ -635,9 +635,9 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
             matches = versionNumber(fresh.version) == versionNumber(firmware.getVersionId());
         }
         if (!matches)
-            fail("Firmware version is not as expected", WrongVersion);
+            fail("Firmware version is not as expected", ExitWrongVersion);
         version = fresh;
-        return 0;
+        return ExitDone;
     } catch (...) {
         return resultOfCurrentException();
     }
