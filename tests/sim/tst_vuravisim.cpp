@@ -416,10 +416,13 @@ void TestVuraviSim::faults_data()
         << Fault::ReceptionError << get << kReceptionError << true << true;
     QTest::newRow("unknown id get")
         << Fault::FlagUnknownId << get << frame(7, reg(0xEDF0, 0x01)) << true << true;
+    // A refused set echoes the bytes it carried, as the devices do.
     QTest::newRow("not supported set")
-        << Fault::FlagNotSupported << set << frame(8, reg(0xEDF0, 0x02)) << true << true;
+        << Fault::FlagNotSupported << set << frame(8, reg(0xEDF0, 0x02, bytes({0x90, 0x01})))
+        << true << true;
     QTest::newRow("parameter error set")
-        << Fault::FlagParameterError << set << frame(8, reg(0xEDF0, 0x04)) << true << true;
+        << Fault::FlagParameterError << set << frame(8, reg(0xEDF0, 0x04, bytes({0x90, 0x01})))
+        << true << true;
     QTest::newRow("flags leave pings alone")
         << Fault::FlagUnknownId << kPing << frame(5, bytes({0x63, 0x41})) << true << true;
     QTest::newRow("silent hex") << Fault::SilentHex << kPing << QByteArray() << true << true;
@@ -686,7 +689,8 @@ void TestVuraviSim::namedSet()
              qPrintable(sim->errorString()));
     const QByteArray before = sim->registerValue(id);
     port.write(frame(8, reg(id, 0, data)));
-    QCOMPARE(port.waitFrame(), flags ? frame(8, reg(id, flags)) : frame(8, reg(id, 0, data)));
+    // Taken or refused, the answer carries the bytes the set carried.
+    QCOMPARE(port.waitFrame(), frame(8, reg(id, flags, data)));
     QCOMPARE(sim->registerValue(id), flags ? before : data);
 }
 
@@ -1113,6 +1117,8 @@ void TestVuraviSim::unplugAt_data()
     const QByteArray erase = frame(2, bytes({0x00, 0x00}));
     const QByteArray blocks = program(0, bytes({1})) + program(2, bytes({2}));
     QTest::newRow("ping") << QStringLiteral("ping") << QByteArray() << kPing;
+    QTest::newRow("set") << QStringLiteral("set") << kPing + frame(7, reg(0xEDF0, 0))
+                         << frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01})));
     QTest::newRow("enter boot") << QStringLiteral("enter-boot") << kPing << enter;
     QTest::newRow("erase") << QStringLiteral("erase") << enter + kPing << erase;
     QTest::newRow("program block 2")
