@@ -407,9 +407,9 @@ void TestItemServiceE2e::refusedWriteKeepsDevicesValue()
     QFETCH(State, finalState);
     QFETCH(bool, finalValueValid);
 
-    Probe voltage(deviceUid() + QStringLiteral("/Settings/BatteryVoltage"));
     startDriver();
     QVERIFY(waitForDevice());
+    Probe voltage(deviceUid() + QStringLiteral("/Settings/BatteryVoltage"));
     QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     QCOMPARE(voltage.value(), QVariant(12));
     if (refusal == Refusal::ReadOnly)
@@ -456,9 +456,9 @@ void TestItemServiceE2e::failedSendEndsOffline_data()
 void TestItemServiceE2e::failedSendEndsOffline()
 {
     QFETCH(LineLoss, loss);
-    Probe maxCurrent(deviceUid() + QStringLiteral("/Settings/MaxCurrent"));
     startDriver();
     QVERIFY(waitForDevice());
+    Probe maxCurrent(deviceUid() + QStringLiteral("/Settings/MaxCurrent"));
     QTRY_COMPARE_WITH_TIMEOUT(maxCurrent.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     KxQItem* item = maxCurrent.item();
 
@@ -492,10 +492,10 @@ void TestItemServiceE2e::lostLineEndsLinkAtOnce_data()
 void TestItemServiceE2e::lostLineEndsLinkAtOnce()
 {
     QFETCH(bool, readOutstanding);
-    Probe voltage(deviceUid() + QStringLiteral("/Dc/0/Voltage"));
-    Probe connected(deviceUid() + QStringLiteral("/Connected"));
     startDriver();
     QVERIFY(waitForDevice());
+    Probe voltage(deviceUid() + QStringLiteral("/Dc/0/Voltage"));
+    Probe connected(deviceUid() + QStringLiteral("/Connected"));
     QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     if (readOutstanding)
         mSim->setFault(VuraviSimulator::Fault::SilentHex);
@@ -528,9 +528,9 @@ void TestItemServiceE2e::oneValuePerTextBlock()
 {
     QFETCH(QString, label);
     QFETCH(QString, path);
-    Probe current(deviceUid() + path);
     startDriver();
     QVERIFY(waitForDevice());
+    Probe current(deviceUid() + path);
     // Read once over hex first (the second channel's registers are unknown
     // to this device), so the block meets a path whose choice of register
     // was made by a read.
