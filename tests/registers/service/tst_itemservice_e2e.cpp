@@ -520,8 +520,8 @@ void TestItemServiceE2e::oneValuePerTextBlock_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("path");
-    QTest::newRow("I") << QStringLiteral("I") << QStringLiteral("/Dc/0/Current");
     QTest::newRow("I2") << QStringLiteral("I2") << QStringLiteral("/Dc/1/Current");
+    QTest::newRow("I3") << QStringLiteral("I3") << QStringLiteral("/Dc/2/Current");
 }
 
 void TestItemServiceE2e::oneValuePerTextBlock()
@@ -531,9 +531,9 @@ void TestItemServiceE2e::oneValuePerTextBlock()
     startDriver();
     QVERIFY(waitForDevice());
     Probe current(deviceUid() + path);
-    // Read once over hex first (the second channel's registers are unknown
-    // to this device), so the block meets a path whose choice of register
-    // was made by a read.
+    // Read once over hex first (this device does not know these channels'
+    // registers), so the block meets a path whose choice of register was
+    // made by a read.
     QTRY_VERIFY_WITH_TIMEOUT(current.state() != KxQItem::Idle, AnswerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
 
