@@ -140,6 +140,8 @@ private slots:
     void lostLineEndsLinkAtOnce();
     void oneValuePerTextBlock_data();
     void oneValuePerTextBlock();
+    void milliampsNeverAheadOfTenths_data();
+    void milliampsNeverAheadOfTenths();
     void ownItemsAfterRescan_data();
     void ownItemsAfterRescan();
 
@@ -549,6 +551,44 @@ void TestItemServiceE2e::oneValuePerTextBlock()
         QTest::qWait(200);
         QVERIFY2(current.steps.size() == 1, qPrintable(current.describe()));
     }
+}
+
+void TestItemServiceE2e::milliampsNeverAheadOfTenths_data()
+{
+    QTest::addColumn<bool>("unprompted");
+    QTest::newRow("answer to a read") << false;
+    QTest::newRow("unprompted report") << true;
+}
+
+void TestItemServiceE2e::milliampsNeverAheadOfTenths()
+{
+    QFETCH(bool, unprompted);
+    // This device gives the channel's current in mA over hex, but not the
+    // one in 0.1 A: only its text blocks carry that, and a text block's
+    // current comes in both forms.
+    constexpr quint16 MilliampsRegister = 0xED7C;
+    if (!unprompted)
+        mSim->setRegister(MilliampsRegister, le(4150, 4));
+    startDriver();
+    QVERIFY(waitForDevice());
+    Probe current(deviceUid() + QStringLiteral("/Dc/1/Current"));
+    QTRY_VERIFY_WITH_TIMEOUT(current.state() != KxQItem::Idle, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
+    if (unprompted) {
+        mSim->setRegister(MilliampsRegister, le(4150, 4));
+        mSim->sendAsyncReport(MilliampsRegister);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(current.value().isValid(), qPrintable(current.describe()),
+                              AnswerTimeoutMs);
+
+    mSim->setTextField(QStringLiteral("I2"), QStringLiteral("4150"));
+    mSim->sendTextBlock();
+    QTest::qWait(200);
+    // The page never shows the mA value, not even on its way to 4.2 A.
+    for (const Probe::Step& step : std::as_const(current.steps))
+        QVERIFY2(!step.value.isValid() || qFuzzyCompare(step.value.toDouble(), 4.2),
+                 qPrintable(current.describe()));
+    QCOMPARE(current.state(), KxQItem::Synchronized);
 }
 
 void TestItemServiceE2e::ownItemsAfterRescan_data()
