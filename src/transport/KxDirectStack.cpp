@@ -78,6 +78,13 @@ qint32 deciAmps(qint32 milliamps)
     return qint32((ma >= 0 ? ma + 50 : ma - 50) / 100);
 }
 
+// The channel currents in mA; each has its counterpart in 0.1 A three
+// registers up, which the device's text blocks carry in the same field.
+bool isMilliampsRegister(quint16 reg)
+{
+    return reg == 0xED6C || reg == 0xED7C || reg == 0xED8C;
+}
+
 bool isOldFirmwareHiddenRegister(quint16 reg)
 {
     return reg == 0x0331 || reg == 0x0332 || reg == 0x0361 || reg == 0x0362;
@@ -503,18 +510,12 @@ bool KxDirectStack::textItemUpdate(unsigned short registerId, const Variant& val
         }
         break;
     }
-    case 0xED6C:
-    case 0xED7C:
-    case 0xED8C: {
-        const qint32 amps = deciAmps(value.value);
-        const quint8 bytes[2] = {quint8(amps), quint8(amps >> 8)};
-        publish(SerialDevice, registerId + 3, bytes, 2);
-        break;
-    }
     case RegLoadCurrent:
         mLoadCurrent = quint16(value.value);
         break;
     default:
+        if (isMilliampsRegister(registerId))
+            publishDeciAmps(registerId, value.value);
         break;
     }
 
@@ -522,6 +523,13 @@ bool KxDirectStack::textItemUpdate(unsigned short registerId, const Variant& val
     const int length = toBytes(value, type, bytes);
     publish(SerialDevice, registerId, bytes, length);
     return true;
+}
+
+void KxDirectStack::publishDeciAmps(quint16 milliampsRegister, qint32 milliamps)
+{
+    const qint32 amps = deciAmps(milliamps);
+    const quint8 bytes[2] = {quint8(amps), quint8(amps >> 8)};
+    publish(SerialDevice, quint16(milliampsRegister + 3), bytes, 2);
 }
 
 // --- hex ----------------------------------------------------------------
@@ -657,6 +665,12 @@ void KxDirectStack::hexItemUpdate(const HexMessage* message)
             setAuxInput(le32(data, length));
         else
             storeRegisterValue(reg, data, length);
+        // As a text block does: a page must never see the current in mA
+        // before the one in 0.1 A that the device also carries.
+        Variant stored{};
+        VariantTypes type;
+        if (isMilliampsRegister(reg) && getValue(reg, stored, type))
+            publishDeciAmps(reg, stored.value);
     }
     publish(SerialDevice, publishAs, data, length, result);
 }
@@ -1067,10 +1081,8 @@ bool KxDirectStack::publishRequest(const Message& message)
 
     Variant value{};
     VariantTypes type;
-    if ((reg == 0xED6F || reg == 0xED7F || reg == 0xED8F) && getValue(reg - 3, value, type)) {
-        const qint32 amps = deciAmps(value.value);
-        const quint8 bytes[2] = {quint8(amps), quint8(amps >> 8)};
-        publish(SerialDevice, reg, bytes, 2);
+    if (isMilliampsRegister(reg - 3) && getValue(reg - 3, value, type)) {
+        publishDeciAmps(reg - 3, value.value);
         return true;
     }
     if (getValue(reg, value, type)) {

@@ -113,6 +113,8 @@ private:
     void publish(quint16 deviceId, quint16 registerId, const quint8* data, int length,
                  qint32 result = KxIf::Message::Ok);
     void publishRate(qint32 result = KxIf::Message::Ok);
+    // A channel current in mA, published as its counterpart in 0.1 A.
+    void publishDeciAmps(quint16 milliampsRegister, qint32 milliamps);
     void ctrl(quint16 deviceId, KxIf::CtrlMessage::Opcode opcode, quint32 tag = 0);
     void activity();
     bool udfFlag() const { return mUdfVerValue[3] & 0x01; }

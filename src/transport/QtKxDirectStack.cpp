@@ -126,22 +126,26 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
     qCWarning(lcKxSerial) << "[QTKXDS]" << mPort.portName() << errorName(error)
                           << mPort.errorString();
     mPort.clearError();
+    lineWriteFailed();
     if (error == QSerialPort::ResourceError && !mClosing) {
-        // The device is gone (unplugged): a hung-up tty reports itself as
-        // readable for ever, so keeping it open spins the event loop. Closed
-        // after the port has finished its notification; the stack then runs
-        // into its link loss as with a silent device, and the next scan
-        // opens the port again.
+        // The device is gone (unplugged, hung up): a hung-up tty reports
+        // itself as readable for ever, so keeping it open spins the event
+        // loop. Closed after the port has finished its notification. Nothing
+        // more can come from this port, so the link ends with it instead of
+        // running into the link loss while the values still look current;
+        // the next scan opens the port again.
         mClosing = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
+                mTimer.stop();
                 mPort.close();
                 mClosing = false;
+                qCWarning(lcKxSerial) << "[QTKXDS]" << mPort.portName() << "closed: link ended";
+                stop();
             },
             Qt::QueuedConnection);
     }
-    lineWriteFailed();
 }
 
 bool QtKxDirectStack::setBaudRate(unsigned rate)

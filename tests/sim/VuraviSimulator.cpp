@@ -290,6 +290,7 @@ struct UnplugName
 constexpr UnplugName kUnplugNames[] = {
     {VuraviSimulator::UnplugStep::None, "none"},
     {VuraviSimulator::UnplugStep::Ping, "ping"},
+    {VuraviSimulator::UnplugStep::Set, "set"},
     {VuraviSimulator::UnplugStep::EnterBoot, "enter-boot"},
     {VuraviSimulator::UnplugStep::Erase, "erase"},
     {VuraviSimulator::UnplugStep::Program, "program"},
@@ -815,15 +816,19 @@ void VuraviSimulator::onSet(const HexRequest& request)
         sendReceptionError();
         return;
     }
+    if (unplugFor(UnplugStep::Set))
+        return;
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
     const QByteArray data = request.bytes.mid(3);
+    // A refused write is answered with its flags and the bytes it carried,
+    // which are not the register's value.
     if (const quint8 flags = flagFault(m_fault); flags && faultApplies(m_fault)) {
-        sendRegisterFrame(0x8, id, flags, {});
+        sendRegisterFrame(0x8, id, flags, data);
         return;
     }
     const auto it = m_registers.find(id);
     if (it == m_registers.end()) {
-        sendRegisterFrame(0x8, id, kFlagUnknownId, {});
+        sendRegisterFrame(0x8, id, kFlagUnknownId, data);
         return;
     }
     quint8 flags = it->flags;
@@ -841,7 +846,7 @@ void VuraviSimulator::onSet(const HexRequest& request)
             flags = kFlagParameterError;
     }
     if (flags) {
-        sendRegisterFrame(0x8, id, flags, {});
+        sendRegisterFrame(0x8, id, flags, data);
         return;
     }
     it->value = data;

@@ -59,12 +59,13 @@ public:
     enum class Mode { Application, BootLoader };
     Q_ENUM(Mode)
 
-    // Where an update can lose the line: the device closes the pty when the
-    // request of that step arrives, instead of answering it. Ping is the next
-    // ping of any kind; Program the block-th program request (from 0) after
-    // the last erase; Verify the first ping after a restart out of the boot
-    // loader. One-shot: the setting clears when it fires.
-    enum class UnplugStep { None, Ping, EnterBoot, Erase, Program, Restart, Verify };
+    // Where the device can lose the line: it closes the pty when the request
+    // of that step arrives, instead of answering it. Ping is the next ping of
+    // any kind; Set the next register write; Program the block-th program
+    // request (from 0) after the last erase; Verify the first ping after a
+    // restart out of the boot loader. One-shot: the setting clears when it
+    // fires.
+    enum class UnplugStep { None, Ping, Set, EnterBoot, Erase, Program, Restart, Verify };
     Q_ENUM(UnplugStep)
 
     struct FlashBlock

@@ -354,14 +354,15 @@ void TestVuraviSim::requests_data()
         << frame(7, reg(0xEDEC, 0)) << frame(7, reg(0xEDEC, 0x01));
     QTest::newRow("set") << frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01})))
                          << frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01})));
-    QTest::newRow("set read-only")
-        << frame(8, reg(0xEDBB, 0, bytes({0x00, 0x10}))) << frame(8, reg(0xEDBB, 0x02));
+    // A refused set is answered with its flags and the bytes it carried.
+    QTest::newRow("set read-only") << frame(8, reg(0xEDBB, 0, bytes({0x00, 0x10})))
+                                   << frame(8, reg(0xEDBB, 0x02, bytes({0x00, 0x10})));
     QTest::newRow("set wrong width")
-        << frame(8, reg(0xEDF0, 0, bytes({0x01}))) << frame(8, reg(0xEDF0, 0x04));
-    QTest::newRow("set out of range")
-        << frame(8, reg(0xEDF0, 0, bytes({0xE9, 0x03}))) << frame(8, reg(0xEDF0, 0x04));
+        << frame(8, reg(0xEDF0, 0, bytes({0x01}))) << frame(8, reg(0xEDF0, 0x04, bytes({0x01})));
+    QTest::newRow("set out of range") << frame(8, reg(0xEDF0, 0, bytes({0xE9, 0x03})))
+                                      << frame(8, reg(0xEDF0, 0x04, bytes({0xE9, 0x03})));
     QTest::newRow("set unknown") << frame(8, reg(0x1234, 0, bytes({0x01})))
-                                 << frame(8, reg(0x1234, 0x01));
+                                 << frame(8, reg(0x1234, 0x01, bytes({0x01})));
     QTest::newRow("bad checksum") << QByteArray(":155\n") << kReceptionError;
     QTest::newRow("not hex") << QByteArray(":7G0ED0071\n") << kReceptionError;
     QTest::newRow("restarted frame") << QByteArray(":70:154\n") << frame(5, bytes({0x63, 0x41}));
@@ -416,10 +417,13 @@ void TestVuraviSim::faults_data()
         << Fault::ReceptionError << get << kReceptionError << true << true;
     QTest::newRow("unknown id get")
         << Fault::FlagUnknownId << get << frame(7, reg(0xEDF0, 0x01)) << true << true;
+    // A refused set echoes the bytes it carried, as the devices do.
     QTest::newRow("not supported set")
-        << Fault::FlagNotSupported << set << frame(8, reg(0xEDF0, 0x02)) << true << true;
+        << Fault::FlagNotSupported << set << frame(8, reg(0xEDF0, 0x02, bytes({0x90, 0x01})))
+        << true << true;
     QTest::newRow("parameter error set")
-        << Fault::FlagParameterError << set << frame(8, reg(0xEDF0, 0x04)) << true << true;
+        << Fault::FlagParameterError << set << frame(8, reg(0xEDF0, 0x04, bytes({0x90, 0x01})))
+        << true << true;
     QTest::newRow("flags leave pings alone")
         << Fault::FlagUnknownId << kPing << frame(5, bytes({0x63, 0x41})) << true << true;
     QTest::newRow("silent hex") << Fault::SilentHex << kPing << QByteArray() << true << true;
@@ -572,7 +576,7 @@ void TestVuraviSim::customTable()
     port.write(frame(8, reg(0x0350, 0, bytes({0x9C, 0xFF})))); // -100: the lower bound
     QCOMPARE(port.waitFrame(), frame(8, reg(0x0350, 0, bytes({0x9C, 0xFF}))));
     port.write(frame(8, reg(0x0350, 0, bytes({0x9B, 0xFF})))); // -101
-    QCOMPARE(port.waitFrame(), frame(8, reg(0x0350, 0x04)));
+    QCOMPARE(port.waitFrame(), frame(8, reg(0x0350, 0x04, bytes({0x9B, 0xFF}))));
 
     sim->sendTextBlock();
     QVERIFY(port.waitBlock().startsWith("\r\nV\t12000\r\nCE\t---\r\nChecksum\t"));
@@ -686,7 +690,8 @@ void TestVuraviSim::namedSet()
              qPrintable(sim->errorString()));
     const QByteArray before = sim->registerValue(id);
     port.write(frame(8, reg(id, 0, data)));
-    QCOMPARE(port.waitFrame(), flags ? frame(8, reg(id, flags)) : frame(8, reg(id, 0, data)));
+    // Taken or refused, the answer carries the bytes the set carried.
+    QCOMPARE(port.waitFrame(), frame(8, reg(id, flags, data)));
     QCOMPARE(sim->registerValue(id), flags ? before : data);
 }
 
@@ -1113,6 +1118,8 @@ void TestVuraviSim::unplugAt_data()
     const QByteArray erase = frame(2, bytes({0x00, 0x00}));
     const QByteArray blocks = program(0, bytes({1})) + program(2, bytes({2}));
     QTest::newRow("ping") << QStringLiteral("ping") << QByteArray() << kPing;
+    QTest::newRow("set") << QStringLiteral("set") << kPing + frame(7, reg(0xEDF0, 0))
+                         << frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01})));
     QTest::newRow("enter boot") << QStringLiteral("enter-boot") << kPing << enter;
     QTest::newRow("erase") << QStringLiteral("erase") << enter + kPing << erase;
     QTest::newRow("program block 2")

@@ -249,8 +249,9 @@ void TestSerialE2e::unplugRemovesDevice()
     mRecorder.clear();
     mSim->unplug();
 
-    // 125 silent ticks.
-    QTRY_VERIFY_WITH_TIMEOUT(mRecorder.countCtrl(CtrlMessage::Removed, 1) == 1, 16000);
+    // The port reports the line gone: the link ends with it, long before
+    // 125 silent ticks would end it.
+    QTRY_VERIFY_WITH_TIMEOUT(mRecorder.countCtrl(CtrlMessage::Removed, 1) == 1, 4000);
     QList<QPair<int, int>> lifecycle;
     for (const auto& step : mRecorder.ctrlSequence())
         if (step.first != CtrlMessage::Error && step.first != CtrlMessage::Ready)

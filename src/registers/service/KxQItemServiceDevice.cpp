@@ -74,8 +74,13 @@ QHash<QString, KxregItemProperties> KxQItemServiceDevice::mItemProperties = make
 
 void KxQItemServiceDevice::ItemProducer::setValue(KxregItem* item, const QVariant& value)
 {
-    if (mDevice)
+    if (mDevice) {
         mDevice->setValue(item, value);
+        return;
+    }
+    // No device to take it: the write has failed, and the item must not sit
+    // in Storing as if it were on its way.
+    item->produceValue(item->getLocalValue(), KxQItem::Offline);
 }
 
 void KxQItemServiceDevice::ItemProducer::requestValue(KxregItem* item)
@@ -225,19 +230,23 @@ void KxQItemServiceDevice::handleProductId(const KxIf::Message& message)
     }
 
     // The producer goes with its service item: the item is its QObject
-    // parent.
+    // parent. It knows its root and this device before the item joins the
+    // tree, because bindings waiting for the uid create their items as soon
+    // as it does, and those items take their properties from it.
     auto* producer = new ItemProducer();
     auto* item = new KxQItemLocal(producer);
     producer->setParent(item);
+    producer->setServices(item);
+    producer->setDevice(this);
+    mServiceItem = item;
+    mProducer = producer;
     if (!mRoot->itemAddChild(uid, item)) {
         qCWarning(lcKxRegService).noquote() << "[QISRVD] Cannot add service item" << uid;
+        mServiceItem = nullptr;
+        mProducer = nullptr;
         delete item;
         return;
     }
-    producer->setServices(item);
-    mServiceItem = item;
-    mProducer = producer;
-    producer->setDevice(this);
     init(false);
 }
 
@@ -349,11 +358,19 @@ void KxQItemServiceDevice::init(bool resetData)
     };
     mTranslator->setItemHooks(std::move(hooks));
 
-    if (resetData && mServiceItem) {
+    if (resetData && mServiceItem)
         qCDebug(lcKxRegService).noquote() << "[QISRVD] resetData" << uid() << true;
-        const QList<KxregItem*> items = registerItems();
-        for (KxregItem* item : items)
+    // Items asked for before there was a translator (bound while the device
+    // was being found, or while it was away) are still Idle and would never
+    // be fetched: reset() leaves an Idle item alone.
+    const QList<KxregItem*> items = registerItems();
+    for (KxregItem* item : items) {
+        if (item->state() == KxQItem::Idle) {
+            if (item->isWatched() || item->valueWanted())
+                item->getValue();
+        } else if (resetData) {
             item->reset();
+        }
     }
 
     KxQItem* service = mServiceItem;

@@ -3,7 +3,13 @@
 #include "KxregItemProducer.h"
 #include "KxregServiceLog.h"
 
-KxregItem::KxregItem(KxregItemProducer* producer) : KxQItem(producer) {}
+KxregItem::KxregItem(KxregItemProducer* producer) : KxQItem(producer)
+{
+    connect(this, &KxQItem::stateChanged, this, [this](State state) {
+        if (state != Idle)
+            mValueWanted = false;
+    });
+}
 
 KxregItemProducer* KxregItem::regProducer() const
 {
@@ -15,6 +21,7 @@ QVariant KxregItem::getValue()
 {
     if (state() == Idle) {
         qCDebug(lcKxRegService).noquote() << "[KXITEM] Requesting value:" << uniqueId();
+        mValueWanted = true;
         if (KxregItemProducer* p = regProducer())
             p->requestValue(this);
     }

@@ -29,6 +29,10 @@ public:
     // Back to Idle so the value is fetched again; a watched item asks at once.
     void reset();
 
+    // A read was asked for while the item was Idle and the item has not left
+    // Idle since: a request that found no device to serve it is still owed.
+    bool valueWanted() const { return mValueWanted; }
+
     KxregItemProducer* regProducer() const;
 
 protected:
@@ -36,4 +40,5 @@ protected:
 
 private:
     KxregItemProperties mProperties;
+    bool mValueWanted = false;
 };

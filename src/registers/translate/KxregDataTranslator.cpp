@@ -685,19 +685,13 @@ const KxregDataTranslator::Kxreg* KxregDataTranslator::definitionFor(ushort kxre
 void KxregDataTranslator::publish(const KxIf::Message& message)
 {
     const ushort r = message.registerId;
-    switch (message.result) {
-    case -5:
-    case -3:
-    case -2:
-    case -1:
-    case 1:
-        if (r != kAckRegister) {
-            updateItem(r, {QVariant()}, KxQItem::Offline);
-            return;
-        }
-        break;
-    default:
-        break;
+    if (r != kAckRegister && isFailure(message.result)) {
+        updateItem(r, {QVariant()}, KxQItem::Offline);
+        return;
+    }
+    if (r != kAckRegister && isRefusal(message.result)) {
+        deviceRefused(r);
+        return;
     }
 
     if (r == kAckRegister) {
@@ -952,6 +946,54 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
                 << "Setting resolution of" << item->uniqueId() << "to" << resolution;
             item->itemProduceProperty("resolution", QVariant(double(resolution)),
                                       KxQItem::Synchronized);
+        }
+    }
+}
+
+bool KxregDataTranslator::isFailure(qint32 result)
+{
+    // Failures on the way to the device (a value that is merely not known
+    // yet is not one), and the device's answer that it lacks the register.
+    return (result < 0 && result != KxIf::Message::NotAvailable) ||
+           result == KxIf::Message::UnknownRegister;
+}
+
+bool KxregDataTranslator::isRefusal(qint32 result)
+{
+    return result == KxIf::Message::BadParameter || result == KxIf::Message::ReadOnly;
+}
+
+void KxregDataTranslator::deviceRefused(ushort kxregId)
+{
+    // Whatever bytes a refusal carries (a set's answer echoes the written
+    // ones), they are not the device's value. A write waiting on the register
+    // goes back to waiting for that value, which the read after every write
+    // brings; a read ends without one; a value already held stays.
+    kxregValues.remove(kxregId); // may hold the refused field of an index write
+    if (!mRootItem)
+        return;
+    const auto range = pathsByKxreg.equal_range(kxregId);
+    for (auto it = range.first; it != range.second; ++it) {
+        const Path* p = it->first;
+        if (!p->ipath.isEmpty() || !p->findKxregConversionsForProduct(mProductId, kxregId, nullptr))
+            continue;
+        KxQItem* item = mRootItem->itemGet(p->path);
+        if (!item)
+            continue;
+        qCDebug(lcKxregTranslate).noquote()
+            << "[KXGTLR]"
+            << "publish"
+            << "Refused by device:" << item->uniqueId() << stateString(item->state());
+        switch (item->state()) {
+        case KxQItem::Storing:
+            item->produceValue(item->getLocalValue(), KxQItem::Requested, true);
+            break;
+        case KxQItem::Idle:
+        case KxQItem::Requested:
+            item->produceValue(QVariant(), KxQItem::Offline);
+            break;
+        default:
+            break;
         }
     }
 }

@@ -181,6 +181,9 @@ private:
     void resetItem(KxQItem* item);
     bool isResettable(KxQItem* item) const;
     void refuseWrite(KxQItem* item, ushort kxregId);
+    void deviceRefused(ushort kxregId);
+    static bool isFailure(qint32 result);
+    static bool isRefusal(qint32 result);
 
     KxQItem* mRootItem = nullptr; // not owned
     ushort mProductId = 0;

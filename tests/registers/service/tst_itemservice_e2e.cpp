@@ -5,12 +5,14 @@
 #include "ServiceTestKit.h"
 
 #include <DynamicHub.h>
+#include <KxQuickItem.h>
 #include <QtKxDirectStack.h>
 #include <VuraviSimulator.h>
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using KxIf::CtrlMessage;
@@ -26,6 +28,12 @@ constexpr int FindTimeoutMs = 8000;
 constexpr int AnswerTimeoutMs = 4000;
 // The transport declares a silent line lost after 125 ticks.
 constexpr int LossTimeoutMs = 16000;
+// A line that is known to be gone ends the link well before that.
+constexpr int GoneTimeoutMs = 4000;
+// A failed write shows as one within a few passes of the event loop.
+constexpr int FailedWriteTimeoutMs = 2000;
+// The transport gives up on an unanswered request after its resends.
+constexpr int NoAnswerTimeoutMs = 8000;
 
 // ":7" + register (LE) + flags, as hex digits, without the checksum.
 QByteArray getPrefix(quint16 reg)
@@ -37,6 +45,75 @@ QByteArray setPrefix(quint16 reg)
 {
     return QByteArray(":8") + le(reg, 2).toHex().toUpper() + "00";
 }
+
+using State = KxQItem::State;
+
+// What a page binding to one uid sees: every (state, value) pair its quick
+// item passes through, repeats dropped.
+class Probe : public QObject
+{
+public:
+    struct Step
+    {
+        State state;
+        QVariant value;
+        bool operator==(const Step& o) const { return state == o.state && value == o.value; }
+    };
+
+    explicit Probe(const QString& uid)
+    {
+        connect(&mQuick, &KxQuickItem::stateChanged, this, &Probe::note);
+        connect(&mQuick, &KxQuickItem::valueChanged, this, &Probe::note);
+        mQuick.setUid(uid);
+    }
+
+    State state() const { return State(mQuick.state()); }
+    QVariant value() const { return mQuick.value(); }
+    KxQItem* item() const { return mQuick.item(); }
+    QList<Step> steps;
+
+    QList<State> states() const
+    {
+        QList<State> out;
+        for (const Step& s : steps)
+            if (out.isEmpty() || out.constLast() != s.state)
+                out.append(s.state);
+        return out;
+    }
+    bool held(State state, const QVariant& value) const
+    {
+        return std::any_of(steps.cbegin(), steps.cend(),
+                           [&](const Step& s) { return s.state == state && s.value == value; });
+    }
+    // After a write: did the item ever look stored?
+    bool synchronizedAfterStoring() const
+    {
+        bool storing = false;
+        for (const Step& s : steps) {
+            storing = storing || s.state == KxQItem::Storing;
+            if (storing && s.state == KxQItem::Synchronized)
+                return true;
+        }
+        return false;
+    }
+    QString describe() const
+    {
+        QStringList out;
+        for (const Step& s : steps)
+            out << QStringLiteral("%1:%2").arg(int(s.state)).arg(s.value.toString());
+        return out.join(u' ');
+    }
+
+private:
+    void note()
+    {
+        const Step step{State(mQuick.state()), mQuick.value()};
+        if (steps.isEmpty() || !(steps.constLast() == step))
+            steps.append(step);
+    }
+
+    KxQuickItem mQuick;
+};
 
 } // namespace
 
@@ -53,8 +130,28 @@ private slots:
     void writeSendsSetThenReadBack();
     void unplugMakesItemsOffline();
 
+    void itemsBoundEarlyAreFetched_data();
+    void itemsBoundEarlyAreFetched();
+    void refusedWriteKeepsDevicesValue_data();
+    void refusedWriteKeepsDevicesValue();
+    void failedSendEndsOffline_data();
+    void failedSendEndsOffline();
+    void lostLineEndsLinkAtOnce_data();
+    void lostLineEndsLinkAtOnce();
+    void oneValuePerTextBlock_data();
+    void oneValuePerTextBlock();
+    void milliampsNeverAheadOfTenths_data();
+    void milliampsNeverAheadOfTenths();
+    void ownItemsAfterRescan_data();
+    void ownItemsAfterRescan();
+
 private:
     void startDriver();
+    // As the next scan does: every serial transport goes, the port is opened
+    // again under the same interface id.
+    void rescan();
+    // Waits until the device is identified and its identity reads are done.
+    bool waitForDevice();
     QString deviceUid() const;
     KxQItem* service() const { return KxQItems::getRoot()->itemGet(deviceUid()); }
     int framesStartingWith(const QByteArray& prefix) const;
@@ -108,6 +205,24 @@ void TestItemServiceE2e::startDriver()
     added.tag = CtrlMessage::TagPublisher;
     mHub->notify(added);
     mDriver->start();
+}
+
+void TestItemServiceE2e::rescan()
+{
+    mDriver.reset();
+    CtrlMessage removed;
+    removed.interfaceId = InterfaceId;
+    removed.opcode = CtrlMessage::Removed;
+    mHub->notify(removed);
+    startDriver();
+}
+
+bool TestItemServiceE2e::waitForDevice()
+{
+    const bool named = QTest::qWaitFor(
+        [this] { return service() && service()->state() == KxQItem::Synchronized; }, FindTimeoutMs);
+    return named &&
+           QTest::qWaitFor([this] { return mDriver->outstanding() == 0; }, AnswerTimeoutMs);
 }
 
 QString TestItemServiceE2e::deviceUid() const
@@ -205,6 +320,307 @@ void TestItemServiceE2e::unplugMakesItemsOffline()
     // The service item stays in the tree for the bindings, marked Offline.
     QTRY_COMPARE_WITH_TIMEOUT(serviceItem->state(), KxQItem::Offline, AnswerTimeoutMs);
     QCOMPARE(mService->device(InterfaceId, 1), nullptr);
+}
+
+namespace {
+
+const QStringList kSettings = {QStringLiteral("/Settings/BatteryType"),
+                               QStringLiteral("/Settings/BatteryVoltage"),
+                               QStringLiteral("/Settings/Load/OperationMode")};
+const QList<quint16> kSettingRegisters = {0xEDF1, 0xEDEF, 0xEDAB};
+
+enum class BoundWhen { BeforeScan, AsServiceAppears, WhileDeviceAway };
+
+} // namespace
+
+void TestItemServiceE2e::itemsBoundEarlyAreFetched_data()
+{
+    QTest::addColumn<BoundWhen>("when");
+    QTest::newRow("before the scan") << BoundWhen::BeforeScan;
+    QTest::newRow("as the service appears") << BoundWhen::AsServiceAppears;
+    QTest::newRow("while the device is away") << BoundWhen::WhileDeviceAway;
+}
+
+void TestItemServiceE2e::itemsBoundEarlyAreFetched()
+{
+    QFETCH(BoundWhen, when);
+    std::vector<std::unique_ptr<Probe>> probes;
+    auto bind = [&] {
+        for (const QString& path : kSettings)
+            probes.push_back(std::make_unique<Probe>(deviceUid() + path));
+    };
+
+    mSim->setRegister(0xEDF1, le(1, 1)); // 0xFF would read as "not available"
+    mSim->setRegister(0xEDAB, le(3, 1));
+    QMetaObject::Connection onAdded;
+    if (when == BoundWhen::BeforeScan)
+        bind();
+    if (when == BoundWhen::AsServiceAppears) {
+        // Bound from inside the service's arrival, as a page whose binding
+        // resolves at that moment.
+        onAdded = connect(KxQItems::getRoot(), &KxQItem::childAdded, this, [&](KxQItem* child) {
+            if (child->id() == deviceUid())
+                bind();
+        });
+    }
+    startDriver();
+    QVERIFY(waitForDevice());
+    disconnect(onAdded);
+    if (when == BoundWhen::WhileDeviceAway) {
+        mDriver.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(service()->state(), KxQItem::Offline, AnswerTimeoutMs);
+        bind();
+        mSim->clearReceived();
+        rescan();
+    }
+    QCOMPARE(probes.size(), size_t(3));
+
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const Probe& probe = *probes[i];
+        const quint16 reg = kSettingRegisters[int(i)];
+        QTRY_VERIFY2_WITH_TIMEOUT(probe.state() == KxQItem::Synchronized,
+                                  qPrintable(probe.describe()), AnswerTimeoutMs);
+        QVERIFY(probe.value().isValid());
+        QCOMPARE(probe.value().toInt(), int(quint8(mSim->registerValue(reg).at(0))));
+        // Fetched once: one get on the wire.
+        QVERIFY2(framesStartingWith(getPrefix(reg)) == 1,
+                 mSim->receivedFrames().join(' ').constData());
+    }
+}
+
+enum class Refusal { OutOfRange, ReadOnly, OutOfRangeReadBackLost };
+
+void TestItemServiceE2e::refusedWriteKeepsDevicesValue_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<State>("finalState");
+    QTest::addColumn<bool>("finalValueValid");
+    QTest::newRow("out of range") << Refusal::OutOfRange << KxQItem::Synchronized << true;
+    QTest::newRow("read-only") << Refusal::ReadOnly << KxQItem::Synchronized << true;
+    // Without the device's word the item ends without a value, never with
+    // the refused one.
+    QTest::newRow("out of range, read-back lost")
+        << Refusal::OutOfRangeReadBackLost << KxQItem::Offline << false;
+}
+
+void TestItemServiceE2e::refusedWriteKeepsDevicesValue()
+{
+    QFETCH(Refusal, refusal);
+    QFETCH(State, finalState);
+    QFETCH(bool, finalValueValid);
+
+    startDriver();
+    QVERIFY(waitForDevice());
+    Probe voltage(deviceUid() + QStringLiteral("/Settings/BatteryVoltage"));
+    QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QCOMPARE(voltage.value(), QVariant(12));
+    if (refusal == Refusal::ReadOnly)
+        mSim->setRegisterReadOnly(0xEDEF, true);
+    if (refusal == Refusal::OutOfRangeReadBackLost)
+        mSim->setCommandHandler(0x7, [](const VuraviSimulator::HexRequest&) {});
+    mSim->clearReceived();
+    voltage.steps.clear();
+
+    QSignalSpy answered(mSim.get(), &VuraviSimulator::hexFrameSent);
+    voltage.item()->setValue(36);
+    QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), finalState, NoAnswerTimeoutMs);
+    QCOMPARE(voltage.value().isValid(), finalValueValid);
+    if (finalValueValid)
+        QCOMPARE(voltage.value(), QVariant(12));
+
+    // The device refused with a flag and echoed 36; the item never showed
+    // it, but went from Storing back to waiting for the device's own value.
+    QVERIFY(!answered.isEmpty());
+    const QByteArray refusedAnswer = answered.at(0).at(0).toByteArray().toUpper();
+    QVERIFY2(refusedAnswer.startsWith(":8EFED") && !refusedAnswer.startsWith(":8EFED00") &&
+                 refusedAnswer.mid(8, 2) == "24",
+             refusedAnswer.constData());
+    QVERIFY2(!voltage.held(KxQItem::Synchronized, 36), qPrintable(voltage.describe()));
+    QVERIFY2(voltage.states().mid(0, 2) == (QList<State>{KxQItem::Storing, KxQItem::Requested}),
+             qPrintable(voltage.describe()));
+    QCOMPARE(mSim->registerValue(0xEDEF), le(12, 1));
+
+    const QList<QByteArray> frames = mSim->receivedFrames();
+    QVERIFY(frames.size() >= 2);
+    QVERIFY(frames[0].toUpper().startsWith(setPrefix(0xEDEF) + "24"));
+    QVERIFY(frames[1].toUpper().startsWith(getPrefix(0xEDEF)));
+}
+
+enum class LineLoss { BeforeTheWrite, AsTheSetArrives };
+
+void TestItemServiceE2e::failedSendEndsOffline_data()
+{
+    QTest::addColumn<LineLoss>("loss");
+    QTest::newRow("line closed before the write") << LineLoss::BeforeTheWrite;
+    QTest::newRow("line closed as the set arrives") << LineLoss::AsTheSetArrives;
+}
+
+void TestItemServiceE2e::failedSendEndsOffline()
+{
+    QFETCH(LineLoss, loss);
+    startDriver();
+    QVERIFY(waitForDevice());
+    Probe maxCurrent(deviceUid() + QStringLiteral("/Settings/MaxCurrent"));
+    QTRY_COMPARE_WITH_TIMEOUT(maxCurrent.state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    KxQItem* item = maxCurrent.item();
+
+    if (loss == LineLoss::BeforeTheWrite) {
+        mSim->unplug();
+        // Long enough for the driver to hear of it, far shorter than the
+        // link loss.
+        QTest::qWait(1000);
+    } else {
+        mSim->setUnplugAt(VuraviSimulator::UnplugStep::Set);
+    }
+    mSim->clearReceived();
+    maxCurrent.steps.clear();
+    item->setValue(45.0);
+    QTRY_COMPARE_WITH_TIMEOUT(item->state(), KxQItem::Offline, FailedWriteTimeoutMs);
+    QVERIFY2(!maxCurrent.synchronizedAfterStoring(), qPrintable(maxCurrent.describe()));
+    QCOMPARE(mSim->receivedFrames().size(), loss == LineLoss::AsTheSetArrives ? 1 : 0);
+    // It stays so: nothing that arrives later makes the write look stored.
+    QTest::qWait(500);
+    QCOMPARE(item->state(), KxQItem::Offline);
+    QVERIFY2(!maxCurrent.synchronizedAfterStoring(), qPrintable(maxCurrent.describe()));
+}
+
+void TestItemServiceE2e::lostLineEndsLinkAtOnce_data()
+{
+    QTest::addColumn<bool>("readOutstanding");
+    QTest::newRow("idle line") << false;
+    QTest::newRow("read outstanding") << true;
+}
+
+void TestItemServiceE2e::lostLineEndsLinkAtOnce()
+{
+    QFETCH(bool, readOutstanding);
+    startDriver();
+    QVERIFY(waitForDevice());
+    Probe voltage(deviceUid() + QStringLiteral("/Dc/0/Voltage"));
+    Probe connected(deviceUid() + QStringLiteral("/Connected"));
+    QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    if (readOutstanding)
+        mSim->setFault(VuraviSimulator::Fault::SilentHex);
+    Probe absorption(deviceUid() + QStringLiteral("/Settings/AbsorptionVoltage"));
+    QTRY_COMPARE_WITH_TIMEOUT(framesStartingWith(getPrefix(0xEDF7)), 1, AnswerTimeoutMs);
+    if (!readOutstanding)
+        QTRY_COMPARE_WITH_TIMEOUT(absorption.state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    KxQItem* serviceItem = service();
+
+    mSim->unplug();
+    QTRY_VERIFY2_WITH_TIMEOUT(connected.held(KxQItem::Synchronized, false),
+                              qPrintable(connected.describe()), GoneTimeoutMs);
+    for (const Probe* probe : {&voltage, &absorption}) {
+        QTRY_COMPARE_WITH_TIMEOUT(probe->state(), KxQItem::Offline, GoneTimeoutMs);
+        QVERIFY(!probe->value().isValid());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(serviceItem->state(), KxQItem::Offline, GoneTimeoutMs);
+    QCOMPARE(mService->device(InterfaceId, 1), nullptr);
+}
+
+void TestItemServiceE2e::oneValuePerTextBlock_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("I2") << QStringLiteral("I2") << QStringLiteral("/Dc/1/Current");
+    QTest::newRow("I3") << QStringLiteral("I3") << QStringLiteral("/Dc/2/Current");
+}
+
+void TestItemServiceE2e::oneValuePerTextBlock()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, path);
+    startDriver();
+    QVERIFY(waitForDevice());
+    Probe current(deviceUid() + path);
+    // Read once over hex first (this device does not know these channels'
+    // registers), so the block meets a path whose choice of register was
+    // made by a read.
+    QTRY_VERIFY_WITH_TIMEOUT(current.state() != KxQItem::Idle, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
+
+    // Each block gives the item one value: the current in 0.1 A, not the
+    // one in mA on the way.
+    const QList<QPair<const char*, double>> blocks = {{"4150", 4.2}, {"5549", 5.5}, {"5551", 5.6}};
+    for (const auto& [mA, amps] : blocks) {
+        mSim->setTextField(label, QString::fromLatin1(mA));
+        current.steps.clear();
+        mSim->sendTextBlock();
+        QTRY_VERIFY2_WITH_TIMEOUT(qFuzzyCompare(current.value().toDouble(), amps),
+                                  qPrintable(current.describe()), AnswerTimeoutMs);
+        QTest::qWait(200);
+        QVERIFY2(current.steps.size() == 1, qPrintable(current.describe()));
+    }
+}
+
+void TestItemServiceE2e::milliampsNeverAheadOfTenths_data()
+{
+    QTest::addColumn<bool>("unprompted");
+    QTest::newRow("answer to a read") << false;
+    QTest::newRow("unprompted report") << true;
+}
+
+void TestItemServiceE2e::milliampsNeverAheadOfTenths()
+{
+    QFETCH(bool, unprompted);
+    // This device gives the channel's current in mA over hex, but not the
+    // one in 0.1 A: only its text blocks carry that, and a text block's
+    // current comes in both forms.
+    constexpr quint16 MilliampsRegister = 0xED7C;
+    if (!unprompted)
+        mSim->setRegister(MilliampsRegister, le(4150, 4));
+    startDriver();
+    QVERIFY(waitForDevice());
+    Probe current(deviceUid() + QStringLiteral("/Dc/1/Current"));
+    QTRY_VERIFY_WITH_TIMEOUT(current.state() != KxQItem::Idle, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
+    if (unprompted) {
+        mSim->setRegister(MilliampsRegister, le(4150, 4));
+        mSim->sendAsyncReport(MilliampsRegister);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(current.value().isValid(), qPrintable(current.describe()),
+                              AnswerTimeoutMs);
+
+    mSim->setTextField(QStringLiteral("I2"), QStringLiteral("4150"));
+    mSim->sendTextBlock();
+    QTest::qWait(200);
+    // The page never shows the mA value, not even on its way to 4.2 A.
+    for (const Probe::Step& step : std::as_const(current.steps))
+        QVERIFY2(!step.value.isValid() || qFuzzyCompare(step.value.toDouble(), 4.2),
+                 qPrintable(current.describe()));
+    QCOMPARE(current.state(), KxQItem::Synchronized);
+}
+
+void TestItemServiceE2e::ownItemsAfterRescan_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("/Mgmt/Connection")
+        << QStringLiteral("/Mgmt/Connection") << QVariant(QStringLiteral("Serial"));
+    QTest::newRow("/Connected") << QStringLiteral("/Connected") << QVariant(true);
+    QTest::newRow("/Interfaces/ChildDevices")
+        << QStringLiteral("/Interfaces/ChildDevices") << QVariant(QString());
+}
+
+void TestItemServiceE2e::ownItemsAfterRescan()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariant, value);
+    // Bound before the device is found, as a page that is already open.
+    Probe own(deviceUid() + path);
+    startDriver();
+    QVERIFY(waitForDevice());
+    QTRY_COMPARE_WITH_TIMEOUT(own.state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QCOMPARE(own.value(), value);
+    QVERIFY2(!own.states().contains(KxQItem::Requested), qPrintable(own.describe()));
+
+    own.steps.clear();
+    rescan();
+    QVERIFY(waitForDevice());
+    QTRY_COMPARE_WITH_TIMEOUT(own.state(), KxQItem::Synchronized, AnswerTimeoutMs);
+    QCOMPARE(own.value(), value);
+    // Produced by the service itself: never asked of the device.
+    QVERIFY2(!own.states().contains(KxQItem::Requested), qPrintable(own.describe()));
 }
 
 QTEST_GUILESS_MAIN(TestItemServiceE2e)

@@ -549,8 +549,10 @@ void TestKxQItemServiceDevice::itemsWithoutDeviceSendNothing()
     KxQItem* floatVoltage = service->itemGetOrCreate(QStringLiteral("/Settings/FloatVoltage"));
     QCOMPARE(floatVoltage->state(), KxQItem::Idle);
     floatVoltage->getValue();
+    // Nobody to take the write: it fails at once instead of looking pending.
     QCOMPARE(floatVoltage->setValue(14.4), 0);
-    QCOMPARE(floatVoltage->state(), KxQItem::Storing);
+    QCOMPARE(floatVoltage->state(), KxQItem::Offline);
+    QVERIFY(!floatVoltage->getLocalValue().isValid());
     onePass();
     QVERIFY(mTransport.requests.isEmpty());
 }

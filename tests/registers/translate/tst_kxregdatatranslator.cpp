@@ -104,6 +104,8 @@ private slots:
     void readRequests();
     void notificationsAndResolution();
     void failureResultsSetOffline();
+    void refusalsCarryNoValue_data();
+    void refusalsCarryNoValue();
     void priorityAlternatives();
     void maskAndEqual();
     void ipathInstances();
@@ -220,7 +222,7 @@ void TestKxregDataTranslator::notificationsAndResolution()
 void TestKxregDataTranslator::failureResultsSetOffline()
 {
     publish(0x1000, "3412");
-    for (const qint32 result : {-5, -3, -2, -1, 1}) {
+    for (const qint32 result : {-6, -5, -3, -2, -1, 1}) {
         publish(0x1000, "3412");
         publish(0x1000, "", result);
         QCOMPARE(item("/A")->state(), KxQItem::Offline);
@@ -228,9 +230,55 @@ void TestKxregDataTranslator::failureResultsSetOffline()
         // The resolution still reaches the item.
         QCOMPARE(item("/A")->itemProperty("resolution").toDouble(), double(0.01f));
     }
-    // Other refusals are decoded like any answer.
-    publish(0x1000, "0100", 2);
+    // A value the device does not have yet is no failure.
+    publish(0x1000, "", KxIf::Message::NotAvailable);
     QCOMPARE(item("/A")->state(), KxQItem::Synchronized);
+}
+
+void TestKxregDataTranslator::refusalsCarryNoValue_data()
+{
+    QTest::addColumn<qint32>("result");
+    QTest::addColumn<KxQItem::State>("before");
+    QTest::addColumn<KxQItem::State>("after");
+    QTest::addColumn<QVariant>("value");
+
+    const QVariant held(46.6);
+    for (const qint32 result :
+         {qint32(KxIf::Message::BadParameter), qint32(KxIf::Message::ReadOnly)}) {
+        const QByteArray r = QByteArray::number(result);
+        // A refused write waits for the read-back with the value it had.
+        QTest::newRow(("write refused " + r).constData())
+            << result << KxQItem::Storing << KxQItem::Requested << held;
+        QTest::newRow(("read refused " + r).constData())
+            << result << KxQItem::Idle << KxQItem::Offline << QVariant();
+        QTest::newRow(("value held " + r).constData())
+            << result << KxQItem::Synchronized << KxQItem::Synchronized << held;
+    }
+}
+
+void TestKxregDataTranslator::refusalsCarryNoValue()
+{
+    QFETCH(qint32, result);
+    QFETCH(KxQItem::State, before);
+    QFETCH(KxQItem::State, after);
+    QFETCH(QVariant, value);
+
+    publish(0x1000, "3412");
+    publish(0x4001, "01020304"); // kept for index writes
+    item("/A")->setState(before);
+    // A refused set echoes what it was sent (0.36); that is not the value.
+    publish(0x1000, "2400", result);
+    QCOMPARE(item("/A")->state(), after);
+    QCOMPARE(item("/A")->getLocalValue().isValid(), value.isValid());
+    if (value.isValid())
+        QVERIFY(qFuzzyCompare(item("/A")->getLocalValue().toDouble(), value.toDouble()));
+
+    // A refused index write leaves no refused field behind to be written
+    // back with the next one: that waits for a fresh read.
+    publish(0x4001, "", result);
+    QSignalSpy sets(mTranslator.get(), &KxregDataTranslator::setRequest);
+    mTranslator->setValue(item("/Idx/1"), 9);
+    QCOMPARE(sets.size(), 0);
 }
 
 void TestKxregDataTranslator::priorityAlternatives()
