@@ -9,7 +9,26 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 . scripts/env.sh
 
-stage() { printf '\n=== %s ===\n' "$*"; }
+# Each stage closes with its wall-clock time and its CPU time (user+sys of
+# everything it ran), so a stage that grows slow shows in every CI log.
+cpu_seconds() {
+    local s
+    s=$(</proc/$$/stat)
+    local -a f=(${s##*) })
+    echo $(((f[11] + f[12] + f[13] + f[14]) / $(getconf CLK_TCK)))
+}
+stage_name=
+stage_end() {
+    [ -n "$stage_name" ] || return 0
+    printf '=== time: %s: %d s wall, %d s CPU ===\n' "$stage_name" \
+        $((SECONDS - stage_t0)) $(($(cpu_seconds) - stage_cpu0))
+    stage_name=
+}
+stage() {
+    stage_end
+    stage_name=$* stage_t0=$SECONDS stage_cpu0=$(cpu_seconds)
+    printf '\n=== %s ===\n' "$*"
+}
 
 stage "build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -31,3 +50,4 @@ if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     cmake --build build-fuzz -j "$TC_JOBS"
     (cd build-fuzz && ctest --output-on-failure -j "$TC_JOBS")
 fi
+stage_end
