@@ -30,24 +30,29 @@ stage() {
     printf '\n=== %s ===\n' "$*"
 }
 
+# Each stage configures and builds only what it runs; its compiler flags are
+# set by the options (see cmake/TcCompilerSettings.cmake).
+build_opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+asan_opts=(-DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF)
+fuzz_opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTC_FUZZ=ON)
+
 stage "build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja "${build_opts[@]}" >/dev/null
 cmake --build build -j "$TC_JOBS"
 (cd build && ctest --output-on-failure --timeout 600 -j "$TC_JOBS")
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON \
-          -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF >/dev/null
+    # Without the program, only the libraries that the tests link are built.
+    cmake -S . -B build-asan -G Ninja "${asan_opts[@]}" >/dev/null
     cmake --build build-asan -j "$TC_JOBS"
     (cd build-asan && ctest --output-on-failure --timeout 900 -j "$TC_JOBS")
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzzers"
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DTC_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j "$TC_JOBS"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${fuzz_opts[@]}" >/dev/null
+    cmake --build build-fuzz --target tc_fuzzers -j "$TC_JOBS"
     (cd build-fuzz && ctest --output-on-failure -j "$TC_JOBS")
 fi
 stage_end
