@@ -5,10 +5,10 @@ add_compile_definitions(QT_NO_FOREACH QT_NO_CAST_FROM_BYTEARRAY)
 if(TC_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
-    # A report needs file and line, not variables: line tables suffice, and
-    # -O1 compiles quicker than full debug information and runs the checked
-    # tests faster than -O0.
-    set(TC_SANITIZE_FLAGS "-O1 -g1" CACHE STRING "Optimisation and debug information of the sanitizer build")
+    # A report needs file and line, not variables: line tables suffice. No
+    # optimisation: gcc 12 then warns falsely about std::function inside
+    # std::regex (maybe-uninitialized), and -O0 compiles quickest.
+    set(TC_SANITIZE_FLAGS "-g1" CACHE STRING "Optimisation and debug information of the sanitizer build")
     separate_arguments(tc_flags UNIX_COMMAND "${TC_SANITIZE_FLAGS}")
     add_compile_options(${tc_flags})
 endif()
