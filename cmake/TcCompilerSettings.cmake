@@ -5,6 +5,12 @@ add_compile_definitions(QT_NO_FOREACH QT_NO_CAST_FROM_BYTEARRAY)
 if(TC_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # A report needs file and line, not variables: line tables suffice. No
+    # optimisation: gcc 12 then warns falsely about std::function inside
+    # std::regex (maybe-uninitialized), and -O0 compiles quickest.
+    set(TC_SANITIZE_FLAGS "-g1" CACHE STRING "Optimisation and debug information of the sanitizer build")
+    separate_arguments(tc_flags UNIX_COMMAND "${TC_SANITIZE_FLAGS}")
+    add_compile_options(${tc_flags})
 endif()
 
 if(TC_FUZZ)
@@ -14,17 +20,72 @@ if(TC_FUZZ)
     # Libraries get coverage instrumentation; each fuzz target links the fuzzer's main.
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # What libFuzzer's authors advise: line tables for the crash's stack, and
+    # an optimisation level that keeps the instrumentation's coverage exact.
+    set(TC_FUZZ_FLAGS "-O1 -gline-tables-only" CACHE STRING "Optimisation and debug information of the fuzz build")
+    separate_arguments(tc_flags UNIX_COMMAND "${TC_FUZZ_FLAGS}")
+    add_compile_options(${tc_flags})
 endif()
+
+# Each library's sources are compiled in unity batches: the Qt headers that
+# nearly every file includes are then parsed once per batch, not per file. A
+# file that cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION by name
+# in its folder, with the reason.
+option(TC_UNITY "Compile the sources of each library in unity batches" ON)
+set(TC_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+
+# One precompiled header of the Qt headers that nearly every file includes,
+# made once per build and reused by every library, test and tool of the
+# project. Its flags must match theirs exactly, so it is made with the same
+# settings; gcc refuses a header made otherwise (-Winvalid-pch, an error
+# here). The fuzz build is left out: clang is stricter about the macros of a
+# reused header, and the fuzz build compiles few files.
+if(TC_FUZZ)
+    set(tc_pch_default OFF)
+else()
+    set(tc_pch_default ON)
+endif()
+option(TC_PCH "Precompile the common Qt headers once for all of the project's targets" ${tc_pch_default})
+
+# Called once Qt is found.
+function(tc_add_precompiled_header)
+    if(NOT TC_PCH)
+        return()
+    endif()
+    add_library(tc_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/tc_pch.cpp)
+    # Qt Core alone: the headers of the other modules test their module's
+    # QT_*_LIB macro, which only the targets that link the module define.
+    target_link_libraries(tc_pch PRIVATE Qt6::Core)
+    target_precompile_headers(tc_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QtCore$<ANGLE-R>>")
+endfunction()
 
 # Warnings as errors for the project's own targets; generated Qt sources
 # (moc, rcc, qmlcachegen) are compiled with the same flags and are clean.
+# Every such target also reuses the shared precompiled header.
 function(tc_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)
+    if(TARGET tc_pch)
+        target_precompile_headers(${target} REUSE_FROM tc_pch)
+        # The header is C++; C files of the target go without it.
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.c$")
+        if(sources)
+            set_source_files_properties(${sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endif()
 endfunction()
 
-# A static library for one subsystem folder.
+# A static library for one subsystem folder. Without the program (the
+# sanitizer and fuzz builds) a library is built only when a test or fuzz
+# target that is built links it.
 function(tc_add_library target)
     add_library(${target} STATIC ${ARGN})
     tc_set_warnings(${target})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ${TC_UNITY}
+        UNITY_BUILD_BATCH_SIZE ${TC_UNITY_BATCH})
+    if(NOT TC_BUILD_APP)
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
 endfunction()

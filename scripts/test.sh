@@ -10,7 +10,32 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 . scripts/env.sh
 
-stage() { printf '\n=== %s ===\n' "$*"; }
+# Each stage closes with its wall-clock time and its CPU time (user+sys of
+# everything it ran), so a stage that grows slow shows in every CI log.
+cpu_seconds() {
+    local s
+    s=$(</proc/$$/stat)
+    local -a f=(${s##*) })
+    echo $(((f[11] + f[12] + f[13] + f[14]) / $(getconf CLK_TCK)))
+}
+stage_name=
+stage_end() {
+    [ -n "$stage_name" ] || return 0
+    printf '=== time: %s: %d s wall, %d s CPU ===\n' "$stage_name" \
+        $((SECONDS - stage_t0)) $(($(cpu_seconds) - stage_cpu0))
+    stage_name=
+}
+stage() {
+    stage_end
+    stage_name=$* stage_t0=$SECONDS stage_cpu0=$(cpu_seconds)
+    printf '\n=== %s ===\n' "$*"
+}
+
+# Each stage configures and builds only what it runs; its compiler flags are
+# set by the options (see cmake/TcCompilerSettings.cmake).
+build_opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+asan_opts=(-DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF)
+fuzz_opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTC_FUZZ=ON)
 
 # Cheap, so first: every C++ file of the tree (tracked, or new and not
 # ignored) matches .clang-format. `clang-format -i FILE` fixes one that does not.
@@ -20,22 +45,22 @@ git ls-files -z --cached --others --exclude-standard \
     xargs -0 -r clang-format --dry-run -Werror
 
 stage "build and test"
-tc_configure build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+tc_configure build -G Ninja "${build_opts[@]}"
 cmake --build build -j "$TC_JOBS"
 (cd build && ctest --output-on-failure --timeout 600 -j "$TC_JOBS")
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    tc_configure build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON \
-          -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF
+    # Without the program, only the libraries that the tests link are built.
+    tc_configure build-asan -G Ninja "${asan_opts[@]}"
     cmake --build build-asan -j "$TC_JOBS"
     (cd build-asan && ctest --output-on-failure --timeout 900 -j "$TC_JOBS")
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzzers"
-    CC=clang CXX=clang++ tc_configure build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DTC_FUZZ=ON
-    cmake --build build-fuzz -j "$TC_JOBS"
+    CC=clang CXX=clang++ tc_configure build-fuzz -G Ninja "${fuzz_opts[@]}"
+    cmake --build build-fuzz --target tc_fuzzers -j "$TC_JOBS"
     (cd build-fuzz && ctest --output-on-failure -j "$TC_JOBS")
 fi
+stage_end

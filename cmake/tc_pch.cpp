@@ -1,0 +1,1 @@
+// The shared precompiled header is made through this otherwise empty file.

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# ci-cold-time.sh [REV]: times the README test command the way a new CI
+# machine runs it: a fresh clone of REV (default HEAD, committed work only),
+# no compiler cache, two jobs pinned to two cores (TC_COLD_CPUS, default
+# 0,1). Prints the wall-clock and CPU time (user+sys) of each stage, and of
+# the build and the tests within it; the whole log stays in TMPDIR.
+# Needs the machine to itself for figures worth comparing: other builds
+# running beside it stretch the wall-clock times, the CPU times much less.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+rev=$(git -C "$repo" rev-parse --verify "${1:-HEAD}^{commit}")
+cpus=${TC_COLD_CPUS:-0,1}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tc-cold.XXXXXX")
+log=$work.log
+trap 'rm -rf "$work"' EXIT
+git clone -q --no-checkout "$repo" "$work/src"
+git -C "$work/src" checkout -q --detach "$rev"
+
+echo "cold run of $(git -C "$repo" log -1 --format='%h %s' "$rev") on cores $cpus; log: $log"
+# Each line gets the seconds since the start, so the build and the tests of
+# a stage can be told apart: ctest's first line ends the build.
+start=$SECONDS
+status=0
+(cd "$work/src" && CI=true CCACHE_DISABLE=1 TC_JOBS=2 taskset -c "$cpus" ./scripts/test.sh) 2>&1 |
+    while IFS= read -r line; do printf '%6d %s\n' $((SECONDS - start)) "$line"; done >"$log" ||
+    status=$?
+
+awk '
+    / === [^=]+ ===$/ && !/=== time:/ { stage = $0; sub(/^ *[0-9]+ === /, "", stage); sub(/ ===$/, "", stage)
+                                        t0[stage] = $1; order[++n] = stage; next }
+    / Test project / && stage != "" && !(stage in tests) { tests[stage] = $1 }
+    /=== time: / { line = $0; sub(/^ *[0-9]+ === time: /, "", line); sub(/ ===$/, "", line)
+                   split(line, parts, ": "); cpu[parts[1]] = parts[2] }
+    END {
+        for (i = 1; i <= n; i++) {
+            s = order[i]
+            printf "%-28s %s", s, (s in cpu) ? cpu[s] : "(did not finish)"
+            if (s in tests) printf "  (build %d s wall, then tests)", tests[s] - t0[s]
+            printf "\n"
+        }
+    }' "$log"
+echo "total: $((SECONDS - start)) s wall; exit status $status"
+exit "$status"
