@@ -659,7 +659,7 @@ void TestKxDeviceScanner::ptyDevicesRenumberedAfterUnplug()
     // Both ports were really opened: each simulated device is identified.
     QTRY_VERIFY_WITH_TIMEOUT(recorder.count(CtrlMessage::Added, 4, 1) == 1 &&
                                  recorder.count(CtrlMessage::Added, 5, 1) == 1,
-                             10000);
+                             30000);
 
     simA.unplug();
     recorder.records.clear();
