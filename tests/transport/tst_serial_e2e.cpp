@@ -5,6 +5,7 @@
 #include "DynamicHub.h"
 #include "KxSerialTestKit.h"
 #include "QtKxDirectStack.h"
+#include "SerialWiring.h"
 #include "VuraviSimulator.h"
 
 #include <QtCore/QElapsedTimer>
@@ -82,14 +83,7 @@ void TestSerialE2e::cleanup()
 void TestSerialE2e::startDriver()
 {
     mDriver = std::make_unique<QtKxDirectStack>(mSim->portPath(), InterfaceId);
-    mDriver->setSubscriber(mHub.get());
-    mDriver->setCtrlSubscriber(mHub.get());
-    CtrlMessage added;
-    added.interfaceId = InterfaceId;
-    added.opcode = CtrlMessage::Added;
-    added.setPayloadPointer<KxIf::PublisherAbstract>(mDriver.get());
-    added.tag = CtrlMessage::TagPublisher;
-    mHub->notify(added);
+    wireSerialTransport(*mHub, *mDriver, InterfaceId);
     mDriver->start();
 }
 

@@ -2,6 +2,7 @@
 // pair, the serial transport on the other, the hub and the item service
 // behind it, and the values read and written through the item tree. Real
 // time; every wait is bounded.
+#include "SerialWiring.h"
 #include "ServiceTestKit.h"
 
 #include <DynamicHub.h>
@@ -196,14 +197,7 @@ void TestItemServiceE2e::startDriver()
     // As the device scanner wires a new serial transport.
     mDriver =
         std::make_unique<QtKxDirectStack>(mSim->portPath(), InterfaceId, true, FirstPingTicks);
-    mDriver->setSubscriber(mHub.get());
-    mDriver->setCtrlSubscriber(mHub.get());
-    CtrlMessage added;
-    added.interfaceId = InterfaceId;
-    added.opcode = CtrlMessage::Added;
-    added.setPayloadPointer<KxIf::PublisherAbstract>(mDriver.get());
-    added.tag = CtrlMessage::TagPublisher;
-    mHub->notify(added);
+    wireSerialTransport(*mHub, *mDriver, InterfaceId);
     mDriver->start();
 }
 

@@ -10,6 +10,7 @@
 #include "LogHandler.h"
 #include "QtKxDirectStack.h"
 #include "QuickPageSetup.h"
+#include "SerialWiring.h"
 #include "VuraviSimulator.h"
 
 #include <QtCore/QTemporaryDir>
@@ -136,14 +137,7 @@ void TestItemSetE2e::initTestCase()
     // As the device scanner wires a new serial transport.
     m_driver =
         std::make_unique<QtKxDirectStack>(m_sim->portPath(), InterfaceId, true, FirstPingTicks);
-    m_driver->setSubscriber(m_hub.get());
-    m_driver->setCtrlSubscriber(m_hub.get());
-    CtrlMessage added;
-    added.interfaceId = InterfaceId;
-    added.opcode = CtrlMessage::Added;
-    added.setPayloadPointer<KxIf::PublisherAbstract>(m_driver.get());
-    added.tag = CtrlMessage::TagPublisher;
-    m_hub->notify(added);
+    wireSerialTransport(*m_hub, *m_driver, InterfaceId);
     m_driver->start();
     QTRY_VERIFY_WITH_TIMEOUT(KxQItems::getRoot()->itemGet(deviceUid()), FindTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_driver->outstanding(), 0u, AnswerTimeoutMs);
