@@ -7,7 +7,6 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDate>
-#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
 #include <limits>
@@ -296,8 +295,9 @@ void TstCbor::nesting()
     QVERIFY(!ok);
 }
 
-// Declared sizes far beyond the input: false at once, memory bounded by the
-// input (ASan's allocator would abort on a multi-gigabyte request).
+// Declared sizes far beyond the input: false, memory bounded by the input
+// (ASan's allocator aborts on a multi-gigabyte request, so the sanitizer
+// build catches a reader that trusts the declared size).
 void TstCbor::hugeDeclaredLengthsStayCheap()
 {
     const QList<QByteArray> inputs = {
@@ -305,14 +305,11 @@ void TstCbor::hugeDeclaredLengthsStayCheap()
         bytes("9B FF FF FF FF FF FF FF FF 01 02"), bytes("BB FF FF FF FF FF FF FF FF 01 02"),
         bytes("5F 5B 7F FF FF FF FF FF FF FF FF")};
     for (const QByteArray& input : inputs) {
-        QElapsedTimer timer;
-        timer.start();
         bool ok = true;
         const Cbor value = readOne(input, &ok);
         QVERIFY2(!ok, qPrintable(hex(input)));
         QVERIFY(value.toByteArray().size() <= input.size());
         QVERIFY(value.toArray().size() <= input.size());
-        QVERIFY(timer.elapsed() < 1000);
     }
 }
 

@@ -210,16 +210,15 @@ void TestHexEngineSim::unplugMidWaitEndsInError()
 {
     mSim->setFault(VuraviSimulator::Fault::Silence);
     int result = 0;
-    QElapsedTimer clock;
-    clock.start();
     QTimer::singleShot(150, mSim.get(), [this] { mSim->unplug(); });
     QVERIFY(runEngine([&] {
         HexMsg response;
         result = mProto->getRegister(TestRegister, response); // 3 attempts of 2 s
     }));
-    // The attempt in progress runs out, the resend finds the line gone.
+    // The attempt in progress runs out, the resend finds the line gone: a
+    // send failure after one request, not a time-out after three.
     QCOMPARE(result, -3);
-    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(mSim->receivedHexRequests(), 1);
     QVERIFY(!mDriver->isOpen());
 }
 
@@ -227,8 +226,6 @@ void TestHexEngineSim::quitDuringWaitReturnsQuickly()
 {
     mSim->setFault(VuraviSimulator::Fault::Silence);
     bool threw = false;
-    QElapsedTimer clock;
-    clock.start();
     QTimer::singleShot(100, mDriver.get(), [this] { mDriver->shutdown(); });
     QVERIFY(runEngine([&] {
         try {
@@ -238,8 +235,10 @@ void TestHexEngineSim::quitDuringWaitReturnsQuickly()
             threw = true;
         }
     }));
+    // The attempt under way runs out; every later attempt fails at the
+    // driver without reaching the line, so the wait ends after one attempt.
     QVERIFY(threw);
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(mSim->receivedHexRequests(), 1);
     // Later calls fail at once instead of waiting for the GUI thread.
     QVERIFY(!mDriver->txData(":154\n"));
 }

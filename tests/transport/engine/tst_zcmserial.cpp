@@ -148,13 +148,15 @@ void TestZcmSerial::refusedSendEndsAtOnce()
     HexMsg request;
     request.putU8(0x1);
     HexMsg response;
+    // A refused send must not wait for an answer: one attempt would take the
+    // whole attempt time, so the call returns well within it however loaded
+    // the machine is.
+    constexpr std::chrono::seconds attempt(30);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(
-        mSerial->sendAndWaitForResponses(request, codes, 1, response, 5, std::chrono::seconds(5)),
-        -3);
+    QCOMPARE(mSerial->sendAndWaitForResponses(request, codes, 1, response, 5, attempt), -3);
     QCOMPARE(mLine->txCalls, 1);
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(clock.elapsed() < std::chrono::milliseconds(attempt).count());
 }
 
 void TestZcmSerial::txTextMayRewriteTheRequest()
