@@ -2,6 +2,11 @@
 // application can be, an ApplicationWindow with one Label in the Material
 // style the program uses. With TAMSELO_REPORT_FIRST_FRAME set it prints the
 // program's first-frame line, measured the same way.
+//
+// Built a second time with TC_BARE_WEB_VIEW, it also readies the web-view
+// module before the application object, as the program's start-up must for
+// its web pages: that module brings the web engine's libraries in while the
+// application object is made, a cost no page of the program controls.
 
 #include "ProcessClock.h"
 
@@ -12,6 +17,11 @@
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
+#ifdef TC_BARE_WEB_VIEW
+#include <QtCore/QCoreApplication>
+#include <QtQuick/QSGRendererInterface>
+#include <QtWebView/QtWebView>
+#endif
 
 #include <cstdio>
 #include <ctime>
@@ -40,6 +50,11 @@ ApplicationWindow {
 
 int main(int argc, char* argv[])
 {
+#ifdef TC_BARE_WEB_VIEW
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebView::initialize();
+#endif
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 

@@ -1,6 +1,8 @@
 // Start-up time: process start to first frame swapped, of the program's
 // window run beside a bare Qt Quick Controls application (bare_quick_app)
-// started the same way. Both print the time themselves when
+// started the same way, and beside the same bare application with the
+// web-view module readied before its application object
+// (bare_quick_webview_app), as the program's start-up does. Both print the time themselves when
 // TAMSELO_REPORT_FIRST_FRAME is set; the launcher also times start() to that
 // line, which has finer resolution than the process's own clock-tick figure.
 // The window run's figure includes loading the register dictionary.
@@ -8,8 +10,8 @@
 // Usage: bench_startup [--runs=N] [benchmark flags]   (N starts of each, default 10)
 // The platform plugin is QT_QPA_PLATFORM from the environment, offscreen when
 // unset. Each start gets fresh settings, data, cache and temporary folders,
-// so no state carries over; the two programs alternate (ABBA), so a slow
-// spell of the machine hits both alike. One untimed start of each comes first
+// so no state carries over; the programs take turns in a rotating order, so
+// a slow spell of the machine hits each alike. One untimed start of each comes first
 // to bring the binaries into the page cache.
 
 #include "BenchSummary.h"
@@ -28,8 +30,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +61,7 @@ struct Measurement
 {
     Series app;
     Series bare;
+    Series bareWebView;
     std::string error; // empty when every start showed a frame
 };
 
@@ -142,6 +147,7 @@ const Measurement& measurement()
         Measurement r;
         const QString app = QStringLiteral(TC_APP_PROGRAM);
         const QString bare = QStringLiteral(TC_BARE_PROGRAM);
+        const QString bareWebView = QStringLiteral(TC_BARE_WEB_VIEW_PROGRAM);
         auto take = [&r](const QString& program, Series* series) {
             if (!r.error.empty())
                 return;
@@ -151,15 +157,15 @@ const Measurement& measurement()
                 series->launched.push_back(s->launchedMs);
             }
         };
-        take(bare, nullptr);
-        take(app, nullptr);
+        const std::pair<const QString*, Series*> programs[] = {
+            {&bare, &r.bare}, {&bareWebView, &r.bareWebView}, {&app, &r.app}};
+        const int count = int(std::size(programs));
+        for (const auto& [program, series] : programs)
+            take(*program, nullptr);
         for (int i = 0; i < gRuns; ++i) {
-            if (i % 2 == 0) {
-                take(bare, &r.bare);
-                take(app, &r.app);
-            } else {
-                take(app, &r.app);
-                take(bare, &r.bare);
+            for (int k = 0; k < count; ++k) {
+                const auto& [program, series] = programs[(i + k) % count];
+                take(*program, series);
             }
         }
         return r;
@@ -203,6 +209,12 @@ void BM_FirstFrameBare(benchmark::State& state)
     report(state, &Measurement::bare);
 }
 BENCHMARK(BM_FirstFrameBare)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameBareWebView(benchmark::State& state)
+{
+    report(state, &Measurement::bareWebView);
+}
+BENCHMARK(BM_FirstFrameBareWebView)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrameApp(benchmark::State& state)
 {
@@ -249,21 +261,29 @@ int main(int argc, char** argv)
         return 1;
     }
     const BenchSummary::Result* bare = findCase(summary, "BM_FirstFrameBare");
+    const BenchSummary::Result* bareWebView = findCase(summary, "BM_FirstFrameBareWebView");
     const BenchSummary::Result* window = findCase(summary, "BM_FirstFrameApp");
-    if (!bare || !window || bare->realNsPerCall <= 0)
+    if (!bare || !bareWebView || !window || bare->realNsPerCall <= 0 ||
+        bareWebView->realNsPerCall <= 0)
         return 0;
     const double bareLaunch = median(m.bare.launched);
+    const double bareWebViewLaunch = median(m.bareWebView.launched);
     const double appLaunch = median(m.app.launched);
     std::printf("\nsummary: process start to first frame swapped, median of %d starts each, "
                 "platform %s:\n",
                 gRuns, qPrintable(platform()));
     std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "bare Qt Quick Controls application",
                 bare->realNsPerCall / 1e6, bareLaunch);
+    std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "bare, web-view module readied",
+                bareWebView->realNsPerCall / 1e6, bareWebViewLaunch);
     std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n",
                 "window run (register dictionary loaded)", window->realNsPerCall / 1e6, appLaunch);
     std::printf("  ratio window run / bare: x%.2f  (launcher x%.2f)\n",
                 window->realNsPerCall / bare->realNsPerCall,
                 bareLaunch > 0 ? appLaunch / bareLaunch : 0.0);
+    std::printf("  ratio window run / bare with web view: x%.2f  (launcher x%.2f)\n",
+                window->realNsPerCall / bareWebView->realNsPerCall,
+                bareWebViewLaunch > 0 ? appLaunch / bareWebViewLaunch : 0.0);
     std::printf("  (own figures count from the kernel's start time in clock ticks; the "
                 "launcher's from QProcess::start, finer)\n");
     return 0;
