@@ -5,7 +5,7 @@
 // 200,000 notifications per second.
 
 #include "KxQItemService.h"
-#include "KxregDataTranslator.h"
+#include "KxregDictionaryLoader.h"
 
 #include <DynamicHub.h>
 #include <KxIf.h>
@@ -96,9 +96,14 @@ public:
 // One device on the hub, named, with all its items bound and answered once.
 struct Rig
 {
+    explicit Rig(const KxregDictionary& dictionary)
+        : service(KxQItems::getRoot(), dictionary, KxQItemService::Updaters())
+    {
+    }
+
     KxIf::DynamicHub hub;
     BenchTransport transport;
-    KxQItemService service{KxQItems::getRoot(), KxQItemService::Updaters()};
+    KxQItemService service;
     std::vector<KxQItem*> items;
 
     bool setUp()
@@ -190,9 +195,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the bench dictionary\n");
         return 1;
     }
-    KxregDataTranslator::init(dir.filePath(QStringLiteral("kxregs.json")),
-                              dir.filePath(QStringLiteral("item_list.json")), nullptr, nullptr);
-    auto rig = std::make_unique<Rig>();
+    const KxregDictionary dictionary =
+        KxregDictionaryLoader::load(dir.filePath(QStringLiteral("kxregs.json")),
+                                    dir.filePath(QStringLiteral("item_list.json")));
+    auto rig = std::make_unique<Rig>(dictionary);
     if (!rig->setUp()) {
         std::fprintf(stderr, "bench device not set up\n");
         return 1;

@@ -2,7 +2,7 @@
 // items), synthesised into a temporary folder, beside parsing the same bytes
 // with QJsonDocument alone. The "ratio" counter is load time over parse time.
 
-#include "KxregDataTranslator.h"
+#include "KxregDictionaryLoader.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -133,22 +133,22 @@ void BM_DictionaryLoad(benchmark::State& state)
     const QtMessageHandler previous = qInstallMessageHandler(&quiet);
     const double reference = parseSeconds();
     double total = 0;
+    KxregDictionary dictionary;
     for (auto _ : state) {
         state.PauseTiming();
-        KxregDataTranslator::resetDictionary();
+        dictionary = KxregDictionary(); // freeing the last one is not loading
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        KxregDataTranslator::init(files().regs, files().items, nullptr, nullptr);
+        dictionary = KxregDictionaryLoader::load(files().regs, files().items);
         total += double(t.nsecsElapsed()) / 1e9;
     }
     qInstallMessageHandler(previous);
-    if (KxregDataTranslator::pathsByPath.size() != kItems)
+    if (dictionary.pathsByPath().size() != kItems)
         state.SkipWithError("the synthesised items did not all load");
     const double perLoad = total / double(state.iterations());
     state.counters["ratio"] = perLoad / reference;
     state.counters["load_ms"] = perLoad * 1000;
-    KxregDataTranslator::resetDictionary();
 }
 BENCHMARK(BM_DictionaryLoad)->Unit(benchmark::kMillisecond);
 

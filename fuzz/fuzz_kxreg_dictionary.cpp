@@ -5,6 +5,7 @@
 // translator, so broken records show up as crashes here.
 
 #include "KxregDataTranslator.h"
+#include "KxregDictionaryLoader.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -42,20 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!write(regsFile, regs) || !write(itemsFile, items))
         std::abort();
 
-    KxregDataTranslator::resetDictionary();
-    KxregDataTranslator::init(regsFile, itemsFile, nullptr, nullptr);
+    const KxregDictionary dictionary = KxregDictionaryLoader::load(regsFile, itemsFile);
 
     KxQItem root;
     for (ushort product : {ushort(0x0000), ushort(0x0141), ushort(0xA042), ushort(0xFFFF)}) {
-        KxregDataTranslator translator(&root, product);
-        for (auto it = KxregDataTranslator::pathsByPath.cbegin();
-             it != KxregDataTranslator::pathsByPath.cend(); ++it) {
-            KxregDataTranslator::Path::AltKxregType alt;
+        KxregDataTranslator translator(dictionary, &root, product);
+        for (auto it = dictionary.pathsByPath().cbegin(); it != dictionary.pathsByPath().cend();
+             ++it) {
+            KxregDictionary::Path::AltKxregType alt;
             (*it)->findKxregConversionsForProduct(product, 0, &alt);
         }
         const QByteArray payload = QByteArray::fromHex("0102030405060708");
-        for (auto it = KxregDataTranslator::kxregsById.cbegin();
-             it != KxregDataTranslator::kxregsById.cend(); ++it) {
+        for (auto it = dictionary.kxregsById().cbegin(); it != dictionary.kxregsById().cend();
+             ++it) {
             KxIf::Message m;
             m.registerId = it.key();
             m.data = reinterpret_cast<const quint8*>(payload.constData());
@@ -63,6 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             translator.publish(m);
         }
     }
-    KxregDataTranslator::resetDictionary();
     return 0;
 }

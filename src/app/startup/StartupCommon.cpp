@@ -7,7 +7,7 @@
 #include "KxProductTable.h"
 #include "KxQItems.h"
 #include "KxbusError.h"
-#include "KxregDataTranslator.h"
+#include "KxregDictionaryLoader.h"
 #include "LogHandler.h"
 #include "PlatformHelper.h"
 #include "ProductDb.h"
@@ -81,10 +81,15 @@ void connectSupportLog(ProductDb* productDb)
 
 void Dictionary::load()
 {
-    mDeserializers = ConnMan::Deserialization::CreateDeserializationMap();
-    mSerializers = ConnMan::Serialization::CreateSerializationMap();
-    KxregDataTranslator::init(QString::fromLatin1(kKxregsJson), QString::fromLatin1(kItemListJson),
-                              &mDeserializers, &mSerializers);
+    if (mLoaded)
+        return;
+    const KxregDictionaryLoader::Deserializers deserializers =
+        ConnMan::Deserialization::CreateDeserializationMap();
+    const KxregDictionaryLoader::Serializers serializers =
+        ConnMan::Serialization::CreateSerializationMap();
+    mRegisters = KxregDictionaryLoader::load(QString::fromLatin1(kKxregsJson),
+                                             QString::fromLatin1(kItemListJson), &deserializers,
+                                             &serializers);
     mLoaded = true;
 }
 
@@ -92,8 +97,7 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
                           ProductsHelper& productsHelper, QObject* translations,
                           const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent)
 {
-    if (!dictionary.loaded())
-        dictionary.load();
+    dictionary.load();
 
     KxQItem* root = KxQItems::getRoot();
     mHub = new KxIf::DynamicHub;
@@ -103,7 +107,7 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     // The window run's firmware updaters are chained between the hub and the
     // item service once they exist; until then the item service sits right
     // below the hub in both runs.
-    mItemService = std::make_unique<KxQItemService>(root, firmwareFiles);
+    mItemService = std::make_unique<KxQItemService>(root, dictionary.registers(), firmwareFiles);
     QObject::connect(mItemService.get(), &KxQItemService::deviceRootItemSet, mScanner,
                      &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
     mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mItemService.get()));

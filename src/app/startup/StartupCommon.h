@@ -1,9 +1,8 @@
 #pragma once
 
 #include "KxQItemService.h"
-#include "KxregCodec.h"
+#include "KxregDictionary.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <memory>
@@ -47,8 +46,9 @@ void prepareWebEngine();
 // is watched, so an export after it was deleted lists no products.
 void connectSupportLog(ProductDb* productDb);
 
-// The register dictionary and the codec maps it keeps pointers to: the
-// object stays where it was made for as long as the dictionary is in use.
+// The process's register dictionary. Everything that reads it is handed a
+// reference, so the object stays where it was made for as long as any of
+// them lives.
 class Dictionary
 {
 public:
@@ -56,15 +56,16 @@ public:
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
 
-    // Touches nothing but the maps and the dictionary, so it may run on a
-    // worker thread while the application object is made; nothing may use
-    // the dictionary before it returned.
+    // Loads the dictionary, with the network-settings codec's translators in
+    // place of the files' for their registers; later calls return at once.
+    // Touches nothing but the dictionary, so it may run on a worker thread
+    // while the application object is made; nothing may use the dictionary
+    // before it returned.
     void load();
-    bool loaded() const { return mLoaded; }
+    const KxregDictionary& registers() const { return mRegisters; }
 
 private:
-    QHash<ushort, KxregDecoder> mDeserializers;
-    QHash<ushort, KxregEncoder> mSerializers;
+    KxregDictionary mRegisters;
     bool mLoaded = false;
 };
 

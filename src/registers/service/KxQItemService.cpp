@@ -22,8 +22,9 @@ const char* opcodeName(quint32 opcode)
 
 } // namespace
 
-KxQItemService::KxQItemService(KxQItem* root, const Updaters& updaters, QObject* parent)
-    : QObject(parent), mRoot(root), mUpdaters(updaters)
+KxQItemService::KxQItemService(KxQItem* root, const KxregDictionary& dictionary,
+                               const Updaters& updaters, QObject* parent)
+    : QObject(parent), mRoot(root), mDictionary(dictionary), mUpdaters(updaters)
 {
     // The PUK travels through this service only; it never reaches a log.
     kxlog::markSecretRegister(PukRegister);
@@ -190,8 +191,8 @@ void KxQItemService::addDevice(InterfaceData& interface, quint16 deviceId,
             << (existing->second.device ? existing->second.device->uid() : QString());
         return;
     }
-    auto* device = new KxQItemServiceDevice(mRoot, parentDevice, interface.id, deviceId, mPublisher,
-                                            &mUpdaters, name, this);
+    auto* device = new KxQItemServiceDevice(mRoot, mDictionary, parentDevice, interface.id,
+                                            deviceId, mPublisher, &mUpdaters, name, this);
     interface.devices[deviceId] = DeviceData{device, false, false};
     connect(device, &KxQItemServiceDevice::rootItemSet, this, &KxQItemService::deviceItemSet);
     device->notify(message);

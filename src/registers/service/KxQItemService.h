@@ -15,6 +15,7 @@
 #include <memory>
 
 class KxQItem;
+class KxregDictionary;
 
 // Bridges the hub and the item tree for every device on a transport: one
 // record per interface, one device service per device, created and deleted
@@ -44,7 +45,10 @@ public:
         std::map<ushort, DeviceData> devices; // device 0 included
     };
 
-    KxQItemService(KxQItem* root, const Updaters& updaters, QObject* parent = nullptr);
+    // Every device service translates through `dictionary`, which must
+    // outlive the item service.
+    KxQItemService(KxQItem* root, const KxregDictionary& dictionary, const Updaters& updaters,
+                   QObject* parent = nullptr);
     ~KxQItemService() override;
 
     void notify(const KxIf::Message& message) override;
@@ -82,5 +86,6 @@ private:
     std::map<quint8, std::unique_ptr<InterfaceData>> mInterfaces;
     QHash<QString, KxIf::Address> mServicesByUid;
     KxQItem* mRoot = nullptr;
+    const KxregDictionary& mDictionary;
     Updaters mUpdaters;
 };

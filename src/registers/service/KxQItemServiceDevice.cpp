@@ -99,13 +99,14 @@ KxregItemProperties KxQItemServiceDevice::ItemProducer::getProperties(KxregItem*
 // ---------------------------------------------------------------------------
 // Construction
 
-KxQItemServiceDevice::KxQItemServiceDevice(KxQItem* root, KxQItemServiceDevice* parentDevice,
-                                           quint8 interfaceId, quint16 deviceId,
-                                           KxIf::PublisherAbstract* publisher,
+KxQItemServiceDevice::KxQItemServiceDevice(KxQItem* root, const KxregDictionary& dictionary,
+                                           KxQItemServiceDevice* parentDevice, quint8 interfaceId,
+                                           quint16 deviceId, KxIf::PublisherAbstract* publisher,
                                            const Updaters* updaters, const QString& name,
                                            QObject* parent)
-    : QObject(parent), mRoot(root), mParentDevice(parentDevice), mInterfaceId(interfaceId),
-      mDeviceId(deviceId), mPublisher(publisher), mUpdaters(updaters), mName(name)
+    : QObject(parent), mRoot(root), mDictionary(dictionary), mParentDevice(parentDevice),
+      mInterfaceId(interfaceId), mDeviceId(deviceId), mPublisher(publisher), mUpdaters(updaters),
+      mName(name)
 {
     mActionTimer.setSingleShot(true);
     mActionTimer.setInterval(0);
@@ -341,7 +342,7 @@ void KxQItemServiceDevice::produceOwn(KxQItem* item, const QVariant& value, KxQI
 
 void KxQItemServiceDevice::init(bool resetData)
 {
-    mTranslator = std::make_unique<KxregDataTranslator>(mServiceItem, productId());
+    mTranslator = std::make_unique<KxregDataTranslator>(mDictionary, mServiceItem, productId());
     connect(mTranslator.get(), &KxregDataTranslator::publishRequest, this,
             &KxQItemServiceDevice::addGetAction);
     connect(mTranslator.get(), &KxregDataTranslator::setRequest, this,

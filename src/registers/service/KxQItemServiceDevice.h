@@ -21,6 +21,7 @@
 #include <memory>
 
 class KxregDataTranslator;
+class KxregDictionary;
 class KxregItem;
 
 // One device on one interface of the hub: names and publishes the device's
@@ -73,9 +74,11 @@ public:
     // first.
     static constexpr int DefaultReadTimeoutMs = 10000;
 
-    KxQItemServiceDevice(KxQItem* root, KxQItemServiceDevice* parentDevice, quint8 interfaceId,
-                         quint16 deviceId, KxIf::PublisherAbstract* publisher,
-                         const Updaters* updaters, const QString& name, QObject* parent = nullptr);
+    // The device's translator reads `dictionary`, which must outlive this object.
+    KxQItemServiceDevice(KxQItem* root, const KxregDictionary& dictionary,
+                         KxQItemServiceDevice* parentDevice, quint8 interfaceId, quint16 deviceId,
+                         KxIf::PublisherAbstract* publisher, const Updaters* updaters,
+                         const QString& name, QObject* parent = nullptr);
     ~KxQItemServiceDevice() override;
 
     void notify(const KxIf::Message& message);
@@ -134,6 +137,7 @@ private:
     void expireSentReads();
 
     KxQItem* mRoot = nullptr;
+    const KxregDictionary& mDictionary;
     KxQItemServiceDevice* mParentDevice = nullptr;
     QList<KxQItemServiceDevice*> mChildren;
     KxQItem* mServiceItem = nullptr;

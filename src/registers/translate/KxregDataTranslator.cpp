@@ -1,61 +1,16 @@
 #include "KxregDataTranslator.h"
 
-#include "KxregTranslators.h"
+#include "KxregTranslateLog.h"
 #include "LogSecret.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-#include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSet>
-
-#include <algorithm>
-#include <memory>
-#include <vector>
-
-Q_LOGGING_CATEGORY(lcKxregTranslate, "kx.registers.translate")
-
-QHash<QString, const KxregDataTranslator::Path*> KxregDataTranslator::pathsByPath;
-QHash<QString, const KxregDataTranslator::Path*> KxregDataTranslator::pathsByIpath;
-QMultiHash<ushort, std::pair<const KxregDataTranslator::Path*, int>>
-    KxregDataTranslator::pathsByKxreg;
-QHash<ushort, QList<std::pair<KxregDataTranslator::ProdIdRange, const KxregDataTranslator::Kxreg*>>>
-    KxregDataTranslator::kxregsById;
 
 namespace {
 
-using Kxreg = KxregDataTranslator::Kxreg;
-using Path = KxregDataTranslator::Path;
-using ProdIdRange = KxregDataTranslator::ProdIdRange;
-
-// Owner of every record the tables point to; the records never move.
-struct DictionaryStore
-{
-    std::vector<std::unique_ptr<Kxreg>> kxregs;
-    std::vector<std::unique_ptr<Path>> paths;
-};
-
-DictionaryStore& store()
-{
-    static DictionaryStore s;
-    return s;
-}
-
-// Registers whose payload is a secret of the user or the device: PIN, PUK,
-// settings-lock key and the Bluetooth advertisement key.
-constexpr ushort kSecretRegisters[] = {0xEC10, 0xEC11, 0x01A0, 0xEC65};
+using Kxreg = KxregDictionary::Kxreg;
+using Path = KxregDictionary::Path;
 
 constexpr ushort kAckRegister = 0x0002;
-
-QString hexId(uint id)
-{
-    return QStringLiteral("0x%1")
-        .arg(id, 4, 16, QLatin1Char('0'))
-        .toUpper()
-        .replace(QLatin1String("0X"), QLatin1String("0x"));
-}
 
 const char* stateString(int state)
 {
@@ -92,118 +47,6 @@ QDebug operator<<(QDebug debug, const LoggedValue& v)
     if (v.value.metaType().id() == QMetaType::QByteArray)
         return debug << kxlog::secret(v.value.toByteArray());
     return debug << kxlog::secret(v.value.toString());
-}
-
-// Unsigned number: hexadecimal with a "0x" prefix, or decimal.
-bool parseProductNumber(const QString& text, ushort* out)
-{
-    bool ok = false;
-    uint n = 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        n = QStringView(text).mid(2).toUInt(&ok, 16);
-    else
-        n = text.toUInt(&ok, 10);
-    if (!ok || n > 0xFFFF)
-        return false;
-    *out = ushort(n);
-    return true;
-}
-
-ushort parseKxregId(const QString& text)
-{
-    QStringView digits(text);
-    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        digits = digits.mid(2);
-    bool ok = false;
-    const qulonglong n = digits.toULongLong(&ok, 16);
-    if (!ok || n > 0xFFFFFFFFull)
-        return 0;
-    return ushort(n & 0xFFFF);
-}
-
-struct Atom
-{
-    QString name;
-    Path::Conversion conversion = Path::Value;
-    qint32 param = -1;
-};
-
-Atom parseAtom(const QString& text)
-{
-    Atom a;
-    const int bracket = text.indexOf(QLatin1Char('['));
-    if (bracket >= 0) {
-        a.name = text.left(bracket);
-        const int close = text.indexOf(QLatin1Char(']'), bracket + 1);
-        const QString n =
-            close >= 0 ? text.mid(bracket + 1, close - bracket - 1) : text.mid(bracket + 1);
-        a.conversion = Path::Index;
-        a.param = n.toInt(); // 0 when it is no number
-        return a;
-    }
-    const int amp = text.indexOf(QLatin1Char('&'));
-    if (amp >= 0) {
-        a.name = text.left(amp);
-        const int next = text.indexOf(QLatin1Char('&'), amp + 1);
-        const QString m = next >= 0 ? text.mid(amp + 1, next - amp - 1) : text.mid(amp + 1);
-        a.conversion = Path::Mask;
-        a.param = qint32(m.toUInt());
-        return a;
-    }
-    const int eq = text.indexOf(QLatin1String("=="));
-    if (eq >= 0) {
-        a.name = text.left(eq);
-        a.conversion = Path::Equal;
-        a.param = text.mid(eq + 2).toInt();
-        return a;
-    }
-    a.name = text;
-    return a;
-}
-
-QString jsonText(const QJsonObject& o, QLatin1String key)
-{
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString() : QString();
-}
-
-QJsonObject readJsonObject(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-// One selector with its value: "?" between two or more non-empty parts asks
-// for the first true alternative, anything else lists alternatives by
-// priority.
-bool makePropItem(const QString& selector, const QJsonValue& value,
-                  KxregDataTranslator::KxregPropItem* item)
-{
-    item->selector = selector;
-    if (value.isString()) {
-        const QString text = value.toString();
-        const QStringList byValue = text.split(QLatin1Char('?'), Qt::SkipEmptyParts);
-        if (byValue.size() >= 2) {
-            item->kxregs = byValue;
-            item->altType = Path::ByValue;
-        } else {
-            item->kxregs = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-            item->altType = Path::ByPriority;
-        }
-        return true;
-    }
-    if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        for (const QJsonValue& e : array) {
-            if (e.isString() && !e.toString().isEmpty())
-                item->kxregs.append(e.toString());
-        }
-        item->altType = Path::ByPriority;
-        return true;
-    }
-    return false;
 }
 
 QVariant applyConversion(const Path::KxregConversion& c, const QList<QVariant>& values)
@@ -244,376 +87,9 @@ bool pathHasSecret(const Path* p)
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// Dictionary
-
-const QList<Path::KxregConversion>*
-Path::findKxregConversionsForProduct(ushort productId, ushort kxregId, AltKxregType* altType) const
-{
-    const Kxregs* match = nullptr;
-    const Kxregs* fallback = nullptr;
-    for (const Kxregs& entry : kxregs) {
-        if (entry.range.isOthers()) {
-            fallback = &entry;
-            continue;
-        }
-        if (entry.range.contains(productId)) {
-            match = &entry;
-            break;
-        }
-    }
-    if (!match)
-        match = fallback;
-    if (!match || match->conversions.isEmpty())
-        return nullptr;
-    if (kxregId != 0) {
-        bool uses = false;
-        for (const KxregConversion& c : match->conversions)
-            uses = uses || c.kxregDef->id == kxregId;
-        if (!uses)
-            return nullptr;
-    }
-    if (altType)
-        *altType = match->altType;
-    return &match->conversions;
-}
-
-QString KxregDataTranslator::normalizeIPath(QString path)
-{
-    static const QRegularExpression indexRe(QStringLiteral("\\[\\d+\\]"));
-    static const QRegularExpression elementRe(QStringLiteral("(?<=/)\\d+(?=/|$)"));
-    path.replace(indexRe, QStringLiteral("%i"));
-    path.replace(elementRe, QStringLiteral("%i"));
-    return path;
-}
-
-void KxregDataTranslator::resetDictionary()
-{
-    pathsByPath.clear();
-    pathsByIpath.clear();
-    pathsByKxreg.clear();
-    kxregsById.clear();
-    store().paths.clear();
-    store().kxregs.clear();
-}
-
-void KxregDataTranslator::init(const QString& kxregsFile, const QString& itemListFile,
-                               const Deserializers* deserializers, const Serializers* serializers)
-{
-    if (!pathsByPath.isEmpty())
-        return;
-
-    for (ushort reg : kSecretRegisters)
-        kxlog::markSecretRegister(reg);
-
-    DictionaryStore& s = store();
-    QHash<QString, Kxreg*> kxregsByName;
-    QSet<QString> unusedNames;
-    struct PendingRetrieve
-    {
-        Kxreg* owner;
-        QString target;
-    };
-    QList<PendingRetrieve> pendingRetrieves;
-
-    const QJsonArray kxregs = readJsonObject(kxregsFile).value(QLatin1String("kxregs")).toArray();
-    for (const QJsonValue& value : kxregs) {
-        const QJsonObject o = value.toObject();
-        const QString name = jsonText(o, QLatin1String("name"));
-        const QString translateFunction = jsonText(o, QLatin1String("translate_function"));
-        const QString type = jsonText(o, QLatin1String("type"));
-        const QJsonValue scaleValue = o.value(QLatin1String("scale"));
-        const ushort scale = scaleValue.isDouble() ? ushort(scaleValue.toInteger()) : ushort(0);
-        const ushort id = parseKxregId(jsonText(o, QLatin1String("id")));
-
-        if (!translateFunction.isEmpty() && scale != 0) {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
-                << "init"
-                << "kxreg" << name << "has a translation function and a scale specified";
-            continue;
-        }
-
-        auto def = std::make_unique<Kxreg>();
-        def->id = id;
-        def->name = name;
-        def->hasTranslateFunction = !translateFunction.isEmpty();
-        def->resolution = scale != 0 ? float(1.0 / scale) : 0.0f;
-
-        if (deserializers && deserializers->contains(id)) {
-            qCDebug(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
-                << "init"
-                << "Using injected deserializer for KXREG id:" << hexId(id);
-            def->fromKxreg = deserializers->value(id);
-        } else {
-            def->fromKxreg = getTranslationFromKxreg(translateFunction, type, scale);
-        }
-        if (serializers && serializers->contains(id)) {
-            qCDebug(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
-                << "init"
-                << "Using injected serializer for KXREG id:" << hexId(id);
-            def->toKxreg = serializers->value(id);
-        } else {
-            def->toKxreg = getTranslationToKxreg(translateFunction, type, scale);
-            def->encoderRefusesWithEmpty = kxregEncoderRefusesWithEmpty(translateFunction, type);
-        }
-
-        if (!translateFunction.isEmpty() && !def->fromKxreg && !def->toKxreg) {
-            qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                        << "init"
-                                        << "translation function defined for kxreg" << name
-                                        << "but no translation function found!!";
-            continue;
-        }
-
-        const QJsonValue retrieve = o.value(QLatin1String("onChangeRetrieve"));
-        if (retrieve.isString()) {
-            def->onChangeRetrieveAll =
-                retrieve.toString().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
-        } else if (retrieve.isArray()) {
-            const QJsonArray targets = retrieve.toArray();
-            for (const QJsonValue& t : targets)
-                pendingRetrieves.append({def.get(), t.isString() ? t.toString() : QString()});
-        }
-
-        const QJsonValue flags = o.value(QLatin1String("flags"));
-        const auto isCommandWord = [](const QJsonValue& v) {
-            return v.isString() &&
-                   v.toString().compare(QLatin1String("command"), Qt::CaseInsensitive) == 0;
-        };
-        if (isCommandWord(flags)) {
-            def->isCommand = true;
-        } else if (flags.isArray()) {
-            const QJsonArray words = flags.toArray();
-            for (const QJsonValue& w : words)
-                def->isCommand = def->isCommand || isCommandWord(w);
-        }
-
-        kxregsByName.insert(name, def.get());
-        unusedNames.insert(name);
-        s.kxregs.push_back(std::move(def));
-    }
-
-    for (const PendingRetrieve& p : std::as_const(pendingRetrieves)) {
-        if (Kxreg* target = kxregsByName.value(p.target))
-            p.owner->onChangeRetrieve.append(target);
-        else
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
-                << "init"
-                << "Unknown kxreg name" << p.target << "in onChangeRetrieve of" << p.owner->name;
-    }
-
-    QSet<const Kxreg*> usedDefs;
-    const QJsonArray items = readJsonObject(itemListFile).value(QLatin1String("items")).toArray();
-    for (const QJsonValue& value : items) {
-        const QJsonObject o = value.toObject();
-        const QString name = jsonText(o, QLatin1String("name"));
-        QString path = jsonText(o, QLatin1String("path"));
-        QString ipath = jsonText(o, QLatin1String("ipath"));
-        if (path.isEmpty()) {
-            qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                        << "init"
-                                        << "empty path found for" << name;
-            continue;
-        }
-        if (!path.startsWith(QLatin1Char('/'))) {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
-                << "init"
-                << "path" << path << "of" << name << "does not start with a /";
-            path.prepend(QLatin1Char('/'));
-        }
-        if (!ipath.isEmpty() && !ipath.startsWith(QLatin1Char('/'))) {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
-                << "init"
-                << "ipath" << ipath << "of" << name << "does not start with a /";
-            ipath.prepend(QLatin1Char('/'));
-        }
-
-        QList<KxregPropItem> propItems;
-        const QJsonValue kxreg = o.value(QLatin1String("kxreg"));
-        if (kxreg.isUndefined()) {
-            qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                        << "init"
-                                        << "path" << path << "has no kxreg defined";
-            continue;
-        }
-        if (kxreg.isString() || kxreg.isArray()) {
-            KxregPropItem item;
-            if (makePropItem(QStringLiteral("others"), kxreg, &item))
-                propItems.append(item);
-        } else if (kxreg.isObject()) {
-            const QJsonObject selectors = kxreg.toObject();
-            const QStringList keys = selectors.keys(); // sorted by key text
-            if (!selectors.contains(QLatin1String("others"))) {
-                qCWarning(lcKxregTranslate)
-                    << "[KXGTLR]"
-                    << "init"
-                    << "path" << path << "product specific kxreg must at least contain \"others\"";
-                continue;
-            }
-            if (keys.last() != QLatin1String("others")) {
-                qCWarning(lcKxregTranslate)
-                    << "[KXGTLR]"
-                    << "init"
-                    << "path" << path << "product specific kxreg last entry must be \"others\"";
-                continue;
-            }
-            for (const QString& key : keys) {
-                const QStringList parts = key.split(QLatin1Char(','), Qt::SkipEmptyParts);
-                for (const QString& part : parts) {
-                    KxregPropItem item;
-                    if (makePropItem(part, selectors.value(key), &item))
-                        propItems.append(item);
-                }
-            }
-        } else {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
-                << "init"
-                << "path" << path << "has an unsupported kxreg definition:" << int(kxreg.type());
-        }
-
-        if (propItems.isEmpty()) {
-            qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                        << "init"
-                                        << "path" << path
-                                        << "has a kxreg definition that is not a (comma separated) "
-                                           "string or array of strings.";
-            continue;
-        }
-
-        auto def = std::make_unique<Path>();
-        def->path = path;
-        def->ipath = ipath;
-
-        for (const KxregPropItem& item : std::as_const(propItems)) {
-            ProdIdRange range;
-            if (item.selector != QLatin1String("others")) {
-                const QStringList bounds =
-                    item.selector.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-                bool valid = false;
-                if (bounds.size() == 1) {
-                    valid = parseProductNumber(bounds.at(0), &range.low);
-                    range.high = range.low;
-                } else if (bounds.size() == 2) {
-                    valid = parseProductNumber(bounds.at(0), &range.low) &&
-                            parseProductNumber(bounds.at(1), &range.high) &&
-                            range.high >= range.low;
-                }
-                if (!valid) {
-                    qCWarning(lcKxregTranslate)
-                        << "[KXGTLR]"
-                        << "init"
-                        << "path" << path << "has an invalid product range:" << item.selector;
-                    continue;
-                }
-            }
-
-            Path::Kxregs entry;
-            entry.range = range;
-            entry.altType = item.altType;
-            for (const QString& atomText : item.kxregs) {
-                const Atom atom = parseAtom(atomText);
-                if (atom.name.isEmpty()) {
-                    qCWarning(lcKxregTranslate)
-                        << "[KXGTLR]"
-                        << "init"
-                        << "path" << path << "contains invalid kxreg name" << atomText;
-                    continue;
-                }
-                Kxreg* reg = kxregsByName.value(atom.name);
-                if (!reg) {
-                    qCWarning(lcKxregTranslate)
-                        << "[KXGTLR]"
-                        << "init"
-                        << "path" << path << "has an unknown kxreg definition" << atom.name;
-                    continue;
-                }
-                if (atom.conversion == Path::Index) {
-                    if (!reg->fromKxreg) {
-                        qCWarning(lcKxregTranslate)
-                            << "[KXGTLR]"
-                            << "init"
-                            << "path" << path << "contains index conversion but kxreg" << atom.name
-                            << "has no fromKxreg translation function";
-                        continue;
-                    }
-                    if (reg->toKxreg || item.altType == Path::ByValue)
-                        reg->keepValues = true;
-                } else if (item.altType == Path::ByValue) {
-                    qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                                << "init"
-                                                << "path" << path << "uses alternate kxregs but"
-                                                << atom.name << "has a non-index conversion";
-                    continue;
-                } else if (atom.conversion != Path::Value && reg->hasTranslateFunction) {
-                    qCWarning(lcKxregTranslate)
-                        << "[KXGTLR]"
-                        << "init"
-                        << "path" << path << "a non index conversion but kxreg" << atom.name
-                        << "has a translation function";
-                    continue;
-                }
-                entry.conversions.append({reg, atom.conversion, atom.param});
-                kxregsById[reg->id].append({range, reg});
-                unusedNames.remove(atom.name);
-                usedDefs.insert(reg);
-            }
-
-            if (!entry.conversions.isEmpty() || propItems.size() > 1) {
-                def->kxregs.append(entry);
-            } else {
-                qCWarning(lcKxregTranslate)
-                    << "[KXGTLR]"
-                    << "init"
-                    << "path" << path << "not added for product range" << item.selector
-                    << "due to missing valid kxregs/kxreg definition";
-            }
-        }
-
-        const Path* p = def.get();
-        pathsByPath.insert(path, p);
-        if (!ipath.isEmpty())
-            pathsByIpath.insert(normalizeIPath(ipath), p);
-        for (const Path::Kxregs& entry : std::as_const(def->kxregs)) {
-            for (int j = 0; j < entry.conversions.size(); ++j)
-                pathsByKxreg.insert(entry.conversions.at(j).kxregDef->id, {p, j});
-        }
-        s.paths.push_back(std::move(def));
-    }
-
-    for (const QString& name : std::as_const(unusedNames)) {
-        if (const Kxreg* reg = kxregsByName.value(name))
-            qCDebug(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
-                << QString::asprintf("kxreg %s (%04X) is defined, but not used", qPrintable(name),
-                                     uint(reg->id));
-    }
-    // Definitions no path uses (also those replaced under their name) are
-    // freed; a reference to one could reset no item anyway.
-    for (const auto& reg : s.kxregs) {
-        if (!usedDefs.contains(reg.get()))
-            continue;
-        reg->onChangeRetrieve.removeIf(
-            [&usedDefs](const Kxreg* target) { return !usedDefs.contains(target); });
-    }
-    s.kxregs.erase(std::remove_if(s.kxregs.begin(), s.kxregs.end(),
-                                  [&usedDefs](const std::unique_ptr<Kxreg>& reg) {
-                                      return !usedDefs.contains(reg.get());
-                                  }),
-                   s.kxregs.end());
-}
-
-// ---------------------------------------------------------------------------
-// One device
-
-KxregDataTranslator::KxregDataTranslator(KxQItem* rootItem, ushort productId, QObject* parent)
-    : QObject(parent), mRootItem(rootItem), mProductId(productId)
+KxregDataTranslator::KxregDataTranslator(const KxregDictionary& dictionary, KxQItem* rootItem,
+                                         ushort productId, QObject* parent)
+    : QObject(parent), mDictionary(dictionary), mRootItem(rootItem), mProductId(productId)
 {
 }
 
@@ -626,16 +102,14 @@ void KxregDataTranslator::setItemHooks(ItemHooks hooks)
 
 void KxregDataTranslator::clearDeviceData()
 {
-    kxregValues.clear();
-    rawPayloads.clear();
-    activeAlternative.clear();
+    mKxregValues.clear();
+    mRawPayloads.clear();
+    mActiveAlternatives.clear();
 }
 
 void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
 {
-    const Path* def = pathsByPath.value(path);
-    if (!def)
-        def = pathsByIpath.value(normalizeIPath(path));
+    const Path* def = mDictionary.pathOrInstance(path);
     if (!def) {
         qCWarning(lcKxregTranslate) << "[KXGTLR]"
                                     << "requestValue"
@@ -645,7 +119,7 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
         return;
     }
 
-    activeAlternative.remove(def);
+    mActiveAlternatives.remove(def);
 
     const QList<Path::KxregConversion>* conversions =
         def->findKxregConversionsForProduct(mProductId, 0, nullptr);
@@ -653,7 +127,7 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
         qCWarning(lcKxregTranslate).noquote()
             << "[KXGTLR]"
             << "requestValue"
-            << "No KXREGs found for" << path << "for productId" << hexId(mProductId);
+            << "No KXREGs found for" << path << "for productId" << kxregHexId(mProductId);
         item->produceValue(QVariant(), KxQItem::Offline);
         return;
     }
@@ -663,23 +137,6 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
         else
             emit publishRequest(c.kxregDef->id);
     }
-}
-
-const KxregDataTranslator::Kxreg* KxregDataTranslator::definitionFor(ushort kxregId) const
-{
-    const auto it = kxregsById.constFind(kxregId);
-    if (it == kxregsById.constEnd())
-        return nullptr;
-    const Kxreg* fallback = nullptr;
-    for (const auto& pair : *it) {
-        if (pair.first.isOthers()) {
-            fallback = pair.second;
-            continue;
-        }
-        if (pair.first.contains(mProductId))
-            return pair.second;
-    }
-    return fallback;
 }
 
 void KxregDataTranslator::publish(const KxIf::Message& message)
@@ -709,31 +166,32 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
         return;
     }
 
-    const Kxreg* def = definitionFor(r);
+    const Kxreg* def = mDictionary.kxregForProduct(r, mProductId);
     if (!def) {
         qCWarning(lcKxregTranslate).noquote() << "[KXGTLR]"
                                               << "publish"
-                                              << "KXREG has no associated path:" << hexId(r);
+                                              << "KXREG has no associated path:" << kxregHexId(r);
         return;
     }
     const ushort length = message.data ? message.length : 0;
     if (length >= 1 && !def->fromKxreg) {
-        qCWarning(lcKxregTranslate).noquote() << "[KXGTLR]"
-                                              << "publish"
-                                              << "KXREG has no translation function:" << hexId(r);
+        qCWarning(lcKxregTranslate).noquote()
+            << "[KXGTLR]"
+            << "publish"
+            << "KXREG has no translation function:" << kxregHexId(r);
         return;
     }
 
     if (def->onChangeRetrieveAll || !def->onChangeRetrieve.isEmpty()) {
         const QByteArray payload(reinterpret_cast<const char*>(message.data), length);
-        const auto stored = rawPayloads.constFind(r);
+        const auto stored = mRawPayloads.constFind(r);
         bool changed = def->isCommand;
-        if (stored == rawPayloads.constEnd())
-            rawPayloads.insert(r, payload);
+        if (stored == mRawPayloads.constEnd())
+            mRawPayloads.insert(r, payload);
         else
             changed = changed || *stored != payload;
         if (changed) {
-            rawPayloads.insert(r, payload);
+            mRawPayloads.insert(r, payload);
             resetDependants(def, r);
         }
     }
@@ -741,7 +199,7 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
     const QList<QVariant> values =
         def->fromKxreg ? def->fromKxreg(message.data, length) : QList<QVariant>{QVariant()};
     if (def->keepValues)
-        kxregValues.insert(r, values);
+        mKxregValues.insert(r, values);
     updateItem(r, values, KxQItem::Synchronized);
 }
 
@@ -774,7 +232,7 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
         for (KxQItem* item : all) {
             if (item->isRemoved() || !isResettable(item))
                 continue;
-            const Path* p = pathsByPath.value(item->getRelId(mRootItem));
+            const Path* p = mDictionary.path(item->getRelId(mRootItem));
             if (!p)
                 continue;
             const QList<Path::KxregConversion>* conversions =
@@ -788,14 +246,14 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
                     << "[KXGTLR]"
                     << "publish"
                     << "Calling reset on" << item->uniqueId()
-                    << "because of onChangeRetrieveAll on kxreg" << hexId(kxregId);
+                    << "because of onChangeRetrieveAll on kxreg" << kxregHexId(kxregId);
                 resetItem(item);
             }
         }
         return;
     }
     for (const Kxreg* target : def->onChangeRetrieve) {
-        const auto range = pathsByKxreg.equal_range(target->id);
+        const auto range = mDictionary.pathsByKxreg().equal_range(target->id);
         for (auto it = range.first; it != range.second; ++it) {
             KxQItem* item = mRootItem->itemGet(it->first->path);
             if (!item || !isResettable(item))
@@ -804,7 +262,7 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
                 << "[KXGTLR]"
                 << "publish"
                 << "Calling reset on" << item->uniqueId() << "because of onChangeRetrieve on kxreg"
-                << hexId(kxregId);
+                << kxregHexId(kxregId);
             resetItem(item);
         }
     }
@@ -812,12 +270,12 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
 
 void KxregDataTranslator::handleAck(ushort ackedId, int result)
 {
-    const auto range = pathsByKxreg.equal_range(ackedId);
+    const auto range = mDictionary.pathsByKxreg().equal_range(ackedId);
     if (range.first == range.second) {
         qCWarning(lcKxregTranslate).noquote()
             << "[KXGTLR]"
             << "handleAck"
-            << "Acked KXREG has no associated path:" << hexId(ackedId);
+            << "Acked KXREG has no associated path:" << kxregHexId(ackedId);
         return;
     }
     if (!mRootItem)
@@ -841,7 +299,7 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
     static const QRegularExpression indexSearch(QStringLiteral("\\[([0-9]+)\\]"));
     const bool secret = kxlog::isSecretRegister(kxregId);
 
-    const auto range = pathsByKxreg.equal_range(kxregId);
+    const auto range = mDictionary.pathsByKxreg().equal_range(kxregId);
     for (auto it = range.first; it != range.second; ++it) {
         const Path* p = it->first;
         const int j = it->second;
@@ -849,9 +307,10 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
         const QList<Path::KxregConversion>* conversions =
             p->findKxregConversionsForProduct(mProductId, kxregId, &altType);
         if (!conversions) {
-            qCDebug(lcKxregTranslate).noquote() << "[KXGTLR]"
-                                                << "updateItem"
-                                                << "KXREG not for this product" << hexId(kxregId);
+            qCDebug(lcKxregTranslate).noquote()
+                << "[KXGTLR]"
+                << "updateItem"
+                << "KXREG not for this product" << kxregHexId(kxregId);
             continue;
         }
         // The position comes from whichever product entry registered it;
@@ -861,7 +320,7 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
 
         if (altType == Path::ByPriority) {
             const int n = int(conversions->size());
-            const int active = n == 1 ? 0 : activeAlternative.value(p, n - 1);
+            const int active = n == 1 ? 0 : mActiveAlternatives.value(p, n - 1);
             if (active < j) {
                 qCDebug(lcKxregTranslate) << "[KXGTLR]"
                                           << "updateItem"
@@ -908,11 +367,11 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
             resolution = c.kxregDef->resolution;
             if (state == KxQItem::Synchronized)
                 value = applyConversion(c, values);
-            activeAlternative.insert(p, j);
+            mActiveAlternatives.insert(p, j);
         } else {
             for (const Path::KxregConversion& c : *conversions) {
                 const QList<QVariant> stored =
-                    kxregValues.value(c.kxregDef->id, QList<QVariant>{QVariant()});
+                    mKxregValues.value(c.kxregDef->id, QList<QVariant>{QVariant()});
                 resolution = c.kxregDef->resolution;
                 if (state != KxQItem::Synchronized)
                     continue;
@@ -969,10 +428,10 @@ void KxregDataTranslator::deviceRefused(ushort kxregId)
     // ones), they are not the device's value. A write waiting on the register
     // goes back to waiting for that value, which the read after every write
     // brings; a read ends without one; a value already held stays.
-    kxregValues.remove(kxregId); // may hold the refused field of an index write
+    mKxregValues.remove(kxregId); // may hold the refused field of an index write
     if (!mRootItem)
         return;
-    const auto range = pathsByKxreg.equal_range(kxregId);
+    const auto range = mDictionary.pathsByKxreg().equal_range(kxregId);
     for (auto it = range.first; it != range.second; ++it) {
         const Path* p = it->first;
         if (!p->ipath.isEmpty() || !p->findKxregConversionsForProduct(mProductId, kxregId, nullptr))
@@ -1010,7 +469,7 @@ void KxregDataTranslator::refuseWrite(KxQItem* item, ushort kxregId)
 void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
 {
     const QString path = mRootItem ? item->getRelId(mRootItem) : QString();
-    const Path* def = pathsByPath.value(path);
+    const Path* def = mDictionary.path(path);
     const bool secret = def && pathHasSecret(def);
     qCDebug(lcKxregTranslate).noquote() << "[KXGTLR]"
                                         << "setValue"
@@ -1047,47 +506,38 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
         return;
     }
 
-    QByteArray payload;
-    if (c.conversion == Path::Index) {
+    QList<QVariant> values{value};
+    const bool indexWrite = c.conversion == Path::Index;
+    if (indexWrite) {
         // The other fields of the register are written back as last read;
         // without a read they are unknown, and zero-filling them would change
         // settings the user never touched.
-        const auto stored = kxregValues.find(reg->id);
-        if (stored == kxregValues.end() || c.param < 0) {
+        const auto stored = mKxregValues.constFind(reg->id);
+        if (stored == mKxregValues.constEnd() || c.param < 0) {
             qCCritical(lcKxregTranslate).noquote()
                 << "[KXGTLR]"
                 << "setValue"
-                << "Refusing index write to" << path << "of KXREG" << hexId(reg->id)
+                << "Refusing index write to" << path << "of KXREG" << kxregHexId(reg->id)
                 << "whose other fields have not been read";
             refuseWrite(item, reg->id);
             return;
         }
-        QList<QVariant> list = *stored;
-        while (list.size() < c.param + 1)
-            list.append(QVariant());
-        list[c.param] = value;
-        payload = reg->toKxreg(list);
-        if (payload.isEmpty() && reg->encoderRefusesWithEmpty) {
-            qCCritical(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
-                << "setValue"
-                << "Value out of range for" << path << "of KXREG" << hexId(reg->id) << ":"
-                << LoggedValue{secret, value};
-            refuseWrite(item, reg->id);
-            return;
-        }
-        *stored = list;
-    } else {
-        payload = reg->toKxreg({value});
-        if (payload.isEmpty() && reg->encoderRefusesWithEmpty) {
-            qCCritical(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
-                << "setValue"
-                << "Value out of range for" << path << "of KXREG" << hexId(reg->id) << ":"
-                << LoggedValue{secret, value};
-            refuseWrite(item, reg->id);
-            return;
-        }
+        values = *stored;
+        while (values.size() < c.param + 1)
+            values.append(QVariant());
+        values[c.param] = value;
     }
+    const QByteArray payload = reg->toKxreg(values);
+    if (payload.isEmpty() && reg->encoderRefusesWithEmpty) {
+        qCCritical(lcKxregTranslate).noquote()
+            << "[KXGTLR]"
+            << "setValue"
+            << "Value out of range for" << path << "of KXREG" << kxregHexId(reg->id) << ":"
+            << LoggedValue{secret, value};
+        refuseWrite(item, reg->id);
+        return;
+    }
+    if (indexWrite)
+        mKxregValues.insert(reg->id, values);
     emit setRequest(reg->id, payload);
 }

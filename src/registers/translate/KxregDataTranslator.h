@@ -2,136 +2,31 @@
 
 #include "KxIf.h"
 #include "KxQItem.h"
-#include "KxregCodec.h"
+#include "KxregDictionary.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
-#include <QtCore/QMultiHash>
 #include <QtCore/QObject>
 #include <QtCore/QString>
-#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <cstdint>
 #include <functional>
-#include <utility>
 
-class KxregItem;
-
-// The register dictionary and one device's side of it.
-//
-// The static part is the dictionary: loaded once per process by init() from
-// the register and item files, read-only afterwards, and shared by every
-// device. The records stay at fixed addresses until the process ends, because
-// every translator keeps pointers to them.
-//
-// An instance belongs to one device service: it turns the device's register
-// notifications into values of the items below the device's service item,
-// item reads into publishRequest() and item writes into setRequest(). It
-// sends nothing itself; the device service queues what the signals ask for.
+// One device's side of the register dictionary: it turns the device's
+// register notifications into values of the items below the device's service
+// item, item reads into publishRequest() and item writes into setRequest().
+// It sends nothing itself; the device service queues what the signals ask
+// for. The dictionary is shared by every device and must outlive the
+// translator; what the translator holds is the device's own state.
 class KxregDataTranslator : public QObject
 {
     Q_OBJECT
 
 public:
-    // One register definition.
-    struct Kxreg
-    {
-        ushort id = 0;
-        KxregDecoder fromKxreg; // may be empty
-        KxregEncoder toKxreg;   // may be empty
-        QList<const Kxreg*> onChangeRetrieve;
-        bool onChangeRetrieveAll = false;
-        bool isCommand = false;
-        bool hasTranslateFunction = false;
-        // Set by the item loader: the device translator keeps this register's
-        // last decoded values (index writes and value alternatives need them).
-        bool keepValues = false;
-        float resolution = 0.0f; // 1 / scale; 0 without a scale
-        // The encoder writes at least one byte for every value it accepts, so
-        // an empty payload from it is a refusal (a value out of range).
-        bool encoderRefusesWithEmpty = false;
-        QString name;
-    };
-
-    // Inclusive product id range; "others" is the whole range.
-    struct ProdIdRange
-    {
-        ushort low = 0x0000;
-        ushort high = 0xFFFF;
-
-        bool contains(ushort productId) const { return low <= productId && productId <= high; }
-        bool isOthers() const { return low == 0x0000 && high == 0xFFFF; }
-        bool operator==(const ProdIdRange& other) const
-        {
-            return low == other.low && high == other.high;
-        }
-    };
-
-    // One item definition: which registers serve the path on which products.
-    struct Path
-    {
-        enum Conversion { Value = 0, Index = 1, Mask = 2, Equal = 3 };
-        enum AltKxregType { ByPriority = 0, ByValue = 1 };
-
-        struct KxregConversion
-        {
-            const Kxreg* kxregDef = nullptr; // not owned
-            Conversion conversion = Value;
-            qint32 param = -1; // index, mask bits or compared number; -1 for Value
-        };
-
-        // One product entry; an entry without conversions marks products that
-        // have no register for this path.
-        struct Kxregs
-        {
-            ProdIdRange range;
-            QList<KxregConversion> conversions; // in priority order, 0 highest
-            AltKxregType altType = ByPriority;
-        };
-
-        QString path;
-        QString ipath; // empty when the item has none
-        QList<Kxregs> kxregs;
-
-        // The conversions of the entry that serves the product: the first
-        // entry whose range holds it, else the last "others" entry. kxregId 0
-        // asks for any register; any other id must be used by the entry. Null
-        // when nothing serves; stores the entry's altType when not null.
-        const QList<KxregConversion>* findKxregConversionsForProduct(ushort productId,
-                                                                     ushort kxregId,
-                                                                     AltKxregType* altType) const;
-    };
-
-    // Used only while loading: one selector with its atom texts.
-    struct KxregPropItem
-    {
-        QString selector;
-        QStringList kxregs;
-        Path::AltKxregType altType = Path::ByPriority;
-    };
-
-    using Deserializers = QHash<ushort, KxregDecoder>;
-    using Serializers = QHash<ushort, KxregEncoder>;
-
-    // Loads the dictionary once per process; later calls return at once.
-    // Entries of the tables (either may be null) replace the translators the
-    // files name for their register ids.
-    static void init(const QString& kxregsFile, const QString& itemListFile,
-                     const Deserializers* deserializers, const Serializers* serializers);
-    // "/Dc/[0]/[1]/Voltage" and "/Dc/3/12/Voltage" both give "/Dc/%i/%i/Voltage".
-    static QString normalizeIPath(QString path);
-
-    // Filled by init() only, read-only afterwards.
-    static QHash<QString, const Path*> pathsByPath;
-    static QHash<QString, const Path*> pathsByIpath;
-    static QMultiHash<ushort, std::pair<const Path*, int>> pathsByKxreg;
-    static QHash<ushort, QList<std::pair<ProdIdRange, const Kxreg*>>> kxregsById;
-
-    // Forgets the whole dictionary so the next init() loads again. For tests
-    // and fuzzers only: no translator may exist while it runs.
-    static void resetDictionary();
+    using Kxreg = KxregDictionary::Kxreg;
+    using Path = KxregDictionary::Path;
 
     // How the translator resets the register items of its device when a
     // register asks for its dependants to be read again. The service library
@@ -146,11 +41,13 @@ public:
         std::function<void(KxQItem* item)> reset;
     };
 
-    KxregDataTranslator(KxQItem* rootItem, ushort productId, QObject* parent = nullptr);
+    KxregDataTranslator(const KxregDictionary& dictionary, KxQItem* rootItem, ushort productId,
+                        QObject* parent = nullptr);
     ~KxregDataTranslator() override;
 
     void setItemHooks(ItemHooks hooks);
 
+    const KxregDictionary& dictionary() const { return mDictionary; }
     KxQItem* rootItem() const { return mRootItem; }
     ushort productId() const { return mProductId; }
 
@@ -167,16 +64,18 @@ public:
     // (the device disconnected).
     void clearDeviceData();
 
-    QHash<ushort, QList<QVariant>> kxregValues;
-    QHash<ushort, QByteArray> rawPayloads;
-    QHash<const Path*, int> activeAlternative;
+    // Last decoded values of the registers the dictionary marks keepValues.
+    const QHash<ushort, QList<QVariant>>& kxregValues() const { return mKxregValues; }
+    // Last payloads of the registers whose change resets dependants.
+    const QHash<ushort, QByteArray>& rawPayloads() const { return mRawPayloads; }
+    // Priority alternatives: the position of the one that last gave a value.
+    const QHash<const Path*, int>& activeAlternatives() const { return mActiveAlternatives; }
 
 signals:
     void publishRequest(uint16_t id);
     void setRequest(uint16_t id, QByteArray data);
 
 private:
-    const Kxreg* definitionFor(ushort kxregId) const;
     void resetDependants(const Kxreg* def, ushort kxregId);
     void resetItem(KxQItem* item);
     bool isResettable(KxQItem* item) const;
@@ -185,7 +84,11 @@ private:
     static bool isFailure(qint32 result);
     static bool isRefusal(qint32 result);
 
+    const KxregDictionary& mDictionary;
     KxQItem* mRootItem = nullptr; // not owned
     ushort mProductId = 0;
     ItemHooks mHooks;
+    QHash<ushort, QList<QVariant>> mKxregValues;
+    QHash<ushort, QByteArray> mRawPayloads;
+    QHash<const Path*, int> mActiveAlternatives;
 };

@@ -5,7 +5,8 @@
 // device 0, plus message builders and clean-up of the process-wide tree.
 
 #include "KxQItemService.h"
-#include "KxregDataTranslator.h"
+#include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
 
 #include <KxIf.h>
 #include <KxQItem.h>
@@ -141,11 +142,11 @@ inline void clearTree()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-inline void loadFixtureDictionary()
+inline KxregDictionary loadFixtureDictionary()
 {
     const QString dir = QStringLiteral(SERVICE_TEST_DATA);
-    KxregDataTranslator::init(dir + QStringLiteral("/kxregs.json"),
-                              dir + QStringLiteral("/item_list.json"), nullptr, nullptr);
+    return KxregDictionaryLoader::load(dir + QStringLiteral("/kxregs.json"),
+                                       dir + QStringLiteral("/item_list.json"));
 }
 
 } // namespace servicetest

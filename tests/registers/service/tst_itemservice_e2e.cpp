@@ -159,6 +159,7 @@ private:
 
     std::unique_ptr<VuraviSimulator> mSim;
     std::unique_ptr<KxIf::DynamicHub> mHub;
+    KxregDictionary mDictionary;
     std::unique_ptr<KxQItemService> mService;
     std::unique_ptr<QtKxDirectStack> mDriver;
 };
@@ -166,7 +167,7 @@ private:
 void TestItemServiceE2e::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
-    loadFixtureDictionary();
+    mDictionary = loadFixtureDictionary();
 }
 
 void TestItemServiceE2e::init()
@@ -175,7 +176,8 @@ void TestItemServiceE2e::init()
     QVERIFY2(mSim->openPty(), qPrintable(mSim->errorString()));
     mSim->setTextBlockInterval(0);
     mHub = std::make_unique<KxIf::DynamicHub>();
-    mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), KxQItemService::Updaters());
+    mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), mDictionary,
+                                                KxQItemService::Updaters());
     mService->setPublisher(mHub.get());
     mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mService.get()));
     mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mService.get()));

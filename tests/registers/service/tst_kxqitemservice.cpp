@@ -42,6 +42,7 @@ private:
     QString uidOf(quint8 interfaceId, quint16 deviceId) const;
 
     FakeTransport mTransport;
+    KxregDictionary mDictionary;
     std::unique_ptr<KxQItemService> mService;
 };
 
@@ -56,7 +57,8 @@ void TestKxQItemService::initTestCase()
 void TestKxQItemService::init()
 {
     mTransport = FakeTransport();
-    mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), KxQItemService::Updaters());
+    mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), mDictionary,
+                                                KxQItemService::Updaters());
     mService->setPublisher(&mTransport);
 }
 

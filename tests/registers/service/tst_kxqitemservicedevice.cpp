@@ -73,6 +73,7 @@ private:
     KxQItem* itemGetQuiet(const QString& path) const;
 
     FakeTransport mTransport;
+    KxregDictionary mDictionary;
     std::unique_ptr<KxQItemService> mService;
     KxQItemServiceDevice* mDevice = nullptr;
     QList<std::pair<KxIf::Address, QByteArray>> mUpdates;
@@ -81,8 +82,8 @@ private:
 void TestKxQItemServiceDevice::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("kx.registers.*.debug=false"));
-    loadFixtureDictionary();
-    QVERIFY(KxregDataTranslator::pathsByPath.contains(QStringLiteral("/Dc/0/Voltage")));
+    mDictionary = loadFixtureDictionary();
+    QVERIFY(mDictionary.path(QStringLiteral("/Dc/0/Voltage")));
 }
 
 void TestKxQItemServiceDevice::init()
@@ -95,7 +96,7 @@ void TestKxQItemServiceDevice::init()
     updaters.insert(QStringLiteral("xup"), [this](KxIf::Address address, const QByteArray& bytes) {
         mUpdates.append({address, bytes});
     });
-    mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), updaters);
+    mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), mDictionary, updaters);
     mService->setPublisher(&mTransport);
     addDevice();
     QVERIFY(mDevice && mDevice->serviceItem());

@@ -1,10 +1,11 @@
 #pragma once
 
 // Helpers shared by the register dictionary and translator tests: fixture
-// files in a temporary folder, a fresh dictionary per case, and a capture of
-// the translator's log lines.
+// files in a temporary folder loaded as a dictionary of the case's own, and a
+// capture of the loader's and the translator's log lines.
 
-#include "KxregDataTranslator.h"
+#include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
@@ -63,10 +64,11 @@ private:
     QtMessageHandler mPrevious = nullptr;
 };
 
-// Writes both files and loads them as the process dictionary.
-inline bool loadDictionary(const QByteArray& kxregs, const QByteArray& items,
-                           const KxregDataTranslator::Deserializers* deserializers = nullptr,
-                           const KxregDataTranslator::Serializers* serializers = nullptr)
+// Writes both files and loads them into `dictionary`.
+inline bool loadDictionary(KxregDictionary* dictionary, const QByteArray& kxregs,
+                           const QByteArray& items,
+                           const KxregDictionaryLoader::Deserializers* deserializers = nullptr,
+                           const KxregDictionaryLoader::Serializers* serializers = nullptr)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -78,8 +80,7 @@ inline bool loadDictionary(const QByteArray& kxregs, const QByteArray& items,
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return false;
     }
-    KxregDataTranslator::resetDictionary();
-    KxregDataTranslator::init(regsFile, itemsFile, deserializers, serializers);
+    *dictionary = KxregDictionaryLoader::load(regsFile, itemsFile, deserializers, serializers);
     return true;
 }
 

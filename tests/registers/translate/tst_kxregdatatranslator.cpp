@@ -127,6 +127,7 @@ private:
     }
     KxQItem* item(const char* path) { return mService->itemGet(QString::fromLatin1(path)); }
 
+    KxregDictionary mDictionary;
     std::unique_ptr<KxQItem> mTop;
     KxQItem* mService = nullptr;
     std::unique_ptr<KxregDataTranslator> mTranslator;
@@ -134,19 +135,19 @@ private:
 
 void TestKxregDataTranslator::initTestCase()
 {
-    const KxregDataTranslator::Deserializers deser{{0x031E, &bytesToInts},
-                                                   {0x031C, &bytesToInts},
-                                                   {0x4001, &bytesToInts},
-                                                   {0x2000, &cellRecord}};
-    const KxregDataTranslator::Serializers ser{{0x4001, &intsToBytes}};
-    QVERIFY(loadDictionary(kRegs, kItems, &deser, &ser));
+    const KxregDictionaryLoader::Deserializers deser{{0x031E, &bytesToInts},
+                                                     {0x031C, &bytesToInts},
+                                                     {0x4001, &bytesToInts},
+                                                     {0x2000, &cellRecord}};
+    const KxregDictionaryLoader::Serializers ser{{0x4001, &intsToBytes}};
+    QVERIFY(loadDictionary(&mDictionary, kRegs, kItems, &deser, &ser));
 }
 
 void TestKxregDataTranslator::init()
 {
     mTop = std::make_unique<KxQItem>();
     mService = mTop->itemGetOrCreate(QStringLiteral("dev"), false, false);
-    mTranslator = std::make_unique<KxregDataTranslator>(mService, kProduct);
+    mTranslator = std::make_unique<KxregDataTranslator>(mDictionary, mService, kProduct);
 }
 
 void TestKxregDataTranslator::cleanup()
@@ -192,7 +193,7 @@ void TestKxregDataTranslator::readRequests()
     QVERIFY(!cmd->getLocalValue().isValid());
 
     // A product without a register for the path goes Offline.
-    KxregDataTranslator other(mService, 0x0141);
+    KxregDataTranslator other(mDictionary, mService, 0x0141);
     QSignalSpy otherRequests(&other, &KxregDataTranslator::publishRequest);
     KxQItem* ttg = mService->itemGetOrCreate(QStringLiteral("/Ttg"), true, false);
     other.requestValue(ttg, QStringLiteral("/Ttg"));
@@ -364,7 +365,7 @@ void TestKxregDataTranslator::onChangeRetrieve()
     // Without hooks every leaf item is a register item and goes Idle.
     publish(0x5000, "02");
     QCOMPARE(item("/Dep")->state(), KxQItem::Idle);
-    QCOMPARE(mTranslator->rawPayloads.value(0x5000), QByteArray::fromHex("02"));
+    QCOMPARE(mTranslator->rawPayloads().value(0x5000), QByteArray::fromHex("02"));
 
     // With hooks the service decides; an item that does not exist is not
     // created for a reset.
@@ -500,7 +501,7 @@ void TestKxregDataTranslator::indexWrites()
     KxQItem* idx3 = mService->itemGetOrCreate(QStringLiteral("/Idx/3"), true, false);
     mTranslator->setValue(idx3, QVariant(9));
     QVERIFY(sets.isEmpty());
-    QVERIFY(!mTranslator->kxregValues.contains(0x4001));
+    QVERIFY(!mTranslator->kxregValues().contains(0x4001));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).at(0).value<uint16_t>(), uint16_t(0x4001));
 
@@ -509,7 +510,7 @@ void TestKxregDataTranslator::indexWrites()
     mTranslator->setValue(idx3, QVariant(9));
     QCOMPARE(sets.size(), 1);
     QCOMPARE(sets.at(0).at(1).toByteArray().toHex(), QByteArray("01020309"));
-    QCOMPARE(mTranslator->kxregValues.value(0x4001).at(3), QVariant(9));
+    QCOMPARE(mTranslator->kxregValues().value(0x4001).at(3), QVariant(9));
     // The stored list keeps the written value for the next field's write.
     mTranslator->setValue(item("/Idx/1"), QVariant(7));
     QCOMPARE(sets.at(1).at(1).toByteArray().toHex(), QByteArray("01070309"));
@@ -535,13 +536,13 @@ void TestKxregDataTranslator::clearDeviceData()
     publish(0x4001, "01020304");
     publish(0x5000, "01");
     publish(0x1001, "01");
-    QVERIFY(!mTranslator->kxregValues.isEmpty());
-    QVERIFY(!mTranslator->rawPayloads.isEmpty());
-    QVERIFY(!mTranslator->activeAlternative.isEmpty());
+    QVERIFY(!mTranslator->kxregValues().isEmpty());
+    QVERIFY(!mTranslator->rawPayloads().isEmpty());
+    QVERIFY(!mTranslator->activeAlternatives().isEmpty());
     mTranslator->clearDeviceData();
-    QVERIFY(mTranslator->kxregValues.isEmpty());
-    QVERIFY(mTranslator->rawPayloads.isEmpty());
-    QVERIFY(mTranslator->activeAlternative.isEmpty());
+    QVERIFY(mTranslator->kxregValues().isEmpty());
+    QVERIFY(mTranslator->rawPayloads().isEmpty());
+    QVERIFY(mTranslator->activeAlternatives().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestKxregDataTranslator)

@@ -1,7 +1,8 @@
 // The register dictionary loader: every loader message, selectors and
 // ranges, alternatives, ipaths, and the shipped dictionary files.
 
-#include "KxregDataTranslator.h"
+#include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
 #include "KxregTestSupport.h"
 #include "KxregTranslators.h"
 
@@ -12,7 +13,7 @@
 #include <QtCore/QSet>
 #include <QtTest/QTest>
 
-using Path = KxregDataTranslator::Path;
+using Path = KxregDictionary::Path;
 using kxregtest::loadDictionary;
 using kxregtest::LogCapture;
 
@@ -35,11 +36,6 @@ QByteArray items(const QByteArray& body)
     return "{\"items\": [" + body + "]}";
 }
 
-const Path* path(const char* p)
-{
-    return KxregDataTranslator::pathsByPath.value(QString::fromLatin1(p));
-}
-
 } // namespace
 
 class TestKxregDictionary : public QObject
@@ -47,7 +43,7 @@ class TestKxregDictionary : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { KxregDataTranslator::resetDictionary(); }
+    void cleanup() { mDictionary = KxregDictionary(); }
 
     void loaderMessages_data();
     void loaderMessages();
@@ -58,8 +54,14 @@ private slots:
     void ipathNormalisation();
     void duplicatePathsAndUnusedRegisters();
     void injectedTranslators();
-    void secondInitChangesNothing();
+    void movedDictionaryKeepsItsRecords();
+    void missingFilesLoadEmpty();
     void shippedFilesLoadWithoutWarnings();
+
+private:
+    const Path* path(const char* p) const { return mDictionary.path(QString::fromLatin1(p)); }
+
+    KxregDictionary mDictionary;
 };
 
 void TestKxregDictionary::loaderMessages_data()
@@ -142,7 +144,7 @@ void TestKxregDictionary::loaderMessages()
     QFETCH(QString, message);
 
     LogCapture log;
-    QVERIFY(loadDictionary(kxregs, itemList));
+    QVERIFY(loadDictionary(&mDictionary, kxregs, itemList));
     bool found = false;
     for (const QString& line : std::as_const(log.warnings))
         found =
@@ -155,7 +157,7 @@ void TestKxregDictionary::loaderMessages()
 void TestKxregDictionary::selectorsAndRanges()
 {
     LogCapture log;
-    QVERIFY(loadDictionary(regs(), items(R"(
+    QVERIFY(loadDictionary(&mDictionary, regs(), items(R"(
         {"path": "/Ttg", "kxreg": {"0x0141": "", "others": "KX_REG_A"}},
         {"path": "/Multi", "kxreg": {"0xA3E1,0xA3E9": "KX_REG_B", "others": "KX_REG_A"}},
         {"path": "/Range", "kxreg": {"0xA480:0xA4BF": "KX_REG_B", "others": "KX_REG_A"}},
@@ -200,14 +202,14 @@ void TestKxregDictionary::selectorsAndRanges()
     QCOMPARE(path("/NumberValue")->kxregs.size(), 1);
 
     // kxregsById holds one pair per accepted conversion, in loading order.
-    const auto pairs = KxregDataTranslator::kxregsById.value(0x0201);
+    const auto pairs = mDictionary.kxregsById().value(0x0201);
     QCOMPARE(pairs.size(), 4);
     QCOMPARE(pairs.at(0).first.low, ushort(0xA3E1));
 }
 
 void TestKxregDictionary::productMatching()
 {
-    QVERIFY(loadDictionary(regs(), items(R"(
+    QVERIFY(loadDictionary(&mDictionary, regs(), items(R"(
         {"path": "/Low", "kxreg": {"0x0000:0x0100": "KX_REG_B", "others": "KX_REG_A"}},
         {"path": "/OthersFirst", "kxreg": {"0x0000:0xFFFF": "KX_REG_B", "0xA000:0xA0FF": "KX_REG_C", "others": "KX_REG_A"}}
     )")));
@@ -230,7 +232,7 @@ void TestKxregDictionary::productMatching()
 
 void TestKxregDictionary::atomsAndAlternatives()
 {
-    QVERIFY(loadDictionary(regs(), items(R"(
+    QVERIFY(loadDictionary(&mDictionary, regs(), items(R"(
         {"path": "/Mask", "kxreg": "KX_REG_A&256,"},
         {"path": "/MaskTwice", "kxreg": "KX_REG_A&4&8"},
         {"path": "/Index", "kxreg": "KX_REG_A[2]"},
@@ -242,7 +244,7 @@ void TestKxregDictionary::atomsAndAlternatives()
         {"path": "/QuestionOnly", "kxreg": "KX_REG_A?"}
     )")));
 
-    const auto first = [](const char* p) {
+    const auto first = [this](const char* p) {
         return path(p)->kxregs.at(0).conversions.at(0);
     };
     QCOMPARE(first("/Mask").conversion, Path::Mask);
@@ -270,7 +272,7 @@ void TestKxregDictionary::atomsAndAlternatives()
 
     // Priorities: pathsByKxreg carries each conversion's position.
     bool sawSecond = false;
-    const auto range = KxregDataTranslator::pathsByKxreg.equal_range(0x0201);
+    const auto range = mDictionary.pathsByKxreg().equal_range(0x0201);
     for (auto it = range.first; it != range.second; ++it)
         sawSecond = sawSecond || (it->first == path("/Prio") && it->second == 1);
     QVERIFY(sawSecond);
@@ -278,7 +280,7 @@ void TestKxregDictionary::atomsAndAlternatives()
 
 void TestKxregDictionary::scaleAndFlags()
 {
-    QVERIFY(loadDictionary(regs(R"(,
+    QVERIFY(loadDictionary(&mDictionary, regs(R"(,
         {"id": "0x0300", "name": "KX_REG_TEXTSCALE", "type": "un16", "scale": "100"},
         {"id": "0x0301", "name": "KX_REG_CMD", "type": "un8", "flags": ["readonly", "Command"], "onChangeRetrieve": "All"},
         {"id": "0x0302", "name": "KX_REG_CMD2", "type": "un8", "flags": "COMMAND"},
@@ -296,7 +298,7 @@ void TestKxregDictionary::scaleAndFlags()
         {"path": "/Huge", "kxreg": "KX_REG_HUGE"},
         {"path": "/ScaledFn", "kxreg": "KX_REG_SCALED_FN"}
     )")));
-    const auto def = [](const char* p) {
+    const auto def = [this](const char* p) {
         return path(p)->kxregs.at(0).conversions.at(0).kxregDef;
     };
     QCOMPARE(def("/TextScale")->resolution, 0.0f);
@@ -312,28 +314,32 @@ void TestKxregDictionary::scaleAndFlags()
 
 void TestKxregDictionary::ipathNormalisation()
 {
-    QCOMPARE(KxregDataTranslator::normalizeIPath(QStringLiteral("/Dc/[0]/[1]/Voltage")),
+    QCOMPARE(KxregDictionary::normalizeIPath(QStringLiteral("/Dc/[0]/[1]/Voltage")),
              QStringLiteral("/Dc/%i/%i/Voltage"));
-    QCOMPARE(KxregDataTranslator::normalizeIPath(QStringLiteral("/Dc/3/12/Voltage")),
+    QCOMPARE(KxregDictionary::normalizeIPath(QStringLiteral("/Dc/3/12/Voltage")),
              QStringLiteral("/Dc/%i/%i/Voltage"));
-    QCOMPARE(KxregDataTranslator::normalizeIPath(QStringLiteral("/Battery/[0]/Cell/[1]/Voltage")),
-             KxregDataTranslator::normalizeIPath(QStringLiteral("/Battery/3/Cell/12/Voltage")));
-    QCOMPARE(KxregDataTranslator::normalizeIPath(QStringLiteral("/Pv0/12a/3")),
+    QCOMPARE(KxregDictionary::normalizeIPath(QStringLiteral("/Battery/[0]/Cell/[1]/Voltage")),
+             KxregDictionary::normalizeIPath(QStringLiteral("/Battery/3/Cell/12/Voltage")));
+    QCOMPARE(KxregDictionary::normalizeIPath(QStringLiteral("/Pv0/12a/3")),
              QStringLiteral("/Pv0/12a/%i"));
 
-    QVERIFY(loadDictionary(regs(), items(R"(
+    QVERIFY(loadDictionary(&mDictionary, regs(), items(R"(
         {"path": "Dc/0/0/Voltage", "ipath": "/Dc/[0]/[1]/Voltage", "kxreg": "KX_REG_A[2]"}
     )")));
     QVERIFY(path("/Dc/0/0/Voltage"));
-    QCOMPARE(KxregDataTranslator::pathsByIpath.value(
-                 KxregDataTranslator::normalizeIPath(QStringLiteral("/Dc/3/12/Voltage"))),
+    QCOMPARE(mDictionary.pathsByIpath().value(
+                 KxregDictionary::normalizeIPath(QStringLiteral("/Dc/3/12/Voltage"))),
+             path("/Dc/0/0/Voltage"));
+    QCOMPARE(mDictionary.pathOrInstance(QStringLiteral("/Dc/3/12/Voltage")),
+             path("/Dc/0/0/Voltage"));
+    QCOMPARE(mDictionary.pathOrInstance(QStringLiteral("/Dc/0/0/Voltage")),
              path("/Dc/0/0/Voltage"));
 }
 
 void TestKxregDictionary::duplicatePathsAndUnusedRegisters()
 {
     LogCapture log;
-    QVERIFY(loadDictionary(regs(R"(,
+    QVERIFY(loadDictionary(&mDictionary, regs(R"(,
         {"id": "0x0300", "name": "KX_REG_SRC", "type": "un8", "onChangeRetrieve": ["KX_REG_UNUSED", "KX_REG_A"]},
         {"id": "0x0301", "name": "KX_REG_UNUSED", "type": "un8"})"),
                            items(R"(
@@ -343,8 +349,8 @@ void TestKxregDictionary::duplicatePathsAndUnusedRegisters()
     )")));
     // The later definition serves reads and writes, both update the item.
     QCOMPARE(path("/Twice")->kxregs.at(0).conversions.at(0).kxregDef->id, ushort(0x0201));
-    QCOMPARE(KxregDataTranslator::pathsByKxreg.count(0x0200), 1);
-    QCOMPARE(KxregDataTranslator::pathsByKxreg.count(0x0201), 1);
+    QCOMPARE(mDictionary.pathsByKxreg().count(0x0200), 1);
+    QCOMPARE(mDictionary.pathsByKxreg().count(0x0201), 1);
 
     QVERIFY(log.contains(QStringLiteral("kxreg KX_REG_UNUSED (0301) is defined, but not used")));
     // The reference to the freed definition is gone, the used one stays.
@@ -355,15 +361,15 @@ void TestKxregDictionary::duplicatePathsAndUnusedRegisters()
 
 void TestKxregDictionary::injectedTranslators()
 {
-    const KxregDataTranslator::Deserializers deser{{0x0200, [](const uchar*, ushort) {
-                                                        return QList<QVariant>{QVariant(42)};
-                                                    }}};
-    const KxregDataTranslator::Serializers ser{{0x0201, [](const QList<QVariant>&) {
-                                                    return QByteArray("x");
-                                                }}};
+    const KxregDictionaryLoader::Deserializers deser{{0x0200, [](const uchar*, ushort) {
+                                                          return QList<QVariant>{QVariant(42)};
+                                                      }}};
+    const KxregDictionaryLoader::Serializers ser{{0x0201, [](const QList<QVariant>&) {
+                                                      return QByteArray("x");
+                                                  }}};
     LogCapture log;
     QVERIFY(loadDictionary(
-        regs(),
+        &mDictionary, regs(),
         items(R"({"path": "/A", "kxreg": "KX_REG_A"}, {"path": "/B", "kxreg": "KX_REG_B"})"),
         &deser, &ser));
     const auto* a = path("/A")->kxregs.at(0).conversions.at(0).kxregDef;
@@ -374,22 +380,37 @@ void TestKxregDictionary::injectedTranslators()
     QVERIFY(log.contains(QStringLiteral("Using injected serializer for KXREG id: 0x0201")));
 }
 
-void TestKxregDictionary::secondInitChangesNothing()
+void TestKxregDictionary::movedDictionaryKeepsItsRecords()
 {
-    QVERIFY(loadDictionary(regs(), items(R"({"path": "/A", "kxreg": "KX_REG_A"})")));
-    const Path* before = path("/A");
-    QTemporaryDir dir;
-    KxregDataTranslator::init(dir.filePath(QStringLiteral("missing.json")),
-                              dir.filePath(QStringLiteral("missing.json")), nullptr, nullptr);
-    QCOMPARE(path("/A"), before);
-    QCOMPARE(KxregDataTranslator::pathsByPath.size(), 1);
+    // Translators keep pointers to the records, so a dictionary that is
+    // handed on must not take copies of them.
+    QVERIFY(loadDictionary(&mDictionary, regs(R"(,
+        {"id": "0x0300", "name": "KX_REG_SRC", "type": "un8", "onChangeRetrieve": ["KX_REG_A"]})"),
+                           items(R"({"path": "/A", "kxreg": "KX_REG_A"},
+                                    {"path": "/Src", "kxreg": "KX_REG_SRC"})")));
+    const Path* a = path("/A");
+    const KxregDictionary::Kxreg* regA = a->kxregs.at(0).conversions.at(0).kxregDef;
+    const KxregDictionary moved = std::move(mDictionary);
+    QCOMPARE(moved.path(QStringLiteral("/A")), a);
+    QCOMPARE(moved.pathsByKxreg().value(0x0200).first, a);
+    QCOMPARE(moved.kxregForProduct(0x0200, 0xA042), regA);
+    QCOMPARE(moved.path(QStringLiteral("/Src"))
+                 ->kxregs.at(0)
+                 .conversions.at(0)
+                 .kxregDef->onChangeRetrieve.at(0),
+             regA);
+    QCOMPARE(regA->name, QStringLiteral("KX_REG_A"));
+}
 
-    // Missing files load as an empty dictionary without a message.
-    KxregDataTranslator::resetDictionary();
+void TestKxregDictionary::missingFilesLoadEmpty()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.json"));
     LogCapture log;
-    KxregDataTranslator::init(dir.filePath(QStringLiteral("missing.json")),
-                              dir.filePath(QStringLiteral("missing.json")), nullptr, nullptr);
-    QVERIFY(KxregDataTranslator::pathsByPath.isEmpty());
+    const KxregDictionary empty = KxregDictionaryLoader::load(missing, missing);
+    QVERIFY(empty.isEmpty());
+    QVERIFY(empty.kxregsById().isEmpty());
+    QVERIFY(!empty.pathOrInstance(QStringLiteral("/Dc/0/Voltage")));
     QVERIFY(log.warnings.isEmpty());
 }
 
@@ -400,15 +421,14 @@ void TestKxregDictionary::shippedFilesLoadWithoutWarnings()
     QVERIFY(QFile::exists(regsFile));
     QVERIFY(QFile::exists(itemsFile));
 
-    KxregDataTranslator::resetDictionary();
     {
         LogCapture log;
-        KxregDataTranslator::init(regsFile, itemsFile, nullptr, nullptr);
+        mDictionary = KxregDictionaryLoader::load(regsFile, itemsFile);
         if (!log.warnings.isEmpty())
             qInfo() << log.warnings;
         QVERIFY(log.warnings.isEmpty());
     }
-    QVERIFY(KxregDataTranslator::pathsByPath.size() > 100);
+    QVERIFY(mDictionary.pathsByPath().size() > 100);
 
     // Every named translator is reachable through some register of the
     // shipped file, and every register there loaded.

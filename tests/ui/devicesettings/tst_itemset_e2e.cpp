@@ -6,7 +6,7 @@
 #include "DynamicHub.h"
 #include "KxQItemService.h"
 #include "KxQItems.h"
-#include "KxregDataTranslator.h"
+#include "KxregDictionaryLoader.h"
 #include "LogHandler.h"
 #include "QtKxDirectStack.h"
 #include "QuickPageSetup.h"
@@ -110,6 +110,7 @@ private:
     DesktopColorScheme m_colorScheme{false};
     std::unique_ptr<VuraviSimulator> m_sim;
     std::unique_ptr<KxIf::DynamicHub> m_hub;
+    KxregDictionary m_dictionary;
     std::unique_ptr<KxQItemService> m_service;
     std::unique_ptr<QtKxDirectStack> m_driver;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -121,16 +122,17 @@ void TestItemSetE2e::initTestCase()
     qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
     quickpage::prepareApplication(QStringLiteral("tst_itemset_e2e"));
-    KxregDataTranslator::init(QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
-                              QStringLiteral(":/ext/shared-definitions/json/item_list.json"),
-                              nullptr, nullptr);
+    m_dictionary =
+        KxregDictionaryLoader::load(QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
+                                    QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
     m_log = std::make_unique<LogHandler>();
 
     m_sim = std::make_unique<VuraviSimulator>();
     QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
     m_sim->setTextBlockInterval(0);
     m_hub = std::make_unique<KxIf::DynamicHub>();
-    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), KxQItemService::Updaters());
+    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), m_dictionary,
+                                                 KxQItemService::Updaters());
     m_service->setPublisher(m_hub.get());
     m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
     m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));

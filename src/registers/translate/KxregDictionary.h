@@ -1,0 +1,140 @@
+#pragma once
+
+#include "KxregCodec.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMultiHash>
+#include <QtCore/QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The register dictionary: the register definitions, the item-path
+// definitions and their indexes. KxregDictionaryLoader builds it from the
+// register and item files; afterwards it is read-only, and every device
+// translator reads the same one. The records keep their addresses for as
+// long as the dictionary lives (moving it included), because translators
+// keep pointers to them; a translator also keeps a reference to the
+// dictionary itself, which must therefore stay where it is while one exists.
+class KxregDictionary
+{
+public:
+    // One register definition.
+    struct Kxreg
+    {
+        ushort id = 0;
+        KxregDecoder fromKxreg; // may be empty
+        KxregEncoder toKxreg;   // may be empty
+        QList<const Kxreg*> onChangeRetrieve;
+        bool onChangeRetrieveAll = false;
+        bool isCommand = false;
+        bool hasTranslateFunction = false;
+        // Set by the item loader: the device translator keeps this register's
+        // last decoded values (index writes and value alternatives need them).
+        bool keepValues = false;
+        float resolution = 0.0f; // 1 / scale; 0 without a scale
+        // The encoder writes at least one byte for every value it accepts, so
+        // an empty payload from it is a refusal (a value out of range).
+        bool encoderRefusesWithEmpty = false;
+        QString name;
+    };
+
+    // Inclusive product id range; "others" is the whole range.
+    struct ProdIdRange
+    {
+        ushort low = 0x0000;
+        ushort high = 0xFFFF;
+
+        bool contains(ushort productId) const { return low <= productId && productId <= high; }
+        bool isOthers() const { return low == 0x0000 && high == 0xFFFF; }
+        bool operator==(const ProdIdRange& other) const
+        {
+            return low == other.low && high == other.high;
+        }
+    };
+
+    // One item definition: which registers serve the path on which products.
+    struct Path
+    {
+        enum Conversion { Value = 0, Index = 1, Mask = 2, Equal = 3 };
+        enum AltKxregType { ByPriority = 0, ByValue = 1 };
+
+        struct KxregConversion
+        {
+            const Kxreg* kxregDef = nullptr; // not owned
+            Conversion conversion = Value;
+            qint32 param = -1; // index, mask bits or compared number; -1 for Value
+        };
+
+        // One product entry; an entry without conversions marks products that
+        // have no register for this path.
+        struct Kxregs
+        {
+            ProdIdRange range;
+            QList<KxregConversion> conversions; // in priority order, 0 highest
+            AltKxregType altType = ByPriority;
+        };
+
+        QString path;
+        QString ipath; // empty when the item has none
+        QList<Kxregs> kxregs;
+
+        // The conversions of the entry that serves the product: the first
+        // entry whose range holds it, else the last "others" entry. kxregId 0
+        // asks for any register; any other id must be used by the entry. Null
+        // when nothing serves; stores the entry's altType when not null.
+        const QList<KxregConversion>* findKxregConversionsForProduct(ushort productId,
+                                                                     ushort kxregId,
+                                                                     AltKxregType* altType) const;
+    };
+
+    // A path with the position of a register among the conversions of the
+    // product entry that named it.
+    using PathSlot = std::pair<const Path*, int>;
+    using RangedKxreg = std::pair<ProdIdRange, const Kxreg*>;
+
+    // An empty dictionary: it knows no register and no path.
+    KxregDictionary();
+    ~KxregDictionary();
+    KxregDictionary(KxregDictionary&&) noexcept;
+    KxregDictionary& operator=(KxregDictionary&&) noexcept;
+    KxregDictionary(const KxregDictionary&) = delete;
+    KxregDictionary& operator=(const KxregDictionary&) = delete;
+
+    // "/Dc/[0]/[1]/Voltage" and "/Dc/3/12/Voltage" both give "/Dc/%i/%i/Voltage".
+    static QString normalizeIPath(QString path);
+
+    bool isEmpty() const { return mPathsByPath.isEmpty(); }
+
+    // The definition of an item path, or null.
+    const Path* path(const QString& path) const { return mPathsByPath.value(path); }
+    // The definition of an item path, else of the ipath the path is an
+    // instance of ("/Dc/3/12/Voltage" of "/Dc/[0]/[1]/Voltage"), or null.
+    const Path* pathOrInstance(const QString& path) const;
+    // The register definition that serves the product under the id: the
+    // first ranged one that holds it, else the last "others" one, or null.
+    const Kxreg* kxregForProduct(ushort kxregId, ushort productId) const;
+
+    // Item path -> definition; a later definition of a path replaced the earlier.
+    const QHash<QString, const Path*>& pathsByPath() const { return mPathsByPath; }
+    // Normalised ipath -> definition.
+    const QHash<QString, const Path*>& pathsByIpath() const { return mPathsByIpath; }
+    // Register id -> every path slot that names it.
+    const QMultiHash<ushort, PathSlot>& pathsByKxreg() const { return mPathsByKxreg; }
+    // Register id -> one pair per accepted conversion, in loading order.
+    const QHash<ushort, QList<RangedKxreg>>& kxregsById() const { return mKxregsById; }
+
+private:
+    friend class KxregDictionaryLoader;
+
+    // Owners of every record the indexes point to.
+    std::vector<std::unique_ptr<Kxreg>> mKxregs;
+    std::vector<std::unique_ptr<Path>> mPaths;
+
+    QHash<QString, const Path*> mPathsByPath;
+    QHash<QString, const Path*> mPathsByIpath;
+    QMultiHash<ushort, PathSlot> mPathsByKxreg;
+    QHash<ushort, QList<RangedKxreg>> mKxregsById;
+};

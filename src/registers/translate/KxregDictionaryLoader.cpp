@@ -1,0 +1,499 @@
+#include "KxregDictionaryLoader.h"
+
+#include "KxregTranslateLog.h"
+#include "KxregTranslators.h"
+#include "LogSecret.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+using Path = KxregDictionary::Path;
+
+// Registers whose payload is a secret of the user or the device: PIN, PUK,
+// settings-lock key and the Bluetooth advertisement key.
+constexpr ushort kSecretRegisters[] = {0xEC10, 0xEC11, 0x01A0, 0xEC65};
+
+// Unsigned number: hexadecimal with a "0x" prefix, or decimal.
+bool parseProductNumber(const QString& text, ushort* out)
+{
+    bool ok = false;
+    uint n = 0;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        n = QStringView(text).mid(2).toUInt(&ok, 16);
+    else
+        n = text.toUInt(&ok, 10);
+    if (!ok || n > 0xFFFF)
+        return false;
+    *out = ushort(n);
+    return true;
+}
+
+ushort parseKxregId(const QString& text)
+{
+    QStringView digits(text);
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits = digits.mid(2);
+    bool ok = false;
+    const qulonglong n = digits.toULongLong(&ok, 16);
+    if (!ok || n > 0xFFFFFFFFull)
+        return 0;
+    return ushort(n & 0xFFFF);
+}
+
+struct Atom
+{
+    QString name;
+    Path::Conversion conversion = Path::Value;
+    qint32 param = -1;
+};
+
+Atom parseAtom(const QString& text)
+{
+    Atom a;
+    const int bracket = text.indexOf(QLatin1Char('['));
+    if (bracket >= 0) {
+        a.name = text.left(bracket);
+        const int close = text.indexOf(QLatin1Char(']'), bracket + 1);
+        const QString n =
+            close >= 0 ? text.mid(bracket + 1, close - bracket - 1) : text.mid(bracket + 1);
+        a.conversion = Path::Index;
+        a.param = n.toInt(); // 0 when it is no number
+        return a;
+    }
+    const int amp = text.indexOf(QLatin1Char('&'));
+    if (amp >= 0) {
+        a.name = text.left(amp);
+        const int next = text.indexOf(QLatin1Char('&'), amp + 1);
+        const QString m = next >= 0 ? text.mid(amp + 1, next - amp - 1) : text.mid(amp + 1);
+        a.conversion = Path::Mask;
+        a.param = qint32(m.toUInt());
+        return a;
+    }
+    const int eq = text.indexOf(QLatin1String("=="));
+    if (eq >= 0) {
+        a.name = text.left(eq);
+        a.conversion = Path::Equal;
+        a.param = text.mid(eq + 2).toInt();
+        return a;
+    }
+    a.name = text;
+    return a;
+}
+
+QString jsonText(const QJsonObject& o, QLatin1String key)
+{
+    const QJsonValue v = o.value(key);
+    return v.isString() ? v.toString() : QString();
+}
+
+QJsonArray readJsonArray(const QString& fileName, QLatin1String key)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(key).toArray();
+}
+
+// The translator a table hands in for the register, if it has one.
+template <typename Table>
+bool injected(const Table* table, ushort id, const char* what, typename Table::mapped_type* out)
+{
+    if (!table || !table->contains(id))
+        return false;
+    qCDebug(lcKxregTranslate).noquote()
+        << "[KXGTLR]"
+        << "init"
+        << "Using injected" << what << "for KXREG id:" << kxregHexId(id);
+    *out = table->value(id);
+    return true;
+}
+
+} // namespace
+
+KxregDictionary KxregDictionaryLoader::load(const QString& kxregsFile, const QString& itemListFile,
+                                            const Deserializers* deserializers,
+                                            const Serializers* serializers)
+{
+    for (ushort reg : kSecretRegisters)
+        kxlog::markSecretRegister(reg);
+
+    KxregDictionaryLoader loader(deserializers, serializers);
+    loader.readKxregs(readJsonArray(kxregsFile, QLatin1String("kxregs")));
+    loader.resolveRetrieves();
+    loader.readItems(readJsonArray(itemListFile, QLatin1String("items")));
+    loader.dropUnusedKxregs();
+    return std::move(loader.mDictionary);
+}
+
+KxregDictionaryLoader::KxregDictionaryLoader(const Deserializers* deserializers,
+                                             const Serializers* serializers)
+    : mDeserializers(deserializers), mSerializers(serializers)
+{
+}
+
+// ---------------------------------------------------------------------------
+// The register file
+
+void KxregDictionaryLoader::readKxregs(const QJsonArray& kxregs)
+{
+    for (const QJsonValue& value : kxregs) {
+        std::unique_ptr<Kxreg> def = readKxreg(value.toObject());
+        if (!def)
+            continue;
+        mKxregsByName.insert(def->name, def.get());
+        mUnusedNames.insert(def->name);
+        mDictionary.mKxregs.push_back(std::move(def));
+    }
+}
+
+std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const QJsonObject& o)
+{
+    const QString name = jsonText(o, QLatin1String("name"));
+    const QString translateFunction = jsonText(o, QLatin1String("translate_function"));
+    const QString type = jsonText(o, QLatin1String("type"));
+    const QJsonValue scaleValue = o.value(QLatin1String("scale"));
+    const ushort scale = scaleValue.isDouble() ? ushort(scaleValue.toInteger()) : ushort(0);
+
+    if (!translateFunction.isEmpty() && scale != 0) {
+        qCWarning(lcKxregTranslate)
+            << "[KXGTLR]"
+            << "init"
+            << "kxreg" << name << "has a translation function and a scale specified";
+        return nullptr;
+    }
+
+    auto def = std::make_unique<Kxreg>();
+    def->id = parseKxregId(jsonText(o, QLatin1String("id")));
+    def->name = name;
+    def->hasTranslateFunction = !translateFunction.isEmpty();
+    def->resolution = scale != 0 ? float(1.0 / scale) : 0.0f;
+    readTranslators(def.get(), translateFunction, type, scale);
+    if (!translateFunction.isEmpty() && !def->fromKxreg && !def->toKxreg) {
+        qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                    << "init"
+                                    << "translation function defined for kxreg" << name
+                                    << "but no translation function found!!";
+        return nullptr;
+    }
+    readRetrieve(def.get(), o.value(QLatin1String("onChangeRetrieve")));
+    def->isCommand = readIsCommand(o.value(QLatin1String("flags")));
+    return def;
+}
+
+void KxregDictionaryLoader::readTranslators(Kxreg* def, const QString& translateFunction,
+                                            const QString& type, ushort scale) const
+{
+    if (!injected(mDeserializers, def->id, "deserializer", &def->fromKxreg))
+        def->fromKxreg = getTranslationFromKxreg(translateFunction, type, scale);
+    if (!injected(mSerializers, def->id, "serializer", &def->toKxreg)) {
+        def->toKxreg = getTranslationToKxreg(translateFunction, type, scale);
+        def->encoderRefusesWithEmpty = kxregEncoderRefusesWithEmpty(translateFunction, type);
+    }
+}
+
+void KxregDictionaryLoader::readRetrieve(Kxreg* def, const QJsonValue& retrieve)
+{
+    if (retrieve.isString()) {
+        def->onChangeRetrieveAll =
+            retrieve.toString().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
+    } else if (retrieve.isArray()) {
+        const QJsonArray targets = retrieve.toArray();
+        for (const QJsonValue& t : targets)
+            mPendingRetrieves.append({def, t.isString() ? t.toString() : QString()});
+    }
+}
+
+bool KxregDictionaryLoader::readIsCommand(const QJsonValue& flags)
+{
+    const auto isCommandWord = [](const QJsonValue& v) {
+        return v.isString() &&
+               v.toString().compare(QLatin1String("command"), Qt::CaseInsensitive) == 0;
+    };
+    if (flags.isArray()) {
+        const QJsonArray words = flags.toArray();
+        return std::any_of(words.begin(), words.end(), isCommandWord);
+    }
+    return isCommandWord(flags);
+}
+
+void KxregDictionaryLoader::resolveRetrieves()
+{
+    for (const PendingRetrieve& p : std::as_const(mPendingRetrieves)) {
+        if (Kxreg* target = mKxregsByName.value(p.target))
+            p.owner->onChangeRetrieve.append(target);
+        else
+            qCWarning(lcKxregTranslate)
+                << "[KXGTLR]"
+                << "init"
+                << "Unknown kxreg name" << p.target << "in onChangeRetrieve of" << p.owner->name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The item-list file
+
+void KxregDictionaryLoader::readItems(const QJsonArray& items)
+{
+    for (const QJsonValue& value : items) {
+        if (std::unique_ptr<Path> def = readItem(value.toObject()))
+            addPath(std::move(def));
+    }
+}
+
+std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const QJsonObject& o)
+{
+    const QString name = jsonText(o, QLatin1String("name"));
+    QString path = jsonText(o, QLatin1String("path"));
+    QString ipath = jsonText(o, QLatin1String("ipath"));
+    if (path.isEmpty()) {
+        qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                    << "init"
+                                    << "empty path found for" << name;
+        return nullptr;
+    }
+    if (!path.startsWith(QLatin1Char('/'))) {
+        qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                    << "init"
+                                    << "path" << path << "of" << name << "does not start with a /";
+        path.prepend(QLatin1Char('/'));
+    }
+    if (!ipath.isEmpty() && !ipath.startsWith(QLatin1Char('/'))) {
+        qCWarning(lcKxregTranslate)
+            << "[KXGTLR]"
+            << "init"
+            << "ipath" << ipath << "of" << name << "does not start with a /";
+        ipath.prepend(QLatin1Char('/'));
+    }
+
+    const QList<Selection> selections = readSelections(path, o.value(QLatin1String("kxreg")));
+    if (selections.isEmpty())
+        return nullptr;
+
+    auto def = std::make_unique<Path>();
+    def->path = path;
+    def->ipath = ipath;
+    for (const Selection& selection : selections) {
+        Path::Kxregs entry;
+        if (!readEntry(path, selection, &entry))
+            continue;
+        if (!entry.conversions.isEmpty() || selections.size() > 1) {
+            def->kxregs.append(entry);
+        } else {
+            qCWarning(lcKxregTranslate)
+                << "[KXGTLR]"
+                << "init"
+                << "path" << path << "not added for product range" << selection.selector
+                << "due to missing valid kxregs/kxreg definition";
+        }
+    }
+    return def;
+}
+
+QList<KxregDictionaryLoader::Selection>
+KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxreg)
+{
+    // One selector with its value: "?" between two or more non-empty parts
+    // asks for the first true alternative, anything else lists alternatives
+    // by priority. A value of another JSON type selects nothing.
+    QList<Selection> selections;
+    const auto add = [&selections](const QString& selector, const QJsonValue& value) {
+        Selection s;
+        s.selector = selector;
+        if (value.isString()) {
+            const QString text = value.toString();
+            const QStringList byValue = text.split(QLatin1Char('?'), Qt::SkipEmptyParts);
+            if (byValue.size() >= 2) {
+                s.atoms = byValue;
+                s.altType = Path::ByValue;
+            } else {
+                s.atoms = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            }
+        } else if (value.isArray()) {
+            const QJsonArray array = value.toArray();
+            for (const QJsonValue& e : array) {
+                if (e.isString() && !e.toString().isEmpty())
+                    s.atoms.append(e.toString());
+            }
+        } else {
+            return;
+        }
+        selections.append(s);
+    };
+
+    if (kxreg.isUndefined()) {
+        qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                    << "init"
+                                    << "path" << path << "has no kxreg defined";
+        return {};
+    }
+    if (kxreg.isString() || kxreg.isArray()) {
+        add(QStringLiteral("others"), kxreg);
+    } else if (kxreg.isObject()) {
+        const QJsonObject selectors = kxreg.toObject();
+        const QStringList keys = selectors.keys(); // sorted by key text
+        if (!selectors.contains(QLatin1String("others"))) {
+            qCWarning(lcKxregTranslate)
+                << "[KXGTLR]"
+                << "init"
+                << "path" << path << "product specific kxreg must at least contain \"others\"";
+            return {};
+        }
+        if (keys.last() != QLatin1String("others")) {
+            qCWarning(lcKxregTranslate)
+                << "[KXGTLR]"
+                << "init"
+                << "path" << path << "product specific kxreg last entry must be \"others\"";
+            return {};
+        }
+        for (const QString& key : keys) {
+            const QStringList parts = key.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString& part : parts)
+                add(part, selectors.value(key));
+        }
+    } else {
+        qCWarning(lcKxregTranslate)
+            << "[KXGTLR]"
+            << "init"
+            << "path" << path << "has an unsupported kxreg definition:" << int(kxreg.type());
+    }
+
+    if (selections.isEmpty()) {
+        qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                    << "init"
+                                    << "path" << path
+                                    << "has a kxreg definition that is not a (comma separated) "
+                                       "string or array of strings.";
+    }
+    return selections;
+}
+
+bool KxregDictionaryLoader::readRange(const QString& path, const QString& selector,
+                                      KxregDictionary::ProdIdRange* range)
+{
+    if (selector == QLatin1String("others"))
+        return true;
+    const QStringList bounds = selector.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    bool valid = false;
+    if (bounds.size() == 1) {
+        valid = parseProductNumber(bounds.at(0), &range->low);
+        range->high = range->low;
+    } else if (bounds.size() == 2) {
+        valid = parseProductNumber(bounds.at(0), &range->low) &&
+                parseProductNumber(bounds.at(1), &range->high) && range->high >= range->low;
+    }
+    if (!valid) {
+        qCWarning(lcKxregTranslate)
+            << "[KXGTLR]"
+            << "init"
+            << "path" << path << "has an invalid product range:" << selector;
+    }
+    return valid;
+}
+
+bool KxregDictionaryLoader::readEntry(const QString& path, const Selection& selection,
+                                      Path::Kxregs* entry)
+{
+    if (!readRange(path, selection.selector, &entry->range))
+        return false;
+    entry->altType = selection.altType;
+    for (const QString& atomText : selection.atoms) {
+        Path::KxregConversion c;
+        if (!readConversion(path, atomText, selection.altType, &c))
+            continue;
+        entry->conversions.append(c);
+        mDictionary.mKxregsById[c.kxregDef->id].append({entry->range, c.kxregDef});
+        mUnusedNames.remove(c.kxregDef->name);
+        mUsedDefs.insert(c.kxregDef);
+    }
+    return true;
+}
+
+bool KxregDictionaryLoader::readConversion(const QString& path, const QString& atomText,
+                                           Path::AltKxregType altType,
+                                           Path::KxregConversion* conversion)
+{
+    const Atom atom = parseAtom(atomText);
+    if (atom.name.isEmpty()) {
+        qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                    << "init"
+                                    << "path" << path << "contains invalid kxreg name" << atomText;
+        return false;
+    }
+    Kxreg* reg = mKxregsByName.value(atom.name);
+    if (!reg) {
+        qCWarning(lcKxregTranslate)
+            << "[KXGTLR]"
+            << "init"
+            << "path" << path << "has an unknown kxreg definition" << atom.name;
+        return false;
+    }
+    if (atom.conversion == Path::Index) {
+        if (!reg->fromKxreg) {
+            qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                        << "init"
+                                        << "path" << path << "contains index conversion but kxreg"
+                                        << atom.name << "has no fromKxreg translation function";
+            return false;
+        }
+        if (reg->toKxreg || altType == Path::ByValue)
+            reg->keepValues = true;
+    } else if (altType == Path::ByValue) {
+        qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                    << "init"
+                                    << "path" << path << "uses alternate kxregs but" << atom.name
+                                    << "has a non-index conversion";
+        return false;
+    } else if (atom.conversion != Path::Value && reg->hasTranslateFunction) {
+        qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                    << "init"
+                                    << "path" << path << "a non index conversion but kxreg"
+                                    << atom.name << "has a translation function";
+        return false;
+    }
+    *conversion = {reg, atom.conversion, atom.param};
+    return true;
+}
+
+void KxregDictionaryLoader::addPath(std::unique_ptr<Path> def)
+{
+    const Path* p = def.get();
+    mDictionary.mPathsByPath.insert(p->path, p);
+    if (!p->ipath.isEmpty())
+        mDictionary.mPathsByIpath.insert(KxregDictionary::normalizeIPath(p->ipath), p);
+    for (const Path::Kxregs& entry : p->kxregs) {
+        for (int j = 0; j < entry.conversions.size(); ++j)
+            mDictionary.mPathsByKxreg.insert(entry.conversions.at(j).kxregDef->id, {p, j});
+    }
+    mDictionary.mPaths.push_back(std::move(def));
+}
+
+void KxregDictionaryLoader::dropUnusedKxregs()
+{
+    for (const QString& name : std::as_const(mUnusedNames)) {
+        if (const Kxreg* reg = mKxregsByName.value(name))
+            qCDebug(lcKxregTranslate).noquote()
+                << "[KXGTLR]"
+                << QString::asprintf("kxreg %s (%04X) is defined, but not used", qPrintable(name),
+                                     uint(reg->id));
+    }
+    // Definitions no path uses (also those replaced under their name) are
+    // freed; a reference to one could reset no item anyway.
+    auto& kxregs = mDictionary.mKxregs;
+    for (const auto& reg : kxregs) {
+        if (!mUsedDefs.contains(reg.get()))
+            continue;
+        reg->onChangeRetrieve.removeIf(
+            [this](const Kxreg* target) { return !mUsedDefs.contains(target); });
+    }
+    kxregs.erase(std::remove_if(kxregs.begin(), kxregs.end(),
+                                [this](const std::unique_ptr<Kxreg>& reg) {
+                                    return !mUsedDefs.contains(reg.get());
+                                }),
+                 kxregs.end());
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "KxregCodec.h"
+#include "KxregDictionary.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class QJsonArray;
+class QJsonObject;
+class QJsonValue;
+
+// Builds a register dictionary from the register file and the item-list
+// file. A record the files get wrong is logged and left out (or repaired,
+// where the fault is only a missing leading slash); nothing a file holds
+// makes loading fail, and a missing or unreadable file loads as an empty
+// list without a message.
+class KxregDictionaryLoader
+{
+public:
+    using Deserializers = QHash<ushort, KxregDecoder>;
+    using Serializers = QHash<ushort, KxregEncoder>;
+
+    // Entries of the tables (either may be null) replace the translators the
+    // files name for their register ids; they are copied, so the tables need
+    // not outlive the call.
+    static KxregDictionary load(const QString& kxregsFile, const QString& itemListFile,
+                                const Deserializers* deserializers = nullptr,
+                                const Serializers* serializers = nullptr);
+
+private:
+    using Kxreg = KxregDictionary::Kxreg;
+    using Path = KxregDictionary::Path;
+
+    // One selector of an item with its atom texts, before they are resolved.
+    struct Selection
+    {
+        QString selector;
+        QStringList atoms;
+        Path::AltKxregType altType = Path::ByPriority;
+    };
+
+    // A register named in an onChangeRetrieve list; resolved once every
+    // register is read, since it may come later in the file.
+    struct PendingRetrieve
+    {
+        Kxreg* owner;
+        QString target;
+    };
+
+    KxregDictionaryLoader(const Deserializers* deserializers, const Serializers* serializers);
+
+    // The register file.
+    void readKxregs(const QJsonArray& kxregs);
+    std::unique_ptr<Kxreg> readKxreg(const QJsonObject& o);
+    void readTranslators(Kxreg* def, const QString& translateFunction, const QString& type,
+                         ushort scale) const;
+    void readRetrieve(Kxreg* def, const QJsonValue& retrieve);
+    static bool readIsCommand(const QJsonValue& flags);
+    void resolveRetrieves();
+
+    // The item-list file.
+    void readItems(const QJsonArray& items);
+    std::unique_ptr<Path> readItem(const QJsonObject& o);
+    static QList<Selection> readSelections(const QString& path, const QJsonValue& kxreg);
+    static bool readRange(const QString& path, const QString& selector,
+                          KxregDictionary::ProdIdRange* range);
+    bool readEntry(const QString& path, const Selection& selection, Path::Kxregs* entry);
+    bool readConversion(const QString& path, const QString& atomText, Path::AltKxregType altType,
+                        Path::KxregConversion* conversion);
+    void addPath(std::unique_ptr<Path> def);
+
+    // Definitions no path uses are dropped once both files are read.
+    void dropUnusedKxregs();
+
+    const Deserializers* mDeserializers = nullptr;
+    const Serializers* mSerializers = nullptr;
+    KxregDictionary mDictionary;
+    QHash<QString, Kxreg*> mKxregsByName;
+    QSet<QString> mUnusedNames;
+    QList<PendingRetrieve> mPendingRetrieves;
+    QSet<const Kxreg*> mUsedDefs;
+};
