@@ -459,7 +459,7 @@ void TestKxDirectStack::speedChangeRefused()
         s.feed(hexFrame('5', le(0x4163, 2)));
         QCOMPARE(s.currentBaudRate(), 57600u);
         // Nothing heard for 50 ticks: back to 19200, published as 0.
-        s.ticks(KxDirectStack::BaudRevertTicks);
+        s.ticks(KxDirectLineSpeed::RevertTicks);
         QCOMPARE(s.currentBaudRate(), 0u);
         QCOMPARE(s.baudRates.last(), quint32(KxDirectStack::DefaultBaudRate));
         QCOMPARE(s.recorder.last(0xE800, 0)->data, le(0, 4));
