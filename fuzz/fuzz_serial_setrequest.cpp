@@ -5,6 +5,7 @@
 // that many payload bytes. Whatever was written, the stack must still answer
 // its interface device and must never claim a line speed it does not allow.
 #include "KxDirectStack.h"
+#include "KxRegisterIds.h"
 #include "QsLog.h"
 
 #include <QtCore/QByteArray>
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         KxIf::Message m;
         m.interfaceId = 4;
-        m.registerId = (selector & 0x01) ? 0xE800 : KxDirectStack::TunnelRegister;
+        m.registerId = (selector & 0x01) ? KxReg::LineSpeed : KxReg::Tunnel;
         m.deviceId = (selector >> 1) & 0x03;
         m.data = length ? payload : nullptr;
         m.length = quint16(length);

@@ -2,6 +2,7 @@
 
 #include "KxDirectLog.h"
 #include "KxLog.h"
+#include "KxRegisterIds.h"
 
 #include <cstring>
 
@@ -141,6 +142,16 @@ bool KxDirectHex::set(quint16 registerId, const quint8* data, int length)
         return false;
     }
     setOutstanding(WaitSet, registerId);
+    return sendMessage(end);
+}
+
+bool KxDirectHex::sendRequest(unsigned char command, const quint8* data, int length,
+                              quint32 waitFor, quint16 registerId)
+{
+    const int end = buildMessage(command, 0, 0, data, length, 0);
+    if (end == 0)
+        return false;
+    setOutstanding(waitFor, registerId);
     return sendMessage(end);
 }
 
@@ -414,10 +425,10 @@ void KxDirectHex::dispatch()
             if (data == 0xAAAA) {
                 logW("KX.Hex", "Received an Error response with data %04X. Retransmitting.", data);
                 retransmitMessage();
-            } else if (mOutstandingRegister == BaudRateRegister) {
+            } else if (mOutstandingRegister == KxReg::LineSpeed) {
                 logW("KX.Hex", "Received a baudrate set error.");
                 mOutstanding = 0;
-                report('4', BaudRateRegister, 0x04, mRxBuffer, 0);
+                report('4', KxReg::LineSpeed, 0x04, mRxBuffer, 0);
                 readyIfIdle();
             } else {
                 logE("KX.Hex", "Received Erase message with data %04X. Ignoring.", data);
@@ -429,7 +440,8 @@ void KxDirectHex::dispatch()
     case '5':
         if (length == 2) {
             logI("KX.Hex", "Received version number using ping");
-            const quint16 registerId = (mRxBuffer[1] & 0xC0) ? 0x0102 : 0x0110;
+            const quint16 registerId =
+                (mRxBuffer[1] & 0xC0) ? KxReg::AppVersion : KxReg::UdfVersion;
             const bool answered = mOutstanding & WaitPing;
             if (answered)
                 mOutstanding = 0;
@@ -460,7 +472,7 @@ void KxDirectHex::dispatchRegisterFrame()
 {
     const int length = mRxCount;
     const quint16 reg = mRxRegister;
-    const bool isAck = reg == AckRegister && length == 4;
+    const bool isAck = reg == KxReg::Ack && length == 4;
     const quint16 compared = isAck ? rxWord() : reg;
 
     // The first answer to a request that went out more than once was
@@ -476,7 +488,7 @@ void KxDirectHex::dispatchRegisterFrame()
     if (mRxCommand == '8' && setWasOutstanding) {
         if (reg == mOutstandingRegister) {
             answered = true;
-        } else if (reg == AckRegister) {
+        } else if (reg == KxReg::Ack) {
             if (length == 4 && compared == mOutstandingRegister)
                 answered = true;
             else if (length == 4)

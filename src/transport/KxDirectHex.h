@@ -55,8 +55,6 @@ public:
     static constexpr int RxBufferSize = 65;
     static constexpr quint8 RetransmitTicks = 10;
     static constexpr int DefaultResendLimit = 3;
-    static constexpr quint16 AckRegister = 0x0002;
-    static constexpr quint16 BaudRateRegister = 0xE800;
     // Agreed with the devices' boot firmware: an enter-boot request carries
     // this word five times. The engine's enter-boot command sends the same.
     static constexpr quint16 EnterBootGuard = 0x5AA5;
@@ -66,6 +64,11 @@ public:
     bool get(quint16 registerId);
     bool set(quint16 registerId, const quint8* data, int length);
     bool sendPing();
+    // Sends a frame without register field as a new request that waits for
+    // waitFor; false when it does not fit or the pipe refused it. Unlike get
+    // and set it leaves checking what is outstanding to the caller.
+    bool sendRequest(unsigned char command, const quint8* data, int length, quint32 waitFor,
+                     quint16 registerId);
 
     // Writes one frame into the transmit buffer at position; returns the
     // position after its newline, or 0 when it does not fit. Register and

@@ -1,5 +1,6 @@
 #include "KxDirectLog.h"
 
+#include "KxRegisterIds.h"
 #include "LogSecret.h"
 #include "QsLog.h"
 
@@ -55,7 +56,8 @@ bool KxDirectLog::debugEnabled()
 
 void KxDirectLog::markSecretRegisters()
 {
-    kxlog::markSecretRegister(TunnelRegister);
+    // Marked once, before any traffic.
+    kxlog::markSecretRegister(KxReg::Tunnel);
 }
 
 QString KxDirectLog::forLog(const QByteArray& line, bool tunnel)

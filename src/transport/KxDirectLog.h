@@ -13,8 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcKxSerial)
 class KxDirectLog
 {
 public:
-    // Register 0x0030 carries the tunnel; marked once, before any traffic.
-    static constexpr quint16 TunnelRegister = 0x0030;
+    // The module name of the serial device stack's log lines.
+    static constexpr const char* Module = "ZA.Vuravi";
 
     // True when logI lines are written: the hot paths skip formatting
     // (logI formats before it checks the level).

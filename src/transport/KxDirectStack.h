@@ -1,7 +1,10 @@
 #pragma once
 
 #include "KxDirectHex.h"
+#include "KxDirectLineSpeed.h"
+#include "KxDirectQuirks.h"
 #include "KxDirectText.h"
+#include "KxDirectTunnel.h"
 #include "KxIf.h"
 
 #include <QtCore/QtGlobal>
@@ -11,9 +14,9 @@
 // (product id, versions, serial number, capabilities), answers requests from
 // what it already holds (identity, every value of the text blocks) without
 // line traffic and through hex get/set frames otherwise, publishes what the
-// device reports, keeps the link alive and notices its loss, changes the
-// line speed on request (register 0xE800 of device 0) and lends the raw line
-// to the tunnel register 0x0030.
+// device reports, keeps the link alive and notices its loss. Its parts do
+// the rest: the product quirks, the line-speed change (device 0's line-speed
+// register) and the tunnel that lends the raw line to a requester.
 //
 // It knows no port: a driver feeds received bytes to receive(), supplies
 // txData, description and the line-speed operations and calls tick() every
@@ -33,17 +36,14 @@ public:
 
     static constexpr quint16 InterfaceDevice = 0;
     static constexpr quint16 SerialDevice = 1;
-    static constexpr quint16 TunnelRegister = 0x0030;
     static constexpr quint32 DefaultBaudRate = 0xFFFFFFFFu;
     static constexpr quint8 FirstPingTicks = 32;
     static constexpr quint8 KeepAliveTicks = 50;
     static constexpr quint8 LinkLossTicks = 125;
-    static constexpr quint8 BaudRevertTicks = 50;
-    static constexpr quint8 BaudPingTicks = 25;
     // The largest payload that fits one set frame.
     static constexpr int MaxSetPayload = (TxBufferSize - 11) / 2;
 
-    // The interface's own product id 0xFEFE, as register 0x0100 carries it.
+    // The interface's own product id 0xFEFE, as the product-id register carries it.
     static const quint8 mIfProdId[4];
 
     explicit KxDirectStack(quint8 interfaceId, bool firstPing = true,
@@ -68,9 +68,9 @@ public:
     quint32 appVersion() const;
     quint64 serialNumber() const { return mSerialNumber; }
     quint32 capabilities() const { return mCapabilities; }
-    bool tunnelOpen() const { return mTunnelDevice != NoTunnel; }
+    bool tunnelOpen() const { return mTunnel.isOpen(); }
     // The line speed in use; 0 is the default 19200.
-    quint32 currentBaudRate() const { return mCurrentBaud; }
+    quint32 currentBaudRate() const { return mLineSpeed.current(); }
 
     static const char* statusName(Status status);
     // The serial number as 11 base-36 digits.
@@ -101,35 +101,23 @@ protected:
     void setAppVersion(unsigned version);
     void setUdfVersion(unsigned version, bool flag);
     void setVeId(const char* text, unsigned char length);
-    void tunnelResponse(quint16 deviceId, quint8 type, quint16 code);
-    void publishProdId();
-    void publishAppVer();
-    void publishUdfVer();
-    void publishSerialNumber();
 
 private:
-    static constexpr quint16 NoTunnel = 0xFFFF;
-
     void publish(quint16 deviceId, quint16 registerId, const quint8* data, int length,
                  qint32 result = KxIf::Message::Ok);
-    void publishRate(qint32 result = KxIf::Message::Ok);
-    // A channel current in mA, published as its counterpart in 0.1 A.
-    void publishDeciAmps(quint16 milliampsRegister, qint32 milliamps);
     void ctrl(quint16 deviceId, KxIf::CtrlMessage::Opcode opcode, quint32 tag = 0);
     void activity();
     bool udfFlag() const { return mUdfVerValue[3] & 0x01; }
     bool takesPings() const { return !(mCapabilities & 0x04) || (mCapabilities & 0x01); }
     bool takesHex() const { return !(mCapabilities & 0x04); }
-    bool thresholdProduct() const;
-    bool oldThresholdFirmware() const;
-    bool remapProduct() const;
+    // Device 0's own registers; false for one it does not have.
+    bool interfaceValue(quint16 registerId, const quint8*& data, int& length);
+    // An identity register's value as the stack holds it, and the result
+    // to give with it; -1 for a register that is no identity register.
+    int identityValue(quint16 registerId, quint8 (&buffer)[11], qint32& result) const;
     bool answerIdentity(quint16 registerId);
-    bool sendBaudCommand(quint32 rate);
     void identifyOverHex(const HexMessage& message);
-    void handleBaudAnswer(const HexMessage& message);
     void runIdentitySetter(const HexMessage& message);
-    void flushTunnel();
-    bool tunnelRequest(const KxIf::Message& message);
     // Sends a requester's get/set; a write failure is answered here.
     bool requesterSent(bool sent, quint16 answerRegister);
 
@@ -147,19 +135,8 @@ private:
 
     quint8 mLinkLoss = 0;
     quint8 mKeepAlive = 0;
-    quint8 mBaudRevert = 0;
-    quint8 mBaudPing = 0;
-    quint32 mRequestedBaud = 0;
-    quint32 mCurrentBaud = 0;
-    bool mNegotiating = false;
 
-    bool mBatteryCurrentWanted = false;
-    bool mChargerCurrentDirect = false;
-    bool mChargerVoltageDirect = false;
-    quint16 mLoadCurrent = 0;
-
-    quint16 mTunnelDevice = NoTunnel;
-    quint8 mTunnelChunk[16] = {0x81};
-    quint8 mTunnelCount = 0;
-    bool mTunnelFlushArmed = false;
+    KxDirectQuirks mQuirks;
+    KxDirectLineSpeed mLineSpeed;
+    KxDirectTunnel mTunnel;
 };

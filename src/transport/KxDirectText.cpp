@@ -2,6 +2,7 @@
 
 #include "KxDirectLog.h"
 #include "KxLog.h"
+#include "KxRegisterIds.h"
 #include "LogSecret.h"
 
 #include <cstdlib>
@@ -35,7 +36,7 @@ using T = KxDirectText;
 // One row per label, in the order the lookup needs.
 // clang-format off
 const KxDirectText::TextItem KxDirectText::mTextItems[TextItemCount] = {
-    {"", 0xEEF8, 0, 1, 1, 0, T::Unsigned8},
+    {"", KxReg::AuxInput, 0, 1, 1, 0, T::Unsigned8},
     {"AC_OUT_I", 0x2201, 1, 1, 1, 0, T::Signed16},
     {"AC_OUT_P", 0x2204, 2, 1, 1, 0, T::Signed32},
     {"AC_OUT_S", 0x2205, 3, 1, 1, 0, T::Signed32},
@@ -43,14 +44,14 @@ const KxDirectText::TextItem KxDirectText::mTextItems[TextItemCount] = {
     {"ALARM", 0x031D, 5, 0, 0, 0, T::Unsigned8},
     {"AR", 0x031E, 6, 1, 1, 0, T::Unsigned16},
     {"BLE", 0x0090, 7, 1, 1, 0, T::Unsigned8},
-    {"CAP2", 0x0141, 8, 1, 1, 0, T::Unsigned32},
+    {"CAP2", KxReg::Capabilities2, 8, 1, 1, 0, T::Unsigned32},
     {"CAP_BLE", 0x0150, 9, 1, 1, 0, T::Unsigned32},
     {"CE", 0xEEFF, 10, 100, 1, 50, T::Signed32},
     {"CS", 0x0201, 11, 1, 1, 0, T::Unsigned8},
     {"DM", 0x0383, 12, 1, 1, 0, T::Signed16},
     {"ERR", 0xEDDA, 13, 1, 1, 0, T::Unsigned8},
-    {"FW", 0x0102, 14, 1, 1, 0, T::Unsigned32},
-    {"FWE", 0x0102, 14, 1, 1, 0, T::Unsigned32},
+    {"FW", KxReg::AppVersion, 14, 1, 1, 0, T::Unsigned32},
+    {"FWE", KxReg::AppVersion, 14, 1, 1, 0, T::Unsigned32},
     {"H1", 0x0300, 16, 100, 1, 0, T::Signed32},
     {"H10", 0x0309, 17, 1, 1, 0, T::Unsigned32},
     {"H11", 0x030A, 18, 1, 1, 0, T::Unsigned32},
@@ -86,10 +87,10 @@ const KxDirectText::TextItem KxDirectText::mTextItems[TextItemCount] = {
     {"OPV", 0xEDB6, 48, 10, 1, 5, T::Unsigned16},
     {"OR", 0x0207, 49, 1, 1, 0, T::Unsigned32},
     {"P", 0xED8E, 50, 1, 1, 0, T::Signed16},
-    {"PID", 0x0100, 51, 1, 1, 0, T::Unsigned16},
+    {"PID", KxReg::ProductId, 51, 1, 1, 0, T::Unsigned16},
     {"PPV", 0xEDBC, 52, 1, 100, 0, T::Unsigned32},
     {"RELAY", 0x034E, 53, 0, 0, 0, T::Unsigned8},
-    {"SER#", 0x010A, 54, 0, 0, 12, T::Text},
+    {"SER#", KxReg::SerialNumber, 54, 0, 0, 12, T::Text},
     {"SOC", 0x0FFF, 55, 1, 10, 0, T::Unsigned16},
     {"T", 0xEDEC, 56, 0, 0, 0, T::Unsigned16},
     {"TTG", 0x0FFE, 57, 0, 0, 0, T::Unsigned16},
@@ -101,7 +102,7 @@ const KxDirectText::TextItem KxDirectText::mTextItems[TextItemCount] = {
     {"VPV", 0xEDBB, 63, 10, 1, 5, T::Unsigned16},
     {"VS", 0xED7D, 64, 10, 1, 5, T::Unsigned16},
     {"WARN", 0x031C, 65, 1, 1, 0, T::Unsigned16},
-    {"ZCM", 0xEC04, 66, 0, 0, 6, T::Text},
+    {"ZCM", KxReg::Model, 66, 0, 0, 6, T::Text},
 };
 // clang-format on
 

@@ -2,6 +2,8 @@
 
 #include "PtyPair.h"
 
+#include <KxRegisterIds.h>
+
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -25,13 +27,6 @@
 Q_LOGGING_CATEGORY(lcVuraviSim, "kx.sim.vuravi", QtInfoMsg)
 
 namespace {
-
-// Registers the device keeps for its own identity.
-constexpr quint16 kRegProductId = 0x0100;
-constexpr quint16 kRegAppVersion = 0x0102;
-constexpr quint16 kRegSerialNumber = 0x010A;
-constexpr quint16 kRegUdfVersion = 0x0110;
-constexpr quint16 kRegCapabilities = 0x0141;
 
 // Answer flags of register frames.
 constexpr quint8 kFlagUnknownId = 0x01;
@@ -1086,7 +1081,7 @@ void VuraviSimulator::setIdentityRegister(quint16 id, const QByteArray& value)
 void VuraviSimulator::setProductId(quint16 pid)
 {
     m_productId = pid;
-    setIdentityRegister(kRegProductId, QByteArray(1, '\0') + le(pid, 2) + char(0xFE));
+    setIdentityRegister(KxReg::ProductId, QByteArray(1, '\0') + le(pid, 2) + char(0xFE));
     updateTextField(QStringLiteral("PID"),
                     QLatin1String("0x") +
                         QStringLiteral("%1").arg(pid, 4, 16, QLatin1Char('0')).toUpper());
@@ -1095,27 +1090,27 @@ void VuraviSimulator::setProductId(quint16 pid)
 void VuraviSimulator::setFirmwareVersion(quint32 version)
 {
     m_firmwareVersion = version & 0xFFFFFF;
-    setIdentityRegister(kRegAppVersion, QByteArray(1, '\0') + le(m_firmwareVersion, 3));
+    setIdentityRegister(KxReg::AppVersion, QByteArray(1, '\0') + le(m_firmwareVersion, 3));
     updateTextField(QStringLiteral("FW"), QString::number(m_firmwareVersion, 16).toUpper());
 }
 
 void VuraviSimulator::setSerialNumber(const QString& serial)
 {
-    setIdentityRegister(kRegSerialNumber, serial.toLatin1());
-    m_registers[kRegSerialNumber].variableLength = true;
+    setIdentityRegister(KxReg::SerialNumber, serial.toLatin1());
+    m_registers[KxReg::SerialNumber].variableLength = true;
     updateTextField(QStringLiteral("SER#"), serial);
 }
 
 void VuraviSimulator::setCapabilities(quint32 capabilities)
 {
-    setIdentityRegister(kRegCapabilities, le(capabilities, 4));
+    setIdentityRegister(KxReg::Capabilities2, le(capabilities, 4));
 }
 
 void VuraviSimulator::setUdfVersion(quint32 version)
 {
     // Fourth byte 0xFE: the device runs its application, not the update
     // firmware.
-    setIdentityRegister(kRegUdfVersion, le(version & 0xFFFFFF, 3) + char(0xFE));
+    setIdentityRegister(KxReg::UdfVersion, le(version & 0xFFFFFF, 3) + char(0xFE));
 }
 
 void VuraviSimulator::resetTable()
@@ -1677,7 +1672,7 @@ void VuraviSimulator::onBootGet(const HexRequest& request)
 {
     // The boot loader knows only who it is.
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
-    if (request.bytes.size() >= 3 && id != kRegProductId && id != kRegUdfVersion) {
+    if (request.bytes.size() >= 3 && id != KxReg::ProductId && id != KxReg::UdfVersion) {
         sendRegisterFrame(0x7, id, kFlagUnknownId, {});
         return;
     }

@@ -18,8 +18,8 @@ constexpr quint16 Pid = 0xA053;
 const QByteArray Serial = "HQ1234ABCDE";
 
 // Walks a stack through the hex identification; the device answers each
-// step the way a solar charger does.
-bool identifyOverHex(MemoryStack& s, quint16 pid = Pid)
+// step the way a solar charger does, its ping giving its version.
+bool identifyOverHex(MemoryStack& s, quint16 pid = Pid, quint16 ping = 0x4163)
 {
     s.start();
     s.ticks(KxDirectStack::FirstPingTicks);
@@ -29,7 +29,7 @@ bool identifyOverHex(MemoryStack& s, quint16 pid = Pid)
     if (s.takeSent() != QList<QByteArray>{":451"} || s.status() != KxDirectStack::Connected)
         return false;
     s.feed(hexFrame('1', le(pid, 2)));
-    s.feed(hexFrame('5', le(0x4163, 2)));
+    s.feed(hexFrame('5', le(ping, 2)));
     s.feed(registerFrame('7', 0x0110, 0, le(0x000120, 3) + '\xFE'));
     s.feed(registerFrame('7', 0x010A, 0, Serial));
     s.feed(registerFrame('7', 0x0141, 0, le(0x01, 4)));
@@ -59,6 +59,10 @@ private slots:
     void flagsBecomeResults_data();
     void flagsBecomeResults();
     void chargerCurrentRemap();
+    void productQuirksOnRead_data();
+    void productQuirksOnRead();
+    void productQuirksOnWrite_data();
+    void productQuirksOnWrite();
     void duplicateAnswerPublishedOnce();
     void linkLossRemovesDevice();
     void unansweredRequestIsGivenUp();
@@ -69,6 +73,7 @@ private slots:
     void speedChangeRefused_data();
     void speedChangeRefused();
     void tunnel();
+    void idleTunnelCloses();
     void decoderStatePerPort();
 };
 
@@ -280,6 +285,126 @@ void TestKxDirectStack::chargerCurrentRemap()
     QCOMPARE(s.recorder.countCtrl(CtrlMessage::Ready, 1), 1);
 }
 
+// Products whose registers differ from the rest look like the rest.
+// 0xA381 keeps thresholds in tenths and, before firmware 3.08, lacks some
+// registers; 0xA053 carries the first channel in the charger's registers.
+void TestKxDirectStack::productQuirksOnRead_data()
+{
+    QTest::addColumn<quint16>("pid");
+    QTest::addColumn<quint16>("ping");
+    QTest::addColumn<quint16>("asked");
+    // The register got from the device; 0 when answered without traffic.
+    QTest::addColumn<quint16>("got");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<quint16>("published");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("result");
+
+    const int ok = Message::Ok;
+    const QByteArray none;
+    QTest::newRow("threshold in tenths")
+        << quint16(0xA381) << quint16(0x4163) << quint16(0x0320) << quint16(0x0320) << le(125, 2)
+        << quint16(0x0320) << le(1250, 2) << ok;
+    QTest::newRow("other product's threshold as sent")
+        << quint16(0xA053) << quint16(0x4163) << quint16(0x0320) << quint16(0x0320) << le(125, 2)
+        << quint16(0x0320) << le(125, 2) << ok;
+    QTest::newRow("old threshold firmware lacks it")
+        << quint16(0xA381) << quint16(0x4307) << quint16(0x0331) << quint16(0) << none
+        << quint16(0x0331) << none << int(Message::UnknownRegister);
+    QTest::newRow("newer threshold firmware has it")
+        << quint16(0xA381) << quint16(0x4308) << quint16(0x0331) << quint16(0x0331) << le(7, 2)
+        << quint16(0x0331) << le(7, 2) << ok;
+    QTest::newRow("channel voltage from the charger's")
+        << quint16(0xA053) << quint16(0x4163) << quint16(0xED8D) << quint16(0xEDD5) << le(1280, 2)
+        << quint16(0xED8D) << le(1280, 2) << ok;
+    QTest::newRow("charger voltage asked for itself")
+        << quint16(0xA053) << quint16(0x4163) << quint16(0xEDD5) << quint16(0xEDD5) << le(1280, 2)
+        << quint16(0xEDD5) << le(1280, 2) << ok;
+    QTest::newRow("channel voltage of another product")
+        << quint16(0xA381) << quint16(0x4163) << quint16(0xED8D) << quint16(0xED8D) << le(1280, 2)
+        << quint16(0xED8D) << le(1280, 2) << ok;
+    QTest::newRow("current in mA also in 0.1 A")
+        << quint16(0xA053) << quint16(0x4163) << quint16(0xED8C) << quint16(0xED8C)
+        << le(quint32(-1500), 4) << quint16(0xED8F) << le(quint32(-15), 2) << ok;
+}
+
+void TestKxDirectStack::productQuirksOnRead()
+{
+    QFETCH(quint16, pid);
+    QFETCH(quint16, ping);
+    QFETCH(quint16, asked);
+    QFETCH(quint16, got);
+    QFETCH(QByteArray, answer);
+    QFETCH(quint16, published);
+    QFETCH(QByteArray, data);
+    QFETCH(int, result);
+
+    MemoryStack s;
+    QVERIFY(identifyOverHex(s, pid, ping));
+    s.recorder.clear();
+    QVERIFY(s.request(asked));
+    if (got) {
+        QCOMPARE(s.takeSent(), QList<QByteArray>{getFrame(got)});
+        s.feed(registerFrame('7', got, 0, answer));
+    } else {
+        QVERIFY(s.sent.isEmpty());
+    }
+    const Recorded* r = s.recorder.last(published);
+    QVERIFY(r);
+    QCOMPARE(r->data, data);
+    QCOMPARE(r->result, result);
+}
+
+void TestKxDirectStack::productQuirksOnWrite_data()
+{
+    QTest::addColumn<quint16>("pid");
+    QTest::addColumn<quint16>("ping");
+    QTest::addColumn<quint16>("reg");
+    QTest::addColumn<QByteArray>("payload");
+    // What goes to the device; nothing when the request is refused.
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("refusal");
+
+    const auto set = [](quint16 reg, const QByteArray& data) {
+        return registerFrame('8', reg, 0, data).chopped(1);
+    };
+    QTest::newRow("threshold in tenths, rounded")
+        << quint16(0xA381) << quint16(0x4163) << quint16(0x0320) << le(1255, 2)
+        << set(0x0320, le(126, 2)) << 0;
+    QTest::newRow("threshold wider than 16 bits")
+        << quint16(0xA381) << quint16(0x4163) << quint16(0x0320) << le(1255, 3) << QByteArray()
+        << int(Message::BadParameter);
+    QTest::newRow("other product's threshold as given")
+        << quint16(0xA053) << quint16(0x4163) << quint16(0x0320) << le(1255, 2)
+        << set(0x0320, le(1255, 2)) << 0;
+    QTest::newRow("old threshold firmware lacks it")
+        << quint16(0xA381) << quint16(0x4163) << quint16(0x0361) << le(1, 2) << QByteArray()
+        << int(Message::UnknownRegister);
+}
+
+void TestKxDirectStack::productQuirksOnWrite()
+{
+    QFETCH(quint16, pid);
+    QFETCH(quint16, ping);
+    QFETCH(quint16, reg);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, sent);
+    QFETCH(int, refusal);
+
+    MemoryStack s;
+    QVERIFY(identifyOverHex(s, pid, ping));
+    s.recorder.clear();
+    QVERIFY(s.write(reg, payload));
+    if (sent.isEmpty()) {
+        QVERIFY(s.sent.isEmpty());
+        QVERIFY(s.recorder.last(reg));
+        QCOMPARE(s.recorder.last(reg)->result, refusal);
+    } else {
+        QCOMPARE(s.takeSent(), QList<QByteArray>{sent});
+        QCOMPARE(s.recorder.count(reg), 0);
+    }
+}
+
 void TestKxDirectStack::duplicateAnswerPublishedOnce()
 {
     MemoryStack s;
@@ -459,7 +584,7 @@ void TestKxDirectStack::speedChangeRefused()
         s.feed(hexFrame('5', le(0x4163, 2)));
         QCOMPARE(s.currentBaudRate(), 57600u);
         // Nothing heard for 50 ticks: back to 19200, published as 0.
-        s.ticks(KxDirectStack::BaudRevertTicks);
+        s.ticks(KxDirectLineSpeed::RevertTicks);
         QCOMPARE(s.currentBaudRate(), 0u);
         QCOMPARE(s.baudRates.last(), quint32(KxDirectStack::DefaultBaudRate));
         QCOMPARE(s.recorder.last(0xE800, 0)->data, le(0, 4));
@@ -513,6 +638,24 @@ void TestKxDirectStack::tunnel()
     QCOMPARE(s.status(), KxDirectStack::Disconnected);
     s.takeSent();
     QVERIFY(identifyOverHex(s));
+}
+
+void TestKxDirectStack::idleTunnelCloses()
+{
+    MemoryStack s;
+    QVERIFY(identifyOverHex(s));
+    QVERIFY(s.write(0x0030, QByteArray::fromHex("0000"), 1));
+    s.ticks(KxDirectStack::LinkLossTicks - 1);
+    // Bytes sent through it keep it open.
+    QVERIFY(s.write(0x0030, QByteArray::fromHex("0101") + "A", 1));
+    s.ticks(KxDirectStack::LinkLossTicks - 1);
+    QVERIFY(s.tunnelOpen());
+    s.recorder.clear();
+    s.ticks(1);
+    QVERIFY(!s.tunnelOpen());
+    QVERIFY(s.recorder.last(0x0030, 1));
+    QCOMPARE(s.recorder.last(0x0030, 1)->data, QByteArray::fromHex("8200"));
+    QCOMPARE(s.status(), KxDirectStack::Disconnected);
 }
 
 void TestKxDirectStack::decoderStatePerPort()

@@ -2,6 +2,7 @@
 // the default rate, a port that cannot be opened, and writes to a port that
 // is not open. What it does with a live line is in tst_serial_e2e.
 #include "KxDirectLog.h"
+#include "KxRegisterIds.h"
 #include "KxSerialTestKit.h"
 #include "LogSecret.h"
 #include "QtKxDirectStack.h"
@@ -112,7 +113,7 @@ void TestQtKxDirectStack::trafficLogRedacted()
     QFETCH(QString, logged);
     Driver driver(QStringLiteral("ttyUSB0"), 4); // marks the tunnel register
     kxlog::markSecretRegister(0xEC50);
-    QVERIFY(kxlog::isSecretRegister(KxDirectStack::TunnelRegister));
+    QVERIFY(kxlog::isSecretRegister(KxReg::Tunnel));
     QCOMPARE(KxDirectLog::forLog(line, tunnel), logged);
 }
 

@@ -6,6 +6,7 @@
 #include "KxregServiceLog.h"
 
 #include <KxQItemLocal.h>
+#include <KxRegisterIds.h>
 #include <LogSecret.h>
 
 #include <QtCore/QPointer>
@@ -14,12 +15,6 @@
 
 namespace {
 
-constexpr ushort ProductIdRegister = 0x0100;
-constexpr ushort UniqueIdRegister = 0x0109;
-constexpr ushort SerialRegister = 0x010A;
-constexpr ushort ConnectRegister = 0x0060;
-constexpr ushort UpdateStartRegister = 0x001A;
-constexpr ushort PukRegister = 0xEC11;
 constexpr quint16 UnknownProductId = 0xFFFF;
 // What a read that timed out tells the translator: one of the failures on the
 // way that make the register's items Offline.
@@ -115,9 +110,9 @@ KxQItemServiceDevice::KxQItemServiceDevice(KxQItem* root, const KxregDictionary&
     connect(&mReadTimeoutTimer, &QTimer::timeout, this, &KxQItemServiceDevice::expireSentReads);
     mClock.start();
 
-    addGetAction(ProductIdRegister);
-    addGetAction(UniqueIdRegister);
-    addGetAction(SerialRegister);
+    addGetAction(KxReg::ProductId);
+    addGetAction(KxReg::UniqueId);
+    addGetAction(KxReg::SerialNumber);
 }
 
 KxQItemServiceDevice::~KxQItemServiceDevice()
@@ -185,9 +180,9 @@ void KxQItemServiceDevice::notify(const KxIf::Message& message)
             << message.result;
     }
 
-    if (message.registerId == ProductIdRegister && message.result == KxIf::Message::Ok)
+    if (message.registerId == KxReg::ProductId && message.result == KxIf::Message::Ok)
         handleProductId(message);
-    else if (message.registerId == ConnectRegister)
+    else if (message.registerId == KxReg::Connect)
         return;
 
     mPendingReads.remove(message.registerId);
@@ -397,7 +392,7 @@ void KxQItemServiceDevice::init(bool resetData)
         KxIf::Message read;
         read.interfaceId = mInterfaceId;
         read.deviceId = 0;
-        read.registerId = ProductIdRegister;
+        read.registerId = KxReg::ProductId;
         read.data = interfacePid;
         read.length = sizeof interfacePid;
         mPublisher->read(read);
@@ -532,7 +527,7 @@ void KxQItemServiceDevice::addGetAction(ushort id)
     }
     qCDebug(lcKxRegService).noquote()
         << "[QISRVD] Adding" << hexReg(id) << "to pending reads and pending actions";
-    if (id == PukRegister) {
+    if (id == KxReg::Puk) {
         // The Bluetooth PUK belongs to setting up the link, which happens
         // before the device reports ready: it cannot wait in the queue.
         if (mPublisher)
@@ -548,7 +543,7 @@ void KxQItemServiceDevice::addSetAction(ushort id, QByteArray value)
 {
     qCDebug(lcKxRegService).noquote() << "[QISRVD] Adding set of" << hexReg(id)
                                       << "to pending actions and clearing pending reads";
-    if (id == PukRegister) {
+    if (id == KxReg::Puk) {
         if (mPublisher)
             mPublisher->setRequest(requestMessage(id, value));
         return;
@@ -673,14 +668,14 @@ void KxQItemServiceDevice::setValue(KxregItem* item, const QVariant& value)
         produceOwn(mConnect, value);
         if (mPublisher) {
             const QByteArray byte(1, connect ? '\x01' : '\x00');
-            mPublisher->setRequest(requestMessage(ConnectRegister, byte));
+            mPublisher->setRequest(requestMessage(KxReg::Connect, byte));
         }
         return;
     }
     if (item == mUpdateStart) {
         produceOwn(item, 0);
         if (mPublisher)
-            mPublisher->setRequest(requestMessage(UpdateStartRegister));
+            mPublisher->setRequest(requestMessage(KxReg::UpdateStart));
         return;
     }
     if (item == mUpdateContents) {
@@ -698,7 +693,7 @@ void KxQItemServiceDevice::setValue(KxregItem* item, const QVariant& value)
             qCCritical(lcKxRegService).noquote() << "[QISRVD] Updater" << key << "NOT found";
         }
         if (mPublisher)
-            mPublisher->setRequest(requestMessage(UpdateStartRegister));
+            mPublisher->setRequest(requestMessage(KxReg::UpdateStart));
         return;
     }
     if (item->properties().testFlag(KxregItemProperty::LocalItem)) {

@@ -3,6 +3,7 @@
 #include "EngineErrors.h"
 #include "HexProto.h"
 #include "KxLog.h"
+#include "KxRegisterIds.h"
 #include "Settings.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -35,8 +36,6 @@ std::string fileProductName(const Updater::ProductNameLookup& lookup, const Firm
 constexpr int Attempts = 5;
 constexpr int Restarts = 5;
 constexpr uint32_t BaseBaud = 19200;
-constexpr uint16_t AppVersionRegister = 0x0102;
-constexpr uint16_t BootVersionRegister = 0x0110;
 
 const char* const NoPingReply = "No ZA.Vuravi ping reply (incorrect serial port?)";
 const char* const NoResponse = "No response received (check connection / power supply)";
@@ -65,11 +64,23 @@ bool readVersionRegister(HexProto& proto, uint16_t reg, uint32_t& value)
     return true;
 }
 
+// Reads the application's version register when the ping's version says
+// the number is kept there, and says what was found; false when not read.
+bool foundApplication(HexProto& proto, const VersionId& version, uint32_t& raw)
+{
+    if (!keepsVersionInRegister(version.version) ||
+        !readVersionRegister(proto, KxReg::AppVersion, raw))
+        return false;
+    const AppVer app{raw};
+    kxEchoInfo("Found %s v%s", version.typeToString().c_str(), app.versionToString().c_str());
+    return true;
+}
+
 void logBootLoader(HexProto& proto, const VersionId& version)
 {
     uint32_t raw = 0;
     if (keepsVersionInRegister(version.version) &&
-        readVersionRegister(proto, BootVersionRegister, raw)) {
+        readVersionRegister(proto, KxReg::UdfVersion, raw)) {
         const UdfVer udf{raw & 0xFFFFFF};
         kxEchoInfo("Found %s v%s", version.typeToString().c_str(), udf.versionToString().c_str());
     } else {
@@ -159,28 +170,12 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
             kxEchoError("%s", NoPingReply);
             return ExitNoPingReply;
         }
-        if (current.version < 0x4000) {
+        if (current.version < 0x4000)
             kxEchoInfo("Bootloader active, update needed.");
-        } else if (keepsVersionInRegister(current.version)) {
-            uint32_t raw = 0;
-            if (readVersionRegister(proto, AppVersionRegister, raw)) {
-                const AppVer app{raw};
-                kxEchoInfo("Found %s v%s", current.typeToString().c_str(),
-                           app.versionToString().c_str());
-                if (raw / 256 != firmware.getAppVer() / 256)
-                    kxEchoInfo("Firmware version is not as expected, update needed.");
-                else
-                    version = current;
-            } else {
-                version = current;
-            }
-        } else {
-            kxEchoInfo("Found %s", current.toString().c_str());
-            if (versionNumber(current.version) != versionNumber(firmware.getVersionId()))
-                kxEchoInfo("Firmware version is not as expected, update needed.");
-            else
-                version = current;
-        }
+        else if (firmwareMatches(firmware, proto, current))
+            version = current;
+        else
+            kxEchoInfo("Firmware version is not as expected, update needed.");
     }
 
     // The settings are read while the old firmware still runs.
@@ -282,10 +277,15 @@ int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
         return ExitNoResponse;
     }
 
+    return repeatAttempts([&] { return contentAttempt(firmware, version, type, fileType); });
+}
+
+int Updater::repeatAttempts(const std::function<int()>& attempt)
+{
     int result = ExitOtherError;
-    for (unsigned attempt = 1; attempt <= Attempts; ++attempt) {
-        kxEchoInfo("Update attempt %u", attempt);
-        if (attempt > 1) {
+    for (unsigned n = 1; n <= Attempts; ++n) {
+        kxEchoInfo("Update attempt %u", n);
+        if (n > 1) {
             if (!reopenLink()) {
                 kxEchoError("Unable to re-open serial port");
                 return ExitNoResponse;
@@ -299,15 +299,15 @@ int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
                     proto.ping(scratch, 10, 1s, false);
                 } catch (const no_response&) {
                     kxEchoError("%s", NoResponse);
-                    kxEchoError("Update attempt %u failed", attempt);
+                    kxEchoError("Update attempt %u failed", n);
                     continue;
                 }
             }
         }
-        result = contentAttempt(firmware, version, type, fileType);
+        result = attempt();
         if (result == 0)
             break;
-        kxEchoError("Update attempt %u failed", attempt);
+        kxEchoError("Update attempt %u failed", n);
         // The device came back running a valid firmware of another version:
         // it has left its boot loader, so a further attempt could only fail on
         // the nonce and would hide the real cause behind its own code.
@@ -315,6 +315,62 @@ int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
             break;
     }
     return result;
+}
+
+Updater::Step Updater::raiseBaudRate(HexProto& proto, const VersionId& version,
+                                     KxDirectDeviceType type, KxDirectDeviceType fixedRateFamily)
+{
+    if (baudRate == 0)
+        return {};
+    if (type == fixedRateFamily && versionNumber(version.version) <= 0x100) {
+        kxEchoWarning("Bootloader does not support baud rate change (-b ignored).");
+        return {};
+    }
+    report(ChangingBaudrate);
+    BaudRegs regs{};
+    if (!serial.getBaudRegs(baudRate, version, regs, type)) {
+        kxEchoWarning("Baud rate not supported, see -h for valid values");
+        return {};
+    }
+    serial.setBaudRate(BaseBaud);
+    if (!proto.remoteBaud(regs, false))
+        return {ExitNoResponse, "baudrate could not be changed"};
+    serial.setBaudRate(regs.baud);
+    VersionId scratch{};
+    proto.ping(scratch, 10, 1s, false);
+    return {};
+}
+
+Updater::Step Updater::restoreBaudRate(HexProto& proto, const VersionId& version,
+                                       KxDirectDeviceType type)
+{
+    report(RestoringBaudrate);
+    BaudRegs regs{};
+    if (!serial.getBaudRegs(BaseBaud, version, regs, type))
+        return {ExitNotRestarted, "Baud rate not supported, see -h for valid values"};
+    if (!proto.remoteBaud(regs, false))
+        return {ExitNotRestarted, "Baud rate could not be changed"};
+    serial.setBaudRate(regs.baud);
+    HexMsg drained;
+    serial.waitForResponses(nullptr, 0, drained, std::chrono::steady_clock::now() + 30ms);
+    return {};
+}
+
+Updater::Step Updater::startNewFirmware(Firmware& firmware, HexProto& proto, VersionId& version)
+{
+    VersionId fresh{};
+    switch (restartIntoApplication(proto, fresh)) {
+    case Restart::Refused:
+        return {ExitNotRestarted, "Device could not be restarted"};
+    case Restart::NoApplication:
+        return {ExitNotRestarted, "Device not responding after update"};
+    case Restart::Running:
+        break;
+    }
+    if (!firmwareMatches(firmware, proto, fresh))
+        return {ExitWrongVersion, "Firmware version is not as expected"};
+    version = fresh;
+    return {};
 }
 
 int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDeviceType type,
@@ -325,25 +381,9 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
         HexProto proto(serial);
         proto.attempts = 3;
 
-        if (baudRate != 0) {
-            if (type == KxDirectFamily4 && versionNumber(version.version) <= 0x100) {
-                kxEchoWarning("Bootloader does not support baud rate change (-b ignored).");
-            } else {
-                report(ChangingBaudrate);
-                BaudRegs regs{};
-                if (!serial.getBaudRegs(baudRate, version, regs, type)) {
-                    kxEchoWarning("Baud rate not supported, see -h for valid values");
-                } else {
-                    serial.setBaudRate(BaseBaud);
-                    if (!proto.remoteBaud(regs, false)) {
-                        kxEchoError("baudrate could not be changed");
-                        return ExitNoResponse;
-                    }
-                    serial.setBaudRate(regs.baud);
-                    VersionId scratch{};
-                    proto.ping(scratch, 10, 1s, false);
-                }
-            }
+        if (const Step raised = raiseBaudRate(proto, version, type, KxDirectFamily4); raised.code) {
+            kxEchoError("%s", raised.what);
+            return raised.code;
         }
 
         const HexProto::Nonce nonce =
@@ -370,39 +410,18 @@ int Updater::contentAttempt(Firmware& firmware, VersionId& version, KxDirectDevi
         }
 
         if (serial.baudRate != BaseBaud) {
-            report(RestoringBaudrate);
-            BaudRegs regs{};
-            if (!serial.getBaudRegs(BaseBaud, version, regs, type)) {
-                kxEchoError("Baud rate not supported, see -h for valid values");
-                return ExitNotRestarted;
+            if (const Step restored = restoreBaudRate(proto, version, type); restored.code) {
+                kxEchoError("%s", restored.what);
+                return restored.code;
             }
-            if (!proto.remoteBaud(regs, false)) {
-                kxEchoError("Baud rate could not be changed");
-                return ExitNotRestarted;
-            }
-            serial.setBaudRate(regs.baud);
-            HexMsg drained;
-            serial.waitForResponses(nullptr, 0, drained, std::chrono::steady_clock::now() + 30ms);
             VersionId scratch{};
             proto.ping(scratch, 10, 1s, false);
         }
 
-        VersionId fresh{};
-        switch (restartIntoApplication(proto, fresh)) {
-        case Restart::Refused:
-            kxEchoError("Device could not be restarted");
-            return ExitNotRestarted;
-        case Restart::NoApplication:
-            kxEchoError("Device not responding after update");
-            return ExitNotRestarted;
-        case Restart::Running:
-            break;
+        if (const Step started = startNewFirmware(firmware, proto, version); started.code) {
+            kxEchoError("%s", started.what);
+            return started.code;
         }
-        if (!firmwareMatches(firmware, proto, fresh)) {
-            kxEchoError("Firmware version is not as expected");
-            return ExitWrongVersion;
-        }
-        version = fresh;
         return ExitDone;
     } catch (...) {
         return resultOfCurrentException();
@@ -435,10 +454,9 @@ bool Updater::firmwareMatches(Firmware& firmware, HexProto& proto, const Version
 {
     if (keepsVersionInRegister(fresh.version)) {
         uint32_t raw = 0;
-        if (!readVersionRegister(proto, AppVersionRegister, raw))
+        // A version that cannot be read is taken as the right one.
+        if (!foundApplication(proto, fresh, raw))
             return true;
-        const AppVer app{raw};
-        kxEchoInfo("Found %s v%s", fresh.typeToString().c_str(), app.versionToString().c_str());
         return raw / 256 == firmware.getAppVer() / 256;
     }
     kxEchoInfo("Found %s", fresh.toString().c_str());
@@ -513,14 +531,8 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
 
         if (kindBits(version.version) != 0) {
             uint32_t raw = 0;
-            if (keepsVersionInRegister(version.version) &&
-                readVersionRegister(proto, AppVersionRegister, raw)) {
-                const AppVer app{raw};
-                kxEchoInfo("Found %s v%s", version.typeToString().c_str(),
-                           app.versionToString().c_str());
-            } else {
+            if (!foundApplication(proto, version, raw))
                 kxEchoInfo("Found %s", version.toString().c_str());
-            }
             report(EnteringBootmode);
             if (!proto.enterBoot(version, 200ms))
                 fail("Entering boot mode failed", ExitNoBootMode);
@@ -530,32 +542,7 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
         if (version.version >= 0x4000)
             fail("not in bootmode while given that it should!?", ExitNoBootMode);
 
-        int result = ExitOtherError;
-        for (unsigned attempt = 1; attempt <= Attempts; ++attempt) {
-            kxEchoInfo("Update attempt %u", attempt);
-            if (attempt > 1) {
-                if (!reopenLink())
-                    fail("Unable to re-open serial port", ExitNoResponse);
-                if (baudRate != 0) {
-                    try {
-                        VersionId scratch{};
-                        proto.ping(scratch, 10, 1s, false);
-                    } catch (const no_response&) {
-                        kxEchoError("%s", NoResponse);
-                        kxEchoError("Update attempt %u failed", attempt);
-                        continue;
-                    }
-                }
-            }
-            result = performZcmUpdateAttempt(firmware, version, type);
-            if (result == 0)
-                break;
-            kxEchoError("Update attempt %u failed", attempt);
-            // As above: out of the boot loader, no attempt can follow.
-            if (result == ExitWrongVersion)
-                break;
-        }
-        return result;
+        return repeatAttempts([&] { return performZcmUpdateAttempt(firmware, version, type); });
     } catch (...) {
         // Leave the device running whatever it can run rather than sitting
         // in its boot loader waiting for blocks.
@@ -574,24 +561,8 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
     HexProto proto(serial);
     proto.attempts = 3;
     try {
-        if (baudRate != 0) {
-            if (type == KxDirectFamily3 && versionNumber(version.version) <= 0x100) {
-                kxEchoInfo("Bootloader does not support baud rate change (-b ignored).");
-            } else {
-                report(ChangingBaudrate);
-                BaudRegs regs{};
-                if (!serial.getBaudRegs(baudRate, version, regs, type)) {
-                    kxEchoWarning("Baud rate not supported, see -h for valid values");
-                } else {
-                    serial.setBaudRate(BaseBaud);
-                    if (!proto.remoteBaud(regs, false))
-                        fail("baudrate could not be changed", ExitNoResponse);
-                    serial.setBaudRate(regs.baud);
-                    VersionId scratch{};
-                    proto.ping(scratch, 10, 1s, false);
-                }
-            }
-        }
+        if (const Step raised = raiseBaudRate(proto, version, type, KxDirectFamily3); raised.code)
+            fail(raised.what, raised.code);
 
         report(ErasingDevice);
         if (!proto.erase(FlashArea(0), false))
@@ -601,42 +572,11 @@ int Updater::performZcmUpdateAttempt(Firmware& firmware, VersionId& version,
             fail("Programming failed", ExitProgramRefused);
 
         if (serial.baudRate != BaseBaud) {
-            report(RestoringBaudrate);
-            BaudRegs regs{};
-            if (!serial.getBaudRegs(BaseBaud, version, regs, type))
-                fail("Baud rate not supported, see -h for valid values..", ExitNotRestarted);
-            if (!proto.remoteBaud(regs, false))
-                fail("baudrate could not be changed", ExitNotRestarted);
-            serial.setBaudRate(regs.baud);
-            HexMsg drained;
-            serial.waitForResponses(nullptr, 0, drained, std::chrono::steady_clock::now() + 30ms);
+            if (const Step restored = restoreBaudRate(proto, version, type); restored.code)
+                fail(restored.what, restored.code);
         }
-
-        VersionId fresh{};
-        switch (restartIntoApplication(proto, fresh)) {
-        case Restart::Refused:
-            fail("ZCM could not be restarted", ExitNotRestarted);
-        case Restart::NoApplication:
-            fail("ZCM not responding after update", ExitNotRestarted);
-        case Restart::Running:
-            break;
-        }
-        bool matches;
-        uint32_t raw = 0;
-        if (keepsVersionInRegister(fresh.version) &&
-            readVersionRegister(proto, AppVersionRegister, raw)) {
-            const AppVer app{raw};
-            kxEchoInfo("Found %s v%s", fresh.typeToString().c_str(), app.versionToString().c_str());
-            matches = raw / 256 == firmware.getAppVer() / 256;
-        } else if (keepsVersionInRegister(fresh.version)) {
-            matches = true;
-        } else {
-            kxEchoInfo("Found: %s", fresh.toString().c_str());
-            matches = versionNumber(fresh.version) == versionNumber(firmware.getVersionId());
-        }
-        if (!matches)
-            fail("Firmware version is not as expected", ExitWrongVersion);
-        version = fresh;
+        if (const Step started = startNewFirmware(firmware, proto, version); started.code)
+            fail(started.what, started.code);
         return ExitDone;
     } catch (...) {
         return resultOfCurrentException();

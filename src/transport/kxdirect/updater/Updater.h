@@ -79,6 +79,25 @@ private:
     bool reopenLink();
     bool firmwareMatches(Firmware& firmware, HexProto& proto, const VersionId& fresh);
 
+    // Runs attempt up to Attempts times, reopening the link between them.
+    int repeatAttempts(const std::function<int()>& attempt);
+
+    // How a step of an attempt ended: code 0, or the exit code and what
+    // failed, which each kind of update reports its own way.
+    struct Step
+    {
+        int code = 0;
+        const char* what = nullptr;
+    };
+    // To the rate asked for, unless the boot loader of an early version of
+    // fixedRateFamily keeps its rate.
+    Step raiseBaudRate(HexProto& proto, const VersionId& version, KxDirectDeviceType type,
+                       KxDirectDeviceType fixedRateFamily);
+    Step restoreBaudRate(HexProto& proto, const VersionId& version, KxDirectDeviceType type);
+    // Restarts into the new firmware and checks its version; version is the
+    // new one on success.
+    Step startNewFirmware(Firmware& firmware, HexProto& proto, VersionId& version);
+
     enum class Restart { Running, Refused, NoApplication };
     Restart restartIntoApplication(HexProto& proto, VersionId& fresh);
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+// Registers that the serial transport, the item service, the serial updater
+// and the device simulator all name. Each id is written here once; every
+// other place uses the name. Free of Qt, so that the engine's code and the
+// simulator can include it as they are.
+namespace KxReg {
+
+// A device may answer a set with this register, carrying the id of the one
+// it set.
+constexpr std::uint16_t Ack = 0x0002;
+// A device restarts into its update firmware on a set of UpdateEnable, and
+// back into its application on one of UpdateEnd.
+constexpr std::uint16_t UpdateEnable = 0x0010;
+constexpr std::uint16_t UpdateEnd = 0x0011;
+constexpr std::uint16_t UpdateStart = 0x001A;
+// The raw line, lent to a requester (device 0 or 1).
+constexpr std::uint16_t Tunnel = 0x0030;
+constexpr std::uint16_t Connect = 0x0060;
+
+// Identity: what identification reads and what a device keeps.
+constexpr std::uint16_t ProductId = 0x0100;
+constexpr std::uint16_t AppVersion = 0x0102;
+// The serial number as eight bytes, as the hub's device id.
+constexpr std::uint16_t UniqueId = 0x0109;
+// The serial number as text.
+constexpr std::uint16_t SerialNumber = 0x010A;
+// The description: of device 0, the interface's name.
+constexpr std::uint16_t Description = 0x010C;
+// The update firmware's (boot loader's) version.
+constexpr std::uint16_t UdfVersion = 0x0110;
+constexpr std::uint16_t Capabilities2 = 0x0141;
+constexpr std::uint16_t Capabilities3 = 0x0142;
+
+// The line speed, a register of device 0 (the transport).
+constexpr std::uint16_t LineSpeed = 0xE800;
+// The model text of the older battery monitors that send no product id.
+constexpr std::uint16_t Model = 0xEC04;
+constexpr std::uint16_t Puk = 0xEC11;
+constexpr std::uint16_t AuxInput = 0xEEF8;
+
+} // namespace KxReg
