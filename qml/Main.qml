@@ -20,7 +20,8 @@ ApplicationWindow {
     readonly property alias _drawerItem: drawer
     readonly property alias onboardingPopupItem: onboardingPopup
     readonly property alias onboardingLoaderItem: onboardingLoader
-    readonly property alias drawerPanelItem: drawerPanel
+    // The left panel, once made (see shellReady).
+    readonly property var drawerPanelItem: drawerPanelLoader.item
     readonly property alias appEventsItem: appEvents
     readonly property alias featureHighlightsPopupItem: featureHighlightsPopup
     readonly property alias featureHighlightsLoaderItem: featureHighlightsLoader
@@ -47,6 +48,11 @@ ApplicationWindow {
     property bool hasValidProfile: VStyle.validProfile
 
     property bool featuresHLEvaluated: false
+    // The menu, the highlights and the onboarding are made after the first
+    // frame, which shows the device list alone; until then the highlights
+    // count as pending, so the first-run order holds.
+    property bool shellReady: false
+    property bool _splashRunning: false
     readonly property bool featuresHighlightIsOpen: !featuresHLEvaluated
                                                     || featureHighlightsPopup.visible
 
@@ -154,6 +160,7 @@ ApplicationWindow {
     }
 
     function evalFeaturesHighlights() {
+        featureHighlightsLoader.active = true
         const set = featureHighlightsLoader.item
         if (set && compareVersions(set.version, _settings.lastSeenHighlightsVersion)
                 && set.count > 0)
@@ -228,10 +235,9 @@ ApplicationWindow {
             Products.ProfileManager = profileManager
         if (isWindowsPlatform)
             flags = Qt.Window
-        if (!(hasValidProfile && !isDesktopPlatform && _startSplash())) {
+        _splashRunning = hasValidProfile && !isDesktopPlatform && _startSplash()
+        if (!_splashRunning)
             loadDevicesList()
-            evalFeaturesHighlights()
-        }
         setWindowSize()
         const checker = _context("updateChecker")
         if (isWindowsPlatform && !PlatformHelper.isDebugBuild && checker)
@@ -243,6 +249,33 @@ ApplicationWindow {
         PlatformHelper.notifyQtFinishedLoading()
         VStyle.themeMode = _settings.themeMode
         Utils.appLangCode = appLangCode
+    }
+
+    // The highlights are evaluated here (or at the end of the splash), then
+    // the menu is made, which starts the first-run onboarding if it is due.
+    function _completeShell() {
+        if (shellReady)
+            return
+        shellReady = true
+        if (!_splashRunning)
+            evalFeaturesHighlights()
+        drawerPanelLoader.setSource("shell/LeftPanel.qml", { drawer: drawer, isDrawer: true })
+        drawerPanelLoader.active = true
+    }
+
+    // Emitted on this thread just before a frame is synchronised: the
+    // deferred call runs once that frame is on its way.
+    onAfterAnimating: {
+        if (!shellReady)
+            Qt.callLater(_completeShell)
+    }
+
+    // A window that draws no frame (hidden, or a platform without frames)
+    // still gets its menu.
+    Timer {
+        interval: 1000
+        running: !appWindow.shellReady
+        onTriggered: appWindow._completeShell()
     }
 
     onWidthChanged: setWindowSize()
@@ -277,8 +310,8 @@ ApplicationWindow {
         anchors.fill: parent
         anchors.bottomMargin: VStyle.safeAreaBottom
         onDepthChanged: {
-            if (depth < 2)
-                drawerPanel.currentIndex = 0
+            if (depth < 2 && drawerPanelLoader.item)
+                drawerPanelLoader.item.currentIndex = 0
         }
     }
 
@@ -353,15 +386,13 @@ ApplicationWindow {
         bottomPadding: VStyle.safeAreaBottom
         clip: true
 
-        LeftPanel {
-            id: drawerPanel
+        // By file, not inline: the panel's types load after the first frame.
+        Loader {
+            id: drawerPanelLoader
             objectName: "drawerPanel"
-            // Through the window: the panel's own member of that name would
-            // shadow the id here.
-            drawer: appWindow._drawerItem
-            isDrawer: true
-            height: drawer.height
+            active: false
             width: drawer.width + 1
+            height: drawer.height
         }
     }
 
@@ -412,7 +443,7 @@ ApplicationWindow {
             id: featureHighlightsLoader
             objectName: "featureHighlightsLoader"
             anchors.fill: parent
-            active: true
+            active: false
             source: "shell/AssembledFeatureHighlights.qml"
         }
     }

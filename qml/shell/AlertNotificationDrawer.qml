@@ -25,7 +25,7 @@ Pane {
 
     readonly property real notificationBarHeight: 60
     readonly property real expandedY: 0
-    readonly property real startPosition: numOfAlarms > 0 ? height - notificationBarHeight : height
+    readonly property real startPosition: _restingPosition(height, numOfAlarms)
     readonly property real collapsedY: startPosition
     readonly property bool opened: y === expandedY
     readonly property bool closed: y === collapsedY
@@ -36,6 +36,12 @@ Pane {
     signal deepLinkClicked(string link)
 
     // --- Operations -----------------------------------------------------------
+
+    // Computed from its inputs, not read from startPosition: a handler of a
+    // height change may run before that binding has caught up.
+    function _restingPosition(drawerHeight, count) {
+        return count > 0 ? drawerHeight - notificationBarHeight : drawerHeight
+    }
 
     function open() {
         y = expandedY
@@ -223,7 +229,7 @@ Pane {
     onHeightChanged: {
         animate = false
         if (!opened)
-            close()
+            y = _restingPosition(height, numOfAlarms)
         animate = true
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import qml
 
 // The window's answers to back-end events that concern the whole program: a
@@ -185,74 +184,24 @@ Item {
         function onMqttUpdateError() { root.reportMqttUpdateError() }
     }
 
+    // By file, not inline: the dialogs' types load only when one is needed.
     Loader {
         id: genericLoader
         active: false
-        sourceComponent: VMessageDialog {
-            objectName: "genericDialog"
-            standardButtons: Dialog.Ok
-        }
+        source: "AppMessageDialog.qml"
     }
 
     Loader {
         id: updateLoader
         active: false
-        sourceComponent: VDialog {
-            id: updateInProgressDialog
-            objectName: "updateInProgressDialog"
-            width: 400
-            standardButtons: Dialog.Cancel
-            onRejected: {
-                if (root.selfUpdateChecker)
-                    root.selfUpdateChecker.abortUpdateDownload()
-            }
-
-            readonly property int progress: root.selfUpdateChecker
-                                            ? root.selfUpdateChecker.downloadUpdateProgress : 0
-
-            ColumnLayout {
-                width: updateInProgressDialog.availableWidth
-
-                VLabel {
-                    id: updateLabel
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.RichText
-                    text: qsTr("Downloading and updating to version") + "<br>"
-                          + updateInProgressDialog.escapeHtml(
-                              root.selfUpdateChecker ? root.selfUpdateChecker.newVersionAvailable : "")
-                }
-
-                ProgressBar {
-                    objectName: "updateProgressBar"
-                    Layout.topMargin: 10
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: updateLabel.width * 0.8
-                    value: updateInProgressDialog.progress * 0.01
-                    visible: updateInProgressDialog.progress > 0
-                }
-            }
-        }
+        source: "UpdateProgressDialog.qml"
+        onLoaded: item.checker = Qt.binding(() => root.selfUpdateChecker)
     }
 
     Loader {
         id: mqttErrorLoader
         active: false
-        sourceComponent: VMessageDialog {
-            id: mqttError
-            objectName: "mqttError"
-            property bool shouldSignOut: false
-            // The text as composed, before it was escaped for display.
-            property string message: ""
-            standardButtons: Dialog.Ok
-            onAccepted: {
-                if (shouldSignOut) {
-                    if (root.mqttController)
-                        root.mqttController.qpnSignOut()
-                    shouldSignOut = false
-                }
-            }
-        }
+        source: "PortalErrorDialog.qml"
+        onLoaded: item.controller = Qt.binding(() => root.mqttController)
     }
 }

@@ -345,8 +345,11 @@ Page {
             anchors.leftMargin: 16
             y: (VStyle.defaultToolBarHeight - VStyle.statusBarHeight - height) / 2
             width: 142
+            // Kept inside the bar's band, whatever the logo's proportions.
+            height: VStyle.defaultToolBarHeight - VStyle.statusBarHeight - 12
             sourceSize.width: 142
             fillMode: Image.PreserveAspectFit
+            horizontalAlignment: Image.AlignLeft
             source: VStyle.tamseloLogoPath
         }
 

@@ -107,6 +107,7 @@ Item {
             const window = createTemporaryObject(component, null, properties || {})
             verify(window)
             tryVerify(() => window.stackView.depth === 1 && !window.stackView.busy)
+            tryVerify(() => window.shellReady && window.drawerPanelItem !== null)
             return window
         }
 
