@@ -107,6 +107,18 @@ QVariant SettingsManager::itemValue(const QString& path, const QVariant& value) 
     return QByteArray::fromBase64(value.toString().toLatin1());
 }
 
+QVariantMap SettingsManager::settingsInfo(const QString& path) const
+{
+    SettingsFile file(path);
+    QStringList ids;
+    if (file.readFile()) {
+        for (const uint id : std::as_const(file.productIds))
+            ids << QString::number(id);
+    }
+    return {{QStringLiteral("description"), file.description},
+            {QStringLiteral("prodIds"), ids.join(QLatin1Char(','))}};
+}
+
 QString SettingsManager::createFakeTarget(const QString& path, int pid)
 {
     SettingsFile file(path);

@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 class KxQItem;
 
@@ -50,6 +51,9 @@ public:
     // resource path) and returns its service uid; empty, with error(), when
     // the file is refused. `pid` 0 takes the file's first product id.
     Q_INVOKABLE QString createFakeTarget(const QString& path, int pid = 0);
+    // The file's "description" and its "prodIds" (decimal, joined by ",";
+    // empty when the file cannot be read), without building anything.
+    Q_INVOKABLE QVariantMap settingsInfo(const QString& path) const;
     // The rich-text user message of an Error code.
     Q_INVOKABLE QString errorDescription(int error) const;
     // The extended data of the last demo file that carried any.

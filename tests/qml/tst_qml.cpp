@@ -12,7 +12,10 @@
 #include "KxQuickItem.h"
 #include "ParentDevicesListModel.h"
 #include "ProductDb.h"
+#include "ProductsHelper.h"
 #include "QuickPageSetup.h"
+#include "SettingsManager.h"
+#include "StartupCommon.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
@@ -97,6 +100,8 @@ public slots:
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
         m_openedUrls = std::make_unique<OpenedUrls>();
+        // The product table, which the window hands to the product script.
+        ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -115,6 +120,12 @@ public slots:
         m_localDevices->setSourceModel(m_devices.get());
         engine->rootContext()->setContextProperty(QStringLiteral("localDevices"),
                                                   m_localDevices.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("ProductsHelper"),
+                                                  &m_productsHelper);
+        // The window's left panel opens settings files through it.
+        m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
+        engine->rootContext()->setContextProperty(QStringLiteral("SettingsManager"),
+                                                  m_settingsManager.get());
     }
 
 private:
@@ -125,6 +136,8 @@ private:
     std::unique_ptr<ProductDb> m_productDb;
     std::unique_ptr<KxQItemListModel> m_devices;
     std::unique_ptr<DevicesFilter> m_localDevices;
+    std::unique_ptr<SettingsManager> m_settingsManager;
+    ProductsHelper m_productsHelper;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(qml, Setup)

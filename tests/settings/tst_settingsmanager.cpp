@@ -48,6 +48,8 @@ private slots:
     void refusals();
     void productIdChoice_data();
     void productIdChoice();
+    void settingsInfo_data();
+    void settingsInfo();
     void firmwareFromTemplate();
     void byteArrayItemsDecoded();
     void extendedDataKept();
@@ -236,6 +238,30 @@ void TstSettingsManager::productIdChoice()
         write(QStringLiteral("pid.vozo"), demoFile("v6.51", productIds, R"("/Soc": 50)")), pid);
     QVERIFY(uid.startsWith(QStringLiteral("com.duraraverodiz.%1.faketarget_").arg(type)));
     QCOMPARE(value(uid, "/ProductId"), QVariant(qint32(productId)));
+}
+
+void TstSettingsManager::settingsInfo_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("prodIds");
+    QTest::newRow("one product") << demoFile("v6.51", R"("0xA389")", R"("/Soc": 50)") << "41865";
+    QTest::newRow("several products")
+        << demoFile("v6.51", R"(["0xA38A", "0xA389"])", R"("/Soc": 50)") << "41866,41865";
+    QTest::newRow("not a settings file") << QByteArray("no json here") << "";
+}
+
+void TstSettingsManager::settingsInfo()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, prodIds);
+    SettingsManager manager;
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    const QVariantMap info = manager.settingsInfo(write(QStringLiteral("info.vozo"), content));
+    QCOMPARE(info.value(QStringLiteral("prodIds")).toString(), prodIds);
+    QVERIFY(info.contains(QStringLiteral("description")));
+    // Only a look: nothing is built and nothing is reported.
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(KxQItems::getRoot()->itemChildCount(), 0);
 }
 
 void TstSettingsManager::firmwareFromTemplate()

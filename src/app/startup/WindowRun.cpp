@@ -273,6 +273,9 @@ void WindowRun::loadProbe()
         return;
     qDebug() << "[MAIN  ]"
              << "Loading QML probe" << probe;
+    // The probe's handle on the window: its members, as pages see them.
+    mEngine->rootContext()->setContextProperty(QStringLiteral("probeWindow"),
+                                               mEngine->rootObjects().value(0));
     mEngine->load(QUrl::fromLocalFile(QString::fromLocal8Bit(probe)));
 }
 

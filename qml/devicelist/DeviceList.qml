@@ -1,0 +1,6 @@
+import QtQuick
+import qml
+
+VPage {
+    title: qsTr("Devices")
+}

@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// The window's answers to back-end events that concern the whole program: a
+// quick-connect link cuts the stack back to the device list, a release-notes
+// link opens the firmware page as a preview, a file opened from outside is
+// reported, a self-update download shows its progress, and gateway and portal
+// errors are reported. Senders that later parts of the program provide are
+// looked up with typeof; without them the connections wait for nothing.
+Item {
+    id: root
+
+    // The application window: its stack and pushPage.
+    property var window: null
+
+    // The dialogs are made at their first use: most runs need none, and the
+    // window's first frame should not wait for them.
+    readonly property var genericDialog: genericLoader.item
+    readonly property var updateInProgressDialog: updateLoader.item
+    readonly property var mqttError: mqttErrorLoader.item
+
+    function ensureDialogs() {
+        genericLoader.active = true
+        updateLoader.active = true
+        mqttErrorLoader.active = true
+    }
+
+    // The senders, overridable so that scripted ones can stand in.
+    property var quickConnect: typeof QuickConnectFromQR !== "undefined" ? QuickConnectFromQR
+                                                                         : null
+    property var fileHandler: typeof FileHandler !== "undefined" ? FileHandler : null
+    property var mqttController: typeof MqttController !== "undefined" ? MqttController : null
+    property var urlHandler: typeof UrlHandler !== "undefined" ? UrlHandler : null
+    property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
+    // The file-type values of the file manager; fixed by its enumeration.
+    readonly property int firmwareFileType: typeof FileManager !== "undefined"
+                                            && FileManager.FirmwareFile !== undefined
+                                            ? FileManager.FirmwareFile : 0
+    readonly property int settingsFileType: typeof FileManager !== "undefined"
+                                            && FileManager.SettingsFile !== undefined
+                                            ? FileManager.SettingsFile : 1
+
+    // The device list takes over the search: everything above it goes, without
+    // asking the pages (a link is the user's explicit wish).
+    function cutStackBack() {
+        const stack = window ? window.stackView : null
+        if (!stack)
+            return
+        for (let n = stack.depth - 1; n > 0; --n)
+            stack.pop(StackView.Immediate)
+    }
+
+    function openReleaseNotes(productId, firmwareVersion, releaseNotes) {
+        const details = Products.getDeviceDetails(productId)
+        window.pushPage(window.pageArgument(details.firmwareUpdatePage, {
+            productId: productId,
+            toVersion: firmwareVersion,
+            fromVersion: firmwareVersion,
+            releaseNotes: releaseNotes,
+            isDemoPage: true
+        }))
+    }
+
+    function reportIncomingFile(path, type) {
+        genericLoader.active = true
+        const genericDialog = genericLoader.item
+        const name = genericDialog.escapeHtml(String(path).split("/").pop())
+        if (type === firmwareFileType) {
+            genericDialog.title = qsTr("Firmware file")
+            genericDialog.text = qsTr("File \"%1\" added to the firmware library.<br><br>To use it, connect to the desired product, go to the <b>Product Info</b> page, and click the firmware update button.<br><br>After that, a page will be opened showing all available files for the product. There, choose the one you want to install.").arg(name)
+        } else if (type === settingsFileType) {
+            genericDialog.title = qsTr("Settings file")
+            genericDialog.text = qsTr("File \"%1\" added to the settings library").arg(name)
+        } else {
+            return
+        }
+        genericDialog.open()
+    }
+
+    function _codeLine(errorCode) {
+        return errorCode !== undefined && errorCode !== null && errorCode !== ""
+                ? "\nError Code: " + errorCode : ""
+    }
+
+    // Error messages come from the network and the gateways: shown as text,
+    // never as markup.
+    function _showMqttError(title, text) {
+        mqttErrorLoader.active = true
+        const mqttError = mqttErrorLoader.item
+        mqttError.title = title
+        mqttError.message = text
+        mqttError.text = mqttError.escapeHtml(text).replace(/\n/g, "<br>")
+        mqttError.open()
+    }
+
+    function reportDbusMqttBrokerError(errorCode, errorMessage) {
+        _showMqttError(qsTr("DBUS-MQTT"),
+                       qsTr("Error connecting to the Dbus broker. Live updates will not be available. ")
+                       + errorMessage + _codeLine(errorCode))
+    }
+
+    function reportMqttRpcBrokerError(errorCode, errorMessage) {
+        if (errorCode === "#R999")
+            _showMqttError(qsTr("MQTT-RPC"),
+                           qsTr("Unable to retrieve the list of devices, the attempt timed out."))
+        else
+            _showMqttError(qsTr("MQTT-RPC"),
+                           qsTr("Unable to connect to the RPC broker. Configuring the device is not possible. ")
+                           + errorMessage + _codeLine(errorCode))
+    }
+
+    function reportQpnError(errorCode) {
+        const signedOut = errorCode === "#R204"
+        mqttErrorLoader.active = true
+        if (signedOut)
+            mqttErrorLoader.item.shouldSignOut = true
+        let text = qsTr("An error occured attempting to connect to the QPN portal.")
+        text += signedOut ? "\nPlease sign in to QPN again."
+                          : "\nPlease check your network connection and try again."
+        if (errorCode !== undefined && errorCode !== null && errorCode !== "")
+            text += _codeLine(errorCode) + "."
+        _showMqttError(qsTr("QPN"), text)
+    }
+
+    function reportMqttUpdateError() {
+        _showMqttError(qsTr("Remote Update"),
+                       qsTr("An error occured attempting to update the device."))
+    }
+
+    Connections {
+        target: root.quickConnect
+        ignoreUnknownSignals: true
+        function onStartDiscovery() {
+            if (root.quickConnect.serialNumber !== "")
+                root.cutStackBack()
+        }
+        function onRemoteInstallationChanged() {
+            if (root.quickConnect.remoteInstallation !== ""
+                    && root.quickConnect.remoteInstallationId !== "")
+                root.cutStackBack()
+        }
+    }
+
+    Connections {
+        target: root.urlHandler
+        ignoreUnknownSignals: true
+        function onReleaseNotes(productId, fwVersion, releaseNotes) {
+            root.openReleaseNotes(productId, fwVersion, releaseNotes)
+        }
+    }
+
+    Connections {
+        target: root.fileHandler
+        ignoreUnknownSignals: true
+        function onIncomingURL(path, type) { root.reportIncomingFile(path, type) }
+    }
+
+    Connections {
+        target: root.selfUpdateChecker
+        ignoreUnknownSignals: true
+        function onSignalUpdateDownloadStarted(version) {
+            console.log("TamseloConnect: downloading new version " + version)
+            updateLoader.active = true
+            updateLoader.item.open()
+        }
+        function onSignalUpdateAvailable(version) {
+            console.log("TamseloConnect: update available. Version: "
+                        + root.selfUpdateChecker.newVersionAvailable + " - isNew? "
+                        + root.selfUpdateChecker.isThereANewVersion)
+        }
+    }
+
+    Connections {
+        target: root.mqttController
+        ignoreUnknownSignals: true
+        function onDbusMqttBrokerError(errorCode, errorMessage) {
+            root.reportDbusMqttBrokerError(errorCode, errorMessage)
+        }
+        function onMqttRpcBrokerError(errorCode, errorMessage) {
+            root.reportMqttRpcBrokerError(errorCode, errorMessage)
+        }
+        function onQpnError(errorCode) { root.reportQpnError(errorCode) }
+        function onMqttUpdateError() { root.reportMqttUpdateError() }
+    }
+
+    // By file, not inline: the dialogs' types load only when one is needed.
+    Loader {
+        id: genericLoader
+        active: false
+        source: "AppMessageDialog.qml"
+    }
+
+    Loader {
+        id: updateLoader
+        active: false
+        source: "UpdateProgressDialog.qml"
+        onLoaded: item.checker = Qt.binding(() => root.selfUpdateChecker)
+    }
+
+    Loader {
+        id: mqttErrorLoader
+        active: false
+        source: "PortalErrorDialog.qml"
+        onLoaded: item.controller = Qt.binding(() => root.mqttController)
+    }
+}

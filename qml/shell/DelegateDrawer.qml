@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// One row of the left panel. A click makes it current, then runs its action,
+// opens its web link or its page; becoming current may start its own
+// onboarding set once the general one has been seen.
+ItemDelegate {
+    id: root
+
+    // The row's roles and index, handed over by the list.
+    property string rowTitle: ""
+    property string iconName: ""
+    property string source: ""
+    property string onboarding: ""
+    property string setting: ""
+    property var showBadgeCondition: null
+    property int rowIndex: -1
+    property bool showBadge: false
+
+    readonly property var _view: ListView.view
+
+    signal actionRequested(string action)
+
+    width: _view ? _view.width : 0
+    height: 48
+    padding: 0
+    highlighted: _view !== null && _view.currentIndex === rowIndex
+
+    function _panel() {
+        return typeof leftPanel !== "undefined" ? leftPanel : null
+    }
+
+    function activate() {
+        if (_view)
+            _view.currentIndex = rowIndex
+        if (source.startsWith("action:")) {
+            actionRequested(source.substring(7).split(":")[0])
+            return
+        }
+        if (source.startsWith("http")) {
+            Utils.openLinkInBrowser(source)
+            return
+        }
+        _openPage()
+        const panel = _panel()
+        if (panel && panel.isDrawer && panel.drawer)
+            panel.drawer.close()
+    }
+
+    // Back to the device list first; a page on top that holds itself stops
+    // both the return and the push.
+    function _openPage() {
+        const stack = typeof stackView !== "undefined" ? stackView : null
+        if (!stack)
+            return
+        if (stack.depth > 1) {
+            stack.safePop(null)
+            if (stack.depth > 1)
+                return
+        }
+        if (source === "DeviceList.qml")
+            return
+        const window = typeof appWindow !== "undefined" ? appWindow : null
+        stack.safePush(window && typeof window.pageArgument === "function"
+                       ? window.pageArgument(source) : source)
+    }
+
+    onClicked: activate()
+
+    onHighlightedChanged: {
+        const panel = _panel()
+        if (panel)
+            panel.startRowOnboarding(root)
+    }
+
+    Component.onCompleted: {
+        if (typeof showBadgeCondition === "function")
+            showBadge = Qt.binding(showBadgeCondition)
+    }
+
+    contentItem: Item {
+        IconFont {
+            objectName: "rowGlyph"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.iconName.startsWith("qrc") ? "" : root.iconName
+            visible: name !== ""
+            size: 24
+            color: VStyle.normalTextColor
+            opacity: 0.54
+        }
+
+        Image {
+            objectName: "rowImage"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24
+            sourceSize.width: 24
+            fillMode: Image.PreserveAspectFit
+            source: root.iconName.startsWith("qrc") ? root.iconName : ""
+            visible: source != ""
+        }
+
+        VLabel {
+            objectName: "rowTitle"
+            anchors.left: parent.left
+            anchors.leftMargin: 64
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.rowTitle
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.family: "Roboto"
+            font.styleName: "Medium"
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+
+            VBadge {
+                objectName: "rowBadge"
+                visible: root.showBadge
+            }
+        }
+    }
+}

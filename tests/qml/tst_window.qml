@@ -1,0 +1,651 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Qt.labs.settings
+import qml
+
+// The program's window as the program loads it: start-up, the page contract
+// of Back and Escape, the first-run popups, the left panel and the answers to
+// application-wide events (fed by scripted senders where the real back end
+// comes with later parts of the program).
+Item {
+    id: root
+    width: 400
+    height: 300
+
+    // The window's store, written before each window is made.
+    Settings {
+        id: store
+    }
+
+    Component {
+        id: pageComponent
+        VPage {
+            title: "Page"
+        }
+    }
+
+    // Scripted senders, shaped like the back-end objects.
+    Component {
+        id: quickConnectComponent
+        QtObject {
+            property string serialNumber: ""
+            property string remoteInstallation: ""
+            property string remoteInstallationId: ""
+            signal startDiscovery()
+        }
+    }
+
+    Component {
+        id: fileHandlerComponent
+        QtObject {
+            signal incomingURL(string path, int type)
+        }
+    }
+
+    Component {
+        id: mqttComponent
+        QtObject {
+            property int signOuts: 0
+            function qpnSignOut() { ++signOuts }
+            signal dbusMqttBrokerError(string errorCode, string errorMessage)
+            signal mqttRpcBrokerError(string errorCode, string errorMessage)
+            signal qpnError(string errorCode)
+            signal mqttUpdateError()
+        }
+    }
+
+    Component {
+        id: urlHandlerComponent
+        QtObject {
+            signal releaseNotes(int productId, int fwVersion, string releaseNotes)
+        }
+    }
+
+    Component {
+        id: updateCheckerComponent
+        QtObject {
+            property bool isThereANewVersion: false
+            property string newVersionAvailable: "v7.0"
+            property int downloadUpdateProgress: 0
+            property int aborts: 0
+            function abortUpdateDownload() { ++aborts }
+            signal signalUpdateDownloadStarted(string version)
+            signal signalUpdateAvailable(string version)
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "Window"
+        when: windowShown
+
+        readonly property var onboardingKeys: ["onboardingGeneralSeen", "onboardingDevicesSeen",
+            "onboardingDemoSeen", "onboardingSettingsFilesSeen", "onboardingOrlinLogConverterSeen"]
+
+        function writeStore(values) {
+            for (const key in values)
+                store.setValue(key, values[key])
+            store.sync()
+        }
+
+        function setOnboardingSeen(seen) {
+            const values = {}
+            for (const key of onboardingKeys)
+                values[key] = seen
+            writeStore(values)
+        }
+
+        function init() {
+            setOnboardingSeen(true)
+            writeStore({ lastSeenHighlightsVersion: "0.0", themeMode: 0, keepScreenOn: false })
+        }
+
+        function makeWindow(properties) {
+            const component = Qt.createComponent("qrc:/qml/Main.qml")
+            compare(component.status, Component.Ready, component.errorString())
+            const window = createTemporaryObject(component, null, properties || {})
+            verify(window)
+            tryVerify(() => window.stackView.depth === 1 && !window.stackView.busy)
+            tryVerify(() => window.shellReady && window.drawerPanelItem !== null)
+            return window
+        }
+
+        function push(window, properties) {
+            const page = window.pushPage([pageComponent, properties || {}])
+            verify(page)
+            tryVerify(() => !window.stackView.busy)
+            return page
+        }
+
+        function backShortcut(window) {
+            return findChild(window, "backShortcut")
+        }
+
+        function keepDialog(window) {
+            return window.stackView._keepActiveDialog
+        }
+
+        function closeKeepDialog(window) {
+            const dialog = keepDialog(window)
+            if (dialog && dialog.visible) {
+                dialog.close()
+                tryVerify(() => !dialog.visible)
+            }
+        }
+
+        // --- Start-up -------------------------------------------------------------
+
+        function test_startsOnTheDeviceList() {
+            writeStore({ themeMode: 2, lastSeenHighlightsVersion: "1.0" })
+            const window = makeWindow()
+            compare(window.stackView.depth, 1)
+            verify(window.stackView.currentItem.toString().indexOf("DeviceList") === 0,
+                   window.stackView.currentItem.toString())
+            verify(window.featuresHLEvaluated)
+            verify(!window.featuresHighlightIsOpen)
+            compare(window.featureHighlightsLoaderItem.item, null, "the empty set is discarded")
+            compare(window.settings.lastSeenHighlightsVersion, "1.0", "and nothing is stored")
+            compare(VStyle.themeMode, 2)
+            compare(VStyle.windowWidth, window.width)
+            window.width = 900
+            tryCompare(VStyle, "windowWidth", 900)
+            verify(!backShortcut(window).enabled, "one page: Esc and Back do nothing")
+            VStyle.themeMode = 0
+        }
+
+        // A phone with a partner profile plays the splash first; this build
+        // has no splash page, so the start goes on as on the desktop.
+        function test_phoneWithProfileWithoutSplashPage() {
+            const window = makeWindow({ isDesktopPlatform: false, hasValidProfile: true })
+            compare(window.stackView.depth, 1)
+            verify(window.featuresHLEvaluated)
+            verify(!findChild(window, "titleBarDragArea").enabled, "no window moving on phones")
+        }
+
+        function test_compareVersions_data() {
+            return [
+                { tag: "newer major", a: "7.0", b: "6.99", newer: true },
+                { tag: "second part is a number", a: "6.100", b: "6.51", newer: true },
+                { tag: "not newer than itself", a: "6.51", b: "6.51", newer: false },
+                { tag: "longer second part", a: "6.51", b: "6.5", newer: true },
+                { tag: "first start", a: "6.51", b: "0.0", newer: true },
+                { tag: "older", a: "6.50", b: "6.51", newer: false },
+                { tag: "missing part against a bigger major", a: "6", b: "5.9", newer: true },
+                { tag: "missing part, same major", a: "6", b: "6.0", newer: false }
+            ]
+        }
+
+        function test_compareVersions(data) {
+            const window = makeWindow()
+            compare(window.compareVersions(data.a, data.b), data.newer)
+        }
+
+        function test_highlightsOfALaterRelease() {
+            const window = makeWindow()
+            const loader = window.featureHighlightsLoaderItem
+            loader.setSource(Qt.resolvedUrl("data/HighlightsTwoPages.qml"))
+            verify(loader.item)
+            window.featuresHLEvaluated = false
+            verify(window.featuresHighlightIsOpen)
+            window.evalFeaturesHighlights()
+            tryVerify(() => window.featureHighlightsPopupItem.opened)
+            verify(window.featuresHighlightIsOpen, "onboarding waits while they show")
+            const next = findChild(loader.item, "featureHighlightsNextButton")
+            verify(findChild(loader.item, "featureHighlightsSkipButton").visible)
+            next.clicked()
+            verify(loader.item, "next goes to the second page")
+            next.clicked()
+            compare(loader.source.toString(), "", "the set is gone after the last page")
+            compare(window.settings.lastSeenHighlightsVersion, "6.60")
+            tryVerify(() => !window.featuresHighlightIsOpen)
+        }
+
+        // --- Back and the page contract --------------------------------------------
+
+        function test_back_data() {
+            return [
+                { tag: "plain page", pages: [{}], depth: 1, dialog: false },
+                { tag: "back to the device list from deep",
+                  pages: [{}, {}, { backToDeviceList: true }], depth: 1, dialog: false },
+                { tag: "keep active stays with a notice", pages: [{ keepActive: "Busy" }],
+                  depth: 2, dialog: true },
+                { tag: "warn before pop asks", pages: [{}, { warnBeforePop: "Sure?" }], depth: 3,
+                  dialog: true },
+                { tag: "custom back action gets the press", pages: [{ customBackAction: true }],
+                  depth: 2, dialog: false, backPressed: 1 }
+            ]
+        }
+
+        function test_back(data) {
+            const window = makeWindow()
+            let top = null
+            for (const properties of data.pages)
+                top = push(window, properties)
+            let pressed = 0
+            top.backPressed.connect(() => ++pressed)
+            verify(backShortcut(window).enabled)
+            window.handleBackKey()
+            tryVerify(() => !window.stackView.busy)
+            compare(window.stackView.depth, data.depth)
+            const dialog = keepDialog(window)
+            compare(dialog !== null && dialog.visible, data.dialog)
+            compare(pressed, data.backPressed || 0)
+            closeKeepDialog(window)
+        }
+
+        function test_backRequestedIsOfferedFirst() {
+            const window = makeWindow()
+            push(window)
+            let claim = true
+            const listener = (event) => { if (claim) event.accepted = true }
+            window.backRequested.connect(listener)
+            window.handleBackKey()
+            compare(window.stackView.depth, 2, "a claimed key leaves the page alone")
+            claim = false
+            window.handleBackKey()
+            tryVerify(() => window.stackView.depth === 1)
+            window.backRequested.disconnect(listener)
+        }
+
+        function test_backKeyDisabledPageTurnsTheShortcutOff() {
+            const window = makeWindow()
+            const page = push(window, { backKeyDisabled: true })
+            verify(!backShortcut(window).enabled)
+            page.backKeyDisabled = false
+            verify(backShortcut(window).enabled)
+        }
+
+        function test_pushFromAHeldPageOpensNothing() {
+            const window = makeWindow()
+            push(window, { warnBeforePop: "Unsaved" })
+            compare(window.pushPage([pageComponent, {}]), null)
+            compare(window.stackView.depth, 2)
+            closeKeepDialog(window)
+        }
+
+        function test_warnedPageIsPoppedOnOk() {
+            const window = makeWindow()
+            push(window, { warnBeforePop: "Unsaved" })
+            window.back()
+            const dialog = keepDialog(window)
+            tryVerify(() => dialog.opened)
+            dialog.accept()
+            tryVerify(() => window.stackView.depth === 1)
+        }
+
+        function test_missingPageOpensAPlaceholder() {
+            const window = makeWindow()
+            const page = window.pushPage(window.pageArgument("PageNoSuchThing.qml",
+                                                             { bindPrefix: "uid" }))
+            verify(page)
+            compare(page.missingPage, "PageNoSuchThing.qml")
+            compare(page.bindPrefix, "uid")
+            compare(window.pageComponent("../x; evil"), null, "only plain type names")
+        }
+
+        // --- Safe areas, overlay ---------------------------------------------------
+
+        function test_statusBarValues_data() {
+            return [
+                { tag: "window not under the title bar", top: 30, bottom: 40, under: false,
+                  ios: false, android: false, values: { statusBarHeight: 16 } },
+                { tag: "excessive top inset is capped", top: 80, bottom: 0, under: true,
+                  ios: false, android: false,
+                  values: { statusBarHeight: 56, safeAreaTop: 56, safeAreaBottom: 0,
+                            safeAreaBottomCustom: 0 } },
+                { tag: "small bottom inset gives no band", top: 24, bottom: 15, under: true,
+                  ios: false, android: true,
+                  values: { statusBarHeight: 24, safeAreaTop: 24, safeAreaBottom: 0,
+                            safeAreaBottomCustom: 20, maxSafeAreaBottom: 15 } },
+                { tag: "android navigation band", top: 24, bottom: 48, under: true, ios: false,
+                  android: true,
+                  values: { statusBarHeight: 24, safeAreaTop: 24, safeAreaBottom: 48,
+                            safeAreaBottomCustom: 0, maxSafeAreaBottom: 48 } },
+                { tag: "ios never keeps a band", top: 47, bottom: 34, under: true, ios: true,
+                  android: false,
+                  values: { statusBarHeight: 47, safeAreaTop: 47, safeAreaBottom: 0,
+                            safeAreaBottomCustom: 20, maxSafeAreaBottom: 34 } }
+            ]
+        }
+
+        function test_statusBarValues(data) {
+            const window = makeWindow()
+            compare(window.statusBarValues(data.top, data.bottom, data.under, data.ios,
+                                           data.android, 0), data.values)
+        }
+
+        function test_overlayActive() {
+            const window = makeWindow()
+            verify(!window.isOverlayActive)
+            window.overlayPreparing = true
+            verify(window.isOverlayActive)
+            window.overlayPreparing = false
+            window.appEventsItem.ensureDialogs()
+            const dialog = window.appEventsItem.genericDialog
+            dialog.open()
+            tryVerify(() => window.isOverlayActive, 2000, "an open dialog covers the pages")
+            dialog.close()
+            tryVerify(() => !window.isOverlayActive)
+            window._drawerItem.open()
+            tryVerify(() => window.isOverlayActive, 2000, "the open drawer covers the pages")
+            window._drawerItem.close()
+            tryVerify(() => !window.isOverlayActive)
+        }
+
+        // --- Application-wide events ------------------------------------------------
+
+        function test_quickConnectCutsBack_data() {
+            return [
+                { tag: "serial number", serial: "HQ1234", installation: "", id: "",
+                  signal: "startDiscovery", depth: 1 },
+                { tag: "no serial number", serial: "", installation: "", id: "",
+                  signal: "startDiscovery", depth: 3 },
+                { tag: "installation found", serial: "", installation: "uid", id: "42",
+                  signal: "remoteInstallationChanged", depth: 1 },
+                { tag: "installation without id", serial: "", installation: "uid", id: "",
+                  signal: "remoteInstallationChanged", depth: 3 },
+                { tag: "id without installation", serial: "", installation: "", id: "42",
+                  signal: "remoteInstallationChanged", depth: 3 }
+            ]
+        }
+
+        function test_quickConnectCutsBack(data) {
+            const window = makeWindow()
+            const link = createTemporaryObject(quickConnectComponent, root, {
+                serialNumber: data.serial, remoteInstallation: data.installation,
+                remoteInstallationId: data.id })
+            window.appEventsItem.quickConnect = link
+            push(window)
+            push(window, { warnBeforePop: "Unsaved changes" })
+            link[data.signal]()
+            compare(window.stackView.depth, data.depth)
+            const dialog = keepDialog(window)
+            verify(!(dialog && dialog.visible), "the pages are not asked")
+        }
+
+        function test_incomingFile_data() {
+            return [
+                { tag: "settings file", path: "/data/settings/My file.vozo", type: 1,
+                  title: "Settings file", text: "File \"My file.vozo\" added to the settings library" },
+                { tag: "firmware file names the last segment", path: "a/b/c/fw.dup", type: 0,
+                  title: "Firmware file", start: "File \"fw.dup\" added to the firmware library." },
+                { tag: "markup in a name is text", path: "/x/<img src=x>.vozo", type: 1,
+                  title: "Settings file",
+                  text: "File \"&lt;img src=x&gt;.vozo\" added to the settings library" },
+                { tag: "other type", path: "/x/y.bin", type: 7, title: "" }
+            ]
+        }
+
+        function test_incomingFile(data) {
+            const window = makeWindow()
+            const handler = createTemporaryObject(fileHandlerComponent, root)
+            window.appEventsItem.fileHandler = handler
+            window.appEventsItem.ensureDialogs()
+            const dialog = window.appEventsItem.genericDialog
+            dialog.title = ""
+            handler.incomingURL(data.path, data.type)
+            compare(dialog.title, data.title)
+            if (data.title === "") {
+                verify(!dialog.visible)
+                return
+            }
+            if (data.text !== undefined)
+                compare(dialog.text, data.text)
+            else
+                verify(dialog.text.startsWith(data.start), dialog.text)
+            tryVerify(() => dialog.opened)
+            dialog.close()
+        }
+
+        function test_portalErrors_data() {
+            return [
+                { tag: "dbus broker", signal: "dbusMqttBrokerError", args: ["#R1", "Refused"],
+                  title: "DBUS-MQTT",
+                  text: "Error connecting to the Dbus broker. Live updates will not be available. Refused\nError Code: #R1" },
+                { tag: "rpc broker", signal: "mqttRpcBrokerError", args: ["", "Gone"],
+                  title: "MQTT-RPC",
+                  text: "Unable to connect to the RPC broker. Configuring the device is not possible. Gone" },
+                { tag: "rpc time-out hides the message", signal: "mqttRpcBrokerError",
+                  args: ["#R999", "whatever"], title: "MQTT-RPC",
+                  text: "Unable to retrieve the list of devices, the attempt timed out." },
+                { tag: "portal without code", signal: "qpnError", args: [""], title: "QPN",
+                  text: "An error occured attempting to connect to the QPN portal.\nPlease check your network connection and try again." },
+                { tag: "portal sign-in", signal: "qpnError", args: ["#R204"], title: "QPN",
+                  text: "An error occured attempting to connect to the QPN portal.\nPlease sign in to QPN again.\nError Code: #R204." },
+                { tag: "remote update", signal: "mqttUpdateError", args: [],
+                  title: "Remote Update", text: "An error occured attempting to update the device." },
+                { tag: "markup in a message", signal: "dbusMqttBrokerError",
+                  args: ["", "<a href='x'>x</a>"], title: "DBUS-MQTT",
+                  text: "Error connecting to the Dbus broker. Live updates will not be available. <a href='x'>x</a>",
+                  shown: "&lt;a href=&#39;x&#39;&gt;x&lt;/a&gt;" }
+            ]
+        }
+
+        function test_portalErrors(data) {
+            const window = makeWindow()
+            const mqtt = createTemporaryObject(mqttComponent, root)
+            window.appEventsItem.mqttController = mqtt
+            mqtt[data.signal].apply(mqtt, data.args)
+            const dialog = window.appEventsItem.mqttError
+            compare(dialog.title, data.title)
+            compare(dialog.message, data.text)
+            if (data.shown !== undefined)
+                verify(dialog.text.indexOf(data.shown) !== -1, dialog.text)
+            tryVerify(() => dialog.opened)
+            dialog.close()
+        }
+
+        function test_signOutSurvivesALaterError() {
+            const window = makeWindow()
+            const mqtt = createTemporaryObject(mqttComponent, root)
+            window.appEventsItem.mqttController = mqtt
+            mqtt.qpnError("#R204")
+            mqtt.dbusMqttBrokerError("#R3", "Down")
+            const dialog = window.appEventsItem.mqttError
+            compare(dialog.title, "DBUS-MQTT")
+            tryVerify(() => dialog.opened)
+            dialog.accept()
+            compare(mqtt.signOuts, 1)
+            verify(!dialog.shouldSignOut)
+        }
+
+        function test_releaseNotesPreview() {
+            const window = makeWindow()
+            const handler = createTemporaryObject(urlHandlerComponent, root)
+            window.appEventsItem.urlHandler = handler
+            handler.releaseNotes(0xA389, 0x0417FF, "Fixes")
+            tryVerify(() => window.stackView.depth === 2 && !window.stackView.busy)
+            const page = window.stackView.currentItem
+            const expected = Products.getDeviceDetails(0xA389).firmwareUpdatePage
+            if (page.missingPage !== undefined) {
+                compare(page.missingPage, expected)
+            } else {
+                verify(page.isDemoPage)
+                compare(page.releaseNotes, "Fixes")
+            }
+        }
+
+        function test_updateDownload() {
+            const window = makeWindow()
+            const checker = createTemporaryObject(updateCheckerComponent, root)
+            window.appEventsItem.selfUpdateChecker = checker
+            checker.signalUpdateDownloadStarted("v7.0")
+            const dialog = window.appEventsItem.updateInProgressDialog
+            tryVerify(() => dialog.opened)
+            const bar = findChild(dialog.contentItem, "updateProgressBar")
+            verify(!bar.visible, "no progress yet")
+            checker.downloadUpdateProgress = 45
+            verify(bar.visible)
+            compare(bar.value, 0.45)
+            dialog.reject()
+            compare(checker.aborts, 1)
+        }
+
+        // --- Left panel --------------------------------------------------------------
+
+        function panelRow(window, index) {
+            const list = findChild(window.drawerPanelItem, "leftPanelList")
+            tryVerify(() => list.itemAtIndex(index) !== null)
+            return list.itemAtIndex(index)
+        }
+
+        function test_panelRows() {
+            const window = makeWindow()
+            const panel = window.drawerPanelItem
+            const titles = []
+            for (let i = 0; i < panel.rowModel.count; ++i)
+                titles.push(panel.rowModel.get(i).title)
+            compare(titles, ["Devices", "Demo library", "Orlin log converter",
+                             "Open settings file", "Batch program", "Settings", "Help"])
+            compare(panel.rowModel.get(6).source,
+                    "https://" + Utils.shortLinkHost + "/TamseloConnect-manual")
+            panel.desktopRows = false
+            compare(panel.rowModel.count, 6)
+            compare(panel.rowModel.get(0).title, "Devices list")
+            compare(panel.rowModel.get(2).source, "PageSettingsFilesManager.qml")
+            panel.desktopRows = true
+        }
+
+        function test_settingsBadgeFollowsTheUpdateChecker() {
+            const window = makeWindow()
+            const checker = createTemporaryObject(updateCheckerComponent, root)
+            window.drawerPanelItem.selfUpdateChecker = checker
+            const row = panelRow(window, 5)
+            verify(!row.showBadge)
+            checker.isThereANewVersion = true
+            verify(row.showBadge)
+            verify(!panelRow(window, 1).showBadge)
+        }
+
+        function test_pageRowReturnsToTheListFirst() {
+            const window = makeWindow()
+            window._drawerItem.open()
+            tryVerify(() => window._drawerItem.opened)
+            panelRow(window, 1).clicked()
+            tryVerify(() => !window.stackView.busy)
+            compare(window.stackView.depth, 2)
+            compare(window.drawerPanelItem.currentIndex, 1)
+            tryVerify(() => !window._drawerItem.visible, 2000, "a page row closes the drawer")
+            const first = window.stackView.currentItem
+            push(window)
+            panelRow(window, 1).clicked()
+            tryVerify(() => !window.stackView.busy)
+            compare(window.stackView.depth, 2, "device list and a fresh page")
+            verify(window.stackView.currentItem !== first)
+            panelRow(window, 0).clicked()
+            tryVerify(() => window.stackView.depth === 1)
+            compare(window.drawerPanelItem.currentIndex, 0)
+        }
+
+        function test_heldPageStopsARow() {
+            const window = makeWindow()
+            push(window, { warnBeforePop: "Unsaved" })
+            panelRow(window, 4).clicked()
+            compare(window.stackView.depth, 2, "neither the return nor the push")
+            closeKeepDialog(window)
+        }
+
+        function test_helpRowOpensTheManual() {
+            const window = makeWindow()
+            TestOpenedUrls.clear()
+            window._drawerItem.open()
+            tryVerify(() => window._drawerItem.opened)
+            panelRow(window, 6).clicked()
+            compare(TestOpenedUrls.urls.length, 1)
+            verify(TestOpenedUrls.urls[0].startsWith(
+                       "https://" + Utils.shortLinkHost + "/TamseloConnect-manual?lang="),
+                   TestOpenedUrls.urls[0])
+            compare(window.drawerPanelItem.currentIndex, 6)
+            verify(window._drawerItem.opened, "the drawer stays open")
+            window._drawerItem.close()
+        }
+
+        function test_settingsFile_data() {
+            return [
+                { tag: "not a settings file", file: ":/qml/Main.qml", depth: 1,
+                  text: "Error loading file:<br><br>#2 Invalid settings file" },
+                { tag: "several products", file: ":/settings_files/battery_monitors.vozo",
+                  depth: 1, contains: "several products" },
+                { tag: "demo of one product",
+                  file: ":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo",
+                  depth: 2, text: "" }
+            ]
+        }
+
+        function test_settingsFile(data) {
+            const window = makeWindow()
+            const panel = window.drawerPanelItem
+            verify(panel.settingsManager, "the real settings manager")
+            window._drawerItem.open()
+            tryVerify(() => window._drawerItem.opened)
+            panel.openSettingsFile(data.file)
+            tryVerify(() => !window.stackView.busy)
+            compare(window.stackView.depth, data.depth)
+            if (data.text !== undefined && data.text !== "")
+                compare(panel.infoDialog.text, data.text)
+            if (data.contains !== undefined)
+                verify(panel.infoDialog.text.indexOf(data.contains) !== -1, panel.infoDialog.text)
+            if (data.depth === 2) {
+                verify(window.stackView.currentItem.bindPrefix.indexOf(".faketarget_") !== -1,
+                       window.stackView.currentItem.bindPrefix)
+                tryVerify(() => !window._drawerItem.visible)
+                // The demo device goes with the page.
+                window.back()
+                tryVerify(() => window.stackView.depth === 1 && !window.stackView.busy)
+                TestTree.clear()
+            } else {
+                verify(window._drawerItem.opened, "the drawer stays open")
+                tryVerify(() => panel.infoDialog.opened)
+                panel.infoDialog.close()
+            }
+        }
+
+        // --- Onboarding --------------------------------------------------------------
+
+        function test_onboardingOncePerSet() {
+            setOnboardingSeen(false)
+            let window = makeWindow()
+            const popup = window.onboardingPopupItem
+            const loader = window.onboardingLoaderItem
+            tryVerify(() => popup.opened && loader.item !== null)
+            verify(loader.item.isGeneral)
+            compare(loader.item.count, 4)
+            tryVerify(() => window._drawerItem.opened, 2000, "the panel opens beside it")
+            const panel = window.drawerPanelItem
+            const next = findChild(loader.item, "onboardingNextButton")
+            for (let page = 1; page < 4; ++page) {
+                next.clicked()
+                compare(panel.currentIndex, page, "each page highlights its row")
+            }
+            next.clicked()
+            // The devices set follows the general one at once.
+            tryVerify(() => loader.item !== null && !loader.item.isGeneral
+                      && loader.item.setting === "onboardingDevicesSeen")
+            verify(panel.onboardingSettings.onboardingGeneralSeen)
+            tryVerify(() => popup.opened)
+            findChild(loader.item, "onboardingSkipButton").clicked()
+            tryVerify(() => !popup.visible)
+            verify(panel.onboardingSettings.onboardingDevicesSeen)
+
+            // A row's set shows the first time only.
+            panelRow(window, 1).clicked()
+            tryVerify(() => popup.opened && loader.item !== null
+                      && loader.item.setting === "onboardingDemoSeen")
+            popup.close()
+            tryVerify(() => !popup.visible)
+            verify(panel.onboardingSettings.onboardingDemoSeen)
+            panelRow(window, 0).clicked()
+            panelRow(window, 1).clicked()
+            wait(50)
+            verify(!popup.visible, "seen sets stay away")
+            window.destroy()
+            wait(0)
+
+            window = makeWindow()
+            wait(100)
+            verify(!window.onboardingPopupItem.visible, "the next start shows nothing")
+            verify(!window._drawerItem.visible)
+        }
+    }
+}
