@@ -277,7 +277,8 @@ Rectangle {
             }
             VLabel {
                 objectName: "secondLineLabel"
-                Layout.preferredWidth: parent.width - 32
+                Layout.fillWidth: true
+                Layout.rightMargin: 32
                 text: root.secondLineText
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere

@@ -125,7 +125,8 @@ Rectangle {
                 font.pixelSize: 16
             }
             VLabel {
-                Layout.preferredWidth: parent.width - 32
+                Layout.fillWidth: true
+                Layout.rightMargin: 32
                 text: root.product.model
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere

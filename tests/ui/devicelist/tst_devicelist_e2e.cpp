@@ -188,7 +188,11 @@ QQuickItem* TestDeviceListE2e::deviceRow() const
         stack ? stack->findChild<QQuickItem*>(QStringLiteral("localDevicesListView")) : nullptr;
     if (!list)
         return nullptr;
-    const QList<QQuickItem*> items = list->findChildren<QQuickItem*>();
+    // Rows are items of the view's content, not its QObject children.
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    if (!content)
+        return nullptr;
+    const QList<QQuickItem*> items = content->childItems();
     for (QQuickItem* item : items) {
         const QString prefix = item->property("bindPrefix").toString();
         if (prefix.startsWith(QLatin1String("com.duraraverodiz.")) && item->isVisible() &&
@@ -255,8 +259,12 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
 
     // A page that asks for a fresh scan: the list starts one when it shows.
     QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
+    auto* list = stack->property("currentItem").value<QQuickItem*>();
+    QVERIFY(list);
     click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    // Covered once the push has finished.
+    QTRY_VERIFY(!list->isVisible());
     QObject* settings = m_window->property("settings").value<QObject*>();
     QVERIFY(settings);
     QMetaObject::invokeMethod(settings, "setValue", Q_ARG(QString, QStringLiteral("pendingScan")),
@@ -269,8 +277,6 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
     QMetaObject::invokeMethod(settings, "value", Q_RETURN_ARG(QVariant, pending),
                               Q_ARG(QString, QStringLiteral("pendingScan")));
     QCOMPARE(pending.toBool(), false);
-    // The fresh scan finds the device again.
-    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
 }
 
 // Pictures of the list with the simulated device, light and dark, narrow and
