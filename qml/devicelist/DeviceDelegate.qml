@@ -247,16 +247,20 @@ Rectangle {
             fillMode: Image.PreserveAspectFit
             visible: root.isConnectableDevice
         }
-        Desaturate {
-            // The grey icon of a device that refuses connections.
+        Loader {
+            // The grey icon of a device that refuses connections; made only
+            // for such rows, as the effect is costly per row.
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             Layout.leftMargin: 16
             Layout.topMargin: 16
             Layout.alignment: Qt.AlignTop | Qt.AlignLeft
-            source: productIcon
-            desaturation: 1.0
-            visible: !root.isConnectableDevice
+            active: !root.isConnectableDevice
+            visible: active
+            sourceComponent: Desaturate {
+                source: productIcon
+                desaturation: 1.0
+            }
         }
 
         ColumnLayout {
@@ -315,28 +319,36 @@ Rectangle {
             id: menuButton
             objectName: "menuButton"
             Layout.rightMargin: VStyle.isDesktop ? 4 : 0
+            // Made on first use: most rows never open it.
+            property Menu rowMenu: null
             visible: root.showPinReset || root.showForgetOption
             contentItem: IconFont {
                 name: "more_vert"
                 color: Material.color(Material.Grey)
             }
-            onClicked: rowMenu.open()
+            onClicked: {
+                if (!rowMenu)
+                    rowMenu = rowMenuComponent.createObject(menuButton)
+                rowMenu.open()
+            }
+        }
+    }
 
-            Menu {
-                id: rowMenu
-                y: menuButton.height
-                MenuItem {
-                    text: qsTr("Reset PIN code")
-                    height: visible ? 48 : 0
-                    visible: root.showPinReset
-                    onTriggered: root.resetPin()
-                }
-                MenuItem {
-                    text: qsTr("Forget")
-                    height: visible ? 48 : 0
-                    visible: root.showForgetOption
-                    onTriggered: root.forgetDevice()
-                }
+    Component {
+        id: rowMenuComponent
+        Menu {
+            y: parent ? parent.height : 0
+            MenuItem {
+                text: qsTr("Reset PIN code")
+                height: visible ? 48 : 0
+                visible: root.showPinReset
+                onTriggered: root.resetPin()
+            }
+            MenuItem {
+                text: qsTr("Forget")
+                height: visible ? 48 : 0
+                visible: root.showForgetOption
+                onTriggered: root.forgetDevice()
             }
         }
     }

@@ -160,15 +160,24 @@ Rectangle {
                 name: "more_vert"
                 color: Material.color(Material.Grey)
             }
-            onClicked: favoriteMenu.open()
-            Menu {
-                id: favoriteMenu
-                y: menuButton.height
-                MenuItem {
-                    height: 48
-                    text: root.favorite === 1 ? qsTr("Remove from favorites") : qsTr("Add to favorites")
-                    onTriggered: root._mqtt.setInstalationIsFavorite(String(root.idSite), root.favorite !== 1)
-                }
+            // Made on first use: most rows never open it.
+            property Menu favoriteMenu: null
+            onClicked: {
+                if (!favoriteMenu)
+                    favoriteMenu = favoriteMenuComponent.createObject(menuButton)
+                favoriteMenu.open()
+            }
+        }
+    }
+
+    Component {
+        id: favoriteMenuComponent
+        Menu {
+            y: parent ? parent.height : 0
+            MenuItem {
+                height: 48
+                text: root.favorite === 1 ? qsTr("Remove from favorites") : qsTr("Add to favorites")
+                onTriggered: root._mqtt.setInstalationIsFavorite(String(root.idSite), root.favorite !== 1)
             }
         }
     }

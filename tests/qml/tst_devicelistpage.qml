@@ -463,6 +463,22 @@ Item {
             trouble.executeAction("bogus")
         }
 
+        // Without a gateway session for the id both session reasons show.
+        function test_gatewayTroubleshootingWithoutSession() {
+            createWindow()
+            var trouble = window.pushPage([Qt.resolvedUrl("qrc:/qml/devicelist/PageNoMqttDeviceTroubleshooting.qml"),
+                                           { bindPrefix: "com.duraraverodiz.orlin.none" }])
+            verify(trouble)
+            tryCompare(window.stackView, "busy", false)
+            var reasons = child(trouble, "reasonsColumn")
+            var shown = 0
+            for (var i = 0; i < reasons.children.length; ++i)
+                shown += reasons.children[i].visible ? 1 : 0
+            compare(shown, 5)
+            mouseClick(child(trouble, "closeButton"))
+            tryCompare(window.stackView, "depth", 1)
+        }
+
         // ------------------------------------------------------- list view
 
         function fillAnchorModel(n) {
