@@ -192,6 +192,23 @@ Item {
             compare(page.startScanTsArray.length, 0)
         }
 
+        // Catalogue page names to the page files of the module's folders.
+        function test_pageUrl_data() {
+            return [
+                { tag: "page of this folder", name: "PageCantSeeMyDevice.qml",
+                  url: "qrc:/qml/devicelist/PageCantSeeMyDevice.qml" },
+                { tag: "page of another folder", name: "SettingsPage.qml",
+                  url: "qrc:/qml/devicesettings/SettingsPage.qml" },
+                { tag: "not built yet", name: "PageNoSuchProduct.qml", url: "" },
+                { tag: "a path", name: "../devicelist/DeviceList.qml", url: "" },
+                { tag: "empty", name: "", url: "" }
+            ]
+        }
+
+        function test_pageUrl(data) {
+            compare(ProductsHelper.pageUrl(data.name), data.url)
+        }
+
         // ------------------------------------------------------------- rows
 
         function test_rowOpensPageAndEscReturns() {
