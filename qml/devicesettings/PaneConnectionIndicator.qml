@@ -20,7 +20,7 @@ Pane {
     property string connectingText: _demo ? qsTr("Creating product") : qsTr("Connecting")
 
     // The factory Bluetooth PIN of the devices, printed on their labels.
-    readonly property string _defaultPin: "472915"
+    readonly property string _defaultPin: Utils.defaultBlePin
 
     width: 300
     anchors.centerIn: parent

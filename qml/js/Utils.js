@@ -16,6 +16,24 @@ var appLangCode = ""
 // link handler, so it stays one line of this form.
 var shortLinkHost = "go.tamselo.example"
 
+// The Bluetooth PIN every product leaves the factory with.
+var defaultBlePin = "472915"
+
+// Part and serial numbers from a scanned code go into a link path: only plain
+// product identifiers pass, so a crafted code cannot steer the link elsewhere.
+function isProductIdentifier(text) {
+    return typeof text === "string" && /^[A-Za-z0-9][A-Za-z0-9._-]{0,39}$/.test(text)
+}
+
+// The product support page of one unit; empty unless both numbers are plain
+// product identifiers.
+function productSupportLink(partNumber, serialNumber) {
+    if (!isProductIdentifier(partNumber) || !isProductIdentifier(serialNumber))
+        return ""
+    return "https://" + shortLinkHost + "/ps/" + encodeURIComponent(partNumber) + "/"
+            + encodeURIComponent(serialNumber) + "/"
+}
+
 // ---------------------------------------------------------------------------
 // Item paths
 

@@ -1,6 +1,7 @@
 #include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
+#include "KxDeviceScanner.h"
 #include "KxQItemChildModel.h"
 #include "KxQItemListModel.h"
 #include "KxQItemServiceFilter.h"
@@ -16,6 +17,8 @@
 #include "QuickPageSetup.h"
 #include "SettingsManager.h"
 #include "StartupCommon.h"
+#include "ScriptedQuickConnect.h"
+#include "Translations.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
@@ -87,6 +90,9 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        // Pages keep their choices in the settings store: a run of its own.
+        qputenv("XDG_CONFIG_HOME", m_configDir.path().toLocal8Bit());
+        ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
         quickpage::prepareApplication(QStringLiteral("tst_qml"));
         qmlRegisterType<KxQItemTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemTableModel");
         qmlRegisterType<KxQItemSortTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemSortTableModel");
@@ -126,10 +132,29 @@ public slots:
         m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
         engine->rootContext()->setContextProperty(QStringLiteral("SettingsManager"),
                                                   m_settingsManager.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
+        m_translations = std::make_unique<Translations>();
+        engine->rootContext()->setContextProperty(QStringLiteral("Translations"),
+                                                  m_translations.get());
+        // The real scanner with no transports but serial, and no serial port:
+        // its scanning window is what the device list follows.
+        m_scanner =
+            std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), nullptr, nullptr, nullptr);
+        m_scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
+        m_scanner->setScanningWindowMs(300);
+        engine->rootContext()->setContextProperty(QStringLiteral("DeviceDiscovery"),
+                                                  m_scanner.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("QuickConnectFromQR"),
+                                                  &m_quickConnect);
     }
 
 private:
+    QTemporaryDir m_configDir;
     KxQmlTestTree m_tree;
+    ProductsHelper m_productsHelper;
+    std::unique_ptr<Translations> m_translations;
+    std::unique_ptr<KxDeviceScanner> m_scanner;
+    ScriptedQuickConnect m_quickConnect;
     std::unique_ptr<OpenedUrls> m_openedUrls;
     DesktopColorScheme m_colorScheme{false};
     QTemporaryDir m_storeDir;

@@ -1,6 +1,8 @@
 #include "ProductsHelper.h"
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
@@ -77,4 +79,27 @@ bool ProductsHelper::isStrevin(unsigned long productId)
 QString ProductsHelper::modelFromType(unsigned long productId)
 {
     return mProducts.value(productId).value(QLatin1String("model")).toString();
+}
+
+QString ProductsHelper::pageUrl(const QString& fileName)
+{
+    // Resources do not change during the run: the folders are walked once.
+    static const QHash<QString, QString> pages = [] {
+        QHash<QString, QString> found;
+        QDirIterator it(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QFileInfo(path).fileName();
+            // The first of two pages of one name wins, in a fixed order.
+            if (!found.contains(name) || path < found.value(name))
+                found.insert(name, path);
+        }
+        return found;
+    }();
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
+        fileName.contains(QLatin1Char('\\')))
+        return {};
+    const QString path = pages.value(fileName);
+    return path.isEmpty() ? QString() : QStringLiteral("qrc") + path;
 }

@@ -42,6 +42,12 @@ public:
     // The row's "model"; empty when the id or the key is missing.
     static QString modelFromType(unsigned long productId);
 
+    // The catalogue names device pages by file name, while the pages live in
+    // the folder of their area under qrc:/qml. The URL of the page file of
+    // that name, or empty while no such page is built into the program.
+    // Plain file names only: anything with a path separator gives empty.
+    Q_INVOKABLE static QString pageUrl(const QString& fileName);
+
 private:
     static QHash<unsigned long, QJsonObject> mProducts;
 };

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import qml
+
+// The scrolling list of both tabs of the device list. It reads the members of
+// the page that creates it by name (firstScan, scanEnded, listItemHeigh,
+// searchPane, root) and keeps the device at the top of the viewport in place
+// while rows come and go around it.
+ListView {
+    id: listView
+
+    // Appended to translated texts so they follow a change of language.
+    readonly property string _tr: typeof Translations !== "undefined" ? Translations.translationEvent : ""
+    // The members of the host page this view reads, by name.
+    readonly property bool _firstScan: typeof firstScan !== "undefined" ? firstScan : true
+    readonly property bool _scanEnded: typeof scanEnded !== "undefined" ? scanEnded : false
+    readonly property real _rowHeight: typeof listItemHeigh !== "undefined" ? listItemHeigh : 72
+    // Capacity of the empty test: the footer plus one row and its heading.
+    readonly property int _minimumVisible: footerItem && footerItem.visible ? 3 : 2
+    property int _visibleChildren: 0
+    readonly property bool noDevicesFound: !_firstScan && _scanEnded
+                                           && _visibleChildren < _minimumVisible
+    property string anchorKey: ""
+    property real anchorOffset: 0
+    property bool restoringAnchor: false
+    // Counts restores that moved the view, so a test can tell one pass from three.
+    property int restoreCount: 0
+
+    function _countVisibleChildren() {
+        var n = 0
+        var children = contentItem.children
+        for (var i = 0; i < children.length; ++i)
+            if (children[i].visible)
+                ++n
+        _visibleChildren = n
+    }
+
+    function captureAnchor() {
+        if (restoringAnchor || atYBeginning) {
+            anchorKey = ""
+            return
+        }
+        var index = indexAt(width / 2, contentY + 1)
+        var item = index >= 0 ? itemAtIndex(index) : null
+        if (item && item.bindPrefix !== undefined && item.bindPrefix !== "") {
+            anchorKey = item.bindPrefix
+            anchorOffset = item.y - contentY
+        } else {
+            anchorKey = ""
+        }
+    }
+
+    function restoreAnchor() {
+        if (anchorKey === "")
+            return
+        for (var i = 0; i < count; ++i) {
+            var item = itemAtIndex(i)
+            if (!item || item.bindPrefix !== anchorKey)
+                continue
+            restoringAnchor = true
+            contentY = item.y - anchorOffset
+            returnToBounds()
+            restoringAnchor = false
+            ++restoreCount
+            return
+        }
+    }
+
+    spacing: 0
+    clip: true
+    cacheBuffer: 640
+    anchors.top: parent ? parent.top : undefined
+    anchors.bottom: parent ? parent.bottom : undefined
+
+    onCountChanged: Qt.callLater(restoreAnchor)
+
+    // Children come and go (rows, headings); rows also report their own
+    // visibility (a filter hides them). Counted once per pass of the loop.
+    Connections {
+        target: listView.contentItem
+        function onChildrenChanged() { Qt.callLater(listView._countVisibleChildren) }
+    }
+    Component.onCompleted: _countVisibleChildren()
+
+    delegate: DeviceDelegate {
+        width: ListView.view ? ListView.view.width : 0
+        bindPrefix: model.path
+        isOrlinChild: false
+        isLocalMqttDevice: model.isLocalMqttDevice
+        isKnownProduct: model.isKnownProduct
+        filter: searchPane.text !== "" ? searchPane.text : searchPane.preeditText
+        delegateHeight: show ? listView._rowHeight : 0
+        onVisibleChanged: {
+            // Also called while the row goes, when the view may be gone.
+            if (listView)
+                Qt.callLater(listView._countVisibleChildren)
+        }
+    }
+
+    footer: Rectangle {
+        width: listView.width
+        height: VStyle.useLargeScreenLayout ? 0 : listView._rowHeight
+        visible: !VStyle.useLargeScreenLayout
+        color: VStyle.backgroundPrimaryColor
+    }
+
+    ScrollBar.vertical: ScrollBar {
+        interactive: VStyle.isDesktop && (hovered || pressed)
+        policy: VStyle.isDesktop && listView.contentHeight > listView.height
+                ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    }
+
+    Column {
+        id: emptyState
+        objectName: "emptyState"
+        parent: listView.contentItem
+        width: listView.width
+        y: Math.max(0, (listView.height - height) / 2)
+        spacing: 16
+        visible: listView.noDevicesFound
+
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: "qrc:/theme/ic_battery_sad.svg"
+            width: 98
+            sourceSize.width: 98
+            fillMode: Image.PreserveAspectFit
+            opacity: 0.24
+        }
+
+        VLabel {
+            x: 32
+            width: parent.width - 32 - 34
+            text: qsTr("No devices found") + _tr
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.styleName: "Medium"
+            font.pixelSize: 24
+            opacity: 0.26
+        }
+
+        VButton {
+            objectName: "emptyStateAdviceButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: 48
+            visible: listView.noDevicesFound
+            flat: true
+            Material.elevation: 0
+            Material.background: VStyle.backgroundPrimaryColor
+            Material.foreground: VStyle.backgroundProfileContrastColor
+            font.styleName: "Medium"
+            contentItem: VLabel {
+                text: qsTr("Don't see the product you were looking for?") + _tr
+                color: VStyle.auxTextColor
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: pushPage([Qt.resolvedUrl("PageCantSeeMyDevice.qml"), {
+                                     bindPrefix: root.bindPrefix
+                                 }])
+        }
+    }
+}

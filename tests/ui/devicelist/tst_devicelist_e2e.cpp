@@ -1,0 +1,315 @@
+// The device list as the program runs it, over the real device scanner, hub
+// and item service, with a simulated device on a pseudo terminal that the
+// scanner finds through TAMSELO_EXTRA_SERIAL_PORTS: the first scan, the
+// device's row with its name and icon, a tap that opens its page and pauses
+// the scan, Esc back to the list and the scan resumed, and a fresh scan asked
+// for through the pendingScan setting. The Bluetooth transport is a recorder
+// behind the scanner's factory seam, so the scan controls can be seen.
+#include "DesktopColorScheme.h"
+#include "DevicesFilter.h"
+#include "DynamicHub.h"
+#include "KxDeviceScanner.h"
+#include "KxQItemListModel.h"
+#include "KxQItemService.h"
+#include "KxQItems.h"
+#include "KxScanTransport.h"
+#include "KxTransportFactory.h"
+#include "KxregDataTranslator.h"
+#include "ProductDb.h"
+#include "ProductsHelper.h"
+#include "QuickPageSetup.h"
+#include "Translations.h"
+#include "VuraviSimulator.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+constexpr int FindTimeoutMs = 15000;
+
+class RecordingBluetooth : public QObject, public KxIf::Interface, public KxScanTransport
+{
+public:
+    RecordingBluetooth(quint8 id, QStringList* log, QObject* parent)
+        : QObject(parent), KxIf::Interface(id), mLog(log)
+    {
+    }
+
+    KxIf::Interface& hubInterface() override { return *this; }
+    void startScan() override { mLog->append(QStringLiteral("start")); }
+    void stopScan() override { mLog->append(QStringLiteral("stop")); }
+    void resumeScan() override { mLog->append(QStringLiteral("resume")); }
+    bool scanActive() const override { return true; }
+
+    bool publishRequest(const KxIf::Message&) override { return false; }
+    bool setRequest(const KxIf::Message&) override { return false; }
+    int read(KxIf::Message&) override { return 0; }
+
+private:
+    QStringList* mLog;
+};
+
+class RecordingFactory : public KxTransportFactory
+{
+public:
+    explicit RecordingFactory(QStringList* log) : mLog(log) {}
+
+    KxScanTransport* createBluetooth(quint8 interfaceId, KxBleStorageInterface*,
+                                     const UpdateFinder*, QObject* parent,
+                                     std::function<void()>) override
+    {
+        return new RecordingBluetooth(interfaceId, mLog, parent);
+    }
+
+private:
+    QStringList* mLog;
+};
+
+} // namespace
+
+class TestDeviceListE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rowTapEscAndScanControl();
+    void cleanupTestCase();
+
+private:
+    QQuickItem* deviceRow() const;
+    void click(QQuickItem* item);
+    void saveShots();
+    int count(const QString& entry) const { return int(m_bleLog.count(entry)); }
+
+    QTemporaryDir m_home;
+    DesktopColorScheme m_colorScheme{false};
+    QStringList m_bleLog;
+    RecordingFactory m_factory{&m_bleLog};
+    ProductsHelper m_productsHelper;
+    std::unique_ptr<Translations> m_translations;
+    std::unique_ptr<VuraviSimulator> m_sim;
+    std::unique_ptr<KxIf::DynamicHub> m_hub;
+    std::unique_ptr<KxQItemService> m_service;
+    std::unique_ptr<KxDeviceScanner> m_scanner;
+    std::unique_ptr<ProductDb> m_productDb;
+    std::unique_ptr<KxQItemListModel> m_devices;
+    std::unique_ptr<DevicesFilter> m_localDevices;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_window;
+};
+
+void TestDeviceListE2e::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // A fresh settings store and product store for this run.
+    qputenv("XDG_CONFIG_HOME",
+            QDir(m_home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
+    quickpage::prepareApplication(QStringLiteral("tst_devicelist_e2e"));
+    KxregDataTranslator::init(QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
+                              QStringLiteral(":/ext/shared-definitions/json/item_list.json"),
+                              nullptr, nullptr);
+    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+
+    m_sim = std::make_unique<VuraviSimulator>();
+    QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
+    m_sim->setTextBlockInterval(0);
+    qputenv(KxDeviceScanner::ExtraPortsVariable, m_sim->portPath().toLocal8Bit());
+
+    // Wired as start-up wires the window run.
+    m_hub = std::make_unique<KxIf::DynamicHub>();
+    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), KxQItemService::Updaters());
+    m_service->setPublisher(m_hub.get());
+    m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
+    m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));
+    m_scanner = std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), nullptr, m_hub.get(),
+                                                  m_hub.get(), nullptr, &m_factory);
+    // Only the simulator: the machine's own ports stay out of the test.
+    m_scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
+    QObject::connect(m_service.get(), &KxQItemService::deviceRootItemSet, m_scanner.get(),
+                     &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
+
+    m_productDb = std::make_unique<ProductDb>(
+        ProductDb::Location{QDir(m_home.path()).filePath(QStringLiteral("data")), QString()});
+    m_devices = std::make_unique<KxQItemListModel>(*KxQItems::getRoot(), *m_productDb);
+    m_localDevices = std::make_unique<DevicesFilter>(
+        DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
+    m_localDevices->setSourceModel(m_devices.get());
+    m_translations = std::make_unique<Translations>();
+
+    m_engine = std::make_unique<QQmlEngine>();
+    quickpage::prepareEngine(*m_engine, m_colorScheme);
+    QQmlContext* context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("ProductsHelper"), &m_productsHelper);
+    context->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
+    context->setContextProperty(QStringLiteral("Translations"), m_translations.get());
+    context->setContextProperty(QStringLiteral("DeviceDiscovery"), m_scanner.get());
+    context->setContextProperty(QStringLiteral("localDevices"), m_localDevices.get());
+
+    QQmlComponent component(m_engine.get(), QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
+    m_window.reset(component.create());
+    QVERIFY2(m_window, qPrintable(component.errorString()));
+    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TestDeviceListE2e::cleanupTestCase()
+{
+    m_window.reset();
+    m_engine.reset();
+    m_scanner.reset();
+    m_hub->clearSubscribers();
+    m_hub->clearCtrlSubscribers();
+    m_localDevices.reset();
+    m_devices.reset();
+    m_service.reset();
+    m_productDb.reset();
+    m_sim.reset();
+    m_hub.reset();
+}
+
+QQuickItem* TestDeviceListE2e::deviceRow() const
+{
+    auto* stack = m_window->property("stackView").value<QQuickItem*>();
+    QQuickItem* list =
+        stack ? stack->findChild<QQuickItem*>(QStringLiteral("localDevicesListView")) : nullptr;
+    if (!list)
+        return nullptr;
+    // Rows are items of the view's content, not its QObject children.
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    if (!content)
+        return nullptr;
+    const QList<QQuickItem*> items = content->childItems();
+    for (QQuickItem* item : items) {
+        const QString prefix = item->property("bindPrefix").toString();
+        if (prefix.startsWith(QLatin1String("com.duraraverodiz.")) && item->isVisible() &&
+            item->property("delegateHeight").toReal() > 0)
+            return item;
+    }
+    return nullptr;
+}
+
+void TestDeviceListE2e::click(QQuickItem* item)
+{
+    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+void TestDeviceListE2e::rowTapEscAndScanControl()
+{
+    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    auto* stack = m_window->property("stackView").value<QObject*>();
+    QVERIFY(stack);
+
+    // The first scan starts by itself, Bluetooth included, and finds the
+    // simulator on its pty.
+    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("start")), 1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
+    QQuickItem* row = deviceRow();
+    QTRY_VERIFY_WITH_TIMEOUT(row->property("validPid").toBool(), FindTimeoutMs);
+    auto* name = row->findChild<QQuickItem*>(QStringLiteral("nameLabel"));
+    auto* icon = row->findChild<QQuickItem*>(QStringLiteral("productIcon"));
+    QVERIFY(name && icon);
+    const QVariantMap product = row->property("product").toMap();
+    QVERIFY(!product.value(QStringLiteral("family")).toString().isEmpty());
+    QTRY_COMPARE(name->property("text").toString(), row->property("nameText").toString());
+    QVERIFY(!name->property("text").toString().isEmpty());
+    QCOMPARE(icon->property("source").toUrl().path(),
+             product.value(QStringLiteral("icon")).toString());
+    QTRY_COMPARE(icon->property("status").toInt(), 1); // Image.Ready
+
+    saveShots();
+    row = deviceRow();
+    QVERIFY(row);
+
+    // The scanning window ends before the tap, so leaving the list stops
+    // the scan and coming back resumes it.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_scanner->scanning(), 8000);
+    const int stops = count(QStringLiteral("stop"));
+    const int resumes = count(QStringLiteral("resume"));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    click(row->findChild<QQuickItem*>(QStringLiteral("tapArea")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    auto* opened = stack->property("currentItem").value<QQuickItem*>();
+    QVERIFY(opened);
+    QCOMPARE(opened->property("bindPrefix").toString(), row->property("bindPrefix").toString());
+    QTRY_VERIFY(count(QStringLiteral("stop")) > stops);
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QTRY_VERIFY(count(QStringLiteral("resume")) > resumes);
+    // Back on the bottom page Esc does nothing.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(stack->property("depth").toInt(), 1);
+
+    // A page that asks for a fresh scan: the list starts one when it shows.
+    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
+    auto* list = stack->property("currentItem").value<QQuickItem*>();
+    QVERIFY(list);
+    click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    // Covered once the push has finished.
+    QTRY_VERIFY(!list->isVisible());
+    QObject* settings = m_window->property("settings").value<QObject*>();
+    QVERIFY(settings);
+    QMetaObject::invokeMethod(settings, "setValue", Q_ARG(QString, QStringLiteral("pendingScan")),
+                              Q_ARG(QVariant, true));
+    const int starts = count(QStringLiteral("start"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QTRY_VERIFY(count(QStringLiteral("start")) > starts);
+    QVariant pending;
+    QMetaObject::invokeMethod(settings, "value", Q_RETURN_ARG(QVariant, pending),
+                              Q_ARG(QString, QStringLiteral("pendingScan")));
+    QCOMPARE(pending.toBool(), false);
+}
+
+// Pictures of the list with the simulated device, light and dark, narrow and
+// wide, when TC_SHOTS_DIR names a folder.
+void TestDeviceListE2e::saveShots()
+{
+    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    QObject* style = quickpage::styleSingleton(*m_engine);
+    QVERIFY(style);
+    const struct
+    {
+        const char* name;
+        int theme;
+        int width;
+    } shots[] = {{"light-narrow", 1, 400},
+                 {"light-wide", 1, 1100},
+                 {"dark-narrow", 2, 400},
+                 {"dark-wide", 2, 1100}};
+    for (const auto& shot : shots) {
+        style->setProperty("themeMode", shot.theme);
+        window->resize(shot.width, 720);
+        QTest::qWait(400);
+        QTRY_VERIFY(deviceRow());
+        const QImage image = window->grabWindow();
+        QVERIFY(image.save(
+            QDir(dir).filePath(QStringLiteral("devicelist-%1.png").arg(QLatin1String(shot.name)))));
+    }
+    style->setProperty("themeMode", 1);
+    window->resize(800, 600);
+}
+
+QTEST_MAIN(TestDeviceListE2e)
+#include "tst_devicelist_e2e.moc"
