@@ -96,13 +96,19 @@ void KxDirectTcpDevice::connectToTheDevice(bool reconnection)
     }
     connectRequested = true;
     isReconnection = reconnection;
+    startAttempt();
+}
+
+void KxDirectTcpDevice::startAttempt()
+{
     const QAbstractSocket::SocketState state = socket->state();
     if (state != QAbstractSocket::ConnectedState && state != QAbstractSocket::HostLookupState &&
         state != QAbstractSocket::ConnectingState) {
         qCDebug(lcNetTcp).noquote()
             << "[KDTCPD]"
             << "connectToTheDevice" << productId << "|" << serial << "|" << address.toString()
-            << "Port" << port << "|" << QStringLiteral("isReconnection(%1)").arg(int(reconnection));
+            << "Port" << port << "|"
+            << QStringLiteral("isReconnection(%1)").arg(int(isReconnection));
         socket->connectToHost(address, port, QIODevice::ReadWrite);
         lastActivityTime = connectStartTime = kxNetNowMs();
     }
@@ -240,7 +246,8 @@ void KxDirectTcpDevice::loopRequests()
                 disconnectFromTheDevice(false);
             }
         } else if (state == QAbstractSocket::UnconnectedState && now >= nextAttemptTime) {
-            connectToTheDevice(isReconnection);
+            // Another attempt of the same connection: its budgets run on.
+            startAttempt();
         }
         return;
     }

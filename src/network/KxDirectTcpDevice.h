@@ -86,6 +86,7 @@ protected:
 
 private:
     void giveUp();
+    void startAttempt();
 
     QTimer* tickTimer;
     QTcpSocket* socket;
