@@ -15,8 +15,14 @@ Server::Server(const Endpoint& endpoint, QObject* parent)
       mIpv6Socket(new QUdpSocket(this))
 {
     qRegisterMetaType<QMdnsEngine::Message>();
-    for (QUdpSocket* socket : {mIpv4Socket, mIpv6Socket})
+    for (QUdpSocket* socket : {mIpv4Socket, mIpv6Socket}) {
         connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readDatagrams(socket); });
+        auto* next = new QTimer(this);
+        next->setSingleShot(true);
+        next->setInterval(0);
+        connect(next, &QTimer::timeout, this, [this, socket] { continueReading(socket); });
+        (socket == mIpv4Socket ? mIpv4Continue : mIpv6Continue) = next;
+    }
     bindSockets();
 }
 
@@ -50,6 +56,10 @@ void Server::bindSocket(QUdpSocket* socket, const QHostAddress& any, const QHost
         // for a hop limit of 255.
         socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
         socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 255);
+        // Every device answers a question at once: room for a burst, so that
+        // it is read in slices rather than dropped by the kernel.
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                                kReceiveBufferBytes);
     }
     if (group.protocol() != any.protocol())
         return;
@@ -64,7 +74,10 @@ void Server::readDatagrams(QUdpSocket* socket)
 {
     for (int count = 0; socket->hasPendingDatagrams(); ++count) {
         if (count == kMaxDatagramsPerPass) {
-            QTimer::singleShot(0, this, [this, socket] { continueReading(socket); });
+            // A timer rather than a posted call: posted calls run before
+            // timers and sockets get their turn, so a flood would still
+            // hold everything else back.
+            (socket == mIpv4Socket ? mIpv4Continue : mIpv6Continue)->start();
             return;
         }
         if (socket->pendingDatagramSize() < 0) {

@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtNetwork/QHostAddress>
 
+class QTimer;
 class QUdpSocket;
 
 namespace QMdnsEngine {
@@ -31,6 +32,7 @@ class Server : public QObject
 public:
     static constexpr int kMaxDatagramsPerPass = 64;
     static constexpr int kRebindDelayMs = 1000;
+    static constexpr int kReceiveBufferBytes = 1 << 20;
 
     explicit Server(QObject* parent = nullptr) : Server(Endpoint(), parent) {}
     explicit Server(const Endpoint& endpoint, QObject* parent = nullptr);
@@ -60,6 +62,8 @@ private:
     Endpoint mEndpoint;
     QUdpSocket* mIpv4Socket;
     QUdpSocket* mIpv6Socket;
+    QTimer* mIpv4Continue = nullptr;
+    QTimer* mIpv6Continue = nullptr;
 };
 
 } // namespace QMdnsEngine
