@@ -53,6 +53,9 @@ void MdnsScanner::stopScan()
     // Later: the server may be delivering the message that led here.
     if (server) {
         server->disconnect(this);
+        // Owned from here on, so it goes with the scanner if no event loop
+        // runs any more to delete it.
+        server->setParent(this);
         server->deleteLater();
     }
     server = nullptr;
