@@ -4,6 +4,7 @@
 #include "ConnManCodec.h"
 #include "DynamicHub.h"
 #include "KxDeviceScanner.h"
+#include "KxNetworkTransportFactory.h"
 #include "KxProductTable.h"
 #include "KxQItems.h"
 #include "KxbusError.h"
@@ -93,6 +94,10 @@ void Dictionary::load()
     mLoaded = true;
 }
 
+SharedBackend::SharedBackend() = default;
+
+SharedBackend::~SharedBackend() = default;
+
 void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
                           ProductsHelper& productsHelper, QObject* translations,
                           const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent)
@@ -101,9 +106,10 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
 
     KxQItem* root = KxQItems::getRoot();
     mHub = new KxIf::DynamicHub;
-    // No transport factory yet: the gateway, Bluetooth and network transports
-    // are not built, so the scanner can open serial ports only.
-    mScanner = new KxDeviceScanner(root, store, mHub, mHub, scannerParent);
+    // The network transport comes from its factory; the gateway and
+    // Bluetooth transports are not built yet.
+    mTransportFactory = std::make_unique<KxNetworkTransportFactory>();
+    mScanner = new KxDeviceScanner(root, store, mHub, mHub, scannerParent, mTransportFactory.get());
     // The window run's firmware updaters are chained between the hub and the
     // item service once they exist; until then the item service sits right
     // below the hub in both runs.

@@ -8,6 +8,7 @@
 #include <memory>
 
 class KxDeviceScanner;
+class KxTransportFactory;
 class ProductDb;
 class ProductsHelper;
 class QObject;
@@ -75,7 +76,8 @@ private:
 class SharedBackend
 {
 public:
-    SharedBackend() = default;
+    SharedBackend();
+    ~SharedBackend();
     SharedBackend(const SharedBackend&) = delete;
     SharedBackend& operator=(const SharedBackend&) = delete;
 
@@ -106,6 +108,8 @@ private:
     KxIf::DynamicHub* mHub = nullptr;
     // A child of its parent; deleteScanner() deletes it earlier.
     KxDeviceScanner* mScanner = nullptr;
+    // The transports beside the serial ones; the scanner asks it on start.
+    std::unique_ptr<KxTransportFactory> mTransportFactory;
     std::unique_ptr<KxQItemService> mItemService;
 };
 

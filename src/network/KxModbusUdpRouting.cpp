@@ -1,0 +1,426 @@
+// The register side of KxModbusUdpInterface: the hub's requests and the
+// connection objects' replies.
+
+#include "KxDirectTcpDevice.h"
+#include "KxModbusUdpInterface.h"
+#include "KxNetClock.h"
+#include "KxNetworkLog.h"
+#include "KxNetworkRegisters.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <cstring>
+
+namespace {
+
+using Result = KxIf::Message::Result;
+
+// Results for failures that the message layer has no name for.
+constexpr qint32 kReplyFailure = -4;
+constexpr qint32 kStoredFailure = -5;
+
+constexpr quint32 kBaudRates[] = {0, 19200, 38400, 57600, 115200, 230400, 460800, 0xFFFFFFFF};
+
+QByteArray payloadOf(const KxIf::Message& msg)
+{
+    return msg.data && msg.length ? QByteArray(reinterpret_cast<const char*>(msg.data), msg.length)
+                                  : QByteArray();
+}
+
+// Up to four bytes, least significant first.
+quint32 littleEndian(const QByteArray& bytes)
+{
+    quint32 v = 0;
+    for (int i = int(qMin<qsizetype>(bytes.size(), 4)) - 1; i >= 0; --i)
+        v = v << 8 | quint8(bytes[i]);
+    return v;
+}
+
+int copyOut(KxIf::Message& msg, const QByteArray& value)
+{
+    if (!msg.data)
+        return 0;
+    const int n = int(qMin<qsizetype>(msg.length, value.size()));
+    std::memcpy(const_cast<quint8*>(msg.data), value.constData(), size_t(n));
+    return n;
+}
+
+bool isUpdateRelated(quint16 id)
+{
+    using namespace KxNetReg;
+    return id == Ack || isUpdateEnableGroup(id) || (id >= UpdateAvailable && id <= UpdateStart) ||
+           id == ProductId || id == AppVersion || id == MinAppVersion || id == BootVersion ||
+           (id >= ChipAppVersionFirst && id <= ChipAppVersionLast) ||
+           (id >= ChipBootVersionFirst && id <= ChipBootVersionLast);
+}
+
+} // namespace
+
+const KxNetworkDevice* KxModbusUdpInterface::record(const QByteArray& serial) const
+{
+    if (const KxDirectTcpDevice* tcp = tcpDevices.value(serial))
+        return tcp;
+    return udpDevices.value(serial);
+}
+
+bool KxModbusUdpInterface::deviceZeroPublish(const KxIf::Message& msg)
+{
+    switch (msg.registerId) {
+    case KxNetReg::SerialNumber:
+    case KxNetReg::Description1:
+        notifyValue(0, msg.registerId, mInterfaceName, Result::Ok);
+        break;
+    case KxNetReg::ProductId:
+        notifyValue(0, msg.registerId, mInterfaceProdId, Result::Ok);
+        break;
+    case KxNetReg::BaudRate:
+        notifyResult(0, msg.registerId, Result::BadParameter);
+        break;
+    case KxNetReg::Connect:
+        break;
+    default:
+        notifyResult(0, msg.registerId, Result::UnknownRegister);
+        break;
+    }
+    return true;
+}
+
+int KxModbusUdpInterface::deviceZeroRead(KxIf::Message& msg)
+{
+    switch (msg.registerId) {
+    case KxNetReg::SerialNumber:
+    case KxNetReg::Description1:
+        return copyOut(msg, mInterfaceName);
+    case KxNetReg::ProductId:
+        return copyOut(msg, mInterfaceProdId);
+    default:
+        msg.result = Result::UnknownRegister;
+        return 0;
+    }
+}
+
+bool KxModbusUdpInterface::deviceZeroSet(const KxIf::Message& msg)
+{
+    if (msg.registerId == KxNetReg::Connect)
+        return true;
+    if (msg.registerId != KxNetReg::BaudRate) {
+        notifyResult(0, msg.registerId, Result::NotCarried);
+        return false;
+    }
+    const QByteArray payload = payloadOf(msg);
+    const quint32 baud = littleEndian(payload);
+    const bool fits = !payload.isEmpty() && payload.size() <= 4;
+    bool supported = false;
+    for (quint32 rate : kBaudRates)
+        supported = supported || (fits && rate == baud);
+    if (supported) {
+        qCDebug(lcNetTransport) << "[MBUDPI]"
+                                << "setRequest" << interfaceId() << msg.deviceId << "|"
+                                << kxNetRegText(msg.registerId) << "| Baudrate negociated:" << baud;
+        QByteArray answer(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            answer[i] = char(baud >> (8 * i));
+        notifyValue(0, msg.registerId, answer, Result::Ok);
+    } else {
+        qCDebug(lcNetTransport) << "[MBUDPI]"
+                                << "setRequest" << interfaceId() << msg.deviceId << "|"
+                                << kxNetRegText(msg.registerId)
+                                << "| Unsupported baudrate:" << baud;
+        notifyResult(0, msg.registerId, Result::BadParameter);
+    }
+    // Taken either way: the notification carries the answer.
+    return true;
+}
+
+bool KxModbusUdpInterface::publishRequest(const KxIf::Message& msg)
+{
+    if (msg.deviceId == 0)
+        return deviceZeroPublish(msg);
+    const quint16 id = msg.deviceId;
+    const quint16 kxReg = msg.registerId;
+    const auto found = serialsByDeviceId.constFind(id);
+    if (found == serialsByDeviceId.cend()) {
+        notifyResult(id, kxReg, Result::NoDevice);
+        return true;
+    }
+    const QByteArray serial = found.value();
+    KxModbusUdpDevice* udp = udpDevices.value(serial);
+    KxDirectTcpDevice* tcp = tcpDevices.value(serial);
+    if (!udp && !tcp)
+        return true;
+
+    const KxNetworkDevice* rec = record(serial);
+    switch (kxReg) {
+    case KxNetReg::ProductId:
+        notifyValue(id, kxReg, rec->productIdPayload(), Result::Ok);
+        return true;
+    case KxNetReg::AppVersion:
+        notifyValue(id, kxReg, rec->appVersionPayload(), Result::Ok);
+        return true;
+    case KxNetReg::BootVersion:
+        notifyValue(id, kxReg, rec->bootVersionPayload(), Result::Ok);
+        return true;
+    case KxNetReg::Description2:
+        notifyValue(id, kxReg, rec->description2Payload(), Result::Ok);
+        return true;
+    default:
+        break;
+    }
+
+    const bool udpUp = udpConnected(serial);
+    if (tcp && (!udpUp || comesFromAnUpdate(serial))) {
+        qCDebug(lcNetTransport).noquote()
+            << "[MBUDPI]"
+            << "publishRequest"
+            << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via TCP";
+        tcp->queueRead(kxReg);
+    }
+    if (!udp || (tcpConnected(serial) && !udpUp))
+        return true;
+
+    udp->addKxRegToPeriodicRequest(kxReg);
+    const KxModbusUdpDevice::KxRegData stored = udp->getPeriodicKxRegValue(kxReg);
+    qCDebug(lcNetTransport).noquote()
+        << "[MBUDPI]"
+        << "publishRequest"
+        << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via UDP";
+    switch (stored.status) {
+    case 0:
+        notifyValue(id, kxReg, stored.rawData, Result::Ok);
+        return true;
+    case KxNetStatus::Failure:
+        notifyResult(id, kxReg, kStoredFailure);
+        return true;
+    case KxNetStatus::UnknownRegister:
+        notifyResult(id, kxReg, Result::UnknownRegister);
+        return true;
+    case KxNetStatus::NotReadable:
+        notifyResult(id, kxReg, Result::ReadOnly);
+        return true;
+    case KxNetStatus::NoReply:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int KxModbusUdpInterface::read(KxIf::Message& msg)
+{
+    if (msg.deviceId == 0)
+        return deviceZeroRead(msg);
+    qCDebug(lcNetTransport).noquote()
+        << "[MBUDPI]"
+        << "read" << interfaceId() << msg.deviceId
+        << QLatin1String("0x") +
+               QString::number(msg.registerId, 16).rightJustified(4, QLatin1Char('0')).toUpper();
+    const auto found = serialsByDeviceId.constFind(msg.deviceId);
+    if (found == serialsByDeviceId.cend())
+        return 0;
+    const QByteArray serial = found.value();
+    if (tcpConnected(serial))
+        qCDebug(lcNetTransport) << "[MBUDPI]"
+                                << "read" << serial
+                                << "| KxIf::reads through TCP are no suported yet!";
+    KxModbusUdpDevice* udp = udpDevices.value(serial);
+    if (!udp)
+        return 0;
+    udp->addKxRegToPeriodicRequest(msg.registerId);
+    if (msg.registerId == KxNetReg::ProductId)
+        return copyOut(msg, udp->productIdPayload());
+    const KxModbusUdpDevice::KxRegData stored = udp->getPeriodicKxRegValue(msg.registerId);
+    switch (stored.status) {
+    case 0:
+        return copyOut(msg, stored.rawData);
+    case KxNetStatus::Failure:
+        msg.result = kStoredFailure;
+        return 0;
+    case KxNetStatus::NotReadable:
+        msg.result = Result::ReadOnly;
+        return 0;
+    case KxNetStatus::NoReply:
+        return 0;
+    default:
+        msg.result = Result::UnknownRegister;
+        return 0;
+    }
+}
+
+bool KxModbusUdpInterface::setRequest(const KxIf::Message& msg)
+{
+    if (msg.deviceId == 0)
+        return deviceZeroSet(msg);
+    const quint16 id = msg.deviceId;
+    const quint16 kxReg = msg.registerId;
+    const auto found = serialsByDeviceId.constFind(id);
+    if (found == serialsByDeviceId.cend())
+        return false;
+    const QByteArray serial = found.value();
+    KxModbusUdpDevice* udp = udpDevices.value(serial);
+    KxDirectTcpDevice* tcp = tcpDevices.value(serial);
+    const QByteArray payload = payloadOf(msg);
+    const quint8 first = payload.isEmpty() ? 0 : quint8(payload[0]);
+    const bool udpUp = udpConnected(serial);
+    bool result = false;
+    bool preferTcp = false;
+
+    if (tcp) {
+        const bool bootMode = tcp->mode == "boot";
+        if (kxReg == KxNetReg::Connect) {
+            const bool idle = !udpUp && !tcpConnected(serial) && !tcp->isDeviceConnecting();
+            const bool wanted =
+                idle && ((first != 0 && comesFromAnUpdate(serial)) || (bootMode && tcp->available));
+            qCDebug(lcNetTransport)
+                << "[MBUDPI]"
+                << "setRequest" << interfaceId() << id << "| KX_REG_CONNECT:" << first
+                << ", Will TCP try to connect?" << (wanted ? "YES" : "NO");
+            if (wanted) {
+                tcp->connectToTheDevice(false);
+                preferTcp = true;
+                result = true;
+            } else if (first == 0) {
+                tcp->disconnectFromTheDevice(false);
+                preferTcp = !udpUp;
+                result = true;
+            } else {
+                return udp != nullptr;
+            }
+        } else {
+            preferTcp = !udpUp;
+        }
+
+        const bool toTcp = kxReg != KxNetReg::Connect &&
+                           (bootMode || preferTcp || KxNetReg::isUpdateEnableGroup(kxReg) ||
+                            (isUpdateRelated(kxReg) && comesFromAnUpdate(serial)));
+        if (toTcp) {
+            qCDebug(lcNetTransport).noquote()
+                << "[MBUDPI]"
+                << "setRequest"
+                << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via TCP";
+            if (!tcp->queueWrite(kxReg, payload)) {
+                notifyResult(id, kxReg, Result::BadParameter);
+                return false;
+            }
+            if (kxReg == KxNetReg::UpdateEnable) {
+                qCDebug(lcNetTransport).noquote()
+                    << "[MBUDPI]"
+                    << "setRequest" << interfaceId() << id << "|" << kxNetRegText(kxReg)
+                    << "| Data:"
+                    << "0x" + kxNetHexBytes(payload) << "| KX_REG_UPDATE_ENABLE";
+                openUpdateWindow(serial);
+                if (udpUp)
+                    QTimer::singleShot(kUdpCloseDelayMs, udp,
+                                       &KxModbusUdpDevice::disconnectFromTheDevice);
+                if (!tcpConnected(serial) && !tcp->isDeviceConnecting()) {
+                    QPointer<KxDirectTcpDevice> target(tcp);
+                    QTimer::singleShot(0, this, [target] {
+                        if (target)
+                            target->connectToTheDevice(false);
+                    });
+                }
+                return true;
+            }
+            // The other update-enable registers never go over UDP: queued is
+            // taken.
+            if (!udpUp || KxNetReg::isUpdateEnableGroup(kxReg))
+                return true;
+            result = true;
+        } else if (!udpUp) {
+            return (udp && kxReg == KxNetReg::Connect) ? true : result;
+        }
+    } else if (!udpUp) {
+        return udp && kxReg == KxNetReg::Connect;
+    }
+
+    // UDP is connected from here on.
+    if (kxReg == KxNetReg::Connect) {
+        if (first == 0)
+            udp->disconnectFromTheDevice();
+        return true;
+    }
+    if (KxNetReg::isUpdateEnableGroup(kxReg))
+        return false;
+    switch (udp->getPeriodicKxRegValue(kxReg).status) {
+    case KxNetStatus::UnknownOnWrite:
+        notifyResult(id, kxReg, Result::UnknownRegister);
+        return result;
+    case KxNetStatus::ReadOnly:
+        notifyResult(id, kxReg, Result::ReadOnly);
+        return result;
+    case 0:
+    case KxNetStatus::Failure:
+    case KxNetStatus::UnknownRegister:
+    case KxNetStatus::NotReadable:
+    case KxNetStatus::WriteRefused:
+    case KxNetStatus::BadParameter:
+    case KxNetStatus::NoReply:
+        if (!udp->sendWriteRequestToTheDevice(kxReg, payload)) {
+            notifyResult(id, kxReg, Result::BadParameter);
+            return false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KxModbusUdpInterface::onUdpDeviceKxRegResponse(QByteArray serialNumber, ushort kxReg,
+                                                    KxModbusUdpDevice::KxRegData kxRegData)
+{
+    handleReply("onUdpDeviceKxRegResponse", serialNumber, kxReg, kxRegData, false);
+}
+
+void KxModbusUdpInterface::onTcpDeviceKxRegResponse(QByteArray serialNumber, ushort kxReg,
+                                                    KxModbusUdpDevice::KxRegData kxRegData)
+{
+    handleReply("onTcpDeviceKxRegResponse", serialNumber, kxReg, kxRegData, true);
+}
+
+void KxModbusUdpInterface::handleReply(const char* slot, const QByteArray& serial, quint16 kxReg,
+                                       const KxModbusUdpDevice::KxRegData& data, bool viaTcp)
+{
+    const quint16 id = deviceIdsBySerial.value(serial);
+    const bool hasObject = viaTcp ? tcpDevices.contains(serial) : udpDevices.contains(serial);
+    if (viaTcp)
+        qCDebug(lcNetTransport).noquote()
+            << "[MBUDPI]" << slot << serial << kxNetRegText(kxReg) << ":" << data.value
+            << "| Status"
+            << QLatin1String("0x") +
+                   QString::number(data.status, 16).rightJustified(4, QLatin1Char('0')).toUpper()
+            << "| RawData:" << kxNetHexBytes(data.rawData);
+    if (id == 0 || !hasObject) {
+        qCWarning(lcNetTransport) << "[MBUDPI]" << slot << "Device" << serial
+                                  << "has no KxIf::deviceId or KxModbusUdpDevice associated";
+        return;
+    }
+    if (viaTcp)
+        lastTcpActivity.insert(serial, kxNetNowMs());
+    if (!data.rawData.isEmpty() || data.status == 0) {
+        if (viaTcp && kxReg == KxNetReg::Ack && !data.rawData.isEmpty() &&
+            data.rawData.size() <= 4 &&
+            KxNetReg::isUpdateEnableGroup(quint16(littleEndian(data.rawData))))
+            openUpdateWindow(serial);
+        notifyValue(id, kxReg, data.rawData, Result::Ok);
+        return;
+    }
+    switch (data.status) {
+    case KxNetStatus::Failure:
+        notifyResult(id, kxReg, kReplyFailure);
+        break;
+    case KxNetStatus::UnknownRegister:
+    case KxNetStatus::UnknownOnWrite:
+        notifyResult(id, kxReg, Result::UnknownRegister);
+        break;
+    case KxNetStatus::NotReadable:
+    case KxNetStatus::ReadOnly:
+        // A refusal is a refusal, not a value: the caller must not take a
+        // write that the device turned down for done.
+        notifyResult(id, kxReg, Result::ReadOnly);
+        break;
+    case KxNetStatus::BadParameter:
+        notifyResult(id, kxReg, Result::BadParameter);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,10 @@
+#include "KxNetworkTransportFactory.h"
+
+#include "KxModbusUdpInterface.h"
+
+KxScanTransport* KxNetworkTransportFactory::createNetwork(quint8 interfaceId,
+                                                          const QList<QByteArray>& serviceTypes,
+                                                          QObject* parent)
+{
+    return new KxModbusUdpInterface(interfaceId, serviceTypes, parent);
+}

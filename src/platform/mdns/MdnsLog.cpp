@@ -1,0 +1,3 @@
+#include "MdnsLog.h"
+
+Q_LOGGING_CATEGORY(lcMdnsEngine, "kx.platform.mdns")
