@@ -33,7 +33,7 @@ inline QByteArray pattern(int size, int seed = 0)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + seed) & 0xFF);
+        bytes[i] = char((i * 7 + i / 251 + seed) & 0xFF);
     return bytes;
 }
 
