@@ -55,6 +55,8 @@ void DupUpdateFinder::setPathInfos(const QList<PathInfo>& newPathInfos)
     QList<DupFileInfo> table;
     for (const PathInfo& pathInfo : newPathInfos)
         findFiles(pathInfo, table);
+    if (indexingCancelled())
+        return;
     QMutexLocker lock(&tableLock);
     pathInfos = newPathInfos;
     files.swap(table);
@@ -63,6 +65,8 @@ void DupUpdateFinder::setPathInfos(const QList<PathInfo>& newPathInfos)
 void DupUpdateFinder::findFiles(const PathInfo& pathInfo, QList<DupFileInfo>& table) const
 {
     for (const QString& path : scanFolder(pathInfo, {QStringLiteral("*.dup")})) {
+        if (indexingCancelled())
+            return;
         try {
             kxdirect::Firmware firmware;
             loadDup(path, firmware);

@@ -3,7 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 
-QStringList UpdateFinderBase::scanFolder(const PathInfo& info, const QStringList& patterns)
+QStringList UpdateFinderBase::scanFolder(const PathInfo& info, const QStringList& patterns) const
 {
     QStringList files;
     if (info.path.isEmpty())
@@ -15,7 +15,7 @@ QStringList UpdateFinderBase::scanFolder(const PathInfo& info, const QStringList
         flags |= QDirIterator::FollowSymlinks;
     QDirIterator it(info.path, patterns, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
                     flags);
-    while (it.hasNext())
+    while (!mCancelled && it.hasNext())
         files.append(it.next());
     return files;
 }

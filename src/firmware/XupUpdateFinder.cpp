@@ -112,13 +112,16 @@ void XupUpdateFinder_Qt::setPathInfos(const QList<PathInfo>& pathInfos)
         logI(XupufQtModule, "Searching for files in %s", pathInfo.path.toLocal8Bit().constData());
         const QStringList found = scanFolder(pathInfo, {QStringLiteral("*.xup")});
         for (const QString& path : found) {
+            if (indexingCancelled())
+                return;
             logI(XupufQtModule, "Inspecting %s", path.toLocal8Bit().constData());
             XupFileInfo info = readFile(path);
             if (!info.productId.isNone())
                 table.append(std::move(info));
         }
     }
-    replaceTable(std::move(table));
+    if (!indexingCancelled())
+        replaceTable(std::move(table));
 }
 
 QVariantMap XupUpdateFinder_Qt::firmwareInfo(QString fileName)
