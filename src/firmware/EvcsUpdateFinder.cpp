@@ -70,7 +70,8 @@ QVariantMap EvcsUpdateFinder::firmwareInfo(QString fileName)
                        << "| Firmware Version:"
                        << match.captured(1) + (beta.isEmpty() ? QString() : "-beta-" + beta)
                        << "| Product ID:" << match.captured(3) << "| App Version"
-                       << QStringLiteral("0x%1").arg(version, 6, 16, QLatin1Char('0')).toUpper();
+                       << "0x" +
+                              QStringLiteral("%1").arg(version, 6, 16, QLatin1Char('0')).toUpper();
     return {{QStringLiteral("fileName"), fileName},
             {QStringLiteral("appVersion"), uint(version)},
             {QStringLiteral("prodIds"), QStringLiteral("0x%1").arg(match.captured(3))},

@@ -100,8 +100,9 @@ def main():
                                % (n, version >> 8, version & 0xFF, product)),
                   image(rng, args.size))
         if "evcsup" in kinds:
-            write(os.path.join(args.output, "evcs_v%X.%02X_C0%02X.evcsup"
-                               % (version >> 8, version & 0xFF, 0x23 + n % 4)),
+            # The name's version digits are decimal text read as hexadecimal.
+            write(os.path.join(args.output, "evcs_v%d.%02d_C0%02X.evcsup"
+                               % (3 + n // 100, n % 100, 0x23 + n % 4)),
                   image(rng, args.size))
         if "dup" in kinds:
             subprocess.run([sys.executable, MAKE_DUP, "-o", base + ".dup",
