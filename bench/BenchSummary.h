@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -40,6 +42,22 @@ public:
     {
         const auto it = m_results.find(name);
         return it == m_results.end() ? nullptr : &it->second;
+    }
+
+    // Takes a benchmark's own "--name=value" flag out of argv before Google
+    // Benchmark sees the rest; `take` gets each value.
+    static void takeFlag(int& argc, char** argv, const char* prefix,
+                         const std::function<void(const char*)>& take)
+    {
+        const size_t length = std::strlen(prefix);
+        int kept = 1;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strncmp(argv[i], prefix, length) == 0)
+                take(argv[i] + length);
+            else
+                argv[kept++] = argv[i];
+        }
+        argc = kept;
     }
 
     // Runs every registered case with this reporter.

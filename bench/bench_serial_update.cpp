@@ -17,7 +17,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -127,15 +126,7 @@ BENCHMARK(BM_SerialUpdate)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // Our own flag first; the rest belongs to Google Benchmark.
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--dup=", 6) == 0)
-            gDupPath = argv[i] + 6;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    BenchSummary::takeFlag(argc, argv, "--dup=", [](const char* path) { gDupPath = path; });
     BenchSummary::run(argc, argv);
     return 0;
 }

@@ -175,6 +175,9 @@ public:
     // or adds handlers; the handler answers through sendHexFrame(). A mode
     // change installs that mode's own table, dropping handlers set before.
     void setCommandHandler(quint8 command, CommandHandler handler);
+    // The handler installed now, so a mode can pass on what it does not
+    // take itself; empty when none.
+    CommandHandler commandHandler(quint8 command) const { return m_handlers.value(command); }
     void restoreApplicationHandlers();
 
     // Boot loader.

@@ -1,0 +1,310 @@
+#include "BupFile.h"
+
+#include "KxLog.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QStringList>
+#include <QtXml/QDomDocument>
+
+namespace {
+
+constexpr const char* BupModule = "BUPFIL";
+
+// An id in C notation; nullopt-like false when it is no number or does not
+// fit 32 bits.
+bool readId(const QString& text, quint16& id)
+{
+    bool ok = false;
+    const qulonglong value = text.trimmed().toULongLong(&ok, 0);
+    if (!ok || value > 0xFFFFFFFFULL)
+        return false;
+    id = quint16(value);
+    return true;
+}
+
+BupIds readIds(const QDomElement& parent, const QString& name)
+{
+    BupIds ids;
+    for (QDomElement e = parent.firstChildElement(name); !e.isNull();
+         e = e.nextSiblingElement(name)) {
+        quint16 id = 0;
+        if (readId(e.text(), id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+template <typename V> void readVersion(const QDomElement& parent, const char* name, V& out)
+{
+    const QDomElement e = parent.firstChildElement(QString::fromLatin1(name));
+    if (!e.isNull())
+        out = V::parseVersion(e.text());
+}
+
+template <typename Holder> void readWindows(const QDomElement& e, Holder& h)
+{
+    readVersion(e, "minBlVersion", h.minBlVersion);
+    readVersion(e, "maxBlVersion", h.maxBlVersion);
+    readVersion(e, "minAppVersion", h.minAppVersion);
+    readVersion(e, "maxAppVersion", h.maxAppVersion);
+    readVersion(e, "minSdVersion", h.minSdVersion);
+    readVersion(e, "maxSdVersion", h.maxSdVersion);
+}
+
+} // namespace
+
+template <typename T, int Parts, int Digits>
+BupVersion<T, Parts, Digits> BupVersion<T, Parts, Digits>::parseVersion(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList parts = text.split(QLatin1Char('.'));
+    while (parts.size() < Parts)
+        parts.append(QStringLiteral("0"));
+    quint64 value = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        uint n = part.toUInt(&ok, 16);
+        if (!ok || n > 0xFFFF)
+            n = 0;
+        value = (value << 8) | (n & 0xFF);
+    }
+    const int width = Parts == 3 ? 32 : 16;
+    return {T(value & ((quint64(1) << width) - 1))};
+}
+
+template <typename T, int Parts, int Digits> QString BupVersion<T, Parts, Digits>::str() const
+{
+    if (!isSet())
+        return {};
+    QString s = QString::number((quint64(value) >> (8 * (Parts - 1))) & 0xFF, 16).toUpper();
+    for (int i = Parts - 2; i >= 0; --i)
+        s += QLatin1Char('.') +
+             QStringLiteral("%1")
+                 .arg((quint64(value) >> (8 * i)) & 0xFF, Digits, 16, QLatin1Char('0'))
+                 .toUpper();
+    return s;
+}
+
+template <typename T, int Parts, int Digits>
+BupVersion<T, Parts, Digits> BupVersion<T, Parts, Digits>::fromDevice(quint32 number)
+{
+    if ((number & 0xFF0000) == 0)
+        return {T((number << 8) & 0xFFFFFF)};
+    return {T(number & 0xFFFFFF)};
+}
+
+template struct BupVersion<unsigned int, 3, 2>;
+template struct BupVersion<unsigned short, 2, 2>;
+
+BupIds BupFileBlock::toList(const QString& text, bool* ok)
+{
+    BupIds ids;
+    bool all = true;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        quint16 id = 0;
+        if (!readId(part, id)) {
+            id = 0;
+            all = false;
+        }
+        ids.append(id);
+    }
+    if (ok)
+        *ok = all;
+    return ids;
+}
+
+BupFile::BupFile(QObject* parent) : QObject(parent)
+{
+    bupFormat.value = FormatVersion;
+}
+
+QString BupFile::errorName() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Error>().valueToKey(mError));
+}
+
+void BupFile::setError(Error error)
+{
+    if (error == mError)
+        return;
+    mError = error;
+    emit errorChanged(error);
+}
+
+void BupFile::setFileName(const QString& name)
+{
+    mFileName = name;
+    emit fileNameChanged();
+}
+
+void BupFile::clearAll()
+{
+    const bool hadBlocks = !mBlocks.isEmpty();
+    qDeleteAll(mBlocks);
+    mBlocks.clear();
+    bupFormat.value = FormatVersion;
+    minBupVersion = appVersion = minBlVersion = maxBlVersion = minAppVersion = maxAppVersion = {};
+    minSdVersion = maxSdVersion = {};
+    prodIds.clear();
+    groupIds.clear();
+    mFileName.clear();
+    setError(NotLoaded);
+    emit appVersionChanged();
+    emit prodIdsChanged();
+    emit groupIdsChanged();
+    emit fileNameChanged();
+    if (hadBlocks)
+        emit blocksChanged();
+}
+
+void BupFile::fromBupData(const QByteArray& bytes)
+{
+    clearAll();
+    QDomDocument document;
+    if (!document.setContent(bytes)) {
+        setError(XmlError);
+        return;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("bup") ||
+        !root.hasAttribute(QStringLiteral("bupVersion"))) {
+        setError(FormatError);
+        return;
+    }
+    bupFormat = BupVersion3::parseVersion(root.attribute(QStringLiteral("bupVersion")));
+    if (bupFormat.value > FormatVersion) {
+        setError(UnknownFormat);
+        return;
+    }
+    if (!root.hasAttribute(QStringLiteral("minBupVersion"))) {
+        setError(FormatError);
+        return;
+    }
+    minBupVersion = BupVersion3::parseVersion(root.attribute(QStringLiteral("minBupVersion")));
+    readVersion(root, "appVersion", appVersion);
+    readWindows(root, *this);
+    prodIds = readIds(root, QStringLiteral("productId"));
+    groupIds = readIds(root, QStringLiteral("groupId"));
+    for (QDomElement e = root.firstChildElement(QStringLiteral("block")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("block"))) {
+        auto* block = new BupFileBlock(this);
+        block->prodIds = readIds(e, QStringLiteral("productId"));
+        block->groupIds = readIds(e, QStringLiteral("groupId"));
+        readWindows(e, *block);
+        for (QDomElement f = e.firstChildElement(QStringLiteral("firmware")); !f.isNull();
+             f = f.nextSiblingElement(QStringLiteral("firmware")))
+            block->firmware += QByteArray::fromBase64(f.text().toLatin1());
+        mBlocks.append(block);
+    }
+    emit appVersionChanged();
+    emit prodIdsChanged();
+    emit groupIdsChanged();
+    emit blocksChanged();
+    setError(NoError);
+}
+
+void BupFile::loadLegacy(const QString& baseName, const QByteArray& content)
+{
+    BupVersion3 version;
+    BupIds products, groups;
+    for (const QString& part : baseName.split(QLatin1Char('.'))) {
+        const QChar first = part.isEmpty() ? QChar() : part.at(0).toLower();
+        quint16 id = 0;
+        if (first == QLatin1Char('v'))
+            version = BupVersion3::parseVersion(part.mid(1).replace(QLatin1Char('_'), '.'));
+        else if (first == QLatin1Char('p') && readId(part.mid(1), id))
+            products.append(id);
+        else if (first == QLatin1Char('g') && readId(part.mid(1), id))
+            groups.append(id);
+    }
+    clearAll();
+    auto* block = new BupFileBlock(this);
+    block->firmware = content;
+    mBlocks.append(block);
+    bupFormat.value = 0;
+    appVersion = version;
+    prodIds = products;
+    groupIds = groups;
+    emit blocksChanged();
+    emit appVersionChanged();
+    emit prodIdsChanged();
+    emit groupIdsChanged();
+    setError(NoError);
+}
+
+void BupFile::fromFile(const QString& fileName)
+{
+    logI(BupModule, "Openening file %s", fileName.toLocal8Bit().constData());
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logE(BupModule, "Error opening file %s", fileName.toLocal8Bit().constData());
+        clearAll();
+        setError(ReadError);
+        return;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    if (content.isEmpty()) {
+        logE(BupModule, "readAll returned 0");
+        clearAll();
+        setError(FormatError);
+        return;
+    }
+    if (fileName.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive)) {
+        // The dots of the name separate its parts: only the last extension goes.
+        const QFileInfo info(fileName);
+        const QString base = info.fileName().left(info.fileName().lastIndexOf(QLatin1Char('.')));
+        loadLegacy(base, content);
+        setFileName(fileName);
+        return;
+    }
+    if (fileName.endsWith(QLatin1String(".bup"), Qt::CaseInsensitive)) {
+        fromBupData(content);
+        setFileName(fileName);
+        return;
+    }
+    clearAll();
+    setError(WrongFileExtension);
+}
+
+bool BupFile::matches(BupVersion3 app, BupVersion3 bl, BupVersion2 sd, quint16 productId,
+                      quint16 groupId, BupVersion3 minApp, BupVersion3 maxApp, BupVersion3 minBl,
+                      BupVersion3 maxBl, BupVersion2 minSd, BupVersion2 maxSd,
+                      const BupIds& productIds, const BupIds& groupIdList)
+{
+    if (minBl.isSet() && (!bl.isSet() || bl < minBl))
+        return false;
+    if (maxBl.isSet() && (!bl.isSet() || !(bl < maxBl)))
+        return false;
+    if (minApp.isSet() && (!app.isSet() || app < minApp))
+        return false;
+    if (maxApp.isSet() && app.isSet() && !(app < maxApp))
+        return false;
+    if (minSd.isSet() && (!sd.isSet() || sd < minSd))
+        return false;
+    if (maxSd.isSet() && !(sd < maxSd))
+        return false;
+    if (!productIds.isEmpty() && (productId == 0xFFFF || !productIds.contains(productId)))
+        return false;
+    if (!groupIdList.isEmpty() && (groupId == 0xFFFF || !groupIdList.contains(groupId)))
+        return false;
+    return true;
+}
+
+QString BupFile::toString(const BupIds& ids)
+{
+    QStringList texts;
+    for (const quint16 id : ids)
+        texts.append(QString::asprintf("0x%04X", unsigned(id)));
+    return texts.join(QLatin1Char(','));
+}
+
+void BupFile::mergeLists(BupIds& into, const BupIds& from)
+{
+    for (const quint16 id : from)
+        if (!into.contains(id))
+            into.append(id);
+}

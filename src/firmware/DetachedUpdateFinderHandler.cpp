@@ -1,0 +1,107 @@
+#include "DetachedUpdateFinderHandler.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QElapsedTimer>
+
+namespace {
+
+constexpr const char* Tag = "[DTCUPF]";
+constexpr const char* HandlerTag = "[DTCUPF][WORKER]";
+
+} // namespace
+
+DetachedUpdateFinderWorker::DetachedUpdateFinderWorker(QString folder, QObject* parent)
+    : QObject(parent), applicationFolder(std::move(folder))
+{
+    qDebug() << Tag << "DetachedUpdateFinderWorker"
+             << "constructed"
+             << "|" << applicationFolder;
+}
+
+void DetachedUpdateFinderWorker::setMandatoryUpdateDecider(const UpdateFinderBase::Decider& decider)
+{
+    qDebug() << Tag << "setMandatoryUpdateDecider";
+    dupUpdateFinder.mandatoryUpdateDecider = decider;
+    xupUpdateFinder.mandatoryUpdateDecider = decider;
+    evcsUpdateFinder.mandatoryUpdateDecider = decider;
+    bleUpdateFinder.mandatoryUpdateDecider = decider;
+}
+
+void DetachedUpdateFinderWorker::cancel()
+{
+    dupUpdateFinder.cancelIndexing();
+    xupUpdateFinder.cancelIndexing();
+    evcsUpdateFinder.cancelIndexing();
+    bleUpdateFinder.cancelIndexing();
+}
+
+void DetachedUpdateFinderWorker::setFirmwarePaths(FirmwarePaths paths)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qDebug() << Tag << "Setting firmware paths";
+    const auto infos = [this](const QString& folder) {
+        return QList<UpdateFinderBase::PathInfo>{{folder, true, true},
+                                                 {applicationFolder, false, false}};
+    };
+    if (!paths.dupFolder.isEmpty())
+        dupUpdateFinder.setPathInfos(infos(paths.dupFolder));
+    if (!paths.xupFolder.isEmpty())
+        xupUpdateFinder.setPathInfos(infos(paths.xupFolder));
+    if (!paths.evcsFolder.isEmpty())
+        evcsUpdateFinder.setPathInfos(infos(paths.evcsFolder));
+    if (!paths.bleFolder.isEmpty())
+        bleUpdateFinder.setPathInfos(infos(paths.bleFolder));
+    qDebug() << Tag << "Setting firmware paths took" << timer.elapsed() << "ms";
+}
+
+DetachedUpdateFinderHandler::DetachedUpdateFinderHandler(QString applicationFolder, QObject* parent)
+    : QObject(parent), mThread(new QThread)
+{
+    mWorker = new DetachedUpdateFinderWorker(applicationFolder);
+    qDebug() << HandlerTag << "DetachedUpdateFinderHandler"
+             << "constructed"
+             << "|" << applicationFolder;
+    qRegisterMetaType<FirmwarePaths>("FirmwarePaths");
+    connect(mThread, &QThread::finished, mWorker, &QObject::deleteLater);
+    mWorker->moveToThread(mThread);
+    mThread->start(QThread::LowPriority);
+}
+
+DetachedUpdateFinderHandler::~DetachedUpdateFinderHandler()
+{
+    stop();
+    mWorker->cancel();
+    mThread->quit();
+    if (mThread->wait(QuitWaitMs)) {
+        delete mThread;
+        return;
+    }
+    // A file read that does not return: leave thread and worker to end on
+    // their own rather than block the quit.
+    qWarning() << HandlerTag << "finder thread did not stop in time";
+    connect(mThread, &QThread::finished, mThread, &QObject::deleteLater);
+}
+
+void DetachedUpdateFinderHandler::setFirmwarePaths(const FirmwarePaths& paths)
+{
+    if (mStopped)
+        return;
+    DetachedUpdateFinderWorker* worker = mWorker;
+    QMetaObject::invokeMethod(
+        worker, [worker, paths] { worker->setFirmwarePaths(paths); }, Qt::QueuedConnection);
+}
+
+void DetachedUpdateFinderHandler::setMandatoryUpdateDecider(
+    const UpdateFinderBase::Decider& decider)
+{
+    mWorker->setMandatoryUpdateDecider(decider);
+}
+
+void DetachedUpdateFinderHandler::stop()
+{
+    qDebug() << HandlerTag << "stop";
+    // Later reports of the firmware library no longer reach the worker.
+    mStopped = true;
+    QMetaObject::invokeMethod(mWorker, &DetachedUpdateFinderWorker::stop, Qt::QueuedConnection);
+}

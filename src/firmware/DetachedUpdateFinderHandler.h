@@ -1,0 +1,69 @@
+#pragma once
+
+#include "DupUpdateFinder.h"
+#include "EvcsUpdateFinder.h"
+#include "FirmwarePaths.h"
+#include "UpdateFinder.h"
+#include "VupUpdateFinder.h"
+#include "XupUpdateFinder.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QThread>
+
+#include <memory>
+
+// Owns the update finders and re-indexes them on the finder thread whenever
+// the firmware library reports its folders. The finders keep the GUI
+// thread's affinity: their tables are read there, and each swaps a new
+// table in whole.
+class DetachedUpdateFinderWorker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DetachedUpdateFinderWorker(QString applicationFolder, QObject* parent = nullptr);
+
+    void setMandatoryUpdateDecider(const UpdateFinderBase::Decider& decider);
+    // From any thread: a running re-index ends at its next file.
+    void cancel();
+
+    VupUpdateFinder vupUpdateFinder;
+    DupUpdateFinder dupUpdateFinder;
+    XupUpdateFinder_Qt xupUpdateFinder;
+    EvcsUpdateFinder evcsUpdateFinder;
+    UpdateFinder bleUpdateFinder;
+
+public slots:
+    void stop() {}
+    void setFirmwarePaths(FirmwarePaths paths);
+
+private:
+    const QString applicationFolder;
+};
+
+class DetachedUpdateFinderHandler : public QObject
+{
+    Q_OBJECT
+public:
+    // How long quitting waits for a re-index to give up.
+    static constexpr int QuitWaitMs = 5000;
+
+    explicit DetachedUpdateFinderHandler(QString applicationFolder, QObject* parent = nullptr);
+    ~DetachedUpdateFinderHandler() override;
+
+    void setFirmwarePaths(const FirmwarePaths& paths);
+    void setMandatoryUpdateDecider(const UpdateFinderBase::Decider& decider);
+    void stop();
+
+    VupUpdateFinder* getVupUpdateFinder() const { return &mWorker->vupUpdateFinder; }
+    DupUpdateFinder* getDupUpdateFinder() const { return &mWorker->dupUpdateFinder; }
+    XupUpdateFinder_Qt* getXupUpdateFinder() const { return &mWorker->xupUpdateFinder; }
+    EvcsUpdateFinder* getEvcsUpdateFinder() const { return &mWorker->evcsUpdateFinder; }
+    UpdateFinder* getBleUpdateFinder() const { return &mWorker->bleUpdateFinder; }
+
+private:
+    // Heap-held so that a thread which does not stop in time can be left
+    // to finish and delete itself instead of blocking the quit.
+    QThread* mThread = nullptr;
+    DetachedUpdateFinderWorker* mWorker = nullptr;
+    bool mStopped = false;
+};

@@ -1,0 +1,182 @@
+#include "FirmwareParser.h"
+
+#include "DupUpdateFinder.h"
+#include "EvcsUpdateFinder.h"
+#include "UpdateFinder.h"
+#include "VupUpdateFinder.h"
+#include "XupUpdateFinder.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDebug>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
+
+namespace {
+
+constexpr const char* ParserTag = "[FM][FP]";
+
+quint16 hexId(const QString& text)
+{
+    bool ok = false;
+    const uint value = text.trimmed().toUInt(&ok, 16);
+    return ok && value <= 0xFFFF ? quint16(value) : 0;
+}
+
+QList<quint16> hexIdList(const QString& text)
+{
+    QList<quint16> ids;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids.append(hexId(part));
+    return ids;
+}
+
+} // namespace
+
+FirmwareParser::FirmwareParser(MinimumFirmwareVersionReader& reader) : mReader(reader)
+{
+    mReader.init(QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath));
+}
+
+FirmwareParser::Kind FirmwareParser::getFileExtensionType(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return Unknown;
+    const QString extension = path.mid(dot);
+    static const QStringList known = {QStringLiteral(".dup"),    QStringLiteral(".xup"),
+                                      QStringLiteral(".evcsup"), QStringLiteral(".bup"),
+                                      QStringLiteral(".vff"),    QStringLiteral(".vup")};
+    const qsizetype at = known.indexOf(extension);
+    return at < 0 ? Unknown : Kind(at);
+}
+
+QString FirmwareParser::calculateMd5Sum(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical() << ParserTag << "Could not open file to calculate md5sum:" << path;
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file)) {
+        qCritical() << ParserTag << "Could not calculate md5sum for file:" << path;
+        return {};
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+FirmwareParser::FileInfo FirmwareParser::getFileInfo(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return {calculateMd5Sum(path), name, dot < 0 ? QString() : name.mid(dot + 1),
+            info.absoluteFilePath()};
+}
+
+QList<unsigned int> FirmwareParser::unwantedVersionNumbers(
+    const QList<MinimumFirmwareVersionReader::VersionPair>& pairs)
+{
+    QList<unsigned int> out;
+    for (const auto& pair : pairs) {
+        const unsigned first = pair.first.number();
+        const unsigned last = pair.second.number();
+        if (first == last)
+            out.append(first);
+        else
+            for (unsigned v = first; last > first && v <= last; ++v)
+                out.append(v);
+    }
+    return out;
+}
+
+std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& path,
+                                                              const QString& infoPath) const
+{
+    const Kind kind = getFileExtensionType(path);
+    if (kind == Unknown) {
+        qWarning() << ParserTag << "Unknown file type for:" << path;
+        return std::nullopt;
+    }
+    FileInfo fileInfo;
+    if (kind == Xup || kind == Evcs || kind == Bup || kind == Vup)
+        fileInfo = getFileInfo(infoPath);
+
+    QVariantMap map;
+    const char* success = nullptr;
+    switch (kind) {
+    case Dup:
+        map = DupUpdateFinder().firmwareInfo(path);
+        if (map.isEmpty()) {
+            qWarning() << ParserTag << "Failed to parse DUP file:" << path;
+            return std::nullopt;
+        }
+        fileInfo = getFileInfo(infoPath);
+        success = "Successfully parsed DUP file:";
+        break;
+    case Xup:
+        map = XupUpdateFinder_Qt().firmwareInfo(path);
+        success = "Successfully parsed XUP file:";
+        break;
+    case Evcs:
+        map = EvcsUpdateFinder().firmwareInfo(infoPath);
+        success = "Successfully parsed EVCS file:";
+        break;
+    case Bup:
+        map = UpdateFinder().firmwareInfo(infoPath);
+        success = "Successfully parsed BUP file:";
+        break;
+    case Vup:
+        map = VupUpdateFinder().firmwareInfo(infoPath);
+        if (map.isEmpty()) {
+            qWarning() << ParserTag << "Failed to parse VUP file:" << path;
+            return std::nullopt;
+        }
+        success = "Successfully parsed VUP file:";
+        break;
+    default:
+        // The bus firmware files have no reader in this program.
+        qWarning() << ParserTag << "Failed to parse VFF file:" << path;
+        return std::nullopt;
+    }
+
+    const QVariant ids = map.value(QStringLiteral("prodIds"));
+    QList<quint16> productIds;
+    switch (kind) {
+    case Dup:
+        productIds = {quint16(ids.toUInt())};
+        break;
+    case Xup:
+    case Evcs:
+        productIds = {hexId(ids.toString())};
+        break;
+    default:
+        productIds = hexIdList(ids.toString());
+        if (productIds.isEmpty()) {
+            qWarning() << ParserTag
+                       << (kind == Bup ? "Failed to parse BUP file:"
+                                       : "Empty product IDs list in VUP file:")
+                       << path;
+            return std::nullopt;
+        }
+        break;
+    }
+
+    FileMetadata metadata;
+    metadata.md5sum = fileInfo.md5Sum;
+    metadata.original_name = fileInfo.fileName;
+    metadata.extension = fileInfo.suffix;
+    metadata.path = fileInfo.absoluteFilePath;
+    metadata.origin_path = fileInfo.absoluteFilePath;
+    for (const quint16 id : productIds)
+        metadata.addProductId(id);
+    if (const auto row = mReader.getMinimalFwVersionData(kx::ProdId(productIds.first()))) {
+        metadata.min_version = row->minVersion;
+        metadata.min_version_settings = row->minVersionSettings;
+        metadata.unwanted_versions = unwantedVersionNumbers(row->unwantedVersions);
+    }
+    metadata.firmware_version = map.value(QStringLiteral("appVersion")).toUInt();
+    qDebug() << ParserTag << success << path;
+    return metadata;
+}

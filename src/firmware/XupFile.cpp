@@ -1,0 +1,305 @@
+#include "XupFile.h"
+
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+constexpr const char* FormatPath = "xup.<xmlattr>.format";
+constexpr quint8 NoInstance = 255;
+
+std::string treeText(const pt::ptree& tree, const char* path)
+{
+    const auto child = tree.get_optional<std::string>(path);
+    return child ? *child : std::string();
+}
+
+// A whole decimal number, blanks around it allowed; nothing else.
+std::optional<unsigned long long> strictDecimal(const std::string& s, unsigned long long max)
+{
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    const size_t first = i;
+    unsigned long long value = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        value = value * 10 + unsigned(s[i] - '0');
+        if (value > max)
+            return std::nullopt;
+        ++i;
+    }
+    if (i == first)
+        return std::nullopt;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    if (i != s.size())
+        return std::nullopt;
+    return value;
+}
+
+// Leading hexadecimal digits; none read as 0.
+unsigned long hexPrefix(const std::string& s)
+{
+    return std::strtoul(s.c_str(), nullptr, 16);
+}
+
+quint8 strictInstance(const pt::ptree& blob)
+{
+    const auto attribute = blob.get_optional<std::string>("<xmlattr>.instance");
+    if (!attribute)
+        return NoInstance;
+    const auto value = strictDecimal(*attribute, ~0ULL >> 1);
+    return value && *value < NoInstance ? quint8(*value) : NoInstance;
+}
+
+int base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    if (c == '=')
+        return 0;
+    return -1;
+}
+
+// Trailing padding is dropped; a lone character after the last group of
+// four cannot make a byte and marks the text broken.
+bool decodeBase64(std::string s, std::vector<quint8>& out)
+{
+    while (!s.empty() && s.back() == '=')
+        s.pop_back();
+    if (s.size() % 4 == 1)
+        return false;
+    out.clear();
+    out.reserve(s.size() * 3 / 4);
+    quint32 bits = 0;
+    int count = 0;
+    for (const char c : s) {
+        const int v = base64Value(c);
+        if (v < 0)
+            return false;
+        bits = (bits << 6) | quint32(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(quint8(bits >> count));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+XupVersion XupVersion::parseVersion(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = text.find('.', start);
+        parts.push_back(text.substr(start, dot == std::string::npos ? dot : dot - start));
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    while (parts.size() < 3)
+        parts.push_back("0");
+    quint32 value = 0;
+    for (const std::string& part : parts)
+        value = (value << 8) | (hexPrefix(part) & 0xFF);
+    return {value};
+}
+
+std::string XupVersion::int_to_hex(quint16 number, bool pad)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, pad ? "%02X" : "%X", unsigned(number));
+    return buffer;
+}
+
+std::string XupVersion::strExtended() const
+{
+    if (value == None)
+        return {};
+    const quint8 low = quint8(value);
+    std::string s = int_to_hex(quint16((value >> 16) & 0xFF), false) + "." +
+                    int_to_hex(quint16((value >> 8) & 0xFF), true);
+    if (low != 0 && low != 0xFF)
+        s += "-beta-" + int_to_hex(low, true);
+    return s;
+}
+
+XupFile::XupFile()
+{
+    const quint32 v = version().value;
+    tree.put(FormatPath, XupVersion::int_to_hex(quint16((v >> 16) & 0xFF), true) + "." +
+                             XupVersion::int_to_hex(quint16((v >> 8) & 0xFF), true) + "." +
+                             XupVersion::int_to_hex(quint16(v & 0xFF), true));
+}
+
+XupVersion XupFile::version()
+{
+    return XupVersion::parseVersion("1.0.0");
+}
+
+Xup::Result XupFile::readTree(std::istream& stream)
+{
+    pt::ptree fresh;
+    try {
+        pt::read_xml(stream, fresh, pt::xml_parser::trim_whitespace);
+    } catch (const pt::xml_parser_error& e) {
+        return {Xup::NotXml, e.message()};
+    } catch (const std::exception&) {
+        return {Xup::NotXml, {}};
+    }
+    tree.swap(fresh);
+    return verify();
+}
+
+Xup::Result XupFile::fromStream(std::istream& stream)
+{
+    return readTree(stream);
+}
+
+Xup::Result XupFile::fromFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {Xup::NotXml, "cannot open " + path};
+    return readTree(file);
+}
+
+std::string XupFile::getFormatVersion() const
+{
+    return treeText(tree, FormatPath);
+}
+
+std::string XupFile::getMinUpdVersion() const
+{
+    return treeText(tree, "xup.minUpdVersion");
+}
+
+quint16 XupFile::getProductId() const
+{
+    const std::string id = treeText(tree, "xup.productId");
+    if (id.empty())
+        return 0xFFFF;
+    return quint16(hexPrefix(id));
+}
+
+XupVersion XupFile::getFwVersion() const
+{
+    return XupVersion::parseVersion(treeText(tree, "xup.fwVersion"));
+}
+
+XupVersion XupFile::getFwVersion(quint8 instance) const
+{
+    const auto root = tree.get_child_optional("xup");
+    if (!root)
+        return {};
+    for (const auto& [name, blob] : *root) {
+        if (name != "blob")
+            continue;
+        const std::string attribute = treeText(blob, "<xmlattr>.instance");
+        if (std::strtoul(attribute.c_str(), nullptr, 10) != instance)
+            continue;
+        return XupVersion::parseVersion(treeText(blob, "fwVersion"));
+    }
+    return {};
+}
+
+std::vector<quint8> XupFile::getInstances() const
+{
+    std::vector<quint8> instances;
+    const auto root = tree.get_child_optional("xup");
+    if (!root)
+        return instances;
+    for (const auto& [name, blob] : *root) {
+        if (name != "blob")
+            continue;
+        const quint8 instance = strictInstance(blob);
+        if (instance != NoInstance)
+            instances.push_back(instance);
+    }
+    return instances;
+}
+
+std::vector<XupFile::Block> XupFile::getFwBlocks(quint8 instance, quint16 maxBlockSize) const
+{
+    std::vector<Block> blocks;
+    const auto root = tree.get_child_optional("xup");
+    if (!root || maxBlockSize == 0)
+        return blocks;
+    std::vector<quint8> bytes;
+    for (const auto& [name, blob] : *root) {
+        if (name != "blob" || strictInstance(blob) != instance)
+            continue;
+        const auto length = strictDecimal(treeText(blob, "blockLength"), 0xFFFF);
+        if (!length || *length == 0)
+            continue;
+        if (!decodeBase64(treeText(blob, "firmware"), bytes))
+            return {};
+        const size_t step = std::min<size_t>(size_t(*length), maxBlockSize);
+        for (size_t at = 0; at < bytes.size(); at += step)
+            blocks.emplace_back(bytes.begin() + at,
+                                bytes.begin() + std::min(bytes.size(), at + step));
+    }
+    return blocks;
+}
+
+std::vector<quint32> XupFile::getKxDirectBaudRates() const
+{
+    std::vector<quint32> rates;
+    const auto container = tree.get_child_optional("xup.interface.kxdirect");
+    if (!container)
+        return rates;
+    for (const auto& [name, rate] : *container) {
+        if (name != "rate")
+            continue;
+        const auto baud = strictDecimal(treeText(rate, "<xmlattr>.baud"), 0xFFFFFFFFULL);
+        if (baud && *baud != 0xFFFFFFFFULL)
+            rates.push_back(quint32(*baud));
+    }
+    return rates;
+}
+
+Xup::Result XupFile::verify() const
+{
+    const std::string format = getFormatVersion();
+    if (format.empty())
+        return {Xup::NoFormatVersion, {}};
+    const XupVersion fileFormat = XupVersion::parseVersion(format);
+    if (fileFormat.value != version().value)
+        return {Xup::FormatNotSupported,
+                "version: " + fileFormat.strExtended() + ", expected:" + version().strExtended()};
+    if (getMinUpdVersion().empty())
+        return {Xup::NoMinUpdaterVersion, {}};
+    if (getFwVersion().value == XupVersion::None)
+        return {Xup::NoFirmwareVersion, {}};
+    if (getProductId() == 0xFFFF)
+        return {Xup::NoProductId, {}};
+    const std::vector<quint8> instances = getInstances();
+    for (const quint8 instance : instances) {
+        if (getFwVersion(instance).value == XupVersion::None)
+            return {Xup::NoInstanceVersion, "instance: " + Xup::to_string(instance)};
+        if (getFwBlocks(instance, 0xFFFF).empty())
+            return {Xup::NoInstanceFirmware, "instance: " + Xup::to_string(instance)};
+    }
+    if (instances.empty())
+        return {Xup::NoInstanceBlob, {}};
+    return {};
+}
