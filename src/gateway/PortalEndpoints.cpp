@@ -1,0 +1,101 @@
+#include "PortalEndpoints.h"
+
+#include "GatewayLog.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStandardPaths>
+
+namespace {
+
+// Reserved example names stand in until a deployment sets its own.
+constexpr const char* kDefaultMqttRpcHost = "mqtt-rpc.example.net";
+
+struct Endpoints
+{
+    QMutex mutex;
+    QString mqttRpcHost = QString::fromLatin1(kDefaultMqttRpcHost);
+    QByteArray brokerCaPem;
+    QString brokerTrustStore;
+    QString gatewayTrustStore;
+};
+
+Endpoints& endpoints()
+{
+    static Endpoints e;
+    return e;
+}
+
+QByteArray builtInBrokerCa()
+{
+    QFile file(QStringLiteral(":/gateway/portal-broker-ca.pem"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+namespace PortalEndpoints {
+
+QString mqttRpcHost()
+{
+    QMutexLocker lock(&endpoints().mutex);
+    return endpoints().mqttRpcHost;
+}
+
+QString brokerTrustStore()
+{
+    Endpoints& e = endpoints();
+    QMutexLocker lock(&e.mutex);
+    if (!e.brokerTrustStore.isEmpty() && QFile::exists(e.brokerTrustStore))
+        return e.brokerTrustStore;
+    const QByteArray pem = e.brokerCaPem.isEmpty() ? builtInBrokerCa() : e.brokerCaPem;
+    // The library reads the authority from a file: one of our own, readable
+    // only by this user, so nobody can slip another authority in.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/portal-broker-ca.pem");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size() || !file.commit()) {
+        qCWarning(lcKxGateway) << "Broker authority could not be written to" << path;
+        return {};
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    e.brokerTrustStore = path;
+    return path;
+}
+
+QString gatewayTrustStore()
+{
+    QMutexLocker lock(&endpoints().mutex);
+    return endpoints().gatewayTrustStore;
+}
+
+namespace testing {
+
+void setMqttRpcHost(const QString& host)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().mqttRpcHost = host;
+}
+
+void setBrokerCaPem(const QByteArray& pem)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().brokerCaPem = pem;
+    endpoints().brokerTrustStore.clear();
+}
+
+void setGatewayTrustStore(const QString& path)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().gatewayTrustStore = path;
+}
+
+} // namespace testing
+
+} // namespace PortalEndpoints

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+// Where the portal and its brokers are, and which authorities they are
+// trusted by. The values are deployment configuration built into the
+// program; only tests replace them (through the test hooks below, which no
+// setting, argument or environment variable of the program reaches).
+namespace PortalEndpoints {
+
+// Host of the portal's default MQTT-RPC broker.
+QString mqttRpcHost();
+// A private PEM file holding the portal broker's authority, written on first
+// use; the brokers of the portal are trusted by it alone.
+QString brokerTrustStore();
+// PEM file of the authorities trusted for gateways' web servers on the local
+// network; empty means the system's authorities.
+QString gatewayTrustStore();
+
+namespace testing {
+void setMqttRpcHost(const QString& host);
+void setBrokerCaPem(const QByteArray& pem);
+void setGatewayTrustStore(const QString& path);
+} // namespace testing
+
+} // namespace PortalEndpoints
