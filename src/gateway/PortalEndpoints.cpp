@@ -13,11 +13,24 @@ namespace {
 
 // Reserved example names stand in until a deployment sets its own.
 constexpr const char* kDefaultMqttRpcHost = "mqtt-rpc.example.net";
+constexpr const char* kApiBases[] = {"https://api.portal.example.net/v2",
+                                     "https://api.beta.portal.example.net/v2",
+                                     "https://api.acceptance.portal.example.net/v2"};
+constexpr const char* kWebBases[] = {"https://portal.example.net",
+                                     "https://beta.portal.example.net",
+                                     "https://acceptance.portal.example.net"};
+
+int baseIndex(int environment)
+{
+    return environment == 2 ? 1 : environment == 3 ? 2 : 0;
+}
 
 struct Endpoints
 {
     QMutex mutex;
     QString mqttRpcHost = QString::fromLatin1(kDefaultMqttRpcHost);
+    QString productionApiBase = QString::fromLatin1(kApiBases[0]);
+    QString productionWebBase = QString::fromLatin1(kWebBases[0]);
     QByteArray brokerCaPem;
     QString brokerTrustStore;
     QString gatewayTrustStore;
@@ -40,6 +53,20 @@ QByteArray builtInBrokerCa()
 } // namespace
 
 namespace PortalEndpoints {
+
+QString apiBase(int environment)
+{
+    const int index = baseIndex(environment);
+    QMutexLocker lock(&endpoints().mutex);
+    return index == 0 ? endpoints().productionApiBase : QString::fromLatin1(kApiBases[index]);
+}
+
+QString webBase(int environment)
+{
+    const int index = baseIndex(environment);
+    QMutexLocker lock(&endpoints().mutex);
+    return index == 0 ? endpoints().productionWebBase : QString::fromLatin1(kWebBases[index]);
+}
 
 QString mqttRpcHost()
 {
@@ -76,6 +103,13 @@ QString gatewayTrustStore()
 }
 
 namespace testing {
+
+void setProductionBases(const QString& api, const QString& web)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().productionApiBase = api;
+    endpoints().productionWebBase = web;
+}
 
 void setMqttRpcHost(const QString& host)
 {

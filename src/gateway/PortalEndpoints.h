@@ -9,6 +9,12 @@
 // setting, argument or environment variable of the program reaches).
 namespace PortalEndpoints {
 
+// The portal's REST API base ("https://<host>/v2") and web site base
+// ("https://<host>") of an environment: 2 beta, 3 acceptance, anything else
+// production. Neither ends with "/".
+QString apiBase(int environment);
+QString webBase(int environment);
+
 // Host of the portal's default MQTT-RPC broker.
 QString mqttRpcHost();
 // A private PEM file holding the portal broker's authority, written on first
@@ -19,6 +25,8 @@ QString brokerTrustStore();
 QString gatewayTrustStore();
 
 namespace testing {
+// The production pair; tests point it at their own portal.
+void setProductionBases(const QString& apiBase, const QString& webBase);
 void setMqttRpcHost(const QString& host);
 void setBrokerCaPem(const QByteArray& pem);
 void setGatewayTrustStore(const QString& path);
