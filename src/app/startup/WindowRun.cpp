@@ -18,6 +18,7 @@
 #include "KxRegsHelper.h"
 #include "LinkHandOff.h"
 #include "LogHandler.h"
+#include "MqttController.h"
 #include "ParentDevicesListModel.h"
 #include "PlatformHelper.h"
 #include "ProcessClock.h"
@@ -132,7 +133,8 @@ void WindowRun::start()
     // The style singleton follows the desktop's light or dark preference.
     mColorScheme = std::make_unique<DesktopColorScheme>(true);
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), mColorScheme.get());
-    // "MqttController" and "QuickConnectFromQR" go here.
+    context->setContextProperty(QStringLiteral("MqttController"), MqttController::getInstance());
+    // "QuickConnectFromQR" goes here.
     mGridCodesHelper = std::make_unique<GridCodesHelper>();
     context->setContextProperty(QStringLiteral("GridCodesHelper"), mGridCodesHelper.get());
     mKxRegsHelper = std::make_unique<KxRegsHelper>();
@@ -298,6 +300,10 @@ void WindowRun::aboutToQuit()
     }
     QLOG_INFO() << "QML Application engine deleted";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // While the application object still exists: the portal controller
+    // owns network and keychain objects that need it.
+    MqttController::shutdown();
 
     mBackend.deleteScanner();
     QLOG_INFO() << "device scanner deleted";

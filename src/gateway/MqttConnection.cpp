@@ -1,0 +1,399 @@
+#include "MqttConnection.h"
+
+#include "GatewayLog.h"
+
+#include <MQTTAsync.h>
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+
+#include <cstring>
+#include <utility>
+
+// The context of every library callback. The owner cuts the link under the
+// mutex before it destroys the handle, so a callback running meanwhile either
+// posts to a living object or not at all; a posted call to an object that is
+// deleted before it runs is discarded by Qt.
+struct MqttConnection::Relay
+{
+    QMutex mutex;
+    MqttConnection* target = nullptr;
+    // The library reads the handshake headers when the socket is up, long
+    // after the connect call has returned.
+    MQTTAsync_nameValue headers[2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+
+    template <typename F> void post(F&& f)
+    {
+        QMutexLocker lock(&mutex);
+        if (target)
+            QMetaObject::invokeMethod(target, std::forward<F>(f), Qt::QueuedConnection);
+    }
+
+    static Relay* of(void* context) { return static_cast<Relay*>(context); }
+
+    static void connectionLost(void* context, char* /*cause*/)
+    {
+        Relay* relay = of(context);
+        relay->post([t = relay->target] { t->onConnectionLost(); });
+    }
+
+    static int messageArrived(void* context, char* topicName, int topicLen,
+                              MQTTAsync_message* message)
+    {
+        const QString topic = QString::fromUtf8(
+            topicName, topicLen > 0 ? topicLen : qsizetype(std::strlen(topicName)));
+        const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
+        MQTTAsync_freeMessage(&message);
+        MQTTAsync_free(topicName);
+        Relay* relay = of(context);
+        relay->post(
+            [t = relay->target, payload, topic] { emit t->messageReceived(payload, topic); });
+        return 1;
+    }
+
+    static void connectSuccess(void* context, MQTTAsync_successData* /*data*/)
+    {
+        Relay* relay = of(context);
+        relay->post([t = relay->target] { t->onConnected(); });
+    }
+
+    static void connectFailure(void* context, MQTTAsync_failureData* data)
+    {
+        const int code = data ? data->code : MQTTASYNC_FAILURE;
+        Relay* relay = of(context);
+        relay->post([t = relay->target, code] { t->onConnectFailed(code); });
+    }
+
+    static void subscribeSuccess(void* context, MQTTAsync_successData* data)
+    {
+        // A granted QoS of 0x80 is the broker's refusal.
+        const int token = data ? data->token : 0;
+        const bool ok = data && data->alt.qos != 0x80;
+        Relay* relay = of(context);
+        relay->post([t = relay->target, token, ok] { t->onSubscribed(token, ok); });
+    }
+
+    static void subscribeFailure(void* context, MQTTAsync_failureData* data)
+    {
+        const int token = data ? data->token : 0;
+        Relay* relay = of(context);
+        relay->post([t = relay->target, token] { t->onSubscribed(token, false); });
+    }
+
+    static void unsubscribeSuccess(void* context, MQTTAsync_successData* data)
+    {
+        const int token = data ? data->token : 0;
+        Relay* relay = of(context);
+        relay->post([t = relay->target, token] { t->onUnsubscribed(token); });
+    }
+
+    static void unsubscribeFailure(void* context, MQTTAsync_failureData* data)
+    {
+        const int token = data ? data->token : 0;
+        Relay* relay = of(context);
+        relay->post([t = relay->target, token] { t->onUnsubscribed(token); });
+    }
+
+    static void disconnectDone(void* context)
+    {
+        Relay* relay = of(context);
+        relay->post([t = relay->target] { t->onDisconnected(); });
+    }
+    static void disconnectSuccess(void* context, MQTTAsync_successData*)
+    {
+        disconnectDone(context);
+    }
+    static void disconnectFailure(void* context, MQTTAsync_failureData*)
+    {
+        disconnectDone(context);
+    }
+};
+
+MqttSubscription::MqttSubscription(MqttConnection* connection, const QString& topic)
+    : QObject(connection), mConnection(connection), mTopic(topic)
+{
+}
+
+void MqttSubscription::unsubscribe()
+{
+    mConnection->unsubscribe(mTopic);
+}
+
+void MqttSubscription::setState(State state)
+{
+    if (mState == state)
+        return;
+    mState = state;
+    emit stateChanged(state);
+}
+
+MqttConnection::MqttConnection(QObject* parent) : QObject(parent) {}
+
+MqttConnection::~MqttConnection()
+{
+    destroyHandle();
+}
+
+MqttError::Code MqttConnection::errorFromLibraryCode(int code)
+{
+    if (code >= MqttError::InvalidProtocolVersion && code <= MqttError::NotAuthorized)
+        return static_cast<MqttError::Code>(code);
+    return MqttError::TransportInvalid;
+}
+
+void MqttConnection::destroyHandle()
+{
+    if (!mRelay)
+        return;
+    {
+        QMutexLocker lock(&mRelay->mutex);
+        mRelay->target = nullptr;
+    }
+    MQTTAsync handle = mHandle;
+    if (MQTTAsync_isConnected(handle)) {
+        MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer;
+        options.timeout = 0;
+        MQTTAsync_disconnect(handle, &options);
+    }
+    MQTTAsync_destroy(&handle);
+    mHandle = nullptr;
+    delete mRelay;
+    mRelay = nullptr;
+}
+
+void MqttConnection::connectToHost()
+{
+    start(QStringLiteral("tcp://%1:%2").arg(mHost).arg(mPort), false, QString(), QByteArray());
+}
+
+void MqttConnection::connectToHostEncrypted(const QString& trustStore)
+{
+    start(QStringLiteral("ssl://%1:%2").arg(mHost).arg(mPort), true, trustStore, QByteArray());
+}
+
+void MqttConnection::connectToWebSocket(const QString& url, const QByteArray& cookie,
+                                        const QString& trustStore)
+{
+    start(url, true, trustStore, cookie);
+}
+
+void MqttConnection::start(const QString& uri, bool tls, const QString& trustStore,
+                           const QByteArray& cookie)
+{
+    destroyHandle();
+    dropSubscriptions();
+    mError = MqttError::NoError;
+
+    mRelay = new Relay;
+    mRelay->target = this;
+    MQTTAsync handle = nullptr;
+    const QByteArray uriUtf8 = uri.toUtf8();
+    const QByteArray id = mClientId.toUtf8();
+    if (MQTTAsync_create(&handle, uriUtf8.constData(), id.constData(), MQTTCLIENT_PERSISTENCE_NONE,
+                         nullptr) != MQTTASYNC_SUCCESS) {
+        qCWarning(lcKxGateway) << "MQTT client could not be created for" << uri;
+        delete mRelay;
+        mRelay = nullptr;
+        setState(Connecting);
+        QMetaObject::invokeMethod(
+            this, [this] { fail(MqttError::TransportInvalid); }, Qt::QueuedConnection);
+        return;
+    }
+    mHandle = handle;
+    MQTTAsync_setCallbacks(handle, mRelay, &Relay::connectionLost, &Relay::messageArrived, nullptr);
+
+    mUserUtf8 = mUser.toUtf8();
+    mPasswordUtf8 = mPassword.toUtf8();
+    mTrustStore = trustStore.toUtf8();
+    mCookie = cookie;
+
+    MQTTAsync_connectOptions options = MQTTAsync_connectOptions_initializer;
+    options.keepAliveInterval = mKeepAliveSeconds;
+    options.cleansession = 1;
+    options.MQTTVersion = MQTTVERSION_3_1_1;
+    options.automaticReconnect = 0;
+    options.onSuccess = &Relay::connectSuccess;
+    options.onFailure = &Relay::connectFailure;
+    options.context = mRelay;
+    if (!mUser.isEmpty())
+        options.username = mUserUtf8.constData();
+    if (!mPassword.isEmpty())
+        options.password = mPasswordUtf8.constData();
+
+    MQTTAsync_SSLOptions ssl = MQTTAsync_SSLOptions_initializer;
+    if (tls) {
+        ssl.trustStore = mTrustStore.isEmpty() ? nullptr : mTrustStore.constData();
+        ssl.enableServerCertAuth = 1;
+        ssl.verify = 1;
+        options.ssl = &ssl;
+    }
+    if (!mCookie.isEmpty()) {
+        mRelay->headers[0] = {"Cookie", mCookie.constData()};
+        options.httpHeaders = mRelay->headers;
+    }
+
+    setState(Connecting);
+    const int rc = MQTTAsync_connect(handle, &options);
+    if (rc != MQTTASYNC_SUCCESS) {
+        qCWarning(lcKxGateway) << "MQTT connect to" << uri << "not started:" << rc;
+        QMetaObject::invokeMethod(
+            this, [this] { fail(MqttError::TransportInvalid); }, Qt::QueuedConnection);
+    }
+}
+
+void MqttConnection::disconnectFromHost()
+{
+    if (mState != Connected || !mHandle) {
+        const bool wasDisconnected = mState == Disconnected;
+        destroyHandle();
+        setState(Disconnected);
+        dropSubscriptions();
+        if (!wasDisconnected)
+            emit disconnected();
+        return;
+    }
+    MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer;
+    options.timeout = 1000;
+    options.onSuccess = &Relay::disconnectSuccess;
+    options.onFailure = &Relay::disconnectFailure;
+    options.context = mRelay;
+    if (MQTTAsync_disconnect(mHandle, &options) != MQTTASYNC_SUCCESS)
+        QMetaObject::invokeMethod(
+            this, [this] { onDisconnected(); }, Qt::QueuedConnection);
+}
+
+MqttSubscription* MqttConnection::subscribe(const QString& topic, int qos)
+{
+    if (mState != Connected)
+        return nullptr;
+    MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
+    options.onSuccess = &Relay::subscribeSuccess;
+    options.onFailure = &Relay::subscribeFailure;
+    options.context = mRelay;
+    const QByteArray filter = topic.toUtf8();
+    if (MQTTAsync_subscribe(mHandle, filter.constData(), qos, &options) != MQTTASYNC_SUCCESS)
+        return nullptr;
+    auto* subscription = new MqttSubscription(this, topic);
+    subscription->mState = MqttSubscription::SubscriptionPending;
+    mSubscriptions.append(subscription);
+    mSubscribeTokens.insert(options.token, subscription);
+    return subscription;
+}
+
+void MqttConnection::unsubscribe(const QString& topic)
+{
+    QList<MqttSubscription*> matching;
+    for (MqttSubscription* s : std::as_const(mSubscriptions)) {
+        if (s->topic() == topic && s->state() != MqttSubscription::Unsubscribed)
+            matching.append(s);
+    }
+    if (matching.isEmpty())
+        return;
+    if (mState != Connected) {
+        for (MqttSubscription* s : std::as_const(matching))
+            s->setState(MqttSubscription::Unsubscribed);
+        return;
+    }
+    MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
+    options.onSuccess = &Relay::unsubscribeSuccess;
+    options.onFailure = &Relay::unsubscribeFailure;
+    options.context = mRelay;
+    const QByteArray filter = topic.toUtf8();
+    if (MQTTAsync_unsubscribe(mHandle, filter.constData(), &options) != MQTTASYNC_SUCCESS) {
+        for (MqttSubscription* s : std::as_const(matching))
+            s->setState(MqttSubscription::Unsubscribed);
+        return;
+    }
+    mUnsubscribeTokens.insert(options.token, topic);
+    for (MqttSubscription* s : std::as_const(matching))
+        s->setState(MqttSubscription::UnsubscriptionPending);
+}
+
+bool MqttConnection::publish(const QString& topic, const QByteArray& payload, int qos, bool retain)
+{
+    if (mState != Connected)
+        return false;
+    const QByteArray name = topic.toUtf8();
+    MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
+    return MQTTAsync_send(mHandle, name.constData(), int(payload.size()), payload.constData(), qos,
+                          retain ? 1 : 0, &options) == MQTTASYNC_SUCCESS;
+}
+
+void MqttConnection::setState(State state)
+{
+    if (mState == state)
+        return;
+    mState = state;
+    emit stateChanged(state);
+}
+
+void MqttConnection::fail(MqttError::Code code)
+{
+    const bool wasConnected = mState == Connected;
+    destroyHandle();
+    mError = code;
+    setState(Disconnected);
+    dropSubscriptions();
+    emit errorChanged(code);
+    if (wasConnected)
+        emit disconnected();
+}
+
+void MqttConnection::onConnected()
+{
+    setState(Connected);
+    emit connected();
+}
+
+void MqttConnection::onConnectFailed(int code)
+{
+    fail(errorFromLibraryCode(code));
+}
+
+void MqttConnection::onConnectionLost()
+{
+    fail(MqttError::TransportInvalid);
+}
+
+void MqttConnection::onDisconnected()
+{
+    destroyHandle();
+    setState(Disconnected);
+    dropSubscriptions();
+    emit disconnected();
+}
+
+void MqttConnection::onSubscribed(int token, bool ok)
+{
+    const QPointer<MqttSubscription> subscription = mSubscribeTokens.take(token);
+    if (subscription && subscription->state() == MqttSubscription::SubscriptionPending)
+        subscription->setState(ok ? MqttSubscription::Subscribed : MqttSubscription::Error);
+}
+
+void MqttConnection::onUnsubscribed(int token)
+{
+    const QString topic = mUnsubscribeTokens.take(token);
+    // Copy first: a handler of stateChanged may delete this connection's owner.
+    const QList<MqttSubscription*> subscriptions = mSubscriptions;
+    QList<QPointer<MqttSubscription>> ended;
+    for (MqttSubscription* s : subscriptions) {
+        if (s->topic() == topic && s->state() == MqttSubscription::UnsubscriptionPending)
+            ended.append(s);
+    }
+    for (const QPointer<MqttSubscription>& s : std::as_const(ended)) {
+        if (s)
+            s->setState(MqttSubscription::Unsubscribed);
+    }
+}
+
+void MqttConnection::dropSubscriptions()
+{
+    mSubscribeTokens.clear();
+    mUnsubscribeTokens.clear();
+    const QList<MqttSubscription*> subscriptions = std::exchange(mSubscriptions, {});
+    for (MqttSubscription* s : subscriptions) {
+        s->setState(MqttSubscription::Unsubscribed);
+        s->deleteLater();
+    }
+}

@@ -1,0 +1,135 @@
+#include "PortalEndpoints.h"
+
+#include "GatewayLog.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStandardPaths>
+
+namespace {
+
+// Reserved example names stand in until a deployment sets its own.
+constexpr const char* kDefaultMqttRpcHost = "mqtt-rpc.example.net";
+constexpr const char* kApiBases[] = {"https://api.portal.example.net/v2",
+                                     "https://api.beta.portal.example.net/v2",
+                                     "https://api.acceptance.portal.example.net/v2"};
+constexpr const char* kWebBases[] = {"https://portal.example.net",
+                                     "https://beta.portal.example.net",
+                                     "https://acceptance.portal.example.net"};
+
+int baseIndex(int environment)
+{
+    return environment == 2 ? 1 : environment == 3 ? 2 : 0;
+}
+
+struct Endpoints
+{
+    QMutex mutex;
+    QString mqttRpcHost = QString::fromLatin1(kDefaultMqttRpcHost);
+    QString productionApiBase = QString::fromLatin1(kApiBases[0]);
+    QString productionWebBase = QString::fromLatin1(kWebBases[0]);
+    QByteArray brokerCaPem;
+    QString brokerTrustStore;
+    QString gatewayTrustStore;
+};
+
+Endpoints& endpoints()
+{
+    static Endpoints e;
+    return e;
+}
+
+QByteArray builtInBrokerCa()
+{
+    QFile file(QStringLiteral(":/gateway/portal-broker-ca.pem"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+namespace PortalEndpoints {
+
+QString apiBase(int environment)
+{
+    const int index = baseIndex(environment);
+    QMutexLocker lock(&endpoints().mutex);
+    return index == 0 ? endpoints().productionApiBase : QString::fromLatin1(kApiBases[index]);
+}
+
+QString webBase(int environment)
+{
+    const int index = baseIndex(environment);
+    QMutexLocker lock(&endpoints().mutex);
+    return index == 0 ? endpoints().productionWebBase : QString::fromLatin1(kWebBases[index]);
+}
+
+QString mqttRpcHost()
+{
+    QMutexLocker lock(&endpoints().mutex);
+    return endpoints().mqttRpcHost;
+}
+
+QString brokerTrustStore()
+{
+    Endpoints& e = endpoints();
+    QMutexLocker lock(&e.mutex);
+    if (!e.brokerTrustStore.isEmpty() && QFile::exists(e.brokerTrustStore))
+        return e.brokerTrustStore;
+    const QByteArray pem = e.brokerCaPem.isEmpty() ? builtInBrokerCa() : e.brokerCaPem;
+    // The library reads the authority from a file: one of our own, readable
+    // only by this user, so nobody can slip another authority in.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/portal-broker-ca.pem");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size() || !file.commit()) {
+        qCWarning(lcKxGateway) << "Broker authority could not be written to" << path;
+        return {};
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    e.brokerTrustStore = path;
+    return path;
+}
+
+QString gatewayTrustStore()
+{
+    QMutexLocker lock(&endpoints().mutex);
+    return endpoints().gatewayTrustStore;
+}
+
+namespace testing {
+
+void setProductionBases(const QString& api, const QString& web)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().productionApiBase = api;
+    endpoints().productionWebBase = web;
+}
+
+void setMqttRpcHost(const QString& host)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().mqttRpcHost = host;
+}
+
+void setBrokerCaPem(const QByteArray& pem)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().brokerCaPem = pem;
+    endpoints().brokerTrustStore.clear();
+}
+
+void setGatewayTrustStore(const QString& path)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().gatewayTrustStore = path;
+}
+
+} // namespace testing
+
+} // namespace PortalEndpoints

@@ -1,0 +1,124 @@
+// The portal controller's object, its QML-facing state and the portal URLs.
+#include "MqttController.h"
+#include "PortalEndpoints.h"
+
+#include <TcVersion.h>
+
+#include <QtCore/QUrlQuery>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+namespace {
+const QString kVersion = QString::fromLatin1(TcVersion::kText).mid(1);
+} // namespace
+
+class TestMqttController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void singletonAndInitialState();
+    void environmentIsFixed();
+    void webUrl_data();
+    void webUrl();
+    void restUrl();
+    void settersNotify();
+    void shutdownEndsTheInstance();
+};
+
+void TestMqttController::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_mqttcontroller"));
+    PortalEndpoints::testing::setProductionBases(QStringLiteral("https://api.test.example/v2"),
+                                                 QStringLiteral("https://web.test.example"));
+}
+
+void TestMqttController::singletonAndInitialState()
+{
+    MqttController* controller = MqttController::getInstance();
+    QVERIFY(controller);
+    QCOMPARE(MqttController::getInstance(), controller);
+    QCOMPARE(controller->property("jd2ZntState").toInt(), 0);
+    QCOMPARE(controller->property("jd2ZntError").toInt(), 0);
+    QVERIFY(!controller->property("deviceUpdateResult").isValid());
+    QVERIFY(!controller->isBusy());
+    QVERIFY(!controller->updateBusy());
+    QVERIFY(controller->property("installations").toJsonArray().isEmpty());
+}
+
+void TestMqttController::environmentIsFixed()
+{
+    MqttController* controller = MqttController::getInstance();
+    QSignalSpy changed(controller, &MqttController::qpnEnvironmentChanged);
+    const QString host = controller->qpnWebHost();
+    QVERIFY(controller->setProperty("qpnEnvironment", 3));
+    controller->setAcceptanceCredentials(QStringLiteral("u"), QStringLiteral("p"));
+    QCOMPARE(controller->property("qpnEnvironment").toInt(), 0);
+    QCOMPARE(controller->effectiveQpnEnvironment(), MqttController::QpnEnvironmentProduction);
+    QCOMPARE(controller->qpnWebHost(), host);
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestMqttController::webUrl_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("allowBeta");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no leading slash")
+        << "installation/12/dashboard" << true
+        << "https://web.test.example/installation/12/dashboard?tc_version=" + kVersion;
+    QTest::newRow("own query first")
+        << "/login?installationIdentifier=c0ffee" << false
+        << "https://web.test.example/login?installationIdentifier=c0ffee&tc_version=" + kVersion;
+}
+
+void TestMqttController::webUrl()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, allowBeta);
+    QFETCH(QString, expected);
+    MqttController* controller = MqttController::getInstance();
+    QCOMPARE(controller->qpnWebUrl(path, allowBeta).toString(), expected);
+    QCOMPARE(controller->qpnWebUrl(path, !allowBeta).host(), QStringLiteral("web.test.example"));
+}
+
+void TestMqttController::restUrl()
+{
+    const QUrl url =
+        MqttController::getInstance()->buildUrl(QStringLiteral("/auth/jwt-from-access-token"));
+    QCOMPARE(url.path(), QStringLiteral("/v2/auth/jwt-from-access-token"));
+    QCOMPARE(url.host(), QStringLiteral("api.test.example"));
+}
+
+void TestMqttController::settersNotify()
+{
+    MqttController* controller = MqttController::getInstance();
+    QSignalSpy busy(controller, &MqttController::isBusyStatusChanged);
+    QSignalSpy progress(controller, &MqttController::deviceUpdateProgressChanged);
+    QSignalSpy result(controller, &MqttController::deviceUpdateResultChanged);
+    QSignalSpy state(controller, &MqttController::jd2ZntStateChanged);
+    QVERIFY(controller->setProperty("isBusy", true));
+    controller->setDeviceUpdateProgress(42.5f);
+    controller->setDeviceUpdateResult(0);
+    controller->setJd2ZntState(302);
+    QCOMPARE(busy.size(), 1);
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(state.size(), 1);
+    QCOMPARE(controller->property("deviceUpdateProgress").toFloat(), 42.5f);
+    QCOMPARE(controller->property("deviceUpdateResult").toInt(), 0);
+    QCOMPARE(controller->property("jd2ZntState").toInt(), 302);
+}
+
+void TestMqttController::shutdownEndsTheInstance()
+{
+    QPointer<MqttController> controller = MqttController::getInstance();
+    MqttController::shutdown();
+    QVERIFY(!controller);
+    QVERIFY(!MqttController::getInstance());
+}
+
+QTEST_GUILESS_MAIN(TestMqttController)
+#include "tst_mqttcontroller.moc"

@@ -1,0 +1,122 @@
+#include "GatewaySim.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
+GatewaySim::GatewaySim(const QString& portalId, const QString& host, quint16 port, QObject* parent)
+    : QObject(parent), mPortalId(portalId)
+{
+    mConnection.setHostname(host);
+    mConnection.setPort(port);
+    mConnection.setClientId(QStringLiteral("gatewaysim-") + portalId);
+    connect(&mConnection, &MqttConnection::messageReceived, this, &GatewaySim::onMessage);
+    connect(&mConnection, &MqttConnection::connected, this, [this] {
+        const QStringList filters{QStringLiteral("P/%1/in").arg(mPortalId),
+                                  QStringLiteral("R/%1/#").arg(mPortalId),
+                                  QStringLiteral("W/%1/#").arg(mPortalId)};
+        mPendingSubscriptions = int(filters.size());
+        for (const QString& filter : filters) {
+            MqttSubscription* s = mConnection.subscribe(filter);
+            connect(s, &MqttSubscription::stateChanged, this,
+                    [this](MqttSubscription::State state) {
+                        if (state == MqttSubscription::Subscribed && --mPendingSubscriptions == 0) {
+                            mReady = true;
+                            emit ready();
+                        }
+                    });
+        }
+    });
+}
+
+void GatewaySim::start()
+{
+    mConnection.connectToHost();
+}
+
+void GatewaySim::publishValue(const QString& path, const QByteArray& payload)
+{
+    mConnection.publish(QStringLiteral("N/%1/%2").arg(mPortalId, path), payload);
+}
+
+void GatewaySim::publishRaw(const QString& topic, const QByteArray& payload)
+{
+    mConnection.publish(topic, payload);
+}
+
+void GatewaySim::onMessage(const QByteArray& payload, const QString& topic)
+{
+    if (!topic.startsWith(QLatin1String("P/"))) {
+        mDataRequests.append({topic, payload});
+        emit dataRequestReceived(topic, payload);
+        return;
+    }
+    mRpcRequests.append({topic, payload});
+    const QJsonArray op =
+        QJsonDocument::fromJson(payload).object().value(QLatin1String("opCommand")).toArray();
+    const QString operation = op.at(0).toString();
+    const QJsonObject parameters = op.at(1).toObject();
+    const QString id = parameters.value(QLatin1String("commandid")).toString();
+    const Script script = mScripts.value(operation, answerDone());
+    const QList<QByteArray> replies = script(id, parameters);
+    for (const QByteArray& r : replies)
+        mConnection.publish(QStringLiteral("P/%1/out").arg(mPortalId), r);
+    emit requestReceived(operation, id);
+}
+
+QByteArray GatewaySim::reply(const QString& commandId, int msgnr, bool finished,
+                             const QByteArray& feedback)
+{
+    QByteArray r = R"({"opResponse":{"commandid":")" + commandId.toUtf8() + R"(","msgnr":)" +
+                   QByteArray::number(msgnr) + R"(,"finished":)" + (finished ? "true" : "false");
+    if (!feedback.isEmpty())
+        r += R"(,"feedback":)" + feedback;
+    return r + "}}";
+}
+
+GatewaySim::Script GatewaySim::answerDone()
+{
+    return [](const QString& id, const QJsonObject&) {
+        return QList<QByteArray>{reply(id, 0, true, R"({"status":"done"})")};
+    };
+}
+
+GatewaySim::Script GatewaySim::answerOutOfOrder()
+{
+    return [](const QString& id, const QJsonObject&) {
+        return QList<QByteArray>{reply(id, 1, false, R"({"status":"working","part":1})"),
+                                 reply(id, 0, false, R"({"status":"working","part":0})"),
+                                 reply(id, 2, true, R"({"status":"done","part":2})")};
+    };
+}
+
+GatewaySim::Script GatewaySim::answerFinishedWithoutFeedback()
+{
+    return [](const QString& id, const QJsonObject&) {
+        return QList<QByteArray>{reply(id, 0, true, {})};
+    };
+}
+
+GatewaySim::Script GatewaySim::answerUnknownId()
+{
+    return [](const QString&, const QJsonObject&) {
+        return QList<QByteArray>{
+            reply(QStringLiteral("ZZZZZZZZ"), 0, true, R"({"status":"done"})")};
+    };
+}
+
+GatewaySim::Script GatewaySim::answerNulInString()
+{
+    return [](const QString& id, const QJsonObject&) {
+        QByteArray feedback = R"({"status":"done","name":"ab)";
+        feedback += '\0';
+        feedback += "c\xc3\xa9\"}";
+        return QList<QByteArray>{reply(id, 0, true, feedback)};
+    };
+}
+
+GatewaySim::Script GatewaySim::neverAnswer()
+{
+    return [](const QString&, const QJsonObject&) {
+        return QList<QByteArray>{};
+    };
+}

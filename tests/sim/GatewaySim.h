@@ -1,0 +1,80 @@
+#pragma once
+
+#include "MqttConnection.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <functional>
+
+// A gateway on a broker, as the program sees one: it takes requests on
+// "P/<id>/in" and answers on "P/<id>/out", records what reaches its "R/"
+// and "W/" topics and publishes values on "N/". What it answers to each
+// operation is the test's script; the named replies below are the gateway
+// behaviours the program has to survive.
+class GatewaySim : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QString topic;
+        QByteArray payload;
+    };
+    // Replies to one request: the raw messages to publish on "P/<id>/out", in order.
+    using Script =
+        std::function<QList<QByteArray>(const QString& commandId, const QJsonObject& parameters)>;
+
+    GatewaySim(const QString& portalId, const QString& host, quint16 port,
+               QObject* parent = nullptr);
+
+    void start();
+    bool isReady() const { return mReady; }
+    void setScript(const QString& operation, Script script)
+    {
+        mScripts.insert(operation, std::move(script));
+    }
+
+    void publishValue(const QString& path, const QByteArray& payload);
+    void publishRaw(const QString& topic, const QByteArray& payload);
+
+    const QList<Request>& rpcRequests() const { return mRpcRequests; }
+    const QList<Request>& dataRequests() const { return mDataRequests; }
+
+    // One reply; feedback is raw JSON text, or empty for a reply without "feedback".
+    static QByteArray reply(const QString& commandId, int msgnr, bool finished,
+                            const QByteArray& feedback);
+    // The usual answer: one finished reply with {"status":"done"}.
+    static Script answerDone();
+    // Replies numbered 1, 0 and 2 (finished), published in that order.
+    static Script answerOutOfOrder();
+    // "finished" without "feedback".
+    static Script answerFinishedWithoutFeedback();
+    // A reply for an id the program never sent.
+    static Script answerUnknownId();
+    // A string with a raw NUL byte in the feedback.
+    static Script answerNulInString();
+    // Silence.
+    static Script neverAnswer();
+
+signals:
+    void ready();
+    void requestReceived(const QString& operation, const QString& commandId);
+    void dataRequestReceived(const QString& topic, const QByteArray& payload);
+
+private:
+    void onMessage(const QByteArray& payload, const QString& topic);
+
+    QString mPortalId;
+    MqttConnection mConnection;
+    QHash<QString, Script> mScripts;
+    QList<Request> mRpcRequests;
+    QList<Request> mDataRequests;
+    bool mReady = false;
+    int mPendingSubscriptions = 0;
+};

@@ -1,0 +1,126 @@
+#include "MosquittoBroker.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+MosquittoBroker::MosquittoBroker()
+{
+    // The broker drops to its own user when started by root.
+    QFile::setPermissions(mDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                           QFile::ExeOther);
+}
+
+MosquittoBroker::~MosquittoBroker()
+{
+    if (mProcess.state() != QProcess::NotRunning) {
+        mProcess.terminate();
+        if (!mProcess.waitForFinished(5000)) {
+            mProcess.kill();
+            mProcess.waitForFinished(5000);
+        }
+    }
+}
+
+quint16 MosquittoBroker::freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString MosquittoBroker::logFile() const
+{
+    return mDir.filePath(QStringLiteral("mosquitto.log"));
+}
+
+QByteArray MosquittoBroker::log()
+{
+    QFile file(logFile());
+    return file.open(QIODevice::ReadOnly) ? mProcess.readAll() + file.readAll()
+                                          : mProcess.readAll();
+}
+
+QString MosquittoBroker::start()
+{
+    if (!mDir.isValid())
+        return QStringLiteral("no temporary folder");
+    mPki = std::make_unique<TestPki>(mDir.path(), QStringLiteral("broker"));
+    if (!mPki->error().isEmpty())
+        return mPki->error();
+    mStranger = std::make_unique<TestPki>(mDir.path(), QStringLiteral("stranger"));
+    if (!mStranger->error().isEmpty())
+        return mStranger->error();
+
+    const QString passwordFile = mDir.filePath(QStringLiteral("passwd"));
+    QString error;
+    if (!TestPki::run(QStringLiteral("mosquitto_passwd"),
+                      {QStringLiteral("-b"), QStringLiteral("-c"), passwordFile,
+                       QString::fromLatin1(kUser), QString::fromLatin1(kPassword)},
+                      &error))
+        return error;
+    QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther);
+
+    mTcpPort = freePort();
+    mTlsPort = freePort();
+    while (mTlsPort == mTcpPort)
+        mTlsPort = freePort();
+    const QString config = mDir.filePath(QStringLiteral("mosquitto.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write ") + config;
+    file.write(QStringLiteral("per_listener_settings true\n"
+                              "log_dest file %7\n"
+                              "log_type all\n"
+                              "listener %1 127.0.0.1\n"
+                              "allow_anonymous true\n"
+                              "listener %2 127.0.0.1\n"
+                              "cafile %3\n"
+                              "certfile %4\n"
+                              "keyfile %5\n"
+                              "allow_anonymous false\n"
+                              "password_file %6\n")
+                   .arg(mTcpPort)
+                   .arg(mTlsPort)
+                   .arg(mPki->caFile(), mPki->serverCertFile(), mPki->serverKeyFile(), passwordFile,
+                        logFile())
+                   .toUtf8());
+    file.close();
+    // Written by the broker after it has dropped to its own user.
+    QFile logOut(logFile());
+    if (!logOut.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write ") + logFile();
+    logOut.close();
+    QFile::setPermissions(logFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::ReadOther);
+
+    mProcess.setProcessChannelMode(QProcess::MergedChannels);
+    QString program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"),
+                                                 {QStringLiteral("/usr/sbin")});
+    mProcess.start(program, {QStringLiteral("-c"), config});
+    if (!mProcess.waitForStarted(5000))
+        return QStringLiteral("mosquitto did not start: ") + mProcess.errorString();
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (mProcess.state() == QProcess::NotRunning)
+            return QStringLiteral("mosquitto exited: ") + QString::fromLocal8Bit(log());
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, mTlsPort);
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return {};
+        }
+        QThread::msleep(20);
+    }
+    return QStringLiteral("mosquitto did not listen: ") + QString::fromLocal8Bit(log());
+}

@@ -1,0 +1,65 @@
+#include "TestPki.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+
+TestPki::TestPki(const QString& folder, const QString& name) : mFolder(folder), mName(name)
+{
+    const QString caKey = folder + QLatin1Char('/') + name + QStringLiteral("-ca.key");
+    const QString csr = folder + QLatin1Char('/') + name + QStringLiteral("-server.csr");
+    const QString ext = folder + QLatin1Char('/') + name + QStringLiteral("-server.ext");
+    QFile extFile(ext);
+    if (!extFile.open(QIODevice::WriteOnly)) {
+        mError = QStringLiteral("cannot write ") + ext;
+        return;
+    }
+    extFile.write("basicConstraints=CA:FALSE\nsubjectAltName=DNS:localhost,IP:127.0.0.1\n"
+                  "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
+    extFile.close();
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"),
+                         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                         QStringLiteral("-nodes")};
+    const QString openssl = QStringLiteral("openssl");
+    if (!run(openssl,
+             QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                 QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), caFile(),
+                             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                             QStringLiteral("/CN=") + name + QStringLiteral(" test CA")},
+             &mError) ||
+        !run(openssl,
+             QStringList{QStringLiteral("req")} + ec +
+                 QStringList{QStringLiteral("-keyout"), serverKeyFile(), QStringLiteral("-out"),
+                             csr, QStringLiteral("-subj"), QStringLiteral("/CN=localhost")},
+             &mError) ||
+        !run(openssl,
+             {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr,
+              QStringLiteral("-CA"), caFile(), QStringLiteral("-CAkey"), caKey,
+              QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), serverCertFile(),
+              QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext},
+             &mError))
+        return;
+    for (const QString& f : {caFile(), serverCertFile(), serverKeyFile()})
+        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                     QFile::ReadOther);
+}
+
+QByteArray TestPki::caPem() const
+{
+    QFile file(caFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TestPki::run(const QString& program, const QStringList& arguments, QString* error)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) +
+                 QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll()) +
+                 process.errorString();
+        return false;
+    }
+    return true;
+}

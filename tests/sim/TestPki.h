@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// A certificate authority made for one test run with the openssl tool, and a
+// server certificate it signs for localhost and 127.0.0.1. Files live in the
+// given folder, readable by every user (a broker may drop to its own user).
+class TestPki
+{
+public:
+    // Empty error() on success.
+    TestPki(const QString& folder, const QString& name);
+
+    QString error() const { return mError; }
+    QString caFile() const
+    {
+        return mFolder + QLatin1Char('/') + mName + QStringLiteral("-ca.pem");
+    }
+    QString serverCertFile() const
+    {
+        return mFolder + QLatin1Char('/') + mName + QStringLiteral("-server.pem");
+    }
+    QString serverKeyFile() const
+    {
+        return mFolder + QLatin1Char('/') + mName + QStringLiteral("-server.key");
+    }
+    QByteArray caPem() const;
+
+    // Runs a tool and waits for it; false with the error text on failure.
+    static bool run(const QString& program, const QStringList& arguments, QString* error);
+
+private:
+    QString mFolder;
+    QString mName;
+    QString mError;
+};
