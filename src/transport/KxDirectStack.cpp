@@ -46,29 +46,7 @@ const quint8 KxDirectStack::mIfProdId[4] = {0x00, 0xFE, 0xFE, 0x00};
 
 KxDirectStack::KxDirectStack(quint8 interfaceId, bool firstPing, quint8 firstPingDelay)
     : KxIf::Interface(interfaceId), mFirstPingDelay(firstPing ? firstPingDelay : 0),
-      mQuirks({[this] { return productId(); }, [this] { return appVersion(); },
-               [this](quint16 reg) { return get(reg); },
-               [this](quint16 reg, const quint8* data, int length) {
-                   publish(SerialDevice, reg, data, length);
-               }}),
-      mLineSpeed(*this, {[this](const quint8* data, int length, qint32 result) {
-                             publish(InterfaceDevice, KxReg::LineSpeed, data, length, result);
-                         },
-                         [this](quint32 rate) { return baudRateSupported(rate); },
-                         [this](quint32 rate) { return setBaudRate(rate); },
-                         [this] {
-                             hexReady();
-                         }}),
-      mTunnel({[this](quint16 device, const quint8* data, int length) {
-                   publish(device, KxReg::Tunnel, data, length);
-               },
-               [this](const quint8* bytes, quint8 length) { return txData(bytes, length, 0); },
-               [this](quint32 rate) { return baudRateSupported(rate); },
-               [this](quint32 rate) { return setBaudRate(rate); }, [this] { clearOutstanding(); },
-               [this] { mLinkLoss = LinkLossTicks; },
-               [this] {
-                   setStatus(Disconnected);
-               }})
+      mQuirks(quirksLink()), mLineSpeed(*this, lineSpeedLink()), mTunnel(tunnelLink())
 {
     KxDirectLog::markSecretRegisters();
 }
@@ -211,6 +189,72 @@ int KxDirectStack::identityValue(quint16 registerId, quint8 (&buffer)[11], qint3
     default:
         return -1;
     }
+}
+
+// --- parts --------------------------------------------------------------
+
+KxDirectQuirks::Link KxDirectStack::quirksLink()
+{
+    KxDirectQuirks::Link link;
+    link.productId = [this] {
+        return productId();
+    };
+    link.appVersion = [this] {
+        return appVersion();
+    };
+    link.get = [this](quint16 reg) {
+        return get(reg);
+    };
+    link.publish = [this](quint16 reg, const quint8* data, int length) {
+        publish(SerialDevice, reg, data, length);
+    };
+    return link;
+}
+
+KxDirectLineSpeed::Link KxDirectStack::lineSpeedLink()
+{
+    KxDirectLineSpeed::Link link;
+    link.publish = [this](const quint8* data, int length, qint32 result) {
+        publish(InterfaceDevice, KxReg::LineSpeed, data, length, result);
+    };
+    link.rateSupported = [this](quint32 rate) {
+        return baudRateSupported(rate);
+    };
+    link.setRate = [this](quint32 rate) {
+        return setBaudRate(rate);
+    };
+    link.ready = [this] {
+        hexReady();
+    };
+    return link;
+}
+
+KxDirectTunnel::Link KxDirectStack::tunnelLink()
+{
+    KxDirectTunnel::Link link;
+    link.publish = [this](quint16 device, const quint8* data, int length) {
+        publish(device, KxReg::Tunnel, data, length);
+    };
+    link.write = [this](const quint8* bytes, quint8 length) {
+        return txData(bytes, length, 0);
+    };
+    link.rateSupported = [this](quint32 rate) {
+        return baudRateSupported(rate);
+    };
+    link.setRate = [this](quint32 rate) {
+        return setBaudRate(rate);
+    };
+    link.opened = [this] {
+        clearOutstanding();
+    };
+    // While the tunnel is open the link-loss time is the tunnel's time-out.
+    link.active = [this] {
+        mLinkLoss = LinkLossTicks;
+    };
+    link.closed = [this] {
+        setStatus(Disconnected);
+    };
+    return link;
 }
 
 // --- state --------------------------------------------------------------

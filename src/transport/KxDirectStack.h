@@ -49,6 +49,9 @@ public:
     explicit KxDirectStack(quint8 interfaceId, bool firstPing = true,
                            quint8 firstPingDelay = FirstPingTicks);
     ~KxDirectStack() override;
+    // Its parts keep pointers back to it.
+    KxDirectStack(const KxDirectStack&) = delete;
+    KxDirectStack& operator=(const KxDirectStack&) = delete;
 
     void start();
     void stop();
@@ -110,6 +113,10 @@ private:
     bool udfFlag() const { return mUdfVerValue[3] & 0x01; }
     bool takesPings() const { return !(mCapabilities & 0x04) || (mCapabilities & 0x01); }
     bool takesHex() const { return !(mCapabilities & 0x04); }
+    // What each part may ask of the stack.
+    KxDirectQuirks::Link quirksLink();
+    KxDirectLineSpeed::Link lineSpeedLink();
+    KxDirectTunnel::Link tunnelLink();
     // Device 0's own registers; false for one it does not have.
     bool interfaceValue(quint16 registerId, const quint8*& data, int& length);
     // An identity register's value as the stack holds it, and the result
