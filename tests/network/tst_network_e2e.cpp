@@ -10,7 +10,8 @@
 #include "KxQItem.h"
 #include "KxQItemService.h"
 #include "KxQItems.h"
-#include "KxregDataTranslator.h"
+#include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
 #include "NetworkDeviceSimulator.h"
 #include "VuraviSimulator.h"
 
@@ -82,6 +83,7 @@ private:
 
     std::unique_ptr<NetworkDeviceSimulator> mSim;
     std::unique_ptr<KxIf::DynamicHub> mHub;
+    KxregDictionary mDictionary;
     std::unique_ptr<KxQItemService> mService;
     RecordingFactory mFactory;
     std::unique_ptr<KxDeviceScanner> mScanner;
@@ -97,9 +99,9 @@ void TestNetworkE2e::initTestCase()
         multicast = multicast || (i.flags() & QNetworkInterface::CanMulticast);
     QVERIFY2(multicast, "no interface can multicast: run this test through run-in-netns.sh");
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
-    KxregDataTranslator::init(QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
-                              QStringLiteral(":/ext/shared-definitions/json/item_list.json"),
-                              nullptr, nullptr);
+    mDictionary = KxregDictionaryLoader::load(
+        QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
+        QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
 }
 
 void TestNetworkE2e::init()
@@ -111,7 +113,7 @@ void TestNetworkE2e::init()
 
     mRoot = KxQItems::getRoot();
     mHub = std::make_unique<KxIf::DynamicHub>();
-    mService = std::make_unique<KxQItemService>(mRoot, KxQItemService::Updaters());
+    mService = std::make_unique<KxQItemService>(mRoot, mDictionary, KxQItemService::Updaters());
     mService->setPublisher(mHub.get());
     mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mService.get()));
     mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mService.get()));

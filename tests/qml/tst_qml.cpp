@@ -162,7 +162,6 @@ private:
     std::unique_ptr<KxQItemListModel> m_devices;
     std::unique_ptr<DevicesFilter> m_localDevices;
     std::unique_ptr<SettingsManager> m_settingsManager;
-    ProductsHelper m_productsHelper;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(qml, Setup)

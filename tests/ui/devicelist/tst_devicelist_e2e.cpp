@@ -14,7 +14,8 @@
 #include "KxQItems.h"
 #include "KxScanTransport.h"
 #include "KxTransportFactory.h"
-#include "KxregDataTranslator.h"
+#include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
 #include "ProductDb.h"
 #include "ProductsHelper.h"
 #include "QuickPageSetup.h"
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<Translations> m_translations;
     std::unique_ptr<VuraviSimulator> m_sim;
     std::unique_ptr<KxIf::DynamicHub> m_hub;
+    KxregDictionary m_dictionary;
     std::unique_ptr<KxQItemService> m_service;
     std::unique_ptr<KxDeviceScanner> m_scanner;
     std::unique_ptr<ProductDb> m_productDb;
@@ -118,9 +120,9 @@ void TestDeviceListE2e::initTestCase()
     qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
     quickpage::prepareApplication(QStringLiteral("tst_devicelist_e2e"));
-    KxregDataTranslator::init(QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
-                              QStringLiteral(":/ext/shared-definitions/json/item_list.json"),
-                              nullptr, nullptr);
+    m_dictionary = KxregDictionaryLoader::load(
+        QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
+        QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
     ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
 
     m_sim = std::make_unique<VuraviSimulator>();
@@ -130,7 +132,8 @@ void TestDeviceListE2e::initTestCase()
 
     // Wired as start-up wires the window run.
     m_hub = std::make_unique<KxIf::DynamicHub>();
-    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), KxQItemService::Updaters());
+    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), m_dictionary,
+                                                 KxQItemService::Updaters());
     m_service->setPublisher(m_hub.get());
     m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
     m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));
