@@ -15,9 +15,9 @@
 #include "ProductDb.h"
 #include "ProductsHelper.h"
 #include "QuickPageSetup.h"
+#include "ScriptedQuickConnect.h"
 #include "SettingsManager.h"
 #include "StartupCommon.h"
-#include "ScriptedQuickConnect.h"
 #include "Translations.h"
 
 #include <QtCore/QStringList>
