@@ -1,29 +1,31 @@
 #pragma once
 
+#include "KxRegisterIds.h"
+
 #include <QtCore/QtGlobal>
 
-// The register ids the network transport treats specially, in one place so
-// that they can move to the project's shared header of well-known ids.
+// The register ids the network transport treats specially, under the names
+// its code uses; the ids themselves are the shared well-known ones.
 namespace KxNetReg {
-constexpr quint16 Ack = 0x0002;
-constexpr quint16 UpdateEnable = 0x0010;
-constexpr quint16 UpdateGroupLast = 0x0013;
-constexpr quint16 UpdateAvailable = 0x0018;
-constexpr quint16 UpdateStart = 0x001A;
-constexpr quint16 Connect = 0x0060;
-constexpr quint16 Connectable = 0x0092;
-constexpr quint16 ProductId = 0x0100;
-constexpr quint16 AppVersion = 0x0102;
-constexpr quint16 MinAppVersion = 0x0103;
-constexpr quint16 SerialNumber = 0x010A;
-constexpr quint16 Description1 = 0x010C;
-constexpr quint16 Description2 = 0x010D;
-constexpr quint16 BootVersion = 0x0110;
-constexpr quint16 ChipAppVersionFirst = 0x0160;
-constexpr quint16 ChipAppVersionLast = 0x016F;
-constexpr quint16 ChipBootVersionFirst = 0x0180;
-constexpr quint16 ChipBootVersionLast = 0x018F;
-constexpr quint16 BaudRate = 0xE800;
+using KxReg::Ack;
+using KxReg::AppVersion;
+using KxReg::Connect;
+using KxReg::Connectable;
+using KxReg::Description2;
+using KxReg::ProductId;
+using KxReg::SerialNumber;
+using KxReg::UpdateAvailable;
+using KxReg::UpdateEnable;
+using KxReg::UpdateStart;
+constexpr quint16 UpdateGroupLast = KxReg::UpdateBegin;
+constexpr quint16 MinAppVersion = KxReg::AppVersionMin;
+constexpr quint16 Description1 = KxReg::Description;
+constexpr quint16 BootVersion = KxReg::UdfVersion;
+constexpr quint16 ChipAppVersionFirst = KxReg::AppVersionInstance0;
+constexpr quint16 ChipAppVersionLast = KxReg::AppVersionInstance0 + KxReg::InstanceCount - 1;
+constexpr quint16 ChipBootVersionFirst = KxReg::UdfVersionInstance0;
+constexpr quint16 ChipBootVersionLast = KxReg::UdfVersionInstance0 + KxReg::InstanceCount - 1;
+constexpr quint16 BaudRate = KxReg::LineSpeed;
 
 inline bool isUpdateEnableGroup(quint16 id)
 {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Registers that the serial transport, the item service, the serial updater
-// and the device simulator all name. Each id is written here once; every
+// Registers that the transports, the item service, the firmware updaters and
+// the device simulators all name. Each id is written here once; every
 // other place uses the name. Free of Qt, so that the engine's code and the
 // simulator can include it as they are.
 namespace KxReg {
@@ -15,22 +15,38 @@ constexpr std::uint16_t Ack = 0x0002;
 // back into its application on one of UpdateEnd.
 constexpr std::uint16_t UpdateEnable = 0x0010;
 constexpr std::uint16_t UpdateEnd = 0x0011;
+constexpr std::uint16_t UpdateData = 0x0012;
+// The last of the update group that starts at UpdateEnable.
+constexpr std::uint16_t UpdateBegin = 0x0013;
+// The firmware file the program offers the device, and the progress of an
+// update under way.
+constexpr std::uint16_t UpdateAvailable = 0x0018;
+constexpr std::uint16_t UpdateProgress = 0x0019;
 constexpr std::uint16_t UpdateStart = 0x001A;
 // The raw line, lent to a requester (device 0 or 1).
 constexpr std::uint16_t Tunnel = 0x0030;
 constexpr std::uint16_t Connect = 0x0060;
+constexpr std::uint16_t Connectable = 0x0092;
 
 // Identity: what identification reads and what a device keeps.
 constexpr std::uint16_t ProductId = 0x0100;
 constexpr std::uint16_t AppVersion = 0x0102;
+// The oldest application version the device accepts.
+constexpr std::uint16_t AppVersionMin = 0x0103;
 // The serial number as eight bytes, as the hub's device id.
 constexpr std::uint16_t UniqueId = 0x0109;
 // The serial number as text.
 constexpr std::uint16_t SerialNumber = 0x010A;
 // The description: of device 0, the interface's name.
 constexpr std::uint16_t Description = 0x010C;
+constexpr std::uint16_t Description2 = 0x010D;
 // The update firmware's (boot loader's) version.
 constexpr std::uint16_t UdfVersion = 0x0110;
+// Per processor i of a device, 0 to InstanceCount - 1: the application's and
+// the update firmware's versions at the base plus i.
+constexpr std::uint16_t AppVersionInstance0 = 0x0160;
+constexpr std::uint16_t UdfVersionInstance0 = 0x0180;
+constexpr int InstanceCount = 16;
 constexpr std::uint16_t Capabilities2 = 0x0141;
 constexpr std::uint16_t Capabilities3 = 0x0142;
 

@@ -1,16 +1,9 @@
 #include "XupTarget.h"
 
+#include "KxRegisterIds.h"
+
 namespace {
 
-constexpr quint16 kXupRegAck = 0x0002;
-constexpr quint16 kXupRegEnable = 0x0010;
-constexpr quint16 kXupRegEnd = 0x0011;
-constexpr quint16 kXupRegData = 0x0012;
-constexpr quint16 kXupRegBegin = 0x0013;
-constexpr quint16 kXupRegAppVersionMin = 0x0103;
-constexpr quint16 kXupRegUdf = 0x0110;
-constexpr quint16 kXupRegAppVersion0 = 0x0160;
-constexpr quint16 kXupRegUdfVersion0 = 0x0180;
 constexpr quint32 kXupUpdaterVersion = 0x000105;
 constexpr quint8 kXupPingAnswer = 0x5;
 constexpr quint8 kXupCmdSet = 0x8;
@@ -45,7 +38,7 @@ void XupTarget::setInstance(quint8 instance, quint32 version, quint32 newVersion
 
 void XupTarget::setMinimumVersion(quint32 version)
 {
-    m_sim.setRegister(kXupRegAppVersionMin, leBytes(quint32(version) << 8, 4));
+    m_sim.setRegister(KxReg::AppVersionMin, leBytes(quint32(version) << 8, 4));
 }
 
 quint32 XupTarget::instanceVersion(quint8 instance) const
@@ -56,12 +49,13 @@ quint32 XupTarget::instanceVersion(quint8 instance) const
 void XupTarget::publishRegisters()
 {
     for (auto it = m_instances.cbegin(); it != m_instances.cend(); ++it) {
-        m_sim.setRegister(quint16(kXupRegAppVersion0 + it.key()),
+        m_sim.setRegister(quint16(KxReg::AppVersionInstance0 + it.key()),
                           char(it.key()) + leBytes(it->version, 3));
-        m_sim.setRegister(quint16(kXupRegUdfVersion0 + it.key()),
+        m_sim.setRegister(quint16(KxReg::UdfVersionInstance0 + it.key()),
                           leBytes(kXupUpdaterVersion, 3) + char(m_inUpdater ? 0x01 : 0x00));
     }
-    m_sim.setRegister(kXupRegUdf, leBytes(kXupUpdaterVersion, 3) + char(m_inUpdater ? 0xFF : 0xFE));
+    m_sim.setRegister(KxReg::UdfVersion,
+                      leBytes(kXupUpdaterVersion, 3) + char(m_inUpdater ? 0xFF : 0xFE));
 }
 
 void XupTarget::onPing(const VuraviSimulator::HexRequest& request)
@@ -97,7 +91,7 @@ void XupTarget::restart(bool intoUpdater)
 void XupTarget::ack(quint16 reg, quint8 instanceByte, quint8 code)
 {
     const QByteArray bytes =
-        leBytes(kXupRegAck, 2) + char(0) + leBytes(reg, 2) + char(instanceByte) + char(code);
+        leBytes(KxReg::Ack, 2) + char(0) + leBytes(reg, 2) + char(instanceByte) + char(code);
     m_sim.sendHexFrame(kXupCmdSet, bytes);
 }
 
@@ -108,7 +102,7 @@ void XupTarget::onSet(const VuraviSimulator::HexRequest& request)
         return;
     }
     const quint16 reg = quint16(quint8(request.bytes[0]) | quint8(request.bytes[1]) << 8);
-    if (reg < kXupRegEnable || reg > kXupRegBegin) {
+    if (reg < KxReg::UpdateEnable || reg > KxReg::UpdateBegin) {
         m_plainSet(request);
         return;
     }
@@ -116,17 +110,17 @@ void XupTarget::onSet(const VuraviSimulator::HexRequest& request)
     const quint8 first = data.isEmpty() ? 0 : quint8(data[0]);
     const quint8 instance = first & 0x7F;
     switch (reg) {
-    case kXupRegEnable:
+    case KxReg::UpdateEnable:
         ack(reg, instance, m_instances.contains(instance) ? 0x00 : 0x01);
         if (instance == 0 && !m_inUpdater)
             restart(true);
         break;
-    case kXupRegBegin:
+    case KxReg::UpdateBegin:
         m_received[instance].clear();
         m_blocks[instance].clear();
         ack(reg, instance, m_inUpdater || instance != 0 ? 0x00 : 0x01);
         break;
-    case kXupRegData: {
+    case KxReg::UpdateData: {
         const int packet = m_packets++;
         emit dataPacketReceived(m_packets);
         if (packet == m_restartAt) {
@@ -143,7 +137,7 @@ void XupTarget::onSet(const VuraviSimulator::HexRequest& request)
         ack(reg, first, complete ? 0x00 : 0x02);
         break;
     }
-    case kXupRegEnd: {
+    case KxReg::UpdateEnd: {
         Instance& target = m_instances[instance];
         if (m_received.value(instance).size() >= target.imageSize)
             target.version = target.newVersion;
