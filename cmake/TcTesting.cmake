@@ -12,15 +12,24 @@ set(TC_TEST_ENV
 # Sets a test's environment: the common variables, and settings, data and
 # cache folders of its own, so tests never touch the user's files nor each
 # other's when ctest runs them in parallel.
+# FULL_LEAK_STACKS: the leak checker records whole allocation stacks (slower),
+# for tests whose windows leave Qt's own image textures behind at exit: only
+# a whole stack reaches the frames that lsan.supp names for them.
 function(tc_set_test_env test)
+    cmake_parse_arguments(E "FULL_LEAK_STACKS" "" "" ${ARGN})
+    set(env "${TC_TEST_ENV}")
+    if(E_FULL_LEAK_STACKS)
+        list(TRANSFORM env REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=fast_unwind_on_malloc=0:")
+    endif()
     set(home ${CMAKE_BINARY_DIR}/test-home/${test})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
-        "${TC_TEST_ENV};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache")
+        "${env};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache")
 endfunction()
 
-# tc_add_qtest(<name> LABEL <subsystem> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
+# tc_add_qtest(<name> LABEL <subsystem> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>]
+#              [FULL_LEAK_STACKS])
 function(tc_add_qtest name)
-    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "FULL_LEAK_STACKS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
@@ -31,5 +40,9 @@ function(tc_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_LABEL}"
         TIMEOUT ${T_TIMEOUT})
-    tc_set_test_env(${name})
+    if(T_FULL_LEAK_STACKS)
+        tc_set_test_env(${name} FULL_LEAK_STACKS)
+    else()
+        tc_set_test_env(${name})
+    endif()
 endfunction()
