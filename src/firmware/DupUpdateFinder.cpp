@@ -52,14 +52,10 @@ quint32 DupUpdateFinder::versionNumber(quint16 versionId)
 
 void DupUpdateFinder::setPathInfos(const QList<PathInfo>& newPathInfos)
 {
-    QList<DupFileInfo> table;
-    for (const PathInfo& pathInfo : newPathInfos)
-        findFiles(pathInfo, table);
-    if (indexingCancelled())
-        return;
-    QMutexLocker lock(&tableLock);
-    pathInfos = newPathInfos;
-    files.swap(table);
+    reindex(
+        newPathInfos,
+        [this](const PathInfo& pathInfo, QList<DupFileInfo>& table) { findFiles(pathInfo, table); },
+        tableLock, pathInfos, files);
 }
 
 void DupUpdateFinder::findFiles(const PathInfo& pathInfo, QList<DupFileInfo>& table) const

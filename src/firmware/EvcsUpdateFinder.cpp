@@ -80,14 +80,12 @@ QVariantMap EvcsUpdateFinder::firmwareInfo(QString fileName)
 
 void EvcsUpdateFinder::setPathInfos(const QList<PathInfo>& newPathInfos)
 {
-    QList<EvcsFileInfo> table;
-    for (const PathInfo& pathInfo : newPathInfos)
-        findFiles(pathInfo, table);
-    if (indexingCancelled())
-        return;
-    QMutexLocker lock(&tableLock);
-    pathInfos = newPathInfos;
-    files.swap(table);
+    reindex(
+        newPathInfos,
+        [this](const PathInfo& pathInfo, QList<EvcsFileInfo>& table) {
+            findFiles(pathInfo, table);
+        },
+        tableLock, pathInfos, files);
 }
 
 void EvcsUpdateFinder::findFiles(const PathInfo& pathInfo, QList<EvcsFileInfo>& table)

@@ -7,14 +7,10 @@ UpdateFinder::UpdateFinder(QObject* parent) : QObject(parent) {}
 
 void UpdateFinder::setPathInfos(const QList<PathInfo>& newPathInfos)
 {
-    QList<BupFileInfo> table;
-    for (const PathInfo& pathInfo : newPathInfos)
-        findFiles(pathInfo, table);
-    if (indexingCancelled())
-        return;
-    QMutexLocker lock(&tableLock);
-    pathInfos = newPathInfos;
-    files.swap(table);
+    reindex(
+        newPathInfos,
+        [this](const PathInfo& pathInfo, QList<BupFileInfo>& table) { findFiles(pathInfo, table); },
+        tableLock, pathInfos, files);
 }
 
 void UpdateFinder::findFiles(const PathInfo& pathInfo, QList<BupFileInfo>& table) const

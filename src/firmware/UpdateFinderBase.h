@@ -3,6 +3,9 @@
 #include "AppVersion.h"
 #include "ProdId.h"
 
+#include <QtCore/QList>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -37,6 +40,23 @@ public:
     bool indexingCancelled() const { return mCancelled; }
 
 protected:
+    // Builds a new table with findFiles(pathInfo, table) for each folder and
+    // swaps it in under `lock`, with the folders it came from; a re-index
+    // cancelled meanwhile keeps the previous table.
+    template <typename Info, typename FindFiles>
+    void reindex(const QList<PathInfo>& newPathInfos, FindFiles&& findFiles, QMutex& lock,
+                 QList<PathInfo>& pathInfos, QList<Info>& files) const
+    {
+        QList<Info> table;
+        for (const PathInfo& pathInfo : newPathInfos)
+            findFiles(pathInfo, table);
+        if (indexingCancelled())
+            return;
+        QMutexLocker locker(&lock);
+        pathInfos = newPathInfos;
+        files.swap(table);
+    }
+
     // Readable regular files below `info.path` whose names match one of the
     // patterns, letter case ignored, in the directory iterator's order.
     QStringList scanFolder(const PathInfo& info, const QStringList& patterns) const;
