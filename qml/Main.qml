@@ -438,6 +438,8 @@ ApplicationWindow {
         height: VStyle.windowHeight
         padding: 0
         Material.background: VStyle.primaryColor
+        // Shadows are made when a popup first shows (see VDialog).
+        Material.elevation: visible ? 24 : 0
 
         Loader {
             id: featureHighlightsLoader
@@ -456,6 +458,7 @@ ApplicationWindow {
         focus: true
         leftPadding: rightPadding
         Material.background: VStyle.primaryColor
+        Material.elevation: visible ? 24 : 0
         visible: appWindow.featuresHLEvaluated && !appWindow.featuresHighlightIsOpen
                  && onboardingLoader.item !== null
         onClosed: {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import qml
 
 // A white round badge with a spinner that can grow from nothing.
@@ -14,16 +13,6 @@ Rectangle {
     height: width
     radius: width / 2
 
-    layer.enabled: true
-    layer.effect: DropShadow {
-        transparentBorder: true
-        horizontalOffset: 0
-        verticalOffset: 2
-        radius: 8
-        samples: 17
-        color: Material.color(Material.Grey)
-    }
-
     VBusyIndicator {
         anchors.centerIn: parent
         width: parent.width * 0.9
@@ -31,5 +20,10 @@ Rectangle {
         Material.accent: Material.Orange
         // While the badge fades the spinner is let go.
         running: root.run && root.opacity === 1
+    }
+
+    RoundShadow {
+        offsetY: 2
+        color: Material.color(Material.Grey)
     }
 }

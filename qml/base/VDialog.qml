@@ -31,12 +31,7 @@ Dialog {
     // Outside text (device, file or user names) must not be taken for markup
     // when a placer builds a rich-text message around it.
     function escapeHtml(text) {
-        return String(text === undefined || text === null ? "" : text)
-            .replace(/&/g, "&amp;")
-            .replace(/</g, "&lt;")
-            .replace(/>/g, "&gt;")
-            .replace(/"/g, "&quot;")
-            .replace(/'/g, "&#39;")
+        return Utils.escapeHtml(text)
     }
 
     parent: Overlay.overlay
@@ -55,6 +50,9 @@ Dialog {
     Material.background: VStyle.backgroundPrimaryColor
     Material.foreground: VStyle.normalTextColor
     Material.accent: VStyle.tamseloColor
+    // The shadow is made when the dialog first shows: pages declare their
+    // dialogs up front, and each shadow is a stack of layered effects.
+    Material.elevation: visible ? 24 : 0
 
     // Applied once: the title label is the style's, not ours to bind.
     Component.onCompleted: {

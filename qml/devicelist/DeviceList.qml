@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import qml
 
 // The first page of the stack: the devices found nearby ("Local") and the
@@ -262,7 +261,7 @@ VPage {
                                                 : isWindows ? VStyle.minWindowsVersionString : ""
         return qsTr("You are using an incompatible OS version, "
                     + "if possible, please update your device, or use a different device with the latest release of TamseloConnect.<br>"
-                    + "OS version detected: " + dialogUnsupportedVersion.escapeHtml(VStyle.osVersionString)
+                    + "OS version detected: " + Utils.escapeHtml(VStyle.osVersionString)
                     + (minimum !== "" ? "<br>Minimum supported version: " + minimum : "")
                     + "<br><br>If you don't have other option <a href='https://" + Utils.shortLinkHost
                     + "/TamseloConnect-archive'>check our Archive</a> for older compatible versions of TamseloConnect.")
@@ -298,44 +297,50 @@ VPage {
         }
     }
 
-    VMessageDialog {
+    LazyDialog {
         id: dialogUnsupportedVersion
-        standardButtons: Dialog.Ok
-        title: qsTr("Unsupported Version!")
-        text: root.isLinux ? "" : root.unsupportedVersionText()
+        sourceComponent: VMessageDialog {
+            standardButtons: Dialog.Ok
+            title: qsTr("Unsupported Version!")
+            text: root.isLinux ? "" : root.unsupportedVersionText()
+        }
     }
 
-    VMessageDialog {
+    LazyDialog {
         id: locationRequestShort
-        standardButtons: Dialog.Ok
-        title: qsTr("Permission required")
-        text: qsTr("Access to Location Services is necessary to scan Bluetooth Low Energy devices.")
-        onAccepted: {
-            root._store.locationPremissionsFirstTime = false
-            console.log("locationRequestShort::onAccepted: " + PlatformHelper.bluetoothPermissionsGranted)
-            PlatformHelper.explainOrRequestBluetoothPermissions(true)
+        sourceComponent: VMessageDialog {
+            standardButtons: Dialog.Ok
+            title: qsTr("Permission required")
+            text: qsTr("Access to Location Services is necessary to scan Bluetooth Low Energy devices.")
+            onAccepted: {
+                root._store.locationPremissionsFirstTime = false
+                console.log("locationRequestShort::onAccepted: " + PlatformHelper.bluetoothPermissionsGranted)
+                PlatformHelper.explainOrRequestBluetoothPermissions(true)
+            }
         }
     }
 
-    VMessageDialog {
+    LazyDialog {
         id: locationSettingsDialog
-        objectName: "locationSettingsDialog"
-        standardButtons: Dialog.Cancel | Dialog.Open
-        title: qsTr("Location disabled")
-        text: qsTr("Android requires that Location Services be ") + qsTr("enabled to scan Bluetooth Low Energy devices. ")
-              + qsTr("Open location settings?")
-        CheckBox {
-            id: dontAskEnableLocationAgain
-            text: qsTr("Do not show again")
-        }
-        onAccepted: {
-            if (dontAskEnableLocationAgain.checked)
-                root._store.stopAskingEnableLocation = true
-            PlatformHelper.openLocationSettings()
-        }
-        onRejected: {
-            if (dontAskEnableLocationAgain.checked)
-                root._store.stopAskingEnableLocation = true
+        sourceComponent: VMessageDialog {
+            objectName: "locationSettingsDialog"
+            standardButtons: Dialog.Cancel | Dialog.Open
+            title: qsTr("Location disabled")
+            text: qsTr("Android requires that Location Services be ") + qsTr("enabled to scan Bluetooth Low Energy devices. ")
+                  + qsTr("Open location settings?")
+            CheckBox {
+                id: dontAskEnableLocationAgain
+                text: qsTr("Do not show again")
+            }
+            onAccepted: {
+                if (dontAskEnableLocationAgain.checked)
+                    root._store.stopAskingEnableLocation = true
+                PlatformHelper.openLocationSettings()
+            }
+            onRejected: {
+                if (dontAskEnableLocationAgain.checked)
+                    root._store.stopAskingEnableLocation = true
+            }
         }
     }
 
@@ -859,14 +864,8 @@ VPage {
         anchors.bottomMargin: VStyle.useLargeScreenLayout ? 24 : 16
         color: VStyle.accentProfileColor
         opacity: refreshMarea.containsMouse && !root.scanning ? 1.0 : 0.85
-        layer.enabled: true
-        layer.effect: DropShadow {
-            color: "#60000000"
-            radius: 8
-            samples: 17
-            horizontalOffset: 0
-            verticalOffset: refreshMarea.pressed ? 0 : 4
-            transparentBorder: true
+        RoundShadow {
+            offsetY: refreshMarea.pressed ? 0 : 4
         }
 
         IconFont {
@@ -956,26 +955,30 @@ VPage {
         }
     }
 
-    VMessageDialog {
+    LazyDialog {
         id: qpnInfoDialogConnectToQPN
-        objectName: "qpnInfoDialogConnectToQPN"
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        title: qsTr("Remote connection")
-        text: qsTr("The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?")
-        Material.accent: VStyle.backgroundProfileContrastColor
-        onAccepted: {
-            if (root._mqtt)
-                root._mqtt.qpnSignIn()
+        sourceComponent: VMessageDialog {
+            objectName: "qpnInfoDialogConnectToQPN"
+            standardButtons: Dialog.Ok | Dialog.Cancel
+            title: qsTr("Remote connection")
+            text: qsTr("The installation is inaccessible because you are not currently logged into a QPN account. Would you like to log into a QPN account via TamseloConnect to access your devices remotely?")
+            Material.accent: VStyle.backgroundProfileContrastColor
+            onAccepted: {
+                if (root._mqtt)
+                    root._mqtt.qpnSignIn()
+            }
         }
     }
 
-    VMessageDialog {
+    LazyDialog {
         id: qpnInfoDialogConnectOfflineOrError
-        objectName: "qpnInfoDialogConnectOfflineOrError"
-        standardButtons: Dialog.Ok
-        title: qsTr("Remote connection")
-        text: qsTr("The device or installation cannot be connected because it is offline")
-        Material.accent: VStyle.backgroundProfileContrastColor
+        sourceComponent: VMessageDialog {
+            objectName: "qpnInfoDialogConnectOfflineOrError"
+            standardButtons: Dialog.Ok
+            title: qsTr("Remote connection")
+            text: qsTr("The device or installation cannot be connected because it is offline")
+            Material.accent: VStyle.backgroundProfileContrastColor
+        }
     }
 
     Timer {

@@ -19,6 +19,17 @@ var shortLinkHost = "go.tamselo.example"
 // The Bluetooth PIN every product leaves the factory with.
 var defaultBlePin = "472915"
 
+// Outside text (device, file or user names) made safe to place inside rich
+// text, so it is never taken for markup.
+function escapeHtml(text) {
+    return String(text === undefined || text === null ? "" : text)
+        .replace(/&/g, "&amp;")
+        .replace(/</g, "&lt;")
+        .replace(/>/g, "&gt;")
+        .replace(/"/g, "&quot;")
+        .replace(/'/g, "&#39;")
+}
+
 // Part and serial numbers from a scanned code go into a link path: only plain
 // product identifiers pass, so a crafted code cannot steer the link elsewhere.
 function isProductIdentifier(text) {

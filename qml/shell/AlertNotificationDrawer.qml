@@ -44,6 +44,9 @@ Pane {
     }
 
     function open() {
+        // An opening wins over a close still pending from an earlier count
+        // change.
+        closeTimer.stop()
         y = expandedY
     }
 

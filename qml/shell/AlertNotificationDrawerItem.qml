@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
 import qml
 
 // One alert of the alerts drawer: a full row of the open drawer, or a preview
@@ -71,12 +72,18 @@ Rectangle {
                 height: 36
                 anchors.verticalCenter: parent.verticalCenter
 
+                // Alert pictures are one-colour glyphs, drawn in the text
+                // colour so they show on the light and the dark background.
                 Image {
                     anchors.centerIn: parent
                     width: 36
                     source: root.alertIcon
                     fillMode: Image.PreserveAspectFit
                     sourceSize.width: 36
+                    layer.enabled: source != ""
+                    layer.effect: ColorOverlay {
+                        color: VStyle.normalTextColor
+                    }
                 }
             }
 
@@ -161,7 +168,7 @@ Rectangle {
         width: parent.width
         height: shown ? Math.max(60, adviceRow.height + 26) : 0
         visible: shown
-        color: Material.color(Material.LightBlue, Material.Shade50)
+        color: VStyle.isDark() ? "#34434f" : Material.color(Material.LightBlue, Material.Shade50)
 
         Row {
             id: adviceRow
@@ -192,9 +199,10 @@ Rectangle {
                 id: adviceText
                 objectName: "adviceText"
                 width: adviceRow.width - 36 - adviceRow.spacing
-                text: root.advice
+                // Rich text takes its link colour from a style sheet only.
+                text: "<style>a { color: " + VStyle.linkColor + "; }</style>" + root.advice
                 textFormat: Text.RichText
-                color: "#316dac"
+                color: VStyle.isDark() ? VStyle.darkAuxTextColor : "#316dac"
                 font.pixelSize: 14
                 font.styleName: "Regular"
                 lineHeight: 18

@@ -7,10 +7,18 @@
 // get "Roboto" and icons get "Material Icons" by family name.
 namespace ThemeFonts {
 
-// Resource paths of the Roboto faces followed by the icon font.
-QStringList resourcePaths();
+// The program registers what its first page draws with before that page is
+// made, and the other faces once the page is on screen.
+enum class Faces {
+    FirstPage, // regular, medium and bold text, and the icons
+    Others,    // every other weight and the italics
+    All
+};
 
-// Registers every face; returns false when one of them could not be loaded.
-bool registerApplicationFonts();
+// Resource paths of the Roboto faces followed by the icon font.
+QStringList resourcePaths(Faces faces = Faces::All);
+
+// Registers the faces; returns false when one of them could not be loaded.
+bool registerApplicationFonts(Faces faces = Faces::All);
 
 } // namespace ThemeFonts

@@ -52,8 +52,12 @@ Item {
                 drawer.alarmCreated({ id: action[1], name: "Alert " + action[1] })
             else if (what === "clear")
                 drawer.alarmRemoved({ id: action[1] })
-            else if (what === "open")
+            else if (what === "open") {
                 drawer.open()
+                // The slide runs on the animation clock, which a loaded
+                // machine may not have ticked yet.
+                tryVerify(() => drawer.opened, 5000)
+            }
             else if (what === "closeButton")
                 drawer.closeByButton()
             else if (what === "closeDrag")

@@ -4,6 +4,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGlyphRun>
@@ -24,6 +25,7 @@ class TstThemeAssets : public QObject
 private slots:
     void initTestCase();
     void fontsRegister();
+    void faceSetsSplitEveryFace();
     void everyEntryHasItsGlyph();
     void pictures();
 
@@ -53,6 +55,24 @@ void TstThemeAssets::fontsRegister()
     const QStringList styles = QFontDatabase::styles(QStringLiteral("Roboto"));
     for (const char* style : {"Regular", "Medium", "Light"})
         QVERIFY2(styles.contains(QLatin1String(style)), style);
+}
+
+// The program registers its faces in two steps around the first frame: each
+// face in exactly one step, and each one a face the resources hold.
+void TstThemeAssets::faceSetsSplitEveryFace()
+{
+    using ThemeFonts::Faces;
+    const QStringList first = ThemeFonts::resourcePaths(Faces::FirstPage);
+    const QStringList others = ThemeFonts::resourcePaths(Faces::Others);
+    QStringList both = first + others;
+    QStringList all = ThemeFonts::resourcePaths(Faces::All);
+    both.sort();
+    all.sort();
+    QCOMPARE(both, all);
+    QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), all.size());
+    for (const QString& path : all)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    QVERIFY(first.contains(QStringLiteral(":/theme/fonts/MaterialIcons-Regular.ttf")));
 }
 
 // The table and the font must agree entry by entry: the code point has a

@@ -65,6 +65,13 @@ const char* const kProbeVariable = "TAMSELO_QML_PROBE";
 // start to the main window's first swapped frame (bench_startup reads it).
 const char* const kReportFirstFrameVariable = "TAMSELO_REPORT_FIRST_FRAME";
 
+void registerThemeFaces(ThemeFonts::Faces faces)
+{
+    if (!ThemeFonts::registerApplicationFonts(faces))
+        qWarning() << "[MAIN  ]"
+                   << "Not every font of the theme could be loaded";
+}
+
 } // namespace
 
 WindowRun::WindowRun(QApplication& app, const QString& link, Startup::Dictionary& dictionary,
@@ -91,7 +98,7 @@ void WindowRun::start()
     Startup::logVersion();
 
     // "Roboto" is what pages get by default; icons ask for "Material Icons".
-    // The faces themselves follow the first frame (registerFontsAfterFirstFrame).
+    // The faces the first page draws with come before it (registerFonts).
     QApplication::setFont(QFont(QStringLiteral("Roboto"), -1, -1, false));
 
     registerTypesBeforeEngine();
@@ -191,9 +198,10 @@ void WindowRun::start()
     mKeyEmitter = std::make_unique<KeyEmitter>(mEngine.get());
     context->setContextProperty(QStringLiteral("keyEmitter"), mKeyEmitter.get());
 
+    registerFonts();
     mEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     reportFirstFrame();
-    registerFontsAfterFirstFrame();
+    registerOtherFontsAfterFirstFrame();
     loadProbe();
 
     // Our own listener gets the link once the loop runs, with the pages in
@@ -225,27 +233,31 @@ void WindowRun::logHost()
     }
 }
 
-void WindowRun::registerFontsAfterFirstFrame()
+void WindowRun::registerFonts()
 {
-    // The first registration starts the system's font configuration, which
-    // costs more than the whole first frame of the main page, and that frame
-    // draws no text. A window lays its text out anew when the font database
-    // changes, so what comes later is drawn in the theme's faces; until the
-    // window shows, nothing is drawn at all.
-    auto registerFonts = [] {
-        if (!ThemeFonts::registerApplicationFonts())
-            qWarning() << "[MAIN  ]"
-                       << "Not every font of the theme could be loaded";
+    // The device list draws text and icons in its first frame: without these
+    // faces every glyph went through the system's fallback search, opening
+    // font after font, and the icons came out as wrong glyphs until the
+    // faces arrived.
+    registerThemeFaces(ThemeFonts::Faces::FirstPage);
+}
+
+void WindowRun::registerOtherFontsAfterFirstFrame()
+{
+    // The other weights and the italics are for later pages; a window lays
+    // its text out anew when the font database changes.
+    auto registerOthers = [] {
+        registerThemeFaces(ThemeFonts::Faces::Others);
     };
     auto* window = qobject_cast<QQuickWindow*>(mEngine->rootObjects().value(0));
     if (!window) {
-        registerFonts();
+        registerOthers();
         return;
     }
     // Queued: the signal may come from the render thread, and the font
     // database belongs to this one.
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, &mApp, registerFonts,
+        window, &QQuickWindow::frameSwapped, &mApp, registerOthers,
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 

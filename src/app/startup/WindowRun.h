@@ -49,7 +49,8 @@ private:
     void registerTypesBeforeEngine();
     void logHost();
     void reportFirstFrame();
-    void registerFontsAfterFirstFrame();
+    void registerFonts();
+    void registerOtherFontsAfterFirstFrame();
     void loadProbe();
     void aboutToQuit();
 
