@@ -253,7 +253,48 @@ bool KxDirectIdentity::fromTextBlock(const KxDirectText& text)
     return true;
 }
 
-void KxDirectIdentity::fromHex(const KxDirectHex::HexMessage& m)
+bool KxDirectIdentity::fromTextItem(const KxDirectText& text, quint16 registerId,
+                                    const KxDirectText::Variant& value)
+{
+    switch (registerId) {
+    case KxReg::ProductId:
+        setProductId(quint16(value.value));
+        return false;
+    case KxReg::AppVersion:
+        setAppVersion(quint32(value.value));
+        return false;
+    case KxReg::SerialNumber:
+        setSerial(value.text, 0);
+        return false;
+    case KxReg::Model: {
+        // The model names the product of a device that sends no id.
+        KxDirectText::Variant id{};
+        KxDirectText::VariantTypes type;
+        return text.getValue(KxReg::ProductId, id, type) ||
+               setProductId(modelProductId(value.text));
+    }
+    default:
+        return true;
+    }
+}
+
+bool KxDirectIdentity::fromHex(const KxDirectHex::HexMessage& m)
+{
+    const bool identity = isIdentityRegister(m.registerId);
+    if (m.command == '5' || (m.command == '1' && m.registerId == KxReg::ProductId) ||
+        (identity && m.command == '7')) {
+        identify(m);
+        return false;
+    }
+    if (!identity)
+        return true;
+    if (m.command == '1' && m.registerId == KxReg::AppVersion)
+        return false;
+    compare(m);
+    return m.command == '8' && mStep == Done;
+}
+
+void KxDirectIdentity::identify(const KxDirectHex::HexMessage& m)
 {
     const quint16 reg = m.registerId;
     const quint32 value = le32(m.data, m.length);
@@ -377,7 +418,7 @@ void KxDirectIdentity::fromHex(const KxDirectHex::HexMessage& m)
     }
 }
 
-void KxDirectIdentity::setFromHex(const KxDirectHex::HexMessage& m)
+void KxDirectIdentity::compare(const KxDirectHex::HexMessage& m)
 {
     if (m.flags != 0)
         return;

@@ -78,11 +78,13 @@ public:
     // A valid text block while the device is not yet identified; false when
     // the block named another device.
     bool fromTextBlock(const KxDirectText& text);
-    // A ping answer, the product-id answer or a get answer of an identity
-    // register: the identification's next step.
-    void fromHex(const KxDirectHex::HexMessage& message);
-    // Any other hex frame of an identity register: a report or set answer.
-    void setFromHex(const KxDirectHex::HexMessage& message);
+    // A text value of the identified device; false when it was the
+    // identity's alone and is not to be published.
+    bool fromTextItem(const KxDirectText& text, quint16 registerId,
+                      const KxDirectText::Variant& value);
+    // A hex frame of the device; false when it was the identity's alone.
+    // A set answer of an identity register goes on to its requester.
+    bool fromHex(const KxDirectHex::HexMessage& message);
 
     // The line talks: identification starts over.
     void begin() { mStep = Heard; }
@@ -90,6 +92,11 @@ public:
 
 private:
     bool changed();
+    // A ping answer, the product-id answer or a get answer of an identity
+    // register: the identification's next step.
+    void identify(const KxDirectHex::HexMessage& message);
+    // Any other frame of an identity register: a report or set answer.
+    void compare(const KxDirectHex::HexMessage& message);
     void finish(quint32 capabilities);
     void askNext(quint16 registerId, Step next, const char* name);
 

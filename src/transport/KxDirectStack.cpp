@@ -312,28 +312,10 @@ bool KxDirectStack::textItemUpdate(unsigned short registerId, const Variant& val
     if (mStatus != Identified)
         return false;
 
-    switch (registerId) {
-    case KxReg::ProductId:
-        mIdentity.setProductId(quint16(value.value));
+    if (!mIdentity.fromTextItem(*this, registerId, value))
         return true;
-    case KxReg::AppVersion:
-        mIdentity.setAppVersion(quint32(value.value));
-        return true;
-    case KxReg::SerialNumber:
-        mIdentity.setSerial(value.text, 0);
-        return true;
-    case KxReg::Model: {
-        Variant pid{};
-        VariantTypes pidType;
-        if (!getValue(KxReg::ProductId, pid, pidType) &&
-            !mIdentity.setProductId(KxDirectIdentity::modelProductId(value.text)))
-            return true;
-        break;
-    }
-    default:
+    if (registerId != KxReg::Model)
         mQuirks.textValue(registerId, value.value);
-        break;
-    }
 
     quint8 bytes[16];
     const int length = toBytes(value, type, bytes);
@@ -387,19 +369,10 @@ void KxDirectStack::hexItemUpdate(const HexMessage* message)
     quint16 publishAs = reg;
     quint8 scratch[4] = {};
 
-    const bool identity = KxDirectIdentity::isIdentityRegister(reg);
-    if (m.command == '5' || (m.command == '1' && reg == KxReg::ProductId) ||
-        (identity && m.command == '7')) {
-        mIdentity.fromHex(m);
+    if (!mIdentity.fromHex(m))
         return;
-    }
-    if (identity) {
-        if (m.command == '1' && reg == KxReg::AppVersion)
-            return;
-        mIdentity.setFromHex(m);
-        if (m.command != '8' || mStatus != Identified)
-            return;
-    } else if (reg == KxReg::Ack && m.command == '8' && length == 4) {
+    const bool identity = KxDirectIdentity::isIdentityRegister(reg);
+    if (!identity && reg == KxReg::Ack && m.command == '8' && length == 4) {
         const quint32 acked = le32(data, 4);
         if ((acked == KxReg::UpdateEnable && !mIdentity.inUpdateFirmware()) ||
             (acked == KxReg::UpdateEnd && mIdentity.inUpdateFirmware())) {
@@ -407,7 +380,7 @@ void KxDirectStack::hexItemUpdate(const HexMessage* message)
             setStatus(Disconnected);
             return;
         }
-    } else if (!mQuirks.fromDevice(reg, data, length, publishAs, scratch)) {
+    } else if (!identity && !mQuirks.fromDevice(reg, data, length, publishAs, scratch)) {
         return;
     }
 
