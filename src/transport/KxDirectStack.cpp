@@ -5,8 +5,6 @@
 #include "KxLog.h"
 #include "KxRegisterIds.h"
 
-#include <QtCore/QByteArray>
-
 #include <cstring>
 
 using KxBytes::le32;

@@ -4,24 +4,18 @@
 #include "KxDirectIdentity.h"
 #include "KxIf.h"
 #include "KxRegisterIds.h"
+#include "KxSerialTestKit.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtTest/QtTest>
 
 using KxIf::Message;
+using kxtest::le;
 
 namespace {
 
 constexpr quint16 Pid = 0xA053;
-
-QByteArray le(quint32 value, int bytes)
-{
-    QByteArray out;
-    for (int i = 0; i < bytes; ++i)
-        out += char(quint8(value >> (8 * i)));
-    return out;
-}
 
 // The identity with its owner's side played as the stack plays it: every
 // request goes out, and a changed device starts the identity over.
