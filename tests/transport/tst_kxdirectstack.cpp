@@ -111,7 +111,7 @@ void TestKxDirectStack::identificationOverHex()
     QCOMPARE(s.recorder.last(0x0102)->data, QByteArray::fromHex("00630100"));
     QCOMPARE(s.recorder.last(0x0110)->data, QByteArray::fromHex("200100FE"));
     QCOMPARE(s.recorder.last(0x010A)->data, Serial);
-    QCOMPARE(KxDirectStack::serialText(s.serialNumber()), Serial);
+    QCOMPARE(KxDirectIdentity::serialText(s.serialNumber()), Serial);
     QCOMPARE(s.capabilities(), 1u);
 }
 

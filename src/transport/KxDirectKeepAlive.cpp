@@ -1,0 +1,34 @@
+#include "KxDirectKeepAlive.h"
+
+#include <utility>
+
+KxDirectKeepAlive::KxDirectKeepAlive(quint8 firstPingDelay, Link link)
+    : mLink(std::move(link)), mFirstPingDelay(firstPingDelay)
+{
+}
+
+void KxDirectKeepAlive::stop()
+{
+    mKeepAlive = 0;
+    mLinkLoss = 0;
+}
+
+void KxDirectKeepAlive::activity()
+{
+    mLinkLoss = LinkLossTicks;
+    mKeepAlive = KeepAliveTicks;
+}
+
+bool KxDirectKeepAlive::tick(bool connected)
+{
+    // A ping the line refused is tried again a whole period later; one that
+    // went out waits for traffic to rearm the timer.
+    if (expired(mKeepAlive) && mLink.mayPing() && !mLink.ping())
+        mKeepAlive = connected ? KeepAliveTicks : mFirstPingDelay;
+    return connected && expired(mLinkLoss);
+}
+
+bool KxDirectKeepAlive::tunnelTick()
+{
+    return expired(mLinkLoss);
+}
