@@ -10,6 +10,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QThread>
 
+#include <functional>
 #include <memory>
 
 // Owns the update finders and re-indexes them on the finder thread whenever
@@ -25,6 +26,9 @@ public:
     void setMandatoryUpdateDecider(const UpdateFinderBase::Decider& decider);
     // From any thread: a running re-index ends at its next file.
     void cancel();
+    // The files lying directly in the application's folder, for a run that
+    // has no firmware library to report its folders.
+    void indexApplicationFolder();
 
     VupUpdateFinder vupUpdateFinder;
     DupUpdateFinder dupUpdateFinder;
@@ -37,6 +41,11 @@ public slots:
     void setFirmwarePaths(FirmwarePaths paths);
 
 private:
+    // Gives each finder whose entry in `folders` is not empty the path list
+    // `infos` makes of it; the others keep their tables.
+    void index(const FirmwarePaths& folders,
+               const std::function<QList<UpdateFinderBase::PathInfo>(const QString&)>& infos);
+
     const QString applicationFolder;
 };
 
@@ -52,6 +61,8 @@ public:
 
     void setFirmwarePaths(const FirmwarePaths& paths);
     void setMandatoryUpdateDecider(const UpdateFinderBase::Decider& decider);
+    // Queues the worker's indexApplicationFolder(); ignored once stopped.
+    void indexApplicationFolder();
     void stop();
 
     VupUpdateFinder* getVupUpdateFinder() const { return &mWorker->vupUpdateFinder; }
