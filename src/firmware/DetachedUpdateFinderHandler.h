@@ -4,6 +4,7 @@
 #include "EvcsUpdateFinder.h"
 #include "FirmwarePaths.h"
 #include "UpdateFinder.h"
+#include "VffUpdateFinder.h"
 #include "VupUpdateFinder.h"
 #include "XupUpdateFinder.h"
 
@@ -30,6 +31,8 @@ public:
     // has no firmware library to report its folders.
     void indexApplicationFolder();
 
+    // The .vff and .vup finders describe single files and are never indexed.
+    VffUpdateFinder vffUpdateFinder;
     VupUpdateFinder vupUpdateFinder;
     DupUpdateFinder dupUpdateFinder;
     XupUpdateFinder_Qt xupUpdateFinder;
@@ -65,6 +68,7 @@ public:
     void indexApplicationFolder();
     void stop();
 
+    VffUpdateFinder* getVffUpdateFinder() const { return &mWorker->vffUpdateFinder; }
     VupUpdateFinder* getVupUpdateFinder() const { return &mWorker->vupUpdateFinder; }
     DupUpdateFinder* getDupUpdateFinder() const { return &mWorker->dupUpdateFinder; }
     XupUpdateFinder_Qt* getXupUpdateFinder() const { return &mWorker->xupUpdateFinder; }

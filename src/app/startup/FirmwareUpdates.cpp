@@ -86,6 +86,7 @@ void FirmwareUpdates::publish(QQmlContext& context) const
     context.setContextProperty(QStringLiteral("MinimumFwVersionReader"), mMinimumVersions.get());
     context.setContextProperty(QStringLiteral("DupUpdateFinder"), mFinders->getDupUpdateFinder());
     context.setContextProperty(QStringLiteral("XupUpdateFinder"), mFinders->getXupUpdateFinder());
+    context.setContextProperty(QStringLiteral("VffUpdateFinder"), mFinders->getVffUpdateFinder());
     context.setContextProperty(QStringLiteral("VupUpdateFinder"), mFinders->getVupUpdateFinder());
     context.setContextProperty(QStringLiteral("EvcsUpdateFinder"), mFinders->getEvcsUpdateFinder());
     context.setContextProperty(QStringLiteral("BupUpdateFinder"), mFinders->getBleUpdateFinder());

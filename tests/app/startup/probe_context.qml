@@ -45,6 +45,7 @@ QtObject {
             "DesktopColorScheme": DesktopColorScheme,
             "DupUpdateFinder": DupUpdateFinder,
             "XupUpdateFinder": XupUpdateFinder,
+            "VffUpdateFinder": VffUpdateFinder,
             "VupUpdateFinder": VupUpdateFinder,
             "EvcsUpdateFinder": EvcsUpdateFinder,
             "BupUpdateFinder": BupUpdateFinder,
@@ -78,8 +79,8 @@ QtObject {
         creatable(failures, "com.tamselo.bytearrayhelper", "ByteArrayUtilHelper")
         creatable(failures, "com.tamselo.tamselo_connect", "XupUpdaterError")
 
-        for (const finder of [DupUpdateFinder, XupUpdateFinder, VupUpdateFinder, EvcsUpdateFinder,
-                              BupUpdateFinder])
+        for (const finder of [DupUpdateFinder, XupUpdateFinder, VffUpdateFinder, VupUpdateFinder,
+                              EvcsUpdateFinder, BupUpdateFinder])
             check(failures, typeof finder.firmwareInfo === "function",
                   finder + " describes no files")
         check(failures, typeof MinimumFwVersionReader.settingsAllowed === "function",
