@@ -38,6 +38,11 @@ BupIds readIds(const QDomElement& parent, const QString& name)
     return ids;
 }
 
+QString idText(quint16 id)
+{
+    return QString::asprintf("0x%04X", unsigned(id));
+}
+
 template <typename V> void readVersion(const QDomElement& parent, const char* name, V& out)
 {
     const QDomElement e = parent.firstChildElement(QString::fromLatin1(name));
@@ -45,14 +50,21 @@ template <typename V> void readVersion(const QDomElement& parent, const char* na
         out = V::parseVersion(e.text());
 }
 
+// Calls f(name, bound) for the six window bounds of a file or a block, by
+// their element names.
+template <typename Holder, typename F> void forEachWindow(Holder& h, F f)
+{
+    f("minBlVersion", h.minBlVersion);
+    f("maxBlVersion", h.maxBlVersion);
+    f("minAppVersion", h.minAppVersion);
+    f("maxAppVersion", h.maxAppVersion);
+    f("minSdVersion", h.minSdVersion);
+    f("maxSdVersion", h.maxSdVersion);
+}
+
 template <typename Holder> void readWindows(const QDomElement& e, Holder& h)
 {
-    readVersion(e, "minBlVersion", h.minBlVersion);
-    readVersion(e, "maxBlVersion", h.maxBlVersion);
-    readVersion(e, "minAppVersion", h.minAppVersion);
-    readVersion(e, "maxAppVersion", h.maxAppVersion);
-    readVersion(e, "minSdVersion", h.minSdVersion);
-    readVersion(e, "maxSdVersion", h.maxSdVersion);
+    forEachWindow(h, [&e](const char* name, auto& bound) { readVersion(e, name, bound); });
 }
 
 template <typename V> void writeVersion(QXmlStreamWriter& xml, const char* name, V version)
@@ -65,17 +77,11 @@ template <typename V> void writeVersion(QXmlStreamWriter& xml, const char* name,
 // each block.
 template <typename Holder> void writeWindowsAndIds(QXmlStreamWriter& xml, const Holder& h)
 {
-    writeVersion(xml, "minBlVersion", h.minBlVersion);
-    writeVersion(xml, "maxBlVersion", h.maxBlVersion);
-    writeVersion(xml, "minAppVersion", h.minAppVersion);
-    writeVersion(xml, "maxAppVersion", h.maxAppVersion);
-    writeVersion(xml, "minSdVersion", h.minSdVersion);
-    writeVersion(xml, "maxSdVersion", h.maxSdVersion);
+    forEachWindow(h, [&xml](const char* name, auto bound) { writeVersion(xml, name, bound); });
     for (const quint16 id : h.prodIds)
-        xml.writeTextElement(QStringLiteral("productId"),
-                             QString::asprintf("0x%04X", unsigned(id)));
+        xml.writeTextElement(QStringLiteral("productId"), idText(id));
     for (const quint16 id : h.groupIds)
-        xml.writeTextElement(QStringLiteral("groupId"), QString::asprintf("0x%04X", unsigned(id)));
+        xml.writeTextElement(QStringLiteral("groupId"), idText(id));
 }
 
 // The blocks' common bound: unset when any block leaves it unset, else the
@@ -363,7 +369,7 @@ QString BupFile::toString(const BupIds& ids)
 {
     QStringList texts;
     for (const quint16 id : ids)
-        texts.append(QString::asprintf("0x%04X", unsigned(id)));
+        texts.append(idText(id));
     return texts.join(QLatin1Char(','));
 }
 

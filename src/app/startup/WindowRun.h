@@ -67,8 +67,9 @@ private:
     // Dictionary, hub, scanner (a child of the application object, deleted
     // first by the quit handler) and item service.
     Startup::SharedBackend mBackend;
-    // After the back end: its updaters go first, while the item service they
-    // link to still exists; the finder thread ends with it.
+    // Declared after the back end, so destroyed before it: the updaters go
+    // while the item service they link to still exists; the finder thread
+    // ends with them.
     std::unique_ptr<Startup::FirmwareUpdates> mFirmware;
     std::unique_ptr<SettingsManager> mSettingsManager;
     std::unique_ptr<GridCodesHelper> mGridCodesHelper;
