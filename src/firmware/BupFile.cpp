@@ -5,7 +5,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaEnum>
+#include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
+#include <QtCore/QXmlStreamWriter>
 #include <QtXml/QDomDocument>
 
 namespace {
@@ -36,6 +38,11 @@ BupIds readIds(const QDomElement& parent, const QString& name)
     return ids;
 }
 
+QString idText(quint16 id)
+{
+    return QString::asprintf("0x%04X", unsigned(id));
+}
+
 template <typename V> void readVersion(const QDomElement& parent, const char* name, V& out)
 {
     const QDomElement e = parent.firstChildElement(QString::fromLatin1(name));
@@ -43,14 +50,66 @@ template <typename V> void readVersion(const QDomElement& parent, const char* na
         out = V::parseVersion(e.text());
 }
 
+// Calls f(name, bound) for the six window bounds of a file or a block, by
+// their element names.
+template <typename Holder, typename F> void forEachWindow(Holder& h, F f)
+{
+    f("minBlVersion", h.minBlVersion);
+    f("maxBlVersion", h.maxBlVersion);
+    f("minAppVersion", h.minAppVersion);
+    f("maxAppVersion", h.maxAppVersion);
+    f("minSdVersion", h.minSdVersion);
+    f("maxSdVersion", h.maxSdVersion);
+}
+
 template <typename Holder> void readWindows(const QDomElement& e, Holder& h)
 {
-    readVersion(e, "minBlVersion", h.minBlVersion);
-    readVersion(e, "maxBlVersion", h.maxBlVersion);
-    readVersion(e, "minAppVersion", h.minAppVersion);
-    readVersion(e, "maxAppVersion", h.maxAppVersion);
-    readVersion(e, "minSdVersion", h.minSdVersion);
-    readVersion(e, "maxSdVersion", h.maxSdVersion);
+    forEachWindow(h, [&e](const char* name, auto& bound) { readVersion(e, name, bound); });
+}
+
+template <typename V> void writeVersion(QXmlStreamWriter& xml, const char* name, V version)
+{
+    if (version.isSet())
+        xml.writeTextElement(QString::fromLatin1(name), version.str());
+}
+
+// The windows and ids as the reader looks them up, for the file and for
+// each block.
+template <typename Holder> void writeWindowsAndIds(QXmlStreamWriter& xml, const Holder& h)
+{
+    forEachWindow(h, [&xml](const char* name, auto bound) { writeVersion(xml, name, bound); });
+    for (const quint16 id : h.prodIds)
+        xml.writeTextElement(QStringLiteral("productId"), idText(id));
+    for (const quint16 id : h.groupIds)
+        xml.writeTextElement(QStringLiteral("groupId"), idText(id));
+}
+
+// The blocks' common bound: unset when any block leaves it unset, else the
+// smallest (minimum) or largest (maximum) of theirs.
+template <typename V>
+V blocksBound(const QList<BupFileBlock*>& blocks, V BupFileBlock::*bound, bool minimum)
+{
+    V result = blocks.first()->*bound;
+    for (const BupFileBlock* block : blocks) {
+        const V v = block->*bound;
+        if (!v.isSet())
+            return V{};
+        if (minimum ? v < result : result < v)
+            result = v;
+    }
+    return result;
+}
+
+// The file's bound narrowed by the blocks': a window only ever shrinks.
+template <typename V> V narrowed(V file, V blocks, bool minimum)
+{
+    if (!blocks.isSet())
+        return file;
+    if (!file.isSet())
+        return blocks;
+    if (minimum)
+        return file < blocks ? blocks : file;
+    return blocks < file ? blocks : file;
 }
 
 } // namespace
@@ -140,6 +199,16 @@ void BupFile::setFileName(const QString& name)
     emit fileNameChanged();
 }
 
+void BupFile::emitWindowsChanged()
+{
+    emit minBlVersionChanged();
+    emit maxBlVersionChanged();
+    emit minAppVersionChanged();
+    emit maxAppVersionChanged();
+    emit minSdVersionChanged();
+    emit maxSdVersionChanged();
+}
+
 void BupFile::clearAll()
 {
     const bool hadBlocks = !mBlocks.isEmpty();
@@ -153,6 +222,7 @@ void BupFile::clearAll()
     mFileName.clear();
     setError(NotLoaded);
     emit appVersionChanged();
+    emitWindowsChanged();
     emit prodIdsChanged();
     emit groupIdsChanged();
     emit fileNameChanged();
@@ -200,6 +270,7 @@ void BupFile::fromBupData(const QByteArray& bytes)
         mBlocks.append(block);
     }
     emit appVersionChanged();
+    emitWindowsChanged();
     emit prodIdsChanged();
     emit groupIdsChanged();
     emit blocksChanged();
@@ -298,7 +369,7 @@ QString BupFile::toString(const BupIds& ids)
 {
     QStringList texts;
     for (const quint16 id : ids)
-        texts.append(QString::asprintf("0x%04X", unsigned(id)));
+        texts.append(idText(id));
     return texts.join(QLatin1Char(','));
 }
 
@@ -307,4 +378,77 @@ void BupFile::mergeLists(BupIds& into, const BupIds& from)
     for (const quint16 id : from)
         if (!into.contains(id))
             into.append(id);
+}
+
+void BupFile::saveFile(const QString& fileName)
+{
+    if (!fileName.endsWith(QLatin1String(".bup"), Qt::CaseInsensitive)) {
+        setError(WrongFileExtension);
+        return;
+    }
+    // Written aside and renamed over the old file at the end, so a failed
+    // save leaves the previous file whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(WriteError);
+        return;
+    }
+    bupFormat.value = FormatVersion;
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("bup"));
+    xml.writeAttribute(QStringLiteral("bupVersion"), bupFormat.str());
+    xml.writeAttribute(QStringLiteral("minBupVersion"), minBupVersion.str());
+    writeVersion(xml, "appVersion", appVersion);
+    writeWindowsAndIds(xml, *this);
+    for (const BupFileBlock* block : std::as_const(mBlocks)) {
+        xml.writeStartElement(QStringLiteral("block"));
+        writeWindowsAndIds(xml, *block);
+        for (qsizetype at = 0; at < block->firmware.size(); at += FirmwarePieceBytes)
+            xml.writeTextElement(
+                QStringLiteral("firmware"),
+                QString::fromLatin1(block->firmware.mid(at, FirmwarePieceBytes).toBase64()));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit()) {
+        setError(WriteError);
+        return;
+    }
+    fromFile(fileName);
+}
+
+void BupFile::adjust()
+{
+    if (mBlocks.isEmpty())
+        return;
+    const auto narrow = [this](auto& fileBound, auto blockBound, bool minimum, auto changed) {
+        const auto result = narrowed(fileBound, blocksBound(mBlocks, blockBound, minimum), minimum);
+        if (result == fileBound)
+            return;
+        fileBound = result;
+        emit(this->*changed)();
+    };
+    narrow(minAppVersion, &BupFileBlock::minAppVersion, true, &BupFile::minAppVersionChanged);
+    narrow(maxAppVersion, &BupFileBlock::maxAppVersion, false, &BupFile::maxAppVersionChanged);
+    narrow(minBlVersion, &BupFileBlock::minBlVersion, true, &BupFile::minBlVersionChanged);
+    narrow(maxBlVersion, &BupFileBlock::maxBlVersion, false, &BupFile::maxBlVersionChanged);
+    narrow(minSdVersion, &BupFileBlock::minSdVersion, true, &BupFile::minSdVersionChanged);
+    narrow(maxSdVersion, &BupFileBlock::maxSdVersion, false, &BupFile::maxSdVersionChanged);
+
+    const auto complete = [this](BupIds& fileIds, BupIds BupFileBlock::*blockIds,
+                                 void (BupFile::*changed)()) {
+        BupIds merged;
+        for (const BupFileBlock* block : std::as_const(mBlocks))
+            mergeLists(merged, block->*blockIds);
+        mergeLists(merged, fileIds);
+        if (merged == fileIds)
+            return;
+        fileIds = merged;
+        emit(this->*changed)();
+    };
+    complete(prodIds, &BupFileBlock::prodIds, &BupFile::prodIdsChanged);
+    complete(groupIds, &BupFileBlock::groupIds, &BupFile::groupIdsChanged);
 }

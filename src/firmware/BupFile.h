@@ -58,6 +58,12 @@ class BupFile : public QObject
     Q_PROPERTY(QString error READ errorName NOTIFY errorChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged)
     Q_PROPERTY(QString appVersion READ appVersionText NOTIFY appVersionChanged)
+    Q_PROPERTY(QString minBlVersion READ minBlVersionText NOTIFY minBlVersionChanged)
+    Q_PROPERTY(QString maxBlVersion READ maxBlVersionText NOTIFY maxBlVersionChanged)
+    Q_PROPERTY(QString minAppVersion READ minAppVersionText NOTIFY minAppVersionChanged)
+    Q_PROPERTY(QString maxAppVersion READ maxAppVersionText NOTIFY maxAppVersionChanged)
+    Q_PROPERTY(QString minSdVersion READ minSdVersionText NOTIFY minSdVersionChanged)
+    Q_PROPERTY(QString maxSdVersion READ maxSdVersionText NOTIFY maxSdVersionChanged)
     Q_PROPERTY(QString prodIds READ prodIdsText NOTIFY prodIdsChanged)
     Q_PROPERTY(QString groupIds READ groupIdsText NOTIFY groupIdsChanged)
 public:
@@ -74,12 +80,20 @@ public:
     Q_ENUM(Error)
 
     static constexpr unsigned int FormatVersion = 0x010000;
+    // Image bytes per "firmware" element: 160 characters of Base64.
+    static constexpr int FirmwarePieceBytes = 120;
 
     explicit BupFile(QObject* parent = nullptr);
 
     void fromFile(const QString& fileName);
     void fromBupData(const QByteArray& bytes);
     void clearAll();
+    // Writes the model as a .bup file in the current format and loads that
+    // file again, so the model is what a later reader will see.
+    Q_INVOKABLE void saveFile(const QString& fileName);
+    // Narrows the file's windows to what its blocks allow and adds the
+    // blocks' ids to the file's; a file without blocks stays as it is.
+    Q_INVOKABLE void adjust();
 
     static bool matches(BupVersion3 appVersion, BupVersion3 blVersion, BupVersion2 sdVersion,
                         quint16 productId, quint16 groupId, BupVersion3 minApp, BupVersion3 maxApp,
@@ -92,6 +106,12 @@ public:
     QString errorName() const;
     QString fileName() const { return mFileName; }
     QString appVersionText() const { return appVersion.str(); }
+    QString minBlVersionText() const { return minBlVersion.str(); }
+    QString maxBlVersionText() const { return maxBlVersion.str(); }
+    QString minAppVersionText() const { return minAppVersion.str(); }
+    QString maxAppVersionText() const { return maxAppVersion.str(); }
+    QString minSdVersionText() const { return minSdVersion.str(); }
+    QString maxSdVersionText() const { return maxSdVersion.str(); }
     QString prodIdsText() const { return toString(prodIds); }
     QString groupIdsText() const { return toString(groupIds); }
     QList<BupFileBlock*> blocks() const { return mBlocks; }
@@ -105,6 +125,12 @@ signals:
     void errorChanged(BupFile::Error error);
     void fileNameChanged();
     void appVersionChanged();
+    void minBlVersionChanged();
+    void maxBlVersionChanged();
+    void minAppVersionChanged();
+    void maxAppVersionChanged();
+    void minSdVersionChanged();
+    void maxSdVersionChanged();
     void prodIdsChanged();
     void groupIdsChanged();
     void blocksChanged();
@@ -112,6 +138,7 @@ signals:
 private:
     void setError(Error error);
     void setFileName(const QString& name);
+    void emitWindowsChanged();
     void loadLegacy(const QString& baseName, const QByteArray& content);
 
     Error mError = NotLoaded;

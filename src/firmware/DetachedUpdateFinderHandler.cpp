@@ -40,19 +40,36 @@ void DetachedUpdateFinderWorker::setFirmwarePaths(FirmwarePaths paths)
     QElapsedTimer timer;
     timer.start();
     qDebug() << Tag << "Setting firmware paths";
-    const auto infos = [this](const QString& folder) {
+    index(paths, [this](const QString& folder) {
         return QList<UpdateFinderBase::PathInfo>{{folder, true, true},
                                                  {applicationFolder, false, false}};
-    };
-    if (!paths.dupFolder.isEmpty())
-        dupUpdateFinder.setPathInfos(infos(paths.dupFolder));
-    if (!paths.xupFolder.isEmpty())
-        xupUpdateFinder.setPathInfos(infos(paths.xupFolder));
-    if (!paths.evcsFolder.isEmpty())
-        evcsUpdateFinder.setPathInfos(infos(paths.evcsFolder));
-    if (!paths.bleFolder.isEmpty())
-        bleUpdateFinder.setPathInfos(infos(paths.bleFolder));
+    });
     qDebug() << Tag << "Setting firmware paths took" << timer.elapsed() << "ms";
+}
+
+void DetachedUpdateFinderWorker::indexApplicationFolder()
+{
+    qDebug() << Tag << "Indexing the application folder only" << applicationFolder;
+    FirmwarePaths folders;
+    folders.dupFolder = folders.xupFolder = folders.evcsFolder = folders.bleFolder =
+        applicationFolder;
+    index(folders, [](const QString& folder) {
+        return QList<UpdateFinderBase::PathInfo>{{folder, false, false}};
+    });
+}
+
+void DetachedUpdateFinderWorker::index(
+    const FirmwarePaths& folders,
+    const std::function<QList<UpdateFinderBase::PathInfo>(const QString&)>& infos)
+{
+    if (!folders.dupFolder.isEmpty())
+        dupUpdateFinder.setPathInfos(infos(folders.dupFolder));
+    if (!folders.xupFolder.isEmpty())
+        xupUpdateFinder.setPathInfos(infos(folders.xupFolder));
+    if (!folders.evcsFolder.isEmpty())
+        evcsUpdateFinder.setPathInfos(infos(folders.evcsFolder));
+    if (!folders.bleFolder.isEmpty())
+        bleUpdateFinder.setPathInfos(infos(folders.bleFolder));
 }
 
 DetachedUpdateFinderHandler::DetachedUpdateFinderHandler(QString applicationFolder, QObject* parent)
@@ -96,6 +113,14 @@ void DetachedUpdateFinderHandler::setMandatoryUpdateDecider(
     const UpdateFinderBase::Decider& decider)
 {
     mWorker->setMandatoryUpdateDecider(decider);
+}
+
+void DetachedUpdateFinderHandler::indexApplicationFolder()
+{
+    if (mStopped)
+        return;
+    QMetaObject::invokeMethod(mWorker, &DetachedUpdateFinderWorker::indexApplicationFolder,
+                              Qt::QueuedConnection);
 }
 
 void DetachedUpdateFinderHandler::stop()

@@ -4,12 +4,14 @@
 #include "EvcsUpdateFinder.h"
 #include "FirmwarePaths.h"
 #include "UpdateFinder.h"
+#include "VffUpdateFinder.h"
 #include "VupUpdateFinder.h"
 #include "XupUpdateFinder.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QThread>
 
+#include <functional>
 #include <memory>
 
 // Owns the update finders and re-indexes them on the finder thread whenever
@@ -25,7 +27,12 @@ public:
     void setMandatoryUpdateDecider(const UpdateFinderBase::Decider& decider);
     // From any thread: a running re-index ends at its next file.
     void cancel();
+    // The files lying directly in the application's folder, for a run that
+    // has no firmware library to report its folders.
+    void indexApplicationFolder();
 
+    // The .vff and .vup finders describe single files and are never indexed.
+    VffUpdateFinder vffUpdateFinder;
     VupUpdateFinder vupUpdateFinder;
     DupUpdateFinder dupUpdateFinder;
     XupUpdateFinder_Qt xupUpdateFinder;
@@ -37,6 +44,11 @@ public slots:
     void setFirmwarePaths(FirmwarePaths paths);
 
 private:
+    // Gives each finder whose entry in `folders` is not empty the path list
+    // `infos` makes of it; the others keep their tables.
+    void index(const FirmwarePaths& folders,
+               const std::function<QList<UpdateFinderBase::PathInfo>(const QString&)>& infos);
+
     const QString applicationFolder;
 };
 
@@ -52,8 +64,11 @@ public:
 
     void setFirmwarePaths(const FirmwarePaths& paths);
     void setMandatoryUpdateDecider(const UpdateFinderBase::Decider& decider);
+    // Queues the worker's indexApplicationFolder(); ignored once stopped.
+    void indexApplicationFolder();
     void stop();
 
+    VffUpdateFinder* getVffUpdateFinder() const { return &mWorker->vffUpdateFinder; }
     VupUpdateFinder* getVupUpdateFinder() const { return &mWorker->vupUpdateFinder; }
     DupUpdateFinder* getDupUpdateFinder() const { return &mWorker->dupUpdateFinder; }
     XupUpdateFinder_Qt* getXupUpdateFinder() const { return &mWorker->xupUpdateFinder; }

@@ -3,6 +3,7 @@
 #include "DupUpdateFinder.h"
 #include "EvcsUpdateFinder.h"
 #include "UpdateFinder.h"
+#include "VffUpdateFinder.h"
 #include "VupUpdateFinder.h"
 #include "XupUpdateFinder.h"
 
@@ -135,9 +136,24 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
         }
         success = "Successfully parsed VUP file:";
         break;
+    case Vff: {
+        qDebug() << ParserTag << "Processing VFF file:" << infoPath;
+        // Its copy of a resource file goes with it when this call returns.
+        VffUpdateFinder reader;
+        map = reader.firmwareInfo(infoPath);
+        if (map.isEmpty()) {
+            qWarning() << ParserTag << "Failed to parse VFF file:" << path;
+            return std::nullopt;
+        }
+        fileInfo = getFileInfo(infoPath);
+        qDebug() << ParserTag << "VFF file info - Name:" << infoPath
+                 << "AppVersion:" << map.value(QStringLiteral("appVersion")).toUInt()
+                 << "ProdIds:" << map.value(QStringLiteral("prodIds")).toString()
+                 << "FileName:" << map.value(QStringLiteral("filename")).toString();
+        success = "Successfully parsed VFF file:";
+        break;
+    }
     default:
-        // The bus firmware files have no reader in this program.
-        qWarning() << ParserTag << "Failed to parse VFF file:" << path;
         return std::nullopt;
     }
 
@@ -147,6 +163,12 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
     case Dup:
         productIds = {quint16(ids.toUInt())};
         break;
+    case Vff: {
+        // Decimal text; an id beyond 16 bits counts 0.
+        const uint id = ids.toString().toUInt();
+        productIds = {quint16(id <= 0xFFFF ? id : 0)};
+        break;
+    }
     case Xup:
     case Evcs:
         productIds = {hexId(ids.toString())};

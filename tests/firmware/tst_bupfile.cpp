@@ -1,10 +1,12 @@
-// The .bup reader: versions, loading .bup documents and .bin images, and
-// the window rule that decides whether a file or block takes a device.
+// The .bup reader and writer: versions, loading .bup documents and .bin
+// images, narrowing a file to its blocks, saving and reading back, and the
+// window rule that decides whether a file or block takes a device.
 #include "BupFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtXml/QDomDocument>
 
 namespace {
 
@@ -16,6 +18,24 @@ BupVersion3 v3(const char* text)
 BupVersion2 v2(const char* text)
 {
     return BupVersion2::parseVersion(QString::fromLatin1(text));
+}
+
+// A document with the file's own elements and one <block> per entry of
+// `blocks`, each holding that entry's elements.
+QByteArray document(const QString& file, const QStringList& blocks)
+{
+    QString s = QStringLiteral("<bup bupVersion=\"1\" minBupVersion=\"\">") + file;
+    for (const QString& block : blocks)
+        s += QStringLiteral("<block>") + block + QStringLiteral("</block>");
+    return (s + QStringLiteral("</bup>")).toUtf8();
+}
+
+// `text` in an element `name`, or nothing for an empty text.
+QString element(const char* name, const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), text);
 }
 
 } // namespace
@@ -33,6 +53,12 @@ private slots:
     void matches_data();
     void matches();
     void idLists();
+    void adjust_data();
+    void adjust();
+    void adjustCompletesIds();
+    void saveAndReadBack();
+    void saveRefused_data();
+    void saveRefused();
 };
 
 void TestBupFile::versions_data()
@@ -221,6 +247,159 @@ void TestBupFile::idLists()
     QCOMPARE(ids, (BupIds{1, 2, 3, 4}));
     QCOMPARE(BupFile::toString({0xA042, 0xA043}), QStringLiteral("0xA042,0xA043"));
     QCOMPARE(BupFile::toString({}), QString());
+}
+
+void TestBupFile::adjust_data()
+{
+    // One bound at a time: the blocks' values, the file's own, the result.
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<QStringList>("blocks");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("adjusted");
+    QTest::newRow("minimum from the blocks")
+        << "minAppVersion" << QStringList{"1.00.00", "2.00.00"} << ""
+        << "1.00.00";
+    QTest::newRow("file minimum higher")
+        << "minAppVersion" << QStringList{"1.00.00", "2.00.00"} << "1.50.00"
+        << "1.50.00";
+    QTest::newRow("file minimum lower")
+        << "minAppVersion" << QStringList{"1.00.00", "2.00.00"} << "0.50.00"
+        << "1.00.00";
+    QTest::newRow("a block without minimum")
+        << "minAppVersion" << QStringList{"1.00.00", ""} << "0.50.00"
+        << "0.50.00";
+    QTest::newRow("maximum from the blocks")
+        << "maxBlVersion" << QStringList{"3.00.00", "2.00.00"} << ""
+        << "3.00.00";
+    QTest::newRow("file maximum lower")
+        << "maxBlVersion" << QStringList{"3.00.00", "2.00.00"} << "2.80.00"
+        << "2.80.00";
+    QTest::newRow("a block without maximum") << "maxBlVersion" << QStringList{"", "2.00.00"} << ""
+                                             << "";
+    QTest::newRow("softdevice minimum") << "minSdVersion" << QStringList{"7.00", "6.10"} << "6.00"
+                                        << "6.10";
+    QTest::newRow("no blocks") << "maxAppVersion" << QStringList() << "4.00.00"
+                               << "4.00.00";
+}
+
+void TestBupFile::adjust()
+{
+    QFETCH(QString, bound);
+    QFETCH(QStringList, blocks);
+    QFETCH(QString, file);
+    QFETCH(QString, adjusted);
+    const QByteArray name = bound.toLatin1();
+    QStringList blockElements;
+    for (const QString& value : blocks)
+        blockElements.append(element(name.constData(), value));
+    BupFile bup;
+    bup.fromBupData(document(element(name.constData(), file), blockElements));
+    QCOMPARE(bup.error(), BupFile::NoError);
+    QCOMPARE(bup.property(name.constData()).toString(), file);
+    bup.adjust();
+    QCOMPARE(bup.property(name.constData()).toString(), adjusted);
+}
+
+void TestBupFile::adjustCompletesIds()
+{
+    BupFile bup;
+    bup.fromBupData(document(QStringLiteral("<productId>0xA042</productId>"),
+                             {QStringLiteral("<productId>0xA043</productId><groupId>7</groupId>"),
+                              QStringLiteral("<productId>0xA042</productId>"
+                                             "<productId>0xA044</productId>")}));
+    QSignalSpy groups(&bup, &BupFile::groupIdsChanged);
+    bup.adjust();
+    QCOMPARE(bup.prodIds, (BupIds{0xA043, 0xA042, 0xA044}));
+    QCOMPARE(bup.groupIds, (BupIds{7}));
+    QCOMPARE(groups.size(), 1);
+    // Already complete: nothing changes a second time.
+    bup.adjust();
+    QCOMPARE(groups.size(), 1);
+}
+
+void TestBupFile::saveAndReadBack()
+{
+    QTemporaryDir dir;
+    QByteArray image(300, Qt::Uninitialized);
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7);
+    const QString path = dir.filePath(QStringLiteral("fw.bup"));
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(document(
+        QStringLiteral("<appVersion>4.12</appVersion><minSdVersion>6.00</minSdVersion>"
+                       "<groupId>0x0003</groupId>"),
+        {QStringLiteral("<minAppVersion>1.00.00</minAppVersion><maxBlVersion>2.00</maxBlVersion>"
+                        "<productId>0xA042</productId><firmware>%1</firmware>")
+             .arg(QString::fromLatin1(image.toBase64())),
+         QStringLiteral("<minAppVersion>1.20.00</minAppVersion><maxBlVersion>3.00</maxBlVersion>"
+                        "<minSdVersion>7.00</minSdVersion><productId>0xA043</productId>"
+                        "<firmware>QUJD</firmware>")}));
+    source.close();
+
+    BupFile bup;
+    bup.fromFile(path);
+    QCOMPARE(bup.error(), BupFile::NoError);
+    bup.adjust();
+    // Over the file it was read from: the save replaces it.
+    bup.saveFile(path);
+    QCOMPARE(bup.error(), BupFile::NoError);
+    QCOMPARE(bup.fileName(), path);
+
+    BupFile again;
+    again.fromFile(path);
+    QCOMPARE(again.error(), BupFile::NoError);
+    QCOMPARE(again.bupFormat.str(), QStringLiteral("1.00.00"));
+    QCOMPARE(again.minBupVersion.isSet(), false);
+    QCOMPARE(again.appVersionText(), QStringLiteral("4.12.00"));
+    QCOMPARE(again.minAppVersionText(), QStringLiteral("1.00.00"));
+    QCOMPARE(again.maxAppVersionText(), QString());
+    QCOMPARE(again.maxBlVersionText(), QStringLiteral("3.00.00"));
+    // One block leaves it open: the file keeps its own.
+    QCOMPARE(again.minSdVersionText(), QStringLiteral("6.00"));
+    QCOMPARE(again.prodIds, (BupIds{0xA042, 0xA043}));
+    QCOMPARE(again.groupIds, (BupIds{3}));
+    QCOMPARE(again.blocks().size(), 2);
+    QCOMPARE(again.blocks().at(0)->firmware, image);
+    QCOMPARE(again.blocks().at(0)->minAppVersion.str(), QStringLiteral("1.00.00"));
+    QCOMPARE(again.blocks().at(0)->maxBlVersion.str(), QStringLiteral("2.00.00"));
+    QCOMPARE(again.blocks().at(0)->prodIds, (BupIds{0xA042}));
+    QCOMPARE(again.blocks().at(1)->firmware, QByteArray("ABC"));
+    QCOMPARE(again.blocks().at(1)->minSdVersion.str(), QStringLiteral("7.00"));
+
+    // 300 image bytes go out in pieces of 120: 160, 160 and 80 characters.
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QDomDocument xml;
+    QVERIFY(xml.setContent(&saved));
+    QList<int> pieces;
+    const QDomElement block = xml.documentElement().firstChildElement(QStringLiteral("block"));
+    for (QDomElement f = block.firstChildElement(QStringLiteral("firmware")); !f.isNull();
+         f = f.nextSiblingElement(QStringLiteral("firmware")))
+        pieces.append(int(f.text().size()));
+    QCOMPARE(pieces, (QList<int>{160, 160, 80}));
+}
+
+void TestBupFile::saveRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("other extension") << "fw.txt" << int(BupFile::WrongFileExtension);
+    QTest::newRow("no such folder") << "missing/fw.bup" << int(BupFile::WriteError);
+}
+
+void TestBupFile::saveRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    BupFile bup;
+    bup.fromBupData(document(QStringLiteral("<appVersion>2.00</appVersion>"), {}));
+    const QString path = dir.filePath(name);
+    bup.saveFile(path);
+    QCOMPARE(int(bup.error()), error);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(bup.appVersionText(), QStringLiteral("2.00.00"));
 }
 
 QTEST_GUILESS_MAIN(TestBupFile)

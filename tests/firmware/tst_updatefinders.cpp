@@ -59,6 +59,7 @@ private slots:
     void vupHeaders_data();
     void vupHeaders();
     void reindexWhileAsking();
+    void applicationFolderOnly();
 
 private:
     QTemporaryDir mDir;
@@ -364,6 +365,26 @@ void TestUpdateFinders::reindexWhileAsking()
     // Quitting during a re-index stops it and returns.
     handler->setFirmwarePaths(a);
     handler.reset();
+}
+
+void TestUpdateFinders::applicationFolderOnly()
+{
+    // A run without a firmware library: the files lying in the application's
+    // folder are offered, those of its sub-folders are not.
+    QTemporaryDir app;
+    QVERIFY(generate(app.path(), {QStringLiteral("--kinds"), QStringLiteral("xup,bup")}));
+    QVERIFY(generate(QDir(app.path()).filePath(QStringLiteral("sub")),
+                     {QStringLiteral("--kinds"), QStringLiteral("xup"), QStringLiteral("--count"),
+                      QStringLiteral("5"), QStringLiteral("--product"), QStringLiteral("0xA042")}));
+    // The sub-folder's fw0004.xup (3.04) would win for 0xA042 if it were seen.
+    DetachedUpdateFinderHandler handler(app.path());
+    handler.indexApplicationFolder();
+    XupUpdateFinder::UpdateInfo info;
+    const XupUpdateFinder::DeviceInfo device{kx::ProdId(0xA042), kx::AppVersion(0x0100)};
+    QTRY_VERIFY(handler.getXupUpdateFinder()->findUpdate(device, info));
+    QCOMPARE(QString::fromStdString(info.fileName), QDir(app.path()).filePath("fw0000.xup"));
+    QCOMPARE(info.appVersion.number(), 0x0300FFu);
+    QTRY_COMPARE(int(handler.getBleUpdateFinder()->fileInfos().size()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateFinders)

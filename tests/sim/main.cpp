@@ -1,6 +1,7 @@
 // vuravisim: a simulated ZA.Vuravi device on a pseudo terminal, for pointing
 // the program at by hand. Runs until Ctrl-C.
 #include "VuraviSimulator.h"
+#include "XupTarget.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QtCore/QTextStream>
 
 #include <csignal>
+#include <memory>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -114,11 +116,16 @@ int main(int argc, char* argv[])
     const QCommandLineOption paceOpt(
         QStringLiteral("pace"),
         QStringLiteral("Bytes take the time of the wire at the device's rate (10 bits each)."));
+    const QCommandLineOption xupOpt(
+        QStringLiteral("xup-target"),
+        QStringLiteral("Be a device updated with .xup files: one processor (instance 0) that runs "
+                       "this firmware version, hexadecimal with 24 bits (e.g. 0x0201FF)."),
+        QStringLiteral("version"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
     parser.addOptions({registersOpt, dictionaryOpt, linkOpt, deviceOpt, faultOpt, faultCountOpt,
                        intervalOpt, productOpt, bootOpt, bootVersionOpt, newFirmwareOpt, nonceOpt,
-                       unplugOpt, paceOpt, verboseOpt});
+                       unplugOpt, paceOpt, xupOpt, verboseOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -208,6 +215,18 @@ int main(int argc, char* argv[])
         return 2;
     }
     sim.setTextBlockInterval(interval);
+
+    std::unique_ptr<XupTarget> xupTarget;
+    if (parser.isSet(xupOpt)) {
+        quint32 version = 0;
+        if (!parseHex(parser.value(xupOpt), &version) || version > 0xFFFFFF) {
+            err << "vuravisim: bad .xup firmware version " << parser.value(xupOpt) << Qt::endl;
+            return 2;
+        }
+        xupTarget = std::make_unique<XupTarget>(sim);
+        // An update leaves the same version: the mode is for offers and by-hand runs.
+        xupTarget->setInstance(0, version, version, 0);
+    }
 
     const bool opened =
         parser.isSet(deviceOpt) ? sim.openDevice(parser.value(deviceOpt)) : sim.openPty();

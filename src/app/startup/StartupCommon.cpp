@@ -3,6 +3,7 @@
 #include "ChargerError.h"
 #include "ConnManCodec.h"
 #include "DynamicHub.h"
+#include "FirmwareUpdates.h"
 #include "KxDeviceScanner.h"
 #include "KxNetworkTransportFactory.h"
 #include "KxProductTable.h"
@@ -100,7 +101,8 @@ SharedBackend::~SharedBackend() = default;
 
 void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
                           ProductsHelper& productsHelper, QObject* translations,
-                          const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent)
+                          const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent,
+                          FirmwareUpdates* firmware)
 {
     dictionary.load();
 
@@ -110,14 +112,18 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     // Bluetooth transports are not built yet.
     mTransportFactory = std::make_unique<KxNetworkTransportFactory>();
     mScanner = new KxDeviceScanner(root, store, mHub, mHub, scannerParent, mTransportFactory.get());
-    // The window run's firmware updaters are chained between the hub and the
-    // item service once they exist; until then the item service sits right
-    // below the hub in both runs.
     mItemService = std::make_unique<KxQItemService>(root, dictionary.registers(), firmwareFiles);
     QObject::connect(mItemService.get(), &KxQItemService::deviceRootItemSet, mScanner,
                      &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
-    mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mItemService.get()));
-    mItemService->setPublisher(mHub);
+    if (firmware) {
+        firmware->handFinders(*mScanner);
+        firmware->chain(*mHub, *mItemService);
+    } else {
+        // The service run updates no firmware: the item service sits right
+        // below the hub.
+        mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mItemService.get()));
+        mItemService->setPublisher(mHub);
+    }
     mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mItemService.get()));
 
     const char* const kxLib = "com.tamselo.kxlib";

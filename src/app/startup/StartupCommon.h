@@ -22,6 +22,8 @@ class DynamicHub;
 // steps and the back end they build alike.
 namespace Startup {
 
+class FirmwareUpdates;
+
 inline constexpr char kProductsJson[] = ":/ext/shared-definitions/json/products.json";
 inline constexpr char kKxregsJson[] = ":/ext/shared-definitions/json/kxregs.json";
 inline constexpr char kItemListJson[] = ":/ext/shared-definitions/json/item_list.json";
@@ -86,9 +88,12 @@ public:
     // (the scanner becomes a child of `scannerParent`), then registers the
     // QML types and sets the context properties that the pages of both runs
     // and the products' QML objects use. `translations` is published as it is.
+    // With `firmware`, its updaters sit between the hub and the item service
+    // and the scanner gets its finders.
     void build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
                ProductsHelper& productsHelper, QObject* translations,
-               const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent);
+               const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent,
+               FirmwareUpdates* firmware = nullptr);
 
     // Empties the hub's subscriber lists: from then on, whatever the
     // transports still deliver reaches nobody.

@@ -5,6 +5,7 @@
 #include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
 #include "EdgeSwipe.h"
+#include "FirmwareUpdates.h"
 #include "GridCodesHelper.h"
 #include "KeyEmitter.h"
 #include "KxDeviceScanner.h"
@@ -126,17 +127,17 @@ void WindowRun::start()
     // The PIN manager over the product store comes here.
 
     mTranslations = std::make_unique<Translations>(mEngine.get());
-    // The three firmware updaters fill the firmware-file table ("xup", "dup",
-    // "bup", "evcsup") once they exist; until then no firmware contents have
-    // a receiver. The update finders go to the scanner then, too.
-    mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
-                   mFirmwareFiles, &mApp);
     KxQItem* root = KxQItems::getRoot();
     mSettingsManager = std::make_unique<SettingsManager>(root, nullptr);
-    // The trends manager and the update-finder handler (fed by the firmware
-    // manager's firmwaresReady, queued) come here.
+    // The trends manager comes here.
+    // The firmware updaters fill the firmware-file table ("xup"; "dup", "bup"
+    // and "evcsup" once their updaters exist) and are chained by the back end.
+    mFirmware = std::make_unique<Startup::FirmwareUpdates>(QCoreApplication::applicationDirPath());
+    mFirmware->addFirmwareFiles(mFirmwareFiles);
+    mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
+                   mFirmwareFiles, &mApp, mFirmware.get());
 
-    // "MinimumFwVersionReader", "FileHandler" come first once they exist.
+    // "FileHandler" comes first once it exists.
     // The style singleton follows the desktop's light or dark preference.
     mColorScheme = std::make_unique<DesktopColorScheme>(true);
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), mColorScheme.get());
@@ -162,9 +163,9 @@ void WindowRun::start()
     qmlRegisterType<KxQItemSortTableModel>(kKxLib, 1, 0, "KxQItemSortTableModel");
     qmlRegisterType<KxQItemChildModel>(kKxLib, 1, 0, "KxQItemChildModel");
     qmlRegisterType<KxQItemSortDelegate>(kKxLib, 1, 0, "KxQItemSortDelegate");
-    // The updater error types ("DupUpdaterError" in "com.tamselo.kxdirect_lib",
-    // "XupUpdaterError", "VffUpdaterError" in "com.tamselo.kxbus_updater_lib")
-    // are registered here once the updaters exist.
+    // The updater error types "DupUpdaterError" in "com.tamselo.kxdirect_lib"
+    // and "VffUpdaterError" in "com.tamselo.kxbus_updater_lib" are registered
+    // here once those updaters exist ("XupUpdaterError" with the finders).
     qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
                                          "ByteArrayUtilHelper");
     // "FileManager" (uncreatable, "Do not instance") goes here.
@@ -181,7 +182,8 @@ void WindowRun::start()
         DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
     mLocalDevices->setSourceModel(mDeviceListModel.get());
     context->setContextProperty(QStringLiteral("localDevices"), mLocalDevices.get());
-    // The five update finders ("DupUpdateFinder" to "EvcsUpdateFinder") go here.
+    // The update finders, "MinimumFwVersionReader" and "XupUpdaterError".
+    mFirmware->publish(*context);
     context->setContextProperty(QStringLiteral("LogHandler"), &LogHandler::instance());
     // "trendsManager" goes here.
     context->setContextProperty(QStringLiteral("SettingsManager"), mSettingsManager.get());
@@ -302,7 +304,8 @@ void WindowRun::aboutToQuit()
     // "Firmware manager shutdown" and the firmware manager's shutdown go here.
 
     mBackend.unsubscribeAll();
-    // The serial hex updater and the .xup updater are unlinked here.
+    // The serial hex updater is unlinked here too once it exists.
+    mFirmware->unlink();
 
     // The pages go before the objects they refer to.
     if (mEngine) {

@@ -68,6 +68,10 @@ private:
     // Dictionary, hub, scanner (a child of the application object, deleted
     // first by the quit handler) and item service.
     Startup::SharedBackend mBackend;
+    // Declared after the back end, so destroyed before it: the updaters go
+    // while the item service they link to still exists; the finder thread
+    // ends with them.
+    std::unique_ptr<Startup::FirmwareUpdates> mFirmware;
     std::unique_ptr<SettingsManager> mSettingsManager;
     std::unique_ptr<GridCodesHelper> mGridCodesHelper;
     std::unique_ptr<KxRegsHelper> mKxRegsHelper;

@@ -42,7 +42,14 @@ QtObject {
             "updateChecker": updateChecker,
             "keyEmitter": keyEmitter,
             "ProfileManager": ProfileManager,
-            "DesktopColorScheme": DesktopColorScheme
+            "DesktopColorScheme": DesktopColorScheme,
+            "DupUpdateFinder": DupUpdateFinder,
+            "XupUpdateFinder": XupUpdateFinder,
+            "VffUpdateFinder": VffUpdateFinder,
+            "VupUpdateFinder": VupUpdateFinder,
+            "EvcsUpdateFinder": EvcsUpdateFinder,
+            "BupUpdateFinder": BupUpdateFinder,
+            "MinimumFwVersionReader": MinimumFwVersionReader
         }
         for (const name in objects)
             check(failures, typeof objects[name] === "object" && objects[name] !== null,
@@ -70,6 +77,14 @@ QtObject {
         creatable(failures, "com.tamselo.tamselo_connect", "KxQItemFilteredList")
         creatable(failures, "com.tamselo.tamselo_connect", "EdgeSwipe")
         creatable(failures, "com.tamselo.bytearrayhelper", "ByteArrayUtilHelper")
+        creatable(failures, "com.tamselo.tamselo_connect", "XupUpdaterError")
+
+        for (const finder of [DupUpdateFinder, XupUpdateFinder, VffUpdateFinder, VupUpdateFinder,
+                              EvcsUpdateFinder, BupUpdateFinder])
+            check(failures, typeof finder.firmwareInfo === "function",
+                  finder + " describes no files")
+        check(failures, typeof MinimumFwVersionReader.settingsAllowed === "function",
+              "MinimumFwVersionReader.settingsAllowed missing")
 
         check(failures, ProductSettingsManager.SettingsDefinitionNotFound === 8,
               "ProductSettingsManager error codes not readable")

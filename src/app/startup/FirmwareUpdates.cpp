@@ -1,0 +1,101 @@
+#include "FirmwareUpdates.h"
+
+#include "DetachedUpdateFinderHandler.h"
+#include "DynamicHub.h"
+#include "KxDeviceScanner.h"
+#include "KxifXupdater.h"
+#include "MinimumFirmwareVersionReader.h"
+#include "XupUpdaterError.h"
+
+#include <QtCore/QDebug>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+
+#include <vector>
+
+namespace Startup {
+
+namespace {
+
+// The highest serial rate a .xup update may switch a device to.
+constexpr quint32 kXupMaxBaudRate = 460800;
+
+} // namespace
+
+FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder)
+    : mMinimumVersions(std::make_unique<MinimumFirmwareVersionReader>()),
+      mFinders(std::make_unique<DetachedUpdateFinderHandler>(applicationFolder))
+{
+    // The firmware library owns the table it keeps up to date; until there is
+    // one, the table built into the program decides.
+    const QStringList problems =
+        mMinimumVersions->init(QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath));
+    for (const QString& problem : problems)
+        qWarning() << "[MAIN  ]" << problem;
+    MinimumFirmwareVersionReader* table = mMinimumVersions.get();
+    mFinders->setMandatoryUpdateDecider([table](kx::ProdId productId, kx::AppVersion version) {
+        return table->isUpdateMandatory(productId, version);
+    });
+    // The firmware library's firmwaresReady reaches mFinders->setFirmwarePaths
+    // (queued) once the library exists; without it only the files lying in
+    // the application's folder are found.
+    qInfo() << "[MAIN  ]"
+            << "No firmware library: update finders index the application folder only"
+            << applicationFolder;
+    mFinders->indexApplicationFolder();
+
+    mXupUpdater = std::make_unique<KxifXupdater>(*mFinders->getXupUpdateFinder(),
+                                                 XupdaterTimer::startTimer, nullptr);
+    mXupUpdater->setMaxBaudRate(kXupMaxBaudRate);
+}
+
+FirmwareUpdates::~FirmwareUpdates()
+{
+    mXupUpdater.reset();
+    mFinders.reset();
+}
+
+void FirmwareUpdates::addFirmwareFiles(KxQItemService::Updaters& table) const
+{
+    KxifXupdater* xup = mXupUpdater.get();
+    // A user's file is forced: every instance, whatever the versions.
+    table.insert(QStringLiteral("xup"), [xup](KxIf::Address address, const QByteArray& bytes) {
+        xup->setUpdateContent(address, std::vector<quint8>(bytes.cbegin(), bytes.cend()), true);
+    });
+}
+
+void FirmwareUpdates::handFinders(KxDeviceScanner& scanner) const
+{
+    scanner.dupUpdateFinder = mFinders->getDupUpdateFinder();
+    scanner.xupUpdateFinder = mFinders->getXupUpdateFinder();
+    scanner.bleUpdateFinder = mFinders->getBleUpdateFinder();
+}
+
+void FirmwareUpdates::chain(KxIf::DynamicHub& hub, KxQItemService& itemService)
+{
+    hub.connect(static_cast<KxIf::SubscriberAbstract*>(mXupUpdater.get()));
+    mXupUpdater->setPublisher(&hub);
+    mXupUpdater->setSubscriber(&itemService);
+    itemService.setPublisher(mXupUpdater.get());
+    hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mXupUpdater.get()));
+}
+
+void FirmwareUpdates::publish(QQmlContext& context) const
+{
+    qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
+    context.setContextProperty(QStringLiteral("MinimumFwVersionReader"), mMinimumVersions.get());
+    context.setContextProperty(QStringLiteral("DupUpdateFinder"), mFinders->getDupUpdateFinder());
+    context.setContextProperty(QStringLiteral("XupUpdateFinder"), mFinders->getXupUpdateFinder());
+    context.setContextProperty(QStringLiteral("VffUpdateFinder"), mFinders->getVffUpdateFinder());
+    context.setContextProperty(QStringLiteral("VupUpdateFinder"), mFinders->getVupUpdateFinder());
+    context.setContextProperty(QStringLiteral("EvcsUpdateFinder"), mFinders->getEvcsUpdateFinder());
+    context.setContextProperty(QStringLiteral("BupUpdateFinder"), mFinders->getBleUpdateFinder());
+}
+
+void FirmwareUpdates::unlink()
+{
+    mXupUpdater->setPublisher(nullptr);
+    mXupUpdater->setSubscriber(nullptr);
+}
+
+} // namespace Startup

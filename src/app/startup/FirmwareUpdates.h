@@ -1,0 +1,57 @@
+#pragma once
+
+#include "KxQItemService.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+
+class DetachedUpdateFinderHandler;
+class KxDeviceScanner;
+class KxifXupdater;
+class MinimumFirmwareVersionReader;
+class QQmlContext;
+
+namespace KxIf {
+class DynamicHub;
+}
+
+namespace Startup {
+
+// The firmware side of the window run: the update finders on their thread,
+// the minimum-version table that decides which updates are mandatory, and
+// the .xup updater between the hub and the item service. The service run
+// updates no firmware and builds none of it.
+class FirmwareUpdates
+{
+public:
+    // `applicationFolder` is indexed beside the firmware library's folders.
+    explicit FirmwareUpdates(const QString& applicationFolder);
+    // The updater goes before the finders it reads; the finder thread gets
+    // a bounded wait.
+    ~FirmwareUpdates();
+    FirmwareUpdates(const FirmwareUpdates&) = delete;
+    FirmwareUpdates& operator=(const FirmwareUpdates&) = delete;
+
+    // The receivers of the file kinds whose updaters exist, by extension.
+    void addFirmwareFiles(KxQItemService::Updaters& table) const;
+    // Before the scanner's first start: its transports read the finders.
+    void handFinders(KxDeviceScanner& scanner) const;
+    // Links hub → updaters → item service, and connects the updaters to the
+    // hub as control subscribers; the item service's own control link is
+    // the caller's, after these.
+    void chain(KxIf::DynamicHub& hub, KxQItemService& itemService);
+    // Before the main page loads: the pages read the finders, the table and
+    // the updaters' error texts.
+    void publish(QQmlContext& context) const;
+    // At quit, after the hub dropped its subscribers: nothing reaches the
+    // updaters any more, and they reach nobody.
+    void unlink();
+
+private:
+    std::unique_ptr<MinimumFirmwareVersionReader> mMinimumVersions;
+    std::unique_ptr<DetachedUpdateFinderHandler> mFinders;
+    std::unique_ptr<KxifXupdater> mXupUpdater;
+};
+
+} // namespace Startup

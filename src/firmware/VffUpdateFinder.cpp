@@ -1,0 +1,93 @@
+#include "VffUpdateFinder.h"
+
+#include "VffFile.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutexLocker>
+
+namespace {
+
+constexpr const char* FinderTag = "[KXBUSUPDFND]";
+constexpr int DeviceOutSize = 128;
+
+bool isResource(const QString& path)
+{
+    return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
+}
+
+// Hexadecimal digits that fit 32 bits, or 0.
+quint32 hexDigitsNumber(const QString& digits)
+{
+    bool ok = false;
+    const quint32 value = digits.toUInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+VffUpdateFinder::VffUpdateFinder(QObject* parent) : QObject(parent) {}
+
+VffUpdateFinder::~VffUpdateFinder() = default;
+
+quint32 VffUpdateFinder::appVersionOf(int version)
+{
+    // The digits after the product's: 2612568 gives 0x568.
+    const QStringList pieces =
+        QString::number(version).split(QString::number(version / 1000), Qt::KeepEmptyParts);
+    return pieces.size() < 2 ? 0 : hexDigitsNumber(pieces.at(1));
+}
+
+quint32 VffUpdateFinder::productIdOf(int version)
+{
+    return hexDigitsNumber(QString::number(version / 1000));
+}
+
+QString VffUpdateFinder::readablePath(const QString& path)
+{
+    if (!isResource(path))
+        return path;
+    // A folder of this finder's own: a same-named file in the shared
+    // temporary folder may be anybody's, and may not hold this firmware.
+    if (!mCopies || !mCopies->isValid())
+        mCopies = std::make_unique<QTemporaryDir>();
+    const QString source = path.startsWith(QLatin1String("qrc:")) ? path.mid(3) : path;
+    const QString target = mCopies->filePath(QFileInfo(source).fileName());
+    // The firmware library deletes the copies it was given; a copy still
+    // here is this finder's own and is made afresh.
+    QFile::remove(target);
+    qDebug() << FinderTag << "Copying firmware file to temp location" << target;
+    QFile::copy(source, target);
+    return target;
+}
+
+QVariantMap VffUpdateFinder::firmwareInfo(QString fileName)
+{
+    QMutexLocker locker(&mCopyLock);
+    const QString path = readablePath(fileName);
+    VffFile file;
+    if (file.read(path) != VffFile::Ok)
+        return {};
+    const QByteArray line = file.parameterLine(0);
+
+    QByteArray device;
+    int found = VffFile::seekParameter(line, "Device", DeviceOutSize, &device);
+    // A field "Device=..." whose quote is not closed keeps its leading quote.
+    if (found == 0)
+        found = VffFile::seekParameter(line, "\"Device", DeviceOutSize, &device);
+    if (found <= 0)
+        device.clear();
+    else if (device.endsWith('"'))
+        device.chop(1);
+
+    // Every shipped file names its version; one that does not describes
+    // product 0 at version 0.
+    int version = 0;
+    VffFile::parameterAsInt(line, "Version", version);
+
+    return {{QStringLiteral("filename"), path},
+            {QStringLiteral("appVersion"), appVersionOf(version)},
+            {QStringLiteral("prodStr"), QString::fromUtf8(device)},
+            {QStringLiteral("prodIds"), QString::number(productIdOf(version))}};
+}

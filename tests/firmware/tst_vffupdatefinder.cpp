@@ -1,0 +1,255 @@
+// The .vff reader and the finder that describes .vff files: every checksum
+// and count of the layout, the parameter lookup, the numbers a "Version"
+// stands for, and resource files read through a copy of the finder's own.
+#include "FirmwareParser.h"
+#include "MinimumFirmwareVersionReader.h"
+#include "VffFile.h"
+#include "VffFixture.h"
+#include "VffUpdateFinder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QResource>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using vfftest::Part;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestVffUpdateFinder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void parse_data();
+    void parse();
+    void seekParameter_data();
+    void seekParameter();
+    void firmwareInfo_data();
+    void firmwareInfo();
+    void resourceFileThroughOwnCopy();
+    void parserOverResourceFile();
+
+private:
+    QTemporaryDir mDir;
+    QString mResourceFile;
+};
+
+void TestVffUpdateFinder::initTestCase()
+{
+    QVERIFY(mDir.isValid());
+    // A resource file as the program carries them, made with the resource
+    // compiler and registered at run time.
+    const QString folder = mDir.filePath(QStringLiteral("res"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + QStringLiteral("/2612568.vff"), vfftest::file({Part()})));
+    QVERIFY(writeFile(mDir.filePath(QStringLiteral("vff.qrc")),
+                      "<RCC><qresource prefix=\"/kxbus-firmware\">"
+                      "<file alias=\"2612568.vff\">res/2612568.vff</file>"
+                      "</qresource></RCC>"));
+    mResourceFile = mDir.filePath(QStringLiteral("vff.rcc"));
+    QProcess rcc;
+    rcc.setWorkingDirectory(mDir.path());
+    rcc.start(QStringLiteral(TC_RCC), {QStringLiteral("--binary"), QStringLiteral("vff.qrc"),
+                                       QStringLiteral("-o"), mResourceFile});
+    QVERIFY(rcc.waitForFinished(60000));
+    QCOMPARE(rcc.exitCode(), 0);
+    QVERIFY(QResource::registerResource(mResourceFile));
+}
+
+void TestVffUpdateFinder::cleanupTestCase()
+{
+    QResource::unregisterResource(mResourceFile);
+}
+
+void TestVffUpdateFinder::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("parts");
+    Part shortHeader;
+    shortHeader.header.chop(1);
+    Part otherHeader;
+    otherHeader.header[0] = 'X';
+    Part headerSum;
+    headerSum.headerChecksumError = true;
+    Part lineSum;
+    lineSum.checksumOverStoredBytes = true;
+    Part partSum;
+    partSum.partChecksumError = 1;
+    Part format4, format8, format7;
+    format4.formatVersion = 4;
+    format8.formatVersion = 8;
+    format7.formatVersion = 7;
+    Part text;
+    text.textLines = {"release notes", "second line"};
+    Part noCounts;
+    noCounts.eepromLines.clear();
+    noCounts.codeLines.clear();
+
+    QTest::newRow("one part") << vfftest::file({Part()}) << 0 << 1;
+    QTest::newRow("two parts") << vfftest::file({Part(), format7}) << 0 << 2;
+    QTest::newRow("nine parts: the ninth unread")
+        << vfftest::file(QList<Part>(9, Part())) << 0 << 8;
+    QTest::newRow("text lines") << vfftest::file({text}) << 0 << 1;
+    QTest::newRow("no line counts") << vfftest::file({noCounts}) << 0 << 1;
+    QTest::newRow("a byte after the last part") << vfftest::file({Part()}) + '\0' << 52 << 1;
+    QTest::newRow("cut in a code line") << vfftest::file({Part()}).chopped(10) << 52 << 0;
+    QTest::newRow("empty") << QByteArray() << 52 << 0;
+    QTest::newRow("header of 27 characters") << vfftest::file({shortHeader}) << 56 << 0;
+    QTest::newRow("other header") << vfftest::file({otherHeader}) << 56 << 0;
+    QTest::newRow("header checksum") << vfftest::file({headerSum}) << 56 << 0;
+    QTest::newRow("line checksum over stored bytes") << vfftest::file({lineSum}) << 56 << 0;
+    QTest::newRow("part checksum") << vfftest::file({Part(), partSum}) << 53 << 1;
+    QTest::newRow("format 4") << vfftest::file({format4}) << 54 << 0;
+    QTest::newRow("format 8") << vfftest::file({format8}) << 54 << 0;
+}
+
+void TestVffUpdateFinder::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    QFETCH(int, parts);
+    VffFile file;
+    QCOMPARE(file.parse(bytes), result);
+    QCOMPARE(file.partCount(), parts);
+    if (parts > 0)
+        QVERIFY(file.parameterLine(0).startsWith("Part=Main,Version=2612568,"));
+}
+
+void TestVffUpdateFinder::seekParameter_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("found") << QByteArray("A=1,CL=10") << QByteArray("CL") << 2 << QByteArray("10");
+    QTest::newRow("first match without =")
+        << QByteArray("CLK=5,CL=10") << QByteArray("CL") << 0 << QByteArray();
+    QTest::newRow("missing") << QByteArray("Part=Main") << QByteArray("Version") << -1
+                             << QByteArray();
+    QTest::newRow("line shorter than the name")
+        << QByteArray("V=1") << QByteArray("Version") << 0 << QByteArray();
+    QTest::newRow("cut to 19") << QByteArray("Nonce=0123456789ABCDEF012345678")
+                               << QByteArray("Nonce") << 19 << QByteArray("0123456789ABCDEF012");
+    QTest::newRow("quoted field") << QByteArray("Part=Main,\"Device=ABC\"") << QByteArray("Device")
+                                  << 3 << QByteArray("ABC");
+    QTest::newRow("empty value") << QByteArray("Device=,X=1") << QByteArray("Device") << 0
+                                 << QByteArray();
+}
+
+void TestVffUpdateFinder::seekParameter()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, name);
+    QFETCH(int, result);
+    QFETCH(QByteArray, value);
+    QByteArray found;
+    QCOMPARE(VffFile::seekParameter(line, name, 20, &found), result);
+    QCOMPARE(found, value);
+}
+
+void TestVffUpdateFinder::firmwareInfo_data()
+{
+    QTest::addColumn<QByteArray>("parameters");
+    QTest::addColumn<bool>("broken");
+    QTest::addColumn<uint>("appVersion");
+    QTest::addColumn<QString>("prodIds");
+    QTest::addColumn<QString>("prodStr");
+    QTest::newRow("inverter") << QByteArray("Part=Main,Version=2612568,Device=ZI.Var 12/800")
+                              << false << 0x568u << "9746"
+                              << "ZI.Var 12/800";
+    QTest::newRow("battery unit, quoted name")
+        << QByteArray("Version=1146113,\"Device=Unit v2\"") << false << 0x113u << "4422"
+        << "Unit v2";
+    // The comma ends the field, which then keeps its opening quote.
+    QTest::newRow("quote cut by a comma")
+        << QByteArray("Version=1146113,\"Device=Unit, v2\"") << false << 0x113u << "4422"
+        << "";
+    QTest::newRow("no name") << QByteArray("Version=1146113") << false << 0x113u << "4422"
+                             << "";
+    QTest::newRow("short version") << QByteArray("Version=123") << false << 0u << "0"
+                                   << "";
+    QTest::newRow("part checksum") << QByteArray("Version=2612568") << true << 0u << ""
+                                   << "";
+}
+
+void TestVffUpdateFinder::firmwareInfo()
+{
+    QFETCH(QByteArray, parameters);
+    QFETCH(bool, broken);
+    QFETCH(uint, appVersion);
+    QFETCH(QString, prodIds);
+    QFETCH(QString, prodStr);
+    Part p;
+    p.parameters = parameters;
+    p.partChecksumError = broken ? -1 : 0;
+    const QString path = mDir.filePath(QStringLiteral("f.vff"));
+    QVERIFY(writeFile(path, vfftest::file({p})));
+    const QVariantMap info = VffUpdateFinder().firmwareInfo(path);
+    QCOMPARE(info.isEmpty(), broken);
+    if (broken)
+        return;
+    QCOMPARE(info.value(QStringLiteral("filename")).toString(), path);
+    QCOMPARE(info.value(QStringLiteral("appVersion")).toUInt(), appVersion);
+    QCOMPARE(info.value(QStringLiteral("prodIds")).toString(), prodIds);
+    QCOMPARE(info.value(QStringLiteral("prodStr")).toString(), prodStr);
+    // A file on disk is read where it is and left there.
+    QVERIFY(QFile::exists(path));
+}
+
+void TestVffUpdateFinder::resourceFileThroughOwnCopy()
+{
+    const QString resource = QStringLiteral(":/kxbus-firmware/2612568.vff");
+    // A file of the same name in the shared temporary folder, which is not
+    // this firmware, must not be read in its place.
+    const QString decoy = QDir::temp().filePath(QStringLiteral("2612568.vff"));
+    const bool decoyWritten = !QFile::exists(decoy) && writeFile(decoy, "not firmware");
+    VffUpdateFinder finder;
+    for (int call = 0; call < 2; ++call) {
+        const QVariantMap info = finder.firmwareInfo(resource);
+        const QString copy = info.value(QStringLiteral("filename")).toString();
+        QVERIFY2(!copy.isEmpty() && copy != decoy, qPrintable(copy));
+        QVERIFY(copy.endsWith(QStringLiteral("/2612568.vff")));
+        QCOMPARE(info.value(QStringLiteral("appVersion")).toUInt(), 0x568u);
+        QCOMPARE(info.value(QStringLiteral("prodIds")).toString(), QStringLiteral("9746"));
+        // The firmware library deletes the copy when done with it.
+        QVERIFY(QFile::remove(copy));
+    }
+    if (decoyWritten)
+        QFile::remove(decoy);
+}
+
+void TestVffUpdateFinder::parserOverResourceFile()
+{
+    MinimumFirmwareVersionReader table;
+    FirmwareParser parser(table);
+    const QString resource = QStringLiteral(":/kxbus-firmware/2612568.vff");
+    const auto metadata = parser.parseFirmwareFile(resource, resource);
+    QVERIFY(metadata);
+    QCOMPARE(metadata->product_ids, QList<uint>{0x2612});
+    QCOMPARE(metadata->firmware_version, 0x568u);
+    QCOMPARE(metadata->original_name, QStringLiteral("2612568.vff"));
+
+    Part broken;
+    broken.partChecksumError = 1;
+    const QString path = mDir.filePath(QStringLiteral("broken.vff"));
+    QVERIFY(writeFile(path, vfftest::file({broken})));
+    QVERIFY(!parser.parseFirmwareFile(path, path));
+    QVERIFY(QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TestVffUpdateFinder)
+#include "tst_vffupdatefinder.moc"
