@@ -551,8 +551,22 @@ VPage {
                 + qsTr("Check the manual to know how to enable it again") + "</a>."
     }
 
+    // A data-item object without a live-data group never reports live data
+    // ready: its page (a dongle's, say) has nothing to wait for.
     readonly property bool _waitsForLiveData: !isDemoProduct && !connectionTypeKxBus && !connectionTypeMqtt
-                                              && !isOrlinChild
+                                              && !isOrlinChild && _hasLiveDataGroup(items)
+
+    function _hasLiveDataGroup(set) {
+        if (set === null)
+            return false
+        for (var key in set) {
+            var v = set[key]
+            if (key.indexOf("live_data") !== -1 && v !== null && typeof v === "object"
+                    && v.objectName === "ZUdiItemGroup")
+                return true
+        }
+        return false
+    }
     readonly property bool _liveDataReady: items !== null && items.liveDataReady === true
     readonly property bool blurVisible: !mainStackViewBusy
                                         && (blurPage || (!connected && !showContentWhileConnecting)
