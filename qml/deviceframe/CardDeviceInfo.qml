@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import qml
 
@@ -195,6 +196,46 @@ Pane {
                              "showBuiltInAndUserFirmware": isKxBus || notTheLatestVersion,
                              "bindPrefix": bindPrefix
                          }])
+        var page = _stack.currentItem
+        if (page && page.fileSelected)
+            page.fileSelected.connect(function (file, pid) {
+                if (page.multiPidUpdate === true && isKxBus) {
+                    var files = firmwareFilesComponent.createObject(root, {
+                                                                        "bind": bindPrefix + "/Update/FirmwareFiles"
+                                                                    })
+                    files.setValue(page.selectedFirmwareFiles.join(","))
+                    files.destroy()
+                }
+                _pushUpdatePage({ "bindPrefix": bindPrefix, "manualFirmwareFile": file })
+            })
+    }
+
+    Component {
+        id: firmwareFilesComponent
+        ZUdiItem {}
+    }
+
+    function _pushUpdatePage(properties) {
+        var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(String(product.firmwareUpdatePage)) : ""
+        if (_window && url !== "")
+            _window.pushPage([url, properties])
+    }
+
+    function _startUpdate() {
+        if (_items !== null && _items.showUnreachableHttpServiceDialog === true) {
+            if (typeof unreachableHttpServiceDialog !== "undefined")
+                unreachableHttpServiceDialog.open()
+            return
+        }
+        if (showUpdateButtonForEvcs) {
+            _pushUpdatePage({ "bindPrefix": bindPrefix })
+            return
+        }
+        if (!VStyle.isDesktop || isKxBus || notTheLatestVersion) {
+            openFirmwareLibrary()
+            return
+        }
+        updateFileDialog.open()
     }
 
     function getBleOffIndex() {
@@ -404,6 +445,19 @@ Pane {
             description: root.firmwareVersion.valid
                          ? Utils.firmwareVersion(root.firmwareVersion.value, root.product.fwVersionFormat) : "--"
             visible: root.showFirmwareVersion && !root._demo
+
+            ButtonFlat {
+                objectName: "updateButton"
+                text: root.notTheLatestVersion ? qsTr("Update") : qsTr("Manual update")
+                Material.foreground: root.notTheLatestVersion ? Material.Blue : VStyle.normalTextColor
+                opacity: root.notTheLatestVersion ? 1 : 0.54
+                visible: !root._demo && root.showFirmawareUpdateOption && root._isSet(root.product.firmwareFileExtension)
+                         && !(root.isBluetooth && root.product.fwVersionFormat === "kxbus")
+                         && (!root.isAnEvcs || root.showUpdateButtonForEvcs)
+                enabled: !root.isBluetooth || (root._items !== null
+                                               && (root._items.bleIsEnabled === undefined || root._items.bleIsEnabled === true))
+                onClicked: root._startUpdate()
+            }
         }
 
         VLabel {
@@ -729,6 +783,13 @@ Pane {
             textItem.maximumLength = maxBytes - (root.utf8Length(text) - text.length)
         }
         onAccepted: root.customName.setValue(text)
+    }
+
+    FileDialog {
+        id: updateFileDialog
+        title: "Please select the update file"
+        nameFilters: [String(root.product.firmwareFileExtension)]
+        onAccepted: root._pushUpdatePage({ "bindPrefix": root.bindPrefix, "manualFirmwareFile": selectedFile })
     }
 
     SpinBoxDialog {

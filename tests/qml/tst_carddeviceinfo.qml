@@ -45,6 +45,11 @@ Item {
         name: "CardDeviceInfo"
         when: windowShown
 
+        // The catalogue as the window hands it its table.
+        function initTestCase() {
+            Products.ProductsHelper = ProductsHelper
+        }
+
         function init() {
             TestTree.clear()
             TestTree.addService(uid)
@@ -190,6 +195,25 @@ Item {
             var card = makeCard()
             tryCompare(findChild(card, "customNameRow"), "description", "&lt;b&gt;Boat&lt;/b&gt;")
             compare(findChild(card, "serialRow").description, "HQ&lt;i&gt;1&lt;/i&gt;")
+        }
+
+        function test_firmwareOffer_data() {
+            return [
+                { tag: "none offered", to: 0xFFFFFF, button: "Manual update", status: "This is the latest version!" },
+                { tag: "offered the running one", to: 0x000163, button: "Manual update", status: "This is the latest version!" },
+                { tag: "newer offered", to: 0x000165, button: "Update", status: "v1.65 available to update" },
+            ]
+        }
+
+        function test_firmwareOffer(data) {
+            TestTree.produce(uid + "/FirmwareVersion", 0x000163)
+            TestTree.produce(uid + "/Update/ToVersion", data.to)
+            var card = makeCard()
+            var button = findChild(card, "updateButton")
+            tryCompare(button, "visible", true)
+            compare(button.text, data.button)
+            compare(findChild(card, "firmwareStatus").text, data.status)
+            compare(findChild(card, "firmwareRow").description, "v1.63")
         }
 
         function test_productIdLabel_data() {
