@@ -945,6 +945,9 @@ VPage {
             })
             item.reopenOnError = true
             item.fillDefault = true
+            // A PIN reaches the event log only as "****".
+            if (item.item)
+                item.item.obfuscateLogSetValue = true
             item.opened.connect(pinDialogDeactivationTimer.stop)
             item.rejected.connect(pinDialogDeactivationTimer.restart)
             item.resultDialogClosed.connect(pinDialogDeactivationTimer.restart)
