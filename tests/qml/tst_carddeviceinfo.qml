@@ -45,9 +45,17 @@ Item {
         name: "CardDeviceInfo"
         when: windowShown
 
-        // The catalogue as the window hands it its table.
+        // The catalogue as the window hands it its table; the script library
+        // is shared by the test files, so it gets its old state back.
+        property var savedHelper: null
+
         function initTestCase() {
+            savedHelper = Products.ProductsHelper
             Products.ProductsHelper = ProductsHelper
+        }
+
+        function cleanupTestCase() {
+            Products.ProductsHelper = savedHelper
         }
 
         function init() {
@@ -55,6 +63,12 @@ Item {
             TestTree.addService(uid)
             TestTree.produce(uid + "/ProductId", 0xA053)
             TestTree.produce(uid + "/Mgmt/Connection", "Bluetooth")
+        }
+
+        // The tree is shared by the test files: none of this file's devices
+        // is left behind.
+        function cleanup() {
+            TestTree.clear()
         }
 
         function makeCard() {

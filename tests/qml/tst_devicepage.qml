@@ -44,6 +44,8 @@ Item {
                 wait(0)
             }
             connectItem.bind = ""
+            // The tree is shared by the test files.
+            TestTree.clear()
         }
 
         function openPage(file) {
