@@ -2,6 +2,7 @@
 // warning of any kind (unknown property, failed binding, missing import)
 // fails the file's row.
 #include "DesktopColorScheme.h"
+#include "DeviceUpdatesListModel.h"
 #include "QuickPageSetup.h"
 
 #include <QtCore/QDirIterator>
@@ -30,6 +31,9 @@ private slots:
 void TstQmlFiles::initTestCase()
 {
     QVERIFY(quickpage::prepareApplication(QStringLiteral("tst_qmlfiles")));
+    // Registered by the window run; the device pages watch their updates.
+    qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
+                                            "DeviceUpdatesList");
 }
 
 void TstQmlFiles::loadsWithoutWarnings_data()

@@ -1,0 +1,989 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import com.tamselo.tamselo_connect 1.0
+import qml
+
+// The frame every product page stands on: the bond to one device service
+// (bindPrefix), its data-item object, connecting while the page is shown,
+// the header with the settings/info button, the side panel with the
+// settings or product-info page, the alerts drawer and the blur with a
+// connection or fetching pane while the device's data is not there yet.
+//
+// Product pages and what they create find the frame's properties by name;
+// the side-panel stack `stackView` and the serial item `_serialNumber` are
+// reached by name from the frame's own components as well.
+VPage {
+    id: root
+
+    // --- Set by product pages and openers ------------------------------------
+    property alias itemsComponent: itemsLoader.sourceComponent
+    property alias settingsPage: settingsPageLoader.sourceComponent
+    property alias headerExtraItems: pageHeader.extraItems
+    default property alias content: _content.contentData
+    property bool hasProductInfoPage: true
+    property bool showContentWhileConnecting: false
+    property bool blurPage: false
+    property bool showSettingsBadge: false
+    property bool isStrevin: false
+    property bool warnDefaultPinCode: items !== null && items.isDefaultPin === true
+                                      && _serialNumber.requestFinished
+                                      && !_settingFlag("allowDefaultPin/")
+    // Set by the frame while the mandatory-update page it pushed is open, so
+    // that the page is pushed once and the prompts keep out of its way.
+    property bool updatePageActive: false
+
+    // --- Read by product pages ------------------------------------------------
+    readonly property alias items: itemsLoader.item
+    readonly property alias notifications: alarmsNotificationPanel
+    readonly property var product: DevicePages.details(_productId.valid ? _productId.value : undefined)
+    property string pid: _productId.valid ? String(_productId.value) : ""
+    property int fwVersion: _fwVersion.valid ? Number(_fwVersion.value) : 0
+    property bool connected: isDemoProduct ? completed && !waitAndConnect.running
+                                           : _isTrue(_connected.value)
+    property bool connect: isDemoProduct ? true : _isTrue(_connect.value)
+    property bool isDemoProduct: bindPrefix.indexOf(".faketarget") !== -1
+    property bool completed: false
+    property bool itemsLoadAllowed: false
+    property double connectionProgress: _connectionProgress.valid
+                                        ? Math.round(Number(_connectionProgress.value) * 100) / 100 : 0
+    property double maxConnectionProgress: 0
+    property int reconnectionCount: 0
+    property bool connectable: true
+    readonly property bool connectionTypeBluetooth: _connection.value === "Bluetooth"
+    readonly property bool connectionTypeMqtt: _connection.value === "MQTT"
+    readonly property bool connectionTypeKxDirect: _connection.value === "ZA.Vuravi"
+    readonly property bool connectionTypeKxBus: _connection.value === "ZI.Var"
+    readonly property bool connectionTypeModbusUdp: _connection.value === "ModbusUdp"
+    readonly property bool isWiredConnection: connectionTypeKxBus || connectionTypeKxDirect
+    readonly property bool isOrlinChild: _parentDevice.valid
+                                         && String(_parentDevice.value).indexOf(".orlin") !== -1
+    readonly property bool isOrlinChildAndBusy: isOrlinChild && _mqttBusy && !isMqttInitialSyncCompleted
+    property bool isMqttInitialSyncCompleted: false
+    property DeviceUpdatesList updateList: DeviceUpdatesList {
+        serviceName: root.bindPrefix
+    }
+    property bool mandatoryUpdateAvailable: updateList.mandatoryDevice !== ""
+    property bool updateAvailable: _isTrue(_updateAvailable.value) || showUpdateButtonForEvcs
+    readonly property bool isAnEvcs: items !== null && items.isAnEvcs === true
+    readonly property bool evcsOnlineUpdateAvailable: items !== null && items.isOnlineUpdateAvailable === true
+    readonly property bool showUpdateButtonForEvcs: isAnEvcs && evcsOnlineUpdateAvailable
+    property bool settingsPageIsActive: stackView.state === "expanded"
+                                        && stackView.width >= VStyle.minimumSidePageWidth
+    property bool roomForTwoPages: VStyle.useLargeScreenLayout
+    property bool mainStackViewBusy: _appWindow !== null && _appWindow.stackView.busy
+    // The application's state; tests set it to play the window being hidden.
+    property int appState: Qt.application.state
+    property bool handleAppState: !VStyle.isDesktop || isWiredConnection
+    property bool ignoreDisconnects: _appWindow !== null && _appWindow.stackView.currentItem !== null
+                                     && _appWindow.stackView.currentItem.ignoreDisconnects === true
+    property bool inDestruction: false
+    readonly property string pinCodeBindPrefix: connected && items !== null && items.parentPinCodeService
+                                                && items.parentPinCodeService !== ""
+                                                ? items.parentPinCodeService : bindPrefix
+    property bool announceBleBroadcast: connectionTypeBluetooth
+    readonly property bool showPinDialog: _platform !== null && _platform.waitingForPinCode === true
+
+    property var _pinDialogObject: null
+    property var _dialogUnableToConnect: null
+    property var _mqttBusyIndicator: null
+
+    // --- Services looked up once by name; absent, the frame does without ------
+    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    readonly property var _quickConnect: typeof QuickConnectFromQR !== "undefined" ? QuickConnectFromQR : null
+    readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
+    readonly property bool _mqttBusy: _mqtt !== null && _mqtt.isBusy === true
+    readonly property bool _screenLocked: typeof LockedScreenController !== "undefined"
+                                          && LockedScreenController.lockEnabled === true
+
+    signal connectionFailed()
+
+    function _isTrue(v) {
+        return v === true || v === 1
+    }
+
+    function _settingFlag(prefix) {
+        if (!_appWindow || !_appWindow.settings || !_serialNumber.valid)
+            return false
+        var v = _appWindow.settings.value(prefix + _serialNumber.value, false)
+        return v === true || v === "true"
+    }
+
+    function _isActivePage() {
+        return _appWindow !== null && _appWindow.stackView.currentItem === root
+    }
+
+    function _popToDeviceList() {
+        if (_appWindow)
+            _appWindow.stackView.pop(null)
+    }
+
+    function _emitQuickConnect(name) {
+        if (_quickConnect && typeof _quickConnect[name] === "function")
+            _quickConnect[name]()
+    }
+
+    function setConnect(value) {
+        // The gateway manages the links of the devices behind it.
+        if (isOrlinChild)
+            return
+        _connect.setValue(value)
+    }
+
+    function connectToProduct(val) {
+        setConnect(val)
+    }
+
+    function closeBlePinDialog() {
+        if (_platform)
+            _platform.cancelBlePinRequest()
+        if (_pinDialogObject && _pinDialogObject.visible)
+            _pinDialogObject.close()
+    }
+
+    function _setItemsLoadAllowed() {
+        if (itemsLoadAllowed)
+            return
+        itemsLoadAllowed = true
+        console.info("Items allowed to load:", itemsLoadAllowed)
+    }
+
+    function _openBleBusyDialog() {
+        closeBlePinDialog()
+        unconnectableDialogComponent.createObject(root).open()
+    }
+
+    function checkMandatoryUpdates() {
+        if (!completed || !connected || !mandatoryUpdateAvailable || updatePageActive)
+            return
+        var uid = updateList.mandatoryDevice
+        if (uid === "")
+            return
+        var record = product
+        if (uid !== bindPrefix) {
+            var other = mandatoryProductIdComponent.createObject(root, { "bind": uid + "/ProductId" })
+            if (other.value !== undefined && other.value !== null)
+                record = DevicePages.details(other.value)
+            other.destroy()
+        }
+        if (!_appWindow || !record.firmwareUpdatePage)
+            return
+        var url = _optionalUrl(record.firmwareUpdatePage)
+        if (url === "")
+            return
+        var page = _appWindow.pushPage([url, { "bindPrefix": uid }])
+        if (page) {
+            updatePageActive = true
+            page.Component.destruction.connect(root._updatePageClosed)
+        }
+    }
+
+    function _updatePageClosed() {
+        updatePageActive = false
+    }
+
+    function openDefaultPinCodeWarnDialog() {
+        if (!connected || items === null || mandatoryUpdateAvailable || updatePageActive)
+            return
+        var dialog = warnDefaultPinCodeDialogComponent.createObject(root)
+        if (dialog)
+            dialog.open()
+        warnDefaultPinCode = false
+    }
+
+    function openBleBroadcastAnnouncement() {
+        if (!connected || items === null || mandatoryUpdateAvailable || updatePageActive)
+            return
+        if (!_serialNumber.valid) {
+            delayDialogsTimer.restart()
+            return
+        }
+        if (items.ble_advertisement && Number(items.ble_advertisement.bleAdvertisementMode.value) === 0
+                && !_settingFlag("stopAnnounceBroadcastDataFeat/")) {
+            var dialog = announceBleBroadcastComponent.createObject(root)
+            if (dialog)
+                dialog.open()
+        }
+        announceBleBroadcast = false
+    }
+
+    // A failed attempt: two more tries, then the user is told why. A failure
+    // is always reported, also one that never got far: the pane alone would
+    // keep saying "Connecting" to nobody.
+    function _handleDisconnect(value) {
+        if (value === undefined && connectionTypeModbusUdp) {
+            closeBlePinDialog()
+            unconnectableModbusUdpDialogComponent.createObject(root).open()
+            _emitQuickConnect("errorConnectingToDevice")
+            return
+        }
+        if (ignoreDisconnects || !completed || inDestruction || !value)
+            return
+        closeBlePinDialog()
+        stackView.pop(null)
+        if (showPinDialog)
+            return
+        if (connected) {
+            if (!handleAppState || appState === Qt.ApplicationActive) {
+                isMqttInitialSyncCompleted = false
+                waitAndConnect.restart()
+            }
+            return
+        }
+        if (reconnectionCount < 2) {
+            bleConnectionTimer.restart()
+            reconnectionCount += 1
+            waitAndConnect.restart()
+            return
+        }
+        bleConnectionTimer.stop()
+        if (!connectable) {
+            _openBleBusyDialog()
+        } else {
+            setConnect(false)
+            if (!_dialogUnableToConnect)
+                _dialogUnableToConnect = removeBondingComponent.createObject(root)
+            // Advice on pairing fits only a link that got as far as pairing.
+            _dialogUnableToConnect.text = maxConnectionProgress < 0.2
+                    ? qsTr("The product did not answer. Check that it is switched on and within reach, then try again.")
+                    : Qt.binding(function () {
+                        return VStyle.isDesktop ? _dialogUnableToConnect.desktopText : _dialogUnableToConnect.mobileText
+                    })
+            _dialogUnableToConnect.open()
+        }
+        connectionFailed()
+        _emitQuickConnect("errorConnectingToDevice")
+    }
+
+    header: Item {}
+    Material.background: VStyle.devicePageBackgroundColor
+    backKeyDisabled: stackView.state === "expanded"
+    warnBeforePop: _content.warnBeforePop
+    keepActive: _content.keepActive
+    backToDeviceList: _content.backToDeviceList
+
+    onMainStackViewBusyChanged: {
+        console.info("Stack busy changed,", mainStackViewBusy)
+        _startWhenShown()
+    }
+
+    function _startWhenShown() {
+        if (mainStackViewBusy || completed)
+            return
+        waitAndConnect.restart()
+        completed = true
+        if (connected)
+            _setItemsLoadAllowed()
+    }
+
+    onConnectedChanged: {
+        if (!connected) {
+            stackView.state = ""
+            isMqttInitialSyncCompleted = false
+        } else {
+            _setItemsLoadAllowed()
+        }
+        if (_productId.valid)
+            checkMandatoryUpdates()
+        if (items !== null)
+            items.connected = connected
+        if (connected && connectionTypeBluetooth && items !== null && items.isDefaultPin === true
+                && _serialNumber.valid && !_settingFlag("allowDefaultPin/") && !mandatoryUpdateAvailable
+                && !updatePageActive)
+            openDefaultPinCodeWarnDialog()
+    }
+    onMandatoryUpdateAvailableChanged: {
+        if (_productId.valid)
+            checkMandatoryUpdates()
+    }
+    onCompletedChanged: {
+        if (_productId.valid)
+            checkMandatoryUpdates()
+    }
+    onConnectableChanged: {
+        if (connectionTypeBluetooth && !connectable && _isActivePage())
+            _openBleBusyDialog()
+        _emitQuickConnect("errorConnectingToDevice")
+    }
+    onAppStateChanged: {
+        if (!handleAppState || updateList.updateBusy)
+            return
+        if (appState !== Qt.ApplicationActive && appState !== Qt.ApplicationInactive) {
+            waitAndDisconnect.restart()
+        } else {
+            waitAndDisconnect.stop()
+            if (!connected)
+                waitAndConnect.restart()
+        }
+    }
+    onShowPinDialogChanged: {
+        if (showPinDialog) {
+            if (!_pinDialogObject)
+                _pinDialogObject = blePinDialogComponent.createObject(root)
+            _pinDialogObject.requestPin(_content.title)
+        } else {
+            closeBlePinDialog()
+        }
+    }
+    onWarnDefaultPinCodeChanged: {
+        if (warnDefaultPinCode && root.StackView.index === 1 && !settingsPageIsActive)
+            delayDialogsTimer.restart()
+    }
+    onIsOrlinChildChanged: {
+        if (isOrlinChild && !_mqttBusyIndicator)
+            _mqttBusyIndicator = mqttBusyIndicatorComponent.createObject(toolbarContent)
+    }
+    onIsOrlinChildAndBusyChanged: {
+        if (!isMqttInitialSyncCompleted)
+            mqttSyncCompleted.restart()
+    }
+
+    Component.onCompleted: {
+        bleConnectionTimer.start()
+        // A page made outside a stack has no transition to wait for.
+        if (!_appWindow)
+            return
+        if (!mainStackViewBusy)
+            Qt.callLater(_startWhenShown)
+    }
+
+    Component.onDestruction: {
+        inDestruction = true
+        closeBlePinDialog()
+        setConnect(false)
+        if (isDemoProduct) {
+            _connected.setValue(false)
+            _productId.setValue(undefined)
+        }
+        _emitQuickConnect("errorConnectingToDevice")
+    }
+
+    // --- Items of the device service ----------------------------------------
+    ZUdiItem {
+        id: _productId
+        bind: Utils.path(root.bindPrefix, "/ProductId")
+    }
+    ZUdiItem {
+        id: _serialNumber
+        bind: Utils.path(root.bindPrefix, "/Serial")
+    }
+    ZUdiItem {
+        id: _connection
+        bind: Utils.path(root.bindPrefix, "/Mgmt/Connection")
+    }
+    ZUdiItem {
+        id: _fwVersion
+        bind: Utils.path(root.bindPrefix, "/FirmwareVersion")
+    }
+    ZUdiItem {
+        id: _updateAvailable
+        bind: Utils.path(root.bindPrefix, "/Update/Available")
+    }
+    ZUdiItem {
+        id: _connectableItem
+        bind: Utils.path(root.bindPrefix, "/Connectable")
+        onValueChanged: {
+            if (valid)
+                root.connectable = !!value
+        }
+        onValidChanged: {
+            if (valid)
+                root.connectable = !!value
+        }
+    }
+    ZUdiItem {
+        id: _parentDevice
+        bind: Utils.path(root.bindPrefix, "/Interfaces/ParentDevice")
+    }
+    ZUdiItem {
+        id: _connect
+        bind: Utils.path(root.bindPrefix, "/Connect")
+        logSetValueEvent: false
+        onValueChanged: {
+            console.info("Connect value changed to", value)
+            if ((value === undefined || value === null) && !root.ignoreDisconnects)
+                stackView.pop(null)
+        }
+    }
+    ZUdiItem {
+        id: _connected
+        bind: Utils.path(root.bindPrefix, "/Connected")
+        onValueChanged: {
+            console.info("Connected value changed to", value)
+            if (value) {
+                root.reconnectionCount = 0
+                bleConnectionTimer.stop()
+                root._emitQuickConnect("connectedToDevice")
+            }
+        }
+    }
+    ZUdiItem {
+        id: _disconnected
+        bind: Utils.path(root.bindPrefix, "/Disconnected")
+        onValueChanged: {
+            console.info("Disconnected value changed to", value)
+            root._handleDisconnect(value)
+        }
+    }
+    ZUdiItem {
+        id: _connectionProgress
+        bind: Utils.path(root.bindPrefix, "/ConnectionProgress")
+        onValueChanged: {
+            console.info("ConnectionProgress value changed to", value)
+            var v = Number(value)
+            if (v > 0.9 && root.connect && !root.connected)
+                root._setItemsLoadAllowed()
+            if (v > root.maxConnectionProgress)
+                root.maxConnectionProgress = v
+        }
+    }
+    ZUdiItem {
+        id: _configChanges
+        bind: root.connectionTypeKxBus ? Utils.path(root.bindPrefix, "/ConfigChangesDetected") : ""
+        onValueChanged: {
+            if (Number(value) === 1)
+                connectionIndicator.connectingText = qsTr("Configuration change detected.<br>Retrieving data")
+        }
+    }
+
+    // --- Content ---------------------------------------------------------------
+    RowLayout {
+        id: contentRow
+        spacing: 0
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: demoProductRect.top
+
+        VPage {
+            id: _content
+            objectName: "devicePageContent"
+            bindPrefix: root.bindPrefix
+            title: root.items !== null && root.items.common.customName.valid
+                   ? root.items.common.customName.text : (root.product.model || "")
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: Math.min(root.width, VStyle.minimumPageWidth)
+            Layout.preferredWidth: root.width
+            Material.background: VStyle.backgroundPrimaryColor
+            clip: true
+            bottomPadding: !VStyle.useLargeScreenLayout && alarmsNotificationPanel.visible
+                           ? alarmsNotificationPanel.notificationBarHeight : 0
+            backButtonDisabled: root._screenLocked
+            keepActive: backButtonDisabled ? qsTr("Demo product locked.") : ""
+            warnBeforePop: root._bleOffWarning()
+
+            header: VToolBar {
+                id: pageHeader
+                objectName: "pageHeader"
+                title: _content.title
+
+                ToolButton {
+                    objectName: "deviceBackButton"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    contentItem: IconFont {
+                        anchors.centerIn: parent
+                        name: "arrow_back"
+                        color: VStyle.titleTextColor
+                    }
+                    onClicked: {
+                        if (root._appWindow)
+                            root._appWindow.back()
+                    }
+                }
+
+                RowLayout {
+                    id: toolbarContent
+                    objectName: "toolbarContent"
+                    spacing: 0
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+
+                    ToolButton {
+                        id: settingsButton
+                        objectName: "settingsButton"
+                        enabled: root.connected && (settingsPageLoader.active || infoPageLoader.active)
+                                 && !root.isOrlinChildAndBusy
+                        opacity: enabled ? 1 : 0.3
+                        contentItem: IconFont {
+                            anchors.centerIn: parent
+                            name: settingsPageLoader.sourceComponent ? "settings" : "info"
+                            color: VStyle.titleTextColor
+                            visible: settingsButton.enabled
+
+                            VBadge {
+                                objectName: "settingsBadge"
+                                visible: (root.showSettingsBadge || root.updateAvailable
+                                          || (root.items !== null
+                                              && root._isTrue(root.items.common.bleDongleUpdateAvailable.value)))
+                                         && !root.connectionTypeKxBus
+                            }
+                        }
+                        onClicked: {
+                            if (settingsPageLoader.sourceComponent)
+                                settingsPageLoader.asynchronous = false
+                            stackView.state = "expanded"
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Leaving after Bluetooth was switched off during this visit loses the
+    // device, for good on some products: the user confirms it first.
+    function _bleOffWarning() {
+        if (items === null || items.common.connection.value !== "Bluetooth" || items.bleHasChanged !== true
+                || Number(items.common.bleMode.value) !== 0)
+            return ""
+        var permanent = (Number(items.ble_capabilities.bleModeOffIsPermanent.value) === 1 && pid !== "49185")
+                || (items.common.hasBleOffRecoveryTime.valid && !!items.common.hasBleOffRecoveryTime.value
+                    && Number(items.common.bleOffRecoveryTime.value) === 0
+                    && !!items.common.bleOffRecoveryTimeZeroIsPermanent.value)
+        if (permanent)
+            return qsTr("You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and there is no way to enable Bluetooth ever again.")
+        return qsTr("You chose to disable Bluetooth for this device. Returning to the device list, disconnects you from the device and Bluetooth connection won't be possible.")
+                + "<a href='https://" + Utils.shortLinkHost + "/TamseloConnect-reenable-bluetooth'>"
+                + qsTr("Check the manual to know how to enable it again") + "</a>."
+    }
+
+    // A data-item object without a live-data group never reports live data
+    // ready: its page (a dongle's, say) has nothing to wait for.
+    readonly property bool _waitsForLiveData: !isDemoProduct && !connectionTypeKxBus && !connectionTypeMqtt
+                                              && !isOrlinChild && _hasLiveDataGroup(items)
+
+    function _hasLiveDataGroup(set) {
+        if (set === null)
+            return false
+        for (var key in set) {
+            var v = set[key]
+            if (key.indexOf("live_data") !== -1 && v !== null && typeof v === "object"
+                    && v.objectName === "ZUdiItemGroup")
+                return true
+        }
+        return false
+    }
+    readonly property bool _liveDataReady: items !== null && items.liveDataReady === true
+    readonly property bool blurVisible: !mainStackViewBusy
+                                        && (blurPage || (!connected && !showContentWhileConnecting)
+                                            || (!_liveDataReady && _waitsForLiveData)
+                                            || (VStyle.useLargeScreenLayout && alarmsNotificationPanel.opened))
+
+    FastBlur {
+        id: pageBlur
+        objectName: "pageBlur"
+        anchors.fill: contentRow
+        anchors.topMargin: pageHeader.height
+        source: _content.contentItem
+        radius: 64
+        enabled: !root.mainStackViewBusy
+        visible: root.blurVisible
+    }
+
+    Pane {
+        id: fetchPane
+        objectName: "fetchPane"
+        width: 250
+        anchors.centerIn: parent
+        Material.elevation: 8
+        Material.background: VStyle.backgroundSecondaryColor
+        visible: pageBlur.visible && !connectionIndicator.visible && !root._liveDataReady
+                 && !root.isDemoProduct && !root.connectionTypeKxBus
+
+        RowLayout {
+            width: parent.width
+
+            VBusyIndicator {
+                id: fetchIndicator
+                running: fetchPane.visible
+            }
+
+            VLabel {
+                objectName: "fetchLabel"
+                Layout.preferredWidth: fetchPane.availableWidth - fetchIndicator.width
+                rightPadding: 20
+                wrapMode: Text.WordWrap
+                textFormat: Text.RichText
+                text: !root.isStrevin ? qsTr("Fetching data")
+                                      : (root.product.lteM
+                                         ? qsTr("Fetching data<br><br>The Strevin might take a few extra seconds to fetch data about the LTE-M network.")
+                                         : qsTr("Fetching data<br><br>The Strevin might take a few extra seconds to fetch data about the LTE network."))
+            }
+        }
+    }
+
+    // --- Side panel -----------------------------------------------------------
+    VStackView {
+        id: stackView
+        objectName: "sidePanel"
+
+        property alias popupPage: _popupPage
+
+        function safePush(arg) {
+            if (!keepActivePage())
+                push(arg)
+        }
+
+        function safePop(args) {
+            if (keepActivePage())
+                return
+            if (depth > 1)
+                pop(args)
+            else
+                state = ""
+        }
+
+        height: root.height
+        width: root.roomForTwoPages ? VStyle.minimumSidePageWidth : root.width
+        clip: true
+        anchors.right: parent.right
+        anchors.rightMargin: -width
+        enabled: false
+        bottomPadding: alarmsNotificationPanel.visible ? alarmsNotificationPanel.notificationBarHeight : 0
+
+        onPopConfirmed: state = ""
+
+        // Behind the pages, not one of them: the first pushed page is the
+        // one a pop collapses the panel from.
+        VPage {
+            anchors.fill: parent
+            header: VToolBar {}
+        }
+
+        states: State {
+            name: "expanded"
+            PropertyChanges {
+                target: stackView
+                anchors.rightMargin: 0
+                enabled: true
+            }
+        }
+        transitions: Transition {
+            NumberAnimation {
+                property: "anchors.rightMargin"
+                duration: 250
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        Shortcut {
+            objectName: "panelBackShortcut"
+            sequences: ["Esc", "Back"]
+            enabled: root.visible && stackView.state === "expanded"
+            onActivated: stackView.safePop()
+        }
+    }
+
+    Loader {
+        id: settingsPageLoader
+        active: sourceComponent !== null && itemsLoader.status === Loader.Ready
+        asynchronous: true
+        onStatusChanged: {
+            if (status === Loader.Ready)
+                stackView.push(item, {}, StackView.Immediate)
+        }
+        onSourceComponentChanged: stackView.pop(null, StackView.Immediate)
+    }
+
+    Loader {
+        id: infoPageLoader
+        active: root.hasProductInfoPage && settingsPageLoader.sourceComponent === null && root.itemsLoadAllowed
+        sourceComponent: PageProductInfo {
+            bindPrefix: root.bindPrefix
+        }
+        onStatusChanged: {
+            if (status === Loader.Ready)
+                stackView.push(item, {}, StackView.Immediate)
+        }
+    }
+
+    Loader {
+        id: itemsLoader
+        asynchronous: !root.completed
+        sourceComponent: ProductZUdiItems {
+            bindPrefix: root.bindPrefix
+        }
+    }
+
+    Rectangle {
+        objectName: "sidePanelSeparator"
+        width: 1
+        height: stackView.height
+        color: "black"
+        opacity: 0.1
+        anchors.right: stackView.left
+        visible: stackView.state === "expanded"
+    }
+
+    // --- Demo banner ----------------------------------------------------------
+    Rectangle {
+        id: demoProductRect
+        objectName: "demoProductRect"
+
+        readonly property bool _alertsShown: !VStyle.useLargeScreenLayout
+                                             && alarmsNotificationPanel.alertsModel.count > 0
+
+        visible: root.isDemoProduct
+        width: _content.width
+        height: 24 + VStyle.safeAreaBottomCustom
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: visible ? 0 : -height
+        color: _alertsShown ? "transparent" : "#f26927"
+        z: _alertsShown ? 1 : 0
+        opacity: _alertsShown ? 0.6 : 1
+
+        VLabel {
+            width: parent.width
+            height: parent.height - VStyle.safeAreaBottomCustom
+            text: qsTr("DEMO PRODUCT")
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 14
+            font.letterSpacing: 1.17
+            font.styleName: "Medium"
+            color: demoProductRect._alertsShown ? "black" : "#b2ffffff"
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onPressed: delayTimerHideDemo.restart()
+            onReleased: delayTimerHideDemo.stop()
+        }
+
+        Timer {
+            id: delayTimerHideDemo
+            interval: 3000
+            onTriggered: {
+                demoProductRect.visible = false
+                demoProductRect.enabled = false
+            }
+        }
+    }
+
+    AlertNotificationDrawer {
+        id: alarmsNotificationPanel
+        objectName: "alarmsNotificationPanel"
+        width: VStyle.useLargeScreenLayout ? Math.max(360, stackView.width) : _content.width
+        height: root.height
+        anchors.right: parent.right
+        visible: root.connected && root.items !== null && numOfAlarms > 0
+    }
+
+    PopupPage {
+        id: _popupPage
+        width: VStyle.useLargeScreenLayout ? Math.max(360, stackView.width) : _content.width
+        anchors.right: parent.right
+    }
+
+    PaneConnectionIndicator {
+        id: connectionIndicator
+        objectName: "connectionIndicator"
+        parent: root.contentItem
+        visible: !root.connected && !root.showContentWhileConnecting
+        connectionProgress: root.connectionProgress
+        isBluetoothConnection: root.connectionTypeBluetooth
+    }
+
+    // --- Timers -----------------------------------------------------------------
+    Timer {
+        id: waitAndConnect
+        interval: root.connectionTypeMqtt ? 0 : 500
+        onTriggered: {
+            if (!root._dialogUnableToConnect || !root._dialogUnableToConnect.isOpened)
+                root.setConnect(true)
+            if (root.isDemoProduct)
+                root._setItemsLoadAllowed()
+        }
+    }
+
+    Timer {
+        id: waitAndDisconnect
+        interval: VStyle.isIos && root.appState === Qt.ApplicationInactive ? 3000 : 0
+        onTriggered: root.setConnect(false)
+    }
+
+    // The Bluetooth watchdog: a link that has not passed 80 % in 12 s is
+    // dropped, which the disconnect handling turns into a retry.
+    Timer {
+        id: bleConnectionTimer
+        interval: 12000
+        repeat: true
+        onTriggered: {
+            if (root.connectionTypeBluetooth && root.connectionProgress < 0.8 && !root.showPinDialog)
+                root.setConnect(false)
+        }
+    }
+
+    Timer {
+        id: delayDialogsTimer
+        interval: 5000
+        repeat: true
+        running: true
+        onTriggered: {
+            stop()
+            if (root.warnDefaultPinCode)
+                root.openDefaultPinCodeWarnDialog()
+            else if (root.announceBleBroadcast)
+                root.openBleBroadcastAnnouncement()
+        }
+    }
+
+    Timer {
+        id: mqttSyncCompleted
+        interval: 250
+        onTriggered: {
+            if (!root.isOrlinChildAndBusy && !root.isMqttInitialSyncCompleted)
+                root.isMqttInitialSyncCompleted = true
+        }
+    }
+
+    // The platform's pairing callback may still be running: leave a moment
+    // for it before the page goes.
+    Timer {
+        id: blePinRejectedTimer
+        interval: 100
+        onTriggered: root._popToDeviceList()
+    }
+
+    Timer {
+        id: pinDialogDeactivationTimer
+        interval: 10000
+        onTriggered: {
+            dialogPinCodeLoader.active = false
+            delayDialogsTimer.restart()
+        }
+    }
+
+    // --- Dialogs ------------------------------------------------------------------
+    Component {
+        id: mandatoryProductIdComponent
+        ZUdiItem {}
+    }
+
+    Component {
+        id: blePinDialogComponent
+        DialogBlePinRequest {
+            onRejected: {
+                _connect.setValue(0)
+                blePinRejectedTimer.restart()
+            }
+        }
+    }
+
+    Component {
+        id: unconnectableModbusUdpDialogComponent
+        VMessageDialog {
+            objectName: "connectionLostDialog"
+            title: qsTr("Connection lost")
+            standardButtons: Dialog.Ok
+            text: qsTr("The network connection with the product is lost.<br><br>Make sure you are connected to the same network than the product.<br><br>Also check:<ul style=\"margin:12px; margin-left: -18px;\"><li>The ethernet cable is connected and tight in the product</li><li>The network connection, e.g., Wi-Fi on your phone</li><li>The configuration of your router</li></ul>")
+            onAccepted: root._popToDeviceList()
+            onClosed: destroy()
+        }
+    }
+
+    Component {
+        id: unconnectableDialogComponent
+        VMessageDialog {
+            objectName: "bluetoothBusyDialog"
+            title: qsTr("Cannot connect, Bluetooth is busy")
+            standardButtons: Dialog.Ok
+            text: qsTr("It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
+                  + (VStyle.isAndroid ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</>") : "")
+                  + qsTr("<br><br><a href='https://%1/TamseloConnect-troubleshooting'>Visit the manual for more specific advice.</a>").arg(Utils.shortLinkHost)
+            function linkActivatedAction(link) {
+                if (link !== "android_airplane_mode")
+                    Utils.openLinkInBrowser(link)
+            }
+            onAccepted: root._popToDeviceList()
+            onClosed: destroy()
+        }
+    }
+
+    Component {
+        id: removeBondingComponent
+        DialogUnableToConnect {
+            objectName: "unableToConnectDialog"
+            onRejected: root._popToDeviceList()
+        }
+    }
+
+    Component {
+        id: warnDefaultPinCodeDialogComponent
+        Loader {
+            function open() {
+                if (item)
+                    item.open()
+            }
+            source: root._optionalUrl("DialogDefaultPINCodeWarning.qml")
+            Connections {
+                target: parent.item
+                ignoreUnknownSignals: true
+                function onRejected() {
+                    delayDialogsTimer.restart()
+                }
+                function onCommandsChangeThePinCode() {
+                    dialogPinCodeLoader.active = true
+                    if (dialogPinCodeLoader.item)
+                        dialogPinCodeLoader.item.open()
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: dialogPinCodeLoader
+        active: false
+        source: _optionalUrl("DialogPINCode.qml")
+        onLoaded: {
+            item.bindPrefix = Qt.binding(function () {
+                return root.pinCodeBindPrefix
+            })
+            item.reopenOnError = true
+            item.fillDefault = true
+            // A PIN reaches the event log only as "****".
+            if (item.item)
+                item.item.obfuscateLogSetValue = true
+            item.opened.connect(pinDialogDeactivationTimer.stop)
+            item.rejected.connect(pinDialogDeactivationTimer.restart)
+            item.resultDialogClosed.connect(pinDialogDeactivationTimer.restart)
+        }
+    }
+
+    Component {
+        id: announceBleBroadcastComponent
+        Loader {
+            function open() {
+                if (item)
+                    item.open()
+            }
+            source: root._optionalUrl("DialogAnnounceBroadcastFeature.qml")
+            Connections {
+                target: parent.item
+                ignoreUnknownSignals: true
+                function onClosed() {
+                    delayDialogsTimer.restart()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: mqttBusyIndicatorComponent
+        BusyIndicatorMqtt {
+            active: root.isOrlinChildAndBusy
+            Layout.rightMargin: 8
+        }
+    }
+
+    // A dialog of a later part of the program, by file name; "" while the
+    // program does not have it.
+    function _optionalUrl(fileName) {
+        var helper = typeof ProductsHelper !== "undefined" ? ProductsHelper : null
+        return helper ? helper.pageUrl(fileName) : ""
+    }
+}

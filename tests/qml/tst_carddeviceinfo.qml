@@ -1,0 +1,247 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// The device information card over a device service of the real item tree:
+// switching the device's Bluetooth off for good only with the right code,
+// the PV short-relay states, the custom-name limit in UTF-8 bytes and the
+// values that come from the device shown as text, never as markup.
+Item {
+    id: host
+    width: 420
+    height: 800
+
+    readonly property string uid: "card.1"
+
+    // The device page's data-item object, as far as the card reads it.
+    property QtObject items: QtObject {
+        property QtObject live_data: QtObject {
+            property ZUdiItem resetPVShortRelay: ZUdiItem {
+                bind: host.uid + "/ResetPVShort"
+            }
+        }
+    }
+
+    property var writes: []
+
+    ZUdiItem {
+        bind: host.uid + "/BleMode"
+        onValueChanged: host.writes.push("mode=" + value)
+    }
+    ZUdiItem {
+        bind: host.uid + "/BleOffRecoveryTime"
+        onValueChanged: host.writes.push("recovery=" + value)
+    }
+
+    Component {
+        id: cardComponent
+        CardDeviceInfo {
+            bindPrefix: host.uid
+        }
+    }
+
+    TestCase {
+        name: "CardDeviceInfo"
+        when: windowShown
+
+        // The catalogue as the window hands it its table; the script library
+        // is shared by the test files, so it gets its old state back.
+        property var savedHelper: null
+
+        function initTestCase() {
+            savedHelper = Products.ProductsHelper
+            Products.ProductsHelper = ProductsHelper
+        }
+
+        function cleanupTestCase() {
+            Products.ProductsHelper = savedHelper
+        }
+
+        function init() {
+            TestTree.clear()
+            TestTree.addService(uid)
+            TestTree.produce(uid + "/ProductId", 0xA053)
+            TestTree.produce(uid + "/Mgmt/Connection", "Bluetooth")
+        }
+
+        // The tree is shared by the test files: none of this file's devices
+        // is left behind.
+        function cleanup() {
+            TestTree.clear()
+        }
+
+        function makeCard() {
+            var card = createTemporaryObject(cardComponent, host)
+            verify(card)
+            return card
+        }
+
+        function test_killBluetoothOnlyWithTheCode_data() {
+            return [
+                { tag: "right code", entry: "code", written: ["recovery=0", "mode=0"], reopened: false },
+                { tag: "wrong code", entry: "0000", written: [], reopened: true },
+                { tag: "code with blanks", entry: " code ", written: [], reopened: true },
+                { tag: "cancelled", entry: null, written: [], reopened: false },
+            ]
+        }
+
+        function test_killBluetoothOnlyWithTheCode(data) {
+            TestTree.produce(uid + "/Capabilities/HasBleModeSupport", 1)
+            TestTree.produce(uid + "/Capabilities/HasBleOffRecoveryTime", 1)
+            TestTree.produce(uid + "/Capabilities/BleOffRecoveryTimeZeroIsPermanent", 1)
+            TestTree.produce(uid + "/BleMode", 1)
+            TestTree.produce(uid + "/BleOffRecoveryTime", 30)
+            var card = makeCard()
+            var combo = findChild(card, "bleModeOptions")
+            tryCompare(combo, "visible", true)
+            compare(combo.currentIndex, 0)
+            writes = []
+
+            combo.activated(2)
+            var warning = findChild(card, "killBluetoothDialog")
+            tryCompare(warning, "opened", true)
+            // Not without the acknowledgement.
+            verify(!warning.standardButton(Dialog.Ok).enabled)
+            findChild(warning, "acknowledgeBox").checked = true
+            verify(warning.standardButton(Dialog.Ok).enabled)
+            warning.accept()
+            var codeDialog = findChild(card, "killBluetoothCodeDialog")
+            tryCompare(codeDialog, "opened", true)
+            compare(codeDialog.code.length, 4)
+            verify(codeDialog.description.indexOf(codeDialog.code) !== -1)
+            compare(writes, [])
+
+            if (data.entry === null) {
+                codeDialog.reject()
+                tryCompare(codeDialog, "opened", false)
+                compare(combo.currentIndex, 0)
+            } else {
+                codeDialog.text = data.entry.replace("code", codeDialog.code)
+                codeDialog.accept()
+                if (data.reopened) {
+                    tryCompare(codeDialog, "opened", true)
+                    compare(findChild(codeDialog, "codeFeedback").opacity, 1)
+                    codeDialog.reject()
+                }
+            }
+            tryCompare(codeDialog, "opened", false)
+            compare(writes, data.written)
+        }
+
+        function test_codeStaysForTheCardsLife() {
+            var card = makeCard()
+            var codeDialog = findChild(card, "killBluetoothCodeDialog")
+            var first = codeDialog.code
+            codeDialog.open()
+            codeDialog.reject()
+            compare(codeDialog.code, first)
+            verify(Number(first) >= 1000 && Number(first) <= 9999)
+        }
+
+        function test_pvShortRelayStates_data() {
+            return [
+                { tag: "latched", value: 0x01, row: true, enabled: true, reset: true, warning: "Disconnect the PV array" },
+                { tag: "battery out of range", value: 0x05, row: true, enabled: true, reset: false, warning: "out of range" },
+                { tag: "still active", value: 0x09, row: true, enabled: true, reset: false, warning: "power cycled" },
+                { tag: "reset requested", value: 0x07, row: true, enabled: false },
+                { tag: "not latched", value: 0x00, row: false },
+            ]
+        }
+
+        function test_pvShortRelayStates(data) {
+            TestTree.produce(uid + "/ResetPVShort", data.value)
+            var card = makeCard()
+            var row = findChild(card, "protectionsRow")
+            tryCompare(row, "visible", data.row)
+            if (!data.row)
+                return
+            var button = findChild(row, "pvResetButton")
+            compare(button.enabled, data.enabled)
+            if (!data.enabled)
+                return
+            button.clicked()
+            var dialog = findChild(card, "pvResetDialog")
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            verify(dialog.text.indexOf(data.warning) !== -1)
+            var ok = dialog.standardButton(Dialog.Ok)
+            compare(ok !== null, data.reset)
+            if (!data.reset) {
+                dialog.reject()
+                return
+            }
+            verify(!ok.enabled)
+            findChild(dialog, "pvAcknowledgeBox").checked = true
+            verify(ok.enabled)
+            compare(ok.text, "RESET")
+            dialog.accept()
+            tryCompare(items.live_data.resetPVShortRelay, "value", 0x07)
+        }
+
+        function test_customNameFitsTwentyBytes_data() {
+            var emoji = "\uD83D\uDE00"
+            return [
+                { tag: "ascii", input: "abcdefghijklmnopqrstuvwxy", kept: "abcdefghijklmnopqrst" },
+                { tag: "two-byte", input: "éééééééééé", kept: "éééééééééé" },
+                { tag: "three-byte", input: "€€€€€€€€€€", kept: "€€€€€€" },
+                { tag: "emoji", input: emoji + emoji + emoji + emoji + emoji + emoji, kept: emoji + emoji + emoji + emoji + emoji },
+                { tag: "emoji cut whole", input: "abcdefghijklmnopqrs" + emoji, kept: "abcdefghijklmnopqrs" },
+                { tag: "half a pair left by a length limit", input: "abc\uD83D", kept: "abc" },
+            ]
+        }
+
+        function test_customNameFitsTwentyBytes(data) {
+            TestTree.produce(uid + "/CustomName", "Old")
+            var card = makeCard()
+            var dialog = findChild(card, "customNameDialog")
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(dialog.text, "Old")
+            dialog.text = data.input
+            compare(dialog.text, data.kept)
+            dialog.reject()
+        }
+
+        function test_deviceTextIsNotMarkup() {
+            TestTree.produce(uid + "/CustomName", "<b>Boat</b>")
+            TestTree.produce(uid + "/Serial", "HQ<i>1</i>")
+            var card = makeCard()
+            tryCompare(findChild(card, "customNameRow"), "description", "&lt;b&gt;Boat&lt;/b&gt;")
+            compare(findChild(card, "serialRow").description, "HQ&lt;i&gt;1&lt;/i&gt;")
+        }
+
+        function test_firmwareOffer_data() {
+            return [
+                { tag: "none offered", to: 0xFFFFFF, button: "Manual update", status: "This is the latest version!" },
+                { tag: "offered the running one", to: 0x000163, button: "Manual update", status: "This is the latest version!" },
+                { tag: "newer offered", to: 0x000165, button: "Update", status: "v1.65 available to update" },
+            ]
+        }
+
+        function test_firmwareOffer(data) {
+            TestTree.produce(uid + "/FirmwareVersion", 0x000163)
+            TestTree.produce(uid + "/Update/ToVersion", data.to)
+            var card = makeCard()
+            var button = findChild(card, "updateButton")
+            tryCompare(button, "visible", true)
+            compare(button.text, data.button)
+            compare(findChild(card, "firmwareStatus").text, data.status)
+            compare(findChild(card, "firmwareRow").description, "v1.63")
+        }
+
+        function test_productIdLabel_data() {
+            return [
+                { tag: "short", id: 0x1A, text: "001A" },
+                { tag: "four digits", id: 0xA04C, text: "A04C" },
+                { tag: "five digits", id: 0x1A04C, text: "1A04C" },
+            ]
+        }
+
+        function test_productIdLabel(data) {
+            TestTree.produce(uid + "/ProductId", data.id)
+            var card = makeCard()
+            tryCompare(findChild(card, "productIdLabel"), "text", data.text)
+        }
+    }
+}

@@ -1,0 +1,314 @@
+// A device page as the program opens it: the real device scanner, hub and
+// item service find a simulated test application on a pseudo terminal
+// (through TAMSELO_EXTRA_SERIAL_PORTS); a tap on its row in the device list
+// pushes the page the product catalogue names, which asks the device to
+// connect, waits for its live data behind the fetching pane and then shows
+// the temperature the device reports. Leaving the page withdraws the connect
+// request. Only serial transports: the others are left out at the factory.
+#include "DesktopColorScheme.h"
+#include "DeviceUpdatesListModel.h"
+#include "DevicesFilter.h"
+#include "DynamicHub.h"
+#include "KxDeviceScanner.h"
+#include "KxQItemListModel.h"
+#include "KxQItemService.h"
+#include "KxQItems.h"
+#include "KxScanTransport.h"
+#include "KxTransportFactory.h"
+#include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
+#include "ProductDb.h"
+#include "ProductsHelper.h"
+#include "QuickPageSetup.h"
+#include "Translations.h"
+#include "VuraviSimulator.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+constexpr int FindTimeoutMs = 15000;
+
+// Repeater rows are visual children only: the walk follows the item tree.
+QQuickItem* visibleItem(QQuickItem* from, const QString& name)
+{
+    const QList<QQuickItem*> children = from->childItems();
+    for (QQuickItem* child : children) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = visibleItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class SerialOnlyFactory : public KxTransportFactory
+{
+public:
+    KxScanTransport* createMqttLocal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
+                                     QObject*) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createMqttPortal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
+                                      QObject*) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createBluetooth(quint8, KxBleStorageInterface*, const UpdateFinder*, QObject*,
+                                     std::function<void()>) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createNetwork(quint8, const QList<QByteArray>&, QObject*) override
+    {
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class TestDevicePageE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rowOpensLivePage();
+    void cleanupTestCase();
+
+private:
+    QQuickItem* deviceRow() const;
+    QQuickItem* stackTop() const;
+    void click(QQuickItem* item);
+    void shot(const QString& name);
+    void pushPage(const QString& file, const QString& uid);
+
+    QTemporaryDir m_home;
+    DesktopColorScheme m_colorScheme{false};
+    SerialOnlyFactory m_factory;
+    ProductsHelper m_productsHelper;
+    std::unique_ptr<Translations> m_translations;
+    std::unique_ptr<VuraviSimulator> m_sim;
+    std::unique_ptr<KxIf::DynamicHub> m_hub;
+    KxregDictionary m_dictionary;
+    std::unique_ptr<KxQItemService> m_service;
+    std::unique_ptr<KxDeviceScanner> m_scanner;
+    std::unique_ptr<ProductDb> m_productDb;
+    std::unique_ptr<KxQItemListModel> m_devices;
+    std::unique_ptr<DevicesFilter> m_localDevices;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_window;
+};
+
+void TestDevicePageE2e::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME",
+            QDir(m_home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
+    quickpage::prepareApplication(QStringLiteral("tst_devicepage_e2e"));
+    // Registered by the window run; every device page watches its updates.
+    qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
+                                            "DeviceUpdatesList");
+    m_dictionary = KxregDictionaryLoader::load(
+        QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
+        QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
+    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+
+    m_sim = std::make_unique<VuraviSimulator>();
+    QVERIFY2(m_sim->loadRegisters(QStringLiteral(TC_REGISTERS_JSON)),
+             qPrintable(m_sim->errorString()));
+    QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
+    m_sim->setTextBlockInterval(0);
+    qputenv(KxDeviceScanner::ExtraPortsVariable, m_sim->portPath().toLocal8Bit());
+
+    m_hub = std::make_unique<KxIf::DynamicHub>();
+    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), m_dictionary,
+                                                 KxQItemService::Updaters());
+    m_service->setPublisher(m_hub.get());
+    m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
+    m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));
+    m_scanner = std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), nullptr, m_hub.get(),
+                                                  m_hub.get(), nullptr, &m_factory);
+    m_scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
+    QObject::connect(m_service.get(), &KxQItemService::deviceRootItemSet, m_scanner.get(),
+                     &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
+
+    m_productDb = std::make_unique<ProductDb>(
+        ProductDb::Location{QDir(m_home.path()).filePath(QStringLiteral("data")), QString()});
+    m_devices = std::make_unique<KxQItemListModel>(*KxQItems::getRoot(), *m_productDb);
+    m_localDevices = std::make_unique<DevicesFilter>(
+        DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
+    m_localDevices->setSourceModel(m_devices.get());
+    m_translations = std::make_unique<Translations>();
+
+    m_engine = std::make_unique<QQmlEngine>();
+    quickpage::prepareEngine(*m_engine, m_colorScheme);
+    QQmlContext* context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("ProductsHelper"), &m_productsHelper);
+    context->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
+    context->setContextProperty(QStringLiteral("Translations"), m_translations.get());
+    context->setContextProperty(QStringLiteral("DeviceDiscovery"), m_scanner.get());
+    context->setContextProperty(QStringLiteral("localDevices"), m_localDevices.get());
+
+    QQmlComponent component(m_engine.get(), QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
+    m_window.reset(component.create());
+    QVERIFY2(m_window, qPrintable(component.errorString()));
+    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    QVERIFY(window);
+    // The single-pane layout: the live column scrolls under the header.
+    window->resize(480, 720);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TestDevicePageE2e::cleanupTestCase()
+{
+    m_window.reset();
+    m_engine.reset();
+    m_scanner.reset();
+    if (m_hub) {
+        m_hub->clearSubscribers();
+        m_hub->clearCtrlSubscribers();
+    }
+    m_localDevices.reset();
+    m_devices.reset();
+    m_service.reset();
+    m_productDb.reset();
+    m_sim.reset();
+    m_hub.reset();
+}
+
+QQuickItem* TestDevicePageE2e::deviceRow() const
+{
+    QQuickItem* list =
+        stackTop() ? stackTop()->findChild<QQuickItem*>(QStringLiteral("localDevicesListView"))
+                   : nullptr;
+    auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!content)
+        return nullptr;
+    const QList<QQuickItem*> items = content->childItems();
+    for (QQuickItem* item : items) {
+        if (item->property("bindPrefix")
+                .toString()
+                .startsWith(QLatin1String("com.duraraverodiz.")) &&
+            item->isVisible() && item->property("validPid").toBool())
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem* TestDevicePageE2e::stackTop() const
+{
+    auto* stack = m_window->property("stackView").value<QObject*>();
+    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+}
+
+void TestDevicePageE2e::click(QQuickItem* item)
+{
+    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+void TestDevicePageE2e::shot(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    // Let the pane and blur settle after the state they show was reached.
+    QTest::qWait(400);
+    QVERIFY(window->grabWindow().save(
+        QDir(dir).filePath(QStringLiteral("devicepage-%1.png").arg(name))));
+}
+
+void TestDevicePageE2e::rowOpensLivePage()
+{
+    auto* stack = m_window->property("stackView").value<QObject*>();
+    QVERIFY(stack);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
+    const QString uid = deviceRow()->property("bindPrefix").toString();
+
+    // The device holds back its answers for a while: the page waits behind
+    // the fetching pane until its live values are in.
+    m_sim->setFaultFor(VuraviSimulator::Fault::SilentHex, 4);
+    click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QQuickItem* page = stackTop();
+    QVERIFY(page);
+    QCOMPARE(page->property("bindPrefix").toString(), uid);
+    QTRY_VERIFY(page->property("completed").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("connected").toBool(), FindTimeoutMs);
+    auto* fetchPane = page->findChild<QQuickItem*>(QStringLiteral("fetchPane"));
+    QVERIFY(fetchPane);
+    if (fetchPane->isVisible())
+        shot(QStringLiteral("fetching"));
+
+    QObject* items = page->property("items").value<QObject*>();
+    QVERIFY(items);
+    QTRY_VERIFY_WITH_TIMEOUT(items->property("liveDataReady").toBool(), FindTimeoutMs);
+    QVERIFY(!fetchPane->isVisible());
+    auto* flickable = page->findChild<QQuickItem*>(QStringLiteral("portraitFlickable"));
+    QVERIFY(flickable && flickable->isVisible());
+    auto* row = flickable->findChild<QQuickItem*>(QStringLiteral("temperatureRow"));
+    QVERIFY(row);
+    QTRY_VERIFY(row->isVisible());
+    QTRY_COMPARE(row->property("text").toString(), QStringLiteral("25°C"));
+    shot(QStringLiteral("live"));
+
+    // The card of the device in the page that shows nothing else.
+    pushPage(QStringLiteral("PageDeviceProductInfo.qml"), uid);
+    QTRY_COMPARE(stack->property("depth").toInt(), 3);
+    QQuickItem* infoPage = stackTop();
+    QTRY_VERIFY_WITH_TIMEOUT(infoPage->property("itemsLoadAllowed").toBool(), FindTimeoutMs);
+    // A card of the device as the page shows it.
+    QQuickItem* serialRow = nullptr;
+    QTRY_VERIFY((serialRow = visibleItem(infoPage, QStringLiteral("serialRow"))));
+    QCOMPARE(serialRow->property("description").toString(), QStringLiteral("ZV2301T3STA"));
+    // No live data to wait for: nothing covers the card.
+    QTRY_VERIFY(!infoPage->property("blurVisible").toBool());
+    shot(QStringLiteral("card"));
+
+    // A service nobody provides: the page stays on its connecting pane.
+    pushPage(QStringLiteral("PageGenericDevice.qml"), QStringLiteral("nowhere.0"));
+    QTRY_COMPARE(stack->property("depth").toInt(), 4);
+    auto* connecting = stackTop()->findChild<QQuickItem*>(QStringLiteral("connectionIndicator"));
+    QVERIFY(connecting);
+    QTRY_VERIFY(connecting->isVisible());
+    shot(QStringLiteral("connecting"));
+
+    // Back to the list: the device page went and with it its connect request.
+    for (int depth = 4; depth > 1; --depth) {
+        QMetaObject::invokeMethod(m_window.get(), "back");
+        QTRY_COMPARE(stack->property("depth").toInt(), depth - 1);
+    }
+    KxQItem* connect = KxQItems::getRoot()->itemGet(uid + QStringLiteral("/Connect"));
+    QVERIFY(connect);
+    QTRY_COMPARE(connect->getLocalValue().toBool(), false);
+}
+
+void TestDevicePageE2e::pushPage(const QString& file, const QString& uid)
+{
+    const QVariantList arg{QStringLiteral("qrc:/qml/deviceframe/") + file,
+                           QVariantMap{{QStringLiteral("bindPrefix"), uid}}};
+    QVariant pushed;
+    QMetaObject::invokeMethod(m_window.get(), "pushPage", Q_RETURN_ARG(QVariant, pushed),
+                              Q_ARG(QVariant, QVariant(arg)));
+}
+
+QTEST_MAIN(TestDevicePageE2e)
+#include "tst_devicepage_e2e.moc"
