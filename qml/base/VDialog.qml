@@ -31,12 +31,7 @@ Dialog {
     // Outside text (device, file or user names) must not be taken for markup
     // when a placer builds a rich-text message around it.
     function escapeHtml(text) {
-        return String(text === undefined || text === null ? "" : text)
-            .replace(/&/g, "&amp;")
-            .replace(/</g, "&lt;")
-            .replace(/>/g, "&gt;")
-            .replace(/"/g, "&quot;")
-            .replace(/'/g, "&#39;")
+        return Utils.escapeHtml(text)
     }
 
     parent: Overlay.overlay

@@ -100,6 +100,17 @@ function fixed(value, decimals) {
     return /^-[0.]*$/.test(text) ? text.substring(1) : text
 }
 
+// Outside text (device, file, preset or user names) as plain text inside
+// rich text: it must not be taken for markup.
+function escapeHtml(text) {
+    return String(text === undefined || text === null ? "" : text)
+        .replace(/&/g, "&amp;")
+        .replace(/</g, "&lt;")
+        .replace(/>/g, "&gt;")
+        .replace(/"/g, "&quot;")
+        .replace(/'/g, "&#39;")
+}
+
 // Fills "%1", "%2" ... the way QString::arg() does, lowest marker first, but
 // leaves a pattern without markers as it is instead of warning about it.
 function fillPattern(pattern) {
