@@ -3,6 +3,7 @@
 #include "ChargerError.h"
 #include "ConnManCodec.h"
 #include "DynamicHub.h"
+#include "InstallerPassword.h"
 #include "KxDeviceScanner.h"
 #include "KxNetworkTransportFactory.h"
 #include "KxProductTable.h"
@@ -135,6 +136,9 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     context->setContextProperty(QStringLiteral("AppVersion"),
                                 QString::fromLatin1(TcVersion::kText));
     context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
+    // The settings pages check the installer password against its hash.
+    mInstallerPassword = std::make_unique<InstallerPassword>();
+    context->setContextProperty(QStringLiteral("InstallerPassword"), mInstallerPassword.get());
 }
 
 void SharedBackend::unsubscribeAll()

@@ -185,8 +185,8 @@ QVariant TstPresetRow::call(const char* method, const QVariant& arg)
 QJsonArray TstPresetRow::query(const QString& sql) const
 {
     QProcess p;
-    p.start(m_sqlite, {QStringLiteral("-json"), fileBase(m_storage->path()) + QStringLiteral(".sqlite"),
-                       sql});
+    p.start(m_sqlite, {QStringLiteral("-json"),
+                       fileBase(m_storage->path()) + QStringLiteral(".sqlite"), sql});
     if (!p.waitForFinished(10000) || p.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
@@ -199,7 +199,8 @@ void TstPresetRow::createStoresTwelveVoltValues()
     QMetaObject::invokeMethod(row(), "createPreset", Q_ARG(QVariant, QStringLiteral("Boat")));
 
     const QJsonArray rows = query(QStringLiteral(
-        "SELECT abs_volt, abs_max_time, float_volt, storage_volt, eq_volt, temp_comp, tail_current, "
+        "SELECT abs_volt, abs_max_time, float_volt, storage_volt, eq_volt, temp_comp, "
+        "tail_current, "
         "low_temp_current, adaptive_mode, builtin FROM battery_presets WHERE name = 'Boat'"));
     QCOMPARE(rows.size(), 1);
     const QJsonObject stored = rows.first().toObject();
@@ -224,8 +225,11 @@ void TstPresetRow::createStoresTwelveVoltValues()
 
     // A blank name stores nothing.
     QMetaObject::invokeMethod(row(), "createPreset", Q_ARG(QVariant, QStringLiteral("   ")));
-    QCOMPARE(query(QStringLiteral("SELECT COUNT(*) AS n FROM battery_presets")).first().toObject()
-                 .value(QStringLiteral("n")).toInt(),
+    QCOMPARE(query(QStringLiteral("SELECT COUNT(*) AS n FROM battery_presets"))
+                 .first()
+                 .toObject()
+                 .value(QStringLiteral("n"))
+                 .toInt(),
              9);
 }
 
@@ -235,24 +239,30 @@ void TstPresetRow::selectWritesInOrder()
     QVERIFY(agm >= 0);
     call("clearWrites");
     QMetaObject::invokeMethod(row(), "applyPreset", Q_ARG(QVariant, agm));
-    const QJsonArray writes =
-        QJsonDocument::fromJson(call("writes").toString().toUtf8()).array();
+    const QJsonArray writes = QJsonDocument::fromJson(call("writes").toString().toUtf8()).array();
     // Voltages at 24 V as plain products; the built-in tail current times
     // the charger's multiplier.
     const QList<QPair<QString, double>> expected = {
-        {QStringLiteral("type"), 255},         {QStringLiteral("abs"), 29.4},
-        {QStringLiteral("absTime"), 6},        {QStringLiteral("float"), 27.6},
-        {QStringLiteral("storage"), 26.4},     {QStringLiteral("eq"), 33},
-        {QStringLiteral("autoEq"), 0},         {QStringLiteral("tempComp"), -32.4},
-        {QStringLiteral("lowTempCurrent"), 65535}, {QStringLiteral("lowTempLevel"), 5},
+        {QStringLiteral("type"), 255},
+        {QStringLiteral("abs"), 29.4},
+        {QStringLiteral("absTime"), 6},
+        {QStringLiteral("float"), 27.6},
+        {QStringLiteral("storage"), 26.4},
+        {QStringLiteral("eq"), 33},
+        {QStringLiteral("autoEq"), 0},
+        {QStringLiteral("tempComp"), -32.4},
+        {QStringLiteral("lowTempCurrent"), 65535},
+        {QStringLiteral("lowTempLevel"), 5},
         {QStringLiteral("tail"), 2},
     };
     QCOMPARE(writes.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         const QJsonArray write = writes.at(i).toArray();
         QCOMPARE(write.at(0).toString(), expected.at(i).first);
-        QVERIFY2(qFuzzyCompare(write.at(1).toDouble(), expected.at(i).second),
-                 qPrintable(QStringLiteral("%1: %2").arg(expected.at(i).first).arg(write.at(1).toDouble())));
+        QVERIFY2(
+            qFuzzyCompare(write.at(1).toDouble(), expected.at(i).second),
+            qPrintable(
+                QStringLiteral("%1: %2").arg(expected.at(i).first).arg(write.at(1).toDouble())));
     }
     // None of these items belongs to a device that confirms: the row says so.
     QObject* message = row()->property("messageDialog").value<QObject*>();
@@ -264,7 +274,8 @@ void TstPresetRow::selectWritesInOrder()
 void TstPresetRow::editorSaveAndRemoveKeepTheirPlace()
 {
     for (const char* name : {"aa one", "ab two", "ac three"})
-        QMetaObject::invokeMethod(row(), "createPreset", Q_ARG(QVariant, QString::fromLatin1(name)));
+        QMetaObject::invokeMethod(row(), "createPreset",
+                                  Q_ARG(QVariant, QString::fromLatin1(name)));
     // Only the first one matched the device when it was made; the others are
     // stored all the same.
     QMetaObject::invokeMethod(row(), "openEditor");
@@ -294,10 +305,8 @@ void TstPresetRow::editorSaveAndRemoveKeepTheirPlace()
     QVERIFY(query(QStringLiteral("SELECT name FROM battery_presets WHERE name = 'zz renamed'"))
                 .isEmpty());
     // Remove in the middle: the same index, now the next preset.
-    const QString next = QJsonDocument::fromJson(call("names").toString().toUtf8())
-                             .array()
-                             .at(2)
-                             .toString();
+    const QString next =
+        QJsonDocument::fromJson(call("names").toString().toUtf8()).array().at(2).toString();
     editor->setProperty("currentIndex", 1);
     QMetaObject::invokeMethod(editor, "remove");
     QCOMPARE(editor->property("currentIndex").toInt(), 1);

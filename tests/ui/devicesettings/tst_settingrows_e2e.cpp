@@ -189,7 +189,8 @@ void TestSettingRowsE2e::initTestCase()
     QJsonObject list = QJsonDocument::fromJson(shipped.readAll()).object();
     QJsonArray entries = list.value(QStringLiteral("items")).toArray();
     const QList<QPair<QString, QString>> added = {
-        {QStringLiteral("/Settings/AbsorptionVoltage"), QStringLiteral("KX_REG_ABSORPTION_VOLTAGE")},
+        {QStringLiteral("/Settings/AbsorptionVoltage"),
+         QStringLiteral("KX_REG_ABSORPTION_VOLTAGE")},
         {QStringLiteral("/Settings/Alarms/LowVoltage"),
          QStringLiteral("KX_REG_AC_IN_LOW_SWITCH_INPUT_OFF")},
         {QStringLiteral("/Settings/Alarms/LowVoltageClear"),
