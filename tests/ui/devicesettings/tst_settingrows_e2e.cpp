@@ -3,15 +3,10 @@
 // alarm range, and a reset to defaults, each checked in what reaches the
 // device's registers. Real time, real pty; every wait is bounded.
 #include "DesktopColorScheme.h"
-#include "DynamicHub.h"
-#include "KxQItemService.h"
-#include "KxQItems.h"
 #include "KxregDictionaryLoader.h"
 #include "LogHandler.h"
-#include "QtKxDirectStack.h"
 #include "QuickPageSetup.h"
-#include "SerialWiring.h"
-#include "VuraviSimulator.h"
+#include "SimulatedDevice.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -33,9 +28,7 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 namespace {
 
 constexpr quint8 InterfaceId = 5;
-constexpr quint8 FirstPingTicks = 2;
-constexpr int FindTimeoutMs = 8000;
-constexpr int AnswerTimeoutMs = 6000;
+constexpr int AnswerTimeoutMs = SimulatedDevice::AnswerTimeoutMs;
 
 constexpr quint16 AbsorptionRegister = 0xEDF7;
 // Two writable registers of 0.01 V resolution stand in for the alarm levels.
@@ -156,7 +149,6 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QString deviceUid() const;
     QQuickItem* child(const char* property) const;
     QObject* dialogOf(QQuickItem* row) const;
     QObject* callButton(const char* function, QObject* dialog) const;
@@ -166,11 +158,9 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<LogHandler> m_log;
     DesktopColorScheme m_colorScheme{false};
-    std::unique_ptr<VuraviSimulator> m_sim;
-    std::unique_ptr<KxIf::DynamicHub> m_hub;
+    SimulatedDevice m_device{InterfaceId};
+    VuraviSimulator* m_sim = nullptr;
     KxregDictionary m_dictionary;
-    std::unique_ptr<KxQItemService> m_service;
-    std::unique_ptr<QtKxDirectStack> m_driver;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_window;
 };
@@ -210,23 +200,13 @@ void TestSettingRowsE2e::initTestCase()
         QStringLiteral(":/ext/shared-definitions/json/kxregs.json"), listPath);
     m_log = std::make_unique<LogHandler>();
 
-    m_sim = std::make_unique<VuraviSimulator>();
-    QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
-    m_sim->setTextBlockInterval(0);
+    QVERIFY2(m_device.open(), qPrintable(m_device.errorString()));
+    m_sim = m_device.sim();
     m_sim->setRegister(AlarmSetRegister, le16(1150));
     m_sim->setRegister(AlarmClearRegister, le16(1200));
-    m_hub = std::make_unique<KxIf::DynamicHub>();
-    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), m_dictionary,
-                                                 KxQItemService::Updaters());
-    m_service->setPublisher(m_hub.get());
-    m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
-    m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));
-    m_driver =
-        std::make_unique<QtKxDirectStack>(m_sim->portPath(), InterfaceId, true, FirstPingTicks);
-    wireSerialTransport(*m_hub, *m_driver, InterfaceId);
-    m_driver->start();
-    QTRY_VERIFY_WITH_TIMEOUT(KxQItems::getRoot()->itemGet(deviceUid()), FindTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_driver->outstanding(), 0u, AnswerTimeoutMs);
+    m_device.start(m_dictionary);
+    if (QTest::currentTestFailed())
+        return;
 
     m_engine = std::make_unique<QQmlEngine>();
     quickpage::prepareEngine(*m_engine, m_colorScheme);
@@ -235,7 +215,7 @@ void TestSettingRowsE2e::initTestCase()
     QQmlComponent component(m_engine.get());
     component.setData(kPage, QUrl(QStringLiteral("qrc:/qml/settingrows_e2e.qml")));
     m_window.reset(
-        component.createWithInitialProperties({{QStringLiteral("prefix"), deviceUid()}}));
+        component.createWithInitialProperties({{QStringLiteral("prefix"), m_device.deviceUid()}}));
     QVERIFY2(m_window, qPrintable(component.errorString()));
     auto* window = qobject_cast<QQuickWindow*>(m_window.get());
     QVERIFY(window);
@@ -249,19 +229,8 @@ void TestSettingRowsE2e::cleanupTestCase()
 {
     m_window.reset();
     m_engine.reset();
-    m_driver.reset();
-    m_hub->clearSubscribers();
-    m_hub->clearCtrlSubscribers();
-    m_service.reset();
-    m_sim.reset();
-    m_hub.reset();
-}
-
-QString TestSettingRowsE2e::deviceUid() const
-{
-    return QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
-        .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(m_sim->portPath())))
-        .arg(InterfaceId);
+    m_sim = nullptr;
+    m_device.stop();
 }
 
 QQuickItem* TestSettingRowsE2e::child(const char* property) const
@@ -306,7 +275,7 @@ void TestSettingRowsE2e::typedCommaWritesOnce()
     QTRY_COMPARE_WITH_TIMEOUT(label->property("text").toString(), QStringLiteral("14.40V"),
                               AnswerTimeoutMs);
 
-    QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
+    QSignalSpy written(m_sim, &VuraviSimulator::registerWritten);
     click(row);
     QObject* dialog = dialogOf(row);
     QTRY_VERIFY(dialog->property("opened").toBool());
@@ -340,7 +309,7 @@ void TestSettingRowsE2e::alarmRangeWritesSetThenClear()
     QCOMPARE(row->property("setValue").toDouble(), 11.5);
     QCOMPARE(row->property("clearValue").toDouble(), 12.0);
 
-    QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
+    QSignalSpy written(m_sim, &VuraviSimulator::registerWritten);
     click(row);
     QObject* dialog = dialogOf(row);
     QTRY_VERIFY(dialog->property("opened").toBool());
@@ -363,7 +332,7 @@ void TestSettingRowsE2e::resetWritesOnce()
     auto* more = toolBar->findChild<QQuickItem*>(QStringLiteral("moreButton"));
     QVERIFY(more);
     QTRY_VERIFY(more->isVisible());
-    QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
+    QSignalSpy written(m_sim, &VuraviSimulator::registerWritten);
     click(more);
     QVariant entry;
     QMetaObject::invokeMethod(m_window.get(), "menuEntry", Q_RETURN_ARG(QVariant, entry),
