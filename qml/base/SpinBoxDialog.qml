@@ -18,12 +18,18 @@ VDialog {
     property alias realTo: _spinBox.realTo
     property alias realStepSize: _spinBox.realStepSize
     property alias customContent: _customContent.children
+    property alias descriptionTextFormat: _description.textFormat
+    readonly property bool validInputValue: _spinBox.validInputValue
+    readonly property alias spinBox: _spinBox
 
     width: Math.min(300, 0.9 * VStyle.windowWidth)
     standardButtons: Dialog.Ok | Dialog.Cancel
 
     // Declared here, before any placer's handler, so it runs first.
-    onAccepted: _spinBox._takeTypedValue()
+    onAccepted: {
+        if (_spinBox.checkValidInputValue())
+            _spinBox.updateValueFromText()
+    }
     onOpened: _spinBox.onShowSetup()
 
     Component.onCompleted: {
@@ -49,7 +55,8 @@ VDialog {
             id: _description
             Layout.fillWidth: true
             visible: text !== ""
-            wrapMode: Label.WordWrap
+            wrapMode: Label.WrapAtWordBoundaryOrAnywhere
+            elide: Label.ElideRight
         }
 
         VSpinBox {
@@ -57,6 +64,7 @@ VDialog {
             objectName: "spinBox"
             Layout.fillWidth: true
             editable: true
+            // The spin box has taken the typed number already.
             onAcceptKeyPressed: root.accept()
         }
     }

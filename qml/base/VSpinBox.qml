@@ -9,18 +9,21 @@ import qml
 SpinBox {
     id: control
 
+    property int decimals: 0
+    readonly property int factor: Math.pow(10, Math.max(0, decimals))
+    property real realValue: 0
     property real realFrom: 0.0
     property real realTo: 100.0
     property real realStepSize: 1.0
-    property int decimals: 0
-    readonly property int factor: Math.pow(10, Math.max(0, decimals))
     property string unit: ""
-    property real realValue: 0
-    readonly property bool validInputValue: !isNaN(_parse(_field.text))
-
-    property bool _selectAllOnFocus: false
+    property bool autoFocus: false
+    readonly property bool validInputValue: checkValidInputValue()
+    property bool selectTextOnFirstTap: false
+    readonly property alias textInput: textInput
+    readonly property alias focusPoint: focusPoint
 
     signal acceptKeyPressed
+    signal inputTextChanged(string text, int tempValue)
 
     // Halves go upward; the product is cut to 12 significant digits first so
     // that 2.675 × 100 counts as the half it was typed as.
@@ -28,44 +31,59 @@ SpinBox {
         return Math.round(Number((real * factor).toPrecision(12)))
     }
 
-    function _parse(text) {
-        var stripped = Utils.removeUnitFromString(String(text), unit)
+    function _numberOf(text) {
+        var stripped = String(text)
+        // In a whole-number field "." and "," can only group digits.
         if (decimals <= 0)
             stripped = stripped.replace(/[.,]/g, "")
-        return Utils.stringToFloat(stripped)
+        return Utils.stringToFloat(Utils.removeUnitFromString(stripped, unit))
     }
 
-    function _takeTypedValue() {
-        var number = _parse(_field.text)
+    function _clamp(v, low, high) {
+        return Math.min(Math.max(v, low), high)
+    }
+
+    // The base control takes the result as a 32-bit integer: a typed 3e9
+    // would wrap round to a negative number, so the range is applied here.
+    function _valueFromText(text) {
+        var number = _numberOf(text)
         if (isNaN(number))
-            return false
-        value = _scale(number)
-        // A clamped or unchanged value leaves displayText as it was, so the
-        // typed text has to be replaced by hand.
-        _field.text = Qt.binding(function () {
-            return control.displayText
-        })
-        return true
+            return NaN
+        return _clamp(_scale(number), Math.min(from, to), Math.max(from, to))
+    }
+
+    valueFromText: function (text, locale) {
+        return _valueFromText(text)
+    }
+    textFromValue: function (v, locale) {
+        return Number(v / factor).toLocaleString(locale, 'f', Math.max(0, decimals)) + unit
+    }
+
+    function checkValidInputValue() {
+        return !isNaN(Utils.stringToFloat(Utils.removeUnitFromString(textInput.text, unit)))
+    }
+
+    function updateValueFromText() {
+        var v = valueFromText(textInput.text, locale)
+        if (!isNaN(v))
+            value = v
     }
 
     function onShowSetup() {
-        _field.deselect()
-        _focusItem.forceActiveFocus()
-        _selectAllOnFocus = true
+        textInput.deselect()
+        selectTextOnFirstTap = false
+        focusPoint.forceActiveFocus()
+        selectTextOnFirstTap = true
     }
 
     from: _scale(realFrom)
     to: _scale(realTo)
     stepSize: _scale(realStepSize)
-    validator: null
-    inputMethodHints: Qt.ImhFormattedNumbersOnly
-
-    textFromValue: function (v, loc) {
-        return Number(v / factor).toLocaleString(loc, 'f', Math.max(0, decimals)) + unit
-    }
-    valueFromText: function (text, loc) {
-        var number = _parse(text)
-        return isNaN(number) ? value : _scale(number)
+    inputMethodHints: Qt.ImhPreferNumbers
+    validator: DoubleValidator {
+        locale: control.locale.name
+        bottom: Math.min(control.from, control.to)
+        top: Math.max(control.from, control.to)
     }
 
     onRealValueChanged: {
@@ -74,7 +92,7 @@ SpinBox {
         var scaled = _scale(realValue)
         if (scaled !== value)
             value = scaled
-        // The spin box may have clamped the value without a change of its own.
+        // The base control may have limited the value without a change of its own.
         var back = value / factor
         if (back !== realValue)
             realValue = back
@@ -87,41 +105,97 @@ SpinBox {
     onFactorChanged: value = _scale(realValue)
 
     Item {
-        id: _focusItem
+        id: focusPoint
         activeFocusOnTab: false
     }
 
-    contentItem: TextInput {
-        id: _field
+    // Typed text only counts once committed: when the field loses the focus
+    // the text shows the value again.
+    Binding {
+        target: textInput
+        property: "text"
+        value: control.textFromValue(control.value, control.locale)
+        when: !textInput.activeFocus
+        restoreMode: Binding.RestoreNone
+    }
+
+    Connections {
+        target: control.up
+        function onPressedChanged() {
+            focusPoint.forceActiveFocus()
+        }
+    }
+    Connections {
+        target: control.down
+        function onPressedChanged() {
+            focusPoint.forceActiveFocus()
+        }
+    }
+
+    function _enterPressed() {
+        if (checkValidInputValue()) {
+            updateValueFromText()
+            acceptKeyPressed()
+        }
+        focusPoint.forceActiveFocus()
+    }
+
+    contentItem: TextField {
+        id: textInput
         z: 2
-        text: control.displayText
         font: control.font
+        maximumLength: 20
+        horizontalAlignment: Qt.AlignHCenter
+        verticalAlignment: Qt.AlignVCenter
+        readOnly: !control.editable
+        // No validator here: it would refuse the unit, a comma in an English
+        // field and every letter as they are typed, so the field could not
+        // show the user's text in red. The field checks its text itself.
+        inputMethodHints: control.inputMethodHints
+        selectByMouse: true
         color: !control.validInputValue ? "red"
                                         : enabled ? control.Material.foreground
                                                   : control.Material.hintTextColor
         selectionColor: control.Material.textSelectionColor
         selectedTextColor: control.Material.foreground
-        horizontalAlignment: Qt.AlignHCenter
-        verticalAlignment: Qt.AlignVCenter
-        readOnly: !control.editable
-        inputMethodHints: control.inputMethodHints
-        selectByMouse: true
+        background: Rectangle {
+            color: "transparent"
+        }
 
+        onTextEdited: {
+            if (control.checkValidInputValue()) {
+                var number = control._numberOf(text)
+                control.inputTextChanged(text, control._clamp(control._scale(number),
+                                                              -2147483648, 2147483647))
+            }
+        }
+        onEditingFinished: {
+            if (control.checkValidInputValue())
+                control.updateValueFromText()
+        }
+        onVisibleChanged: {
+            if (!control.autoFocus || !VStyle.isDesktop)
+                return
+            if (visible)
+                forceActiveFocus()
+            else
+                focusPoint.forceActiveFocus()
+        }
         onActiveFocusChanged: {
-            if (activeFocus && control._selectAllOnFocus) {
-                control._selectAllOnFocus = false
+            if (activeFocus && control.selectTextOnFirstTap) {
+                control.selectTextOnFirstTap = false
                 // After the press that gave the focus has placed the cursor.
                 Qt.callLater(selectAll)
+            } else {
+                deselect()
             }
+        }
+        onPressed: {
+            if (!control.selectTextOnFirstTap)
+                deselect()
         }
 
         Keys.onReturnPressed: control._enterPressed()
         Keys.onEnterPressed: control._enterPressed()
-    }
-
-    function _enterPressed() {
-        if (_takeTypedValue())
-            acceptKeyPressed()
-        _focusItem.forceActiveFocus()
     }
 }

@@ -51,8 +51,9 @@ VPage {
     property var minimumFwVersionReader: typeof MinimumFwVersionReader !== "undefined"
                                          ? MinimumFwVersionReader : null
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
-    readonly property string _installerPassword: typeof InstallerPassword !== "undefined"
-                                                 && InstallerPassword ? String(InstallerPassword) : ""
+    // Holds only a salted hash: the entry is checked there.
+    readonly property var _installerPassword: typeof InstallerPassword !== "undefined"
+                                              && InstallerPassword ? InstallerPassword : null
 
     function _updateLockStatus() {
         if (!hasSettingsLock)
@@ -119,7 +120,7 @@ VPage {
     }
 
     function _checkPassword(entry) {
-        if (_installerPassword !== "" && String(entry).toLowerCase() === _installerPassword) {
+        if (_installerPassword !== null && _installerPassword.check(String(entry)) === true) {
             if (_appWindow)
                 _appWindow.installerKxBusPassEntered = true
             requirePassword = false

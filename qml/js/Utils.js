@@ -111,6 +111,26 @@ function fixed(value, decimals) {
     return /^-[0.]*$/.test(text) ? text.substring(1) : text
 }
 
+// Fills "%1", "%2" ... the way QString::arg() does, lowest marker first, but
+// leaves a pattern without markers as it is instead of warning about it.
+function fillPattern(pattern) {
+    var text = String(pattern)
+    for (var i = 1; i < arguments.length; ++i) {
+        var lowest = -1
+        var re = /%(\d+)/g
+        var m
+        while ((m = re.exec(text)) !== null) {
+            var n = parseInt(m[1], 10)
+            if (lowest === -1 || n < lowest)
+                lowest = n
+        }
+        if (lowest === -1)
+            break
+        text = text.split("%" + lowest).join(String(arguments[i]))
+    }
+    return text
+}
+
 // Thresholds from large to small; at most four digits stand before the point.
 var scaleSteps = [
     { threshold: 100e9, divider: 1e9, prefix: "G", decimals: 0 },
@@ -538,6 +558,14 @@ function isSameDate(date1, date2) {
             && date1.getUTCMonth() === date2.getUTCMonth()
             && date1.getUTCDate() === date2.getUTCDate()
     return (same && isValidDate(date1) && isValidDate(date2)) ? 1 : 0
+}
+
+// The same calendar day where the user is: a day cell holds local
+// midnight, which in a zone east of UTC falls on the previous UTC date.
+function isSameLocalDate(date1, date2) {
+    return isValidDate(date1) && isValidDate(date2)
+            && date1.getFullYear() === date2.getFullYear()
+            && date1.getMonth() === date2.getMonth() && date1.getDate() === date2.getDate()
 }
 
 function isWordCharacter(c) {

@@ -1,5 +1,6 @@
 #include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
+#include "InstallerPassword.h"
 #include "DevicesFilter.h"
 #include "KxDeviceScanner.h"
 #include "KxQItemChildModel.h"
@@ -146,6 +147,11 @@ public slots:
                                                   m_scanner.get());
         engine->rootContext()->setContextProperty(QStringLiteral("QuickConnectFromQR"),
                                                   &m_quickConnect);
+        // The settings pages' installer password is "kvt" here.
+        m_installerPassword = std::make_unique<InstallerPassword>(
+            InstallerPassword::storedValue(QStringLiteral("kvt"), QByteArrayLiteral("test salt")));
+        engine->rootContext()->setContextProperty(QStringLiteral("InstallerPassword"),
+                                                  m_installerPassword.get());
     }
 
 private:
@@ -162,6 +168,7 @@ private:
     std::unique_ptr<KxQItemListModel> m_devices;
     std::unique_ptr<DevicesFilter> m_localDevices;
     std::unique_ptr<SettingsManager> m_settingsManager;
+    std::unique_ptr<InstallerPassword> m_installerPassword;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(qml, Setup)

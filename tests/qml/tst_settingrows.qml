@@ -321,6 +321,25 @@ TestCase {
             compare(page.updateCard.title, data.title)
     }
 
+    // The configuration holds only a hash of "kvt"; the entry's case does not count.
+    function test_installerPassword_data() {
+        return [
+            { tag: "wrong", entry: "abc", opens: false },
+            { tag: "empty", entry: "", opens: false },
+            { tag: "right", entry: "kvt", opens: true },
+            { tag: "capitals", entry: "KVT", opens: true },
+        ]
+    }
+
+    function test_installerPassword(data) {
+        var stack = createTemporaryObject(stackComponent, host)
+        stackView = stack
+        var page = stack.push(settingsPage, { requirePassword: true, minimumFwVersionReader: minimumFw })
+        compare(page._checkPassword(data.entry), data.opens)
+        compare(page.requirePassword, !data.opens)
+        compare(page.settingsEnabled, data.opens)
+    }
+
     function test_updateCardOnlyOnFirstPage() {
         var stack = createTemporaryObject(stackComponent, host)
         stackView = stack

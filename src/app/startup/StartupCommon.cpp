@@ -4,6 +4,7 @@
 #include "ConnManCodec.h"
 #include "DynamicHub.h"
 #include "FirmwareUpdates.h"
+#include "InstallerPassword.h"
 #include "KxDeviceScanner.h"
 #include "KxNetworkTransportFactory.h"
 #include "KxProductTable.h"
@@ -141,6 +142,9 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     context->setContextProperty(QStringLiteral("AppVersion"),
                                 QString::fromLatin1(TcVersion::kText));
     context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
+    // The settings pages check the installer password against its hash.
+    mInstallerPassword = std::make_unique<InstallerPassword>();
+    context->setContextProperty(QStringLiteral("InstallerPassword"), mInstallerPassword.get());
 }
 
 void SharedBackend::unsubscribeAll()

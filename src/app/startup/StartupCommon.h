@@ -8,6 +8,7 @@
 #include <memory>
 
 class KxDeviceScanner;
+class InstallerPassword;
 class KxTransportFactory;
 class ProductDb;
 class ProductsHelper;
@@ -116,6 +117,7 @@ private:
     // The transports beside the serial ones; the scanner asks it on start.
     std::unique_ptr<KxTransportFactory> mTransportFactory;
     std::unique_ptr<KxQItemService> mItemService;
+    std::unique_ptr<InstallerPassword> mInstallerPassword;
 };
 
 } // namespace Startup

@@ -3,15 +3,10 @@
 // click with its event-log line and its confirmation, and the flags after
 // the line is lost. Real time, real pty; every wait is bounded.
 #include "DesktopColorScheme.h"
-#include "DynamicHub.h"
-#include "KxQItemService.h"
-#include "KxQItems.h"
 #include "KxregDictionaryLoader.h"
 #include "LogHandler.h"
-#include "QtKxDirectStack.h"
 #include "QuickPageSetup.h"
-#include "SerialWiring.h"
-#include "VuraviSimulator.h"
+#include "SimulatedDevice.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlContext>
@@ -30,9 +25,7 @@ using KxIf::CtrlMessage;
 namespace {
 
 constexpr quint8 InterfaceId = 4;
-constexpr quint8 FirstPingTicks = 2;
-constexpr int FindTimeoutMs = 8000;
-constexpr int AnswerTimeoutMs = 6000;
+constexpr int AnswerTimeoutMs = SimulatedDevice::AnswerTimeoutMs;
 // The transport declares a silent line lost after 125 ticks.
 constexpr int LossTimeoutMs = 20000;
 
@@ -101,18 +94,15 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QString deviceUid() const;
     int framesStartingWith(const QByteArray& prefix) const;
     QStringList setValueLines() const;
 
     QTemporaryDir m_home;
     std::unique_ptr<LogHandler> m_log;
     DesktopColorScheme m_colorScheme{false};
-    std::unique_ptr<VuraviSimulator> m_sim;
-    std::unique_ptr<KxIf::DynamicHub> m_hub;
+    SimulatedDevice m_device{InterfaceId};
+    VuraviSimulator* m_sim = nullptr;
     KxregDictionary m_dictionary;
-    std::unique_ptr<KxQItemService> m_service;
-    std::unique_ptr<QtKxDirectStack> m_driver;
     std::unique_ptr<QQmlEngine> m_engine;
 };
 
@@ -127,22 +117,11 @@ void TestItemSetE2e::initTestCase()
                                     QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
     m_log = std::make_unique<LogHandler>();
 
-    m_sim = std::make_unique<VuraviSimulator>();
-    QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
-    m_sim->setTextBlockInterval(0);
-    m_hub = std::make_unique<KxIf::DynamicHub>();
-    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), m_dictionary,
-                                                 KxQItemService::Updaters());
-    m_service->setPublisher(m_hub.get());
-    m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
-    m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));
-    // As the device scanner wires a new serial transport.
-    m_driver =
-        std::make_unique<QtKxDirectStack>(m_sim->portPath(), InterfaceId, true, FirstPingTicks);
-    wireSerialTransport(*m_hub, *m_driver, InterfaceId);
-    m_driver->start();
-    QTRY_VERIFY_WITH_TIMEOUT(KxQItems::getRoot()->itemGet(deviceUid()), FindTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_driver->outstanding(), 0u, AnswerTimeoutMs);
+    QVERIFY2(m_device.open(), qPrintable(m_device.errorString()));
+    m_sim = m_device.sim();
+    m_device.start(m_dictionary);
+    if (QTest::currentTestFailed())
+        return;
 
     m_engine = std::make_unique<QQmlEngine>();
     quickpage::prepareEngine(*m_engine, m_colorScheme);
@@ -152,19 +131,8 @@ void TestItemSetE2e::initTestCase()
 void TestItemSetE2e::cleanupTestCase()
 {
     m_engine.reset();
-    m_driver.reset();
-    m_hub->clearSubscribers();
-    m_hub->clearCtrlSubscribers();
-    m_service.reset();
-    m_sim.reset();
-    m_hub.reset();
-}
-
-QString TestItemSetE2e::deviceUid() const
-{
-    return QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
-        .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(m_sim->portPath())))
-        .arg(InterfaceId);
+    m_sim = nullptr;
+    m_device.stop();
 }
 
 int TestItemSetE2e::framesStartingWith(const QByteArray& prefix) const
@@ -195,7 +163,7 @@ void TestItemSetE2e::flagsWriteAndLoss()
     QQmlComponent component(m_engine.get());
     component.setData(kPage, QUrl(QStringLiteral("qrc:/qml/itemset_e2e.qml")));
     std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({{QStringLiteral("prefix"), deviceUid()}}));
+        component.createWithInitialProperties({{QStringLiteral("prefix"), m_device.deviceUid()}}));
     QVERIFY2(object, qPrintable(component.errorString()));
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     QVERIFY(window);
@@ -221,7 +189,7 @@ void TestItemSetE2e::flagsWriteAndLoss()
     QTRY_VERIFY(row->property("checked").toBool()); // mode 1: on
     auto* toggle = row->findChild<QQuickItem*>(QStringLiteral("switchControl"));
     QVERIFY(toggle);
-    QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
+    QSignalSpy written(m_sim, &VuraviSimulator::registerWritten);
     m_sim->clearReceived();
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));

@@ -1,0 +1,6 @@
+import qml
+
+// The timer dialog for a duration counted in seconds.
+TimerDialog {
+    secondsMode: true
+}

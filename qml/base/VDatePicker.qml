@@ -1,0 +1,237 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import qml
+
+// A month calendar on which one day or a range of days is picked. Cells
+// hold local midnights; `fromDate` stops the paging, `toDate` also the days.
+Item {
+    id: root
+
+    property date fromDate: new Date(2025, 0, 1)
+    property date toDate: new Date()
+    property bool enableDateRangeSelection: true
+    readonly property date currentDate: Utils.getTodayDate()
+    readonly property date invalidDate: Utils.getInvalidDate()
+    property int year: currentDate.getFullYear()
+    property int month: currentDate.getMonth()
+    property date selectedDate: enableDateRangeSelection ? Utils.getInvalidDate() : new Date()
+    property date startDate: Utils.getInvalidDate()
+    property date endDate: Utils.getInvalidDate()
+    readonly property int minYear: fromDate.getFullYear()
+    readonly property int minMonth: fromDate.getMonth()
+    readonly property int maxYear: toDate.getFullYear()
+    readonly property int maxMonth: toDate.getMonth()
+    readonly property alias dayGrid: dayGrid
+    readonly property alias previousButton: previousButton
+    readonly property alias nextButton: nextButton
+
+    signal dateSelected(date selected)
+    signal dateRangeSelected(date start, date end)
+
+    function isInSelectedRange(newDate) {
+        return Utils.isValidDate(newDate) && Utils.isValidDate(startDate) && Utils.isValidDate(endDate)
+                && startDate.getTime() <= newDate.getTime() && newDate.getTime() <= endDate.getTime()
+    }
+
+    function restoreInitValue() {
+        selectedDate = enableDateRangeSelection ? invalidDate : new Date()
+        startDate = invalidDate
+        endDate = invalidDate
+    }
+
+    function generateDates() {
+        var list = []
+        var prevYear = month === 0 ? year - 1 : year
+        var prevMonth = month === 0 ? 11 : month - 1
+        var prevLength = new Date(prevYear, prevMonth + 1, 0).getDate()
+        for (var i = dayGrid.startDay - 1; i >= 0; --i) {
+            var d = prevLength - i
+            list.push({ day: d, current: false, date: new Date(prevYear, prevMonth, d) })
+        }
+        for (var day = 1; day <= dayGrid.daysInMonth; ++day)
+            list.push({ day: day, current: true, date: new Date(year, month, day) })
+        var nextYear = month === 11 ? year + 1 : year
+        var nextMonth = month === 11 ? 0 : month + 1
+        var trailing = (7 - list.length % 7) % 7
+        for (var n = 1; n <= trailing; ++n)
+            list.push({ day: n, current: false, date: new Date(nextYear, nextMonth, n) })
+        return list
+    }
+
+    function showPreviousMonth() {
+        if (month === 0) {
+            month = 11
+            year -= 1
+        } else {
+            month -= 1
+        }
+    }
+
+    function showNextMonth() {
+        if (month === 11) {
+            month = 0
+            year += 1
+        } else {
+            month += 1
+        }
+    }
+
+    function pick(cellDate) {
+        if (!enableDateRangeSelection) {
+            selectedDate = cellDate
+            dateSelected(cellDate)
+            return
+        }
+        if (!Utils.isValidDate(startDate) || (Utils.isValidDate(startDate) && Utils.isValidDate(endDate))) {
+            startDate = cellDate
+            endDate = invalidDate
+        } else if (cellDate.getTime() >= startDate.getTime()) {
+            endDate = cellDate
+            dateRangeSelected(startDate, endDate)
+        } else {
+            startDate = cellDate
+        }
+    }
+
+    function _cellEnabled(entry) {
+        return entry.current && entry.date.getTime() < toDate.getTime()
+    }
+
+    function _cellColor(entry) {
+        if (!entry.current)
+            return "transparent"
+        if (Utils.isSameLocalDate(entry.date, startDate) || Utils.isSameLocalDate(entry.date, endDate)
+                || Utils.isSameLocalDate(entry.date, selectedDate))
+            return VStyle.primaryColor
+        if (isInSelectedRange(entry.date))
+            return "#bbdefb"
+        if (Utils.isSameLocalDate(entry.date, currentDate))
+            return "lightgrey"
+        return "transparent"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            spacing: 10
+
+            VButton {
+                id: previousButton
+                objectName: "previousButton"
+                text: "<"
+                flat: true
+                background: Rectangle {
+                    color: "transparent"
+                    radius: 2
+                }
+                contentItem: VLabel {
+                    text: previousButton.text
+                    horizontalAlignment: Text.AlignHCenter
+                    color: previousButton.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
+                }
+                enabled: new Date(root.year, root.month, 1).getTime()
+                         > new Date(root.minYear, root.minMonth, 1).getTime()
+                onClicked: root.showPreviousMonth()
+            }
+
+            Label {
+                objectName: "monthLabel"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                font.bold: true
+                text: Qt.formatDate(new Date(root.year, root.month, 1), "MMMM yyyy")
+            }
+
+            VButton {
+                id: nextButton
+                objectName: "nextButton"
+                text: ">"
+                flat: true
+                background: Rectangle {
+                    color: "transparent"
+                    radius: 2
+                }
+                contentItem: VLabel {
+                    text: nextButton.text
+                    horizontalAlignment: Text.AlignHCenter
+                    color: nextButton.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
+                }
+                enabled: new Date(root.year, root.month, 1).getTime()
+                         < new Date(root.maxYear, root.maxMonth, 1).getTime()
+                onClicked: root.showNextMonth()
+            }
+        }
+
+        Grid {
+            id: weekdays
+            Layout.fillWidth: true
+            columns: 7
+            clip: true
+
+            Repeater {
+                model: [qsTr("Sun"), qsTr("Mon"), qsTr("Tue"), qsTr("Wed"), qsTr("Thu"), qsTr("Fri"),
+                    qsTr("Sat")]
+                Label {
+                    required property string modelData
+                    width: weekdays.width / 7
+                    horizontalAlignment: Text.AlignHCenter
+                    font.bold: true
+                    text: modelData
+                }
+            }
+        }
+
+        GridView {
+            id: dayGrid
+
+            readonly property date firstDayOfMonth: new Date(root.year, root.month, 1)
+            readonly property int startDay: firstDayOfMonth.getDay()
+            readonly property int daysInMonth: new Date(root.year, root.month + 1, 0).getDate()
+
+            objectName: "dayGrid"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            interactive: false
+            cellWidth: width / 7
+            cellHeight: 32
+            model: root.generateDates()
+
+            delegate: Item {
+                required property var modelData
+                required property int index
+                readonly property bool cellEnabled: root._cellEnabled(modelData)
+                readonly property bool bold: root.isInSelectedRange(modelData.date)
+                                             || Utils.isSameLocalDate(modelData.date, root.selectedDate)
+                width: dayGrid.cellWidth
+                height: dayGrid.cellHeight
+
+                Rectangle {
+                    objectName: "cell"
+                    anchors.centerIn: parent
+                    width: 32
+                    height: 24
+                    color: root._cellColor(modelData)
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: modelData.day
+                        font.pixelSize: modelData.current ? 16 : 13
+                        font.bold: bold
+                        color: cellEnabled ? "black" : "dimgray"
+                    }
+
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: cellEnabled
+                        onClicked: root.pick(modelData.date)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import com.tamselo.tamselo_connect 1.0
+import qml
+
+// Who a device is: an information card for the device and for each device
+// it is reached through, the bus BMS of an inverter/charger, a notice when
+// an expected BMS is missing, and the lock cards. `items`, `isDemoProduct`,
+// `isOrlinChild` and `stackView` come from the device page around it.
+VPage {
+    id: root
+
+    property bool enableFirmwareUpdate: true
+    readonly property var _items: typeof items !== "undefined" ? items : null
+    // Only the debug page of the record is used: no record until the
+    // device has said what it is.
+    property var product: _items && _items.common.productId.valid
+                          ? productsWrapper.getProductDetails(_items.common.productId.value) : null
+    property ZUdiItem kxbusBmsError: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Bms/Error") }
+    property ZUdiItem kxbusBmsType: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Bms/BmsType") }
+    property ZUdiItem kxbusBmsExpected: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Bms/BmsExpected") }
+    property ZUdiItem kxbusBmsVersion: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Devices/Bms/Version") }
+    readonly property bool _kxbusConnection: _items !== null && _items.common.connection.value === "ZI.Var"
+    readonly property bool missingKxbusBMSDetected: _kxbusConnection && kxbusBmsExpected.value > 0
+                                                    && kxbusBmsError.value > 0 && kxbusBmsType.value === 2
+                                                    && !kxbusBmsVersion.valid
+    readonly property alias parentDevices: parentDevices
+    readonly property alias troubleshootKxbusBms: troubleshootKxbusBms
+
+    readonly property bool _isDemo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
+    readonly property bool _isOrlinChild: typeof isOrlinChild !== "undefined" && isOrlinChild === true
+    readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
+    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper
+                                        && PlatformHelper.isDebugBuild === true
+    // The cards belong to the device page frame; a build without them shows
+    // the rest of the page.
+    property Component _cardComponent: null
+    property Component _lockScreenCard: null
+    property Component _lockSettingsCard: null
+
+    function _component(name) {
+        var c = Qt.createComponent("qrc:/qml/deviceframe/" + name + ".qml")
+        return c.status === Component.Ready ? c : null
+    }
+
+    // Whether the card of one service of the chain is shown.
+    function cardVisible(service, cardProduct) {
+        if (_mqtt && _mqtt.isQpnDevice(service))
+            return false
+        return service === bindPrefix || (cardProduct && cardProduct.showAsParent === true) || _debugBuild
+    }
+
+    title: qsTr("Product info")
+
+    Component.onCompleted: {
+        _cardComponent = _component("CardDeviceInfo")
+        _lockScreenCard = _component("CardDeviceInfoLockScreenDelegate")
+        _lockSettingsCard = _component("CardDeviceInfoLockSettingsDelegate")
+        if (_isOrlinChild)
+            parentDevices.filterPattern = "swinterface|orlin"
+    }
+
+    QmlProductsWrapper {
+        id: productsWrapper
+    }
+
+    ParentDevicesList {
+        id: parentDevices
+        serviceName: root.bindPrefix
+        filterPattern: "swinterface"
+    }
+
+    header: VToolBar {
+        ToolButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: IconFont {
+                name: root._stack && root._stack.depth > 1 ? "arrow_back" : "close"
+                color: VStyle.titleTextColor
+            }
+            onClicked: {
+                if (root._stack)
+                    root._stack.safePop()
+            }
+        }
+        RowLayout {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root._debugBuild && root.product && root.product.debugPage !== undefined
+                     && root.product.debugPage !== ""
+            ToolButton {
+                objectName: "debugButton"
+                contentItem: IconFont {
+                    name: "bug_report"
+                    color: "white"
+                }
+                onClicked: root._stack.push(["qrc:/qml/" + root.product.debugPage,
+                                             { "bindPrefix": root.bindPrefix, "items": root._items }])
+            }
+        }
+    }
+
+    Flickable {
+        id: flickable
+        anchors.fill: parent
+        contentHeight: column.height > root.availableHeight ? column.height + 60 : column.height
+        interactive: VStyle.isDesktop
+        clip: true
+        ScrollBar.vertical: ScrollBar {
+            id: scrollBar
+            readonly property bool shown: VStyle.isDesktop && column.height + 30 > root.availableHeight
+            visible: shown
+            policy: shown ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 16
+            width: flickable.width - 32 - (scrollBar.shown ? scrollBar.width : 0)
+            spacing: 16
+
+            CardSettingsNotification {
+                objectName: "missingBmsCard"
+                Layout.fillWidth: true
+                title: qsTr("Missing ZI.Var BMS detected")
+                iconName: "info"
+                description: qsTr("The ZI.Var system is configured for use with a ZI.Var BMS.")
+                             + qsTr("A ZI.Var BMS could not be detected.")
+                standardButtons: Dialog.Help
+                show: root.missingKxbusBMSDetected
+                onAccepted: troubleshootKxbusBms.open()
+            }
+
+            Repeater {
+                objectName: "chainCards"
+                model: parentDevices
+                Loader {
+                    required property string service
+                    Layout.fillWidth: true
+                    sourceComponent: root._cardComponent
+                    onLoaded: {
+                        item.bindPrefix = service
+                        item.showFirmawareUpdateOption = Qt.binding(() => root.enableFirmwareUpdate)
+                        item.visible = Qt.binding(() => root.cardVisible(service, item.product))
+                    }
+                }
+            }
+
+            Loader {
+                id: bmsCard
+                objectName: "bmsCard"
+                Layout.fillWidth: true
+                active: root._cardComponent !== null
+                        && ((root._kxbusConnection && root._items.live_data && root._items.live_data.bmsMode
+                             && root._items.live_data.bmsMode.value > 0) || root.missingKxbusBMSDetected)
+                sourceComponent: root._cardComponent
+                onLoaded: {
+                    item.bindPrefix = root.bindPrefix + "/Devices/Bms"
+                    if (root.missingKxbusBMSDetected) {
+                        item.productId.setValue(0x1146)
+                        item.notTheLatestVersion = true
+                    }
+                }
+            }
+
+            Loader {
+                Layout.fillWidth: true
+                active: root._isDemo && typeof LockedScreenController !== "undefined"
+                        && LockedScreenController.lockAvailable === true && root._lockScreenCard !== null
+                sourceComponent: root._lockScreenCard
+            }
+
+            Loader {
+                Layout.fillWidth: true
+                active: root._items !== null && root._items.lockSettingsController
+                        && root._items.lockSettingsController.hasSettingsLock === true
+                        && root._lockSettingsCard !== null
+                sourceComponent: root._lockSettingsCard
+            }
+        }
+    }
+
+    VLabel {
+        objectName: "versionLabel"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 2
+        font.pixelSize: 12
+        opacity: 0.53
+        horizontalAlignment: Text.AlignRight
+        text: typeof AppVersion !== "undefined" ? AppVersion : ""
+    }
+
+    VMessageDialog {
+        id: troubleshootKxbusBms
+        objectName: "troubleshootKxbusBms"
+        title: qsTr("Possible reasons for missing ZI.Var BMS")
+        text: qsTr("Check that all cables are properly connected.")
+              + qsTr("If the ZI.Var BMS was removed, reconfigure the Dorva for use without ZI.Var BMS.")
+              + qsTr("A failed ZI.Var BMS V2 firmware update could cause the BMS to be undetected.")
+              + qsTr("(ZI.Var BMS V1 can not be updated through TamseloConnect)")
+        standardButtons: Dialog.Ok | Dialog.Cancel
+
+        property ZUdiItem settingConfiguredForKxbusBms: ZUdiItem {
+            bind: Utils.path(root.bindPrefix, "/Devices/0/Settings/ConfiguredForKxbusBMS")
+        }
+        readonly property bool offersUpdate: settingConfiguredForKxbusBms.value === 1
+        readonly property alias removeOption: removeOption
+        readonly property alias updateOption: updateOption
+
+        ButtonGroup {
+            id: options
+        }
+        RadioButton {
+            id: removeOption
+            Layout.fillWidth: true
+            text: qsTr("Remove ZI.Var BMS configuration")
+            ButtonGroup.group: options
+        }
+        RadioButton {
+            id: updateOption
+            Layout.fillWidth: true
+            text: qsTr("Attempt firmware update of ZI.Var BMS")
+            visible: troubleshootKxbusBms.offersUpdate
+            ButtonGroup.group: options
+        }
+
+        onAccepted: {
+            if (removeOption.checked)
+                settingConfiguredForKxbusBms.setValue(0)
+            else if (updateOption.checked && bmsCard.item)
+                bmsCard.item.openFirmwareLibrary()
+        }
+    }
+}

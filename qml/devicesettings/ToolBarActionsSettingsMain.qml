@@ -1,0 +1,385 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Dialogs
+import Qt.labs.platform as Platform
+import qml
+
+// The actions at the right of a device's top settings page: the settings
+// lock, and a menu to import, save or share settings files, show the
+// product information and reset the device. It also reports what the
+// settings manager answers to file operations. `items`, `isDemoProduct`,
+// `product`, `noUpdateNeededForSettings` and `stackView` come from the
+// pages around it.
+RowLayout {
+    id: root
+
+    property string bindPrefix: ""
+    property bool sharing: false
+    property bool settingsFetched: _isDemo || (_items !== null && _items.allSettingsFetched === true)
+    property bool checkSettingsThresolds: false
+    property bool hasSettingsFiles: _items !== null && _items.settingsFilesSupported === true
+    property bool hasResetFuntion: true
+    property bool hasProductInfo: true
+    property bool enableFirmwareUpdate: true
+    property bool hasSettingsLock: _lock !== null && _lock.hasSettingsLock === true
+    property bool settingsLockNoSet: _lock !== null && _lock.settingsUnlocked === true
+    property bool settingsLockEnabletButLocked: _lock !== null && _lock.settingsLocked === true
+    property bool settingsLockEnabletButUnlocked: _lock !== null && _lock.settingsLock_EnabledOrPinUnlocked === true
+    property bool disableToolBarSettingsManagerConnections: false
+    readonly property int settingsLockStatus: !hasSettingsLock ? 0
+                                                               : settingsLockNoSet ? 1
+                                                                                   : settingsLockEnabletButLocked ? 2
+                                                                                                                  : settingsLockEnabletButUnlocked ? 3 : 0
+    readonly property alias menu: menu
+    readonly property alias messageDialog: messageDialog
+    readonly property alias resetDialog: resetDialog
+    readonly property alias saveNameDialog: saveNameDialog
+    readonly property alias replaceDialog: replaceDialog
+
+    readonly property string fileExtension: ".vozo"
+    readonly property var _items: typeof items !== "undefined" ? items : null
+    readonly property var _lock: _items !== null && _items.lockSettingsController ? _items.lockSettingsController : null
+    readonly property bool _isDemo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
+    readonly property bool _noUpdateNeeded: typeof noUpdateNeededForSettings === "undefined"
+                                            || noUpdateNeededForSettings === true
+    readonly property bool _settingsLoaded: typeof SettingsManager !== "undefined" && SettingsManager
+                                            && SettingsManager.settingsLoaded === true
+    readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
+    readonly property var _fileHandler: typeof FileHandler !== "undefined" ? FileHandler : null
+    readonly property var _trends: typeof trendsManager !== "undefined" ? trendsManager : null
+    property string _pendingPath: ""
+    property bool _savedDuringCall: false
+
+    function withExtension(path) {
+        var text = String(path)
+        return text.toLowerCase().endsWith(fileExtension) ? text : text + fileExtension
+    }
+
+    // A typed name becomes one file inside the library folder: nothing that
+    // names another folder, a hidden file or the folder itself.
+    function isSafeFileName(name) {
+        var text = String(name === undefined || name === null ? "" : name)
+        if (text.trim() === "" || text.startsWith("."))
+            return false
+        if (/[\/\\]/.test(text) || text.indexOf("..") !== -1)
+            return false
+        return !/[\u0000-\u001f\u007f]/.test(text)
+    }
+
+    function shareFileName() {
+        var p = typeof product !== "undefined" && product ? product : { family: "", model: "" }
+        return (String(p.family || "") + String(p.model || "")).replace(/[\/ ]/g, "_") + fileExtension
+    }
+
+    // Setting names come from a file: shown as text, never as markup.
+    function missingSettingsText(missing) {
+        var lines = []
+        for (var i = 0; i < missing.length; ++i)
+            lines.push(" - " + messageDialog.escapeHtml(missing[i]))
+        return qsTr("File created for a product running an older firmware version which doesn't support the following settings. Check it before applying the changes.")
+                + "<br><br>" + lines.join("<br>")
+    }
+
+    function _message(text, title) {
+        messageDialog.title = title === undefined ? "" : title
+        messageDialog.text = text
+        messageDialog.open()
+    }
+
+    // The settings manager writes before it returns and says so only on
+    // success: silence after the call is a failure.
+    function saveTo(path) {
+        _savedDuringCall = false
+        var manager = typeof SettingsManager !== "undefined" ? SettingsManager : null
+        if (manager && typeof manager.saveSettingsFromDevice === "function") {
+            if (_trends && _trends.trendsFetched)
+                manager.saveSettingsFromDevice(bindPrefix, path, _trends.getJson())
+            else
+                manager.saveSettingsFromDevice(bindPrefix, path)
+        }
+        if (!_savedDuringCall) {
+            sharing = false
+            _message(qsTr("The settings could not be saved to %1.").arg(messageDialog.escapeHtml(path)))
+        }
+        return _savedDuringCall
+    }
+
+    function saveWithName(name) {
+        if (!isSafeFileName(name)) {
+            _message(qsTr("A file name may not contain \"/\", \"\\\", \"..\" or control characters, nor start with a dot."))
+            return
+        }
+        var folder = _fileHandler ? String(_fileHandler.getSettingsLocation()) : ""
+        var path = withExtension(folder + "/" + name)
+        if (_fileHandler && _fileHandler.fileExists(path)) {
+            _pendingPath = path
+            replaceDialog.text = qsTr("A settings file named %1 already exists. Replace it?")
+                .arg(messageDialog.escapeHtml(withExtension(name)))
+            replaceDialog.open()
+            return
+        }
+        saveTo(path)
+    }
+
+    function share() {
+        sharing = true
+        var folder = _fileHandler ? String(_fileHandler.getTempLocation()) : ""
+        var path = (folder + "/" + shareFileName()).replace("file://", "")
+        if (saveTo(path) && typeof PlatformHelper !== "undefined" && PlatformHelper)
+            PlatformHelper.shareFile(path)
+    }
+
+    function importSettings() {
+        if (settingsLockEnabletButLocked)
+            return
+        if (VStyle.isDesktop) {
+            fileDialogLoader.openFor(FileDialog.OpenFile)
+            return
+        }
+        if (!_stack)
+            return
+        var page = _stack.safePush(["qrc:/qml/settingsfiles/PageListSettingsFiles.qml", {
+                                        "title": qsTr("Load settings file"),
+                                        "productIdFilter": _items ? _items.common.productId.value : 0
+                                    }])
+        if (page)
+            page.fileSelected.connect(function (file, pid) {
+                SettingsManager.loadSettings(root.bindPrefix, file, root.checkSettingsThresolds)
+                root._stack.pop()
+            })
+    }
+
+    function saveSettings() {
+        if (VStyle.isDesktop)
+            fileDialogLoader.openFor(FileDialog.SaveFile)
+        else
+            saveNameDialog.open()
+    }
+
+    function openProductInfo() {
+        if (_stack)
+            _stack.push(["qrc:/qml/devicesettings/PageProductInfo.qml", {
+                             "bindPrefix": root.bindPrefix,
+                             "enableFirmwareUpdate": root.enableFirmwareUpdate
+                         }])
+    }
+
+    function lockClicked() {
+        if (!_items || !parent)
+            return
+        for (var p = parent; p; p = p.parent) {
+            if (p instanceof StackView) {
+                _lock.lockedIconSettingsClicked(p)
+                return
+            }
+        }
+    }
+
+    anchors.right: parent ? parent.right : undefined
+    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+    spacing: 0
+
+    Connections {
+        target: typeof SettingsManager !== "undefined" ? SettingsManager : null
+        enabled: !root.disableToolBarSettingsManagerConnections
+        ignoreUnknownSignals: true
+
+        function onError(code) {
+            // Also the answer to a mere support check: never shown.
+            if (code === 8)
+                return
+            root._message(qsTr("Error loading file:") + "<br><br>" + SettingsManager.errorDescription(code))
+        }
+        function onSettingsFetched(service) {
+            root.settingsFetched = true
+        }
+        function onNoChangesFound() {
+            root._message(qsTr("No settings differences found in selected file"))
+        }
+        function onSettingsSaved() {
+            root._savedDuringCall = true
+            if (root.sharing) {
+                root.sharing = false
+                return
+            }
+            root._message(VStyle.isDesktop
+                          ? qsTr("This file can be used to restore the saved settings in this or other -same model- device.<br><br>To open it for inspection, do it from the drawer menu in the devices list page.")
+                          : qsTr("This file can be used to restore the saved settings in this or other -same model- device.<br><br>To share it or open for inspection, use the settings manager located in the device list page menu."),
+                          qsTr("Settings saved"))
+        }
+        function onMissingSettings(missing) {
+            root._message(root.missingSettingsText(missing))
+        }
+        function onSettingOutOfBoundaries() {
+            root._message(qsTr("One or more settings in the file are out of boundaries, values are automatically adapted to a valid ones."))
+        }
+    }
+
+    ToolButton {
+        objectName: "lockButton"
+        visible: root.settingsLockStatus > 0
+        contentItem: IconFont {
+            anchors.centerIn: parent
+            color: "white"
+            name: root.settingsLockStatus === 1 ? "lock_open" : root.settingsLockStatus === 2 ? "lock" : "lock_outline"
+        }
+        onClicked: root.lockClicked()
+    }
+
+    ToolButton {
+        objectName: "moreButton"
+        visible: root.hasSettingsFiles || root.hasResetFuntion || root.hasProductInfo
+        contentItem: IconFont {
+            anchors.centerIn: parent
+            name: "more_vert"
+            color: VStyle.titleTextColor
+        }
+        onClicked: menu.open()
+
+        Menu {
+            id: menu
+
+            Material.background: VStyle.backgroundPrimaryColor
+            Material.foreground: VStyle.normalTextColor
+            width: {
+                var widest = 0
+                var padding = 0
+                for (var i = 0; i < count; ++i) {
+                    var entry = itemAt(i)
+                    if (entry && entry.visible) {
+                        widest = Math.max(widest, entry.implicitContentWidth)
+                        padding = Math.max(padding, entry.padding)
+                    }
+                }
+                return widest + 2 * padding
+            }
+
+            MenuItem {
+                objectName: "importEntry"
+                text: qsTr("Import settings from file")
+                readonly property bool shown: !root._isDemo && root.hasSettingsFiles
+                visible: shown
+                height: shown ? implicitHeight : 0
+                enabled: root.settingsFetched && root._noUpdateNeeded
+                opacity: !enabled || root.settingsLockEnabletButLocked ? 0.3 : 1
+                onTriggered: root.importSettings()
+            }
+            MenuItem {
+                objectName: "saveEntry"
+                text: qsTr("Save settings to file")
+                readonly property bool shown: root.hasSettingsFiles
+                visible: shown
+                height: shown ? implicitHeight : 0
+                enabled: !root._settingsLoaded && root.settingsFetched && root._noUpdateNeeded
+                opacity: enabled ? 1 : 0.3
+                onTriggered: root.saveSettings()
+            }
+            MenuItem {
+                objectName: "shareEntry"
+                text: qsTr("Share settings")
+                readonly property bool shown: !VStyle.isDesktop && root.hasSettingsFiles
+                visible: shown
+                height: shown ? implicitHeight : 0
+                enabled: !root._settingsLoaded && root.settingsFetched
+                opacity: enabled ? 1 : 0.3
+                onTriggered: root.share()
+            }
+            MenuItem {
+                objectName: "productInfoEntry"
+                text: qsTr("Product info")
+                readonly property bool shown: root.hasProductInfo
+                visible: shown
+                height: shown ? implicitHeight : 0
+                onTriggered: root.openProductInfo()
+            }
+            MenuItem {
+                objectName: "resetEntry"
+                text: qsTr("Reset to defaults")
+                readonly property bool shown: root.hasResetFuntion
+                visible: shown
+                height: shown ? implicitHeight : 0
+                enabled: !root._settingsLoaded && !root._isDemo
+                opacity: enabled ? 1 : 0.3
+                onTriggered: resetDialog.open()
+            }
+        }
+    }
+
+    VMessageDialog {
+        id: messageDialog
+        objectName: "messageDialog"
+        standardButtons: Dialog.Ok
+        onClosed: title = ""
+    }
+
+    VMessageDialog {
+        id: resetDialog
+        objectName: "resetDialog"
+        title: qsTr("Restore device?")
+        text: qsTr("All settings will reset to factory defaults.")
+        standardButtons: Dialog.Yes | Dialog.No
+        onAccepted: {
+            if (root._items)
+                root._items.settings_common.restoreDefaults.setValue(1)
+        }
+    }
+
+    VMessageDialog {
+        id: replaceDialog
+        objectName: "replaceDialog"
+        title: qsTr("Replace file?")
+        standardButtons: Dialog.Yes | Dialog.No
+        onAccepted: root.saveTo(root._pendingPath)
+        onClosed: root._pendingPath = ""
+    }
+
+    // Only phones and tablets name their files in the application.
+    Loader {
+        id: saveNameDialog
+
+        function open() {
+            active = true
+            item.open()
+        }
+
+        active: false
+        sourceComponent: DialogInputText {
+            objectName: "saveNameDialog"
+            title: qsTr("Save settings to file")
+            description: qsTr("File will be stored in the settings files library")
+            placeholderText: qsTr("Name")
+            width: Math.min(Math.max(VStyle.windowWidth - 20, 280), 400)
+            onAccepted: root.saveWithName(text)
+        }
+    }
+
+    // Made when first needed: a file dialog is a window of its own.
+    Loader {
+        id: fileDialogLoader
+
+        property int mode: FileDialog.OpenFile
+
+        function openFor(fileMode) {
+            mode = fileMode
+            active = true
+            item.fileMode = fileMode
+            item.currentFolder = fileMode === FileDialog.SaveFile
+                    ? Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation) : ""
+            item.open()
+        }
+
+        active: false
+        sourceComponent: FileDialog {
+            nameFilters: ["TamseloConnect settings file (*.vozo)"]
+            onAccepted: {
+                var chosen = String(selectedFile)
+                if (fileMode === FileDialog.SaveFile)
+                    root.saveTo(root.withExtension(chosen))
+                else
+                    SettingsManager.loadSettings(root.bindPrefix, chosen)
+            }
+        }
+    }
+}

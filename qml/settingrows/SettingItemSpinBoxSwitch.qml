@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// A numeric setting that can be switched off: by a special value of the
+// setting itself, by a separate enable item, or by the setting having no
+// value. The row shows the value or `disabledText`.
+SettingItem {
+    id: root
+
+    property ZUdiItem enableItem: item
+    property alias dialogDescription: dialog.description
+    property alias unit: dialog.unit
+    property alias decimals: dialog.decimals
+    property alias realFrom: dialog.realFrom
+    property alias realTo: dialog.realTo
+    property alias realStepSize: dialog.realStepSize
+    property alias from: dialog.realFrom
+    property alias to: dialog.realTo
+    property alias stepSize: dialog.stepSize
+    property alias tempValue: dialog.value
+    property alias tempRealValue: dialog.realValue
+    property alias switchText: dialog.switchText
+    property alias disabledValue: dialog.disabledValue
+    property alias enabledValue: dialog.enabledValue
+    property alias defaultValue: dialog.defaultValue
+    property alias disabledByValue: dialog.disabledByValue
+    property alias setDefaultValueOnEnable: dialog.setDefaultValueOnEnable
+    property alias allowedToToggle: dialog.allowedToToggle
+    property bool disabledByInvalid: false
+    property string disabledText: qsTr("Disabled")
+    property string valueText: "%1%2"
+    readonly property alias dialog: dialog
+
+    signal accepted(bool isEnabled)
+
+    function getValueConversion(val) {
+        return val
+    }
+
+    function setValueConversion(val) {
+        return val
+    }
+
+    function isEnabled() {
+        if (!item)
+            return false
+        if (disabledByInvalid)
+            return item.valid
+        return getValueConversion(item.value) !== disabledValue
+    }
+
+    function currentValue() {
+        if (item && item.valid)
+            return getValueConversion(item.value)
+        return disabledByInvalid ? defaultValue : realFrom
+    }
+
+    function _shownText() {
+        if (!isEnabled())
+            return disabledText
+        if (!item || !item.valid)
+            return ""
+        return Utils.fillPattern(valueText, Utils.fixed(getValueConversion(item.value), decimals), unit)
+    }
+
+    onClicked: {
+        var v = currentValue()
+        // Two writes, so that the spin box shows v even when it held it.
+        dialog.realValue = v + 1
+        dialog.realValue = v
+        dialog.open()
+    }
+
+    VLabel {
+        objectName: "valueLabel"
+        text: root._shownText()
+        textFormat: Text.PlainText
+        color: root.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
+    }
+
+    SpinBoxSwitchDialog {
+        id: dialog
+
+        objectName: "dialog"
+        title: root.name
+
+        onVisibleChanged: {
+            if (!visible)
+                return
+            isEnabled = root.isEnabled()
+            realValue = root.currentValue()
+        }
+        onAccepted: {
+            var on = isEnabled
+            if (root.disabledByInvalid) {
+                root.item.setValue(on ? root.setValueConversion(realValue) : undefined)
+            } else {
+                // Without a value the number in the dialog is only the range's
+                // lower end: nothing the device said, so nothing to write.
+                if (!root.item.valid)
+                    return
+                if (!disabledByValue)
+                    root.enableItem.setValue(on ? enabledValue : disabledValue)
+                root.item.setValue(root.setValueConversion(realValue))
+            }
+            root.accepted(on)
+        }
+    }
+}

@@ -1,0 +1,178 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// The settings tool bar: which menu entries it offers and when, the names
+// it gives settings files, and what it tells the user about the settings
+// manager's answers, failures included.
+TestCase {
+    id: testCase
+    name: "SettingsToolBar"
+    width: 480
+    height: 640
+    when: windowShown
+
+    readonly property Item host: parent
+    property bool isDemoProduct: false
+    property var product: ({ family: "Alpha", model: "X 12/30" })
+
+    Component {
+        id: toolBarComponent
+        Rectangle {
+            property alias bar: bar
+            width: 480
+            height: 56
+            ToolBarActionsSettingsMain {
+                id: bar
+                bindPrefix: "com.test.toolbar"
+            }
+        }
+    }
+
+    function initTestCase() {
+        VStyle.windowWidth = width
+        VStyle.windowHeight = height
+    }
+
+    function makeBar(props) {
+        var holder = createTemporaryObject(toolBarComponent, host)
+        for (var key in props)
+            holder.bar[key] = props[key]
+        return holder.bar
+    }
+
+    function entry(bar, name) {
+        for (var i = 0; i < bar.menu.count; ++i) {
+            if (bar.menu.itemAt(i).objectName === name)
+                return bar.menu.itemAt(i)
+        }
+        return null
+    }
+
+    function test_fileNames_data() {
+        return [
+            { tag: "plain", name: "boat", safe: true },
+            { tag: "blank inside", name: "my boat 2", safe: true },
+            { tag: "slash", name: "../boat", safe: false },
+            { tag: "sub folder", name: "a/b", safe: false },
+            { tag: "backslash", name: "a\\b", safe: false },
+            { tag: "dots inside", name: "a..b", safe: false },
+            { tag: "leading dot", name: ".hidden", safe: false },
+            { tag: "control character", name: "a\u0007b", safe: false },
+            { tag: "line break", name: "a\nb", safe: false },
+            { tag: "only blanks", name: "   ", safe: false },
+            { tag: "empty", name: "", safe: false },
+        ]
+    }
+
+    function test_fileNames(data) {
+        var bar = makeBar({})
+        compare(bar.isSafeFileName(data.name), data.safe)
+    }
+
+    function test_extension_data() {
+        return [
+            { tag: "added", path: "file:///tmp/boat", expected: "file:///tmp/boat.vozo" },
+            { tag: "kept", path: "/tmp/boat.vozo", expected: "/tmp/boat.vozo" },
+            { tag: "capitals kept", path: "/tmp/boat.VOZO", expected: "/tmp/boat.VOZO" },
+        ]
+    }
+
+    function test_extension(data) {
+        compare(makeBar({}).withExtension(data.path), data.expected)
+    }
+
+    function test_shareFileName() {
+        compare(makeBar({}).shareFileName(), "AlphaX_12_30.vozo")
+    }
+
+    function test_menuEntries_data() {
+        return [
+            { tag: "nothing", files: false, reset: false, info: false, more: false, shown: [] },
+            { tag: "only info", files: false, reset: false, info: true, more: true, shown: ["productInfoEntry"] },
+            { tag: "all on desktop", files: true, reset: true, info: true, more: true,
+                shown: ["importEntry", "saveEntry", "productInfoEntry", "resetEntry"] },
+            { tag: "demo", files: true, reset: true, info: true, more: true, demo: true,
+                shown: ["saveEntry", "productInfoEntry", "resetEntry"] },
+        ]
+    }
+
+    function test_menuEntries(data) {
+        isDemoProduct = data.demo === true
+        var bar = makeBar({ hasSettingsFiles: data.files, hasResetFuntion: data.reset, hasProductInfo: data.info })
+        compare(findChild(bar, "moreButton").visible, data.more)
+        var shown = []
+        for (var name of ["importEntry", "saveEntry", "shareEntry", "productInfoEntry", "resetEntry"]) {
+            if (entry(bar, name).shown)
+                shown.push(name)
+        }
+        compare(shown, data.shown)
+        // A demo's settings count as fetched; its reset stays off.
+        if (data.demo) {
+            verify(entry(bar, "saveEntry").enabled)
+            verify(!entry(bar, "resetEntry").enabled)
+            compare(entry(bar, "resetEntry").opacity, 0.3)
+        }
+        isDemoProduct = false
+    }
+
+    function test_lockedImportDoesNothing() {
+        var bar = makeBar({ hasSettingsFiles: true, settingsFetched: true, hasSettingsLock: true,
+                              settingsLockEnabletButLocked: true })
+        compare(bar.settingsLockStatus, 2)
+        verify(entry(bar, "importEntry").enabled)
+        compare(entry(bar, "importEntry").opacity, 0.3)
+        bar.importSettings()
+        verify(!bar.messageDialog.visible)
+    }
+
+    function test_managerMessages_data() {
+        return [
+            { tag: "no definition", signal: "error", arg: 8, shown: false },
+            { tag: "invalid file", signal: "error", arg: 2, shown: true,
+                text: "Error loading file:<br><br>" + SettingsManager.errorDescription(2) },
+        ]
+    }
+
+    function test_managerMessages(data) {
+        var bar = makeBar({})
+        SettingsManager[data.signal](data.arg)
+        compare(bar.messageDialog.visible, data.shown)
+        if (data.shown) {
+            compare(bar.messageDialog.text, data.text)
+            bar.messageDialog.close()
+        }
+    }
+
+    function test_silencedConnections() {
+        var bar = makeBar({ disableToolBarSettingsManagerConnections: true })
+        SettingsManager.error(2)
+        verify(!bar.messageDialog.visible)
+    }
+
+    function test_missingSettingsNamesAreText() {
+        compare(makeBar({}).missingSettingsText(["<b>Float</b>", "Tail"]),
+                "File created for a product running an older firmware version which doesn't support the following settings. Check it before applying the changes.<br><br> - &lt;b&gt;Float&lt;/b&gt;<br> - Tail")
+    }
+
+    // The manager says nothing when it cannot write: the bar says it.
+    function test_failedSaveIsReported() {
+        var bar = makeBar({})
+        bar.sharing = true
+        verify(!bar.saveTo("/nonexistent-folder/boat.vozo"))
+        verify(!bar.sharing)
+        verify(bar.messageDialog.visible)
+        verify(bar.messageDialog.text.indexOf("could not be saved") !== -1)
+        bar.messageDialog.close()
+    }
+
+    function test_unsafeNameSavesNothing() {
+        var bar = makeBar({})
+        bar.saveWithName("../../etc/boat")
+        verify(bar.messageDialog.visible)
+        verify(bar.messageDialog.text.indexOf("may not contain") !== -1)
+        verify(!bar.replaceDialog.visible)
+        bar.messageDialog.close()
+    }
+}

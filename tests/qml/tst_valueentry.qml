@@ -1,0 +1,1014 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// The value-entry controls and the rows built on them: spin-box text in the
+// user's notation, the switch, slider, tumbler, calendar and colour dialogs,
+// and what each row writes on OK. Runs under several locales and time zones;
+// expectations that depend on them are computed from the locale in force.
+TestCase {
+    id: testCase
+    name: "ValueEntry"
+    width: 480
+    height: 800
+    when: windowShown
+
+    readonly property Item host: parent
+    readonly property bool commaLocale: Qt.locale().decimalPoint === ","
+    // Every write of the recording items, in order: [tag, value].
+    property var writes: []
+
+    function initTestCase() {
+        // The dialogs size themselves to the main window, as the window sets it.
+        VStyle.windowWidth = testCase.width
+        VStyle.windowHeight = testCase.height
+    }
+
+    function init() {
+        writes = []
+    }
+
+    // An unbound item that notes every write, so the order across items shows.
+    Component {
+        id: recordingItem
+        ZUdiItem {
+            property string tag: ""
+            function setValue(v) {
+                testCase.writes = testCase.writes.concat([[tag, v]])
+                value = v
+            }
+        }
+    }
+
+    Component {
+        id: spinBoxComponent
+        VSpinBox {
+            editable: true
+            width: 200
+        }
+    }
+
+    Component {
+        id: spinRowComponent
+        SettingItemSpinBox {
+            width: 400
+        }
+    }
+
+    Component {
+        id: switchRowComponent
+        SettingItemSpinBoxSwitch {
+            width: 400
+        }
+    }
+
+    // The low-temperature cut-off: the switch has an item of its own.
+    Component {
+        id: enableItemRowComponent
+        SettingItemSpinBoxSwitch {
+            width: 400
+            function isEnabled() {
+                return enableItem !== null && enableItem.value !== undefined
+                        && enableItem.value !== disabledValue
+            }
+        }
+    }
+
+    // A charge-phase time the device keeps in hours.
+    Component {
+        id: hoursTimerRowComponent
+        SettingItemTimer {
+            width: 400
+            function getValueConversion(val) {
+                return Math.round(val * 100) / 100 * 60
+            }
+            function setValueConversion(val) {
+                return val / 60
+            }
+        }
+    }
+
+    Component {
+        id: sliderRowComponent
+        SettingItemSlider {
+            width: 400
+        }
+    }
+
+    Component {
+        id: timeRowComponent
+        SettingItemTimePicker {
+            width: 400
+        }
+    }
+
+    Component {
+        id: timerRowComponent
+        SettingItemTimer {
+            width: 400
+        }
+    }
+
+    Component {
+        id: timerSecondsRowComponent
+        SettingItemTimerSeconds {
+            width: 400
+        }
+    }
+
+    Component {
+        id: tumblersComponent
+        TimeTumblers {
+            width: 300
+            height: 200
+        }
+    }
+
+    Component {
+        id: datePickerComponent
+        VDatePicker {
+            width: 320
+            height: 320
+        }
+    }
+
+    Component {
+        id: dateDialogComponent
+        VDatePickerDialog {}
+    }
+
+    Component {
+        id: colorDialogComponent
+        VColorDialog {}
+    }
+
+    Component {
+        id: alarmRowComponent
+        SettingItemAlarmRangeSlider {
+            width: 400
+        }
+    }
+
+    Component {
+        id: radioDialogRowComponent
+        SettingItemRadioButtonDialog {
+            width: 400
+            values: ListModel {
+                ListElement { text: "Alarm relay"; value: 0 }
+                ListElement { text: "Alternator"; value: 1 }
+                ListElement { text: "Indicator light"; value: 2 }
+            }
+        }
+    }
+
+    Component {
+        id: comboRowComponent
+        SettingItemComboBox {
+            width: 400
+            values: ListModel {
+                ListElement { text: "Open"; value: 0 }
+                ListElement { text: "Closed"; value: 1 }
+            }
+        }
+    }
+
+    Component {
+        id: radioRowComponent
+        SettingItemRadioButton {
+            width: 400
+        }
+    }
+
+    Component {
+        id: dialComponent
+        VDial {}
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
+    function makeItem(value, tag) {
+        var props = { tag: tag || "" }
+        var it = createTemporaryObject(recordingItem, testCase, props)
+        if (value !== undefined) {
+            it.value = value
+            it.valid = true
+        }
+        return it
+    }
+
+    // Replaces the field's text the way typing over a selection does.
+    function typeInto(spin, text) {
+        var field = spin.textInput
+        field.forceActiveFocus()
+        // A first focus may still select all once the event loop turns.
+        wait(0)
+        field.selectAll()
+        if (text === "")
+            keyClick(Qt.Key_Backspace)
+        typeText(text)
+    }
+
+    function typeText(text) {
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    function localized(text) {
+        if (!commaLocale)
+            return text
+        return text.replace(/,/g, "\u0001").replace(/\./g, ",").replace(/\u0001/g, ".")
+    }
+
+    function openDialog(row) {
+        mouseClick(row)
+        tryCompare(row.dialog, "opened", true)
+    }
+
+    function pressOk(dialog) {
+        var ok = dialog.standardButton(Dialog.Ok)
+        verify(ok.enabled)
+        mouseClick(ok)
+        tryCompare(dialog, "visible", false)
+    }
+
+    // --- Spin box -------------------------------------------------------
+
+    function test_spinBoxText_data() {
+        return [
+            { tag: "voltage", decimals: 2, unit: "V", real: 14.4, to: 100, text: "14.40V", value: 1440 },
+            { tag: "grouped", decimals: 2, unit: "V", real: 3456.7, to: 10000, text: "3,456.70V", value: 345670 },
+            { tag: "whole", decimals: 0, unit: "W", real: 65535, to: 100000, text: "65,535W", value: 65535 },
+            { tag: "rounded up", decimals: 2, unit: "V", real: 14.456, to: 100, text: "14.46V", value: 1446 },
+            { tag: "days", decimals: 0, unit: " days", real: 3, to: 30, text: "3 days", value: 3 },
+        ]
+    }
+
+    function test_spinBoxText(data) {
+        var spin = createTemporaryObject(spinBoxComponent, host, {
+                                             decimals: data.decimals, unit: data.unit, realTo: data.to })
+        spin.realValue = data.real
+        compare(spin.value, data.value)
+        compare(spin.textInput.text, localized(data.text))
+    }
+
+    function test_spinBoxReadsText_data() {
+        return [
+            { tag: "comma", decimals: 2, typed: "13,8", value: 1380 },
+            { tag: "unit", decimals: 2, typed: "13.8V", value: 1380 },
+            { tag: "unit after blank", decimals: 2, typed: "13.8 V", value: 1380 },
+            { tag: "blanks round", decimals: 2, typed: "  13.80V  ", value: 1380 },
+            { tag: "dot groups", decimals: 1, typed: "3.456,7", value: 34567 },
+            { tag: "comma groups", decimals: 1, typed: "3,456.7", value: 34567 },
+            { tag: "blank groups", decimals: 1, typed: "3 456,7", value: 34567 },
+            { tag: "apostrophe groups", decimals: 1, typed: "3'456.7", value: 34567 },
+            { tag: "minus sign", decimals: 1, typed: "\u22123,5", value: -35 },
+            { tag: "whole 2.5", decimals: 0, typed: "2.5", value: 25 },
+            { tag: "whole 1,500", decimals: 0, typed: "1,500", value: 1500 },
+            { tag: "whole 1.500.000", decimals: 0, typed: "1.500.000", value: 1500000 },
+            { tag: "wrong case unit", decimals: 2, typed: "15v", value: NaN },
+            { tag: "empty", decimals: 2, typed: "", value: NaN },
+            { tag: "two hyphens", decimals: 2, typed: "--", value: NaN },
+            { tag: "word", decimals: 2, typed: "volt", value: NaN },
+            // The base control takes an int: far beyond the range it would
+            // wrap round to a negative number and land on the lower bound.
+            { tag: "far above digits", decimals: 0, typed: "3000000000", value: 100000, to: 100000 },
+        ]
+    }
+
+    function test_spinBoxReadsText(data) {
+        var spin = createTemporaryObject(spinBoxComponent, host, {
+                                             decimals: data.decimals, unit: "V",
+                                             realFrom: -10000, realTo: data.to !== undefined ? data.to : 2000000 })
+        spin.textInput.text = data.typed
+        compare(spin.checkValidInputValue(), !isNaN(data.value))
+        var v = spin.valueFromText(data.typed, spin.locale)
+        if (isNaN(data.value))
+            verify(isNaN(v))
+        else
+            compare(v, data.value)
+    }
+
+    function test_spinBoxBoundsAndStep_data() {
+        return [
+            { tag: "validator", from: 8, to: 17.5, step: 0.01, bottom: 800, top: 1750, stepSize: 1 },
+            { tag: "reversed", from: 17.5, to: 8, step: 0.01, bottom: 800, top: 1750, stepSize: 1 },
+            { tag: "step below half a unit", from: 0, to: 10, step: 0.004, bottom: 0, top: 1000, stepSize: 0 },
+        ]
+    }
+
+    function test_spinBoxBoundsAndStep(data) {
+        var spin = createTemporaryObject(spinBoxComponent, host, {
+                                             decimals: 2, realFrom: data.from, realTo: data.to,
+                                             realStepSize: data.step })
+        compare(spin.validator.bottom, data.bottom)
+        compare(spin.validator.top, data.top)
+        compare(spin.stepSize, data.stepSize)
+    }
+
+    function test_spinBoxEnterCommitsLimitedValue() {
+        var spin = createTemporaryObject(spinBoxComponent, host, {
+                                             decimals: 2, unit: "V", realFrom: 8, realTo: 17.5,
+                                             realStepSize: 0.01 })
+        spin.realValue = 14.4
+        typeInto(spin, "20")
+        keyClick(Qt.Key_Return)
+        compare(spin.realValue, 17.5)
+        verify(!spin.textInput.activeFocus)
+        compare(spin.textInput.text, localized("17.50V"))
+        spin.up.pressed = true
+        spin.up.pressed = false
+        spin.increase()
+        compare(spin.realValue, 17.5)
+        spin.decrease()
+        compare(spin.realValue, 17.49)
+    }
+
+    function test_spinBoxTypingReportsTempValueAndRed() {
+        var spin = createTemporaryObject(spinBoxComponent, host, { realFrom: 1, realTo: 30 })
+        spin.realValue = 15
+        var changes = createTemporaryObject(signalSpy, testCase, { target: spin, signalName: "inputTextChanged" })
+        typeInto(spin, "0")
+        compare(changes.count, 1)
+        // Not yet limited: the date dialog follows the number as typed.
+        compare(changes.signalArguments[0][1], 0)
+        compare(spin.value, 15)
+        keyClick(Qt.Key_A)
+        verify(!spin.validInputValue)
+        compare(spin.textInput.color, Qt.color("red"))
+        compare(changes.count, 1)
+        // Return with no number only ends editing: the value shows again.
+        keyClick(Qt.Key_Return)
+        compare(spin.value, 15)
+        compare(spin.textInput.text, "15")
+        verify(spin.validInputValue)
+    }
+
+    function test_spinBoxFirstTapSelectsAll() {
+        var spin = createTemporaryObject(spinBoxComponent, host, { decimals: 1, unit: "A" })
+        spin.realValue = 12.5
+        spin.onShowSetup()
+        verify(spin.selectTextOnFirstTap)
+        verify(!spin.textInput.activeFocus)
+        mouseClick(spin.textInput)
+        verify(spin.textInput.activeFocus)
+        tryCompare(spin.textInput, "selectedText", spin.textInput.text)
+        verify(!spin.selectTextOnFirstTap)
+        // The next focus without the flag selects nothing.
+        spin.focusPoint.forceActiveFocus()
+        mouseClick(spin.textInput)
+        wait(0)
+        compare(spin.textInput.selectedText, "")
+    }
+
+    function test_spinBoxAutoFocus() {
+        if (!VStyle.isDesktop)
+            skip("automatic focus is for keyboards")
+        var spin = createTemporaryObject(spinBoxComponent, host, { autoFocus: true, visible: false })
+        spin.visible = true
+        verify(spin.textInput.activeFocus)
+        spin.visible = false
+        verify(spin.focusPoint.activeFocus)
+    }
+
+    // --- Spin-box row ---------------------------------------------------
+
+    function test_spinRowShownText_data() {
+        return [
+            { tag: "voltage", value: 14.4, decimals: 2, unit: "V", expected: "14.40V" },
+            { tag: "invalid", decimals: 2, unit: "V", expected: "--" },
+            { tag: "invalid text", decimals: 2, unit: "V", invalidText: "No limit set", expected: "No limit set" },
+            { tag: "pattern", value: 3, decimals: 0, unit: " days", valueText: "Every %1%2", expected: "Every 3 days" },
+            { tag: "no markers", value: 1, decimals: 0, unit: " days", valueText: "Every day", expected: "Every day" },
+        ]
+    }
+
+    function test_spinRowShownText(data) {
+        var props = { item: makeItem(data.value), decimals: data.decimals, unit: data.unit }
+        if (data.invalidText !== undefined)
+            props.invalidText = data.invalidText
+        if (data.valueText !== undefined)
+            props.valueText = data.valueText
+        var row = createTemporaryObject(spinRowComponent, host, props)
+        compare(findChild(row, "valueLabel").text, data.expected)
+    }
+
+    function test_spinRowTypedCommaWritesOnce() {
+        var item = makeItem(14.4, "abs")
+        var row = createTemporaryObject(spinRowComponent, host, {
+                                            item: item, decimals: 2, unit: "V", realFrom: 8, realTo: 17.5,
+                                            realStepSize: 0.01 })
+        var opened = createTemporaryObject(signalSpy, testCase, { target: row, signalName: "dialogOpened" })
+        openDialog(row)
+        compare(opened.count, 1)
+        var spin = row.dialog.spinBox
+        compare(spin.textInput.text, localized("14.40V"))
+        typeInto(spin, "14,55")
+        pressOk(row.dialog)
+        compare(writes, [["abs", 14.55]])
+        compare(findChild(row, "valueLabel").text, "14.55V")
+
+        // A word blocks OK; Cancel writes nothing.
+        openDialog(row)
+        typeInto(spin, "high")
+        verify(!row.dialog.standardButton(Dialog.Ok).enabled)
+        mouseClick(row.dialog.standardButton(Dialog.Cancel))
+        tryCompare(row.dialog, "visible", false)
+        compare(writes.length, 1)
+    }
+
+    function test_spinRowWritesNothingWithoutValue() {
+        var item = makeItem(undefined, "x")
+        var row = createTemporaryObject(spinRowComponent, host, { item: item })
+        openDialog(row)
+        pressOk(row.dialog)
+        compare(writes, [])
+    }
+
+    // --- Spin-box row with switch ----------------------------------------
+
+    function test_switchRowFloatVoltage_data() {
+        return [
+            { tag: "off, turn on", value: 0, shown: "Disabled", opensOn: false, toggle: true,
+                field: "13.80V", written: [["float", 13.8]] },
+            { tag: "on, turn off", value: 13.5, shown: "13.50V", opensOn: true, toggle: true,
+                written: [["float", 0]] },
+            { tag: "on, keep", value: 13.5, shown: "13.50V", opensOn: true, toggle: false,
+                written: [["float", 13.5]] },
+        ]
+    }
+
+    function test_switchRowFloatVoltage(data) {
+        var row = createTemporaryObject(switchRowComponent, host, {
+                                            item: makeItem(data.value, "float"),
+                                            switchText: "Float enabled", disabledValue: 0, defaultValue: 13.8,
+                                            realFrom: 0, realTo: 17.5, decimals: 2, unit: "V" })
+        compare(findChild(row, "valueLabel").text, data.shown)
+        openDialog(row)
+        compare(row.dialog.isEnabled, data.opensOn)
+        compare(row.dialog.spinBox.visible, data.opensOn)
+        if (data.toggle)
+            mouseClick(row.dialog.switchControl)
+        if (data.field !== undefined)
+            compare(row.dialog.spinBox.textInput.text, localized(data.field))
+        pressOk(row.dialog)
+        compare(writes, data.written)
+    }
+
+    function test_switchRowSeparateEnableItem() {
+        var level = makeItem(3, "level")
+        var current = makeItem(0xFFFF, "current")
+        var row = createTemporaryObject(enableItemRowComponent, host, {
+                                            item: level, enableItem: current, disabledByValue: false,
+                                            enabledValue: 0, disabledValue: 0xFFFF, defaultValue: 5,
+                                            realFrom: -10, realTo: 10, decimals: 1, unit: "°C" })
+        compare(findChild(row, "valueLabel").text, "Disabled")
+        openDialog(row)
+        verify(!row.dialog.isEnabled)
+        mouseClick(row.dialog.switchControl)
+        compare(row.dialog.realValue, 3)
+        pressOk(row.dialog)
+        compare(writes, [["current", 0], ["level", 3]])
+    }
+
+    function test_switchRowOffByInvalidity() {
+        var row = createTemporaryObject(switchRowComponent, host, {
+                                            item: makeItem(undefined, "rpm"), disabledByInvalid: true,
+                                            defaultValue: 400, realFrom: 0, realTo: 6000, realStepSize: 20,
+                                            unit: "RPM" })
+        compare(findChild(row, "valueLabel").text, "Disabled")
+        openDialog(row)
+        verify(!row.dialog.isEnabled)
+        mouseClick(row.dialog.switchControl)
+        compare(row.dialog.spinBox.textInput.text, localized("400RPM"))
+        pressOk(row.dialog)
+        compare(writes, [["rpm", 400]])
+        openDialog(row)
+        mouseClick(row.dialog.switchControl)
+        pressOk(row.dialog)
+        compare(writes, [["rpm", 400], ["rpm", undefined]])
+    }
+
+    function test_switchRowWritesNothingWithoutValue() {
+        var row = createTemporaryObject(switchRowComponent, host, { item: makeItem(undefined, "x") })
+        openDialog(row)
+        verify(row.dialog.isEnabled)
+        pressOk(row.dialog)
+        compare(writes, [])
+    }
+
+    // --- Slider row -------------------------------------------------------
+
+    function test_sliderRow_data() {
+        return [
+            { tag: "in range", value: 3, from: 1, to: 5, shown: "3", written: 3 },
+            { tag: "above range", value: 9, from: 1, to: 5, shown: "9", written: 5 },
+        ]
+    }
+
+    function test_sliderRow(data) {
+        var row = createTemporaryObject(sliderRowComponent, host, {
+                                            item: makeItem(data.value, "s"), from: data.from, to: data.to })
+        compare(findChild(row, "valueLabel").text, data.shown)
+        openDialog(row)
+        compare(findChild(row.dialog.contentItem, "fromLabel").text, String(data.from))
+        compare(findChild(row.dialog.contentItem, "toLabel").text, String(data.to))
+        pressOk(row.dialog)
+        compare(writes, [["s", data.written]])
+    }
+
+    function test_sliderFormatter() {
+        var row = createTemporaryObject(sliderRowComponent, host, { item: makeItem(50), unit: "%" })
+        compare(row.dialog._format(50), "50 %")
+        row.valueFormatter = function (v) { return "level " + v }
+        compare(findChild(row.dialog.contentItem, "toLabel").text, "level 100")
+        compare(findChild(row, "valueLabel").text, "50%")
+    }
+
+    // --- Tumblers ---------------------------------------------------------
+
+    function test_tumblerLists_data() {
+        return [
+            { tag: "default limits", min: 0, max: 1440, firstHour: 0, lastHour: 24, hour: 24, minutes: [0, 0] },
+            { tag: "day ends 23:59", min: 0, max: 1439, firstHour: 0, lastHour: 23, hour: 23, minutes: [0, 59] },
+            { tag: "starts 01:30, first hour", min: 90, max: 1440, firstHour: 1, lastHour: 24, hour: 1,
+                minutes: [30, 59] },
+            { tag: "starts 01:30, middle hour", min: 90, max: 1440, firstHour: 1, lastHour: 24, hour: 2,
+                minutes: [0, 59] },
+            { tag: "time zone", min: -1440, max: 1440, firstHour: -24, lastHour: 24, hour: -24, minutes: [0, 59] },
+            { tag: "time zone last", min: -1440, max: 1440, firstHour: -24, lastHour: 24, hour: 24, minutes: [0, 0] },
+            { tag: "relay 500", min: 0, max: 500, firstHour: 0, lastHour: 8, hour: 8, minutes: [0, 20] },
+            // Seconds in minutes: the last minute of the limit offers no more
+            // seconds than the limit allows.
+            { tag: "seconds to one day", min: 1, max: 86400, firstHour: 0, lastHour: 1440, hour: 1440,
+                minutes: [0, 0] },
+            { tag: "seconds from one", min: 1, max: 86400, firstHour: 0, lastHour: 1440, hour: 0,
+                minutes: [1, 59] },
+        ]
+    }
+
+    function test_tumblerLists(data) {
+        var t = createTemporaryObject(tumblersComponent, host, { minimumTime: data.min, maximumTime: data.max })
+        compare(t.hoursModel[0], data.firstHour)
+        compare(t.hoursModel[t.hoursModel.length - 1], data.lastHour)
+        compare(t.hoursModel.length, data.lastHour - data.firstHour + 1)
+        t.setTime(data.hour, 0)
+        compare(t.theHour, data.hour)
+        compare(t.minutesModel[0], data.minutes[0])
+        compare(t.minutesModel[t.minutesModel.length - 1], data.minutes[1])
+    }
+
+    function test_tumblerTextsAndWheel() {
+        var t = createTemporaryObject(tumblersComponent, host, { minimumTime: -1440, maximumTime: 1440,
+                                          isTimeZone: true })
+        compare([t._hourText(-3), t._hourText(0), t._hourText(5)], ["-3", "0", "+5"])
+        // A preset outside the lists selects the first entries.
+        t.setTime(30, 75)
+        compare(t.theHour, -24)
+        compare(t.theMinutes, 0)
+        t.setTime(24, 0)
+        t._wheel(t.hourTumbler, { angleDelta: Qt.point(0, 120) })
+        compare(t.theHour, -24)
+        t._wheel(t.minuteTumbler, { angleDelta: Qt.point(0, -120) })
+        compare(t.theMinutes, 59)
+    }
+
+    function test_timePickerRow() {
+        var row = createTemporaryObject(timeRowComponent, host, { item: makeItem(1), maxtime: 1439,
+                                            itemHour: 7, itemMinute: 5 })
+        openDialog(row)
+        tryCompare(row.dialog, "theHour", 7)
+        compare(row.dialog.theMinutes, 5)
+        compare(findChild(row, "valueLabel").text, "07:05")
+        pressOk(row.dialog)
+        compare(row.item.value, [7, 5])
+    }
+
+    function test_timeZoneOffset_data() {
+        return [
+            { tag: "east", text: "+05:30", ok: true, hour: 5, minute: 30 },
+            { tag: "west", text: "-03:00", ok: true, hour: -3, minute: 0 },
+            { tag: "no sign", text: "00:45", ok: true, hour: 0, minute: 45 },
+            { tag: "empty", text: "", ok: false },
+            { tag: "undefined", text: undefined, ok: false },
+            { tag: "one digit", text: "+5:30", ok: false },
+            { tag: "minutes too big", text: "+05:75", ok: false },
+            { tag: "beyond a day", text: "+25:00", ok: false },
+            { tag: "garbage", text: "+0a:00", ok: false },
+        ]
+    }
+
+    function test_timeZoneOffset(data) {
+        var row = createTemporaryObject(timeRowComponent, host, { itemHour: 11, itemMinute: 11, isTz: true })
+        compare(row.presetFromOffset(data.text), data.ok)
+        compare(row.itemHour, data.ok ? data.hour : 11)
+        compare(row.itemMinute, data.ok ? data.minute : 11)
+        if (data.ok)
+            compare(row.offsetText(data.hour, data.minute), data.text)
+    }
+
+    function test_timerRow_data() {
+        return [
+            { tag: "hours stored", value: 1.33, hours: true, shown: "1h 20m", hour: 1, minute: 20,
+                written: 80 / 60 },
+            { tag: "bulk off", value: 0, disabledValue: 0, defaultValue: 600, shown: "Disabled", toggle: true,
+                hour: 10, minute: 0, written: 600 },
+            { tag: "minutes", value: 45, shown: "45m", hour: 0, minute: 45, written: 45 },
+        ]
+    }
+
+    function test_timerRow(data) {
+        var props = { item: makeItem(data.value, "t") }
+        if (data.disabledValue !== undefined) {
+            props.disabledValue = data.disabledValue
+            props.defaultValue = data.defaultValue
+        }
+        var row = createTemporaryObject(data.hours ? hoursTimerRowComponent : timerRowComponent, host, props)
+        compare(findChild(row, "valueLabel").text, data.shown)
+        openDialog(row)
+        wait(50)
+        if (data.toggle)
+            mouseClick(row.dialog.switchControl)
+        compare(row.dialog.tumblers.theHour, data.hour)
+        compare(row.dialog.tumblers.theMinutes, data.minute)
+        pressOk(row.dialog)
+        compare(row.item.value, data.written)
+    }
+
+    function test_timerSecondsRow() {
+        var row = createTemporaryObject(timerSecondsRowComponent, host, { item: makeItem(119),
+                                            minimumTime: 1, maximumTime: 86400 })
+        compare(findChild(row, "valueLabel").text, "1m 59s")
+        openDialog(row)
+        tryCompare(row.dialog.tumblers, "theMinutes", 59)
+        compare(row.dialog.tumblers.theHour, 1)
+        pressOk(row.dialog)
+        compare(row.item.value, 119)
+    }
+
+    // --- Calendar ---------------------------------------------------------
+
+    function test_monthGrid_data() {
+        return [
+            { tag: "June 2025", year: 2025, month: 5, cells: 35, first: 1, last: 5, leading: 0, days: 30 },
+            { tag: "February 2026", year: 2026, month: 1, cells: 28, first: 1, last: 28, leading: 0, days: 28 },
+            { tag: "August 2025", year: 2025, month: 7, cells: 42, first: 27, last: 6, leading: 5, days: 31 },
+            { tag: "February 2024", year: 2024, month: 1, cells: 35, first: 28, last: 2, leading: 4, days: 29 },
+            { tag: "December 2025", year: 2025, month: 11, cells: 35, first: 30, last: 3, leading: 1, days: 31 },
+        ]
+    }
+
+    function test_monthGrid(data) {
+        var picker = createTemporaryObject(datePickerComponent, host, { year: data.year, month: data.month })
+        var cells = picker.generateDates()
+        compare(cells.length, data.cells)
+        compare(cells[0].day, data.first)
+        compare(cells[cells.length - 1].day, data.last)
+        var current = cells.filter(function (c) { return c.current })
+        compare(current.length, data.days)
+        compare(cells.indexOf(current[0]), data.leading)
+        // Every cell is a local midnight of its own day.
+        for (var c of cells) {
+            compare(c.date.getHours(), 0)
+            compare(c.date.getDate(), c.day)
+        }
+    }
+
+    function test_paging_data() {
+        return [
+            { tag: "next after December", year: 2025, month: 11, next: true, toYear: 2026, toMonth: 0 },
+            { tag: "previous before January", year: 2026, month: 0, next: false, toYear: 2025, toMonth: 11 },
+        ]
+    }
+
+    function test_paging(data) {
+        var picker = createTemporaryObject(datePickerComponent, host, {
+                                               year: data.year, month: data.month,
+                                               fromDate: new Date(2020, 0, 1), toDate: new Date(2030, 0, 1) })
+        if (data.next)
+            picker.showNextMonth()
+        else
+            picker.showPreviousMonth()
+        compare(picker.year, data.toYear)
+        compare(picker.month, data.toMonth)
+    }
+
+    function test_pagingLimits() {
+        var picker = createTemporaryObject(datePickerComponent, host, {
+                                               year: 2025, month: 2, fromDate: new Date(2025, 2, 10),
+                                               toDate: new Date(2025, 3, 2) })
+        verify(!picker.previousButton.enabled)
+        verify(picker.nextButton.enabled)
+        picker.showNextMonth()
+        verify(picker.previousButton.enabled)
+        verify(!picker.nextButton.enabled)
+        var cells = picker.generateDates()
+        var firstApril = cells.filter(function (c) { return c.current && c.day === 1 })[0]
+        var thirdApril = cells.filter(function (c) { return c.current && c.day === 3 })[0]
+        verify(picker._cellEnabled(firstApril))
+        verify(!picker._cellEnabled(thirdApril))
+    }
+
+    // The marker of today is the local day, whatever day UTC is on.
+    function test_todayIsTheLocalDay() {
+        var picker = createTemporaryObject(datePickerComponent, host)
+        var now = new Date()
+        var cells = picker.generateDates()
+        var marked = cells.filter(function (c) { return picker._cellColor(c) === "lightgrey" })
+        compare(marked.length, 1)
+        compare(marked[0].day, now.getDate())
+        verify(marked[0].current)
+    }
+
+    function test_rangePicking() {
+        var picker = createTemporaryObject(datePickerComponent, host, {
+                                               year: 2025, month: 5, toDate: new Date(2030, 0, 1) })
+        var ranges = createTemporaryObject(signalSpy, testCase, { target: picker, signalName: "dateRangeSelected" })
+        picker.pick(new Date(2025, 5, 10))
+        picker.pick(new Date(2025, 5, 5))
+        picker.pick(new Date(2025, 5, 8))
+        compare(ranges.count, 1)
+        compare(picker.startDate.getDate(), 5)
+        compare(picker.endDate.getDate(), 8)
+        verify(picker.isInSelectedRange(new Date(2025, 5, 6)))
+        compare(picker._cellColor({ current: true, date: new Date(2025, 5, 6) }), "#bbdefb")
+        picker.pick(new Date(2025, 5, 12))
+        compare(picker.startDate.getDate(), 12)
+        verify(!Utils.isValidDate(picker.endDate))
+        picker.pick(new Date(2025, 5, 12))
+        compare(ranges.count, 2)
+        compare(picker.endDate.getTime(), picker.startDate.getTime())
+    }
+
+    function test_dateDialogChoices() {
+        var dialog = createTemporaryObject(dateDialogComponent, host, { maxPastNDays: 30 })
+        compare(dialog.asPastNDays, 0)
+        verify(dialog.dateRangeRadioButton.checked)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var ok = dialog.standardButton(Dialog.Ok)
+        verify(!ok.enabled)
+        dialog.datePicker.pick(new Date(2025, 5, 5))
+        verify(!ok.enabled)
+        dialog.datePicker.pick(new Date(2025, 5, 8))
+        verify(ok.enabled)
+        mouseClick(dialog.pastDaysRadioButton)
+        compare(dialog.asPastNDays, 15)
+        verify(ok.enabled)
+        typeInto(dialog.pastDaysSpinBox, "0")
+        compare(dialog.asPastNDays, 0)
+        // The range picked before still counts.
+        verify(ok.enabled)
+        mouseClick(dialog.dateRangeRadioButton)
+        compare(dialog.asPastNDays, 0)
+        mouseClick(dialog.standardButton(Dialog.Cancel))
+        tryCompare(dialog, "visible", false)
+        verify(!Utils.isValidDate(dialog.startDate))
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        verify(!ok.enabled)
+        mouseClick(dialog.pastDaysRadioButton)
+        verify(ok.enabled)
+        typeInto(dialog.pastDaysSpinBox, "7")
+        verify(ok.enabled)
+        keyClick(Qt.Key_Return)
+        tryCompare(dialog, "visible", false)
+        compare(dialog.asPastNDays, 7)
+    }
+
+    // --- Colour -----------------------------------------------------------
+
+    function test_colourFields_data() {
+        return [
+            { tag: "orange", rgb: [255, 128, 0], hex: "#ff8000" },
+            { tag: "black", rgb: [0, 0, 0], hex: "#000000" },
+            { tag: "teal", rgb: [0, 128, 128], hex: "#008080" },
+            { tag: "grey", rgb: [127, 127, 127], hex: "#7f7f7f" },
+        ]
+    }
+
+    function test_colourFields(data) {
+        var dialog = createTemporaryObject(colorDialogComponent, host)
+        dialog.currentColor = Qt.rgba(data.rgb[0] / 255, data.rgb[1] / 255, data.rgb[2] / 255, 1)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        compare(findChild(dialog.contentItem, "rField").text, String(data.rgb[0]))
+        compare(findChild(dialog.contentItem, "gField").text, String(data.rgb[1]))
+        compare(findChild(dialog.contentItem, "bField").text, String(data.rgb[2]))
+        compare(dialog.colorField.text, data.hex)
+        // Setting the controls from the colour never writes the colour back.
+        pressOk(dialog)
+        compare([Math.round(dialog.currentColor.r * 255), Math.round(dialog.currentColor.g * 255),
+                 Math.round(dialog.currentColor.b * 255)], data.rgb)
+    }
+
+    function test_colourEdits() {
+        var dialog = createTemporaryObject(colorDialogComponent, host)
+        dialog.currentColor = Qt.rgba(0.5, 0, 0, 1)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        // A hue picked on the strip sets the lightness to a half.
+        mousePress(dialog.colorframe, 0, 75)
+        mouseRelease(dialog.colorframe, 0, 75)
+        compare(Math.round(dialog.currentColor.r * 255), 255)
+        fuzzyCompare(dialog.currentColor.hslLightness, 0.5, 0.01)
+        // The slider changes the saturation only.
+        var hue = dialog.currentColor.hslHue
+        dialog.saturationSlider.value = 0.5
+        fuzzyCompare(dialog.currentColor.hslSaturation, 0.5, 0.01)
+        fuzzyCompare(dialog.currentColor.hslHue, hue, 0.01)
+        fuzzyCompare(dialog.currentColor.hslLightness, 0.5, 0.01)
+        // A full code sets the colour; a partial one does not.
+        var field = dialog.colorField
+        field.forceActiveFocus()
+        // The test keyboard has no "#": the field starts from it.
+        field.text = "#"
+        field.cursorPosition = 1
+        typeText("00ff")
+        compare(dialog.colorField.text, "#00ff")
+        fuzzyCompare(dialog.currentColor.hslSaturation, 0.5, 0.01)
+        typeText("00")
+        compare(dialog.currentColor.g, 1)
+        compare(dialog.colorField.text, "#00ff00")
+        // A channel typed beyond 255 is limited; an empty one reads 0.
+        var red = findChild(dialog.contentItem, "rField")
+        red.forceActiveFocus()
+        red.selectAll()
+        typeText("300")
+        compare(dialog.currentColor.r, 1)
+        red.selectAll()
+        keyClick(Qt.Key_Backspace)
+        compare(dialog.currentColor.r, 0)
+        compare(red.text, "0")
+        // The marker and the slider follow a typed channel.
+        compare(dialog.crosshairs.x, dialog.currentColor.hslHue * dialog.colorframe.width)
+    }
+
+    // --- Alarm range --------------------------------------------------------
+
+    function test_alarmRowText_data() {
+        return [
+            { tag: "both levels", set: 11.5, clear: 12.0, texts: ["11.5V", "12.0V"] },
+            { tag: "disabled", set: 0, clear: 0, texts: ["Disabled"] },
+            { tag: "one at disabled", set: 0, clear: 12, texts: ["0.0V", "12.0V"] },
+            { tag: "rounded away from zero", set: 11.25, clear: 12.05, texts: ["11.3V", "12.1V"] },
+        ]
+    }
+
+    function test_alarmRowText(data) {
+        var row = createTemporaryObject(alarmRowComponent, host, {
+                                            setItem: makeItem(data.set), clearItem: makeItem(data.clear),
+                                            setIsHigher: false, decimals: 1, unit: "V", to: 20, stepSize: 0.1 })
+        var shown = []
+        var labels = findChildrenByName(row, "levelLabel")
+        for (var l of labels) {
+            if (l.parent.visible)
+                shown.push(l.text)
+        }
+        compare(shown, data.texts)
+    }
+
+    function findChildrenByName(parentItem, name) {
+        var found = []
+        var todo = [parentItem]
+        while (todo.length) {
+            var p = todo.shift()
+            for (var i = 0; i < p.children.length; ++i) {
+                var c = p.children[i]
+                if (c.objectName === name)
+                    found.push(c)
+                todo.push(c)
+            }
+        }
+        return found
+    }
+
+    function test_alarmRowHandlesAndWrites_data() {
+        return [
+            { tag: "low alarm", setIsHigher: false, set: 11.5, clear: 12.0, first: 11.5, second: 12.0 },
+            { tag: "high alarm", setIsHigher: true, set: 16.0, clear: 15.8, first: 15.8, second: 16.0 },
+        ]
+    }
+
+    function test_alarmRowHandlesAndWrites(data) {
+        var row = createTemporaryObject(alarmRowComponent, host, {
+                                            setItem: makeItem(data.set, "set"),
+                                            clearItem: makeItem(data.clear, "clear"),
+                                            setIsHigher: data.setIsHigher, decimals: 1, unit: "V", from: 8,
+                                            to: 20, stepSize: 0.1 })
+        openDialog(row)
+        fuzzyCompare(row.dialog.firstValue.value, data.first, 1e-9)
+        fuzzyCompare(row.dialog.secondValue.value, data.second, 1e-9)
+        pressOk(row.dialog)
+        compare(writes.length, 2)
+        compare(writes[0][0], "set")
+        fuzzyCompare(writes[0][1], data.set, 1e-9)
+        compare(writes[1][0], "clear")
+        fuzzyCompare(writes[1][1], data.clear, 1e-9)
+    }
+
+    function test_alarmRowSwitchedOffWritesDisabledBoth() {
+        var row = createTemporaryObject(alarmRowComponent, host, {
+                                            setItem: makeItem(12, "set"),
+                                            clearItem: makeItem(12.2, "clear"),
+                                            setIsHigher: false, decimals: 1, to: 20, stepSize: 0.1 })
+        openDialog(row)
+        mouseClick(findChild(row.dialog.contentItem, "enableSwitch"))
+        pressOk(row.dialog)
+        compare(writes, [["set", 0], ["clear", 0]])
+    }
+
+    function test_alarmRowWritesNothingWithoutLevels() {
+        var row = createTemporaryObject(alarmRowComponent, host, {
+                                            setItem: makeItem(undefined, "set"),
+                                            clearItem: makeItem(12, "clear") })
+        openDialog(row)
+        pressOk(row.dialog)
+        compare(writes, [])
+    }
+
+    // --- Choice rows --------------------------------------------------------
+
+    function test_radioDialogRow_data() {
+        return [
+            { tag: "match", value: 1, text: "Alternator", index: 1 },
+            { tag: "no match", value: 7, text: "", index: -1 },
+            { tag: "invalid", value: undefined, text: "", index: -1 },
+        ]
+    }
+
+    function test_radioDialogRow(data) {
+        var row = createTemporaryObject(radioDialogRowComponent, host, { item: makeItem(data.value, "m") })
+        compare(row.buttonText, data.text)
+        mouseClick(findChild(row, "valueButton"))
+        tryCompare(row.dialog, "opened", true)
+        compare(row.currentIndex, data.index)
+        row.currentIndex = 2
+        pressOk(row.dialog)
+        compare(writes, [["m", 2]])
+        compare(row.buttonText, "Indicator light")
+    }
+
+    function test_comboRowWritesOnChangedPick() {
+        var row = createTemporaryObject(comboRowComponent, host, { item: makeItem(1, "c") })
+        compare(row.currentIndex, 1)
+        row.combobox.popup.open()
+        tryCompare(row.combobox.popup, "opened", true)
+        row.combobox.popup.close()
+        tryCompare(row.combobox.popup, "visible", false)
+        compare(writes, [])
+        row.combobox.currentIndex = 0
+        row.combobox.popup.open()
+        tryCompare(row.combobox.popup, "opened", true)
+        row.combobox.popup.close()
+        tryCompare(row.combobox.popup, "visible", false)
+        compare(writes, [["c", 0]])
+    }
+
+    function test_radioRowWritesOnUserCheck() {
+        var item = makeItem(3, "r")
+        var group = Qt.createQmlObject("import QtQuick.Controls; ButtonGroup {}", testCase)
+        var on = createTemporaryObject(radioRowComponent, host, { item: item, checkedValue: 3, name: "On",
+                                           group: group })
+        var standby = createTemporaryObject(radioRowComponent, host, { item: item, checkedValue: 252,
+                                                name: "Standby", group: group, y: 80 })
+        verify(on.checked)
+        verify(!standby.checked)
+        mouseClick(findChild(standby, "radioButton"))
+        compare(writes, [["r", 252]])
+        verify(!on.checked)
+        group.destroy()
+    }
+
+    // --- Dial ---------------------------------------------------------------
+
+    function test_dialGeometryAndText_data() {
+        return [
+            { tag: "state of charge", width: 190, value: 55.3, unit: "%", text: "55", unitText: "%", val: 0.55 },
+            { tag: "kilo", width: 150, value: 12345, unit: "W", max: 20000, text: "12.3", unitText: "kW",
+                val: 12345 / 20000 },
+        ]
+    }
+
+    function test_dialGeometryAndText(data) {
+        var dial = createTemporaryObject(dialComponent, host, { width: data.width, unit: data.unit,
+                                             maxValue: data.max !== undefined ? data.max : 100 })
+        dial.value = data.value
+        compare(findChild(dial, "valueText").text, data.text)
+        compare(findChild(dial, "unitText").text, data.unitText)
+        compare(dial.height, 0.8 * data.width)
+        dial._value = Math.round(data.value)
+        tryVerify(function () { return Math.abs(dial.val - Math.round(data.value) / dial.maxValue) < 1e-9 })
+        fuzzyCompare(dial.arcValueEndPointAngle, (0.8 + 1.4 * dial.val) * Math.PI, 1e-9)
+    }
+
+    function test_dialInvalid() {
+        var dial = createTemporaryObject(dialComponent, host, { showInvalid: true, unit: "%" })
+        compare(dial.value, dial.minValue)
+        compare(findChild(dial, "valueText").text, "--")
+        compare(findChild(dial, "unitText").text, "")
+    }
+}

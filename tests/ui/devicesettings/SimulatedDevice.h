@@ -1,0 +1,87 @@
+#pragma once
+
+// One simulated serial device wired as the device scanner wires a new serial
+// transport: the simulator on a pty, the hub, the item service over the
+// program's item tree and the transport driver. Used by the page tests that
+// drive rows and pages against the device.
+#include "DynamicHub.h"
+#include "KxQItemService.h"
+#include "KxQItems.h"
+#include "KxregDictionary.h"
+#include "QtKxDirectStack.h"
+#include "SerialWiring.h"
+#include "VuraviSimulator.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+class SimulatedDevice
+{
+public:
+    static constexpr quint8 FirstPingTicks = 2;
+    static constexpr int FindTimeoutMs = 8000;
+    static constexpr int AnswerTimeoutMs = 6000;
+
+    explicit SimulatedDevice(quint8 interfaceId)
+        : m_interfaceId(interfaceId), m_sim(std::make_unique<VuraviSimulator>())
+    {
+    }
+    ~SimulatedDevice() { stop(); }
+
+    // Opens the pty; registers may be set between this and start().
+    bool open()
+    {
+        if (!m_sim->openPty())
+            return false;
+        m_sim->setTextBlockInterval(0);
+        return true;
+    }
+
+    // Wires and starts the transport; QVERIFY-style: check with
+    // QTest::currentTestFailed() after the call.
+    void start(const KxregDictionary& dictionary)
+    {
+        m_hub = std::make_unique<KxIf::DynamicHub>();
+        m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), dictionary,
+                                                     KxQItemService::Updaters());
+        m_service->setPublisher(m_hub.get());
+        m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
+        m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));
+        m_driver = std::make_unique<QtKxDirectStack>(m_sim->portPath(), m_interfaceId, true,
+                                                     FirstPingTicks);
+        wireSerialTransport(*m_hub, *m_driver, m_interfaceId);
+        m_driver->start();
+        QTRY_VERIFY_WITH_TIMEOUT(KxQItems::getRoot()->itemGet(deviceUid()), FindTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->outstanding(), 0u, AnswerTimeoutMs);
+    }
+
+    void stop()
+    {
+        m_driver.reset();
+        if (m_hub) {
+            m_hub->clearSubscribers();
+            m_hub->clearCtrlSubscribers();
+        }
+        m_service.reset();
+        m_sim.reset();
+        m_hub.reset();
+    }
+
+    QString deviceUid() const
+    {
+        return QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
+            .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(m_sim->portPath())))
+            .arg(m_interfaceId);
+    }
+
+    VuraviSimulator* sim() const { return m_sim.get(); }
+    QString errorString() const { return m_sim->errorString(); }
+
+private:
+    quint8 m_interfaceId;
+    std::unique_ptr<VuraviSimulator> m_sim;
+    std::unique_ptr<KxIf::DynamicHub> m_hub;
+    std::unique_ptr<KxQItemService> m_service;
+    std::unique_ptr<QtKxDirectStack> m_driver;
+};
