@@ -318,6 +318,11 @@ void BupFile::fromFile(const QString& fileName)
     }
     const QByteArray content = file.readAll();
     file.close();
+    fromData(fileName, content);
+}
+
+void BupFile::fromData(const QString& fileName, const QByteArray& content)
+{
     if (content.isEmpty()) {
         logE(BupModule, "readAll returned 0");
         clearAll();

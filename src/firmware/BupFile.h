@@ -86,6 +86,10 @@ public:
     explicit BupFile(QObject* parent = nullptr);
 
     void fromFile(const QString& fileName);
+    // Loads `content` as the file `fileName` holds: the name's extension
+    // picks the format, and a .bin image takes its version and ids from the
+    // name.
+    void fromData(const QString& fileName, const QByteArray& content);
     void fromBupData(const QByteArray& bytes);
     void clearAll();
     // Writes the model as a .bup file in the current format and loads that

@@ -22,6 +22,11 @@ QVariantMap VupUpdateFinder::firmwareInfo(QString fileName)
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly))
         header = file.read(HeaderSize);
+    return headerInfo(fileName, header);
+}
+
+QVariantMap VupUpdateFinder::headerInfo(const QString& fileName, const QByteArray& header)
+{
     if (headerWord(header, 0) != Magic || headerWord(header, 2) < HeaderSize)
         return {};
     const quint16 productId = headerWord(header, 4);

@@ -18,4 +18,7 @@ public:
     explicit VupUpdateFinder(QObject* parent = nullptr) : QObject(parent) {}
 
     Q_INVOKABLE QVariantMap firmwareInfo(QString fileName);
+    // What firmwareInfo() tells of the file `fileName` whose first bytes are
+    // `header`; bytes past HeaderSize are not looked at.
+    static QVariantMap headerInfo(const QString& fileName, const QByteArray& header);
 };
