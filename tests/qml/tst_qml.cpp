@@ -1,7 +1,7 @@
 #include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
-#include "InstallerPassword.h"
 #include "DevicesFilter.h"
+#include "InstallerPassword.h"
 #include "KxDeviceScanner.h"
 #include "KxQItemChildModel.h"
 #include "KxQItemListModel.h"
