@@ -28,8 +28,16 @@ endfunction()
 
 # tc_add_qtest(<name> LABEL <subsystem> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>]
 #              [FULL_LEAK_STACKS])
+# Tests whose program opens a simulator's pseudo terminal through the real
+# scanner run one at a time: a terminal number one test has let go of can be
+# handed to the next test's simulator while the first program still holds
+# the port's lock, and the second program then cannot open it.
+function(tc_serial_scan_test name)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK serial_scan)
+endfunction()
+
 function(tc_add_qtest name)
-    cmake_parse_arguments(T "FULL_LEAK_STACKS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "FULL_LEAK_STACKS;SERIAL_SCAN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
@@ -40,6 +48,9 @@ function(tc_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_LABEL}"
         TIMEOUT ${T_TIMEOUT})
+    if(T_SERIAL_SCAN)
+        tc_serial_scan_test(${name})
+    endif()
     if(T_FULL_LEAK_STACKS)
         tc_set_test_env(${name} FULL_LEAK_STACKS)
     else()

@@ -162,7 +162,14 @@ SpinBox {
             color: "transparent"
         }
 
+        // Whether the user typed since the field took the focus: only typed
+        // text is committed when the focus leaves. A value set while the
+        // field held the focus (a dialog presetting its number as it opens)
+        // is not overwritten by the text the field still showed.
+        property bool edited: false
+
         onTextEdited: {
+            edited = true
             if (control.checkValidInputValue()) {
                 var number = control._numberOf(text)
                 control.inputTextChanged(text, control._clamp(control._scale(number),
@@ -170,8 +177,9 @@ SpinBox {
             }
         }
         onEditingFinished: {
-            if (control.checkValidInputValue())
+            if (edited && control.checkValidInputValue())
                 control.updateValueFromText()
+            edited = false
         }
         onVisibleChanged: {
             if (!control.autoFocus || !VStyle.isDesktop)

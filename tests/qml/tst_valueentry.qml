@@ -364,6 +364,22 @@ TestCase {
         compare(spin.textInput.selectedText, "")
     }
 
+    // A dialog presets its number as it opens, while the field may already
+    // hold the focus: the field's old text must not win when the focus
+    // leaves, typed text must.
+    function test_spinBoxFocusLossCommitsTypedTextOnly() {
+        var spin = createTemporaryObject(spinBoxComponent, host, { realFrom: 0, realTo: 100 })
+        spin.realValue = 3
+        spin.textInput.forceActiveFocus()
+        spin.realValue = 16
+        spin.focusPoint.forceActiveFocus()
+        compare(spin.realValue, 16)
+        compare(spin.textInput.text, "16")
+        typeInto(spin, "40")
+        spin.focusPoint.forceActiveFocus()
+        compare(spin.realValue, 40)
+    }
+
     function test_spinBoxAutoFocus() {
         if (!VStyle.isDesktop)
             skip("automatic focus is for keyboards")
