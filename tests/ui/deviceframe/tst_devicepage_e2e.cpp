@@ -20,6 +20,7 @@
 #include "ProductDb.h"
 #include "ProductsHelper.h"
 #include "QuickPageSetup.h"
+#include "ScannedDeviceBackend.h"
 #include "Translations.h"
 #include "VuraviSimulator.h"
 
@@ -99,18 +100,9 @@ private:
     QTemporaryDir m_home;
     DesktopColorScheme m_colorScheme{false};
     SerialOnlyFactory m_factory;
-    ProductsHelper m_productsHelper;
-    std::unique_ptr<Translations> m_translations;
     std::unique_ptr<VuraviSimulator> m_sim;
-    std::unique_ptr<KxIf::DynamicHub> m_hub;
     KxregDictionary m_dictionary;
-    std::unique_ptr<KxQItemService> m_service;
-    std::unique_ptr<KxDeviceScanner> m_scanner;
-    std::unique_ptr<ProductDb> m_productDb;
-    std::unique_ptr<KxQItemListModel> m_devices;
-    std::unique_ptr<DevicesFilter> m_localDevices;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_window;
+    std::unique_ptr<ScannedDeviceBackend> m_backend;
 };
 
 void TestDevicePageE2e::initTestCase()
@@ -136,40 +128,12 @@ void TestDevicePageE2e::initTestCase()
     m_sim->setTextBlockInterval(0);
     qputenv(KxDeviceScanner::ExtraPortsVariable, m_sim->portPath().toLocal8Bit());
 
-    m_hub = std::make_unique<KxIf::DynamicHub>();
-    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), m_dictionary,
-                                                 KxQItemService::Updaters());
-    m_service->setPublisher(m_hub.get());
-    m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
-    m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));
-    m_scanner = std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), nullptr, m_hub.get(),
-                                                  m_hub.get(), nullptr, &m_factory);
-    m_scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
-    QObject::connect(m_service.get(), &KxQItemService::deviceRootItemSet, m_scanner.get(),
-                     &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
-
-    m_productDb = std::make_unique<ProductDb>(
-        ProductDb::Location{QDir(m_home.path()).filePath(QStringLiteral("data")), QString()});
-    m_devices = std::make_unique<KxQItemListModel>(*KxQItems::getRoot(), *m_productDb);
-    m_localDevices = std::make_unique<DevicesFilter>(
-        DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
-    m_localDevices->setSourceModel(m_devices.get());
-    m_translations = std::make_unique<Translations>();
-
-    m_engine = std::make_unique<QQmlEngine>();
-    quickpage::prepareEngine(*m_engine, m_colorScheme);
-    QQmlContext* context = m_engine->rootContext();
-    context->setContextProperty(QStringLiteral("ProductsHelper"), &m_productsHelper);
-    context->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
-    context->setContextProperty(QStringLiteral("Translations"), m_translations.get());
-    context->setContextProperty(QStringLiteral("DeviceDiscovery"), m_scanner.get());
-    context->setContextProperty(QStringLiteral("localDevices"), m_localDevices.get());
-
-    QQmlComponent component(m_engine.get(), QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
-    m_window.reset(component.create());
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
-    QVERIFY(window);
+    // Wired as start-up wires the window run.
+    m_backend = std::make_unique<ScannedDeviceBackend>(
+        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
+    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QQuickWindow* window = m_backend->quickWindow();
     // The single-pane layout: the live column scrolls under the header.
     window->resize(480, 720);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -177,19 +141,8 @@ void TestDevicePageE2e::initTestCase()
 
 void TestDevicePageE2e::cleanupTestCase()
 {
-    m_window.reset();
-    m_engine.reset();
-    m_scanner.reset();
-    if (m_hub) {
-        m_hub->clearSubscribers();
-        m_hub->clearCtrlSubscribers();
-    }
-    m_localDevices.reset();
-    m_devices.reset();
-    m_service.reset();
-    m_productDb.reset();
+    m_backend.reset();
     m_sim.reset();
-    m_hub.reset();
 }
 
 QQuickItem* TestDevicePageE2e::deviceRow() const
@@ -213,13 +166,13 @@ QQuickItem* TestDevicePageE2e::deviceRow() const
 
 QQuickItem* TestDevicePageE2e::stackTop() const
 {
-    auto* stack = m_window->property("stackView").value<QObject*>();
+    auto* stack = m_backend->window->property("stackView").value<QObject*>();
     return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
 }
 
 void TestDevicePageE2e::click(QQuickItem* item)
 {
-    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    auto* window = m_backend->quickWindow();
     QTest::mouseClick(window, Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
@@ -229,7 +182,7 @@ void TestDevicePageE2e::shot(const QString& name)
     const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
     if (dir.isEmpty())
         return;
-    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    auto* window = m_backend->quickWindow();
     // Let the pane and blur settle after the state they show was reached.
     QTest::qWait(400);
     QVERIFY(window->grabWindow().save(
@@ -238,7 +191,7 @@ void TestDevicePageE2e::shot(const QString& name)
 
 void TestDevicePageE2e::rowOpensLivePage()
 {
-    auto* stack = m_window->property("stackView").value<QObject*>();
+    auto* stack = m_backend->window->property("stackView").value<QObject*>();
     QVERIFY(stack);
     QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
     const QString uid = deviceRow()->property("bindPrefix").toString();
@@ -293,7 +246,7 @@ void TestDevicePageE2e::rowOpensLivePage()
 
     // Back to the list: the device page went and with it its connect request.
     for (int depth = 4; depth > 1; --depth) {
-        QMetaObject::invokeMethod(m_window.get(), "back");
+        QMetaObject::invokeMethod(m_backend->window.get(), "back");
         QTRY_COMPARE(stack->property("depth").toInt(), depth - 1);
     }
     KxQItem* connect = KxQItems::getRoot()->itemGet(uid + QStringLiteral("/Connect"));
@@ -306,7 +259,7 @@ void TestDevicePageE2e::pushPage(const QString& file, const QString& uid)
     const QVariantList arg{QStringLiteral("qrc:/qml/deviceframe/") + file,
                            QVariantMap{{QStringLiteral("bindPrefix"), uid}}};
     QVariant pushed;
-    QMetaObject::invokeMethod(m_window.get(), "pushPage", Q_RETURN_ARG(QVariant, pushed),
+    QMetaObject::invokeMethod(m_backend->window.get(), "pushPage", Q_RETURN_ARG(QVariant, pushed),
                               Q_ARG(QVariant, QVariant(arg)));
 }
 

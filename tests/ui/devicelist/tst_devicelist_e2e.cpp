@@ -19,6 +19,7 @@
 #include "ProductDb.h"
 #include "ProductsHelper.h"
 #include "QuickPageSetup.h"
+#include "ScannedDeviceBackend.h"
 #include "Translations.h"
 #include "VuraviSimulator.h"
 
@@ -97,18 +98,9 @@ private:
     DesktopColorScheme m_colorScheme{false};
     QStringList m_bleLog;
     RecordingFactory m_factory{&m_bleLog};
-    ProductsHelper m_productsHelper;
-    std::unique_ptr<Translations> m_translations;
     std::unique_ptr<VuraviSimulator> m_sim;
-    std::unique_ptr<KxIf::DynamicHub> m_hub;
     KxregDictionary m_dictionary;
-    std::unique_ptr<KxQItemService> m_service;
-    std::unique_ptr<KxDeviceScanner> m_scanner;
-    std::unique_ptr<ProductDb> m_productDb;
-    std::unique_ptr<KxQItemListModel> m_devices;
-    std::unique_ptr<DevicesFilter> m_localDevices;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_window;
+    std::unique_ptr<ScannedDeviceBackend> m_backend;
 };
 
 void TestDeviceListE2e::initTestCase()
@@ -131,62 +123,23 @@ void TestDeviceListE2e::initTestCase()
     qputenv(KxDeviceScanner::ExtraPortsVariable, m_sim->portPath().toLocal8Bit());
 
     // Wired as start-up wires the window run.
-    m_hub = std::make_unique<KxIf::DynamicHub>();
-    m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), m_dictionary,
-                                                 KxQItemService::Updaters());
-    m_service->setPublisher(m_hub.get());
-    m_hub->connect(static_cast<KxIf::SubscriberAbstract*>(m_service.get()));
-    m_hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(m_service.get()));
-    m_scanner = std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), nullptr, m_hub.get(),
-                                                  m_hub.get(), nullptr, &m_factory);
-    // Only the simulator: the machine's own ports stay out of the test.
-    m_scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
-    QObject::connect(m_service.get(), &KxQItemService::deviceRootItemSet, m_scanner.get(),
-                     &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
-
-    m_productDb = std::make_unique<ProductDb>(
-        ProductDb::Location{QDir(m_home.path()).filePath(QStringLiteral("data")), QString()});
-    m_devices = std::make_unique<KxQItemListModel>(*KxQItems::getRoot(), *m_productDb);
-    m_localDevices = std::make_unique<DevicesFilter>(
-        DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
-    m_localDevices->setSourceModel(m_devices.get());
-    m_translations = std::make_unique<Translations>();
-
-    m_engine = std::make_unique<QQmlEngine>();
-    quickpage::prepareEngine(*m_engine, m_colorScheme);
-    QQmlContext* context = m_engine->rootContext();
-    context->setContextProperty(QStringLiteral("ProductsHelper"), &m_productsHelper);
-    context->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
-    context->setContextProperty(QStringLiteral("Translations"), m_translations.get());
-    context->setContextProperty(QStringLiteral("DeviceDiscovery"), m_scanner.get());
-    context->setContextProperty(QStringLiteral("localDevices"), m_localDevices.get());
-
-    QQmlComponent component(m_engine.get(), QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
-    m_window.reset(component.create());
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
-    QVERIFY(window);
+    m_backend = std::make_unique<ScannedDeviceBackend>(
+        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
+    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QQuickWindow* window = m_backend->quickWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
 void TestDeviceListE2e::cleanupTestCase()
 {
-    m_window.reset();
-    m_engine.reset();
-    m_scanner.reset();
-    m_hub->clearSubscribers();
-    m_hub->clearCtrlSubscribers();
-    m_localDevices.reset();
-    m_devices.reset();
-    m_service.reset();
-    m_productDb.reset();
+    m_backend.reset();
     m_sim.reset();
-    m_hub.reset();
 }
 
 QQuickItem* TestDeviceListE2e::deviceRow() const
 {
-    auto* stack = m_window->property("stackView").value<QQuickItem*>();
+    auto* stack = m_backend->window->property("stackView").value<QQuickItem*>();
     QQuickItem* list =
         stack ? stack->findChild<QQuickItem*>(QStringLiteral("localDevicesListView")) : nullptr;
     if (!list)
@@ -207,15 +160,15 @@ QQuickItem* TestDeviceListE2e::deviceRow() const
 
 void TestDeviceListE2e::click(QQuickItem* item)
 {
-    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+    auto* window = m_backend->quickWindow();
     QTest::mouseClick(window, Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 void TestDeviceListE2e::rowTapEscAndScanControl()
 {
-    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
-    auto* stack = m_window->property("stackView").value<QObject*>();
+    auto* window = m_backend->quickWindow();
+    auto* stack = m_backend->window->property("stackView").value<QObject*>();
     QVERIFY(stack);
 
     // The first scan starts by itself, Bluetooth included, and finds the
@@ -241,7 +194,7 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
 
     // The scanning window ends before the tap, so leaving the list stops
     // the scan and coming back resumes it.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_scanner->scanning(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_backend->scanner->scanning(), 8000);
     const int stops = count(QStringLiteral("stop"));
     const int resumes = count(QStringLiteral("resume"));
     window->requestActivate();
@@ -268,7 +221,7 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
     QTRY_COMPARE(stack->property("depth").toInt(), 2);
     // Covered once the push has finished.
     QTRY_VERIFY(!list->isVisible());
-    QObject* settings = m_window->property("settings").value<QObject*>();
+    QObject* settings = m_backend->window->property("settings").value<QObject*>();
     QVERIFY(settings);
     QMetaObject::invokeMethod(settings, "setValue", Q_ARG(QString, QStringLiteral("pendingScan")),
                               Q_ARG(QVariant, true));
@@ -289,8 +242,8 @@ void TestDeviceListE2e::saveShots()
     const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
     if (dir.isEmpty())
         return;
-    auto* window = qobject_cast<QQuickWindow*>(m_window.get());
-    QObject* style = quickpage::styleSingleton(*m_engine);
+    auto* window = m_backend->quickWindow();
+    QObject* style = quickpage::styleSingleton(*m_backend->engine);
     QVERIFY(style);
     const struct
     {
