@@ -168,7 +168,7 @@ Rectangle {
         width: parent.width
         height: shown ? Math.max(60, adviceRow.height + 26) : 0
         visible: shown
-        color: VStyle.isDark() ? "#34434f" : Material.color(Material.LightBlue, Material.Shade50)
+        color: VStyle.adviceBackgroundColor
 
         Row {
             id: adviceRow
@@ -202,7 +202,7 @@ Rectangle {
                 // Rich text takes its link colour from a style sheet only.
                 text: "<style>a { color: " + VStyle.linkColor + "; }</style>" + root.advice
                 textFormat: Text.RichText
-                color: VStyle.isDark() ? VStyle.darkAuxTextColor : "#316dac"
+                color: VStyle.adviceTextColor
                 font.pixelSize: 14
                 font.styleName: "Regular"
                 lineHeight: 18

@@ -127,6 +127,10 @@ QtObject {
                                                           : lightDialogButtonTextColor
     readonly property string buttonDisabledColor: _dark ? "#6E6E6E" : "#E8E8E8"
     readonly property string dividerLineColor: _dark ? darkDividerLineColor : lightDividerLineColor
+    // The advice band of an alert: a pale blue band with blue text, a dark
+    // blue-grey one with light blue text in the dark theme.
+    readonly property string adviceBackgroundColor: _dark ? "#34434f" : "#E1F5FE"
+    readonly property string adviceTextColor: _dark ? darkAuxTextColor : "#316dac"
     readonly property string listSectionColor: _dark ? darkListSectionColor : lightListSectionColor
 
     // --- Fixed colours --------------------------------------------------------
