@@ -64,6 +64,8 @@ Item {
                 drawer.handleRelease(-10)
             else if (what === "removeAll")
                 drawer.removeAllNotifications()
+            else if (what === "set")
+                drawer[action[1]] = action[2]
             settle(drawer)
         }
 
@@ -130,13 +132,18 @@ Item {
                   steps: [["raise", "old"], ["removeAll"], ["raise", "x"], ["raise", "y"]],
                   rows: ["x:active+ack", "y:active+ack"], count: "2 Notifications",
                   state: "open" },
-                { tag: "clear on close empties after the close button",
-                  properties: { clearOnClose: true },
-                  steps: [["raise", "a"], ["open"], ["closeButton"]],
+                // Set once open: a bar that comes to rest collapsed after a
+                // raise empties at once, before anyone could open it.
+                { tag: "clear on close empties after the close button", properties: {},
+                  steps: [["raise", "a"], ["open"], ["set", "clearOnClose", true],
+                          ["closeButton"]],
                   rows: [], count: "0 Notifications", state: "hidden" },
-                { tag: "clear on close empties after a drag down",
-                  properties: { clearOnClose: true },
-                  steps: [["raise", "a"], ["open"], ["closeDrag"]],
+                { tag: "clear on close empties after a drag down", properties: {},
+                  steps: [["raise", "a"], ["open"], ["set", "clearOnClose", true],
+                          ["closeDrag"]],
+                  rows: [], count: "0 Notifications", state: "hidden" },
+                { tag: "clear on close empties a bar that comes to rest",
+                  properties: { clearOnClose: true }, steps: [["raise", "a"]],
                   rows: [], count: "0 Notifications", state: "hidden" }
             ]
         }
@@ -146,7 +153,9 @@ Item {
             compare(drawer.y, drawer.height, "created out of sight")
             for (const action of data.steps)
                 step(drawer, action)
-            compare(rows(drawer), data.rows)
+            // Emptying on close waits for the drawer to rest, one turn later.
+            tryVerify(() => JSON.stringify(rows(drawer)) === JSON.stringify(data.rows), 1000,
+                      JSON.stringify(rows(drawer)))
             compare(findChild(drawer, "countText").text, data.count)
             compare(drawer.numOfAlarms, data.rows.length)
             const expectedY = { open: 0, collapsed: drawer.height - 60, hidden: drawer.height }
