@@ -429,9 +429,10 @@ VPage {
                 contentItem: IconFont {
                     name: "loyalty"
                     color: VStyle.primaryProfileContrastColor
-                    opacity: tagsFilter.state === "expanded" ? 0.5 : 1.0
+                    opacity: remotePageLoader.item && remotePageLoader.item.tagsFilter.state === "expanded"
+                             ? 0.5 : 1.0
                 }
-                onClicked: tagsFilter.toggle()
+                onClicked: remotePageLoader.item.tagsFilter.toggle()
             }
         }
     }
@@ -501,7 +502,7 @@ VPage {
         height: VStyle.useLargeScreenLayout
                 ? Math.min(root.height * 0.8 - 40,
                            Math.max(300, localDevicesListView.contentHeight,
-                                    qpnDevicesListView.contentHeight + qpnDevicesListView.anchors.topMargin + 1))
+                                    remotePageLoader.item ? remotePageLoader.item.listHeight : 0))
                 : root.height
         padding: 0
         Material.elevation: VStyle.useLargeScreenLayout ? 4 : 0
@@ -585,241 +586,266 @@ VPage {
                 }
             }
 
-            Item {
-                id: remotePage
+            // The installations tab is made when it is first shown: most
+            // starts never visit it, and the first frame does not wait for it.
+            Loader {
+                id: remotePageLoader
+                objectName: "remotePageLoader"
+                active: false
+                sourceComponent: remotePageComponent
+                Connections {
+                    target: swipeView
+                    enabled: !remotePageLoader.active
+                    function onCurrentIndexChanged() {
+                        if (swipeView.currentIndex === 1)
+                            remotePageLoader.active = true
+                    }
+                }
+                Component.onCompleted: active = swipeView.currentIndex === 1
+            }
+        }
+    }
 
+    Component {
+        id: remotePageComponent
+
+        Item {
+            id: remotePage
+            readonly property alias tagsFilter: tagsFilter
+            readonly property real listHeight: qpnDevicesListView.contentHeight
+                                               + qpnDevicesListView.anchors.topMargin + 1
+
+            Rectangle {
+                id: tagsFilter
+                objectName: "tagsFilter"
+                property var selectedTags: []
+                function toggle() {
+                    if (state === "expanded") {
+                        state = "contracted"
+                    } else {
+                        tagsRepeater.model = root._mqtt ? root._mqtt.tags : []
+                        state = "expanded"
+                    }
+                }
+                function isTagSelected(tag) {
+                    return selectedTags.indexOf(tag) !== -1
+                }
+                width: parent.width
+                anchors.horizontalCenter: parent.horizontalCenter
+                color: VStyle.backgroundSecondaryColor
+                opacity: 0.87
+                clip: true
+                state: "contracted"
+                states: [
+                    State {
+                        name: "contracted"
+                        PropertyChanges { target: tagsFilter; height: -1 }
+                    },
+                    State {
+                        name: "expanded"
+                        PropertyChanges { target: tagsFilter; height: root.signedIn ? tagsFlow.height : -1 }
+                    }
+                ]
+                Behavior on height {
+                    NumberAnimation { duration: 250 }
+                }
+                Flow {
+                    id: tagsFlow
+                    width: parent.width
+                    anchors.bottom: parent.bottom
+                    spacing: 18
+                    padding: 16
+                    Repeater {
+                        id: tagsRepeater
+                        delegate: Item {
+                            required property string modelData
+                            readonly property bool selected: tagsFilter.isTagSelected(modelData)
+                            width: tagLabel.width + 12
+                            height: tagLabel.height + 12
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 2
+                                border.width: 1
+                                color: parent.selected ? VStyle.primaryProfileColor : VStyle.backgroundSecondaryColor
+                                border.color: parent.selected ? VStyle.primaryProfileColor : VStyle.backgroundContrastColor
+                            }
+                            VLabel {
+                                id: tagLabel
+                                anchors.centerIn: parent
+                                text: parent.modelData.toUpperCase()
+                                textFormat: Text.PlainText
+                                color: parent.selected ? VStyle.primaryProfileContrastColor : VStyle.normalTextColor
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onPressed: {
+                                    var tags = tagsFilter.selectedTags.slice()
+                                    var at = tags.indexOf(parent.modelData)
+                                    if (at !== -1)
+                                        tags.splice(at, 1)
+                                    else
+                                        tags.push(parent.modelData)
+                                    tagsFilter.selectedTags = tags
+                                }
+                            }
+                        }
+                    }
+                }
                 Rectangle {
-                    id: tagsFilter
-                    objectName: "tagsFilter"
-                    property var selectedTags: []
-                    function toggle() {
-                        if (state === "expanded") {
-                            state = "contracted"
-                        } else {
-                            tagsRepeater.model = root._mqtt ? root._mqtt.tags : []
-                            state = "expanded"
-                        }
-                    }
-                    function isTagSelected(tag) {
-                        return selectedTags.indexOf(tag) !== -1
-                    }
                     width: parent.width
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 1
+                    anchors.bottom: parent.bottom
                     color: VStyle.backgroundSecondaryColor
-                    opacity: 0.87
-                    clip: true
-                    state: "contracted"
-                    states: [
-                        State {
-                            name: "contracted"
-                            PropertyChanges { target: tagsFilter; height: -1 }
-                        },
-                        State {
-                            name: "expanded"
-                            PropertyChanges { target: tagsFilter; height: root.signedIn ? tagsFlow.height : -1 }
+                }
+            }
+
+            DevicesListView {
+                id: qpnDevicesListView
+                objectName: "qpnDevicesListView"
+                readonly property var installations: root._mqtt ? root._mqtt.installations : []
+                readonly property string filters: searchPane.userText + tagsFilter.selectedTags.join(",")
+
+                function getFilteredInstallations(model, filter, tags) {
+                    var testTags = tags.length > 0
+                    var text = String(filter).toLowerCase()
+                    qpnListModel.clear()
+                    if (!model)
+                        return
+                    for (var i = 0; i < model.length; ++i) {
+                        var record = model[i]
+                        var nameMatches = String(record.name).toLowerCase().indexOf(text) !== -1
+                        var tagsMatch = true
+                        if (testTags) {
+                            var own = root._mqtt ? root._mqtt.getInstallationTags(record.idSite) : []
+                            tagsMatch = tags.some(function(t) { return own.indexOf(t) !== -1 })
                         }
-                    ]
-                    Behavior on height {
-                        NumberAnimation { duration: 250 }
-                    }
-                    Flow {
-                        id: tagsFlow
-                        width: parent.width
-                        anchors.bottom: parent.bottom
-                        spacing: 18
-                        padding: 16
-                        Repeater {
-                            id: tagsRepeater
-                            delegate: Item {
-                                required property string modelData
-                                readonly property bool selected: tagsFilter.isTagSelected(modelData)
-                                width: tagLabel.width + 12
-                                height: tagLabel.height + 12
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: 2
-                                    border.width: 1
-                                    color: parent.selected ? VStyle.primaryProfileColor : VStyle.backgroundSecondaryColor
-                                    border.color: parent.selected ? VStyle.primaryProfileColor : VStyle.backgroundContrastColor
-                                }
-                                VLabel {
-                                    id: tagLabel
-                                    anchors.centerIn: parent
-                                    text: parent.modelData.toUpperCase()
-                                    textFormat: Text.PlainText
-                                    color: parent.selected ? VStyle.primaryProfileContrastColor : VStyle.normalTextColor
-                                }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    hoverEnabled: true
-                                    onPressed: {
-                                        var tags = tagsFilter.selectedTags.slice()
-                                        var at = tags.indexOf(parent.modelData)
-                                        if (at !== -1)
-                                            tags.splice(at, 1)
-                                        else
-                                            tags.push(parent.modelData)
-                                        tagsFilter.selectedTags = tags
-                                    }
-                                }
-                            }
-                        }
-                    }
-                    Rectangle {
-                        width: parent.width
-                        height: 1
-                        anchors.bottom: parent.bottom
-                        color: VStyle.backgroundSecondaryColor
+                        if (nameMatches && tagsMatch)
+                            qpnListModel.append(record)
                     }
                 }
 
-                DevicesListView {
-                    id: qpnDevicesListView
-                    objectName: "qpnDevicesListView"
-                    readonly property var installations: root._mqtt ? root._mqtt.installations : []
-                    readonly property string filters: searchPane.userText + tagsFilter.selectedTags.join(",")
+                width: parent.width
+                anchors.top: parent.top
+                anchors.topMargin: Math.max(0, tagsFilter.height)
+                visible: root.signedIn && !noInternet.visible
+                model: ListModel { id: qpnListModel }
+                delegate: DeviceDelegateQpn {
+                    required property var model
+                    idSite: model.idSite
+                    name: model.name
+                    type: model.type
+                    online: model.online
+                    alarm: model.alarm
+                    favoriteField: model.favorite
+                    delegateHeight: root.listItemHeigh
+                }
+                section.property: "favorite"
+                section.criteria: ViewSection.FullString
+                section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
+                section.delegate: SectionHeading {
+                    listWidth: qpnDevicesListView.width
+                    label: section === "1" ? qsTr("Favorites") : qsTr("Other installations")
+                }
+                onInstallationsChanged: getFilteredInstallations(installations, searchPane.userText,
+                                                                 tagsFilter.selectedTags)
+                onFiltersChanged: getFilteredInstallations(installations, searchPane.userText,
+                                                           tagsFilter.selectedTags)
+                Component.onCompleted: getFilteredInstallations(installations, searchPane.userText,
+                                                                tagsFilter.selectedTags)
+            }
 
-                    function getFilteredInstallations(model, filter, tags) {
-                        var testTags = tags.length > 0
-                        var text = String(filter).toLowerCase()
-                        qpnListModel.clear()
-                        if (!model)
-                            return
-                        for (var i = 0; i < model.length; ++i) {
-                            var record = model[i]
-                            var nameMatches = String(record.name).toLowerCase().indexOf(text) !== -1
-                            var tagsMatch = true
-                            if (testTags) {
-                                var own = root._mqtt ? root._mqtt.getInstallationTags(record.idSite) : []
-                                tagsMatch = tags.some(function(t) { return own.indexOf(t) !== -1 })
-                            }
-                            if (nameMatches && tagsMatch)
-                                qpnListModel.append(record)
-                        }
+            Column {
+                id: noInternet
+                objectName: "noInternet"
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 16
+                visible: root.signedIn && root._mqtt.waitingForNetwork === true && qpnListModel.count === 0
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    source: "qrc:/theme/ic_battery_sad.svg"
+                    width: 98
+                    sourceSize.width: 98
+                    fillMode: Image.PreserveAspectFit
+                    opacity: 0.24
+                }
+                VLabel {
+                    x: 32
+                    width: parent.width - 64
+                    text: qsTr("No internet connection")
+                    font.pixelSize: 24
+                    font.styleName: "Medium"
+                    opacity: 0.26
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+                VLabel {
+                    x: 32
+                    width: parent.width - 64
+                    text: qsTr("Installations will appear once the connection is restored.")
+                    opacity: 0.54
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+                FlatButton48 {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    label: qsTr("Retry")
+                    enabled: !retryCooldown.running
+                    onClicked: {
+                        retryCooldown.start()
+                        root._mqtt.retryDiscoverOrlinDevices()
                     }
+                    Timer {
+                        id: retryCooldown
+                        interval: 2000
+                    }
+                }
+            }
 
+            Column {
+                id: signInColumn
+                objectName: "signInColumn"
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 30
+                visible: !root.signedIn
+                VLabel {
+                    id: qpnDescText
                     width: parent.width
-                    anchors.top: parent.top
-                    anchors.topMargin: Math.max(0, tagsFilter.height)
-                    visible: root.signedIn && !noInternet.visible
-                    model: ListModel { id: qpnListModel }
-                    delegate: DeviceDelegateQpn {
-                        required property var model
-                        idSite: model.idSite
-                        name: model.name
-                        type: model.type
-                        online: model.online
-                        alarm: model.alarm
-                        favoriteField: model.favorite
-                        delegateHeight: root.listItemHeigh
-                    }
-                    section.property: "favorite"
-                    section.criteria: ViewSection.FullString
-                    section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
-                    section.delegate: SectionHeading {
-                        listWidth: qpnDevicesListView.width
-                        label: section === "1" ? qsTr("Favorites") : qsTr("Other installations")
-                    }
-                    onInstallationsChanged: getFilteredInstallations(installations, searchPane.userText,
-                                                                     tagsFilter.selectedTags)
-                    onFiltersChanged: getFilteredInstallations(installations, searchPane.userText,
-                                                               tagsFilter.selectedTags)
-                    Component.onCompleted: getFilteredInstallations(installations, searchPane.userText,
-                                                                    tagsFilter.selectedTags)
+                    text: qsTr("Devices associated with your QPN account can be remotely accessed and configured.")
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    opacity: 0.54
                 }
-
                 Column {
-                    id: noInternet
-                    objectName: "noInternet"
-                    anchors.centerIn: parent
-                    width: parent.width
-                    spacing: 16
-                    visible: root.signedIn && root._mqtt.waitingForNetwork === true && qpnListModel.count === 0
-                    Image {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        source: "qrc:/theme/ic_battery_sad.svg"
-                        width: 98
-                        sourceSize.width: 98
-                        fillMode: Image.PreserveAspectFit
-                        opacity: 0.24
-                    }
-                    VLabel {
-                        x: 32
-                        width: parent.width - 64
-                        text: qsTr("No internet connection")
-                        font.pixelSize: 24
-                        font.styleName: "Medium"
-                        opacity: 0.26
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                    }
-                    VLabel {
-                        x: 32
-                        width: parent.width - 64
-                        text: qsTr("Installations will appear once the connection is restored.")
-                        opacity: 0.54
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                    }
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 12
+                    visible: root._mqtt !== null
                     FlatButton48 {
+                        objectName: "signInButton"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        label: qsTr("Retry")
-                        enabled: !retryCooldown.running
-                        onClicked: {
-                            retryCooldown.start()
-                            root._mqtt.retryDiscoverOrlinDevices()
-                        }
-                        Timer {
-                            id: retryCooldown
-                            interval: 2000
-                        }
+                        label: qsTr("Sign in to QPN")
+                        onClicked: root._mqtt.qpnSignIn()
+                    }
+                    VLabel {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        textFormat: Text.RichText
+                        opacity: 0.54
+                        text: qsTr("Don't have an account?") + " <a href='signup' style='color:"
+                              + VStyle.linkColor + "'>" + qsTr("Create one") + "</a>"
+                        onLinkActivated: root._mqtt.qpnSignUp()
                     }
                 }
-
-                Column {
-                    id: signInColumn
-                    objectName: "signInColumn"
-                    anchors.centerIn: parent
-                    width: parent.width - 32
-                    spacing: 30
-                    visible: !root.signedIn
-                    VLabel {
-                        id: qpnDescText
-                        width: parent.width
-                        text: qsTr("Devices associated with your QPN account can be remotely accessed and configured.")
-                        wrapMode: Text.WordWrap
-                        horizontalAlignment: Text.AlignHCenter
-                        opacity: 0.54
-                    }
-                    Column {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 12
-                        visible: root._mqtt !== null
-                        FlatButton48 {
-                            objectName: "signInButton"
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            label: qsTr("Sign in to QPN")
-                            onClicked: root._mqtt.qpnSignIn()
-                        }
-                        VLabel {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            textFormat: Text.RichText
-                            opacity: 0.54
-                            text: qsTr("Don't have an account?") + " <a href='signup' style='color:"
-                                  + VStyle.linkColor + "'>" + qsTr("Create one") + "</a>"
-                            onLinkActivated: root._mqtt.qpnSignUp()
-                        }
-                    }
-                    // Without the portal connection in this build nothing
-                    // pretends otherwise.
-                    VLabel {
-                        objectName: "remoteUnavailableText"
-                        width: parent.width
-                        visible: root._mqtt === null
-                        text: qsTr("Remote access to the QPN portal is not available in this version of TamseloConnect yet.")
-                        wrapMode: Text.WordWrap
-                        horizontalAlignment: Text.AlignHCenter
-                    }
+                // Without the portal connection in this build nothing
+                // pretends otherwise.
+                VLabel {
+                    objectName: "remoteUnavailableText"
+                    width: parent.width
+                    visible: root._mqtt === null
+                    text: qsTr("Remote access to the QPN portal is not available in this version of TamseloConnect yet.")
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
                 }
             }
         }

@@ -143,7 +143,12 @@ void WindowRun::start()
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), mColorScheme.get());
     context->setContextProperty(QStringLiteral("MqttController"), MqttController::getInstance());
     // "QuickConnectFromQR" goes here.
-    mGridCodesHelper = std::make_unique<GridCodesHelper>();
+    // Only the inverter pages ask for grid codes: they are read beside the
+    // page loading instead of before it.
+    mGridCodesHelper = std::make_unique<GridCodesHelper>(
+        std::async(std::launch::async | std::launch::deferred, [] {
+            return GridCodesHelper::readGridCodes(GridCodesHelper::gridCodesDefaultJsonPath);
+        }).share());
     context->setContextProperty(QStringLiteral("GridCodesHelper"), mGridCodesHelper.get());
     mKxRegsHelper = std::make_unique<KxRegsHelper>();
     context->setContextProperty(QStringLiteral("KxRegsHelper"), mKxRegsHelper.get());

@@ -43,16 +43,36 @@ quint16 low16BitsOf(double value)
 
 } // namespace
 
-GridCodesHelper::GridCodesHelper()
+GridCodesHelper::GridCodesHelper() : mGridCodes(readGridCodes(gridCodesDefaultJsonPath)) {}
+
+GridCodesHelper::GridCodesHelper(std::shared_future<GridCodes> pending)
+    : mPending(std::move(pending))
 {
-    loadGridCodesData(gridCodesDefaultJsonPath);
+}
+
+const GridCodesHelper::GridCodes& GridCodesHelper::codes() const
+{
+    if (mPending.valid()) {
+        mGridCodes = mPending.get();
+        mPending = {};
+    }
+    return mGridCodes;
 }
 
 void GridCodesHelper::loadGridCodesData(const QString& jsonPath)
 {
-    const QJsonArray codes =
+    const GridCodes added = readGridCodes(jsonPath);
+    codes();
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        mGridCodes.insert(it.key(), it.value());
+}
+
+GridCodesHelper::GridCodes GridCodesHelper::readGridCodes(const QString& jsonPath)
+{
+    GridCodes result;
+    const QJsonArray entries =
         readJsonFile(jsonPath).object().value(QLatin1String("grid_codes")).toArray();
-    for (const QJsonValue& element : codes) {
+    for (const QJsonValue& element : entries) {
         const QJsonObject code = element.toObject();
         GridCodeData data;
         // toInt() gives the default for a missing id, a text and a number
@@ -76,8 +96,9 @@ void GridCodesHelper::loadGridCodesData(const QString& jsonPath)
                              << "Grid Code ID" << data.id << data.name << "| Version"
                              << data.version;
         if (data.id >= 0)
-            gridCodes.insert(data.id, data);
+            result.insert(data.id, data);
     }
+    return result;
 }
 
 GridCodesHelper::ItemStyle GridCodesHelper::getItemStyleFromStr(const QString& style)
@@ -217,8 +238,8 @@ GridCodesHelper::KxRegData GridCodesHelper::findKxRegDataOnItemData(const ItemDa
 
 GridCodesHelper::KxRegData GridCodesHelper::getKxRegData(qint16 gridCode, quint16 kxReg) const
 {
-    const auto code = gridCodes.constFind(gridCode);
-    if (code == gridCodes.cend())
+    const auto code = codes().constFind(gridCode);
+    if (code == codes().cend())
         return {};
     for (const ItemData& item : code->items) {
         const KxRegData found = findKxRegDataOnItemData(item, kxReg);
@@ -230,17 +251,17 @@ GridCodesHelper::KxRegData GridCodesHelper::getKxRegData(qint16 gridCode, quint1
 
 QList<qint16> GridCodesHelper::getGridCodesList() const
 {
-    return gridCodes.keys();
+    return codes().keys();
 }
 
 bool GridCodesHelper::isNeutralByPassed(qint16 gridCode) const
 {
-    return gridCodes.value(gridCode).neutralByPassed;
+    return codes().value(gridCode).neutralByPassed;
 }
 
 QString GridCodesHelper::getGridCodeProperty(qint16 gridCode, const QString& propertyName) const
 {
-    const GridCodeData code = gridCodes.value(gridCode);
+    const GridCodeData code = codes().value(gridCode);
     if (propertyName == QLatin1String("id"))
         return QString::number(code.id);
     if (propertyName == QLatin1String("name"))
@@ -257,8 +278,8 @@ QString GridCodesHelper::getGridCodeProperty(qint16 gridCode, const QString& pro
 QVariantList GridCodesHelper::getGridCodeInfo(quint16 gridCode) const
 {
     QVariantList result;
-    const auto code = gridCodes.constFind(qint16(gridCode));
-    if (code == gridCodes.cend())
+    const auto code = codes().constFind(qint16(gridCode));
+    if (code == codes().cend())
         return result;
     for (const GridCodeInfo& info : code->infos) {
         QVariantMap headers;
@@ -282,7 +303,7 @@ QVariantList GridCodesHelper::getGridCodeInfo(quint16 gridCode) const
 QVariant GridCodesHelper::getKxRegProperty(qint16 gridCode, quint16 kxReg,
                                            const QString& propertyName) const
 {
-    if (!gridCodes.contains(gridCode))
+    if (!codes().contains(gridCode))
         return {};
     const QString name = propertyName.toLower();
     if (name == QLatin1String("valid"))

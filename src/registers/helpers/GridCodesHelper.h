@@ -10,6 +10,8 @@
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
+#include <future>
+
 // The grid-code definitions (grid_codes.json) for the grid-code editor
 // pages: which grid codes exist, their names and information tables, and
 // per grid code the limits, step, decimals, unit, texts, allowed values and
@@ -84,8 +86,16 @@ public:
     static const QString gridCodesDefaultJsonPath;
     static const char* const TAG;
 
+    using GridCodes = QHash<qint16, GridCodeData>;
+    // The grid codes of a file by id; a later one with the same id replaces
+    // an earlier one. Touches no object, so it may run on any thread once
+    // the register dictionary is loaded.
+    static GridCodes readGridCodes(const QString& jsonPath);
     // Loads gridCodesDefaultJsonPath.
     GridCodesHelper();
+    // Takes the grid codes from a read that may still be running; the first
+    // query waits for it.
+    explicit GridCodesHelper(std::shared_future<GridCodes> pending);
 
     // Adds the grid codes of a file; one with an id already loaded replaces it.
     Q_INVOKABLE void loadGridCodesData(const QString& jsonPath = gridCodesDefaultJsonPath);
@@ -125,6 +135,10 @@ private:
     static KxRegData findKxRegDataOnItemData(const ItemData& item, quint16 kxReg);
 
     KxRegData getKxRegData(qint16 gridCode, quint16 kxReg) const;
+    const GridCodes& codes() const;
 
-    QHash<qint16, GridCodeData> gridCodes;
+    // Both only touched on the object's thread; a pending read is taken over
+    // by the first call that needs the codes.
+    mutable std::shared_future<GridCodes> mPending;
+    mutable GridCodes mGridCodes;
 };

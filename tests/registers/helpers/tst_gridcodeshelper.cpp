@@ -7,7 +7,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace {
@@ -114,6 +116,7 @@ private slots:
     void gridCodeInfo();
     void absentGridCodeOrRegister();
     void builtInFile();
+    void readOnAnotherThread();
 
 private:
     QTemporaryDir m_dir;
@@ -400,4 +403,25 @@ void TestGridCodesHelper::builtInFile()
 }
 
 QTEST_GUILESS_MAIN(TestGridCodesHelper)
+void TestGridCodesHelper::readOnAnotherThread()
+{
+    // The program reads the built-in file beside its page loading. A file
+    // added before that read is taken over still replaces colliding ids.
+    GridCodesHelper pending(std::async(std::launch::async, [] {
+                                return GridCodesHelper::readGridCodes(
+                                    GridCodesHelper::gridCodesDefaultJsonPath);
+                            }).share());
+    pending.loadGridCodesData(m_gridFile);
+
+    QList<qint16> ids = pending.getGridCodesList();
+    QList<qint16> expected = m_helper->getGridCodesList();
+    std::sort(ids.begin(), ids.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(ids, expected);
+    for (const qint16 id : std::as_const(ids)) {
+        QCOMPARE(pending.getGridCodeProperty(id, QStringLiteral("name")),
+                 m_helper->getGridCodeProperty(id, QStringLiteral("name")));
+    }
+}
+
 #include "tst_gridcodeshelper.moc"
