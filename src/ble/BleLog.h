@@ -10,6 +10,8 @@
 Q_DECLARE_LOGGING_CATEGORY(lcBleTransport)
 Q_DECLARE_LOGGING_CATEGORY(lcBleDevice)
 Q_DECLARE_LOGGING_CATEGORY(lcBleSim)
+Q_DECLARE_LOGGING_CATEGORY(lcBleService)
+Q_DECLARE_LOGGING_CATEGORY(lcBleRaruz)
 
 // Bytes as lower-case hexadecimal without separators.
 inline QString bleHex(const QByteArray& bytes)
