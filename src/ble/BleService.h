@@ -14,6 +14,9 @@ struct BleDescriptor
 {
     QBluetoothUuid uuid;
     QByteArray value;
+    // The characteristic it belongs to: every notification descriptor has
+    // the same UUID.
+    QBluetoothUuid characteristicUuid;
 
     bool isValid() const { return !uuid.isNull(); }
 };

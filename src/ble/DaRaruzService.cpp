@@ -123,27 +123,22 @@ void DaRaruzService::descriptorWritten(const BleDescriptor& descriptor, const QB
 {
     qCDebug(lcBleRaruz) << "[KXSMRT]"
                         << "descriptor" << descriptor.uuid << "written:" << raruzHexUpper(newValue);
-    // Every notification descriptor has the same UUID, so the order of the
-    // chain tells which one was confirmed.
-    if (descriptor.uuid != raruzCccd) {
-        qCCritical(lcBleRaruz) << "[KXSMRT]"
-                               << "unknown descriptor: " << descriptor.uuid;
-        return;
-    }
-    if (!controlNotifying) {
-        controlNotifying = true;
+    const QBluetoothUuid& owner = descriptor.characteristicUuid;
+    if (descriptor.uuid == raruzCccd && owner == controlCharacteristic.uuid) {
         writeNotificationDescriptor(lastDataCharacteristic,
                                     "Writing LastData notification descriptor.");
-    } else if (!lastDataNotifying) {
-        lastDataNotifying = true;
+    } else if (descriptor.uuid == raruzCccd && owner == lastDataCharacteristic.uuid) {
         writeNotificationDescriptor(dataCharacteristic, "Writing Data notification descriptor.");
-    } else {
+    } else if (descriptor.uuid == raruzCccd && owner == dataCharacteristic.uuid) {
         processControlData(service.characteristic(controlCharacteristic.uuid).value);
         if (state() != Available) {
             qCInfo(lcBleRaruz) << "[KXSMRT]"
                                << "Reading control characteristic";
             service.readCharacteristic(controlCharacteristic);
         }
+    } else {
+        qCCritical(lcBleRaruz) << "[KXSMRT]"
+                               << "unknown descriptor: " << descriptor.uuid;
     }
 }
 

@@ -140,9 +140,6 @@ private:
     BleCharacteristic controlCharacteristic;
     BleCharacteristic lastDataCharacteristic;
     BleCharacteristic dataCharacteristic;
-    // How far the chain of notification descriptors has come.
-    bool controlNotifying = false;
-    bool lastDataNotifying = false;
     quint8 freeChunks = 0;
     quint8 receivedChunkCount = 0;
     QList<QByteArray> bufferedChunks;

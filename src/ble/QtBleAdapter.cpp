@@ -141,11 +141,21 @@ QtBleService::QtBleService(QLowEnergyService* service, QObject* parent)
             });
     connect(mService, &QLowEnergyService::descriptorWritten, this,
             [this](const QLowEnergyDescriptor& d, const QByteArray& v) {
-                emit descriptorWritten(BleDescriptor{d.uuid(), d.value()}, v);
+                emit descriptorWritten(BleDescriptor{d.uuid(), d.value(), owner(d)}, v);
             });
 }
 
 QtBleService::~QtBleService() = default;
+
+QBluetoothUuid QtBleService::owner(const QLowEnergyDescriptor& descriptor) const
+{
+    const QList<QLowEnergyCharacteristic> all = mService->characteristics();
+    for (const QLowEnergyCharacteristic& c : all) {
+        if (c.descriptors().contains(descriptor))
+            return c.uuid();
+    }
+    return {};
+}
 
 BleCharacteristic QtBleService::fromQt(const QLowEnergyCharacteristic& c)
 {
@@ -155,7 +165,7 @@ BleCharacteristic QtBleService::fromQt(const QLowEnergyCharacteristic& c)
     out.value = c.value();
     const QList<QLowEnergyDescriptor> descriptors = c.descriptors();
     for (const QLowEnergyDescriptor& d : descriptors)
-        out.descriptors.append(BleDescriptor{d.uuid(), d.value()});
+        out.descriptors.append(BleDescriptor{d.uuid(), d.value(), c.uuid()});
     return out;
 }
 

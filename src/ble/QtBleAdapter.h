@@ -7,6 +7,7 @@
 #include <QtBluetooth/QBluetoothDeviceDiscoveryAgent>
 #include <QtBluetooth/QBluetoothLocalDevice>
 #include <QtBluetooth/QLowEnergyController>
+#include <QtBluetooth/QLowEnergyDescriptor>
 #include <QtBluetooth/QLowEnergyService>
 
 // The seam on Qt's Bluetooth classes: what the program runs on a machine with
@@ -75,5 +76,7 @@ public:
     static BleCharacteristic fromQt(const QLowEnergyCharacteristic& c);
 
 private:
+    QBluetoothUuid owner(const QLowEnergyDescriptor& descriptor) const;
+
     QLowEnergyService* mService;
 };

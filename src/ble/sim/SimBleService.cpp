@@ -34,7 +34,7 @@ QList<BleCharacteristic> SimBleService::characteristicsFromJson(const QJsonObjec
         if (c.value(QLatin1String("notifyDescriptor")).toBool(true) &&
             (ch.properties &
              (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate)))
-            ch.descriptors.append(BleDescriptor{simCccd, QByteArray(2, '\0')});
+            ch.descriptors.append(BleDescriptor{simCccd, QByteArray(2, '\0'), ch.uuid});
         out.append(ch);
     }
     return out;
