@@ -69,26 +69,40 @@ void DaRaruzService::sendList(quint8 opcode, InstanceId instance,
     }
 }
 
+namespace {
+// The data items and the log text of each entry of a list request.
+template <typename T, typename Items, typename Text>
+QPair<QList<QList<QByteArray>>, QStringList> raruzEntries(const QList<T>& list, Items items,
+                                                          Text text)
+{
+    QPair<QList<QList<QByteArray>>, QStringList> out;
+    for (const T& entry : list) {
+        out.first.append(items(entry));
+        out.second.append(text(entry));
+    }
+    return out;
+}
+} // namespace
+
 void DaRaruzService::getValues(InstanceId instance, const QList<quint16>& registers)
 {
-    QList<QList<QByteArray>> entries;
-    QStringList texts;
-    for (quint16 reg : registers) {
-        entries.append({raruzUnsigned(reg)});
-        texts.append(QString::number(reg));
-    }
-    sendList(GetValues, instance, entries, texts);
+    const auto e = raruzEntries(
+        registers, [](quint16 reg) { return QList<QByteArray>{raruzUnsigned(reg)}; },
+        [](quint16 reg) { return QString::number(reg); });
+    sendList(GetValues, instance, e.first, e.second);
 }
 
 void DaRaruzService::setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values)
 {
-    QList<QList<QByteArray>> entries;
-    QStringList texts;
-    for (const auto& v : values) {
-        entries.append({raruzUnsigned(v.first), raruzItem(Cbor(v.second))});
-        texts.append(QStringLiteral("(%1,%2)").arg(v.first).arg(bleHex(v.second)));
-    }
-    sendList(SetValues, instance, entries, texts);
+    const auto e = raruzEntries(
+        values,
+        [](const QPair<quint16, QByteArray>& v) {
+            return QList<QByteArray>{raruzUnsigned(v.first), raruzItem(Cbor(v.second))};
+        },
+        [](const QPair<quint16, QByteArray>& v) {
+            return QStringLiteral("(%1,%2)").arg(v.first).arg(bleHex(v.second));
+        });
+    sendList(SetValues, instance, e.first, e.second);
 }
 
 void DaRaruzService::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
@@ -103,25 +117,24 @@ void DaRaruzService::getPathList(InstanceId instance)
 
 void DaRaruzService::getPathValues(InstanceId instance, const QList<PathIndex>& indexes)
 {
-    QList<QList<QByteArray>> entries;
-    QStringList texts;
-    for (PathIndex index : indexes) {
-        entries.append({raruzInteger(index)});
-        texts.append(QString::number(index));
-    }
-    sendList(GetPathValues, instance, entries, texts);
+    const auto e = raruzEntries(
+        indexes, [](PathIndex i) { return QList<QByteArray>{raruzInteger(i)}; },
+        [](PathIndex i) { return QString::number(i); });
+    sendList(GetPathValues, instance, e.first, e.second);
 }
 
 void DaRaruzService::setPathValues(InstanceId instance,
                                    const QList<QPair<PathIndex, QVariant>>& values)
 {
-    QList<QList<QByteArray>> entries;
-    QStringList texts;
-    for (const auto& v : values) {
-        entries.append({raruzInteger(v.first), raruzItem(Cbor(v.second))});
-        texts.append(QStringLiteral("(%1,%2)").arg(v.first).arg(v.second.toString()));
-    }
-    sendList(SetPathValues, instance, entries, texts);
+    const auto e = raruzEntries(
+        values,
+        [](const QPair<PathIndex, QVariant>& v) {
+            return QList<QByteArray>{raruzInteger(v.first), raruzItem(Cbor(v.second))};
+        },
+        [](const QPair<PathIndex, QVariant>& v) {
+            return QStringLiteral("(%1,%2)").arg(v.first).arg(v.second.toString());
+        });
+    sendList(SetPathValues, instance, e.first, e.second);
 }
 
 void DaRaruzService::readDeviceList(QDataStream& stream)
