@@ -100,7 +100,8 @@ void DaRaruzService::setValues(InstanceId instance, const QList<QPair<quint16, Q
             return QList<QByteArray>{raruzUnsigned(v.first), raruzItem(Cbor(v.second))};
         },
         [](const QPair<quint16, QByteArray>& v) {
-            return QStringLiteral("(%1,%2)").arg(v.first).arg(bleHex(v.second));
+            return QStringLiteral("(%1,%2)").arg(v.first).arg(
+                dump(raruzUnsigned(v.first) + v.second));
         });
     sendList(SetValues, instance, e.first, e.second);
 }
@@ -283,7 +284,7 @@ void DaRaruzService::readMessages(const QByteArray& chunk)
         default:
             qCCritical(lcBleRaruz) << "[KXSMRT]"
                                    << "Received unknown data opcode" << opcode.toUnsigned()
-                                   << "skipping remainder" << bleHex(chunk);
+                                   << "skipping remainder" << dump(chunk);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "DaRaruzService.h"
 
 #include "BleLog.h"
+#include "KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
 
@@ -10,6 +11,13 @@ const QByteArray raruzNotifyOn("\x01\x00", 2);
 // A peer family whose older firmware announces a chunk size it cannot take.
 constexpr quint16 raruzShortChunkProduct = 0xC021;
 constexpr quint32 raruzShortChunkLastVersion = 0x020500;
+
+// One piece of a chunk: a secret's value may sit in a piece without its
+// register id, so pieces are logged by size only.
+QString raruzPiece(const QByteArray& bytes)
+{
+    return QStringLiteral("%1 bytes").arg(bytes.size());
+}
 
 QString raruzHexUpper(const QByteArray& bytes)
 {
@@ -31,6 +39,17 @@ DaRaruzService::DaRaruzService(BleService& wrapped, quint16 productId, quint32 a
 }
 
 DaRaruzService::~DaRaruzService() = default;
+
+QString DaRaruzService::dump(const QByteArray& bytes)
+{
+    // A register id in a message is a CBOR unsigned of two bytes: 19 hi lo.
+    for (const quint16 secret : {KxReg::PinCode, KxReg::Puk, KxReg::BleAdvertisementKey}) {
+        const char id[3] = {'\x19', char(secret >> 8), char(secret & 0xFF)};
+        if (bytes.contains(QByteArray(id, 3)))
+            return QStringLiteral("<%1 bytes, secret>").arg(bytes.size());
+    }
+    return bleHex(bytes);
+}
 
 QBluetoothUuid DaRaruzService::derivedUuid(const QBluetoothUuid& serviceUuid, int offset)
 {
@@ -163,13 +182,13 @@ void DaRaruzService::characteristicWritten(const BleCharacteristic& characterist
 {
     qCDebug(lcBleRaruz) << "[KXSMRT]"
                         << "characteristic " << characteristic.uuid
-                        << "written: " << bleHex(newValue);
+                        << "written: " << raruzPiece(newValue);
     const QBluetoothUuid& u = characteristic.uuid;
     if (u == controlCharacteristic.uuid || u == lastDataCharacteristic.uuid ||
         u == dataCharacteristic.uuid)
         return;
     qCCritical(lcBleRaruz) << "[KXSMRT]"
-                           << "Data" << bleHex(newValue) << "written to unknown characteristic"
+                           << "Data" << raruzPiece(newValue) << "written to unknown characteristic"
                            << u;
     setState(NotAvailable);
 }
@@ -242,7 +261,7 @@ void DaRaruzService::writeCbor(const QByteArray& message)
         return;
     }
     qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "No more free cbor chunks for data" << bleHex(message);
+                        << "No more free cbor chunks for data" << dump(message);
     if (!bufferedChunks.isEmpty() && bufferedChunks.last().size() + message.size() <= chunkSize)
         bufferedChunks.last().append(message);
     else
@@ -254,17 +273,17 @@ void DaRaruzService::writeChunkToStack(const QByteArray& chunk)
     if (chunk.isEmpty() || chunk.size() > chunkSize)
         return;
     qCInfo(lcBleRaruz) << "[KXSMRT]"
-                       << "Writing Cbor string" << bleHex(chunk);
+                       << "Writing Cbor string" << dump(chunk);
     const int piece = qMax<int>(1, maxAttLength);
     for (int at = 0; at < chunk.size(); at += piece) {
         const QByteArray part = chunk.mid(at, piece);
         if (at + piece < chunk.size()) {
             qCDebug(lcBleRaruz) << "[KXSMRT]"
-                                << "Writing to data:" << bleHex(part);
+                                << "Writing to data:" << raruzPiece(part);
             writeCharacteristic(dataCharacteristic, part);
         } else {
             qCDebug(lcBleRaruz) << "[KXSMRT]"
-                                << "Writing to lastData:" << bleHex(part);
+                                << "Writing to lastData:" << raruzPiece(part);
             writeCharacteristic(lastDataCharacteristic, part);
         }
     }
@@ -276,10 +295,11 @@ void DaRaruzService::writeChunkToStack(const QByteArray& chunk)
 void DaRaruzService::characteristicChanged(const BleCharacteristic& characteristic,
                                            const QByteArray& newValue)
 {
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "characteristic " << characteristic.uuid
-                        << " changed: " << raruzHexUpper(newValue);
     const QBluetoothUuid& u = characteristic.uuid;
+    qCDebug(lcBleRaruz) << "[KXSMRT]"
+                        << "characteristic " << u << " changed: "
+                        << (u == controlCharacteristic.uuid ? raruzHexUpper(newValue)
+                                                            : raruzPiece(newValue));
     if (u == controlCharacteristic.uuid) {
         controlChanged(newValue);
         return;
@@ -316,7 +336,7 @@ void DaRaruzService::characteristicChanged(const BleCharacteristic& characterist
         return;
     }
     qCCritical(lcBleRaruz) << "[KXSMRT]"
-                           << "Received data" << bleHex(newValue) << "on unknown characteristic"
+                           << "Received data" << raruzPiece(newValue) << "on unknown characteristic"
                            << u;
     setState(NotAvailable);
 }

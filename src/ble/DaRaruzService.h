@@ -89,6 +89,10 @@ public:
     void getPathValues(InstanceId instance, const QList<PathIndex>& indexes);
     void setPathValues(InstanceId instance, const QList<QPair<PathIndex, QVariant>>& values);
 
+    // Bytes for a log line: hexadecimal, unless they carry one of the secret
+    // registers (PIN, PUK, advertisement key), then only their size.
+    static QString dump(const QByteArray& bytes);
+
     // Reads every message of one completed chunk and emits its signals.
     void readMessages(const QByteArray& chunk);
 

@@ -372,6 +372,13 @@ void KxBleInterface::scan(bool clear)
                                   << "Device discovery already active, doing nothing!";
         return;
     }
+    // Normally the end of the last run has emptied the previous generation;
+    // after a start that left discovery idle it has not, and its devices
+    // would otherwise drop out of both maps while staying on the hub.
+    for (auto it = previouslyFoundDevices.cbegin(); it != previouslyFoundDevices.cend(); ++it) {
+        if (!foundDevices.contains(it.key()))
+            delete it.value();
+    }
     previouslyFoundDevices = foundDevices;
     foundDevices.clear();
     deviceInfos.clear();

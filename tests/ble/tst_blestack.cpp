@@ -122,6 +122,13 @@ struct Fixture
         for (int n : peers)
             QTRY_VERIFY(probe(n));
     }
+    // Stops discovery and waits until the transport has handled the end of the run.
+    void stopAndWait()
+    {
+        QSignalSpy over(&stack, &KxBleInterface::scanningChanged);
+        stack.stopScan();
+        QTRY_COMPARE(over.count(), 1);
+    }
     void connect(int n)
     {
         ProbeDevice* d = probe(n);
@@ -151,6 +158,7 @@ private slots:
     void generations();
     void startScanReportsKnownDevicesRemoved();
     void restartAfterLongRunKeepsDevices();
+    void startThatStaysIdleLosesNoDevice();
     void adapterPoweredOff();
     void advertisementFilters();
     void advertisementMerge();
@@ -349,8 +357,7 @@ void TestBleStack::generations()
     f.scanAndSee({1, 2});
     QPointer<ProbeDevice> one = f.probe(1);
     QPointer<ProbeDevice> two = f.probe(2);
-    f.stack.stopScan();
-    QTRY_VERIFY(!f.stack.scanning());
+    f.stopAndWait();
     f.stack.resumeScan();
     QCOMPARE(one->removedReports, 0);
     f.adapter.advertise(probeInfo(1));
@@ -371,8 +378,7 @@ void TestBleStack::startScanReportsKnownDevicesRemoved()
     f.connect(1);
     ProbeDevice* linked = f.probe(1);
     ProbeDevice* idle = f.probe(2);
-    f.stack.stopScan();
-    QTRY_VERIFY(!f.stack.scanning());
+    f.stopAndWait();
     f.stack.startScan();
     QCOMPARE(linked->disconnects, QList<int>{KxBleInterface::AnyDeviceId});
     QVERIFY(idle->disconnects.isEmpty());
@@ -399,6 +405,25 @@ void TestBleStack::restartAfterLongRunKeepsDevices()
     QCOMPARE(scanning.count(), 0);
     QVERIFY(d);
     QCOMPARE(f.probe(1), d.data());
+}
+
+void TestBleStack::startThatStaysIdleLosesNoDevice()
+{
+    Fixture f;
+    f.scanAndSee({1});
+    QPointer<ProbeDevice> d = f.probe(1);
+    const quint16 id = d->id;
+    f.stopAndWait();
+    f.adapter.setStartRefused(true);
+    f.stack.startScan();
+    QVERIFY(!f.stack.scanning());
+    QCOMPARE(f.stack.previousDevices().value(peerAddress(1)), d.data());
+    // The next start rotates again: the device never seen since goes.
+    f.adapter.setStartRefused(false);
+    f.stack.startScan();
+    QVERIFY(!d);
+    QVERIFY(!f.stack.device(id));
+    QVERIFY(f.stack.previousDevices().isEmpty());
 }
 
 void TestBleStack::adapterPoweredOff()

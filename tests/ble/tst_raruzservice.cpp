@@ -6,6 +6,7 @@
 #include "Cbor.h"
 #include "RaruzPeerKit.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtTest/QSignalSpy>
 
@@ -38,6 +39,7 @@ private slots:
     void pathMessages();
     void controlMessages();
     void resetReceive();
+    void secretsNeverLogged();
     void faultsMakeServiceUnavailable_data();
     void faultsMakeServiceUnavailable();
 };
@@ -482,6 +484,48 @@ void TestRaruzService::resetReceive()
     peer.sim->notify(peer.lastData, hex("0800190101420102"));
     QTRY_COMPARE(values.count(), 1);
     QCOMPARE(values[0].at(1).value<quint16>(), quint16(0x0101));
+}
+
+namespace {
+QStringList capturedLog;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    capturedLog.append(text);
+}
+} // namespace
+
+// PIN, PUK and advertisement key travel through the service in both
+// directions, whole and cut into pieces, in requests too long to send and in
+// chunks the reader gives up on; none of it may show in a log line.
+void TestRaruzService::secretsNeverLogged()
+{
+    const QByteArray key = hex("a1b2c3d4e5f60718293a4b5c6d7e8f90");
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.ble.*=true"));
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    bool sent = false;
+    {
+        RaruzPeer peer(hex("010200FF40"
+                           "1400"));
+        if (peer.waitAvailable()) {
+            peer.service->setValue(0, 0xEC65, key);
+            peer.service->setValues(0, {{0xEC10, key + key + key + key}, {0xEC11, key}});
+            peer.grant(8);
+            peer.send(hex("080019EC6550") + key, 20);
+            peer.send(hex("0500") + hex("080019EC6550") + key, 20);
+            sent = QTest::qWaitFor([&] { return peer.chunks().size() >= 1; }, 10000);
+        }
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(sent);
+    QVERIFY(capturedLog.size() > 10);
+    const QString lower = QString::fromLatin1(key.toHex());
+    for (const QString& line : std::as_const(capturedLog)) {
+        QVERIFY2(!line.contains(lower, Qt::CaseInsensitive), qPrintable(line));
+        QVERIFY2(!line.contains(lower.left(8), Qt::CaseInsensitive), qPrintable(line));
+    }
+    QVERIFY(capturedLog.join('\n').contains(QLatin1String("secret")));
 }
 
 void TestRaruzService::faultsMakeServiceUnavailable_data()

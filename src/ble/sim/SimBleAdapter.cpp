@@ -137,7 +137,7 @@ void SimBleAdapter::startDiscovery()
             Qt::QueuedConnection);
         return;
     }
-    if (mActive)
+    if (mActive || mStartRefused)
         return;
     ++mStartCount;
     mActive = true;

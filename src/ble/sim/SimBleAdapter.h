@@ -68,6 +68,8 @@ public:
     void setHostMode(QBluetoothLocalDevice::HostMode mode);
     void failDiscovery(QBluetoothDeviceDiscoveryAgent::Error error);
     void finishDiscoveryByItself();
+    // Discovery does not start (an adapter busy elsewhere).
+    void setStartRefused(bool refused) { mStartRefused = refused; }
     // Whether a stop takes effect at once or, as on real adapters, only when
     // the cancellation is delivered (the default).
     void setStopIsImmediate(bool immediate) { mStopImmediate = immediate; }
@@ -92,6 +94,7 @@ private:
     bool mActive = false;
     bool mStopPending = false;
     bool mStopImmediate = false;
+    bool mStartRefused = false;
     int mStartCount = 0;
     std::chrono::nanoseconds mNow{0};
     QList<Frame> mFrames; // sorted by time, played once
