@@ -29,7 +29,7 @@ packages=(
   fonts-roboto-unhinted fonts-material-design-icons-iconfont
   # tests, fuzzing and benchmarks
   mosquitto mosquitto-clients socat xvfb xauth imagemagick ffmpeg gnome-keyring dbus
-  libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2
+  libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2 python3-cbor2 python3-cryptography
 )
 
 # One dpkg query for the whole list: a package is missing when it is not

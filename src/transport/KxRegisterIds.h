@@ -55,6 +55,10 @@ constexpr std::uint16_t LineSpeed = 0xE800;
 // The model text of the older battery monitors that send no product id.
 constexpr std::uint16_t Model = 0xEC04;
 constexpr std::uint16_t Puk = 0xEC11;
+// A Bluetooth device's PIN and the key of its advertisement records: secrets
+// that never reach a log.
+constexpr std::uint16_t PinCode = 0xEC10;
+constexpr std::uint16_t BleAdvertisementKey = 0xEC65;
 constexpr std::uint16_t AuxInput = 0xEEF8;
 
 } // namespace KxReg

@@ -5,6 +5,7 @@
 #include "DynamicHub.h"
 #include "FirmwareUpdates.h"
 #include "InstallerPassword.h"
+#include "KxBleTransportFactory.h"
 #include "KxDeviceScanner.h"
 #include "KxNetworkTransportFactory.h"
 #include "KxProductTable.h"
@@ -96,6 +97,20 @@ void Dictionary::load()
     mLoaded = true;
 }
 
+namespace {
+class AppTransportFactory : public KxNetworkTransportFactory
+{
+public:
+    KxScanTransport* createBluetooth(quint8 interfaceId, KxBleStorageInterface* storage,
+                                     const UpdateFinder* finder, QObject* parent,
+                                     std::function<void()> scanningChanged) override
+    {
+        return KxBleTransportFactory::create(interfaceId, storage, finder, parent,
+                                             std::move(scanningChanged));
+    }
+};
+} // namespace
+
 SharedBackend::SharedBackend() = default;
 
 SharedBackend::~SharedBackend() = default;
@@ -109,9 +124,9 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
 
     KxQItem* root = KxQItems::getRoot();
     mHub = new KxIf::DynamicHub;
-    // The network transport comes from its factory; the gateway and
-    // Bluetooth transports are not built yet.
-    mTransportFactory = std::make_unique<KxNetworkTransportFactory>();
+    // The network and Bluetooth transports come from their factories; the
+    // gateway transports are not built yet.
+    mTransportFactory = std::make_unique<AppTransportFactory>();
     mScanner = new KxDeviceScanner(root, store, mHub, mHub, scannerParent, mTransportFactory.get());
     mItemService = std::make_unique<KxQItemService>(root, dictionary.registers(), firmwareFiles);
     QObject::connect(mItemService.get(), &KxQItemService::deviceRootItemSet, mScanner,

@@ -1,0 +1,3 @@
+#include "BleController.h"
+
+BleController::~BleController() = default;

@@ -1,0 +1,291 @@
+// The message layer of DaRaruzService: the requests it builds, split so that
+// every message fits one chunk, and the reader of a received chunk.
+
+#include "BleLog.h"
+#include "Cbor.h"
+#include "DaRaruzService.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QtEndian>
+
+namespace {
+QByteArray raruzItem(const Cbor& item)
+{
+    return Cbor::encode(item);
+}
+
+QByteArray raruzUnsigned(quint64 n)
+{
+    return Cbor::encode(Cbor(n));
+}
+
+QByteArray raruzInteger(qint64 n)
+{
+    return n >= 0 ? raruzUnsigned(quint64(n)) : Cbor::encode(Cbor(QVariant(qlonglong(n))));
+}
+
+QByteArray raruzArrayHead(qsizetype items)
+{
+    QByteArray head;
+    QDataStream stream(&head, QIODevice::WriteOnly);
+    Cbor().writeInteger(stream, Cbor::MajorArray, quint64(items));
+    return head;
+}
+
+bool raruzIsInteger(const Cbor& c)
+{
+    return c.kind() == Cbor::UnsignedInteger || c.kind() == Cbor::NegativeInteger;
+}
+} // namespace
+
+void DaRaruzService::sendList(quint8 opcode, InstanceId instance,
+                              const QList<QList<QByteArray>>& entries,
+                              const QStringList& entryTexts)
+{
+    const QByteArray header = raruzUnsigned(opcode) + raruzUnsigned(instance);
+    qsizetype next = 0;
+    while (next < entries.size()) {
+        QByteArray items;
+        qsizetype count = 0;
+        while (next < entries.size()) {
+            QByteArray more = items;
+            for (const QByteArray& item : entries[next])
+                more += item;
+            const qsizetype moreCount = count + entries[next].size();
+            if (header.size() + raruzArrayHead(moreCount).size() + more.size() > chunkSize)
+                break;
+            items = more;
+            count = moreCount;
+            ++next;
+        }
+        if (count == 0) {
+            qCCritical(lcBleRaruz) << "[KXSMRT] unable to send list item because of max CBOR "
+                                      "length(2)"
+                                   << entryTexts.value(next) << chunkSize;
+            ++next;
+            continue;
+        }
+        writeCbor(header + raruzArrayHead(count) + items);
+    }
+}
+
+namespace {
+// The data items and the log text of each entry of a list request.
+template <typename T, typename Items, typename Text>
+QPair<QList<QList<QByteArray>>, QStringList> raruzEntries(const QList<T>& list, Items items,
+                                                          Text text)
+{
+    QPair<QList<QList<QByteArray>>, QStringList> out;
+    for (const T& entry : list) {
+        out.first.append(items(entry));
+        out.second.append(text(entry));
+    }
+    return out;
+}
+} // namespace
+
+void DaRaruzService::getValues(InstanceId instance, const QList<quint16>& registers)
+{
+    const auto e = raruzEntries(
+        registers, [](quint16 reg) { return QList<QByteArray>{raruzUnsigned(reg)}; },
+        [](quint16 reg) { return QString::number(reg); });
+    sendList(GetValues, instance, e.first, e.second);
+}
+
+void DaRaruzService::setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values)
+{
+    const auto e = raruzEntries(
+        values,
+        [](const QPair<quint16, QByteArray>& v) {
+            return QList<QByteArray>{raruzUnsigned(v.first), raruzItem(Cbor(v.second))};
+        },
+        [](const QPair<quint16, QByteArray>& v) {
+            return QStringLiteral("(%1,%2)").arg(v.first).arg(
+                dump(raruzUnsigned(v.first) + v.second));
+        });
+    sendList(SetValues, instance, e.first, e.second);
+}
+
+void DaRaruzService::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
+{
+    setValues(instance, {{reg, value}});
+}
+
+void DaRaruzService::getPathList(InstanceId instance)
+{
+    writeCbor(raruzUnsigned(GetPathList) + raruzUnsigned(instance));
+}
+
+void DaRaruzService::getPathValues(InstanceId instance, const QList<PathIndex>& indexes)
+{
+    const auto e = raruzEntries(
+        indexes, [](PathIndex i) { return QList<QByteArray>{raruzInteger(i)}; },
+        [](PathIndex i) { return QString::number(i); });
+    sendList(GetPathValues, instance, e.first, e.second);
+}
+
+void DaRaruzService::setPathValues(InstanceId instance,
+                                   const QList<QPair<PathIndex, QVariant>>& values)
+{
+    const auto e = raruzEntries(
+        values,
+        [](const QPair<PathIndex, QVariant>& v) {
+            return QList<QByteArray>{raruzInteger(v.first), raruzItem(Cbor(v.second))};
+        },
+        [](const QPair<PathIndex, QVariant>& v) {
+            return QStringLiteral("(%1,%2)").arg(v.first).arg(v.second.toString());
+        });
+    sendList(SetPathValues, instance, e.first, e.second);
+}
+
+void DaRaruzService::readDeviceList(QDataStream& stream)
+{
+    Cbor list(stream);
+    if (list.kind() != Cbor::Array) {
+        qCCritical(lcBleRaruz) << "[KXSMRT]"
+                               << "parameter of device list is not an array" << int(list.kind());
+        list = Cbor(QList<Cbor>());
+    }
+    const QList<Cbor> elements = list.toArray();
+    if (elements.size() % 2 != 0)
+        qCCritical(lcBleRaruz) << "[KXSMRT]"
+                               << "parameter of device list is not an array with (length % 2 == "
+                                  "0) but length"
+                               << elements.size();
+    QList<DeviceListItem> items;
+    for (qsizetype k = 0; k + 1 < elements.size(); k += 2) {
+        const Cbor& a = elements[k];
+        const Cbor& b = elements[k + 1];
+        if (a.kind() != Cbor::UnsignedInteger || b.kind() != Cbor::UnsignedInteger)
+            qCCritical(lcBleRaruz) << "[KXSMRT]"
+                                   << "elements of device list parameter are not unsigned but"
+                                   << int(a.kind()) << "and" << int(b.kind());
+        items.append({InstanceId(a.toUnsigned()), InstanceId(b.toUnsigned())});
+    }
+    deviceList = items;
+    emit deviceListChanged();
+}
+
+void DaRaruzService::readMessages(const QByteArray& chunk)
+{
+    QDataStream stream(chunk);
+    // Reads one parameter and checks its kind; logs the table's text on a mismatch.
+    const auto param = [&stream](Cbor& out, bool (*ok)(const Cbor&), const char* text) {
+        out = Cbor(stream);
+        if (ok(out))
+            return true;
+        qCCritical(lcBleRaruz) << "[KXSMRT]" << text << int(out.kind());
+        return false;
+    };
+    const auto isUnsigned = [](const Cbor& c) {
+        return c.kind() == Cbor::UnsignedInteger;
+    };
+    const auto isInteger = [](const Cbor& c) {
+        return raruzIsInteger(c);
+    };
+    const auto isBytes = [](const Cbor& c) {
+        return c.kind() == Cbor::ByteString;
+    };
+    const auto isPathText = [](const Cbor& c) {
+        return c.kind() == Cbor::TextString || c.kind() == Cbor::ByteString;
+    };
+    const auto any = [](const Cbor&) {
+        return true;
+    };
+
+    while (!stream.atEnd()) {
+        const Cbor opcode(stream);
+        if (opcode.kind() != Cbor::UnsignedInteger) {
+            qCCritical(lcBleRaruz) << "[KXSMRT]"
+                                   << "opcode is not an unsigned " << int(opcode.kind());
+            return;
+        }
+        Cbor p1, p2, p3;
+        switch (quint8(opcode.toUnsigned())) {
+        case DeviceList:
+            readDeviceList(stream);
+            break;
+        case Response:
+            if (!param(p1, isUnsigned, "parameter 1 of Response is not an unsigned but:") ||
+                !param(p2, isUnsigned, "parameter 2 of Response is not an unsigned but") ||
+                !param(p3, isInteger, "parameter 3 of Response is not an integer but"))
+                return;
+            emit response(InstanceId(p1.toUnsigned()), Opcodes(quint8(p2.toUnsigned())),
+                          Responses(p3.toSigned()));
+            break;
+        case Value: {
+            if (!param(p1, isUnsigned, "parameter 1 of Value is not an unsigned but") ||
+                !param(p2, isUnsigned, "parameter 2 of Value is not an unsigned but") ||
+                !param(p3, isBytes, "parameter 3 of Value is not a byteString but"))
+                return;
+            const auto instance = InstanceId(p1.toUnsigned());
+            const auto reg = quint16(p2.toUnsigned());
+            if (instance == 0 && reg == KeepAliveRegister) {
+                qCDebug(lcBleRaruz) << "[KXSMRT]"
+                                    << "Received KX_REG_CONNECTION_KEEP_ALIVE so starting timer";
+                keepAliveTimer.start();
+            }
+            emit itemValue(instance, reg, p3.toByteArray());
+            break;
+        }
+        case ValueResponse: {
+            if (!param(p1, isUnsigned, "parameter 1 of ValueResponse is not an unsigned but") ||
+                !param(p2, isUnsigned, "parameter 2 of ValueResponse is not an unsigned but") ||
+                !param(p3, isInteger, "parameter 3 of ValueResponse is not an integer but"))
+                return;
+            const auto instance = InstanceId(p1.toUnsigned());
+            const auto reg = quint16(p2.toUnsigned());
+            if (instance == 0 && reg == KeepAliveRegister) {
+                keepAliveTimer.stop();
+                messagesSinceKeepAlive = -1;
+            }
+            emit valueResponse(instance, reg, int(qint16(p3.toSigned())));
+            break;
+        }
+        case PathList: {
+            if (!param(p1, isUnsigned, "parameter 1 of PathList is not an Unsigned but:") ||
+                !param(p2, isBytes, "parameter 2 of PathList is not a ByteString but"))
+                return;
+            const QByteArray packed = p2.toByteArray();
+            QByteArray text;
+            // The declared size comes from the peer: refuse an allocation it
+            // could inflate at will.
+            if (packed.size() >= 4 &&
+                qFromBigEndian<quint32>(packed.constData()) <= MaxPathListBytes)
+                text = qUncompress(packed);
+            emit pathList(InstanceId(p1.toUnsigned()),
+                          QString::fromUtf8(text).split(QLatin1Char(',')));
+            break;
+        }
+        case NewPath:
+            if (!param(p1, isUnsigned, "parameter 1 of NewPath is not an Unsigned but:") ||
+                !param(p2, isUnsigned, "parameter 2 of NewPath is not an Unsigned but") ||
+                !param(p3, isPathText, "parameter 3 of NewPath is not a TexString but"))
+                return;
+            emit newPath(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()), p3.toString());
+            break;
+        case PathValue:
+            if (!param(p1, isUnsigned, "parameter 1 of PathValue is not an unsigned but") ||
+                !param(p2, isUnsigned, "parameter 2 of PathValue is not an unsigned but") ||
+                !param(p3, any, ""))
+                return;
+            emit pathValue(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()),
+                           p3.toQVariant());
+            break;
+        case PathValueResponse:
+            if (!param(p1, isUnsigned,
+                       "parameter 1 of PathValueResponse is not an unsigned but:") ||
+                !param(p2, isUnsigned, "parameter 2 of PathValueResponse is not an unsigned but") ||
+                !param(p3, isInteger, "parameter 3 of PathValueResponse is not an integer but"))
+                return;
+            emit pathResponse(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()),
+                              int(p3.toSigned()));
+            break;
+        default:
+            qCCritical(lcBleRaruz) << "[KXSMRT]"
+                                   << "Received unknown data opcode" << opcode.toUnsigned()
+                                   << "skipping remainder" << dump(chunk);
+            return;
+        }
+    }
+}

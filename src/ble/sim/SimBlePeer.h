@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtBluetooth/QBluetoothUuid>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+class SimBleController;
+
+// One scripted peer of the simulated adapter: what a connection to its
+// address finds (services, ATT MTU) and the link faults it can inject.
+//
+// Scenario: { "address": "...", "mtu": 23, "refuseConnection": false,
+//             "services": [ "<uuid>" ... ] }
+class SimBlePeer : public QObject
+{
+    Q_OBJECT
+public:
+    SimBlePeer(const QJsonObject& scenario, QObject* parent);
+    ~SimBlePeer() override;
+
+    QString address() const { return mAddress; }
+    QList<QBluetoothUuid> serviceUuids() const { return mServices; }
+    int mtu() const { return mMtu; }
+    bool refusesConnection() const { return mRefuse; }
+    void setRefuseConnection(bool refuse) { mRefuse = refuse; }
+
+    // The controller now connected to this peer, if any.
+    SimBleController* link() const { return mLink; }
+    void setLink(SimBleController* controller) { mLink = controller; }
+    int connectCount() const { return mConnects; }
+    void countConnect() { ++mConnects; }
+
+    // Fault: the link drops as if the peer went out of range.
+    void dropLink();
+
+private:
+    QString mAddress;
+    QList<QBluetoothUuid> mServices;
+    int mMtu = 23;
+    bool mRefuse = false;
+    int mConnects = 0;
+    QPointer<SimBleController> mLink;
+};
