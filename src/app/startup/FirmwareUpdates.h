@@ -7,6 +7,7 @@
 #include <memory>
 
 class DetachedUpdateFinderHandler;
+class FirmwareManagerIface;
 class KxDeviceScanner;
 class KxifXupdater;
 class MinimumFirmwareVersionReader;
@@ -48,8 +49,15 @@ public:
     // updaters any more, and they reach nobody.
     void unlink();
 
+    // After the main page loaded: the firmware library starts on its thread;
+    // at quit its loops and downloads stop.
+    void startLibrary();
+    void stopLibrary();
+
 private:
-    std::unique_ptr<MinimumFirmwareVersionReader> mMinimumVersions;
+    // First, so it goes last: the finders decide with its table.
+    std::unique_ptr<FirmwareManagerIface> mLibrary;
+    MinimumFirmwareVersionReader* mMinimumVersions = nullptr;
     std::unique_ptr<DetachedUpdateFinderHandler> mFinders;
     std::unique_ptr<KxifXupdater> mXupUpdater;
 };

@@ -211,7 +211,7 @@ void WindowRun::start()
     if (!mLink.isEmpty())
         LinkHandOff::postUrlSchemeLink(mLink);
 
-    // The firmware manager is started here (no delay) once it exists.
+    mFirmware->startLibrary();
 
     QObject::connect(
         &mApp, &QCoreApplication::aboutToQuit, &mApp, [this] { aboutToQuit(); },
@@ -301,7 +301,8 @@ void WindowRun::aboutToQuit()
     QLOG_INFO() << "Stopping device scan";
     if (KxDeviceScanner* scanner = mBackend.scanner())
         scanner->stop();
-    // "Firmware manager shutdown" and the firmware manager's shutdown go here.
+    QLOG_INFO() << "Firmware manager shutdown";
+    mFirmware->stopLibrary();
 
     mBackend.unsubscribeAll();
     // The serial hex updater is unlinked here too once it exists.
