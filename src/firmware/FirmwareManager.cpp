@@ -5,6 +5,7 @@
 #include "FirmwareListModel.h"
 #include "FirmwareLog.h"
 #include "FirmwareParser.h"
+#include "FirmwareRequest.h"
 #include "TcVersion.h"
 
 #include <QtCore/QCoreApplication>
@@ -35,7 +36,7 @@ bool syncToDisk(const QString& path)
     return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
 }
 
-QString versionText(quint32 value)
+QString syncVersionText(quint32 value)
 {
     return QStringLiteral("0X%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
 }
@@ -47,7 +48,8 @@ FirmwareManager::FirmwareManager(const FirmwareManagerSetup& setup, FirmwareList
     : mAppVersion(setup.appVersion
                       ? setup.appVersion
                       : FirmwareUtils::versionToHexTC(QLatin1String(TcVersion::kText))),
-      mFirstRequestDelayMs(setup.firstRequestDelayMs), mFirmwareList(firmwareList),
+      mFirstRequestDelayMs(setup.firstRequestDelayMs), mSetup(setup),
+      mRequest(std::make_unique<FirmwareRequest>()), mFirmwareList(firmwareList),
       mDownloadList(downloadList)
 {
     const QString data =
@@ -55,6 +57,8 @@ FirmwareManager::FirmwareManager(const FirmwareManagerSetup& setup, FirmwareList
             ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
             : setup.dataFolder;
     mBase = data + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kLibraryFolder);
+    mRequest->setBaseUrl(setup.feedBase);
+    mRequest->setSslConfiguration(setup.sslConfiguration);
     qWarning() << FirmwareLog::Manager << "FirmwareManager"
                << "TC APP VERSION" << TcVersion::kText
                << FirmwareUtils::numberToHex(mAppVersion, 6);
@@ -79,12 +83,16 @@ void FirmwareManager::finish()
 {
     if (mPollTimer)
         mPollTimer->stop();
+    mRequest->stop();
+    if (mDownloads)
+        QMetaObject::invokeMethod(mDownloads.get(), "cancelDownloads", Qt::QueuedConnection);
 }
 
 void FirmwareManager::releaseThreadResources()
 {
     delete mPollTimer;
     mPollTimer = nullptr;
+    mDownloads.reset();
     mCatalog.setDatabase(nullptr);
     mDatabase.reset();
 }
@@ -133,9 +141,32 @@ void FirmwareManager::init()
     qDebug() << FirmwareLog::Manager << "init"
              << "Initializing FirmwareManager";
     if (!mPollTimer) {
+        // Every answer of the feed arms it again, with the interval that
+        // answer calls for.
         mPollTimer = new QTimer(this);
         mPollTimer->setSingleShot(true);
     }
+    if (!mDownloads) {
+        Reachability* reachability =
+            mSetup.reachability ? mSetup.reachability : Reachability::fromSystem(this);
+        mDownloads = std::make_unique<DownloadManager>(reachability);
+        mDownloads->setLimits(mSetup.downloadLimits);
+        mDownloads->setSslConfiguration(mSetup.sslConfiguration);
+        mDownloads->setPlainHttpHost(mSetup.plainHttpHost);
+    }
+    connect(mDownloads.get(), &DownloadManager::downloadSucceeded, this,
+            &FirmwareManager::onDownloadSucceeded);
+    connect(mDownloads.get(), &DownloadManager::downloadFailed, this,
+            &FirmwareManager::onDownloadFailed);
+    connect(mDownloads.get(), &DownloadManager::progressValueChanged, this, [this] {
+        if (mDownloadInProgress.isEmpty() || !mDownloadList)
+            return;
+        QMetaObject::invokeMethod(
+            mDownloadList,
+            [model = mDownloadList, key = mDownloadInProgress, value = mDownloads->progressValue(),
+             total = mDownloads->progressTotal()] { model->updateProgress(key, value, total); },
+            Qt::QueuedConnection);
+    });
     {
         QSettings settings;
         settings.beginGroup(kSettingsGroup);
@@ -173,6 +204,15 @@ void FirmwareManager::init()
         mDatabase->loadAllMetadata(mCatalog.metadata, mCatalog.active, mCatalog.releases);
         updateModelFromDatamodel();
     }
+    connect(mRequest.get(), &FirmwareRequest::firmwareListReceived, this,
+            &FirmwareManager::onFirmwareListReceived);
+    connect(mRequest.get(), &FirmwareRequest::errorOccurred, this,
+            &FirmwareManager::onErrorOccurred);
+    connect(mRequest.get(), &FirmwareRequest::noNewFirmwareAvailable, this,
+            &FirmwareManager::onNoNewFirmware);
+    connect(mRequest.get(), &FirmwareRequest::releaseNotesListReceived, this,
+            &FirmwareManager::onReleaseNotesListReceived);
+    connect(mPollTimer, &QTimer::timeout, this, &FirmwareManager::requestRemoteFirmware);
     initLocalFirmware();
 }
 
@@ -226,25 +266,27 @@ void FirmwareManager::initLocalFirmware()
     if (mDatabase->getResourcesFirmwareLastSyncVersion(synced)) {
         if (synced < OldestAcceptedVersion) {
             qWarning().noquote() << FirmwareLog::Manager << "Database version"
-                                 << versionText(synced) << "is below minimum required version"
-                                 << versionText(OldestAcceptedVersion)
+                                 << syncVersionText(synced) << "is below minimum required version"
+                                 << syncVersionText(OldestAcceptedVersion)
                                  << "- clearing firmware database";
             qWarning() << FirmwareLog::Manager
                        << "Clearing local firmware due to version compatibility";
             if (!clearLocalFirmware(false))
                 qCritical() << FirmwareLog::Manager << "Failed to clear local firmware";
+            // Clearing took the folders too; downloads and seeding need them.
+            initFirmwareFolders();
         } else if (synced >= mAppVersion) {
             seed = false;
             qWarning().noquote() << FirmwareLog::Manager
                                  << "Local firmware is already synchronized."
-                                 << "Current version:" << versionText(mAppVersion)
-                                 << "Last synced version:" << versionText(synced);
+                                 << "Current version:" << syncVersionText(mAppVersion)
+                                 << "Last synced version:" << syncVersionText(synced);
         }
     }
     if (seed) {
         qWarning().noquote() << FirmwareLog::Manager << "Synchronizing local firmware."
-                             << "Current version:" << versionText(mAppVersion)
-                             << "Last synced version:" << versionText(synced);
+                             << "Current version:" << syncVersionText(mAppVersion)
+                             << "Last synced version:" << syncVersionText(synced);
         QElapsedTimer sync;
         sync.start();
         const ResourceFoldersList found = findAndInspectResourcesFirmware();
@@ -271,10 +313,8 @@ void FirmwareManager::initLocalFirmware()
     loadMinimumVersions();
     emit firmwaresReady(mPaths);
     setProcessingFirmware(false);
-    if (mPollTimer && !stopping()) {
-        mPollTimer->setInterval(mFirstRequestDelayMs);
-        mPollTimer->start();
-    }
+    if (mPollTimer && !stopping() && mSetup.feedBase.isValid())
+        restartPollTimer(mFirstRequestDelayMs);
 }
 
 void FirmwareManager::loadMinimumVersions()
@@ -444,6 +484,7 @@ bool FirmwareManager::clearLocalFirmware(bool restart)
         return false;
     }
     mCatalog.clear();
+    publishActive();
     qDebug() << FirmwareLog::Manager << "Cleared metadata maps and database";
     if (restart)
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
@@ -509,12 +550,15 @@ QString FirmwareManager::getFirmwareFolderByProductId(quint16 productId) const
     return file.exists() ? QFileInfo(file.path()).canonicalFilePath() : QString();
 }
 
+void FirmwareManager::publishActive()
+{
+    const QMutexLocker lock(&mPublishedLock);
+    mPublishedActive = mCatalog.active;
+}
+
 void FirmwareManager::updateModelFromDatamodel()
 {
-    {
-        const QMutexLocker lock(&mPublishedLock);
-        mPublishedActive = mCatalog.active;
-    }
+    publishActive();
     if (FirmwareListModel* model = mFirmwareList) {
         QMetaObject::invokeMethod(
             model, [model, records = mCatalog.allRecords()] { model->setFirmwareList(records); },

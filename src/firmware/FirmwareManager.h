@@ -1,8 +1,12 @@
 #pragma once
 
+#include "DownloadManager.h"
 #include "FirmwareCatalog.h"
 #include "FirmwarePaths.h"
 #include "MinimumFirmwareVersionReader.h"
+
+#include <QtCore/QJsonArray>
+#include <QtNetwork/QSslConfiguration>
 
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
@@ -14,6 +18,7 @@
 class DownloadListModel;
 class FirmwareDatabase;
 class FirmwareListModel;
+class FirmwareRequest;
 class QTimer;
 
 // What a firmware manager is built on; tests give their own folder and
@@ -25,6 +30,18 @@ struct FirmwareManagerSetup
     // The program version that seeds the library; 0: this program's.
     quint32 appVersion = 0;
     int firstRequestDelayMs = 15000;
+    // The feed's REST base; empty: the feed is never asked.
+    QUrl feedBase;
+    // The trust of feed and downloads; tests add their own authority.
+    QSslConfiguration sslConfiguration = QSslConfiguration::defaultConfiguration();
+    // A test server's host that may serve plain http.
+    QString plainHttpHost;
+    DownloadManager::Limits downloadLimits;
+    // Null: the platform's. Must outlive the manager.
+    Reachability* reachability = nullptr;
+    // Answers getIncludedFirmwareFolderList(QList<quint16>) with the folder of
+    // each product; lives on the GUI thread. Null: no product has a folder.
+    QObject* productTable = nullptr;
 };
 
 // Runs the local firmware library on the firmware thread: seeds it from the
@@ -65,6 +82,11 @@ public:
     MinimumFirmwareVersionReader& minimumVersions() { return mMinimumVersions; }
 
     Q_INVOKABLE bool clearLocalFirmware(bool restart = true);
+    Q_INVOKABLE void requestRemoteFirmware();
+    Q_INVOKABLE void requestRemoteReleaseNotes();
+    Q_INVOKABLE QString getReleaseNotesFileNameByProductId(quint16 productId) const;
+    Q_INVOKABLE QString getReleaseNotesByProductId(quint16 productId, uint fwVersion = 0) const;
+    bool checkIfExistReleaseNotesFile(quint32 releaseId) const;
     Q_INVOKABLE QString convertQrcPathToUrlLocalPath(const QString& qrcPath) const;
     // Any thread: reads the last published state.
     Q_INVOKABLE QString getFirmwareFolderByProductId(quint16 productId) const;
@@ -91,6 +113,12 @@ private slots:
     // Right before the firmware thread ends, on it: the SQL connection and
     // the timers belong to that thread.
     void releaseThreadResources();
+    void onFirmwareListReceived(const QJsonArray& firmwares, uint lastModified);
+    void onErrorOccurred(const QString& error);
+    void onNoNewFirmware();
+    void onReleaseNotesListReceived(const QJsonArray& notes);
+    void onDownloadSucceeded(const QString& id, const QString& finalPath);
+    void onDownloadFailed(const QString& id, const QString& error);
 
 private:
     bool initFirmwareFolders();
@@ -103,6 +131,14 @@ private:
     void loadMinimumVersions();
     void updateModelFromDatamodel();
     bool stopping() const { return mStop.load(); }
+    void restartPollTimer(int intervalMs);
+    void checkAndUpdateFwFolderMap(QList<quint16> productIds);
+    QString versionText() const;
+    QString releaseNotesFolder() const;
+    void takeIn(const FileMetadata& record, const QString& finalPath);
+    void retire(const QString& id, const QString& finalPath);
+    void afterDownloads();
+    void publishActive();
 
     FirmwareCatalog mCatalog;
     std::unique_ptr<FirmwareDatabase> mDatabase;
@@ -111,6 +147,20 @@ private:
     QString mBase;
     quint32 mAppVersion = 0;
     int mFirstRequestDelayMs = 15000;
+    FirmwareManagerSetup mSetup;
+    std::unique_ptr<FirmwareRequest> mRequest;
+    std::unique_ptr<DownloadManager> mDownloads;
+    MetadataMap mDownloadMetadata;
+    QList<FileMetadata> mRemoteFirmware;
+    QList<FileMetadata> mCompletedDownloads;
+    QString mLastFeedError;
+    quint32 mFeedLastModified = 0;
+    QString mDownloadInProgress;
+    bool mFirstRequest = true;
+    bool mBatchFailed = false;
+    QMap<quint16, QString> mFolderMap;
+    static constexpr int PollIntervalMs = 600000;
+    static constexpr int RetryIntervalMs = 120000;
     QTimer* mPollTimer = nullptr;
     bool mProcessingFirmware = false;
     bool mCheckingOnlineFirmware = false;

@@ -124,3 +124,25 @@ QString FirmwareManagerIface::getFirmwareFolderByProductId(quint16 productId) co
 {
     return mManager->getFirmwareFolderByProductId(productId);
 }
+
+void FirmwareManagerIface::requestRemoteFirmware()
+{
+    QMetaObject::invokeMethod(mManager.get(), &FirmwareManager::requestRemoteFirmware,
+                              Qt::QueuedConnection);
+}
+
+void FirmwareManagerIface::requestRemoteReleaseNotes()
+{
+    QMetaObject::invokeMethod(mManager.get(), &FirmwareManager::requestRemoteReleaseNotes,
+                              Qt::QueuedConnection);
+}
+
+QString FirmwareManagerIface::getReleaseNotesFileNameByProductId(quint16 productId) const
+{
+    return mManager->getReleaseNotesFileNameByProductId(productId);
+}
+
+QString FirmwareManagerIface::getReleaseNotesByProductId(quint16 productId, uint fwVersion) const
+{
+    return mManager->getReleaseNotesByProductId(productId, fwVersion);
+}

@@ -53,6 +53,10 @@ public:
 
     // Queued to the firmware thread; the result only tells that it was.
     Q_INVOKABLE bool clearLocalFirmware(bool restart = true);
+    Q_INVOKABLE void requestRemoteFirmware();
+    Q_INVOKABLE void requestRemoteReleaseNotes();
+    Q_INVOKABLE QString getReleaseNotesFileNameByProductId(quint16 productId) const;
+    Q_INVOKABLE QString getReleaseNotesByProductId(quint16 productId, uint fwVersion = 0) const;
     Q_INVOKABLE void openFirmwareDirectory();
     Q_INVOKABLE QString convertQrcPathToUrlLocalPath(const QString& qrcPath) const;
     Q_INVOKABLE QString getFirmwareFolderByProductId(quint16 productId) const;

@@ -261,10 +261,13 @@ void FirmwareUtils::cleanOrphanedFilesFast(const QString& folder, const Metadata
         byName.insert(walk.fileName(), file);
         ++scanned;
     }
+    // Every record counts: a file that serves products in two folders lies
+    // in both, each copy named by its own record.
     QSet<QString> known;
     for (const QList<FileMetadata>& records : metadata)
-        if (!records.isEmpty() && !records.first().path.isEmpty())
-            known.insert(records.first().path);
+        for (const FileMetadata& record : records)
+            if (!record.path.isEmpty())
+                known.insert(record.path);
 
     const QDir library(libraryFolder);
     int removed = 0;

@@ -341,7 +341,9 @@ void TestFirmwareManager::builtInOnly()
 void TestFirmwareManager::safeCopyKeepsDestination()
 {
     QTemporaryDir data;
-    FirmwareManager manager({data.path(), kVersion, 0}, nullptr, nullptr);
+    FirmwareManagerSetup setup;
+    setup.dataFolder = data.path();
+    FirmwareManager manager(setup, nullptr, nullptr);
     const QString source = data.filePath("source.bin");
     const QString destination = data.filePath("deep/folder/dest.bin");
     QFile file(source);

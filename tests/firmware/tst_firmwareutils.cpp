@@ -376,6 +376,10 @@ void TestFirmwareUtils::orphanCleanUp()
     metadata["a"] = {record("a", "xup-firmware/kept.xup", {1})};
     metadata["b"] = {record("b", "xup-firmware/sub/kept2.xup", {2})};
     metadata["c"] = {record("c", "xup-firmware/elsewhere/moved.xup", {3})};
+    // One file in two folders: the second record's copy stays too.
+    metadata["e"] = {record("e", "dup-firmware/two.xup", {4}),
+                     record("e", "xup-firmware/two.xup", {5})};
+    touch(folder + "/two.xup");
     metadata["d"] = {};
     FirmwareUtils::cleanOrphanedFilesFast(folder, metadata, {"copied.bin"}, library);
 
@@ -384,7 +388,7 @@ void TestFirmwareUtils::orphanCleanUp()
     while (walk.hasNext())
         left << QDir(folder).relativeFilePath(walk.next());
     left.sort();
-    QCOMPARE(left, (QStringList{".hidden", "Copied.BIN", "kept.xup", "sub/kept2.xup"}));
+    QCOMPARE(left, (QStringList{".hidden", "Copied.BIN", "kept.xup", "sub/kept2.xup", "two.xup"}));
     QVERIFY(QDir(folder + "/sub").exists());
     // A missing folder is only reported.
     FirmwareUtils::cleanOrphanedFilesFast(library + "/none", metadata, {}, library);
