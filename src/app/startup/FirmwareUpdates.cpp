@@ -6,6 +6,7 @@
 #include "KxDeviceScanner.h"
 #include "KxifXupdater.h"
 #include "MinimumFirmwareVersionReader.h"
+#include "PortalEndpoints.h"
 #include "XupUpdaterError.h"
 
 #include <QtCore/QDebug>
@@ -23,8 +24,22 @@ constexpr quint32 kXupMaxBaudRate = 460800;
 
 } // namespace
 
-FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder)
-    : mLibrary(std::make_unique<FirmwareManagerIface>()),
+namespace {
+
+FirmwareManagerSetup librarySetup(QObject* productTable)
+{
+    FirmwareManagerSetup setup;
+    // The production feed until the portal controller serves the effective
+    // environment's address.
+    setup.feedBase = QUrl(PortalEndpoints::apiBase(0));
+    setup.productTable = productTable;
+    return setup;
+}
+
+} // namespace
+
+FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder, QObject* productTable)
+    : mLibrary(std::make_unique<FirmwareManagerIface>(librarySetup(productTable))),
       mMinimumVersions(&mLibrary->minimumVersions()),
       mFinders(std::make_unique<DetachedUpdateFinderHandler>(applicationFolder))
 {

@@ -11,6 +11,7 @@ class FirmwareManagerIface;
 class KxDeviceScanner;
 class KxifXupdater;
 class MinimumFirmwareVersionReader;
+class QObject;
 class QQmlContext;
 
 namespace KxIf {
@@ -26,8 +27,9 @@ namespace Startup {
 class FirmwareUpdates
 {
 public:
-    // `applicationFolder` is indexed beside the firmware library's folders.
-    explicit FirmwareUpdates(const QString& applicationFolder);
+    // `applicationFolder` is indexed beside the firmware library's folders;
+    // `productTable` names each product's firmware folder.
+    FirmwareUpdates(const QString& applicationFolder, QObject* productTable);
     // The updater goes before the finders it reads; the finder thread gets
     // a bounded wait.
     ~FirmwareUpdates();

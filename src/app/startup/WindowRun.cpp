@@ -132,7 +132,8 @@ void WindowRun::start()
     // The trends manager comes here.
     // The firmware updaters fill the firmware-file table ("xup"; "dup", "bup"
     // and "evcsup" once their updaters exist) and are chained by the back end.
-    mFirmware = std::make_unique<Startup::FirmwareUpdates>(QCoreApplication::applicationDirPath());
+    mFirmware = std::make_unique<Startup::FirmwareUpdates>(QCoreApplication::applicationDirPath(),
+                                                           mProductsJsHelper.get());
     mFirmware->addFirmwareFiles(mFirmwareFiles);
     mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
                    mFirmwareFiles, &mApp, mFirmware.get());
