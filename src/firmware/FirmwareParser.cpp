@@ -2,6 +2,7 @@
 
 #include "DupUpdateFinder.h"
 #include "EvcsUpdateFinder.h"
+#include "FirmwareUtils.h"
 #include "UpdateFinder.h"
 #include "VffUpdateFinder.h"
 #include "VupUpdateFinder.h"
@@ -74,22 +75,6 @@ FirmwareParser::FileInfo FirmwareParser::getFileInfo(const QString& path)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return {calculateMd5Sum(path), name, dot < 0 ? QString() : name.mid(dot + 1),
             info.absoluteFilePath()};
-}
-
-QList<unsigned int> FirmwareParser::unwantedVersionNumbers(
-    const QList<MinimumFirmwareVersionReader::VersionPair>& pairs)
-{
-    QList<unsigned int> out;
-    for (const auto& pair : pairs) {
-        const unsigned first = pair.first.number();
-        const unsigned last = pair.second.number();
-        if (first == last)
-            out.append(first);
-        else
-            for (unsigned v = first; last > first && v <= last; ++v)
-                out.append(v);
-    }
-    return out;
 }
 
 std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& path,
@@ -186,19 +171,20 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
     }
 
     FileMetadata metadata;
-    metadata.md5sum = fileInfo.md5Sum;
-    metadata.original_name = fileInfo.fileName;
+    metadata.md5 = fileInfo.md5Sum;
+    metadata.originalName = fileInfo.fileName;
     metadata.extension = fileInfo.suffix;
     metadata.path = fileInfo.absoluteFilePath;
-    metadata.origin_path = fileInfo.absoluteFilePath;
+    metadata.originPath = fileInfo.absoluteFilePath;
     for (const quint16 id : productIds)
         metadata.addProductId(id);
     if (const auto row = mReader.getMinimalFwVersionData(kx::ProdId(productIds.first()))) {
-        metadata.min_version = row->minVersion;
-        metadata.min_version_settings = row->minVersionSettings;
-        metadata.unwanted_versions = unwantedVersionNumbers(row->unwantedVersions);
+        metadata.minVersion = row->minVersion;
+        metadata.minVersionSettings = row->minVersionSettings;
+        metadata.unwantedVersions =
+            FirmwareUtils::convertUnwantedVersionsToQList(row->unwantedVersions);
     }
-    metadata.firmware_version = map.value(QStringLiteral("appVersion")).toUInt();
+    metadata.firmwareVersion = map.value(QStringLiteral("appVersion")).toUInt();
     qDebug() << ParserTag << success << path;
     return metadata;
 }

@@ -31,10 +31,6 @@ public:
     std::optional<FileMetadata> parseFirmwareFile(const QString& path,
                                                   const QString& infoPath) const;
 
-    // Unwanted version pairs as every version number they span.
-    static QList<unsigned int>
-    unwantedVersionNumbers(const QList<MinimumFirmwareVersionReader::VersionPair>& pairs);
-
 private:
     MinimumFirmwareVersionReader& mReader;
 };

@@ -75,7 +75,7 @@ QStringList MinimumFirmwareVersionReader::init(const QString& path)
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
         return {QStringLiteral("File %1 is not valid json: %2").arg(path, error.errorString())};
-    return init(document.object().value(QStringLiteral("minimalVersions")).toArray());
+    return init(document.object().value(QLatin1String(KeyRows)).toArray());
 }
 
 QStringList MinimumFirmwareVersionReader::init(const QJsonArray& minimalVersions)
@@ -84,17 +84,17 @@ QStringList MinimumFirmwareVersionReader::init(const QJsonArray& minimalVersions
     QList<MinimalVersion> rows;
     for (const QJsonValue& value : minimalVersions) {
         const QJsonObject element = value.toObject();
-        const QJsonValue remarkValue = element.value(QStringLiteral("remark"));
+        const QJsonValue remarkValue = element.value(QLatin1String(KeyRemark));
         const QString remark = remarkValue.isString() ? remarkValue.toString() : QString();
-        const QJsonValue minValue = element.value(QStringLiteral("minVersion"));
-        const QJsonValue settingsValue = element.value(QStringLiteral("minVersionSettings"));
+        const QJsonValue minValue = element.value(QLatin1String(KeyMinVersion));
+        const QJsonValue settingsValue = element.value(QLatin1String(KeyMinVersionSettings));
         MinimalVersion row;
         row.minVersionNumber = minValue.isString() ? hexNumber(minValue.toString()) : 0;
         row.minVersionSettingsNumber =
             settingsValue.isString() ? hexNumber(settingsValue.toString()) : 0;
         row.minVersion = kx::AppVersion(row.minVersionNumber);
         row.minVersionSettings = kx::AppVersion(row.minVersionSettingsNumber);
-        for (const QString& text : texts(element.value(QStringLiteral("unwantedVersions")), true))
+        for (const QString& text : texts(element.value(QLatin1String(KeyUnwantedVersions)), true))
             row.unwantedVersions.append(parseUnwantedVersionsString(text));
 
         bool addsRows = true;
@@ -104,7 +104,7 @@ QStringList MinimumFirmwareVersionReader::init(const QJsonArray& minimalVersions
                                      hexText(row.minVersionSettings.number(), 3)));
             addsRows = false;
         }
-        for (const QString& text : texts(element.value(QStringLiteral("productId")), false)) {
+        for (const QString& text : texts(element.value(QLatin1String(KeyProductId)), false)) {
             const auto [from, to] = splitRange(text);
             row.prodIdFrom = quint16(hexNumber(from));
             row.prodIdTo = quint16(hexNumber(to));
@@ -177,4 +177,10 @@ MinimumFirmwareVersionReader::getMinimalFwVersionData(kx::ProdId productId) cons
         return std::nullopt;
     return MinimalFwVersionData{r->minVersionNumber, r->minVersionSettingsNumber,
                                 r->unwantedVersions};
+}
+
+QList<MinimumFirmwareVersionReader::MinimalVersion> MinimumFirmwareVersionReader::rows() const
+{
+    const QMutexLocker lock(&mMutex);
+    return mRows;
 }

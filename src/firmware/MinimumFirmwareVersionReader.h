@@ -46,6 +46,13 @@ public:
     };
 
     static constexpr const char* BuiltInPath = ":/res/json/minFwVersions.json";
+    // The file's keys; the firmware library regenerates the same file.
+    static constexpr const char* KeyRows = "minimalVersions";
+    static constexpr const char* KeyRemark = "remark";
+    static constexpr const char* KeyProductId = "productId";
+    static constexpr const char* KeyMinVersion = "minVersion";
+    static constexpr const char* KeyMinVersionSettings = "minVersionSettings";
+    static constexpr const char* KeyUnwantedVersions = "unwantedVersions";
 
     explicit MinimumFirmwareVersionReader(QObject* parent = nullptr);
 
@@ -59,6 +66,8 @@ public:
     Q_INVOKABLE bool settingsAllowed(int productId, int appVersion) const;
     bool isSettingsAvailable(kx::ProdId productId, kx::AppVersion appVersion) const;
     std::optional<MinimalFwVersionData> getMinimalFwVersionData(kx::ProdId productId) const;
+    // A copy of the table, in file order.
+    QList<MinimalVersion> rows() const;
 
 private:
     const MinimalVersion* row(quint16 productId) const;

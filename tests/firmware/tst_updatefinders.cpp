@@ -5,6 +5,7 @@
 #include "DupUpdateFinder.h"
 #include "EvcsUpdateFinder.h"
 #include "FirmwareParser.h"
+#include "FirmwareUtils.h"
 #include "UpdateFinder.h"
 #include "VupUpdateFinder.h"
 #include "XupFixture.h"
@@ -137,11 +138,11 @@ void TestUpdateFinders::parserOverEveryKind()
         return;
     }
     QVERIFY(metadata);
-    QCOMPARE(metadata->product_ids, productIds);
-    QCOMPARE(metadata->firmware_version, version);
-    QCOMPARE(metadata->min_version, minVersion);
-    QCOMPARE(metadata->original_name, name);
-    QCOMPARE(metadata->md5sum.size(), 32);
+    QCOMPARE(metadata->productIds, productIds);
+    QCOMPARE(metadata->firmwareVersion, version);
+    QCOMPARE(metadata->minVersion, minVersion);
+    QCOMPARE(metadata->originalName, name);
+    QCOMPARE(metadata->md5.size(), 32);
     QCOMPARE(metadata->path, QFileInfo(path).absoluteFilePath());
 }
 
@@ -162,14 +163,14 @@ void TestUpdateFinders::parserRefusals()
     // An unreadable .xup still gives a record, with the reader's "nothing".
     const auto xup = parser.parseFirmwareFile(dir + "broken.xup", dir + "broken.xup");
     QVERIFY(xup);
-    QCOMPARE(xup->product_ids, QList<uint>{0xFFFF});
-    QCOMPARE(xup->firmware_version, 0xFFFFFFu);
+    QCOMPARE(xup->productIds, QList<uint>{0xFFFF});
+    QCOMPARE(xup->firmwareVersion, 0xFFFFFFu);
     QCOMPARE(FirmwareParser::calculateMd5Sum(dir + "none.xup"), QString());
-    QCOMPARE(
-        FirmwareParser::unwantedVersionNumbers({{kx::AppVersion(0x127), kx::AppVersion(0x129)},
-                                                {kx::AppVersion(0x130), kx::AppVersion(0x130)},
-                                                {kx::AppVersion(0x140), kx::AppVersion(0x139)}}),
-        (QList<uint>{0x127, 0x128, 0x129, 0x130}));
+    QCOMPARE(FirmwareUtils::convertUnwantedVersionsToQList(
+                 {{kx::AppVersion(0x127), kx::AppVersion(0x129)},
+                  {kx::AppVersion(0x130), kx::AppVersion(0x130)},
+                  {kx::AppVersion(0x140), kx::AppVersion(0x139)}}),
+             (QList<uint>{0x127, 0x128, 0x129, 0x130}));
 }
 
 void TestUpdateFinders::xupChoice_data()

@@ -239,9 +239,9 @@ void TestVffUpdateFinder::parserOverResourceFile()
     const QString resource = QStringLiteral(":/kxbus-firmware/2612568.vff");
     const auto metadata = parser.parseFirmwareFile(resource, resource);
     QVERIFY(metadata);
-    QCOMPARE(metadata->product_ids, QList<uint>{0x2612});
-    QCOMPARE(metadata->firmware_version, 0x568u);
-    QCOMPARE(metadata->original_name, QStringLiteral("2612568.vff"));
+    QCOMPARE(metadata->productIds, QList<uint>{0x2612});
+    QCOMPARE(metadata->firmwareVersion, 0x568u);
+    QCOMPARE(metadata->originalName, QStringLiteral("2612568.vff"));
 
     Part broken;
     broken.partChecksumError = 1;

@@ -2,9 +2,11 @@
 
 #include "DetachedUpdateFinderHandler.h"
 #include "DynamicHub.h"
+#include "FirmwareManagerIface.h"
 #include "KxDeviceScanner.h"
 #include "KxifXupdater.h"
 #include "MinimumFirmwareVersionReader.h"
+#include "PortalEndpoints.h"
 #include "XupUpdaterError.h"
 
 #include <QtCore/QDebug>
@@ -22,27 +24,40 @@ constexpr quint32 kXupMaxBaudRate = 460800;
 
 } // namespace
 
-FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder)
-    : mMinimumVersions(std::make_unique<MinimumFirmwareVersionReader>()),
+namespace {
+
+FirmwareManagerSetup librarySetup(QObject* productTable)
+{
+    FirmwareManagerSetup setup;
+    // The production feed until the portal controller serves the effective
+    // environment's address.
+    setup.feedBase = QUrl(PortalEndpoints::apiBase(0));
+    setup.productTable = productTable;
+    return setup;
+}
+
+} // namespace
+
+FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder, QObject* productTable)
+    : mLibrary(std::make_unique<FirmwareManagerIface>(librarySetup(productTable))),
+      mMinimumVersions(&mLibrary->minimumVersions()),
       mFinders(std::make_unique<DetachedUpdateFinderHandler>(applicationFolder))
 {
-    // The firmware library owns the table it keeps up to date; until there is
-    // one, the table built into the program decides.
+    // The firmware library owns the table it keeps up to date; until it has
+    // loaded its own, the table built into the program decides.
     const QStringList problems =
         mMinimumVersions->init(QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath));
     for (const QString& problem : problems)
         qWarning() << "[MAIN  ]" << problem;
-    MinimumFirmwareVersionReader* table = mMinimumVersions.get();
+    MinimumFirmwareVersionReader* table = mMinimumVersions;
     mFinders->setMandatoryUpdateDecider([table](kx::ProdId productId, kx::AppVersion version) {
         return table->isUpdateMandatory(productId, version);
     });
-    // The firmware library's firmwaresReady reaches mFinders->setFirmwarePaths
-    // (queued) once the library exists; without it only the files lying in
-    // the application's folder are found.
-    qInfo() << "[MAIN  ]"
-            << "No firmware library: update finders index the application folder only"
-            << applicationFolder;
+    // Until the library is ready only the files lying in the application's
+    // folder are found.
     mFinders->indexApplicationFolder();
+    QObject::connect(mLibrary.get(), &FirmwareManagerIface::firmwaresReady, mFinders.get(),
+                     &DetachedUpdateFinderHandler::setFirmwarePaths, Qt::QueuedConnection);
 
     mXupUpdater = std::make_unique<KxifXupdater>(*mFinders->getXupUpdateFinder(),
                                                  XupdaterTimer::startTimer, nullptr);
@@ -83,13 +98,24 @@ void FirmwareUpdates::chain(KxIf::DynamicHub& hub, KxQItemService& itemService)
 void FirmwareUpdates::publish(QQmlContext& context) const
 {
     qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-    context.setContextProperty(QStringLiteral("MinimumFwVersionReader"), mMinimumVersions.get());
+    context.setContextProperty(QStringLiteral("MinimumFwVersionReader"), mMinimumVersions);
+    context.setContextProperty(QStringLiteral("FirmwareManager"), mLibrary.get());
     context.setContextProperty(QStringLiteral("DupUpdateFinder"), mFinders->getDupUpdateFinder());
     context.setContextProperty(QStringLiteral("XupUpdateFinder"), mFinders->getXupUpdateFinder());
     context.setContextProperty(QStringLiteral("VffUpdateFinder"), mFinders->getVffUpdateFinder());
     context.setContextProperty(QStringLiteral("VupUpdateFinder"), mFinders->getVupUpdateFinder());
     context.setContextProperty(QStringLiteral("EvcsUpdateFinder"), mFinders->getEvcsUpdateFinder());
     context.setContextProperty(QStringLiteral("BupUpdateFinder"), mFinders->getBleUpdateFinder());
+}
+
+void FirmwareUpdates::startLibrary()
+{
+    mLibrary->start(0);
+}
+
+void FirmwareUpdates::stopLibrary()
+{
+    mLibrary->shutdown();
 }
 
 void FirmwareUpdates::unlink()

@@ -7,9 +7,11 @@
 #include <memory>
 
 class DetachedUpdateFinderHandler;
+class FirmwareManagerIface;
 class KxDeviceScanner;
 class KxifXupdater;
 class MinimumFirmwareVersionReader;
+class QObject;
 class QQmlContext;
 
 namespace KxIf {
@@ -25,8 +27,9 @@ namespace Startup {
 class FirmwareUpdates
 {
 public:
-    // `applicationFolder` is indexed beside the firmware library's folders.
-    explicit FirmwareUpdates(const QString& applicationFolder);
+    // `applicationFolder` is indexed beside the firmware library's folders;
+    // `productTable` names each product's firmware folder.
+    FirmwareUpdates(const QString& applicationFolder, QObject* productTable);
     // The updater goes before the finders it reads; the finder thread gets
     // a bounded wait.
     ~FirmwareUpdates();
@@ -48,8 +51,15 @@ public:
     // updaters any more, and they reach nobody.
     void unlink();
 
+    // After the main page loaded: the firmware library starts on its thread;
+    // at quit its loops and downloads stop.
+    void startLibrary();
+    void stopLibrary();
+
 private:
-    std::unique_ptr<MinimumFirmwareVersionReader> mMinimumVersions;
+    // First, so it goes last: the finders decide with its table.
+    std::unique_ptr<FirmwareManagerIface> mLibrary;
+    MinimumFirmwareVersionReader* mMinimumVersions = nullptr;
     std::unique_ptr<DetachedUpdateFinderHandler> mFinders;
     std::unique_ptr<KxifXupdater> mXupUpdater;
 };

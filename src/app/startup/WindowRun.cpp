@@ -132,7 +132,8 @@ void WindowRun::start()
     // The trends manager comes here.
     // The firmware updaters fill the firmware-file table ("xup"; "dup", "bup"
     // and "evcsup" once their updaters exist) and are chained by the back end.
-    mFirmware = std::make_unique<Startup::FirmwareUpdates>(QCoreApplication::applicationDirPath());
+    mFirmware = std::make_unique<Startup::FirmwareUpdates>(QCoreApplication::applicationDirPath(),
+                                                           mProductsJsHelper.get());
     mFirmware->addFirmwareFiles(mFirmwareFiles);
     mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
                    mFirmwareFiles, &mApp, mFirmware.get());
@@ -216,7 +217,7 @@ void WindowRun::start()
     if (!mLink.isEmpty())
         LinkHandOff::postUrlSchemeLink(mLink);
 
-    // The firmware manager is started here (no delay) once it exists.
+    mFirmware->startLibrary();
 
     QObject::connect(
         &mApp, &QCoreApplication::aboutToQuit, &mApp, [this] { aboutToQuit(); },
@@ -306,7 +307,8 @@ void WindowRun::aboutToQuit()
     QLOG_INFO() << "Stopping device scan";
     if (KxDeviceScanner* scanner = mBackend.scanner())
         scanner->stop();
-    // "Firmware manager shutdown" and the firmware manager's shutdown go here.
+    QLOG_INFO() << "Firmware manager shutdown";
+    mFirmware->stopLibrary();
 
     mBackend.unsubscribeAll();
     // The serial hex updater is unlinked here too once it exists.

@@ -1,0 +1,567 @@
+#include "FirmwareManager.h"
+
+#include "DownloadListModel.h"
+#include "FirmwareDatabase.h"
+#include "FirmwareListModel.h"
+#include "FirmwareLog.h"
+#include "FirmwareParser.h"
+#include "FirmwareRequest.h"
+#include "TcVersion.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kSettingsGroup = QStringLiteral("FirmwareManager");
+const QString kDisableKey = QStringLiteral("disableFirmwareManager");
+
+bool syncToDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
+QString syncVersionText(quint32 value)
+{
+    return QStringLiteral("0X%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+FirmwareManager::FirmwareManager(const FirmwareManagerSetup& setup, FirmwareListModel* firmwareList,
+                                 DownloadListModel* downloadList)
+    : mAppVersion(setup.appVersion
+                      ? setup.appVersion
+                      : FirmwareUtils::versionToHexTC(QLatin1String(TcVersion::kText))),
+      mFirstRequestDelayMs(setup.firstRequestDelayMs), mSetup(setup),
+      mRequest(std::make_unique<FirmwareRequest>()), mFirmwareList(firmwareList),
+      mDownloadList(downloadList)
+{
+    const QString data =
+        setup.dataFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            : setup.dataFolder;
+    mBase = data + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kLibraryFolder);
+    mRequest->setBaseUrl(setup.feedBase);
+    mRequest->setSslConfiguration(setup.sslConfiguration);
+    qWarning() << FirmwareLog::Manager << "FirmwareManager"
+               << "TC APP VERSION" << TcVersion::kText
+               << FirmwareUtils::numberToHex(mAppVersion, 6);
+}
+
+FirmwareManager::~FirmwareManager() = default;
+
+void FirmwareManager::start()
+{
+    QMetaObject::invokeMethod(this, &FirmwareManager::init, Qt::QueuedConnection);
+    connect(thread(), &QThread::finished, this, &FirmwareManager::releaseThreadResources,
+            Qt::DirectConnection);
+}
+
+void FirmwareManager::stop()
+{
+    mStop = true;
+    QMetaObject::invokeMethod(this, &FirmwareManager::finish, Qt::QueuedConnection);
+}
+
+void FirmwareManager::finish()
+{
+    if (mPollTimer)
+        mPollTimer->stop();
+    mRequest->stop();
+    if (mDownloads)
+        QMetaObject::invokeMethod(mDownloads.get(), "cancelDownloads", Qt::QueuedConnection);
+}
+
+void FirmwareManager::releaseThreadResources()
+{
+    delete mPollTimer;
+    mPollTimer = nullptr;
+    mDownloads.reset();
+    mCatalog.setDatabase(nullptr);
+    mDatabase.reset();
+}
+
+void FirmwareManager::setProcessingFirmware(bool value)
+{
+    if (value == mProcessingFirmware)
+        return;
+    mProcessingFirmware = value;
+    emit processingFirmwareChanged(value);
+}
+
+void FirmwareManager::setCheckingOnlineFirmware(bool value)
+{
+    if (value == mCheckingOnlineFirmware)
+        return;
+    mCheckingOnlineFirmware = value;
+    emit checkingOnlineFirmwareChanged(value);
+}
+
+void FirmwareManager::setDisableFirmwareManager(bool value)
+{
+    if (value == mDisableFirmwareManager)
+        return;
+    mDisableFirmwareManager = value;
+    QSettings settings;
+    settings.beginGroup(kSettingsGroup);
+    settings.setValue(kDisableKey, value);
+    emit disableFirmwareManagerChanged(value);
+    qWarning() << FirmwareLog::Manager << "Firmware manager disabled state changed to:" << value;
+}
+
+void FirmwareManager::updateDownloadCount(int total, int active)
+{
+    if (total == mTotalDownloads && active == mActiveDownloads)
+        return;
+    mTotalDownloads = total;
+    mActiveDownloads = active;
+    qDebug() << FirmwareLog::Manager << "Download count updated - Total:" << total
+             << "Active:" << active;
+    emit downloadCountChanged(total, active);
+}
+
+void FirmwareManager::init()
+{
+    qDebug() << FirmwareLog::Manager << "init"
+             << "Initializing FirmwareManager";
+    if (!mPollTimer) {
+        // Every answer of the feed arms it again, with the interval that
+        // answer calls for.
+        mPollTimer = new QTimer(this);
+        mPollTimer->setSingleShot(true);
+    }
+    if (!mDownloads) {
+        Reachability* reachability =
+            mSetup.reachability ? mSetup.reachability : Reachability::fromSystem(this);
+        mDownloads = std::make_unique<DownloadManager>(reachability);
+        mDownloads->setLimits(mSetup.downloadLimits);
+        mDownloads->setSslConfiguration(mSetup.sslConfiguration);
+        mDownloads->setPlainHttpHost(mSetup.plainHttpHost);
+    }
+    connect(mDownloads.get(), &DownloadManager::downloadSucceeded, this,
+            &FirmwareManager::onDownloadSucceeded);
+    connect(mDownloads.get(), &DownloadManager::downloadFailed, this,
+            &FirmwareManager::onDownloadFailed);
+    connect(mDownloads.get(), &DownloadManager::progressValueChanged, this, [this] {
+        if (mDownloadInProgress.isEmpty() || !mDownloadList)
+            return;
+        QMetaObject::invokeMethod(
+            mDownloadList,
+            [model = mDownloadList, key = mDownloadInProgress, value = mDownloads->progressValue(),
+             total = mDownloads->progressTotal()] { model->updateProgress(key, value, total); },
+            Qt::QueuedConnection);
+    });
+    {
+        QSettings settings;
+        settings.beginGroup(kSettingsGroup);
+        mDisableFirmwareManager = settings.value(kDisableKey, false).toBool();
+    }
+    if (!initFirmwareFolders())
+        qWarning() << FirmwareLog::Manager << "Failed to initialize firmware folders";
+    if (mDisableFirmwareManager) {
+        qWarning() << FirmwareLog::Manager << "Local firmware processing is disabled via settings";
+        publishBuiltInOnly();
+        return;
+    }
+
+    // Made here so that its SQL connection belongs to this thread: Qt refuses
+    // a connection made on the GUI thread here.
+    mDatabase = std::make_unique<FirmwareDatabase>(mBase + QLatin1Char('/') +
+                                                   QLatin1String(FirmwareLibrary::kDatabaseFile));
+    mCatalog.setDatabase(mDatabase.get());
+    bool load = false;
+    QString reason;
+    if (mDatabase->checkDatabaseIntegrity(reason)) {
+        qWarning() << FirmwareLog::Manager << "Database integrity check passed!!!";
+        load = mDatabase->initialize();
+    } else {
+        qCritical() << FirmwareLog::Manager << "Database integrity check failed:" << reason;
+        if (mDatabase->recoverDatabase()) {
+            qInfo() << FirmwareLog::Manager << "Database recovered successfully";
+            load = true;
+        } else {
+            qCritical() << FirmwareLog::Manager << "Failed to recover database";
+            load = mDatabase->initialize();
+        }
+    }
+    if (load) {
+        mDatabase->loadAllMetadata(mCatalog.metadata, mCatalog.active, mCatalog.releases);
+        updateModelFromDatamodel();
+    }
+    connect(mRequest.get(), &FirmwareRequest::firmwareListReceived, this,
+            &FirmwareManager::onFirmwareListReceived);
+    connect(mRequest.get(), &FirmwareRequest::errorOccurred, this,
+            &FirmwareManager::onErrorOccurred);
+    connect(mRequest.get(), &FirmwareRequest::noNewFirmwareAvailable, this,
+            &FirmwareManager::onNoNewFirmware);
+    connect(mRequest.get(), &FirmwareRequest::releaseNotesListReceived, this,
+            &FirmwareManager::onReleaseNotesListReceived);
+    connect(mPollTimer, &QTimer::timeout, this, &FirmwareManager::requestRemoteFirmware);
+    initLocalFirmware();
+}
+
+void FirmwareManager::publishBuiltInOnly()
+{
+    mCatalog.exceptions.load();
+    setProcessingFirmware(true);
+    const QString builtIn = QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath);
+    mPaths = FirmwareLibrary::pathsUnder(QStringLiteral(":"), builtIn);
+    mMinimumVersions.init(builtIn);
+    qDebug() << FirmwareLog::Manager << "Using embedded minimal versions file:" << builtIn;
+    setProcessingFirmware(false);
+    emit firmwaresReady(mPaths);
+    qDebug() << FirmwareLog::Manager
+             << "Firmware processing disabled - using embedded resources only";
+}
+
+bool FirmwareManager::initFirmwareFolders()
+{
+    if (!QDir(mBase).exists() && !QDir().mkpath(mBase)) {
+        qWarning() << FirmwareLog::Manager << "Failed to create base directory:" << mBase;
+        return false;
+    }
+    QStringList folders;
+    for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind)
+        folders << FirmwareLibrary::kindFolder(mBase, FirmwareLibrary::Kind(kind));
+    folders << mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kDownloadFolder);
+    for (const QString& folder : std::as_const(folders)) {
+        if (stopping())
+            break;
+        if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+            qWarning() << FirmwareLog::Manager << "Failed to create directory:" << folder;
+            return false;
+        }
+    }
+    mPaths = FirmwareLibrary::pathsUnder(
+        mBase, mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kMinFwVersionsFile));
+    qWarning() << FirmwareLog::Manager << "LOCAL FOLDER:" << QFileInfo(mBase).absoluteFilePath();
+    return true;
+}
+
+void FirmwareManager::initLocalFirmware()
+{
+    mCatalog.exceptions.load();
+    setProcessingFirmware(true);
+    QElapsedTimer whole;
+    whole.start();
+
+    quint32 synced = 0;
+    bool seed = true;
+    if (mDatabase->getResourcesFirmwareLastSyncVersion(synced)) {
+        if (synced < OldestAcceptedVersion) {
+            qWarning().noquote() << FirmwareLog::Manager << "Database version"
+                                 << syncVersionText(synced) << "is below minimum required version"
+                                 << syncVersionText(OldestAcceptedVersion)
+                                 << "- clearing firmware database";
+            qWarning() << FirmwareLog::Manager
+                       << "Clearing local firmware due to version compatibility";
+            if (!clearLocalFirmware(false))
+                qCritical() << FirmwareLog::Manager << "Failed to clear local firmware";
+            // Clearing took the folders too; downloads and seeding need them.
+            initFirmwareFolders();
+        } else if (synced >= mAppVersion) {
+            seed = false;
+            qWarning().noquote() << FirmwareLog::Manager
+                                 << "Local firmware is already synchronized."
+                                 << "Current version:" << syncVersionText(mAppVersion)
+                                 << "Last synced version:" << syncVersionText(synced);
+        }
+    }
+    if (seed) {
+        qWarning().noquote() << FirmwareLog::Manager << "Synchronizing local firmware."
+                             << "Current version:" << syncVersionText(mAppVersion)
+                             << "Last synced version:" << syncVersionText(synced);
+        QElapsedTimer sync;
+        sync.start();
+        const ResourceFoldersList found = findAndInspectResourcesFirmware();
+        syncResourcesFoldersList(found);
+        if (!stopping()) {
+            // Also when some files could not be copied: the next version
+            // tries again, this one would fail the same way.
+            mDatabase->setResourcesFirmwareLastSyncVersion(mAppVersion);
+            generateMinimalVersionsJson(mPaths.minFwVersionsFile);
+            const QStringList keep =
+                mCatalog.exceptions.fileNames(FirmwareFileExceptions::CopyOnly);
+            for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind)
+                FirmwareUtils::cleanOrphanedFilesFast(
+                    FirmwareLibrary::kindFolder(mBase, FirmwareLibrary::Kind(kind)),
+                    mCatalog.metadata, keep, mBase);
+            qWarning() << FirmwareLog::Manager << "Local firmware sync ends in"
+                       << sync.elapsed() / 1000 << "secs";
+            mDatabase->saveMetadataMap(mCatalog.metadata);
+            updateModelFromDatamodel();
+        }
+    }
+    // The table goes first: a finder that indexes before it would find
+    // every update mandatory.
+    loadMinimumVersions();
+    emit firmwaresReady(mPaths);
+    setProcessingFirmware(false);
+    if (mPollTimer && !stopping() && mSetup.feedBase.isValid())
+        restartPollTimer(mFirstRequestDelayMs);
+}
+
+void FirmwareManager::loadMinimumVersions()
+{
+    if (QFileInfo::exists(mPaths.minFwVersionsFile)) {
+        mMinimumVersions.init(mPaths.minFwVersionsFile);
+        qDebug() << FirmwareLog::Manager
+                 << "Minimal versions file exists:" << mPaths.minFwVersionsFile;
+    } else {
+        qDebug() << FirmwareLog::Manager
+                 << "Minimal versions file does not exist:" << mPaths.minFwVersionsFile;
+        mMinimumVersions.init(QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath));
+    }
+}
+
+FirmwareManager::ResourceFoldersList FirmwareManager::findAndInspectResourcesFirmware()
+{
+    const FirmwareParser parser(mMinimumVersions);
+    QElapsedTimer timer;
+    timer.start();
+    ResourceFoldersList lists;
+    for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind) {
+        const QString folder =
+            QLatin1String(":/") + QLatin1String(FirmwareLibrary::kKindFolders[kind]);
+        qWarning() << FirmwareLog::Manager << "PROCESS FOLDER:" << folder;
+        QStringList files;
+        QDirIterator walk(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (walk.hasNext())
+            files << walk.next();
+        // A fixed order, so that of two files with equal content the same one
+        // is taken on every start.
+        files.sort();
+        int parsed = 0;
+        for (const QString& path : std::as_const(files)) {
+            if (stopping())
+                return {};
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                qWarning() << FirmwareLog::Manager << "Failed to open file:" << path;
+                continue;
+            }
+            file.close();
+            if (auto metadata = parser.parseFirmwareFile(path, path)) {
+                lists[kind].append(*metadata);
+                ++parsed;
+            } else {
+                qWarning() << FirmwareLog::Manager << "Failed to parse file:" << path;
+            }
+        }
+        qWarning() << FirmwareLog::Manager << parsed << "FILES PARSED";
+    }
+    qWarning() << FirmwareLog::Manager << "Total time:" << timer.elapsed();
+    static const char* const labels[] = {
+        "- kxdirectFirmware:", "- xupFirmware:",   "- evcsFirmware:",
+        "- bleFirmware:",      "- kxbusFirmware:", "- vupFirmware:"};
+    qDebug() << FirmwareLog::Manager << "Processed files summary:";
+    for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind)
+        qDebug() << FirmwareLog::Manager << labels[kind] << lists[kind].size() << "files";
+    return lists;
+}
+
+bool FirmwareManager::syncResourcesFoldersList(const ResourceFoldersList& lists)
+{
+    if (stopping())
+        return false;
+    bool allCopied = true;
+    for (int kind = 0; kind < FirmwareLibrary::KindCount && !stopping(); ++kind) {
+        for (const FileMetadata& metadata : lists[kind]) {
+            if (stopping())
+                break;
+            if (mCatalog.exceptions.matches(metadata, FirmwareFileExceptions::CopyOnly)) {
+                qWarning() << FirmwareLog::Manager << "File:" << metadata.originalName
+                           << "MD5:" << metadata.md5 << "Is an exception."
+                           << "Just copying the file to the destination folder";
+                FirmwareUtils::copyResourceFileToLocal(metadata.originPath, mBase,
+                                                       metadata.originalName);
+            } else if (mCatalog.shouldUpdateFirmware(metadata)) {
+                if (!copyResourceFile(metadata.originPath, metadata)) {
+                    qWarning() << FirmwareLog::Manager << "Failed to copy file for folder:"
+                               << FirmwareLibrary::kKindFolders[kind];
+                    allCopied = false;
+                }
+            }
+        }
+    }
+    if (!allCopied || stopping())
+        return false;
+    if (!mDatabase->setResourcesFirmwareLastSyncVersion(mAppVersion)) {
+        qWarning() << FirmwareLog::Manager << "Failed to update resources firmware sync version";
+        return false;
+    }
+    return true;
+}
+
+bool FirmwareManager::copyResourceFile(const QString& resourcePath, FileMetadata metadata)
+{
+    const auto existing = mCatalog.metadata.constFind(metadata.md5);
+    if (existing != mCatalog.metadata.cend() && !existing->isEmpty()) {
+        qDebug() << FirmwareLog::Manager << "File with md5sum" << metadata.md5
+                 << "already exists, reusing:" << existing->first().path;
+        metadata.path = existing->first().path;
+        metadata.originPath = resourcePath;
+        mCatalog.addFileMetadata(metadata, false);
+        return true;
+    }
+    const QString localName = QFileInfo(resourcePath).completeBaseName() + QLatin1Char('_') +
+                              metadata.md5 + QLatin1Char('.') + metadata.extension;
+    // A file of an earlier seeding may lie there while no record names it
+    // any more (a product moved to another file and back): its content is
+    // checked rather than copied again.
+    const QString existingCopy =
+        FirmwareUtils::convertResourcePathToLocalPath(QFileInfo(resourcePath).path(), mBase) +
+        QLatin1Char('/') + localName;
+    std::optional<QString> copy;
+    if (QFileInfo::exists(existingCopy) &&
+        FirmwareParser::calculateMd5Sum(existingCopy) == metadata.md5)
+        copy = existingCopy;
+    else
+        copy = FirmwareUtils::copyResourceFileToLocal(resourcePath, mBase, localName);
+    if (!copy)
+        return false;
+    metadata.path = QDir(mBase).relativeFilePath(*copy);
+    metadata.originPath = resourcePath;
+    mCatalog.addFileMetadata(metadata, false);
+    return true;
+}
+
+bool FirmwareManager::generateMinimalVersionsJson(const QString& path)
+{
+    return FirmwareUtils::generateMinimalVersionsJsonCompact(path, mCatalog.metadata,
+                                                             mCatalog.active);
+}
+
+bool FirmwareManager::clearLocalFirmware(bool restart)
+{
+    if (QDir(mBase).exists()) {
+        int removed = 0;
+        bool failed = false;
+        QDirIterator walk(mBase, QDir::AllEntries | QDir::NoDotAndDotDot);
+        while (walk.hasNext()) {
+            const QString entry = walk.next();
+            if (walk.fileInfo().isDir() && !walk.fileInfo().isSymLink()) {
+                if (QDir(entry).removeRecursively()) {
+                    qDebug() << FirmwareLog::Manager << "Removed directory:" << entry;
+                } else {
+                    qWarning() << FirmwareLog::Manager << "Failed to remove directory:" << entry;
+                    failed = true;
+                }
+            } else if (QFile::remove(entry)) {
+                qDebug() << FirmwareLog::Manager << "Removed file:" << entry;
+                ++removed;
+            } else {
+                qWarning() << FirmwareLog::Manager << "Failed to remove file:" << entry;
+                failed = true;
+            }
+        }
+        qDebug() << FirmwareLog::Manager << "Removed" << removed
+                 << "files from local firmware directory";
+        if (failed)
+            qWarning() << FirmwareLog::Manager << "Some files or directories could not be removed";
+    } else {
+        qDebug() << FirmwareLog::Manager << "Local firmware directory does not exist:" << mBase;
+    }
+    const bool cleared = mDatabase && mDatabase->clearDatabase();
+    if (!cleared) {
+        qWarning() << FirmwareLog::Manager << "Failed to clear firmware database";
+        return false;
+    }
+    mCatalog.clear();
+    publishActive();
+    qDebug() << FirmwareLog::Manager << "Cleared metadata maps and database";
+    if (restart)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    return true;
+}
+
+bool FirmwareManager::safeCopyFile(const QString& source, const QString& destination)
+{
+    if (!QFileInfo::exists(source)) {
+        qWarning() << FirmwareLog::Manager << "safeCopyFile"
+                   << "Source file does not exist:" << source;
+        return false;
+    }
+    const qint64 size = QFileInfo(source).size();
+    const QString folder = QFileInfo(destination).path();
+    if (!QDir().mkpath(folder)) {
+        qWarning() << FirmwareLog::Manager << "safeCopyFile"
+                   << "Failed to create destination directory:" << folder;
+        return false;
+    }
+    // The destination is replaced only by the rename of a complete, synced
+    // copy, so a failed attempt never loses the file that was there.
+    const QString temporary = destination + QStringLiteral(".tmp");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QFile::remove(temporary);
+        if (QFile::copy(source, temporary) && QFileInfo(temporary).size() == size &&
+            syncToDisk(temporary)) {
+            std::error_code error;
+            std::filesystem::rename(temporary.toStdString(), destination.toStdString(), error);
+            if (!error)
+                return true;
+            qWarning() << FirmwareLog::Manager << "safeCopyFile"
+                       << "Failed to replace destination file:" << destination
+                       << QString::fromStdString(error.message());
+        }
+        QFile::remove(temporary);
+    }
+    return false;
+}
+
+QString FirmwareManager::convertQrcPathToUrlLocalPath(const QString& qrcPath) const
+{
+    return QUrl::fromLocalFile(FirmwareUtils::convertResourcePathToLocalPath(qrcPath, mBase))
+        .toString();
+}
+
+QString FirmwareManager::getFirmwareFolderByProductId(quint16 productId) const
+{
+    FileMetadata record;
+    {
+        const QMutexLocker lock(&mPublishedLock);
+        const auto found = mPublishedActive.constFind(productId);
+        if (found == mPublishedActive.cend()) {
+            qDebug() << FirmwareLog::Manager << "getFirmwareFolderByProductId"
+                     << "Not found firmware metadata for productId"
+                     << FirmwareUtils::numberToHex(productId, 4);
+            return {};
+        }
+        record = *found;
+    }
+    const QFileInfo file(mBase + QLatin1Char('/') + record.path);
+    return file.exists() ? QFileInfo(file.path()).canonicalFilePath() : QString();
+}
+
+void FirmwareManager::publishActive()
+{
+    const QMutexLocker lock(&mPublishedLock);
+    mPublishedActive = mCatalog.active;
+}
+
+void FirmwareManager::updateModelFromDatamodel()
+{
+    publishActive();
+    if (FirmwareListModel* model = mFirmwareList) {
+        QMetaObject::invokeMethod(
+            model, [model, records = mCatalog.allRecords()] { model->setFirmwareList(records); },
+            Qt::QueuedConnection);
+    }
+}

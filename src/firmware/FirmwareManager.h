@@ -1,0 +1,178 @@
+#pragma once
+
+#include "DownloadManager.h"
+#include "FirmwareCatalog.h"
+#include "FirmwarePaths.h"
+#include "MinimumFirmwareVersionReader.h"
+
+#include <QtCore/QJsonArray>
+#include <QtNetwork/QSslConfiguration>
+
+#include <QtCore/QMutex>
+#include <QtCore/QObject>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class DownloadListModel;
+class FirmwareDatabase;
+class FirmwareListModel;
+class FirmwareRequest;
+class QTimer;
+
+// What a firmware manager is built on; tests give their own folder and
+// program version.
+struct FirmwareManagerSetup
+{
+    // The program's local data folder; empty: the platform's.
+    QString dataFolder;
+    // The program version that seeds the library; 0: this program's.
+    quint32 appVersion = 0;
+    int firstRequestDelayMs = 15000;
+    // The feed's REST base; empty: the feed is never asked.
+    QUrl feedBase;
+    // The trust of feed and downloads; tests add their own authority.
+    QSslConfiguration sslConfiguration = QSslConfiguration::defaultConfiguration();
+    // A test server's host that may serve plain http.
+    QString plainHttpHost;
+    DownloadManager::Limits downloadLimits;
+    // Null: the platform's. Must outlive the manager.
+    Reachability* reachability = nullptr;
+    // Answers getIncludedFirmwareFolderList(QList<quint16>) with the folder of
+    // each product; lives on the GUI thread. Null: no product has a folder.
+    QObject* productTable = nullptr;
+};
+
+// Runs the local firmware library on the firmware thread: seeds it from the
+// built-in firmware once per program version, keeps its database and maps,
+// and publishes its folders to the update finders. The list models belong to
+// the GUI thread: they get every change as a queued call.
+class FirmwareManager : public QObject
+{
+    Q_OBJECT
+public:
+    // The oldest program version whose library is still taken over.
+    static constexpr quint32 OldestAcceptedVersion = 0x063008;
+
+    // One list per built-in folder kind, in FirmwareLibrary::Kind order.
+    using ResourceFoldersList = std::array<QList<FileMetadata>, FirmwareLibrary::KindCount>;
+
+    FirmwareManager(const FirmwareManagerSetup& setup, FirmwareListModel* firmwareList,
+                    DownloadListModel* downloadList);
+    ~FirmwareManager() override;
+
+    // Queues init on the manager's thread.
+    Q_INVOKABLE void start();
+    // Any thread: long loops stop at their next step.
+    void stop();
+
+    bool processingFirmware() const { return mProcessingFirmware; }
+    bool checkingOnlineFirmware() const { return mCheckingOnlineFirmware; }
+    bool disableFirmwareManager() const { return mDisableFirmwareManager; }
+    int totalDownloads() const { return mTotalDownloads; }
+    int activeDownloads() const { return mActiveDownloads; }
+    void setProcessingFirmware(bool value);
+    void setCheckingOnlineFirmware(bool value);
+    void setDisableFirmwareManager(bool value);
+    void updateDownloadCount(int total, int active);
+
+    QString localFirmwarePath() const { return mBase; }
+    quint32 applicationVersion() const { return mAppVersion; }
+    MinimumFirmwareVersionReader& minimumVersions() { return mMinimumVersions; }
+
+    Q_INVOKABLE bool clearLocalFirmware(bool restart = true);
+    Q_INVOKABLE void requestRemoteFirmware();
+    Q_INVOKABLE void requestRemoteReleaseNotes();
+    Q_INVOKABLE QString getReleaseNotesFileNameByProductId(quint16 productId) const;
+    Q_INVOKABLE QString getReleaseNotesByProductId(quint16 productId, uint fwVersion = 0) const;
+    bool checkIfExistReleaseNotesFile(quint32 releaseId) const;
+    Q_INVOKABLE QString convertQrcPathToUrlLocalPath(const QString& qrcPath) const;
+    // Any thread: reads the last published state.
+    Q_INVOKABLE QString getFirmwareFolderByProductId(quint16 productId) const;
+
+    bool safeCopyFile(const QString& source, const QString& destination);
+
+    // Firmware thread; for tests that look at the library after a start.
+    const FirmwareCatalog& catalog() const { return mCatalog; }
+    FirmwarePaths firmwarePaths() const { return mPaths; }
+
+signals:
+    void firmwaresReady(FirmwarePaths paths);
+    void firmwaresUpdated();
+    void processingFirmwareChanged(bool processing);
+    void checkingOnlineFirmwareChanged(bool checking);
+    void noNewFirmwareFound();
+    void firmwareCheckingError(QString errorMessage);
+    void disableFirmwareManagerChanged(bool disabled);
+    void downloadCountChanged(int totalDownloads, int activeDownloads);
+
+private slots:
+    void init();
+    void finish();
+    // Right before the firmware thread ends, on it: the SQL connection and
+    // the timers belong to that thread.
+    void releaseThreadResources();
+    void onFirmwareListReceived(const QJsonArray& firmwares, uint lastModified);
+    void onErrorOccurred(const QString& error);
+    void onNoNewFirmware();
+    void onReleaseNotesListReceived(const QJsonArray& notes);
+    void onDownloadSucceeded(const QString& id, const QString& finalPath);
+    void onDownloadFailed(const QString& id, const QString& error);
+
+private:
+    bool initFirmwareFolders();
+    void initLocalFirmware();
+    void publishBuiltInOnly();
+    ResourceFoldersList findAndInspectResourcesFirmware();
+    bool syncResourcesFoldersList(const ResourceFoldersList& lists);
+    bool copyResourceFile(const QString& resourcePath, FileMetadata metadata);
+    bool generateMinimalVersionsJson(const QString& path);
+    void loadMinimumVersions();
+    void updateModelFromDatamodel();
+    bool stopping() const { return mStop.load(); }
+    void restartPollTimer(int intervalMs);
+    void checkAndUpdateFwFolderMap(QList<quint16> productIds);
+    QString versionText() const;
+    QString releaseNotesFolder() const;
+    void takeIn(const FileMetadata& record, const QString& finalPath);
+    void retire(const QString& id, const QString& finalPath);
+    void afterDownloads();
+    void publishActive();
+
+    FirmwareCatalog mCatalog;
+    std::unique_ptr<FirmwareDatabase> mDatabase;
+    FirmwarePaths mPaths;
+    MinimumFirmwareVersionReader mMinimumVersions;
+    QString mBase;
+    quint32 mAppVersion = 0;
+    int mFirstRequestDelayMs = 15000;
+    FirmwareManagerSetup mSetup;
+    std::unique_ptr<FirmwareRequest> mRequest;
+    std::unique_ptr<DownloadManager> mDownloads;
+    MetadataMap mDownloadMetadata;
+    QList<FileMetadata> mRemoteFirmware;
+    QList<FileMetadata> mCompletedDownloads;
+    QString mLastFeedError;
+    quint32 mFeedLastModified = 0;
+    QString mDownloadInProgress;
+    bool mFirstRequest = true;
+    bool mBatchFailed = false;
+    QMap<quint16, QString> mFolderMap;
+    static constexpr int PollIntervalMs = 600000;
+    static constexpr int RetryIntervalMs = 120000;
+    QTimer* mPollTimer = nullptr;
+    bool mProcessingFirmware = false;
+    bool mCheckingOnlineFirmware = false;
+    bool mDisableFirmwareManager = false;
+    int mTotalDownloads = 0;
+    int mActiveDownloads = 0;
+    std::atomic_bool mStop{false};
+    // Owned by the interface on the GUI thread, which outlives this thread.
+    FirmwareListModel* mFirmwareList = nullptr;
+    DownloadListModel* mDownloadList = nullptr;
+
+    // What the GUI thread may read while the firmware thread works.
+    mutable QMutex mPublishedLock;
+    ActiveFirmwareMap mPublishedActive;
+};

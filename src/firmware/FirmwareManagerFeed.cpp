@@ -1,0 +1,602 @@
+// The firmware manager's online side: the feed checks, the reconciliation
+// of a feed answer with the library, the intake of downloaded files and the
+// release notes.
+#include "DownloadListModel.h"
+#include "FirmwareDatabase.h"
+#include "FirmwareLog.h"
+#include "FirmwareManager.h"
+#include "FirmwareRequest.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTimer>
+
+#include <memory>
+
+namespace {
+
+quint32 feedNumber(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return quint32(value.toDouble());
+    return value.toString().toUInt();
+}
+
+quint32 feedHex(QString text)
+{
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        text.remove(0, 2);
+    bool ok = false;
+    const quint32 value = text.toUInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+QString releaseNotesName(quint32 releaseId)
+{
+    return QStringLiteral("%1.md").arg(releaseId, 8, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void FirmwareManager::restartPollTimer(int intervalMs)
+{
+    if (!mPollTimer)
+        return;
+    mPollTimer->stop();
+    mPollTimer->setInterval(intervalMs);
+    mPollTimer->start();
+}
+
+QString FirmwareManager::versionText() const
+{
+    return QStringLiteral("0x%1").arg(mAppVersion, 6, 16, QLatin1Char('0'));
+}
+
+void FirmwareManager::requestRemoteFirmware()
+{
+    if (mCheckingOnlineFirmware || !mDatabase)
+        return;
+    setCheckingOnlineFirmware(true);
+    mRemoteFirmware.clear();
+    mCompletedDownloads.clear();
+    mLastFeedError.clear();
+    mDownloadMetadata.clear();
+    mBatchFailed = false;
+    if (mDownloadList)
+        QMetaObject::invokeMethod(
+            mDownloadList, [model = mDownloadList] { model->clear(); }, Qt::QueuedConnection);
+    updateDownloadCount(0, 0);
+    quint32 stamp = 0;
+    mDatabase->getRemoteFirmwareLastSyncTimestamp(stamp);
+    if (mFirstRequest) {
+        stamp = 0;
+        mFirstRequest = false;
+    }
+    // A refused request is reported like any feed error, so that the check
+    // ends and the next tick asks again.
+    if (!mRequest->requestFirmware(versionText(), stamp))
+        onErrorOccurred(QStringLiteral("Request already in progress"));
+    qWarning() << FirmwareLog::Manager << "CHECK FOR NEW FIRMWARE with lastModified:" << stamp;
+}
+
+void FirmwareManager::requestRemoteReleaseNotes()
+{
+    qDebug() << FirmwareLog::Manager << "requestRemoteReleaseNotes";
+    mRequest->requestReleaseNotes(versionText());
+}
+
+void FirmwareManager::onErrorOccurred(const QString& error)
+{
+    restartPollTimer(RetryIntervalMs);
+    mLastFeedError = error;
+    qWarning() << FirmwareLog::Manager << "Error getting remote firmware list:" << error;
+    emit firmwareCheckingError(error);
+    updateDownloadCount(0, 0);
+    setCheckingOnlineFirmware(false);
+}
+
+void FirmwareManager::onNoNewFirmware()
+{
+    qDebug() << FirmwareLog::Manager << "NO NEW FIRMWARE AVAILABLE";
+    restartPollTimer(PollIntervalMs);
+    setCheckingOnlineFirmware(false);
+    emit noNewFirmwareFound();
+    requestRemoteReleaseNotes();
+}
+
+void FirmwareManager::checkAndUpdateFwFolderMap(QList<quint16> productIds)
+{
+    productIds.removeIf([this](quint16 id) { return mFolderMap.contains(id); });
+    QObject* table = mSetup.productTable;
+    if (productIds.isEmpty() || !table || stopping())
+        return;
+    // The table answers on the GUI thread; the wait gives up once quitting
+    // starts, so the two threads never wait for each other.
+    auto answer = std::make_shared<QVariantMap>();
+    auto done = std::make_shared<QSemaphore>(0);
+    QMetaObject::invokeMethod(
+        table,
+        [table, productIds, answer, done] {
+            QMetaObject::invokeMethod(table, "getIncludedFirmwareFolderList", Qt::DirectConnection,
+                                      Q_RETURN_ARG(QVariantMap, *answer),
+                                      Q_ARG(QList<quint16>, productIds));
+            done->release();
+        },
+        Qt::QueuedConnection);
+    while (!done->tryAcquire(1, 100))
+        if (stopping())
+            return;
+    for (auto it = answer->cbegin(); it != answer->cend(); ++it) {
+        const QString folder = it.value().toString();
+        if (folder.isEmpty())
+            continue;
+        bool ok = false;
+        const quint32 id = it.key().toUInt(&ok, 10);
+        mFolderMap.insert(quint16(ok ? id : 0), folder);
+    }
+}
+
+void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint lastModified)
+{
+    restartPollTimer(PollIntervalMs);
+    mRemoteFirmware.clear();
+    mCompletedDownloads.clear();
+    mDownloadMetadata.clear();
+    mCatalog.releases.clear();
+    mBatchFailed = false;
+    if (mDownloadList)
+        QMetaObject::invokeMethod(
+            mDownloadList, [model = mDownloadList] { model->clear(); }, Qt::QueuedConnection);
+    updateDownloadCount(0, 0);
+    mFeedLastModified = lastModified;
+
+    const QString inspection =
+        mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kRemoteListFile);
+    QJsonObject saved;
+    saved.insert(QStringLiteral("firmwares"), firmwares);
+    saved.insert(QStringLiteral("lastModified"), QString::number(lastModified));
+    if (FirmwareUtils::writeFileAtomically(inspection,
+                                           QJsonDocument(saved).toJson(QJsonDocument::Indented)))
+        qDebug() << FirmwareLog::Manager << "Saved remote firmware list to" << inspection;
+    else
+        qWarning() << FirmwareLog::Manager << "Failed to save remote firmware list to"
+                   << inspection;
+
+    QList<quint16> ids;
+    for (const QJsonValue& value : firmwares)
+        ids.append(
+            quint16(feedHex(value.toObject().value(QStringLiteral("idProduct")).toString())));
+    checkAndUpdateFwFolderMap(ids);
+
+    const QString downloadFolder = mBase + QLatin1Char('/') +
+                                   QLatin1String(FirmwareLibrary::kDownloadFolder) +
+                                   QLatin1Char('/');
+    for (const QJsonValue& value : firmwares) {
+        const QJsonObject entry = value.toObject();
+        FileMetadata m;
+        m.md5 = entry.value(QStringLiteral("md5sum")).toString().toLower();
+        m.originalName = entry.value(QStringLiteral("fileName")).toString();
+        const qsizetype dot = m.originalName.lastIndexOf(QLatin1Char('.'));
+        m.extension = dot < 0 ? QString() : m.originalName.mid(dot + 1);
+        m.originPath = entry.value(QStringLiteral("downloadUrl")).toString();
+        m.addProductId(feedHex(entry.value(QStringLiteral("idProduct")).toString()));
+        m.releaseId = feedNumber(entry.value(QStringLiteral("idRelease")));
+        m.firmwareVersion = feedNumber(entry.value(QStringLiteral("firmwareVersion")));
+        m.minVersion = FirmwareUtils::parseVersionString(
+            entry.value(QStringLiteral("minVersion")).toString(), m.extension);
+        m.minVersionSettings = FirmwareUtils::parseVersionString(
+            entry.value(QStringLiteral("minVersionSettings")).toString(), m.extension);
+        const QJsonValue unwanted = entry.value(QStringLiteral("unwantedVersions"));
+        if (unwanted.isArray())
+            for (const QJsonValue& version : unwanted.toArray())
+                m.unwantedVersions.append(feedHex(version.toString()));
+        qDebug() << FirmwareLog::Manager << "Received firmware data {"
+                 << "md5sum" << m.md5 << ","
+                 << "fileName" << m.originalName << ","
+                 << "idProduct" << entry.value(QStringLiteral("idProduct")).toString() << ","
+                 << "releaseId" << m.releaseId << ","
+                 << "firmwareVersion" << m.firmwareVersion << ","
+                 << "minVersion" << m.minVersion << ","
+                 << "minVersionSettings" << m.minVersionSettings << "}";
+        // What the feed says names files and folders here: only a plain md5,
+        // a single file name with a plain extension and an https address
+        // are taken.
+        const QUrl url(m.originPath);
+        if (!FirmwareUtils::isValidMd5(m.md5) || !FirmwareUtils::isSafeFileName(m.originalName) ||
+            !FirmwareUtils::isValidExtension(m.extension) || !url.isValid() ||
+            !(url.scheme() == QLatin1String("https") ||
+              (url.scheme() == QLatin1String("http") && !mSetup.plainHttpHost.isEmpty() &&
+               url.host() == mSetup.plainHttpHost))) {
+            qWarning() << FirmwareLog::Manager << "Ignoring unsafe feed entry:" << m.originalName
+                       << m.md5 << m.originPath;
+            continue;
+        }
+        const quint32 product = m.productIds.first();
+        mCatalog.releases.insert(product, m.releaseId);
+        const QString folder = mFolderMap.value(quint16(product));
+        if (!folder.isEmpty()) {
+            m.path = FirmwareUtils::getUniqueFilePath(
+                FirmwareUtils::convertResourcePathToLocalPath(folder, mBase), m.originalName);
+        } else {
+            qWarning() << FirmwareLog::Manager
+                       << "Failed to determine firmware folder for productId"
+                       << QString::number(product, 16);
+            m.path = FirmwareUtils::getUniqueFilePath(
+                mBase + QStringLiteral("/other-firmware/unknown/"), m.originalName);
+            qWarning() << FirmwareLog::Manager << "Using default folder:" << m.path;
+        }
+        m.tempPath = downloadFolder + m.md5 + QLatin1Char('.') + m.extension;
+        mDownloadMetadata[m.md5].append(m);
+    }
+
+    for (const QList<FileMetadata>& group : std::as_const(mDownloadMetadata)) {
+        for (const FileMetadata& m : group) {
+            if (mCatalog.shouldSkipDownload(m)) {
+                qWarning() << FirmwareLog::Manager << "File:" << m.originalName << "MD5:" << m.md5
+                           << "Products:" << m.productIds << "Is an exception."
+                           << "Download skipped";
+                break;
+            }
+            if (mCatalog.shouldUpdateFirmware(m)) {
+                mRemoteFirmware += group;
+                break;
+            }
+        }
+    }
+
+    bool notesMissing = false;
+    const QMap<quint32, quint32> releases = mCatalog.releases;
+    for (auto it = releases.cbegin(); it != releases.cend() && !stopping(); ++it) {
+        if (!checkIfExistReleaseNotesFile(it.value()))
+            notesMissing = true;
+        const auto active = mCatalog.active.constFind(it.key());
+        if (active != mCatalog.active.cend() && active->releaseId != it.value()) {
+            FileMetadata copy = *active;
+            copy.releaseId = it.value();
+            mCatalog.addFileMetadata(copy, true);
+        }
+    }
+    if (notesMissing)
+        requestRemoteReleaseNotes();
+
+    QDir(downloadFolder).removeRecursively();
+    QDir().mkpath(downloadFolder);
+    for (const FileMetadata& m : std::as_const(mRemoteFirmware)) {
+        qWarning() << FirmwareLog::Manager << "Starting download -"
+                   << "Products:" << m.productIds << "Fw Ver:" << m.firmwareVersion
+                   << "File hash:" << m.md5;
+        if (stopping())
+            break;
+        if (mDownloadList)
+            QMetaObject::invokeMethod(
+                mDownloadList,
+                [model = mDownloadList, m] {
+                    model->addDownload(m.md5, QUrl(m.originPath), m.originalName);
+                },
+                Qt::QueuedConnection);
+        mDownloadInProgress = m.md5;
+        mDownloads->downloadUrl(QUrl(m.originPath), downloadFolder, m.md5, m.originalName,
+                                m.extension);
+    }
+    qDebug() << FirmwareLog::Manager << "Remote firmware list received:" << mRemoteFirmware.size()
+             << "firmwares to download";
+    updateDownloadCount(int(mCompletedDownloads.size() + mRemoteFirmware.size()),
+                        int(mRemoteFirmware.size()));
+    if (firmwares.isEmpty())
+        emit noNewFirmwareFound();
+    if (mRemoteFirmware.isEmpty())
+        setCheckingOnlineFirmware(false);
+}
+
+void FirmwareManager::onDownloadSucceeded(const QString& id, const QString& finalPath)
+{
+    const auto found = std::find_if(mRemoteFirmware.cbegin(), mRemoteFirmware.cend(),
+                                    [&id](const FileMetadata& m) { return m.md5 == id; });
+    if (found == mRemoteFirmware.cend()) {
+        qWarning() << FirmwareLog::Manager << "Download Succeeded" << id << "but wasn't requested!"
+                   << "Ignored";
+        return;
+    }
+    if (mCatalog.shouldSkipDownload(*found)) {
+        qWarning() << FirmwareLog::Manager << "Download Succeeded" << id
+                   << "File:" << found->originalName
+                   << "Is an exception that must not be downloaded."
+                   << "Ignored";
+        mDownloadMetadata.remove(id);
+    } else {
+        qWarning() << FirmwareLog::Manager << "Download Succeeded" << id;
+        const auto group = mDownloadMetadata.constFind(id);
+        if (group == mDownloadMetadata.cend()) {
+            qCritical() << FirmwareLog::Manager << "DW No metadata found for MD5:" << id;
+        } else {
+            QList<quint16> ids;
+            for (const FileMetadata& m : *group)
+                for (const quint32 product : m.productIds)
+                    ids.append(quint16(product));
+            checkAndUpdateFwFolderMap(ids);
+            const QList<FileMetadata> records = *group;
+            for (const FileMetadata& m : records)
+                takeIn(m, finalPath);
+            mDownloadMetadata.remove(id);
+        }
+    }
+    retire(id, finalPath);
+}
+
+void FirmwareManager::onDownloadFailed(const QString& id, const QString& error)
+{
+    const auto found = std::find_if(mRemoteFirmware.cbegin(), mRemoteFirmware.cend(),
+                                    [&id](const FileMetadata& m) { return m.md5 == id; });
+    if (found == mRemoteFirmware.cend())
+        return;
+    // A file given up for good ends its entry, so the batch can end and the
+    // next check asks for it again.
+    mBatchFailed = true;
+    mRemoteFirmware.erase(found);
+    if (mDownloadList)
+        QMetaObject::invokeMethod(
+            mDownloadList, [model = mDownloadList, id, error] { model->setError(id, error); },
+            Qt::QueuedConnection);
+    emit firmwareCheckingError(error);
+    updateDownloadCount(int(mCompletedDownloads.size() + mRemoteFirmware.size()),
+                        int(mRemoteFirmware.size()));
+    if (mRemoteFirmware.isEmpty())
+        afterDownloads();
+}
+
+void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
+{
+    if (q.productIds.isEmpty()) {
+        qWarning() << FirmwareLog::Manager
+                   << "No product IDs found for firmware:" << q.originalName;
+        return;
+    }
+    const quint16 product = quint16(q.productIds.first());
+    const QString folderName = mFolderMap.value(product);
+    if (folderName.isEmpty()) {
+        qWarning() << FirmwareLog::Manager << "DW Failed to determine firmware folder for productId"
+                   << FirmwareUtils::numberToHex(product, 0);
+        return;
+    }
+    const QString folder =
+        QDir::cleanPath(FirmwareUtils::convertResourcePathToLocalPath(folderName, mBase));
+    if (!folder.startsWith(QDir::cleanPath(mBase) + QLatin1Char('/'))) {
+        qWarning() << FirmwareLog::Manager << "Firmware folder outside the library:" << folderName;
+        return;
+    }
+    QDir().mkpath(folder);
+    const QFileInfo name(q.originalName);
+    const QString target =
+        QDir::cleanPath(folder + QLatin1Char('/') + name.completeBaseName() + QLatin1Char('_') +
+                        q.md5 + QLatin1Char('.') + name.suffix());
+    if (!safeCopyFile(finalPath, target)) {
+        qWarning() << FirmwareLog::Manager << "Failed to copy file to final location:" << target;
+        return;
+    }
+    FileMetadata record = q;
+    record.path = QDir(mBase).relativeFilePath(target);
+    record.tempPath = finalPath;
+    bool add = false;
+    for (const quint32 p : record.productIds) {
+        const auto current = mCatalog.active.constFind(p);
+        if (current == mCatalog.active.cend()) {
+            qDebug() << FirmwareLog::Manager << "New productId" << FirmwareUtils::numberToHex(p, 4)
+                     << "Fw version" << FirmwareUtils::numberToHex(record.firmwareVersion, 0);
+            add = true;
+        } else if (FirmwareCatalog::isNewFirmwareBetter(record, *current)) {
+            qDebug() << FirmwareLog::Manager << "Different version details found for productId"
+                     << p;
+            const FileMetadata old = *current;
+            if (old.productIds.size() <= 1) {
+                mCatalog.removeFileMetadata(old, true);
+            } else {
+                FileMetadata rest = old;
+                rest.productIds.removeAll(p);
+                mCatalog.removeFileMetadata(old, true);
+                mCatalog.addFileMetadata(rest, true);
+                qDebug() << FirmwareLog::Manager << "Split group metadata for productId" << p
+                         << "| Remaining products:" << rest.productIds;
+            }
+            add = true;
+        }
+    }
+    if (add) {
+        mCatalog.addFileMetadata(record, true);
+        qDebug() << FirmwareLog::Manager << "Updated metadata for MD5:" << q.md5;
+    }
+}
+
+void FirmwareManager::retire(const QString& id, const QString& finalPath)
+{
+    const auto found = std::find_if(mRemoteFirmware.begin(), mRemoteFirmware.end(),
+                                    [&id](const FileMetadata& m) { return m.md5 == id; });
+    if (found != mRemoteFirmware.end()) {
+        FileMetadata done = *found;
+        done.path = finalPath;
+        mCompletedDownloads.append(done);
+        mRemoteFirmware.erase(found);
+    }
+    if (mDownloadList)
+        QMetaObject::invokeMethod(
+            mDownloadList,
+            [model = mDownloadList, id] {
+                model->updateStatus(id, QStringLiteral("Completed"));
+                model->removeDownload(id);
+            },
+            Qt::QueuedConnection);
+    mDownloadInProgress.clear();
+    updateDownloadCount(int(mCompletedDownloads.size() + mRemoteFirmware.size()),
+                        int(mRemoteFirmware.size()));
+    updateModelFromDatamodel();
+    if (mRemoteFirmware.isEmpty())
+        afterDownloads();
+}
+
+void FirmwareManager::afterDownloads()
+{
+    qInfo() << FirmwareLog::Manager << "All downloads completed, performing post-download actions";
+    const QStringList keep = mCatalog.exceptions.fileNames(FirmwareFileExceptions::CopyOnly);
+    for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind)
+        FirmwareUtils::cleanOrphanedFilesFast(
+            FirmwareLibrary::kindFolder(mBase, FirmwareLibrary::Kind(kind)), mCatalog.metadata,
+            keep, mBase);
+    const QString downloadFolder =
+        mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kDownloadFolder);
+    QDir(downloadFolder).removeRecursively();
+    QDir().mkpath(downloadFolder);
+    if (generateMinimalVersionsJson(mPaths.minFwVersionsFile)) {
+        mMinimumVersions.init(mPaths.minFwVersionsFile);
+        qInfo() << FirmwareLog::Manager << "Generated and loaded new minversions.json";
+    } else {
+        qInfo() << FirmwareLog::Manager << "Failed to generate minversions.json";
+    }
+    // The feed counts as seen only when every file of it arrived; after a
+    // failure the next check asks for the whole list again.
+    if (mFeedLastModified != 0 && !mCompletedDownloads.isEmpty() && !mBatchFailed && mDatabase) {
+        qInfo() << FirmwareLog::Manager
+                << "Saving lastModified timestamp to database after successful update:"
+                << mFeedLastModified;
+        mDatabase->setRemotesFirmwareLastSyncTimestamp(mFeedLastModified);
+    }
+    if (mBatchFailed)
+        restartPollTimer(RetryIntervalMs);
+    // Notes that came before their files found no product to go with.
+    const bool notesMissing = std::any_of(
+        mCompletedDownloads.cbegin(), mCompletedDownloads.cend(),
+        [this](const FileMetadata& m) { return !checkIfExistReleaseNotesFile(m.releaseId); });
+    if (notesMissing)
+        requestRemoteReleaseNotes();
+    emit firmwaresReady(mPaths);
+    emit firmwaresUpdated();
+    updateDownloadCount(0, 0);
+    setCheckingOnlineFirmware(false);
+    qInfo() << FirmwareLog::Manager << "DW Post-download actions completed successfully";
+}
+
+QString FirmwareManager::releaseNotesFolder() const
+{
+    return QDir::cleanPath(mBase + QLatin1Char('/') +
+                           QLatin1String(FirmwareLibrary::kReleaseNotesFolder));
+}
+
+bool FirmwareManager::checkIfExistReleaseNotesFile(quint32 releaseId) const
+{
+    const QString folder = releaseNotesFolder();
+    return QDir(folder).exists() && QFileInfo::exists(QDir::cleanPath(folder + QLatin1Char('/') +
+                                                                      releaseNotesName(releaseId)));
+}
+
+void FirmwareManager::onReleaseNotesListReceived(const QJsonArray& notes)
+{
+    const char* const where = "onReleaseNotesListReceived";
+    const QString folder = releaseNotesFolder();
+    QDir().mkpath(folder);
+    for (const QJsonValue& value : notes) {
+        const QJsonObject entry = value.toObject();
+        const quint32 release = feedNumber(entry.value(QStringLiteral("idRelease")));
+        const QString text = entry.value(QStringLiteral("changelog")).toString();
+        quint32 product = 0;
+        for (auto it = mCatalog.releases.cbegin(); it != mCatalog.releases.cend(); ++it) {
+            if (it.value() == release) {
+                product = it.key();
+                break;
+            }
+        }
+        if (product == 0 || !mCatalog.active.contains(product))
+            continue;
+        if (mCatalog.active.value(product).releaseId != release) {
+            FileMetadata copy = mCatalog.active.value(product);
+            copy.releaseId = release;
+            mCatalog.addFileMetadata(copy, true);
+        }
+        const QString name = releaseNotesName(release);
+        const QString file = QDir::cleanPath(folder + QLatin1Char('/') + name);
+        if (QFileInfo::exists(file)) {
+            QFile stored(file);
+            const QString old =
+                stored.open(QIODevice::ReadOnly) ? QString::fromUtf8(stored.readAll()) : QString();
+            stored.close();
+            if (!text.isEmpty() && text.size() == old.size())
+                continue;
+            if (text.isEmpty())
+                qDebug() << FirmwareLog::Manager << where
+                         << "Release notes is empty, file needs to be removed."
+                         << "ReleaseId" << release;
+            if (text.size() != old.size())
+                qDebug() << FirmwareLog::Manager << where
+                         << "Release notes size different, file needs to be updated."
+                         << "ReleaseId" << release;
+            const bool removed = QFile::remove(file);
+            qDebug() << FirmwareLog::Manager << where << "File removed" << name << "|"
+                     << (removed ? "OK" : "FAILED");
+        }
+        if (text.isEmpty())
+            continue;
+        if (FirmwareUtils::writeFileAtomically(file, text.toUtf8()))
+            qDebug() << FirmwareLog::Manager << where << "File correctly saved" << name;
+        else
+            qDebug() << FirmwareLog::Manager << where << "Failed when open the file" << name;
+    }
+    updateModelFromDatamodel();
+}
+
+QString FirmwareManager::getReleaseNotesFileNameByProductId(quint16 productId) const
+{
+    const QMutexLocker lock(&mPublishedLock);
+    const auto found = mPublishedActive.constFind(productId);
+    if (found == mPublishedActive.cend()) {
+        qDebug() << FirmwareLog::Manager << "getReleaseNotesFileNameByProductId"
+                 << "Not found metadata for productId" << FirmwareUtils::numberToHex(productId, 4);
+        return {};
+    }
+    return releaseNotesName(found->releaseId);
+}
+
+QString FirmwareManager::getReleaseNotesByProductId(quint16 productId, uint fwVersion) const
+{
+    const char* const where = "getReleaseNotesByProductId";
+    const QString folder = releaseNotesFolder();
+    if (!QDir(folder).exists()) {
+        qDebug() << FirmwareLog::Manager << where
+                 << "Release notes directory does not exist:" << folder;
+        return {};
+    }
+    quint32 held = 0;
+    {
+        const QMutexLocker lock(&mPublishedLock);
+        const auto found = mPublishedActive.constFind(productId);
+        if (found == mPublishedActive.cend()) {
+            qDebug() << FirmwareLog::Manager << where << "Not found metadata for productId"
+                     << FirmwareUtils::numberToHex(productId, 4);
+            return {};
+        }
+        held = found->firmwareVersion;
+    }
+    if (fwVersion != 0 && FirmwareUtils::getThreeBytesFwVersion(held) !=
+                              FirmwareUtils::getThreeBytesFwVersion(fwVersion)) {
+        qDebug() << FirmwareLog::Manager << where << "Not available release notes file for"
+                 << "productId" << FirmwareUtils::numberToHex(productId, 4) << "fwVersion"
+                 << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(fwVersion), 0)
+                 << "| Available for fwVersion"
+                 << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(held), 0);
+        return {};
+    }
+    const QString path =
+        QDir::cleanPath(folder + QLatin1Char('/') + getReleaseNotesFileNameByProductId(productId));
+    QFile file(path);
+    if (!file.exists()) {
+        qDebug() << FirmwareLog::Manager << where << "Release notes file does not exist:" << path;
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << FirmwareLog::Manager << where
+                   << "Release notes file cannot be opened:" << path;
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FileMetadata.h"
+#include "MinimumFirmwareVersionReader.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+using MetadataMap = QMap<QString, QList<FileMetadata>>;
+using ActiveFirmwareMap = QMap<quint32, FileMetadata>;
+
+// Conversions and file helpers of the firmware library; stateless.
+class FirmwareUtils
+{
+public:
+    FirmwareUtils() = delete;
+
+    static quint32 getThreeBytesFwVersion(quint32 version);
+    static quint32 versionToHexTC(const QString& text);
+    static QString numberToHex(quint32 value, int width);
+    static QString convertResourcePathToLocalPath(const QString& resourcePath,
+                                                  const QString& libraryFolder);
+    static QString getUniqueFilePath(const QString& folder, const QString& fileName);
+    static quint32 parseVersionString(const QString& text, const QString& extension);
+    static std::optional<QString> copyResourceFileToLocal(const QString& resourcePath,
+                                                          const QString& libraryFolder,
+                                                          const QString& targetName);
+    static QList<quint32>
+    convertUnwantedVersionsToQList(const QList<MinimumFirmwareVersionReader::VersionPair>& pairs);
+
+    // Writes the library's minimum-version table: a row per record, then the
+    // built-in rows cut to the products no library file serves.
+    static bool generateMinimalVersionsJsonCompact(const QString& path, const MetadataMap& metadata,
+                                                   const ActiveFirmwareMap& active);
+    // Removes the files below `folder` that no record names.
+    static void cleanOrphanedFilesFast(const QString& folder, const MetadataMap& metadata,
+                                       const QStringList& exceptionNames,
+                                       const QString& libraryFolder);
+
+    // Writes `bytes` through a temporary file that replaces `path` only when
+    // complete and synced; an old file at `path` survives any failure.
+    static bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+    // Checks on what the feed gives before it names a file or a folder.
+    static bool isValidMd5(const QString& text);
+    static bool isSafeFileName(const QString& name);
+    static bool isValidExtension(const QString& extension);
+};

@@ -1,0 +1,18 @@
+#include "Reachability.h"
+
+#include "FirmwareLog.h"
+
+#include <QtCore/QDebug>
+
+Reachability* Reachability::fromSystem(QObject* parent)
+{
+    auto* source = new Reachability(parent);
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        qWarning() << FirmwareLog::Downloads << "Failed to get QNetworkInformation instance";
+        return source;
+    }
+    QNetworkInformation* info = QNetworkInformation::instance();
+    source->set(info->reachability());
+    connect(info, &QNetworkInformation::reachabilityChanged, source, &Reachability::set);
+    return source;
+}
