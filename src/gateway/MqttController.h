@@ -1,13 +1,24 @@
 #pragma once
 
+#include "KeychainHelper.h"
+#include "NetworkReplyTimeout.h"
+
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
+#include <QtNetwork/QAbstractSocket>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <functional>
 
 // The program's one object for the cloud portal and for the gateway-wide
 // state the pages need, published to QML as "MqttController". It lives on
@@ -15,6 +26,8 @@
 class MqttController : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString qpnUsername READ getQpnUsername NOTIFY qpnSignInStatusChanged)
+    Q_PROPERTY(bool isSignedIntoQpn READ isSignedIntoQpn NOTIFY qpnSignInStatusChanged)
     Q_PROPERTY(bool isBusy READ isBusy WRITE setIsBusy NOTIFY isBusyStatusChanged)
     Q_PROPERTY(
         float deviceUpdateProgress READ deviceUpdateProgress NOTIFY deviceUpdateProgressChanged)
@@ -24,6 +37,8 @@ class MqttController : public QObject
     Q_PROPERTY(int jd2ZntError MEMBER mJd2ZntError NOTIFY jd2ZntErrorChanged)
     Q_PROPERTY(bool updateBusy READ updateBusy NOTIFY updateBusyStatusChanged)
     Q_PROPERTY(QJsonArray installations MEMBER mInstallations NOTIFY installationsChanged)
+    Q_PROPERTY(bool waitingForNetwork READ waitingForNetwork NOTIFY waitingForNetworkChanged)
+    Q_PROPERTY(QStringList tags READ getTags NOTIFY tagsChanged)
     Q_PROPERTY(QpnEnvironment qpnEnvironment READ qpnEnvironment WRITE setQpnEnvironment NOTIFY
                    qpnEnvironmentChanged)
     Q_PROPERTY(QString qpnWebHost READ qpnWebHost NOTIFY qpnEnvironmentChanged)
@@ -70,10 +85,81 @@ public:
     Q_INVOKABLE void qpnSignIn();
     Q_INVOKABLE void qpnSignUp();
 
+    // Portal account. A sign-in starts in the browser (qpnSignIn) and comes
+    // back as the login link, which is taken only when it carries the state
+    // of that request.
+    bool isSignedIntoQpn() const { return mSignedIn; }
+    QString getQpnUsername() const { return mAccount.value(QLatin1String(kAccountUsername)); }
+    QString getAccessToken() const { return mAccount.value(QLatin1String(kAccountAccessToken)); }
+    QString getTokenName() const { return mAccount.value(QLatin1String(kAccountTokenName)); }
+    // 0 when missing or not a number.
+    int getUserId() const;
+    Q_INVOKABLE QString getQpnBrokerPassword() const;
+    void createQpnAccessToken(const QString& idUser, const QString& username, const QString& token,
+                              const QString& state);
+    void createQpnAccessToken(int idUser, const QString& token);
+    QString generateQpnAccessTokenName() const;
+    static QByteArray packAccount(const QMap<QString, QString>& account);
+    static QMap<QString, QString> unpackAccount(const QByteArray& blob);
+    void createQpnJwt();
+    Q_INVOKABLE QString getQpnJwt() const { return mJwt; }
+    Q_INVOKABLE void refreshQpnJwt() { createQpnJwt(); }
+    Q_INVOKABLE void qpnSignOut();
+
+    // Generic portal request with the caller's change mark: exactly one of
+    // the callbacks runs, the error callback before a false return.
+    bool makeLastModifiedRequest(const QString& path, const QByteArray& body, const QString& method,
+                                 quint32 lastModified, bool authenticated,
+                                 std::function<void(QByteArray, unsigned int)> onData,
+                                 std::function<void()> onNoNewData,
+                                 std::function<void(QString)> onError);
+
+    // Installations of the account: gateways only, favourites first, then by
+    // name. A fetch that fails first is asked again once, silently; one that
+    // fails while the computer is offline waits for the network.
+    void discoverOrlinDevices();
+    Q_INVOKABLE void retryDiscoverOrlinDevices();
+    // Sorts and rebuilds the two position indexes for the order returned.
+    QJsonArray sortRecords(const QJsonArray& records);
+    static bool networkIsDown();
+    void discoverWhenNetworkIsBack();
+    void stopWaitingForNetwork();
+    bool waitingForNetwork() const { return mNetworkWait != nullptr; }
+    Q_INVOKABLE QString getIdSiteForPortalId(const QString& portalId) const;
+
+    // Tags of the installations, collected from the installation lists.
+    void processInstallationTags(const QString& idSite, const QJsonArray& tags);
+    Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const;
+    QStringList getTags() const;
+
+    // "#R" codes and user texts of failed requests and broker connections.
+    static QString errorCode(QNetworkReply::NetworkError error);
+    static QString errorCode(QAbstractSocket::SocketError error);
+    static QString errorMessage(QAbstractSocket::SocketError error);
+
     static constexpr const char* kSettingAcceptanceUser = "QPN/acceptanceUser";
+    static constexpr const char* kKeychainAccount = "qpnAccount";
+    static constexpr const char* kAccountAccessToken = "accessToken";
+    static constexpr const char* kAccountTokenId = "accessTokenId";
+    static constexpr const char* kAccountTokenName = "accessTokenName";
+    static constexpr const char* kAccountUsername = "username";
+    static constexpr const char* kAccountUserId = "idUser";
+    // A reply still running after this long is aborted.
+    static constexpr int kReplyTimeoutMs = 7500;
+
+public slots:
+    void settingsFileChanged(const QString& path);
 
 signals:
     void qpnEnvironmentChanged();
+    void qpnSignInSuccess();
+    void qpnSignInError(const QString& error, const QString& message);
+    void qpnSignOutSuccess();
+    void qpnSignInStatusChanged(bool signedIn);
+    void qpnJwtChanged();
+    void waitingForNetworkChanged();
+    void tagsChanged();
+    void qpnError(const QString& errorCode);
     void isBusyStatusChanged();
     void updateBusyStatusChanged();
     void installationsChanged();
@@ -84,10 +170,32 @@ signals:
 
 protected:
     explicit MqttController(QObject* parent = nullptr);
+    // Takes in one installations reply body; the fetch's success path.
+    void takeInstallations(const QByteArray& body);
     // Hands a page to the desktop's browser; tests look instead.
     virtual void openInBrowser(const QUrl& url);
 
+private slots:
+    void onKeyRestored(const QString& key, const QByteArray& value);
+    void onSignInStatusChanged();
+    void onJwtCreated(QNetworkReply* reply);
+
 private:
+    void onCreateQpnAccessTokenFinished(QNetworkReply* reply);
+    void onQpnSignOutFinished(QNetworkReply* reply);
+    // A request to the portal's API with the authorisation header (none when
+    // empty) and a transfer time-out.
+    QNetworkRequest portalRequest(const QString& path, const QString& authorization) const;
+    // Arms the reply time-out and hands the finished reply to `handler`.
+    void whenFinished(QNetworkReply* reply, void (MqttController::*handler)(QNetworkReply*));
+    void revokeAccessToken(int idUser, const QString& tokenId, const QString& token,
+                           void (MqttController::*handler)(QNetworkReply*));
+    void onRevokeSupersededFinished(QNetworkReply* reply);
+    void onDiscoverReply(QNetworkReply* reply);
+    void onDiscoverOrlinDevicesFinished(QNetworkReply* reply);
+    void addInstallationTags(const QString& idSite, const QJsonArray& tags);
+
+    QNetworkAccessManager mNetwork;
     QSettings mSettings;
     bool mIsBusy = false;
     bool mUpdateBusy = false;
@@ -95,5 +203,23 @@ private:
     QVariant mDeviceUpdateResult;
     int mJd2ZntState = 0;
     int mJd2ZntError = 0;
+    NetworkReplyTimeout mReplyTimeout;
+    quint16 mDiscoveryAttempts = 0;
+    // Exists exactly while the installations wait for the network; the
+    // context of that wait's connection and timers.
+    QObject* mNetworkWait = nullptr;
+    QHash<QString, QSet<QString>> mInstallationTags;
+    QSet<QString> mKnownTags;
     QJsonArray mInstallations;
+    QHash<QString, int> mPortalIdIndex;
+    QHash<QString, int> mInstallationIdIndex;
+    KeychainHelper mKeychain;
+    bool mSignedIn = false;
+    QMap<QString, QString> mAccount;
+    // The account of a login link until the portal has given it a token.
+    QMap<QString, QString> mSignInCandidate;
+    // The one-time state of the sign-in page last opened by qpnSignIn.
+    QString mSignInState;
+    QString mJwt;
+    bool mJwtRequested = false;
 };
