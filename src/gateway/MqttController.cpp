@@ -604,6 +604,7 @@ void MqttController::onQpnSignOutFinished(QNetworkReply* reply)
     mSignedIn = false;
     emit qpnSignOutSuccess();
     emit qpnSignInStatusChanged(false);
+    clearDiscoveredDevices();
     mReplyTimeout.replyCompleted(reply);
 }
 
@@ -810,4 +811,111 @@ QStringList MqttController::getTags() const
     // QString's operator< compares UTF-16 code units, whatever the locale.
     std::sort(tags.begin(), tags.end());
     return tags;
+}
+
+// ---- Gateway registry ----
+
+void MqttController::addDiscoveredDevice(const QString& uid, DiscoveredGateway* gateway)
+{
+    mGateways.insert(uid, gateway);
+    const GatewayFacts facts = gateway ? gateway->facts() : GatewayFacts();
+    if (facts.qpnDevice) {
+        mInstallationPrefixes.insert(facts.installationId, uid);
+        mRequestedGateways.remove(facts.installationId);
+    }
+}
+
+void MqttController::clearDiscoveredDevices()
+{
+    mGateways.clear();
+    mInstallationPrefixes.clear();
+    mRequestedGateways.clear();
+    mInstallationTags.clear();
+    emit tagsChanged();
+}
+
+GatewayFacts MqttController::factsOf(const QString& connection) const
+{
+    const DiscoveredGateway* gateway = mGateways.value(connection);
+    return gateway ? gateway->facts() : GatewayFacts();
+}
+
+bool MqttController::isQpnDevice(const QString& connection) const
+{
+    return factsOf(connection).qpnDevice;
+}
+
+bool MqttController::isMqttEnabled(const QString& connection) const
+{
+    return factsOf(connection).mqttEnabled;
+}
+
+bool MqttController::isOnline(const QString& connection) const
+{
+    return factsOf(connection).online;
+}
+
+bool MqttController::isAlarmOn(const QString& connection) const
+{
+    return factsOf(connection).alarm;
+}
+
+bool MqttController::isAdmin(const QString& connection) const
+{
+    return factsOf(connection).admin;
+}
+
+bool MqttController::isMqttWssOnLan(const QString& connection) const
+{
+    return factsOf(connection).mqttWssOnLan;
+}
+
+QString MqttController::getMqttHost(const QString& connection) const
+{
+    return factsOf(connection).mqttHost;
+}
+
+QString MqttController::getPortalId(const QString& connection) const
+{
+    return factsOf(connection).portalId;
+}
+
+QString MqttController::getLocalHost(const QString& connection) const
+{
+    const QHostAddress address = factsOf(connection).localAddress;
+    return address.isNull() ? QString() : address.toString();
+}
+
+QString MqttController::getLocalSessionCookie(const QString& connection) const
+{
+    return factsOf(connection).localSessionCookie;
+}
+
+QString MqttController::getInstallationId(const QString& connection) const
+{
+    return factsOf(connection).installationId;
+}
+
+QString MqttController::getInstalaltionPrefix(const QString& idSite)
+{
+    const auto prefix = mInstallationPrefixes.constFind(idSite);
+    // A registered session that is gone no longer answers for its installation.
+    if (prefix != mInstallationPrefixes.cend() && mGateways.value(*prefix))
+        return *prefix;
+    const int position = mInstallationIdIndex.value(idSite, -1);
+    // Rows ask on creation and on every tap: one session per installation.
+    if (position >= 0 && position < mInstallations.size() && !mRequestedGateways.contains(idSite)) {
+        mRequestedGateways.insert(idSite);
+        emit requestAddQpnOrlin(mInstallations.at(position).toObject());
+    }
+    return QString();
+}
+
+QString MqttController::requestOrlinQpn(const QString& orlinId)
+{
+    const int position = mPortalIdIndex.value(orlinId, -1);
+    if (position < 0 || position >= mInstallations.size())
+        return QString();
+    return getInstalaltionPrefix(
+        valueText(mInstallations.at(position).toObject().value(QLatin1String("idSite"))));
 }

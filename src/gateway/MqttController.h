@@ -1,12 +1,15 @@
 #pragma once
 
+#include "DiscoveredGateway.h"
 #include "KeychainHelper.h"
 #include "NetworkReplyTimeout.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
@@ -127,6 +130,28 @@ public:
     bool waitingForNetwork() const { return mNetworkWait != nullptr; }
     Q_INVOKABLE QString getIdSiteForPortalId(const QString& portalId) const;
 
+    // The registry of gateway sessions by the uid of their own service: the
+    // pages name a gateway by it. A session that is gone counts as never
+    // registered.
+    void addDiscoveredDevice(const QString& uid, DiscoveredGateway* gateway);
+    void clearDiscoveredDevices();
+    Q_INVOKABLE bool isQpnDevice(const QString& connection) const;
+    Q_INVOKABLE bool isMqttEnabled(const QString& connection) const;
+    Q_INVOKABLE bool isOnline(const QString& connection) const;
+    Q_INVOKABLE bool isAlarmOn(const QString& connection) const;
+    Q_INVOKABLE bool isAdmin(const QString& connection) const;
+    Q_INVOKABLE bool isMqttWssOnLan(const QString& connection) const;
+    Q_INVOKABLE QString getMqttHost(const QString& connection) const;
+    Q_INVOKABLE QString getPortalId(const QString& connection) const;
+    Q_INVOKABLE QString getLocalHost(const QString& connection) const;
+    Q_INVOKABLE QString getLocalSessionCookie(const QString& connection) const;
+    Q_INVOKABLE QString getInstallationId(const QString& connection) const;
+    // The uid of the installation's gateway, or empty while it has none; then
+    // the gateway is asked for, once until it registers or the registry is
+    // cleared.
+    Q_INVOKABLE QString getInstalaltionPrefix(const QString& idSite);
+    Q_INVOKABLE QString requestOrlinQpn(const QString& orlinId);
+
     // Tags of the installations, collected from the installation lists.
     void processInstallationTags(const QString& idSite, const QJsonArray& tags);
     Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const;
@@ -160,6 +185,7 @@ signals:
     void waitingForNetworkChanged();
     void tagsChanged();
     void qpnError(const QString& errorCode);
+    void requestAddQpnOrlin(const QJsonObject& device);
     void isBusyStatusChanged();
     void updateBusyStatusChanged();
     void installationsChanged();
@@ -194,6 +220,7 @@ private:
     void onDiscoverReply(QNetworkReply* reply);
     void onDiscoverOrlinDevicesFinished(QNetworkReply* reply);
     void addInstallationTags(const QString& idSite, const QJsonArray& tags);
+    GatewayFacts factsOf(const QString& connection) const;
 
     QNetworkAccessManager mNetwork;
     QSettings mSettings;
@@ -208,6 +235,10 @@ private:
     // Exists exactly while the installations wait for the network; the
     // context of that wait's connection and timers.
     QObject* mNetworkWait = nullptr;
+    QHash<QString, QPointer<DiscoveredGateway>> mGateways;
+    QHash<QString, QString> mInstallationPrefixes;
+    // Installations whose gateway was asked for and has not registered yet.
+    QSet<QString> mRequestedGateways;
     QHash<QString, QSet<QString>> mInstallationTags;
     QSet<QString> mKnownTags;
     QJsonArray mInstallations;
