@@ -919,3 +919,64 @@ QString MqttController::requestOrlinQpn(const QString& orlinId)
     return getInstalaltionPrefix(
         valueText(mInstallations.at(position).toObject().value(QLatin1String("idSite"))));
 }
+
+// ---- PIN storage ----
+
+bool MqttController::sendPinRequest(const char* call, const QByteArray& verb,
+                                    const QUrlQuery& query, const QByteArray& body,
+                                    PinSuccess onSuccess, PinError onError)
+{
+    if (!isSignedIntoQpn())
+        return false;
+    QNetworkRequest request =
+        portalRequest(QStringLiteral("/users/%1/serial-password-storage").arg(getUserId()),
+                      QStringLiteral("Token ") + getAccessToken());
+    QUrl url = request.url();
+    url.setQuery(query);
+    request.setUrl(url);
+    if (verb == "DELETE") {
+        // The serial numbers, never the PINs.
+        qCCritical(lcKxGateway).noquote()
+            << kTag << QLatin1String(call) + QLatin1String("...") << url.toString();
+    } else {
+        qCDebug(lcKxGateway).noquote()
+            << kTag << call << QLatin1String(call) + QLatin1String("...");
+    }
+    QNetworkReply* reply = mNetwork.sendCustomRequest(request, verb, body);
+    connect(reply, &QNetworkReply::finished, reply,
+            [reply, onSuccess = std::move(onSuccess), onError = std::move(onError)] {
+                if (reply->error() != QNetworkReply::NoError)
+                    onError(reply->errorString());
+                else
+                    onSuccess(reply->readAll());
+                reply->deleteLater();
+            });
+    return true;
+}
+
+bool MqttController::qpnGetPINs(PinSuccess onSuccess, PinError onError)
+{
+    return sendPinRequest("qpnGetPINs", "GET", QUrlQuery(), QByteArray(), std::move(onSuccess),
+                          std::move(onError));
+}
+
+bool MqttController::qpnUpdatePINs(const QString& payload, PinSuccess onSuccess, PinError onError)
+{
+    return sendPinRequest("qpnUpdatePINs", "POST", QUrlQuery(), payload.toUtf8(),
+                          std::move(onSuccess), std::move(onError));
+}
+
+bool MqttController::qpnDeletePINs(const QList<QPair<QString, QDateTime>>& pins,
+                                   PinSuccess onSuccess, PinError onError)
+{
+    QUrlQuery query;
+    for (const auto& [serial, modified] : pins) {
+        query.addQueryItem(QStringLiteral("serialNumbers[]"), serial);
+        // A "+" of a zone would read as a blank on the server.
+        query.addQueryItem(
+            QStringLiteral("modificationDates[]"),
+            modified.toString(Qt::ISODate).replace(QLatin1Char('+'), QLatin1String("%2B")));
+    }
+    return sendPinRequest("qpnDeletePINs", "DELETE", query, QByteArray(), std::move(onSuccess),
+                          std::move(onError));
+}

@@ -4,17 +4,20 @@
 #include "KeychainHelper.h"
 #include "NetworkReplyTimeout.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
 #include <QtNetwork/QAbstractSocket>
@@ -157,6 +160,16 @@ public:
     Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const;
     QStringList getTags() const;
 
+    // The account's PIN storage on the portal. False, with neither handler
+    // ever called, while signed out; otherwise exactly one handler runs, with
+    // the raw body or the error text.
+    using PinSuccess = std::function<void(QByteArray)>;
+    using PinError = std::function<void(QString)>;
+    bool qpnGetPINs(PinSuccess onSuccess, PinError onError);
+    bool qpnUpdatePINs(const QString& payload, PinSuccess onSuccess, PinError onError);
+    bool qpnDeletePINs(const QList<QPair<QString, QDateTime>>& pins, PinSuccess onSuccess,
+                       PinError onError);
+
     // "#R" codes and user texts of failed requests and broker connections.
     static QString errorCode(QNetworkReply::NetworkError error);
     static QString errorCode(QAbstractSocket::SocketError error);
@@ -221,6 +234,8 @@ private:
     void onDiscoverOrlinDevicesFinished(QNetworkReply* reply);
     void addInstallationTags(const QString& idSite, const QJsonArray& tags);
     GatewayFacts factsOf(const QString& connection) const;
+    bool sendPinRequest(const char* call, const QByteArray& verb, const QUrlQuery& query,
+                        const QByteArray& body, PinSuccess onSuccess, PinError onError);
 
     QNetworkAccessManager mNetwork;
     QSettings mSettings;

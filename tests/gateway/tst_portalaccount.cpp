@@ -9,6 +9,9 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
+#include <QtCore/QTimeZone>
+
+using Pins = QList<QPair<QString, QDateTime>>;
 
 namespace {
 
@@ -44,6 +47,8 @@ private slots:
     void olderSchemeTokenIsRevoked();
     void lastModifiedRequest_data();
     void lastModifiedRequest();
+    void pinStorage_data();
+    void pinStorage();
 
 private:
     PortalTest::Portal mFixture;
@@ -387,6 +392,67 @@ void TestPortalAccount::lastModifiedRequest()
     QCOMPARE(sentRequests.size(), 1);
     QCOMPARE(sentRequests.at(0).body, body);
     QVERIFY(sentRequests.at(0).authorization.isEmpty());
+}
+
+void TestPortalAccount::pinStorage_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<Pins>("pins");
+    QTest::addColumn<QString>("sentPath");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outcome");
+    const QString path = QStringLiteral("/v2/users/42/serial-password-storage");
+    QTest::newRow("read") << QByteArray("GET") << Pins{} << path << 200 << "body {\"p\":1}";
+    QTest::newRow("read, not found is an error")
+        << QByteArray("GET") << Pins{} << path << 404 << "error";
+    QTest::newRow("upload") << QByteArray("POST") << Pins{} << path << 200 << "body {\"p\":1}";
+    QTest::newRow("delete nothing: bare path")
+        << QByteArray("DELETE") << Pins{} << path << 200 << "body {\"p\":1}";
+    const QDateTime zoned(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone(3600));
+    const QDateTime utc(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    QTest::newRow("delete two, in order, zone kept")
+        << QByteArray("DELETE") << Pins{{"HQ1", zoned}, {"HQ 2", utc}}
+        << path + "?serialNumbers[]=HQ1&modificationDates[]=2026-03-04T05:06:07%2B01:00"
+                  "&serialNumbers[]=HQ%202&modificationDates[]=2026-01-02T03:04:05Z"
+        << 200 << "body {\"p\":1}";
+}
+
+// Each call carries the account's token, and exactly one handler runs.
+void TestPortalAccount::pinStorage()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(Pins, pins);
+    QFETCH(QString, sentPath);
+    QFETCH(int, status);
+    QFETCH(QString, outcome);
+    mPortal->setReply(method, sentPath, FakePortal::json(R"({"p":1})", status));
+    mPortal->setReply("GET", kJwtPath, FakePortal::json(R"({"token":"J"})"));
+
+    Controller controller;
+    QStringList calls;
+    auto onSuccess = [&](const QByteArray& body) {
+        calls << "body " + QString::fromUtf8(body);
+    };
+    auto onError = [&](const QString&) {
+        calls << QStringLiteral("error");
+    };
+    auto call = [&] {
+        if (method == "GET")
+            return controller.qpnGetPINs(onSuccess, onError);
+        if (method == "POST")
+            return controller.qpnUpdatePINs(QStringLiteral("{\"u\":\"é\"}"), onSuccess, onError);
+        return controller.qpnDeletePINs(pins, onSuccess, onError);
+    };
+    // Signed out: nothing is sent and no handler runs.
+    QVERIFY(!call());
+    QVERIFY(PortalTest::signIn(controller, *mPortal));
+    QVERIFY(call());
+    QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 1, kWaitMs);
+    QCOMPARE(calls, QStringList{outcome});
+    const QList<FakePortal::Request> sent = mPortal->requests(method, sentPath);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).authorization, QByteArray("Token T1"));
+    QCOMPARE(sent.at(0).body, method == "POST" ? QByteArray("{\"u\":\"\xc3\xa9\"}") : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestPortalAccount)
