@@ -666,13 +666,12 @@ void MqttController::onDiscoverOrlinDevicesFinished(QNetworkReply* reply)
     mReplyTimeout.replyCompleted(reply);
 }
 
-void MqttController::takeInstallations(const QByteArray& body)
+QJsonArray MqttController::acceptedInstallations(const QByteArray& body)
 {
     const QJsonArray records =
         QJsonDocument::fromJson(body).object().value(QLatin1String("records")).toArray();
     qCDebug(lcKxGateway).noquote() << kTag << "Got records" << records.size();
     QJsonArray accepted;
-    bool anyTags = false;
     for (const QJsonValue& element : records) {
         const QJsonObject record = element.toObject();
         const QJsonValue type = record.value(QLatin1String("type"));
@@ -684,19 +683,32 @@ void MqttController::takeInstallations(const QByteArray& body)
             continue;
         }
         accepted.append(record);
-        addInstallationTags(valueText(record.value(QLatin1String("idSite"))),
-                            record.value(QLatin1String("tags")).toArray());
-        anyTags = true;
     }
+    return accepted;
+}
+
+void MqttController::takeInstallations(const QByteArray& body)
+{
+    const QJsonArray accepted = acceptedInstallations(body);
+    for (const QJsonValue& record : accepted)
+        addInstallationTags(valueText(record.toObject().value(QLatin1String("idSite"))),
+                            record.toObject().value(QLatin1String("tags")).toArray());
     // One announcement per list, not one per installation: the tag filter
     // sorts every known tag on each.
-    if (anyTags)
+    if (!accepted.isEmpty())
         emit tagsChanged();
     mInstallations = sortRecords(accepted);
     emit installationsChanged();
 }
 
 QJsonArray MqttController::sortRecords(const QJsonArray& records)
+{
+    return sortedRecords(records, &mPortalIdIndex, &mInstallationIdIndex);
+}
+
+QJsonArray MqttController::sortedRecords(const QJsonArray& records,
+                                         QHash<QString, int>* portalIdIndex,
+                                         QHash<QString, int>* installationIdIndex)
 {
     // Keys read once per record, not once per comparison.
     struct Entry
@@ -719,13 +731,13 @@ QJsonArray MqttController::sortRecords(const QJsonArray& records)
     });
 
     QJsonArray sorted;
-    mPortalIdIndex.clear();
-    mInstallationIdIndex.clear();
+    portalIdIndex->clear();
+    installationIdIndex->clear();
     for (const Entry& entry : entries) {
         const QJsonObject record = entry.record.toObject();
-        mPortalIdIndex.insert(record.value(QLatin1String("identifier")).toString(),
+        portalIdIndex->insert(record.value(QLatin1String("identifier")).toString(),
                               int(sorted.size()));
-        mInstallationIdIndex.insert(valueText(record.value(QLatin1String("idSite"))),
+        installationIdIndex->insert(valueText(record.value(QLatin1String("idSite"))),
                                     int(sorted.size()));
         sorted.append(entry.record);
     }

@@ -127,6 +127,12 @@ public:
     Q_INVOKABLE void retryDiscoverOrlinDevices();
     // Sorts and rebuilds the two position indexes for the order returned.
     QJsonArray sortRecords(const QJsonArray& records);
+    // The gateway records of an installations reply, in the reply's order.
+    static QJsonArray acceptedInstallations(const QByteArray& body);
+    // Favourites first, then by name; fills the positions of each record's
+    // portal id and installation id in the result.
+    static QJsonArray sortedRecords(const QJsonArray& records, QHash<QString, int>* portalIdIndex,
+                                    QHash<QString, int>* installationIdIndex);
     static bool networkIsDown();
     void discoverWhenNetworkIsBack();
     void stopWaitingForNetwork();
