@@ -8,6 +8,7 @@
 
 #include <QtCore/QCborMap>
 #include <QtCore/QCborValue>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -991,4 +992,133 @@ bool MqttController::qpnDeletePINs(const QList<QPair<QString, QDateTime>>& pins,
     }
     return sendPinRequest("qpnDeletePINs", "DELETE", query, QByteArray(), std::move(onSuccess),
                           std::move(onError));
+}
+
+// ---- Favourites, adding and naming ----
+
+QNetworkReply* MqttController::postJson(const QString& path, const QJsonObject& body,
+                                        QJsonDocument::JsonFormat format)
+{
+    return mNetwork.post(portalRequest(path, QStringLiteral("Token ") + getAccessToken()),
+                         QJsonDocument(body).toJson(format));
+}
+
+bool MqttController::isInstallationFavorite(const QString& connection) const
+{
+    const QString idSite = getInstallationId(connection);
+    const int position = idSite.isEmpty() ? -1 : mInstallationIdIndex.value(idSite, -1);
+    if (position < 0 || position >= mInstallations.size())
+        return false;
+    return mInstallations.at(position)
+               .toObject()
+               .value(QLatin1String("favorite"))
+               .toVariant()
+               .toInt() != 0;
+}
+
+void MqttController::setInstalationIsFavorite(const QString& connection, bool isFavorite)
+{
+    QNetworkReply* reply = postJson(
+        QStringLiteral("/installations/%1/favorite").arg(pathId(connection)),
+        QJsonObject{{QStringLiteral("favorite"), isFavorite ? 1 : 0}}, QJsonDocument::Compact);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError)
+            return;
+        const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+        if (!object.value(QLatin1String("success")).toVariant().toBool())
+            return;
+        const QString idSite = valueText(object.value(QLatin1String("idSite")));
+        const bool favorite = object.value(QLatin1String("data"))
+                                  .toObject()
+                                  .value(QLatin1String("favorite"))
+                                  .toVariant()
+                                  .toBool();
+        emit isFavoriteChanged(idSite, favorite);
+        const int position = mInstallationIdIndex.value(idSite, -1);
+        if (position < 0 || position >= mInstallations.size())
+            return;
+        QJsonObject record = mInstallations.at(position).toObject();
+        record.insert(QStringLiteral("favorite"), favorite ? 1 : 0);
+        QJsonArray changed = mInstallations;
+        changed.replace(position, record);
+        mInstallations = sortRecords(changed);
+        emit installationsChanged();
+    });
+}
+
+void MqttController::createInstallation(const QString& portalId, const QString& name)
+{
+    if (portalId.isEmpty()) {
+        emit createInstallationFailed(
+            QCoreApplication::translate("QObject", "This device can't be added to your account."));
+        return;
+    }
+    qCDebug(lcKxGateway).noquote() << kTag << "createInstallation"
+                                   << "Creating installation for portal id" << portalId;
+    QNetworkReply* reply =
+        postJson(QStringLiteral("/users/%1/addsite").arg(getUserId()),
+                 QJsonObject{{QStringLiteral("installation_identifier"), portalId}},
+                 QJsonDocument::Indented);
+    mReplyTimeout.set(reply, kReplyTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, name] {
+        // An error status may still carry the portal's reasons.
+        const QByteArray body = reply->readAll();
+        const QNetworkReply::NetworkError error = reply->error();
+        const QString errorText = reply->errorString();
+        mReplyTimeout.replyCompleted(reply);
+
+        const QJsonObject object = QJsonDocument::fromJson(body).object();
+        const QString idSite = valueText(object.value(QLatin1String("idSite")));
+        if (error == QNetworkReply::NoError && object.value(QLatin1String("success")) == true &&
+            !idSite.isEmpty()) {
+            setInstallationName(idSite, name);
+            return;
+        }
+        const QString code = object.value(QLatin1String("error_code")).toString();
+        if (code == QLatin1String("pending_request_exists") ||
+            code == QLatin1String("admin_mail_sent")) {
+            qCDebug(lcKxGateway).noquote() << kTag << "addsite access request" << code;
+            emit createInstallationAccessRequested(QCoreApplication::translate(
+                "QObject", "This installation already belongs to another account. A request for "
+                           "access has been sent to its owner."));
+            return;
+        }
+        QString message =
+            object.value(QLatin1String("errors")).toArray().at(0).toVariant().toString();
+        if (message.isEmpty())
+            message = error != QNetworkReply::NoError
+                          ? errorText
+                          : QCoreApplication::translate(
+                                "QObject", "The installation could not be added to your account.");
+        qCDebug(lcKxGateway).noquote() << kTag << "addsite failed" << code << message;
+        emit createInstallationFailed(message);
+    });
+}
+
+void MqttController::setInstallationName(const QString& idSite, const QString& name)
+{
+    if (idSite.isEmpty()) {
+        emit createInstallationFailed(QCoreApplication::translate(
+            "QObject", "The installation could not be added to your account."));
+        return;
+    }
+    QNetworkReply* reply =
+        postJson(QStringLiteral("/installations/%1/settings").arg(pathId(idSite)),
+                 QJsonObject{{QStringLiteral("description"), name}}, QJsonDocument::Indented);
+    mReplyTimeout.set(reply, kReplyTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, idSite] {
+        const bool failed = reply->error() != QNetworkReply::NoError;
+        const QString errorText = reply->errorString();
+        mReplyTimeout.replyCompleted(reply);
+        // The installation is in the account either way: the list shows it.
+        discoverOrlinDevices();
+        if (failed) {
+            // Under the portal's own name it is not what the user asked for.
+            qCDebug(lcKxGateway).noquote() << kTag << "set installation name failed" << errorText;
+            emit createInstallationFailed(errorText);
+            return;
+        }
+        emit createInstallationSucceeded(idSite);
+    });
 }

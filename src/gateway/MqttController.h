@@ -7,6 +7,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -161,6 +162,14 @@ public:
     Q_INVOKABLE QString getInstalaltionPrefix(const QString& idSite);
     Q_INVOKABLE QString requestOrlinQpn(const QString& orlinId);
 
+    // Favourites and adding a gateway to the account. A change reaches the
+    // list only once the portal confirmed it.
+    Q_INVOKABLE bool isInstallationFavorite(const QString& connection) const;
+    Q_INVOKABLE void setInstalationIsFavorite(const QString& connection, bool isFavorite);
+    // Ends in exactly one of the three creation signals.
+    Q_INVOKABLE void createInstallation(const QString& portalId, const QString& name);
+    void setInstallationName(const QString& idSite, const QString& name);
+
     // Tags of the installations, collected from the installation lists.
     void processInstallationTags(const QString& idSite, const QJsonArray& tags);
     Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const;
@@ -205,6 +214,10 @@ signals:
     void tagsChanged();
     void qpnError(const QString& errorCode);
     void requestAddQpnOrlin(const QJsonObject& device);
+    void isFavoriteChanged(const QString& installationId, bool isFavorite);
+    void createInstallationSucceeded(const QString& idSite);
+    void createInstallationFailed(const QString& error);
+    void createInstallationAccessRequested(const QString& message);
     void isBusyStatusChanged();
     void updateBusyStatusChanged();
     void installationsChanged();
@@ -240,6 +253,8 @@ private:
     void onDiscoverOrlinDevicesFinished(QNetworkReply* reply);
     void addInstallationTags(const QString& idSite, const QJsonArray& tags);
     GatewayFacts factsOf(const QString& connection) const;
+    QNetworkReply* postJson(const QString& path, const QJsonObject& body,
+                            QJsonDocument::JsonFormat format);
     bool sendPinRequest(const char* call, const QByteArray& verb, const QUrlQuery& query,
                         const QByteArray& body, PinSuccess onSuccess, PinError onError);
 

@@ -67,6 +67,17 @@ struct Portal
     }
 };
 
+// A gateway session as the registry sees it, with fixed facts.
+class Gateway : public DiscoveredGateway
+{
+public:
+    explicit Gateway(const GatewayFacts& facts) : mFacts(facts) {}
+    GatewayFacts facts() const override { return mFacts; }
+
+private:
+    GatewayFacts mFacts;
+};
+
 // Signs the controller in as user 42 with the access token "T1".
 inline bool signIn(Controller& controller, FakePortal& portal)
 {

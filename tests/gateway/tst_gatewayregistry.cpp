@@ -8,15 +8,7 @@ namespace {
 
 using PortalTest::Controller;
 
-class Gateway : public DiscoveredGateway
-{
-public:
-    explicit Gateway(const GatewayFacts& facts) : mFacts(facts) {}
-    GatewayFacts facts() const override { return mFacts; }
-
-private:
-    GatewayFacts mFacts;
-};
+using PortalTest::Gateway;
 
 GatewayFacts portalGateway(const QString& site)
 {

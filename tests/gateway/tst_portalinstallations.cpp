@@ -41,6 +41,10 @@ private slots:
     void failures_data();
     void failures();
     void malformedListEmptiesTheList();
+    void favourite_data();
+    void favourite();
+    void createInstallation_data();
+    void createInstallation();
 
 private:
     PortalTest::Portal mFixture;
@@ -188,6 +192,146 @@ void TestPortalInstallations::malformedListEmptiesTheList()
     QCOMPARE(changed.size(), 1);
     QVERIFY(controller.property("installations").toJsonArray().isEmpty());
     QVERIFY(controller.getIdSiteForPortalId(QString()).isEmpty());
+}
+
+void TestPortalInstallations::favourite_data()
+{
+    QTest::addColumn<bool>("mark");
+    QTest::addColumn<FakePortal::Reply>("reply");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("confirmed: moves to the favourites")
+        << true << FakePortal::json(R"({"success": true, "idSite": 4, "data": {"favorite": true}})")
+        << QStringList{"4", "5", "3"};
+    QTest::newRow("confirmed unmark")
+        << false << FakePortal::json(R"({"success": 1, "idSite": "5", "data": {"favorite": 0}})")
+        << QStringList{"3", "4", "5"};
+    QTest::newRow("refused") << true << FakePortal::json(R"({"success": false, "idSite": 4})")
+                             << QStringList{"5", "3", "4"};
+    QTest::newRow("error status") << true << FakePortal::json(R"({"success": true})", 500)
+                                  << QStringList{"5", "3", "4"};
+}
+
+// The list changes only once the portal confirmed, and from what it said.
+void TestPortalInstallations::favourite()
+{
+    QFETCH(bool, mark);
+    QFETCH(FakePortal::Reply, reply);
+    QFETCH(QStringList, order);
+    mPortal->setReply("POST", "/v2/installations/4/favorite", reply);
+    Controller controller;
+    controller.takeInstallations(R"({"records": [
+        {"idSite": 3, "type": "c002", "name": "alpha"},
+        {"idSite": 4, "type": "c002", "name": "Beta", "favorite": 0},
+        {"idSite": 5, "type": "c002", "name": "zulu", "favorite": true}]})");
+    PortalTest::Gateway gateway(GatewayFacts{QStringLiteral("5"), {}, {}, {}, {}, true});
+    controller.addDiscoveredDevice(QStringLiteral("mqtt_5"), &gateway);
+    QVERIFY(controller.isInstallationFavorite(QStringLiteral("mqtt_5")));
+    QVERIFY(!controller.isInstallationFavorite(QStringLiteral("mqtt_none")));
+
+    QSignalSpy changed(&controller, &MqttController::installationsChanged);
+    QSignalSpy confirmed(&controller, &MqttController::isFavoriteChanged);
+    controller.setInstalationIsFavorite(QStringLiteral("4"), mark);
+    QTRY_COMPARE_WITH_TIMEOUT(mPortal->requests("POST", "/v2/installations/4/favorite").size(), 1,
+                              kWaitMs);
+    const FakePortal::Request sent = mPortal->requests("POST", "/v2/installations/4/favorite")[0];
+    QCOMPARE(sent.body, mark ? QByteArray(R"({"favorite":1})") : QByteArray(R"({"favorite":0})"));
+    // Signed out: the portal refuses an empty token.
+    QCOMPARE(sent.authorization, QByteArray("Token"));
+    if (order.constFirst() == QLatin1String("5")) {
+        // Nothing may come; a slow machine can only make this pass early.
+        QVERIFY(!changed.wait(1000));
+        QCOMPARE(confirmed.size(), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, kWaitMs);
+        QCOMPARE(confirmed.size(), 1);
+        QCOMPARE(confirmed.at(0).at(1).toBool(), order.constFirst() == QLatin1String("4"));
+    }
+    const QJsonArray list = controller.property("installations").toJsonArray();
+    QCOMPARE(idSites(list), order);
+    QCOMPARE(controller.isInstallationFavorite(QStringLiteral("mqtt_5")),
+             order.constFirst() != QLatin1String("3"));
+    if (!confirmed.isEmpty())
+        QCOMPARE(
+            list.at(order.indexOf(confirmed.at(0).at(0).toString())).toObject().value("favorite"),
+            QJsonValue(mark ? 1 : 0));
+}
+
+void TestPortalInstallations::createInstallation_data()
+{
+    QTest::addColumn<QString>("portalId");
+    QTest::addColumn<FakePortal::Reply>("added");
+    QTest::addColumn<int>("namingStatus");
+    QTest::addColumn<QString>("outcome");
+    const QString notAdded =
+        QStringLiteral("failed The installation could not be added to your account.");
+    const QString access =
+        QStringLiteral("access This installation already belongs to another account. A request "
+                       "for access has been sent to its owner.");
+    const FakePortal::Reply ok = FakePortal::json(R"({"success": true, "idSite": 77})");
+    QTest::newRow("no portal id: nothing sent")
+        << QString() << ok << 0 << "failed This device can't be added to your account.";
+    QTest::newRow("added and named") << "c0ffee" << ok << 200 << "succeeded 77";
+    QTest::newRow("naming failed is a failure") << "c0ffee" << ok << 500 << "failed";
+    QTest::newRow("access request pending")
+        << "c0ffee"
+        << FakePortal::json(R"({"success": false, "error_code": "pending_request_exists"})") << 0
+        << access;
+    QTest::newRow("owner mailed, with an error status")
+        << "c0ffee" << FakePortal::json(R"({"error_code": "admin_mail_sent"})", 403) << 0 << access;
+    QTest::newRow("portal's reason, with an error status")
+        << "c0ffee"
+        << FakePortal::json(R"({"success": false, "error_code": "x", "errors": ["Not yours"]})",
+                            400)
+        << 0 << "failed Not yours";
+    QTest::newRow("success without an installation id")
+        << "c0ffee" << FakePortal::json(R"({"success": true})") << 0 << notAdded;
+    QTest::newRow("success not the value true")
+        << "c0ffee" << FakePortal::json(R"({"success": 1, "idSite": 77})") << 0 << notAdded;
+}
+
+// Exactly one of the three outcomes; naming and the refreshed list follow an
+// added installation only.
+void TestPortalInstallations::createInstallation()
+{
+    QFETCH(QString, portalId);
+    QFETCH(FakePortal::Reply, added);
+    QFETCH(int, namingStatus);
+    QFETCH(QString, outcome);
+    mPortal->setReply("POST", "/v2/users/42/addsite", added);
+    mPortal->setReply("POST", "/v2/installations/77/settings",
+                      FakePortal::json("{}", namingStatus));
+    mPortal->setReply("GET", kListPath, FakePortal::json(R"({"records": []})"));
+    Controller controller;
+    QVERIFY(PortalTest::signIn(controller, *mPortal));
+    QSignalSpy listed(&controller, &MqttController::installationsChanged);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, kWaitMs);
+    mPortal->clearRequests();
+
+    QStringList outcomes;
+    connect(&controller, &MqttController::createInstallationSucceeded, this,
+            [&](const QString& id) { outcomes << "succeeded " + id; });
+    connect(&controller, &MqttController::createInstallationFailed, this,
+            [&](const QString& text) { outcomes << "failed " + text; });
+    connect(&controller, &MqttController::createInstallationAccessRequested, this,
+            [&](const QString& text) { outcomes << "access " + text; });
+    controller.createInstallation(portalId, QStringLiteral("My boat"));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, kWaitMs);
+    QVERIFY2(outcomes.constFirst().startsWith(outcome), qPrintable(outcomes.constFirst()));
+
+    const QList<FakePortal::Request> adds = mPortal->requests("POST", "/v2/users/42/addsite");
+    QCOMPARE(adds.size(), portalId.isEmpty() ? 0 : 1);
+    if (!adds.isEmpty())
+        QCOMPARE(QJsonDocument::fromJson(adds[0].body).object().value("installation_identifier"),
+                 QJsonValue(portalId));
+    const QList<FakePortal::Request> names =
+        mPortal->requests("POST", "/v2/installations/77/settings");
+    QCOMPARE(names.size(), namingStatus ? 1 : 0);
+    if (namingStatus) {
+        QCOMPARE(QJsonDocument::fromJson(names[0].body).object().value("description"),
+                 QJsonValue("My boat"));
+        // The installation is in the account, named or not.
+        QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2, kWaitMs);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPortalInstallations)
