@@ -101,6 +101,8 @@ void MqttController::shutdown()
 
 MqttController::MqttController(QObject* parent) : QObject(parent)
 {
+    connect(&mImageCache, &ImageCacheHandler::newImageInCache, this,
+            &MqttController::onNewImageInCache);
     connect(&mKeychain, &KeychainHelper::keyRestoredBinary, this, &MqttController::onKeyRestored);
     // First and direct: every sign-in report resets the JWT before any other
     // receiver sees the new state.
@@ -691,9 +693,15 @@ QJsonArray MqttController::acceptedInstallations(const QByteArray& body)
 void MqttController::takeInstallations(const QByteArray& body)
 {
     const QJsonArray accepted = acceptedInstallations(body);
-    for (const QJsonValue& record : accepted)
-        addInstallationTags(valueText(record.toObject().value(QLatin1String("idSite"))),
-                            record.toObject().value(QLatin1String("tags")).toArray());
+    for (const QJsonValue& value : accepted) {
+        const QJsonObject record = value.toObject();
+        const QString idSite = valueText(record.value(QLatin1String("idSite")));
+        // Most installations have no picture: nothing to fetch for those.
+        const QString avatar = valueText(record.value(QLatin1String("avatar_url")));
+        if (!avatar.isEmpty())
+            mImageCache.encoleImagePaths(idSite, avatar);
+        addInstallationTags(idSite, record.value(QLatin1String("tags")).toArray());
+    }
     // One announcement per list, not one per installation: the tag filter
     // sorts every known tag on each.
     if (!accepted.isEmpty())
@@ -844,6 +852,7 @@ void MqttController::clearDiscoveredDevices()
     mInstallationPrefixes.clear();
     mRequestedGateways.clear();
     mInstallationTags.clear();
+    mImagePaths.clear();
     emit tagsChanged();
 }
 
@@ -1121,4 +1130,26 @@ void MqttController::setInstallationName(const QString& idSite, const QString& n
         }
         emit createInstallationSucceeded(idSite);
     });
+}
+
+// ---- Pictures ----
+
+void MqttController::onNewImageInCache(const QString& installationId, const QString& path)
+{
+    mImagePaths.insert(installationId, path);
+    emit installationImagesPathsChanged();
+}
+
+QVariantMap MqttController::getInstallationsImagesPaths() const
+{
+    QVariantMap paths;
+    for (auto it = mImagePaths.cbegin(); it != mImagePaths.cend(); ++it)
+        paths.insert(it.key(), it.value());
+    return paths;
+}
+
+QString MqttController::getInstallationAvatarPath(const QString& connection) const
+{
+    const QString idSite = getInstallationId(connection);
+    return idSite.isEmpty() ? QString() : mImagePaths.value(idSite);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiscoveredGateway.h"
+#include "ImageCacheHandler.h"
 #include "KeychainHelper.h"
 #include "NetworkReplyTimeout.h"
 
@@ -46,6 +47,8 @@ class MqttController : public QObject
     Q_PROPERTY(QJsonArray installations MEMBER mInstallations NOTIFY installationsChanged)
     Q_PROPERTY(bool waitingForNetwork READ waitingForNetwork NOTIFY waitingForNetworkChanged)
     Q_PROPERTY(QStringList tags READ getTags NOTIFY tagsChanged)
+    Q_PROPERTY(QVariantMap installationsImagesPaths READ getInstallationsImagesPaths NOTIFY
+                   installationImagesPathsChanged)
     Q_PROPERTY(QpnEnvironment qpnEnvironment READ qpnEnvironment WRITE setQpnEnvironment NOTIFY
                    qpnEnvironmentChanged)
     Q_PROPERTY(QString qpnWebHost READ qpnWebHost NOTIFY qpnEnvironmentChanged)
@@ -170,6 +173,11 @@ public:
     Q_INVOKABLE void createInstallation(const QString& portalId, const QString& name);
     void setInstallationName(const QString& idSite, const QString& name);
 
+    // Pictures of the installations as local file URLs, once the image cache
+    // has them.
+    Q_INVOKABLE QVariantMap getInstallationsImagesPaths() const;
+    Q_INVOKABLE QString getInstallationAvatarPath(const QString& connection) const;
+
     // Tags of the installations, collected from the installation lists.
     void processInstallationTags(const QString& idSite, const QJsonArray& tags);
     Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const;
@@ -202,6 +210,7 @@ public:
 
 public slots:
     void settingsFileChanged(const QString& path);
+    void onNewImageInCache(const QString& installationId, const QString& path);
 
 signals:
     void qpnEnvironmentChanged();
@@ -212,6 +221,7 @@ signals:
     void qpnJwtChanged();
     void waitingForNetworkChanged();
     void tagsChanged();
+    void installationImagesPathsChanged();
     void qpnError(const QString& errorCode);
     void requestAddQpnOrlin(const QJsonObject& device);
     void isFavoriteChanged(const QString& installationId, bool isFavorite);
@@ -276,6 +286,8 @@ private:
     // Installations whose gateway was asked for and has not registered yet.
     QSet<QString> mRequestedGateways;
     QHash<QString, QSet<QString>> mInstallationTags;
+    QHash<QString, QString> mImagePaths;
+    ImageCacheHandler mImageCache;
     QSet<QString> mKnownTags;
     QJsonArray mInstallations;
     QHash<QString, int> mPortalIdIndex;

@@ -2,9 +2,11 @@
 // indexes over them, their tags, and the fetch's failures.
 #include "PortalTestSupport.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
+#include <QtGui/QImage>
 
 namespace {
 
@@ -45,6 +47,7 @@ private slots:
     void favourite();
     void createInstallation_data();
     void createInstallation();
+    void pictures();
 
 private:
     PortalTest::Portal mFixture;
@@ -332,6 +335,50 @@ void TestPortalInstallations::createInstallation()
         // The installation is in the account, named or not.
         QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2, kWaitMs);
     }
+}
+
+// Pictures come from the image cache per installation; a gateway's picture is
+// its installation's, and the registry's reset forgets them.
+void TestPortalInstallations::pictures()
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    FakePortal::Reply picture;
+    picture.body = png;
+    mPortal->setReply("GET", "/img/a.png", picture);
+    mPortal->setReply("GET", "/img/b.png", picture);
+    const QString base = mPortal->apiBase().chopped(3);
+
+    Controller controller;
+    QSignalSpy stored(&controller, &MqttController::installationImagesPathsChanged);
+    controller.takeInstallations(
+        QJsonDocument(
+            QJsonObject{{"records", QJsonArray{QJsonObject{{"idSite", 1},
+                                                           {"type", "c002"},
+                                                           {"avatar_url", base + "/img/a.png"}},
+                                               QJsonObject{{"idSite", 2}, {"type", "c002"}},
+                                               QJsonObject{{"idSite", 3},
+                                                           {"type", "c002"},
+                                                           {"avatar_url", base + "/img/b.png"}}}}})
+            .toJson());
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 2, kWaitMs);
+    const QVariantMap paths = controller.property("installationsImagesPaths").toMap();
+    QCOMPARE(paths.keys(), (QStringList{"1", "3"}));
+    for (const QVariant& path : paths) {
+        QVERIFY(path.toString().startsWith(QStringLiteral("file:")));
+        QVERIFY(path.toString().endsWith(QStringLiteral("_original.png")));
+    }
+    PortalTest::Gateway gateway(GatewayFacts{QStringLiteral("3"), {}, {}, {}, {}, true});
+    controller.addDiscoveredDevice(QStringLiteral("mqtt_3"), &gateway);
+    QCOMPARE(controller.getInstallationAvatarPath(QStringLiteral("mqtt_3")), paths.value("3"));
+    QVERIFY(controller.getInstallationAvatarPath(QStringLiteral("mqtt_x")).isEmpty());
+
+    controller.clearDiscoveredDevices();
+    QVERIFY(controller.getInstallationsImagesPaths().isEmpty());
+    QVERIFY(controller.getInstallationAvatarPath(QStringLiteral("mqtt_3")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPortalInstallations)
