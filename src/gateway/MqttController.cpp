@@ -37,6 +37,10 @@ const char* const kKeyTokenId = "idAccessToken";
 const char* const kSettingsGroup = "QPN";
 // A failed JWT request is asked again after this long while signed in.
 constexpr int kJwtRetryMs = 10000;
+// While the portal prepares the yearly summary it is asked again this often,
+// at most this many times per sign-in.
+constexpr int kWrappedRetryMs = 30000;
+constexpr int kWrappedRetries = 10;
 
 // Ids from the portal or from a link go into REST paths: a "/", "?" or "#"
 // in one must not reach another resource.
@@ -101,6 +105,10 @@ void MqttController::shutdown()
 
 MqttController::MqttController(QObject* parent) : QObject(parent)
 {
+    mWrappedRetry = new QTimer(this);
+    mWrappedRetry->setSingleShot(true);
+    mWrappedRetry->setInterval(kWrappedRetryMs);
+    connect(mWrappedRetry, &QTimer::timeout, this, &MqttController::fetchWrapped);
     connect(&mImageCache, &ImageCacheHandler::newImageInCache, this,
             &MqttController::onNewImageInCache);
     connect(&mKeychain, &KeychainHelper::keyRestoredBinary, this, &MqttController::onKeyRestored);
@@ -535,6 +543,8 @@ void MqttController::onSignInStatusChanged()
         mJwt.clear();
         emit qpnJwtChanged();
     }
+    resetWrappedFetch();
+    setWrappedAvailableYear(0);
     if (!mSignedIn) {
         stopWaitingForNetwork();
         return;
@@ -665,6 +675,8 @@ void MqttController::onDiscoverOrlinDevicesFinished(QNetworkReply* reply)
     } else {
         stopWaitingForNetwork();
         takeInstallations(reply->readAll());
+        if (!mWrappedFetchStarted)
+            fetchWrapped();
     }
     mReplyTimeout.replyCompleted(reply);
 }
@@ -1152,4 +1164,105 @@ QString MqttController::getInstallationAvatarPath(const QString& connection) con
 {
     const QString idSite = getInstallationId(connection);
     return idSite.isEmpty() ? QString() : mImagePaths.value(idSite);
+}
+
+// ---- Yearly summary ----
+
+QString MqttController::wrappedDismissedKey(int year)
+{
+    return QStringLiteral("QPN/wrapped/%1/dismissed").arg(year);
+}
+
+void MqttController::fetchWrapped()
+{
+    if (!isSignedIntoQpn())
+        return;
+    mWrappedFetchStarted = true;
+    const int user = getUserId();
+    QNetworkReply* reply = mNetwork.get(portalRequest(QStringLiteral("/users/%1/wrapped").arg(user),
+                                                      QStringLiteral("Token ") + getAccessToken()));
+    mReplyTimeout.set(reply, kReplyTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, user] {
+        const QByteArray body = reply->readAll();
+        const QNetworkReply::NetworkError error = reply->error();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString errorText = reply->errorString();
+        mReplyTimeout.replyCompleted(reply);
+        // A reply for an account that is no longer the one signed in.
+        if (!isSignedIntoQpn() || getUserId() != user)
+            return;
+        if (error != QNetworkReply::NoError) {
+            qCDebug(lcKxGateway).noquote()
+                << kTag << "Wrapped not available" << errorName(error) << errorText;
+            return;
+        }
+        QJsonObject object = QJsonDocument::fromJson(body).object();
+        if (status == 202 || object.value(QLatin1String("error_code")).toString() ==
+                                 QLatin1String("wrapped_pending")) {
+            if (mWrappedRetries >= kWrappedRetries) {
+                qCDebug(lcKxGateway).noquote() << kTag << "Wrapped still pending, no more retries";
+                return;
+            }
+            ++mWrappedRetries;
+            qCDebug(lcKxGateway).noquote()
+                << kTag << "Wrapped pending, retry" << mWrappedRetries << "of" << kWrappedRetries;
+            mWrappedRetry->start();
+            return;
+        }
+        if (object.value(QLatin1String("records")).isObject())
+            object = object.value(QLatin1String("records")).toObject();
+        const int year = object.value(QLatin1String("year")).toVariant().toInt();
+        const bool fleet =
+            object.value(QLatin1String("audience")).toString() == QLatin1String("fleet");
+        qCDebug(lcKxGateway).noquote()
+            << kTag << "Wrapped year" << year << "fleet" << fleet << "dismissed"
+            << mSettings.value(wrappedDismissedKey(year), false).toBool();
+        setWrappedAvailableYear(fleet ? year : 0);
+    });
+}
+
+void MqttController::resetWrappedFetch()
+{
+    mWrappedFetchStarted = false;
+    mWrappedRetries = 0;
+    mWrappedRetry->stop();
+}
+
+void MqttController::setWrappedAvailableYear(int year)
+{
+    mWrappedAvailableYear = year;
+    updateWrappedYear();
+}
+
+void MqttController::updateWrappedYear()
+{
+    int shown = 0;
+    int dismissed = 0;
+    if (mWrappedAvailableYear != 0) {
+        if (mSettings.value(wrappedDismissedKey(mWrappedAvailableYear), false).toBool())
+            dismissed = mWrappedAvailableYear;
+        else
+            shown = mWrappedAvailableYear;
+    }
+    if (shown == mWrappedYear && dismissed == mWrappedDismissedYear)
+        return;
+    mWrappedYear = shown;
+    mWrappedDismissedYear = dismissed;
+    emit wrappedYearChanged();
+}
+
+void MqttController::dismissWrapped()
+{
+    if (mWrappedYear == 0)
+        return;
+    mSettings.setValue(wrappedDismissedKey(mWrappedYear), true);
+    updateWrappedYear();
+}
+
+void MqttController::undoDismissWrapped()
+{
+    if (mWrappedAvailableYear == 0)
+        return;
+    mSettings.remove(wrappedDismissedKey(mWrappedAvailableYear));
+    updateWrappedYear();
 }

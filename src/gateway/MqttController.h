@@ -28,6 +28,8 @@
 
 #include <functional>
 
+class QTimer;
+
 // The program's one object for the cloud portal and for the gateway-wide
 // state the pages need, published to QML as "MqttController". It lives on
 // the GUI thread from start-up until the application is about to quit.
@@ -47,6 +49,8 @@ class MqttController : public QObject
     Q_PROPERTY(QJsonArray installations MEMBER mInstallations NOTIFY installationsChanged)
     Q_PROPERTY(bool waitingForNetwork READ waitingForNetwork NOTIFY waitingForNetworkChanged)
     Q_PROPERTY(QStringList tags READ getTags NOTIFY tagsChanged)
+    Q_PROPERTY(int wrappedYear MEMBER mWrappedYear NOTIFY wrappedYearChanged)
+    Q_PROPERTY(int wrappedDismissedYear MEMBER mWrappedDismissedYear NOTIFY wrappedYearChanged)
     Q_PROPERTY(QVariantMap installationsImagesPaths READ getInstallationsImagesPaths NOTIFY
                    installationImagesPathsChanged)
     Q_PROPERTY(QpnEnvironment qpnEnvironment READ qpnEnvironment WRITE setQpnEnvironment NOTIFY
@@ -178,6 +182,16 @@ public:
     Q_INVOKABLE QVariantMap getInstallationsImagesPaths() const;
     Q_INVOKABLE QString getInstallationAvatarPath(const QString& connection) const;
 
+    // The account's yearly summary: asked for once per sign-in, after the
+    // first installation list, and again while the portal prepares it.
+    void fetchWrapped();
+    void resetWrappedFetch();
+    void setWrappedAvailableYear(int year);
+    void updateWrappedYear();
+    Q_INVOKABLE void dismissWrapped();
+    Q_INVOKABLE void undoDismissWrapped();
+    static QString wrappedDismissedKey(int year);
+
     // Tags of the installations, collected from the installation lists.
     void processInstallationTags(const QString& idSite, const QJsonArray& tags);
     Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const;
@@ -221,6 +235,7 @@ signals:
     void qpnJwtChanged();
     void waitingForNetworkChanged();
     void tagsChanged();
+    void wrappedYearChanged();
     void installationImagesPathsChanged();
     void qpnError(const QString& errorCode);
     void requestAddQpnOrlin(const QJsonObject& device);
@@ -278,6 +293,12 @@ private:
     int mJd2ZntError = 0;
     NetworkReplyTimeout mReplyTimeout;
     quint16 mDiscoveryAttempts = 0;
+    int mWrappedYear = 0;
+    int mWrappedDismissedYear = 0;
+    int mWrappedAvailableYear = 0;
+    bool mWrappedFetchStarted = false;
+    QTimer* mWrappedRetry = nullptr;
+    int mWrappedRetries = 0;
     // Exists exactly while the installations wait for the network; the
     // context of that wait's connection and timers.
     QObject* mNetworkWait = nullptr;

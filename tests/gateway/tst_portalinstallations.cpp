@@ -48,6 +48,8 @@ private slots:
     void createInstallation_data();
     void createInstallation();
     void pictures();
+    void yearlySummary_data();
+    void yearlySummary();
 
 private:
     PortalTest::Portal mFixture;
@@ -379,6 +381,70 @@ void TestPortalInstallations::pictures()
     controller.clearDiscoveredDevices();
     QVERIFY(controller.getInstallationsImagesPaths().isEmpty());
     QVERIFY(controller.getInstallationAvatarPath(QStringLiteral("mqtt_3")).isEmpty());
+}
+
+void TestPortalInstallations::yearlySummary_data()
+{
+    QTest::addColumn<FakePortal::Reply>("reply");
+    QTest::addColumn<int>("year");
+    QTest::newRow("fleet summary")
+        << FakePortal::json(R"({"year": 2025, "audience": "fleet"})") << 2025;
+    QTest::newRow("fleet summary inside records")
+        << FakePortal::json(R"({"records": {"year": 2025, "audience": "fleet"}})") << 2025;
+    QTest::newRow("another audience")
+        << FakePortal::json(R"({"year": 2025, "audience": "me"})") << 0;
+    QTest::newRow("no audience") << FakePortal::json(R"({"year": 2025})") << 0;
+    QTest::newRow("error status") << FakePortal::json(R"({"year": 2025, "audience": "fleet"})", 500)
+                                  << 0;
+    QTest::newRow("still being prepared")
+        << FakePortal::json(R"({"year": 2025, "audience": "fleet"})", 202) << 0;
+}
+
+// Asked for once after the first list of a sign-in; the user's close and
+// undo move the year between the two properties and are kept per year.
+void TestPortalInstallations::yearlySummary()
+{
+    QFETCH(FakePortal::Reply, reply);
+    QFETCH(int, year);
+    const QString path = QStringLiteral("/v2/users/42/wrapped");
+    mPortal->setReply("GET", path, reply);
+    mPortal->setReply("GET", kListPath, FakePortal::json(R"({"records": []})"));
+    Controller controller;
+    QVERIFY(PortalTest::signIn(controller, *mPortal));
+    QTRY_COMPARE_WITH_TIMEOUT(mPortal->requests("GET", path).size(), 1, kWaitMs);
+    QCOMPARE(mPortal->requests("GET", path).at(0).authorization, QByteArray("Token T1"));
+    QSignalSpy changed(&controller, &MqttController::wrappedYearChanged);
+    if (year == 0) {
+        QVERIFY(!changed.wait(1000));
+        QCOMPARE(controller.property("wrappedYear").toInt(), 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(controller.property("wrappedYear").toInt(), year, kWaitMs);
+    QCOMPARE(controller.property("wrappedDismissedYear").toInt(), 0);
+
+    // A later list of the same sign-in does not ask again.
+    controller.retryDiscoverOrlinDevices();
+    QTRY_COMPARE_WITH_TIMEOUT(mPortal->requests("GET", kListPath).size(), 2, kWaitMs);
+
+    changed.clear();
+    controller.dismissWrapped();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(controller.property("wrappedYear").toInt(), 0);
+    QCOMPARE(controller.property("wrappedDismissedYear").toInt(), year);
+    QVERIFY(QSettings().value(MqttController::wrappedDismissedKey(year)).toBool());
+    controller.dismissWrapped();
+    QCOMPARE(changed.size(), 1);
+    controller.undoDismissWrapped();
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(controller.property("wrappedYear").toInt(), year);
+    QVERIFY(!QSettings().contains(MqttController::wrappedDismissedKey(year)));
+
+    // Signing out clears both at once.
+    mPortal->setReply("DELETE", "/v2/users/42/accesstokens/7", FakePortal::json("", 204));
+    controller.qpnSignOut();
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 3, kWaitMs);
+    QCOMPARE(controller.property("wrappedYear").toInt(), 0);
+    QCOMPARE(mPortal->requests("GET", path).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPortalInstallations)
