@@ -1266,3 +1266,126 @@ void MqttController::undoDismissWrapped()
     mSettings.remove(wrappedDismissedKey(mWrappedAvailableYear));
     updateWrappedYear();
 }
+
+// ---- Bus configuration tool and web-GUI build ----
+
+QString MqttController::getJd2ZntStateString(int state)
+{
+    static const QHash<int, const char*> texts{
+        {10, QT_TRANSLATE_NOOP("QObject", "Starting")},
+        {11, QT_TRANSLATE_NOOP("QObject", "Querying products")},
+        {21, QT_TRANSLATE_NOOP("QObject", "Reading settings")},
+        {22, QT_TRANSLATE_NOOP("QObject", "Reading assistants")},
+        {23, QT_TRANSLATE_NOOP("QObject", "Reading ZI.Var configuration")},
+        {24, QT_TRANSLATE_NOOP("QObject", "Reading grid info")},
+        {30, QT_TRANSLATE_NOOP("QObject", "Writing settings info")},
+        {31, QT_TRANSLATE_NOOP("QObject", "Writing settings data")},
+        {32, QT_TRANSLATE_NOOP("QObject", "Writing assistants")},
+        {33, QT_TRANSLATE_NOOP("QObject", "Writing ZI.Var configuration")},
+        {300, QT_TRANSLATE_NOOP("QObject", "Downloading settings")},
+        {301, QT_TRANSLATE_NOOP("QObject", "Downloading settings")},
+        {302, QT_TRANSLATE_NOOP("QObject", "Updating firmware")},
+    };
+    const char* text = texts.value(state);
+    return text ? QCoreApplication::translate("QObject", text) : QString();
+}
+
+QString MqttController::getJd2ZntErrorString(int error)
+{
+    static const QHash<int, const char*> texts{
+        {0, QT_TRANSLATE_NOOP("QObject", "No error")},
+        {30, QT_TRANSLATE_NOOP("QObject", "JD2/JD3 communication error")},
+        {31, QT_TRANSLATE_NOOP("QObject", "Product address not reachable")},
+        {32, QT_TRANSLATE_NOOP("QObject", "Incompatible JD2 firmware version")},
+        {33, QT_TRANSLATE_NOOP("QObject", "No ZI.Var product was found")},
+        {34, QT_TRANSLATE_NOOP("QObject", "Too many devices on the ZI.Var")},
+        {35, QT_TRANSLATE_NOOP("QObject", "Timed out")},
+        {36,
+         QT_TRANSLATE_NOOP("QObject", "Incorrect grid code password or old configuration file")},
+        {40, QT_TRANSLATE_NOOP("QObject", "Malloc error")},
+        {45, QT_TRANSLATE_NOOP(
+                 "QObject", "Uploaded file does not contain settings data for the connected unit")},
+        {46,
+         QT_TRANSLATE_NOOP("QObject",
+                           "Uploaded file does not match model and/or installed firmware version")},
+        {47, QT_TRANSLATE_NOOP("QObject", "More than one unknown unit detected")},
+        {48, QT_TRANSLATE_NOOP("QObject", "Updating a single unit with another unit's settings is "
+                                          "not possible, even if they are of the same type")},
+        {49, QT_TRANSLATE_NOOP("QObject", "The number of units in file does not match the number "
+                                          "of units discovered")},
+        {50, QT_TRANSLATE_NOOP("QObject", "File open error")},
+        {51, QT_TRANSLATE_NOOP("QObject", "File write error")},
+        {52, QT_TRANSLATE_NOOP("QObject", "File read error")},
+        {53, QT_TRANSLATE_NOOP("QObject", "File checksum error")},
+        {54, QT_TRANSLATE_NOOP("QObject", "File incompatible version number")},
+        {55, QT_TRANSLATE_NOOP("QObject", "File section not found")},
+        {56, QT_TRANSLATE_NOOP("QObject", "File format error")},
+        {57, QT_TRANSLATE_NOOP("QObject", "Product number does not match file")},
+        {58, QT_TRANSLATE_NOOP("QObject", "File expired")},
+        {59, QT_TRANSLATE_NOOP("QObject",
+                               "The file is not in the right format. Open it in the bus system "
+                               "configuration tool first, then close the configuration program "
+                               "and save the result to a new file.")},
+        {60,
+         QT_TRANSLATE_NOOP("QObject", "ZI.Var write of assistant enable/disable setting failed")},
+        {61, QT_TRANSLATE_NOOP("QObject", "Incompatible ZI.Var system configuration. Writing "
+                                          "system configuration failed")},
+        {62, QT_TRANSLATE_NOOP("QObject", "Cannot read settings. ZI.Var system not configured")},
+        {63, QT_TRANSLATE_NOOP("QObject",
+                               "Parallel configuration not allowed since one or more units have "
+                               "incompatible parallel compatibility identifiers")},
+        {70, QT_TRANSLATE_NOOP("QObject", "Assistants write failed")},
+        {71, QT_TRANSLATE_NOOP("QObject", "Assistants read failed")},
+        {72, QT_TRANSLATE_NOOP("QObject", "Grid info read failed")},
+        {100, QT_TRANSLATE_NOOP("QObject", "OSerror, unknown application")},
+        {201, QT_TRANSLATE_NOOP("QObject", "Failed to open com port (no response)")},
+    };
+    return QCoreApplication::translate("QObject", texts.value(error, "Unknown error"));
+}
+
+void MqttController::kxbusConfigReadCompleted(const QString& path)
+{
+    mLastReadConfigFile = path;
+    emit jd2ZntConfigReadCompleted(path);
+}
+
+void MqttController::kxbusConfigWriteCompleted()
+{
+    mLastReadConfigFile.clear();
+    emit jd2ZntConfigWriteCompleted();
+}
+
+void MqttController::requestGuiHash(const QString& connection)
+{
+    const QString idSite = getInstallationId(connection);
+    if (idSite.isEmpty()) {
+        emit guiHashError(QStringLiteral("no installation id for connection"));
+        return;
+    }
+    QNetworkReply* reply = mNetwork.get(
+        portalRequest(QStringLiteral("/installations/%1/diagnostics").arg(pathId(idSite)),
+                      QStringLiteral("Token ") + getAccessToken()));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, connection] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            emit guiHashError(reply->errorString());
+            return;
+        }
+        const QJsonArray records = QJsonDocument::fromJson(reply->readAll())
+                                       .object()
+                                       .value(QLatin1String("records"))
+                                       .toArray();
+        QString hash;
+        for (const QJsonValue& record : records) {
+            if (record.toObject().value(QLatin1String("code")).toString() ==
+                QLatin1String("guiHash")) {
+                hash = record.toObject().value(QLatin1String("rawValue")).toString();
+                break;
+            }
+        }
+        if (hash.isEmpty())
+            emit guiHashError(QStringLiteral("guiHash not found in diagnostics"));
+        else
+            emit guiHashReady(connection, hash);
+    });
+}

@@ -192,6 +192,16 @@ public:
     Q_INVOKABLE void undoDismissWrapped();
     static QString wrappedDismissedKey(int year);
 
+    // The bus system-configuration tool's codes as texts, the configuration
+    // transfers the sessions report, and the web-GUI build of an installation.
+    Q_INVOKABLE static QString getJd2ZntStateString(int state);
+    Q_INVOKABLE static QString getJd2ZntErrorString(int error);
+    void kxbusConfigReadCompleted(const QString& path);
+    void kxbusConfigWriteCompleted();
+    // The configuration file a write without a file of its own sends.
+    QString lastReadConfigFile() const { return mLastReadConfigFile; }
+    Q_INVOKABLE void requestGuiHash(const QString& connection);
+
     // Tags of the installations, collected from the installation lists.
     void processInstallationTags(const QString& idSite, const QJsonArray& tags);
     Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const;
@@ -236,6 +246,15 @@ signals:
     void waitingForNetworkChanged();
     void tagsChanged();
     void wrappedYearChanged();
+    void jd2ZntConfigReadCompleted(const QString& url);
+    void jd2ZntConfigWriteCompleted();
+    void guiHashReady(const QString& connection, const QString& hash);
+    void guiHashError(const QString& error);
+    void mqttUpdateSuccess();
+    void mqttUpdateError();
+    void dbusMqttBrokerError(const QString& errorCode, const QString& errorMessage);
+    void mqttRpcBrokerError(const QString& errorCode, const QString& errorMessage);
+    void orlinDevicesDiscovered(const QJsonArray& devices);
     void installationImagesPathsChanged();
     void qpnError(const QString& errorCode);
     void requestAddQpnOrlin(const QJsonObject& device);
@@ -308,6 +327,7 @@ private:
     QSet<QString> mRequestedGateways;
     QHash<QString, QSet<QString>> mInstallationTags;
     QHash<QString, QString> mImagePaths;
+    QString mLastReadConfigFile;
     ImageCacheHandler mImageCache;
     QSet<QString> mKnownTags;
     QJsonArray mInstallations;

@@ -50,6 +50,9 @@ private slots:
     void pictures();
     void yearlySummary_data();
     void yearlySummary();
+    void guiHash_data();
+    void guiHash();
+    void busToolTexts();
 
 private:
     PortalTest::Portal mFixture;
@@ -445,6 +448,62 @@ void TestPortalInstallations::yearlySummary()
     QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 3, kWaitMs);
     QCOMPARE(controller.property("wrappedYear").toInt(), 0);
     QCOMPARE(mPortal->requests("GET", path).size(), 1);
+}
+
+void TestPortalInstallations::guiHash_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<FakePortal::Reply>("reply");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("first of two") << "mqtt_3"
+                                  << FakePortal::json(
+                                         R"({"records": [{"code": "x", "rawValue": "no"},
+            {"code": "guiHash", "rawValue": "abc1"}, {"code": "guiHash", "rawValue": "def2"}]})")
+                                  << "ready mqtt_3 abc1";
+    QTest::newRow("empty value") << "mqtt_3"
+                                 << FakePortal::json(
+                                        R"({"records": [{"code": "guiHash", "rawValue": ""}]})")
+                                 << "error guiHash not found in diagnostics";
+    QTest::newRow("not a list") << "mqtt_3" << FakePortal::json("[1]")
+                                << "error guiHash not found in diagnostics";
+    QTest::newRow("error status") << "mqtt_3" << FakePortal::json("{}", 404) << "error";
+    QTest::newRow("no installation behind the uid")
+        << "mqtt_none" << FakePortal::json("{}") << "error no installation id for connection";
+}
+
+void TestPortalInstallations::guiHash()
+{
+    QFETCH(QString, connection);
+    QFETCH(FakePortal::Reply, reply);
+    QFETCH(QString, outcome);
+    mPortal->setReply("GET", "/v2/installations/3/diagnostics", reply);
+    Controller controller;
+    PortalTest::Gateway gateway(GatewayFacts{QStringLiteral("3"), {}, {}, {}, {}, true});
+    controller.addDiscoveredDevice(QStringLiteral("mqtt_3"), &gateway);
+    QStringList outcomes;
+    connect(&controller, &MqttController::guiHashReady, this,
+            [&](const QString& c, const QString& hash) { outcomes << "ready " + c + " " + hash; });
+    connect(&controller, &MqttController::guiHashError, this,
+            [&](const QString& text) { outcomes << "error " + text; });
+    controller.requestGuiHash(connection);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, kWaitMs);
+    QVERIFY2(outcomes.constFirst().startsWith(outcome), qPrintable(outcomes.constFirst()));
+}
+
+void TestPortalInstallations::busToolTexts()
+{
+    QCOMPARE(MqttController::getJd2ZntStateString(301), QStringLiteral("Downloading settings"));
+    QVERIFY(MqttController::getJd2ZntStateString(0).isEmpty());
+    QCOMPARE(MqttController::getJd2ZntErrorString(0), QStringLiteral("No error"));
+    QCOMPARE(MqttController::getJd2ZntErrorString(1), QStringLiteral("Unknown error"));
+
+    Controller controller;
+    QSignalSpy read(&controller, &MqttController::jd2ZntConfigReadCompleted);
+    controller.kxbusConfigReadCompleted(QStringLiteral("/tmp/read.rvsc"));
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(controller.lastReadConfigFile(), QStringLiteral("/tmp/read.rvsc"));
+    controller.kxbusConfigWriteCompleted();
+    QVERIFY(controller.lastReadConfigFile().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPortalInstallations)
