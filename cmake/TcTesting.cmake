@@ -27,7 +27,9 @@ function(tc_set_test_env test)
 endfunction()
 
 # tc_add_qtest(<name> LABEL <subsystem> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>]
-#              [FULL_LEAK_STACKS])
+#              [FULL_LEAK_STACKS] [KEYRING])
+# KEYRING runs the test on a session bus of its own with its own unlocked
+# secret service (tests/security/with-keyring.sh).
 # Tests whose program opens a simulator's pseudo terminal through the real
 # scanner run one at a time: a terminal number one test has let go of can be
 # handed to the next test's simulator while the first program still holds
@@ -37,14 +39,19 @@ function(tc_serial_scan_test name)
 endfunction()
 
 function(tc_add_qtest name)
-    cmake_parse_arguments(T "FULL_LEAK_STACKS;SERIAL_SCAN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "FULL_LEAK_STACKS;SERIAL_SCAN;KEYRING" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
     add_executable(${name} ${T_SOURCES})
     tc_set_warnings(${name})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    if(T_KEYRING)
+        add_test(NAME ${name}
+            COMMAND ${PROJECT_SOURCE_DIR}/tests/security/with-keyring.sh $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_LABEL}"
         TIMEOUT ${T_TIMEOUT})

@@ -113,6 +113,7 @@ UrlLink parseSchemeLink(UrlLink link)
         link.userId = value(query, QStringLiteral("idUser"));
         link.email = value(query, QStringLiteral("email"));
         link.token = value(query, QStringLiteral("token"));
+        link.state = value(query, QStringLiteral("state"));
         return link;
     }
     if (action == QLatin1String("activate-profile")) {

@@ -8,7 +8,7 @@ struct UrlLink
 {
     enum class Kind {
         Refused,            // see refusal
-        PortalLogin,        // tamselo-connect://qpn-login?idUser=..&email=..&token=..
+        PortalLogin,        // tamselo-connect://qpn-login?idUser=..&email=..&token=..&state=..
         ActivateProfile,    // tamselo-connect://activate-profile?id=..
         QuickConnect,       // tamselo-connect://qtc...
         RemoteProduct,      // tamselo-connect://remote-product...
@@ -25,6 +25,7 @@ struct UrlLink
     QString userId;        // PortalLogin
     QString email;         // PortalLogin
     QString token;         // PortalLogin: a secret, never log it
+    QString state;         // PortalLogin: the state of the sign-in page that led here
     QString profileId;     // ActivateProfile, ProfileShort
     quint16 productId = 0; // ReleaseNotes
     quint32 fwVersion = 0; // ReleaseNotes

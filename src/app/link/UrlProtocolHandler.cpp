@@ -151,7 +151,7 @@ void UrlProtocolHandler::processReceivedUrl(const QString& text)
         refuse(link.refusal);
         break;
     case UrlLink::Kind::PortalLogin:
-        emit portalLoginRequested(link.userId, link.email, link.token);
+        emit portalLoginRequested(link.userId, link.email, link.token, link.state);
         break;
     case UrlLink::Kind::ActivateProfile:
     case UrlLink::Kind::ProfileShort:

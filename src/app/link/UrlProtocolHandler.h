@@ -38,7 +38,8 @@ signals:
     void urlReceived(const QString& link);
 
     // Portal sign-in with the link's values (empty where missing).
-    void portalLoginRequested(const QString& userId, const QString& email, const QString& token);
+    void portalLoginRequested(const QString& userId, const QString& email, const QString& token,
+                              const QString& state);
     // A partner profile to activate; never empty.
     void profileActivationRequested(const QString& profileId);
     // A QR quick-connect or remote-product link (scheme or short link), whole.

@@ -159,6 +159,10 @@ void WindowRun::start()
     // Before the start link is handled: it may be the one that activates a profile.
     QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::profileActivationRequested,
                      ProfileManager::getInstance(), &ProfileManager::setProfile);
+    QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::portalLoginRequested,
+                     MqttController::getInstance(),
+                     qOverload<const QString&, const QString&, const QString&, const QString&>(
+                         &MqttController::createQpnAccessToken));
 
     // No page exists yet: only the effects of the link that need none happen
     // now; the link is posted again once the main page is loaded.

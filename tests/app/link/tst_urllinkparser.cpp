@@ -31,18 +31,18 @@ void TstUrlLinkParser::accepted_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<UrlLink::Kind>("kind");
-    // Arguments handed on, joined by "|": user|email|token, profile id, or
+    // Arguments handed on, joined by "|": user|email|token|state, profile id, or
     // product id|version|notes.
     QTest::addColumn<QStringList>("args");
     using K = UrlLink::Kind;
 
     QTest::newRow("sign-in")
-        << "tamselo-connect://qpn-login?idUser=42&email=a%40b.example&token=t%2Bk" << K::PortalLogin
-        << QStringList{"42", "a@b.example", "t+k"};
+        << "tamselo-connect://qpn-login?idUser=42&email=a%40b.example&token=t%2Bk&state=5e"
+        << K::PortalLogin << QStringList{"42", "a@b.example", "t+k", "5e"};
     QTest::newRow("sign-in without query: three empty texts")
-        << "tamselo-connect://qpn-login" << K::PortalLogin << QStringList{"", "", ""};
-    QTest::newRow("sign-in, missing token")
-        << "tamselo-connect://qpn-login/?idUser=7" << K::PortalLogin << QStringList{"7", "", ""};
+        << "tamselo-connect://qpn-login" << K::PortalLogin << QStringList{"", "", "", ""};
+    QTest::newRow("sign-in, missing token") << "tamselo-connect://qpn-login/?idUser=7"
+                                            << K::PortalLogin << QStringList{"7", "", "", ""};
     QTest::newRow("profile") << "tamselo-connect://activate-profile?id=P-12" << K::ActivateProfile
                              << QStringList{"P-12"};
     QTest::newRow("quick connect")
@@ -94,7 +94,7 @@ void TstUrlLinkParser::accepted()
     QStringList got;
     switch (kind) {
     case UrlLink::Kind::PortalLogin:
-        got = {parsed.userId, parsed.email, parsed.token};
+        got = {parsed.userId, parsed.email, parsed.token, parsed.state};
         break;
     case UrlLink::Kind::ActivateProfile:
     case UrlLink::Kind::ProfileShort:

@@ -88,8 +88,8 @@ QStringList TstUrlProtocolHandler::recordEvents(UrlProtocolHandler& handler)
     connect(&handler, &UrlProtocolHandler::urlReceived, this,
             [this](const QString& l) { mEvents << "urlReceived " + l; });
     connect(&handler, &UrlProtocolHandler::portalLoginRequested, this,
-            [this](const QString& u, const QString& e, const QString& t) {
-                mEvents << QStringList{"portal", u, e, t}.join(QLatin1Char('|'));
+            [this](const QString& u, const QString& e, const QString& t, const QString& s) {
+                mEvents << QStringList{"portal", u, e, t, s}.join(QLatin1Char('|'));
             });
     connect(&handler, &UrlProtocolHandler::profileActivationRequested, this,
             [this](const QString& id) { mEvents << "profile " + id; });
@@ -204,8 +204,8 @@ void TstUrlProtocolHandler::dispatch_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QStringList>("events");
 
-    const QString login = "tamselo-connect://qpn-login?idUser=1&email=e&token=t";
-    QTest::newRow("sign-in") << login << QStringList{"portal|1|e|t", "urlReceived " + login};
+    const QString login = "tamselo-connect://qpn-login?idUser=1&email=e&token=t&state=s";
+    QTest::newRow("sign-in") << login << QStringList{"portal|1|e|t|s", "urlReceived " + login};
     const QString profile = "tamselo-connect://activate-profile?id=P";
     QTest::newRow("profile") << profile << QStringList{"profile P", "urlReceived " + profile};
     const QString qtc = "tamselo-connect://qtc/?c=1";

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtNetwork/QSslServer>
+
+class QSslSocket;
+class TestPki;
+
+// The portal's REST API on loopback over HTTPS, with a certificate of a test
+// authority. It records every request and answers each "METHOD path" with
+// the reply set for it (404 otherwise). A reply may be held back, or never
+// sent, to exercise the client's time-outs.
+class FakePortal : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QByteArray method;
+        QString path; // with the query, as sent
+        QByteArray authorization;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        int delayMs = 0;
+        bool never = false;
+    };
+
+    explicit FakePortal(const TestPki& pki, QObject* parent = nullptr);
+
+    bool listen();
+    // "https://127.0.0.1:<port>/v2", the API base clients are pointed at.
+    QString apiBase() const;
+
+    void setReply(const QByteArray& method, const QString& path, const Reply& reply);
+    // Answers the requests in turn; the last reply stays for any further ones.
+    void setReplies(const QByteArray& method, const QString& path, const QList<Reply>& replies);
+    static Reply json(const QByteArray& body, int status = 200);
+
+    const QList<Request>& requests() const { return mRequests; }
+    QList<Request> requests(const QByteArray& method, const QString& path) const;
+    void clearRequests() { mRequests.clear(); }
+
+signals:
+    void requestReceived();
+
+private:
+    void onConnection();
+    void onReadyRead(QSslSocket* socket);
+
+    QSslServer mServer;
+    QHash<QString, QList<Reply>> mReplies;
+    QList<Request> mRequests;
+};
+
+Q_DECLARE_METATYPE(FakePortal::Reply)
