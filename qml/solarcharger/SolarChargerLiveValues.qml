@@ -286,11 +286,13 @@ ColumnLayout {
                     var live = root._live ? root._live.relayState : null
                     if (live && live.isSynchronized && live.valid)
                         return live.value
-                    return root.items ? root.items.relay_settings.relayControl.value : undefined
+                    return root.items && root.items.relay_settings
+                            ? root.items.relay_settings.relayControl.value : undefined
                 }
             }
             function commitValue(val) {
-                var control = root.items ? root.items.relay_settings.relayControl : null
+                var control = root.items && root.items.relay_settings
+                        ? root.items.relay_settings.relayControl : null
                 if (control && control.value !== val)
                     control.setValue(val)
             }

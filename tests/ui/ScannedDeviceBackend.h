@@ -187,6 +187,22 @@ public:
         return nullptr;
     }
 
+    // The first visible item of that name below `from`, by the item tree
+    // (Repeater rows are visual children only).
+    static QQuickItem* visibleItem(QQuickItem* from, const QString& name)
+    {
+        const QList<QQuickItem*> children = from->childItems();
+        for (QQuickItem* child : children) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = visibleItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     void click(QQuickItem* item) const
     {
         QTest::mouseClick(

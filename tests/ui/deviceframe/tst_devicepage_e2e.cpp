@@ -40,21 +40,6 @@ namespace {
 
 constexpr int FindTimeoutMs = 15000;
 
-// Repeater rows are visual children only: the walk follows the item tree.
-QQuickItem* visibleItem(QQuickItem* from, const QString& name)
-{
-    const QList<QQuickItem*> children = from->childItems();
-    for (QQuickItem* child : children) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = visibleItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestDevicePageE2e : public QObject
@@ -161,7 +146,8 @@ void TestDevicePageE2e::rowOpensLivePage()
     QTRY_VERIFY_WITH_TIMEOUT(infoPage->property("itemsLoadAllowed").toBool(), FindTimeoutMs);
     // A card of the device as the page shows it.
     QQuickItem* serialRow = nullptr;
-    QTRY_VERIFY((serialRow = visibleItem(infoPage, QStringLiteral("serialRow"))));
+    QTRY_VERIFY(
+        (serialRow = ScannedDeviceBackend::visibleItem(infoPage, QStringLiteral("serialRow"))));
     QCOMPARE(serialRow->property("description").toString(), QStringLiteral("ZV2301T3STA"));
     // No live data to wait for: nothing covers the card.
     QTRY_VERIFY(!infoPage->property("blurVisible").toBool());

@@ -46,20 +46,6 @@ public:
     Q_INVOKABLE QString getTempLocation() const { return QString(); }
 };
 
-QQuickItem* visibleItem(QQuickItem* from, const QString& name)
-{
-    const QList<QQuickItem*> children = from->childItems();
-    for (QQuickItem* child : children) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = visibleItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 int visibleCount(QQuickItem* from, const QString& prefix)
 {
     int n = 0;
@@ -192,7 +178,7 @@ void TestSolarChargerE2e::shot(const QString& name)
 
 QQuickItem* TestSolarChargerE2e::liveValues() const
 {
-    return visibleItem(m_page, QStringLiteral("liveValues"));
+    return ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("liveValues"));
 }
 
 void TestSolarChargerE2e::trackerSections()
@@ -200,7 +186,8 @@ void TestSolarChargerE2e::trackerSections()
     QTRY_VERIFY(liveValues());
     QTRY_COMPARE(visibleCount(liveValues(), QStringLiteral("trackerSection")), 3);
     for (int n = 1; n <= 3; ++n) {
-        auto* section = visibleItem(liveValues(), QStringLiteral("trackerSection%1").arg(n));
+        auto* section = ScannedDeviceBackend::visibleItem(
+            liveValues(), QStringLiteral("trackerSection%1").arg(n));
         QVERIFY(section);
         QCOMPARE(section->property("description").toString(), QStringLiteral("Solar %1").arg(n));
     }
@@ -242,8 +229,9 @@ void TestSolarChargerE2e::offReasonButton()
     control(QStringLiteral("state 0"));
     control(QStringLiteral("offreason 0x401"));
     QQuickItem* button = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (button = visibleItem(liveValues(), QStringLiteral("offReasonButton"))), FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT((button = ScannedDeviceBackend::visibleItem(
+                                  liveValues(), QStringLiteral("offReasonButton"))),
+                             FindTimeoutMs);
     QObject* drawer = m_page->findChild<QObject*>(QStringLiteral("offReasonPanel"));
     QVERIFY(drawer);
     QMetaObject::invokeMethod(button, "clicked");
