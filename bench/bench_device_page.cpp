@@ -4,7 +4,9 @@
 // their wire time at 19200 baud (10 bits a byte, both ways), unpaced and
 // with the simulator pacing its bytes as the wire would; and the frame time
 // of the page with its blur on beside the same page without it, rendering
-// continuously (meaningful under xvfb-run, where the blur is drawn).
+// continuously (meaningful under xvfb-run, where the blur is drawn). The
+// solar charger's own page runs the same way against the simulator's full
+// charger profile, whose every settings group it waits for.
 #include "BenchSummary.h"
 #include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
@@ -84,11 +86,15 @@ struct Rig
     std::unique_ptr<QQmlComponent> page;
     QString uid;
 
-    bool start(bool paced)
+    bool start(bool paced, bool solarChargerPage = false)
     {
         dictionary = KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
             QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
+        if (solarChargerPage && !sim.loadRegisters(QStringLiteral(TC_SOLAR_PROFILE))) {
+            std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
+            return false;
+        }
         if (!sim.openPty())
             return false;
         sim.setTextBlockInterval(0);
@@ -119,7 +125,12 @@ struct Rig
             return false;
         }
         page = std::make_unique<QQmlComponent>(engine.get());
-        page->setData(kPage, QUrl(QStringLiteral("qrc:/qml/bench_device_page.qml")));
+        if (solarChargerPage)
+            page->loadUrl(QUrl(QStringLiteral("qrc:/qml/solarcharger/PageSolarCharger.qml")));
+        else
+            page->setData(kPage, QUrl(QStringLiteral("qrc:/qml/bench_device_page.qml")));
+        if (!page->isReady())
+            std::fprintf(stderr, "%s\n", qPrintable(page->errorString()));
         return page->isReady();
     }
 
@@ -176,10 +187,10 @@ struct Rig
     }
 };
 
-void openPage(benchmark::State& state, bool paced)
+void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false)
 {
     Rig rig;
-    if (!rig.start(paced)) {
+    if (!rig.start(paced, solarChargerPage)) {
         state.SkipWithError("simulator or page not ready");
         return;
     }
@@ -238,6 +249,26 @@ BENCHMARK(BM_OpenPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenSolarChargerPage_Unpaced(benchmark::State& state)
+{
+    openPage(state, false, true);
+}
+BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenSolarChargerPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, true);
+}
+BENCHMARK(BM_OpenSolarChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
     ->Unit(benchmark::kMillisecond);
 
 // Mean time between frames while the window renders continuously.

@@ -63,7 +63,7 @@ QtObject {
     // The program's settings manager, trend history and product store, each
     // looked for once by name; absent, the set does without them.
     property var settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
-    property var trends: typeof trendsManager !== "undefined" ? trendsManager : null
+    property var trendHistory: typeof trendsManager !== "undefined" ? trendsManager : null
     property var productStore: typeof ProductDB !== "undefined" ? ProductDB : null
     property bool _checkingSupport: false
     property bool _started: false
@@ -311,15 +311,15 @@ QtObject {
     }
 
     function fetchTrendsData() {
-        if (!trends)
+        if (!trendHistory)
             return
-        trends.temperatureUnit = TemperatureUnitConverter.getTemperatureUnit()
+        trendHistory.temperatureUnit = TemperatureUnitConverter.getTemperatureUnit()
         if (fetchTrends && !_isDemo) {
-            trends.fetchData(bindPrefix)
+            trendHistory.fetchData(bindPrefix)
         } else if (_isDemo && settingsManager) {
             var extended = settingsManager.getExtendedData()
             if (extended && extended.trends !== undefined)
-                trends.fromJson(extended.trends, bindPrefix)
+                trendHistory.fromJson(extended.trends, bindPrefix)
         }
     }
 
@@ -381,8 +381,8 @@ QtObject {
         if (bindPrefix === "")
             return
         console.info("onConnectedChanged() connected: " + connected)
-        if (!connected && trends)
-            trends.clearData()
+        if (!connected && trendHistory)
+            trendHistory.clearData()
     }
 
     Component.onCompleted: {
@@ -400,7 +400,7 @@ QtObject {
     }
 
     Component.onDestruction: {
-        if (_started && trends)
-            trends.clearData()
+        if (_started && trendHistory)
+            trendHistory.clearData()
     }
 }

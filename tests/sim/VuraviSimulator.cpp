@@ -1058,6 +1058,26 @@ void VuraviSimulator::setRegister(quint16 id, const QByteArray& value)
     m_registers[id].value = value;
 }
 
+bool VuraviSimulator::setNamedValue(const QString& name, double value, quint16* id)
+{
+    const QJsonObject entry{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+    quint16 found = 0;
+    Register r;
+    QString why;
+    if (!namedRegister(entry, &found, &r, &why)) {
+        m_error = why;
+        return false;
+    }
+    const auto it = m_registers.find(found);
+    if (it == m_registers.end())
+        m_registers.insert(found, r);
+    else
+        it->value = r.value;
+    if (id)
+        *id = found;
+    return true;
+}
+
 void VuraviSimulator::setRegisterReadOnly(quint16 id, bool readOnly)
 {
     m_registers[id].readOnly = readOnly;

@@ -123,6 +123,10 @@ public:
     bool loadRegisters(const QString& jsonPath);
     void setRegister(quint16 id, const QByteArray& value); // little-endian, as on the wire
     void setRegisterReadOnly(quint16 id, bool readOnly);
+    // A dictionary register's value in the dictionary's units, encoded as a
+    // table entry would be; a register the table lacks is added. False (see
+    // errorString()) when the name or the value does not fit.
+    bool setNamedValue(const QString& name, double value, quint16* id = nullptr);
     QByteArray registerValue(quint16 id) const;
     bool hasRegister(quint16 id) const { return m_registers.contains(id); }
     QString tableDescription() const { return m_description; }

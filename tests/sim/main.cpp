@@ -1,5 +1,12 @@
 // vuravisim: a simulated ZA.Vuravi device on a pseudo terminal, for pointing
-// the program at by hand. Runs until Ctrl-C.
+// the program at by hand. Runs until Ctrl-C. `vuravisim --help` lists every
+// switch. Two change the device while it runs: --control PATH makes a FIFO
+// that takes commands a line at a time ("state 0", "error 2",
+// "offreason 0x401", "trackers 3", "days 31", "set NAME VALUE"), and
+// --write-log PATH appends one line per accepted write ("0xEDF7 a005": the
+// register id and the payload bytes as sent). SimulatorControl.h describes
+// both formats.
+#include "SimulatorControl.h"
 #include "VuraviSimulator.h"
 #include "XupTarget.h"
 
@@ -121,11 +128,21 @@ int main(int argc, char* argv[])
         QStringLiteral("Be a device updated with .xup files: one processor (instance 0) that runs "
                        "this firmware version, hexadecimal with 24 bits (e.g. 0x0201FF)."),
         QStringLiteral("version"));
+    const QCommandLineOption controlOpt(
+        QStringLiteral("control"),
+        QStringLiteral("Make a FIFO at <path> that takes control commands, one a line: state N, "
+                       "error N, offreason N, trackers N, days N, set NAME VALUE."),
+        QStringLiteral("path"));
+    const QCommandLineOption writeLogOpt(
+        QStringLiteral("write-log"),
+        QStringLiteral("Append every accepted register write to <file>, in order, one a line: "
+                       "0xID and the payload in hex."),
+        QStringLiteral("file"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
     parser.addOptions({registersOpt, dictionaryOpt, linkOpt, deviceOpt, faultOpt, faultCountOpt,
                        intervalOpt, productOpt, bootOpt, bootVersionOpt, newFirmwareOpt, nonceOpt,
-                       unplugOpt, paceOpt, xupOpt, verboseOpt});
+                       unplugOpt, paceOpt, xupOpt, controlOpt, writeLogOpt, verboseOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -238,6 +255,22 @@ int main(int argc, char* argv[])
         err << "vuravisim: " << sim.errorString() << Qt::endl;
         return 1;
     }
+
+    SimulatorControl control(sim);
+    QString controlError;
+    if (parser.isSet(writeLogOpt) &&
+        !control.setWriteLogFile(parser.value(writeLogOpt), &controlError)) {
+        err << "vuravisim: " << controlError << Qt::endl;
+        return 1;
+    }
+    if (parser.isSet(controlOpt) && !control.listen(parser.value(controlOpt), &controlError)) {
+        err << "vuravisim: " << controlError << Qt::endl;
+        return 1;
+    }
+    QObject::connect(&control, &SimulatorControl::rejected, &app,
+                     [](const QString& command, const QString& why) {
+                         out() << "   control \"" << command << "\": " << why << Qt::endl;
+                     });
 
     const int sigFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
     QSocketNotifier sigNotifier(sigFd, QSocketNotifier::Read);

@@ -2,6 +2,7 @@
 // and blocks it sends are checked against the protocol's own rules (computed
 // here, not by the simulator's encoder), and each fault mode against what it
 // should look like on the wire.
+#include "SimulatorControl.h"
 #include "VuraviSimulator.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -274,6 +275,11 @@ private slots:
     void builtInTableUsesShippedDictionary();
     void unplug();
     void commandLine();
+    void solarChargerProfile();
+    void controlCommands_data();
+    void controlCommands();
+    void writeLogKeepsOrder();
+    void controlThroughFifo();
 
     void enterBoot();
     void bootRequests_data();
@@ -879,6 +885,124 @@ void TestVuraviSim::commandLine()
     bootPort.write(frame(2, bytes({0x00, 0x00})));
     QVERIFY(boot.waitForFinished(5000));
     QCOMPARE(boot.exitCode(), 0);
+}
+
+// The full charger profile: every entry resolves against the shipped
+// dictionary, and what it lacks is answered as an unknown register rather
+// than with silence, which would leave the program waiting for ever.
+void TestVuraviSim::solarChargerProfile()
+{
+    QVERIFY2(
+        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")),
+        qPrintable(sim->errorString()));
+    QCOMPARE(sim->productId(), quint16(0xA053));
+    QCOMPARE(sim->registerValue(0xEDF7), bytes({0xA0, 0x05})); // 14.40 V
+    port.write(frame(7, reg(0xF2FF, 0)));
+    QCOMPARE(port.waitFrame(10000), frame(7, reg(0xF2FF, 0x01)));
+}
+
+void TestVuraviSim::controlCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<quint16>("id");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("label"); // text label that follows, or empty
+    QTest::addColumn<QString>("labelValue");
+
+    QTest::newRow("state") << "state 0" << true << quint16(0x0201) << bytes({0x00}) << "CS"
+                           << "0";
+    QTest::newRow("error") << "error 2" << true << quint16(0xEDDA) << bytes({0x02}) << "ERR"
+                           << "2";
+    QTest::newRow("off reason in hex")
+        << "offreason 0x401" << true << quint16(0x0207) << bytes({0x01, 0x04, 0x00, 0x00}) << "OR"
+        << "0x00000401";
+    QTest::newRow("trackers") << "trackers 3" << true << quint16(0xF220) << bytes({0x03})
+                              << QString() << QString();
+    QTest::newRow("by name in units")
+        << "set KX_REG_ABSORPTION_VOLTAGE 14.2" << true << quint16(0xEDF7) << bytes({0x8C, 0x05})
+        << QString() << QString();
+    QTest::newRow("unknown word") << "colour 3" << false << quint16(0) << QByteArray() << QString()
+                                  << QString();
+    QTest::newRow("not a number") << "state on" << false << quint16(0) << QByteArray() << QString()
+                                  << QString();
+    QTest::newRow("out of the type")
+        << "state 300" << false << quint16(0) << QByteArray() << QString() << QString();
+    QTest::newRow("unknown register")
+        << "set KX_REG_NOPE 1" << false << quint16(0) << QByteArray() << QString() << QString();
+}
+
+void TestVuraviSim::controlCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, accepted);
+    QFETCH(quint16, id);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, label);
+    QFETCH(QString, labelValue);
+
+    QVERIFY(
+        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")));
+    SimulatorControl control(*sim);
+    QString why;
+    QCOMPARE(control.apply(command, &why), accepted);
+    if (!accepted) {
+        QVERIFY(!why.isEmpty());
+        return;
+    }
+    QCOMPARE(sim->registerValue(id), value);
+    // The program hears of the change at once.
+    QCOMPARE(port.waitFrame(10000), frame(0xA, reg(id, 0, value)));
+    if (!label.isEmpty()) {
+        bool found = false;
+        const auto fields = sim->textFields();
+        for (const auto& field : fields)
+            found = found || (field.first == label && field.second == labelValue);
+        QVERIFY2(found, qPrintable(label));
+    }
+}
+
+// Only writes the device took, in the order they came, in the file's format.
+void TestVuraviSim::writeLogKeepsOrder()
+{
+    SimulatorControl control(*sim);
+    const QString logPath = scratch.filePath(QStringLiteral("writes.log"));
+    QVERIFY(control.setWriteLogFile(logPath));
+    const QList<QByteArray> requests{
+        frame(8, reg(0xEDF0, 0, bytes({0x90, 0x01}))), // taken
+        frame(8, reg(0xEDBB, 0, bytes({0x00, 0x10}))), // read-only: refused
+        frame(8, reg(0xF2FF, 0, bytes({0x01}))),       // unknown: refused
+        frame(8, reg(0x0200, 0, bytes({0x04}))),       // taken
+        frame(8, reg(0xEDF0, 0, bytes({0x2C, 0x01}))), // taken again
+    };
+    for (const QByteArray& request : requests) {
+        port.write(request);
+        QVERIFY(!port.waitFrame(10000).isEmpty());
+    }
+    const QStringList expected{QStringLiteral("0xEDF0 9001"), QStringLiteral("0x0200 04"),
+                               QStringLiteral("0xEDF0 2c01")};
+    QCOMPARE(control.writeLog(), expected);
+    QFile file(logPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), expected.join(QLatin1Char('\n')) + u'\n');
+}
+
+void TestVuraviSim::controlThroughFifo()
+{
+    QVERIFY(
+        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")));
+    SimulatorControl control(*sim);
+    const QString fifo = scratch.filePath(QStringLiteral("control"));
+    QVERIFY(control.listen(fifo));
+    QSignalSpy rejected(&control, &SimulatorControl::rejected);
+    QFile writer(fifo);
+    QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    // Two commands in one write, one of them split across writes.
+    writer.write("error 2\nda");
+    writer.write("ys 12\nnonsense\n");
+    QTRY_COMPARE_WITH_TIMEOUT(sim->registerValue(0xF26B), bytes({12}), 10000);
+    QCOMPARE(sim->registerValue(0xEDDA), bytes({0x02}));
+    QTRY_COMPARE_WITH_TIMEOUT(rejected.size(), 1, 10000);
 }
 
 void TestVuraviSim::enterBoot()

@@ -7,28 +7,61 @@
 // harness window. Torn down in the order the window run uses.
 
 #include "DesktopColorScheme.h"
+#include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
 #include "DynamicHub.h"
 #include "KxDeviceScanner.h"
 #include "KxQItemListModel.h"
 #include "KxQItemService.h"
 #include "KxQItems.h"
+#include "KxScanTransport.h"
 #include "KxTransportFactory.h"
 #include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
 #include "ProductDb.h"
 #include "ProductsHelper.h"
 #include "QuickPageSetup.h"
 #include "Translations.h"
+#include "VuraviSimulator.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QList>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
 
 #include <memory>
+
+// Only serial transports: the others are left out at the factory.
+class SerialOnlyFactory : public KxTransportFactory
+{
+public:
+    KxScanTransport* createMqttLocal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
+                                     QObject*) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createMqttPortal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
+                                      QObject*) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createBluetooth(quint8, KxBleStorageInterface*, const UpdateFinder*, QObject*,
+                                     std::function<void()>) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createNetwork(quint8, const QList<QByteArray>&, QObject*) override
+    {
+        return nullptr;
+    }
+};
 
 class ScannedDeviceBackend
 {
@@ -56,6 +89,35 @@ public:
             DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
         localDevices->setSourceModel(devices.get());
         translations = std::make_unique<Translations>();
+    }
+
+    // Before the back end of a device page run: the settings and product
+    // stores under `home`, the window run's registrations, and the program's
+    // register dictionary (returned) and product table.
+    static KxregDictionary prepareDevicePageRun(const QString& home, const QString& applicationName)
+    {
+        qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", QDir(home).filePath(QStringLiteral("data")).toLocal8Bit());
+        QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
+        quickpage::prepareApplication(applicationName);
+        // Registered by the window run; every device page watches its updates.
+        qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
+                                                "DeviceUpdatesList");
+        ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+        return KxregDictionaryLoader::load(
+            QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
+            QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
+    }
+
+    // The simulated device with `table` on a new pty that the scanner is
+    // told of; sending text blocks is left to the test. Empty, or why not.
+    static QString openSimulator(VuraviSimulator& sim, const QString& table)
+    {
+        if (!sim.loadRegisters(table) || !sim.openPty())
+            return sim.errorString();
+        sim.setTextBlockInterval(0);
+        qputenv(KxDeviceScanner::ExtraPortsVariable, sim.portPath().toLocal8Bit());
+        return QString();
     }
 
     ~ScannedDeviceBackend()
@@ -95,6 +157,58 @@ public:
     }
 
     QQuickWindow* quickWindow() const { return qobject_cast<QQuickWindow*>(window.get()); }
+
+    QObject* stack() const { return window->property("stackView").value<QObject*>(); }
+
+    QQuickItem* stackTop() const
+    {
+        QObject* s = stack();
+        return s ? s->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
+
+    // The simulated device's row in the local list on top of the stack, once
+    // its product is known.
+    QQuickItem* deviceRow() const
+    {
+        QQuickItem* list =
+            stackTop() ? stackTop()->findChild<QQuickItem*>(QStringLiteral("localDevicesListView"))
+                       : nullptr;
+        auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+        if (!content)
+            return nullptr;
+        const QList<QQuickItem*> items = content->childItems();
+        for (QQuickItem* item : items) {
+            if (item->property("bindPrefix")
+                    .toString()
+                    .startsWith(QLatin1String("com.duraraverodiz.")) &&
+                item->isVisible() && item->property("validPid").toBool())
+                return item;
+        }
+        return nullptr;
+    }
+
+    // The first visible item of that name below `from`, by the item tree
+    // (Repeater rows are visual children only).
+    static QQuickItem* visibleItem(QQuickItem* from, const QString& name)
+    {
+        const QList<QQuickItem*> children = from->childItems();
+        for (QQuickItem* child : children) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = visibleItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void click(QQuickItem* item) const
+    {
+        QTest::mouseClick(
+            quickWindow(), Qt::LeftButton, {},
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
 
     ProductsHelper productsHelper;
     std::unique_ptr<KxIf::DynamicHub> hub;

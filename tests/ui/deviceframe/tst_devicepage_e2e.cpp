@@ -40,45 +40,6 @@ namespace {
 
 constexpr int FindTimeoutMs = 15000;
 
-// Repeater rows are visual children only: the walk follows the item tree.
-QQuickItem* visibleItem(QQuickItem* from, const QString& name)
-{
-    const QList<QQuickItem*> children = from->childItems();
-    for (QQuickItem* child : children) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = visibleItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-class SerialOnlyFactory : public KxTransportFactory
-{
-public:
-    KxScanTransport* createMqttLocal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
-                                     QObject*) override
-    {
-        return nullptr;
-    }
-    KxScanTransport* createMqttPortal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
-                                      QObject*) override
-    {
-        return nullptr;
-    }
-    KxScanTransport* createBluetooth(quint8, KxBleStorageInterface*, const UpdateFinder*, QObject*,
-                                     std::function<void()>) override
-    {
-        return nullptr;
-    }
-    KxScanTransport* createNetwork(quint8, const QList<QByteArray>&, QObject*) override
-    {
-        return nullptr;
-    }
-};
-
 } // namespace
 
 class TestDevicePageE2e : public QObject
@@ -91,9 +52,9 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QQuickItem* deviceRow() const;
-    QQuickItem* stackTop() const;
-    void click(QQuickItem* item);
+    QQuickItem* deviceRow() const { return m_backend->deviceRow(); }
+    QQuickItem* stackTop() const { return m_backend->stackTop(); }
+    void click(QQuickItem* item) { m_backend->click(item); }
     void shot(const QString& name);
     void pushPage(const QString& file, const QString& uid);
 
@@ -108,25 +69,12 @@ private:
 void TestDevicePageE2e::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME",
-            QDir(m_home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
-    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
-    quickpage::prepareApplication(QStringLiteral("tst_devicepage_e2e"));
-    // Registered by the window run; every device page watches its updates.
-    qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                            "DeviceUpdatesList");
-    m_dictionary = KxregDictionaryLoader::load(
-        QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
-        QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
-    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
-
+    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(),
+                                                              QStringLiteral("tst_devicepage_e2e"));
     m_sim = std::make_unique<VuraviSimulator>();
-    QVERIFY2(m_sim->loadRegisters(QStringLiteral(TC_REGISTERS_JSON)),
-             qPrintable(m_sim->errorString()));
-    QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
-    m_sim->setTextBlockInterval(0);
-    qputenv(KxDeviceScanner::ExtraPortsVariable, m_sim->portPath().toLocal8Bit());
+    const QString simError =
+        ScannedDeviceBackend::openSimulator(*m_sim, QStringLiteral(TC_REGISTERS_JSON));
+    QVERIFY2(simError.isEmpty(), qPrintable(simError));
 
     // Wired as start-up wires the window run.
     m_backend = std::make_unique<ScannedDeviceBackend>(
@@ -143,38 +91,6 @@ void TestDevicePageE2e::cleanupTestCase()
 {
     m_backend.reset();
     m_sim.reset();
-}
-
-QQuickItem* TestDevicePageE2e::deviceRow() const
-{
-    QQuickItem* list =
-        stackTop() ? stackTop()->findChild<QQuickItem*>(QStringLiteral("localDevicesListView"))
-                   : nullptr;
-    auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
-    if (!content)
-        return nullptr;
-    const QList<QQuickItem*> items = content->childItems();
-    for (QQuickItem* item : items) {
-        if (item->property("bindPrefix")
-                .toString()
-                .startsWith(QLatin1String("com.duraraverodiz.")) &&
-            item->isVisible() && item->property("validPid").toBool())
-            return item;
-    }
-    return nullptr;
-}
-
-QQuickItem* TestDevicePageE2e::stackTop() const
-{
-    auto* stack = m_backend->window->property("stackView").value<QObject*>();
-    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-}
-
-void TestDevicePageE2e::click(QQuickItem* item)
-{
-    auto* window = m_backend->quickWindow();
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 void TestDevicePageE2e::shot(const QString& name)
@@ -230,7 +146,8 @@ void TestDevicePageE2e::rowOpensLivePage()
     QTRY_VERIFY_WITH_TIMEOUT(infoPage->property("itemsLoadAllowed").toBool(), FindTimeoutMs);
     // A card of the device as the page shows it.
     QQuickItem* serialRow = nullptr;
-    QTRY_VERIFY((serialRow = visibleItem(infoPage, QStringLiteral("serialRow"))));
+    QTRY_VERIFY(
+        (serialRow = ScannedDeviceBackend::visibleItem(infoPage, QStringLiteral("serialRow"))));
     QCOMPARE(serialRow->property("description").toString(), QStringLiteral("ZV2301T3STA"));
     // No live data to wait for: nothing covers the card.
     QTRY_VERIFY(!infoPage->property("blurVisible").toBool());

@@ -106,16 +106,10 @@ private:
 void TestDeviceListE2e::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    // A fresh settings store and product store for this run.
-    qputenv("XDG_CONFIG_HOME",
-            QDir(m_home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
-    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
-    quickpage::prepareApplication(QStringLiteral("tst_devicelist_e2e"));
-    m_dictionary = KxregDictionaryLoader::load(
-        QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
-        QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
-    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+    // A fresh settings store and product store for this run; the row's tap
+    // opens the product's own device page, as in the window run.
+    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(),
+                                                              QStringLiteral("tst_devicelist_e2e"));
 
     m_sim = std::make_unique<VuraviSimulator>();
     QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import qml
+
+// The last 31 days at a glance: narrow columns fitted to the width under the
+// same scale rule as the detailed graph, and the two yield totals. The
+// History tab shows it over the whole window; the large device page shows
+// it in place.
+Pane {
+    id: root
+
+    property string bindPrefix: ""
+    property real maxYield: 0
+    property var items: null
+    property bool showCloseButton: true
+    property bool showTitle: true
+    property string title: qsTr("Overall of last 30 days")
+    readonly property alias list: dayList
+
+    signal opened
+    signal closed
+
+    function open() {
+        visible = true
+        opened()
+    }
+
+    function close() {
+        visible = false
+        closed()
+    }
+
+    function _raise(value) {
+        if (value > maxYield)
+            maxYield = value
+    }
+
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    visible: false
+    padding: 0
+    Material.background: VStyle.secondaryColor
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        RowLayout {
+            visible: root.showCloseButton || root.showTitle
+            spacing: 24
+            Layout.fillWidth: true
+
+            ToolButton {
+                objectName: "closeButton"
+                visible: root.showCloseButton
+                contentItem: IconFont {
+                    name: "fullscreen_exit"
+                    size: 32
+                    color: "white"
+                }
+                onClicked: root.close()
+            }
+            Label {
+                visible: root.showTitle
+                text: root.title
+                font.pixelSize: 20
+                font.styleName: "Medium"
+                color: VStyle.titleTextColor
+                Layout.fillWidth: true
+            }
+        }
+
+        ListView {
+            id: dayList
+            objectName: "dayList"
+            orientation: ListView.Horizontal
+            spacing: 3
+            model: 31
+            cacheBuffer: 1000
+            // The scale labels stand left of the first column.
+            clip: false
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 58
+            Layout.topMargin: 26
+            ScrollBar.horizontal: ScrollBar {
+                visible: dayList.contentWidth > root.width - 58
+                policy: paneHover.containsMouse ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+            delegate: SolarChargerDayColumn {
+                required property int index
+                day: index
+                compact: true
+                width: Math.max(16, dayList.width / 31 - 3)
+                height: dayList.height
+                items: root.items
+                maxYield: root.maxYield
+                onYieldChanged: root._raise(yield)
+                Component.onCompleted: root._raise(yield)
+            }
+
+            Label {
+                objectName: "scaleMax"
+                x: -11 - width
+                y: -height / 2
+                font.pixelSize: 12
+                opacity: 0.7
+                color: VStyle.titleTextColor
+                text: Utils.scaleEnergyUnitFromKwh(root.maxYield)
+            }
+            Label {
+                x: -11 - width
+                y: (dayList.height - 42) / 2 - height / 2
+                font.pixelSize: 12
+                opacity: 0.7
+                color: VStyle.titleTextColor
+                text: Utils.scaleEnergyUnitFromKwh(root.maxYield / 2)
+            }
+        }
+
+        SolarChargerYieldTotals {
+            bindPrefix: root.bindPrefix
+            Layout.fillWidth: true
+            Layout.leftMargin: 58
+        }
+    }
+
+    MouseArea {
+        id: paneHover
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+    }
+}

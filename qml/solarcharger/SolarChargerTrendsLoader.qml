@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// The Trends page of a solar charger, built in the background once the live
+// data are in (at once for a demo), so that its sampling runs from the
+// connection on; made at once when its tab becomes current. Until the
+// trends part of the program exists the tab says so.
+Loader {
+    id: root
+
+    property var page: null
+    property bool wanted: false
+    property bool current: false
+    readonly property string url: page ? page._optional("PageGraphsSolarCharger.qml") : ""
+
+    active: page !== null && page.itemsLoadAllowed && page.items !== null && wanted
+            && (page.items.liveDataReady || page.isDemoProduct)
+    asynchronous: !current
+    sourceComponent: url !== "" ? graphs : notYet
+
+    Component {
+        id: graphs
+        Loader {
+            source: root.url
+            onLoaded: {
+                item.items = Qt.binding(() => root.page.items)
+                item.connected = Qt.binding(() => root.page.connected)
+            }
+        }
+    }
+
+    Component {
+        id: notYet
+        Item {
+            Label {
+                anchors.centerIn: parent
+                width: parent.width - 32
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: VStyle.titleTextColor
+                opacity: 0.7
+                text: qsTr("Trends are not available in this version.")
+            }
+        }
+    }
+}

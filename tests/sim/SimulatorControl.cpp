@@ -1,0 +1,166 @@
+#include "SimulatorControl.h"
+
+#include "VuraviSimulator.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Command
+{
+    const char* reg;
+    const char* label; // text-block label that carries the same value, or null
+    bool hexLabel;
+};
+
+// The named quantities, by command word.
+const QHash<QString, Command>& controlCommands()
+{
+    static const QHash<QString, Command> table{
+        {QStringLiteral("state"), {"KX_REG_DEVICE_STATE", "CS", false}},
+        {QStringLiteral("error"), {"KX_REG_CHR_ERROR_CODE", "ERR", false}},
+        {QStringLiteral("offreason"), {"KX_REG_DEVICE_OFF_REASON_2", "OR", true}},
+        {QStringLiteral("trackers"), {"KX_REG_NR_OF_TRACKERS", nullptr, false}},
+        {QStringLiteral("days"), {"KX_REG_HISTORY_DAYS_AVAILABLE", nullptr, false}},
+    };
+    return table;
+}
+
+bool parseControlNumber(const QString& text, double* value)
+{
+    bool ok = false;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        *value = double(text.mid(2).toULongLong(&ok, 16));
+    else
+        *value = text.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+SimulatorControl::SimulatorControl(VuraviSimulator& sim, QObject* parent)
+    : QObject(parent), m_sim(sim)
+{
+    connect(&m_sim, &VuraviSimulator::registerWritten, this, &SimulatorControl::onWritten);
+}
+
+SimulatorControl::~SimulatorControl()
+{
+    delete m_notifier;
+    if (m_fifo >= 0) {
+        ::close(m_fifo);
+        ::unlink(QFile::encodeName(m_fifoPath).constData());
+    }
+}
+
+QString SimulatorControl::logLine(quint16 id, const QByteArray& value)
+{
+    return QStringLiteral("0x%1 %2").arg(
+        QString::number(id, 16).toUpper().rightJustified(4, QLatin1Char('0')),
+        QString::fromLatin1(value.toHex()));
+}
+
+bool SimulatorControl::apply(const QString& command, QString* why)
+{
+    auto fail = [&](const QString& text) {
+        if (why)
+            *why = text;
+        emit rejected(command, text);
+        return false;
+    };
+    const QStringList words = command.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return true;
+    QString reg;
+    const Command* known = nullptr;
+    QString valueText;
+    if (words.first() == QLatin1String("set") && words.size() == 3) {
+        reg = words.at(1);
+        valueText = words.at(2);
+    } else if (const auto it = controlCommands().constFind(words.first());
+               it != controlCommands().constEnd() && words.size() == 2) {
+        known = &it.value();
+        reg = QLatin1String(known->reg);
+        valueText = words.at(1);
+    } else {
+        return fail(QStringLiteral("unknown command"));
+    }
+    double value = 0;
+    if (!parseControlNumber(valueText, &value))
+        return fail(QStringLiteral("bad number \"%1\"").arg(valueText));
+    quint16 id = 0;
+    if (!m_sim.setNamedValue(reg, value, &id))
+        return fail(m_sim.errorString());
+    if (known && known->label) {
+        const qulonglong whole = qulonglong(value);
+        m_sim.setTextField(QLatin1String(known->label),
+                           known->hexLabel
+                               ? QStringLiteral("0x%1").arg(whole, 8, 16, QLatin1Char('0'))
+                               : QString::number(whole));
+    }
+    m_sim.sendAsyncReport(id);
+    emit applied(command);
+    return true;
+}
+
+bool SimulatorControl::listen(const QString& path, QString* why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    if (::mkfifo(name.constData(), 0600) != 0 ||
+        (m_fifo = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0) {
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    // Opened for writing as well, so the FIFO never reports an end when a
+    // writer goes away.
+    m_fifoPath = path;
+    m_notifier = new QSocketNotifier(m_fifo, QSocketNotifier::Read);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SimulatorControl::onFifoReadable);
+    return true;
+}
+
+void SimulatorControl::onFifoReadable()
+{
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::read(m_fifo, buffer, sizeof buffer)) > 0)
+        m_pending.append(buffer, int(n));
+    int end = 0;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+        m_pending.remove(0, end + 1);
+        apply(line);
+    }
+}
+
+bool SimulatorControl::setWriteLogFile(const QString& path, QString* why)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        if (why)
+            *why = file->errorString();
+        return false;
+    }
+    m_logFile = std::move(file);
+    return true;
+}
+
+void SimulatorControl::onWritten(quint16 id, const QByteArray& value)
+{
+    const QString line = logLine(id, value);
+    m_log.append(line);
+    if (m_logFile) {
+        m_logFile->write(line.toUtf8() + '\n');
+        m_logFile->flush();
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class QFile;
+class QSocketNotifier;
+class VuraviSimulator;
+
+// Changes a running simulated charger from outside and records what the
+// program wrote to it.
+//
+// Control commands, one a line (from apply(), or from the FIFO that
+// listen() makes; vuravisim offers it as --control PATH):
+//   state N        operating state (KX_REG_DEVICE_STATE, text label CS)
+//   error N        charger error code (KX_REG_CHR_ERROR_CODE, label ERR)
+//   offreason N    off-reason bit mask, decimal or 0x-hex (KX_REG_DEVICE_OFF_REASON_2, label OR)
+//   trackers N     number of PV trackers (KX_REG_NR_OF_TRACKERS)
+//   days N         days of daily history held (KX_REG_HISTORY_DAYS_AVAILABLE)
+//   set NAME V     any dictionary register by name, V in the dictionary's units
+// Each change is reported to the program at once (an unprompted register
+// report) and goes into the next text block.
+//
+// Write log: one line per write the device accepted, in the order they
+// arrived: "0x" and the register id in four upper-case hex digits, a blank
+// and the payload as lower-case hex as it came over the wire (little-endian),
+// e.g. "0xEDF7 a005" for 14.40 V. vuravisim appends it to the file named by
+// --write-log PATH, flushed line by line.
+class SimulatorControl : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SimulatorControl(VuraviSimulator& sim, QObject* parent = nullptr);
+    ~SimulatorControl() override;
+
+    bool apply(const QString& command, QString* why = nullptr);
+    // Makes a FIFO at `path` (replacing one left there) and applies every
+    // line written to it.
+    bool listen(const QString& path, QString* why = nullptr);
+    bool setWriteLogFile(const QString& path, QString* why = nullptr);
+
+    QStringList writeLog() const { return m_log; }
+    void clearWriteLog() { m_log.clear(); }
+    static QString logLine(quint16 id, const QByteArray& value);
+
+signals:
+    void applied(const QString& command);
+    void rejected(const QString& command, const QString& why);
+
+private:
+    void onWritten(quint16 id, const QByteArray& value);
+    void onFifoReadable();
+
+    VuraviSimulator& m_sim;
+    QStringList m_log;
+    std::unique_ptr<QFile> m_logFile;
+    int m_fifo = -1;
+    QString m_fifoPath;
+    QSocketNotifier* m_notifier = nullptr;
+    QByteArray m_pending;
+};

@@ -1,0 +1,309 @@
+// A solar charger's page as the program opens it: the real scanner, hub and
+// item service find a simulated charger on a pseudo terminal, a tap on its
+// row opens its page, and the simulator's control channel changes the
+// charger while the page is open: the tracker count, the error code, the
+// state and the off reason. The daily history of 31 simulated days is
+// exported through the page's item set and compared with a golden file.
+#include "CompressedFile.h"
+#include "DesktopColorScheme.h"
+#include "DeviceUpdatesListModel.h"
+#include "KxDeviceScanner.h"
+#include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
+#include "ProductsHelper.h"
+#include "QuickPageSetup.h"
+#include "ScannedDeviceBackend.h"
+#include "SimulatorControl.h"
+#include "VuraviSimulator.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtQml/QJSValue>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+constexpr int FindTimeoutMs = 30000;
+
+// The program's file manager, as far as the export uses it.
+class FileWriter : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool writeFile(const QString& data, const QString& url)
+    {
+        return CompressedFile::writeFile(data.toUtf8(), QUrl(url));
+    }
+    Q_INVOKABLE QString getTempLocation() const { return QString(); }
+};
+
+int visibleCount(QQuickItem* from, const QString& prefix)
+{
+    int n = 0;
+    const QList<QQuickItem*> children = from->childItems();
+    for (QQuickItem* child : children) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName().startsWith(prefix))
+            ++n;
+        n += visibleCount(child, prefix);
+    }
+    return n;
+}
+
+// A field of the first entry of an alert drawer's model.
+QString alertField(QObject* model, const QString& name)
+{
+    QJSValue row;
+    QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, 0));
+    return row.property(name).toString();
+}
+
+// The date column depends on the day the test runs: it is checked apart.
+QStringList withoutDates(const QString& csv)
+{
+    QStringList lines = csv.split(QLatin1Char('\n'));
+    for (int i = 1; i < lines.size(); ++i) {
+        QStringList fields = lines.at(i).split(QLatin1Char(','));
+        if (fields.size() > 1)
+            fields[1] = QStringLiteral("DATE");
+        lines[i] = fields.join(QLatin1Char(','));
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestSolarChargerE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void trackerSections();
+    void errorCodeRaisesAndClearsAnAlert();
+    void offReasonButton();
+    void historyScaledByLargestYield();
+    void csvExportMatchesGoldenFile();
+    void cleanupTestCase();
+
+private:
+    void control(const QString& command);
+    void shot(const QString& name);
+    QQuickItem* liveValues() const;
+
+    QTemporaryDir m_home;
+    DesktopColorScheme m_colorScheme{false};
+    SerialOnlyFactory m_factory;
+    FileWriter m_files;
+    std::unique_ptr<VuraviSimulator> m_sim;
+    std::unique_ptr<SimulatorControl> m_control;
+    KxregDictionary m_dictionary;
+    std::unique_ptr<ScannedDeviceBackend> m_backend;
+    QQuickItem* m_page = nullptr;
+    QObject* m_items = nullptr;
+};
+
+void TestSolarChargerE2e::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
+        m_home.path(), QStringLiteral("tst_solarcharger_e2e"));
+    m_sim = std::make_unique<VuraviSimulator>();
+    const QString simError =
+        ScannedDeviceBackend::openSimulator(*m_sim, QStringLiteral(TC_PROFILE_JSON));
+    QVERIFY2(simError.isEmpty(), qPrintable(simError));
+    m_control = std::make_unique<SimulatorControl>(*m_sim);
+
+    m_backend = std::make_unique<ScannedDeviceBackend>(
+        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
+    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_backend->engine->rootContext()->setContextProperty(QStringLiteral("FileHandler"), &m_files);
+    QQuickWindow* window = m_backend->quickWindow();
+    // The compact layout first: the tabs and the scrolling live values.
+    window->resize(700, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_backend->deviceRow(), FindTimeoutMs);
+    m_backend->click(m_backend->deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
+    QTRY_COMPARE(m_backend->stack()->property("depth").toInt(), 2);
+    m_page = m_backend->stackTop();
+    QVERIFY(m_page);
+    QVERIFY(m_page->metaObject()->className() != QByteArray("PageNotAvailable"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->property("connected").toBool(), FindTimeoutMs);
+    m_items = m_page->property("items").value<QObject*>();
+    QVERIFY(m_items);
+    // Every register the profile lacks is answered as unknown: the settings
+    // groups complete instead of waiting for ever.
+    QTRY_VERIFY_WITH_TIMEOUT(m_items->property("liveDataReady").toBool(), FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_items->property("allSettingsFetched").toBool(), FindTimeoutMs);
+}
+
+void TestSolarChargerE2e::cleanupTestCase()
+{
+    m_page = nullptr;
+    m_items = nullptr;
+    m_backend.reset();
+    m_control.reset();
+    m_sim.reset();
+}
+
+void TestSolarChargerE2e::control(const QString& command)
+{
+    QString why;
+    QVERIFY2(m_control->apply(command, &why), qPrintable(why));
+    m_sim->sendTextBlock();
+}
+
+void TestSolarChargerE2e::shot(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    // Let the layout and animations settle after the state was reached.
+    QTest::qWait(600);
+    QVERIFY(m_backend->quickWindow()->grabWindow().save(
+        QDir(dir).filePath(QStringLiteral("solarcharger-%1.png").arg(name))));
+}
+
+QQuickItem* TestSolarChargerE2e::liveValues() const
+{
+    return ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("liveValues"));
+}
+
+void TestSolarChargerE2e::trackerSections()
+{
+    QTRY_VERIFY(liveValues());
+    QTRY_COMPARE(visibleCount(liveValues(), QStringLiteral("trackerSection")), 3);
+    for (int n = 1; n <= 3; ++n) {
+        auto* section = ScannedDeviceBackend::visibleItem(
+            liveValues(), QStringLiteral("trackerSection%1").arg(n));
+        QVERIFY(section);
+        QCOMPARE(section->property("description").toString(), QStringLiteral("Solar %1").arg(n));
+    }
+    shot(QStringLiteral("700"));
+    control(QStringLiteral("trackers 1"));
+    QTRY_COMPARE(visibleCount(liveValues(), QStringLiteral("trackerSection")), 0);
+    control(QStringLiteral("trackers 3"));
+    QTRY_COMPARE(visibleCount(liveValues(), QStringLiteral("trackerSection")), 3);
+}
+
+void TestSolarChargerE2e::errorCodeRaisesAndClearsAnAlert()
+{
+    QObject* drawer = m_page->property("notifications").value<QObject*>();
+    QVERIFY(drawer);
+    QObject* model = drawer->property("alertsModel").value<QObject*>();
+    QVERIFY(model);
+    QCOMPARE(model->property("count").toInt(), 0);
+
+    control(QStringLiteral("error 2"));
+    QTRY_COMPARE_WITH_TIMEOUT(model->property("count").toInt(), 1, FindTimeoutMs);
+    QCOMPARE(alertField(model, QStringLiteral("name")),
+             QStringLiteral("#2 Battery voltage too high"));
+    QCOMPARE(alertField(model, QStringLiteral("deletionTime")), QString());
+
+    // Back to no error: the same entry, marked as cleared (it was never read).
+    control(QStringLiteral("error 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!alertField(model, QStringLiteral("deletionTime")).isEmpty(),
+                             FindTimeoutMs);
+    QCOMPARE(model->property("count").toInt(), 1);
+}
+
+void TestSolarChargerE2e::offReasonButton()
+{
+    QVERIFY(liveValues());
+    auto* hidden = liveValues()->findChild<QQuickItem*>(QStringLiteral("offReasonButton"));
+    QVERIFY(hidden);
+    QVERIFY(!hidden->isVisible());
+
+    control(QStringLiteral("state 0"));
+    control(QStringLiteral("offreason 0x401"));
+    QQuickItem* button = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((button = ScannedDeviceBackend::visibleItem(
+                                  liveValues(), QStringLiteral("offReasonButton"))),
+                             FindTimeoutMs);
+    QObject* drawer = m_page->findChild<QObject*>(QStringLiteral("offReasonPanel"));
+    QVERIFY(drawer);
+    QMetaObject::invokeMethod(button, "clicked");
+    QTRY_COMPARE(drawer->property("numOfAlarms").toInt(), 2);
+    // It opens by itself on the first entry, and empties itself once closed.
+    QTRY_VERIFY_WITH_TIMEOUT(drawer->property("opened").toBool(), FindTimeoutMs);
+    shot(QStringLiteral("700-offreason"));
+    QMetaObject::invokeMethod(drawer, "close");
+    QTRY_COMPARE_WITH_TIMEOUT(drawer->property("numOfAlarms").toInt(), 0, FindTimeoutMs);
+
+    control(QStringLiteral("offreason 0"));
+    control(QStringLiteral("state 3"));
+    QTRY_VERIFY(!button->isVisible());
+}
+
+void TestSolarChargerE2e::historyScaledByLargestYield()
+{
+    m_backend->quickWindow()->resize(800, 800);
+    QTRY_VERIFY(m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"))->isVisible());
+    QObject* days = m_items->property("history")
+                        .value<QObject*>()
+                        ->property("historyAvailableDays")
+                        .value<QObject*>();
+    QTRY_COMPARE(days->property("value").toInt(), 31);
+
+    // The detailed graph: one column per day, scaled by the largest yield,
+    // which lies mid-month out of view.
+    auto* detailed = m_page->findChild<QQuickItem*>(QStringLiteral("historyLoader"));
+    QVERIFY(detailed);
+    QTRY_VERIFY(detailed->property("item").value<QQuickItem*>());
+    QQuickItem* graph = detailed->property("item").value<QQuickItem*>();
+    QObject* list = graph->property("list").value<QObject*>();
+    QTRY_COMPARE(list->property("count").toInt(), 31);
+    QTRY_COMPARE(graph->property("maxYield").toDouble(), 5.43);
+
+    auto* full = m_page->findChild<QQuickItem*>(QStringLiteral("fullHistoryLoader"));
+    QQuickItem* overview = full->property("item").value<QQuickItem*>();
+    QVERIFY(overview);
+    QCOMPARE(overview->property("list").value<QObject*>()->property("count").toInt(), 31);
+    QTRY_COMPARE(overview->property("maxYield").toDouble(), 5.43);
+    QTRY_VERIFY(overview->isVisible());
+    shot(QStringLiteral("800"));
+}
+
+// The golden file: rewrite it on purpose with TC_RENEW_GOLDEN=1 after a
+// deliberate change of the profile or the export.
+void TestSolarChargerE2e::csvExportMatchesGoldenFile()
+{
+    // Every day read from the device first.
+    QObject* history = m_items->property("history").value<QObject*>();
+    QTRY_VERIFY_WITH_TIMEOUT(history->property("allItemsFetchCompleted").toBool(), FindTimeoutMs);
+    const QString path = QDir(m_home.path()).filePath(QStringLiteral("out/history.csv"));
+    QVariant ok;
+    QVERIFY(QMetaObject::invokeMethod(m_items, "exportHistoryToCSV", Q_RETURN_ARG(QVariant, ok),
+                                      Q_ARG(QVariant, QUrl::fromLocalFile(path).toString())));
+    QVERIFY(ok.toBool());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(written.readAll());
+    if (qEnvironmentVariableIsSet("TC_RENEW_GOLDEN")) {
+        QFile golden(QStringLiteral(TC_GOLDEN_CSV));
+        QVERIFY(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        golden.write(withoutDates(csv).join(QLatin1Char('\n')).toUtf8());
+    }
+    QFile golden(QStringLiteral(TC_GOLDEN_CSV));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QCOMPARE(withoutDates(csv), QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n')));
+    // Header, 31 days and the final line feed.
+    QCOMPARE(csv.count(QLatin1Char('\n')), 32);
+    const QString today = csv.split(QLatin1Char('\n')).at(1).split(QLatin1Char(',')).at(1);
+    QCOMPARE(today, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+QTEST_MAIN(TestSolarChargerE2e)
+#include "tst_solarcharger_e2e.moc"
