@@ -7,32 +7,84 @@
 // harness window. Torn down in the order the window run uses.
 
 #include "DesktopColorScheme.h"
+#include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
 #include "DynamicHub.h"
 #include "KxDeviceScanner.h"
 #include "KxQItemListModel.h"
 #include "KxQItemService.h"
 #include "KxQItems.h"
+#include "KxScanTransport.h"
 #include "KxTransportFactory.h"
 #include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
 #include "ProductDb.h"
 #include "ProductsHelper.h"
 #include "QuickPageSetup.h"
 #include "Translations.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QList>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 
 #include <memory>
 
+// Serial transports only: the scanner makes no others.
+class SerialOnlyFactory : public KxTransportFactory
+{
+public:
+    KxScanTransport* createMqttLocal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
+                                     QObject*) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createMqttPortal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
+                                      QObject*) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createBluetooth(quint8, KxBleStorageInterface*, const UpdateFinder*, QObject*,
+                                     std::function<void()>) override
+    {
+        return nullptr;
+    }
+    KxScanTransport* createNetwork(quint8, const QList<QByteArray>&, QObject*) override
+    {
+        return nullptr;
+    }
+};
+
 class ScannedDeviceBackend
 {
 public:
+    // What a window run sets up before its back end, with the settings and
+    // product stores below `home`: the application, the types the device
+    // pages need, the product table. Gives the program's register dictionary.
+    static KxregDictionary prepareRun(const QString& home, const QString& appName)
+    {
+        qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", QDir(home).filePath(QStringLiteral("data")).toLocal8Bit());
+        QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
+        quickpage::prepareApplication(appName);
+        // Registered by the window run; every device page watches its updates.
+        qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
+                                                "DeviceUpdatesList");
+        qmlRegisterUncreatableType<ProductDb>("com.tamselo.tamselo_connect", 1, 0,
+                                              "ProductDbDeviceStates",
+                                              QStringLiteral("Enums only"));
+        ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+        return KxregDictionaryLoader::load(
+            QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
+            QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
+    }
+
     // `dictionary` must outlive the back end; `dataDir` holds the product store.
     ScannedDeviceBackend(const KxregDictionary& dictionary, KxTransportFactory* factory,
                          const QString& dataDir)
@@ -95,6 +147,34 @@ public:
     }
 
     QQuickWindow* quickWindow() const { return qobject_cast<QQuickWindow*>(window.get()); }
+
+    // The harness window's page stack and its top page.
+    QObject* stack() const { return window->property("stackView").value<QObject*>(); }
+    QQuickItem* stackTop() const
+    {
+        return stack() ? stack()->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
+
+    // The simulated device's row of the device list on top, once it knows
+    // its product. Rows are items of the view's content, not its children.
+    QQuickItem* simulatedDeviceRow() const
+    {
+        QQuickItem* list =
+            stackTop() ? stackTop()->findChild<QQuickItem*>(QStringLiteral("localDevicesListView"))
+                       : nullptr;
+        auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+        if (!content)
+            return nullptr;
+        const QList<QQuickItem*> items = content->childItems();
+        for (QQuickItem* item : items) {
+            if (item->property("bindPrefix")
+                    .toString()
+                    .startsWith(QLatin1String("com.duraraverodiz.")) &&
+                item->isVisible() && item->property("validPid").toBool())
+                return item;
+        }
+        return nullptr;
+    }
 
     ProductsHelper productsHelper;
     std::unique_ptr<KxIf::DynamicHub> hub;

@@ -13,7 +13,6 @@
 #include "KxQItemListModel.h"
 #include "KxQItemService.h"
 #include "KxQItems.h"
-#include "KxScanTransport.h"
 #include "KxTransportFactory.h"
 #include "KxregDictionary.h"
 #include "KxregDictionaryLoader.h"
@@ -55,30 +54,6 @@ QQuickItem* visibleItem(QQuickItem* from, const QString& name)
     return nullptr;
 }
 
-class SerialOnlyFactory : public KxTransportFactory
-{
-public:
-    KxScanTransport* createMqttLocal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
-                                     QObject*) override
-    {
-        return nullptr;
-    }
-    KxScanTransport* createMqttPortal(quint8, const DupUpdateFinder*, const XupUpdateFinder*,
-                                      QObject*) override
-    {
-        return nullptr;
-    }
-    KxScanTransport* createBluetooth(quint8, KxBleStorageInterface*, const UpdateFinder*, QObject*,
-                                     std::function<void()>) override
-    {
-        return nullptr;
-    }
-    KxScanTransport* createNetwork(quint8, const QList<QByteArray>&, QObject*) override
-    {
-        return nullptr;
-    }
-};
-
 } // namespace
 
 class TestDevicePageE2e : public QObject
@@ -108,18 +83,8 @@ private:
 void TestDevicePageE2e::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME",
-            QDir(m_home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
-    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
-    quickpage::prepareApplication(QStringLiteral("tst_devicepage_e2e"));
-    // Registered by the window run; every device page watches its updates.
-    qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                            "DeviceUpdatesList");
-    m_dictionary = KxregDictionaryLoader::load(
-        QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
-        QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
-    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+    m_dictionary =
+        ScannedDeviceBackend::prepareRun(m_home.path(), QStringLiteral("tst_devicepage_e2e"));
 
     m_sim = std::make_unique<VuraviSimulator>();
     QVERIFY2(m_sim->loadRegisters(QStringLiteral(TC_REGISTERS_JSON)),
@@ -147,27 +112,12 @@ void TestDevicePageE2e::cleanupTestCase()
 
 QQuickItem* TestDevicePageE2e::deviceRow() const
 {
-    QQuickItem* list =
-        stackTop() ? stackTop()->findChild<QQuickItem*>(QStringLiteral("localDevicesListView"))
-                   : nullptr;
-    auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
-    if (!content)
-        return nullptr;
-    const QList<QQuickItem*> items = content->childItems();
-    for (QQuickItem* item : items) {
-        if (item->property("bindPrefix")
-                .toString()
-                .startsWith(QLatin1String("com.duraraverodiz.")) &&
-            item->isVisible() && item->property("validPid").toBool())
-            return item;
-    }
-    return nullptr;
+    return m_backend->simulatedDeviceRow();
 }
 
 QQuickItem* TestDevicePageE2e::stackTop() const
 {
-    auto* stack = m_backend->window->property("stackView").value<QObject*>();
-    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    return m_backend->stackTop();
 }
 
 void TestDevicePageE2e::click(QQuickItem* item)
