@@ -62,13 +62,6 @@ QVariant evaluate(QObject* scope, const QString& expression)
     return result;
 }
 
-// The device clock a payload holds, in UTC seconds; none for "not set".
-QVariant clockTimestamp(const QByteArray& payload)
-{
-    const quint32 utc = qFromLittleEndian<quint32>(payload.constData());
-    return utc == 0xFFFFFFFFu ? QVariant() : QVariant(double(utc));
-}
-
 QByteArray le16(qint16 v)
 {
     QByteArray bytes(2, Qt::Uninitialized);
@@ -272,6 +265,7 @@ void TestIrradianceE2e::clockSetOnlyWhenOff_data()
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QTest::newRow("299 s ahead") << clockBytes(now + 299, 0) << false;
     QTest::newRow("301 s behind") << clockBytes(now - 301, 3600) << true;
+    QTest::newRow("no clock") << QByteArray::fromHex("FFFFFFFFFFFFFF7F") << true;
 }
 
 void TestIrradianceE2e::clockSetOnlyWhenOff()
@@ -279,10 +273,12 @@ void TestIrradianceE2e::clockSetOnlyWhenOff()
     QFETCH(QByteArray, clock);
     QFETCH(bool, set);
 
-    setDeviceRegister(ConfigurationIncompleteRegister, QByteArray(1, '\0'),
-                      QStringLiteral("/Alarms/ConfigurationIncomplete"), 0);
-    setDeviceRegister(ClockRegister, clock, QStringLiteral("/Time/DeviceRTC/Timestamp"),
-                      clockTimestamp(clock));
+    // A fresh run of the program for each clock: the check runs when the
+    // settings are first in, on values read from the device.
+    m_sim->setRegister(ConfigurationIncompleteRegister, QByteArray(1, '\0'));
+    m_sim->setRegister(ClockRegister, clock);
+    m_backend.reset();
+    startRun();
     QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     QQuickItem* page = nullptr;
