@@ -18,10 +18,13 @@ SettingsPage {
         return item !== undefined && item !== null && item.value === 1
     }
 
-    // The subpage by file name with this page's service and items, or
-    // undefined while the program does not have it.
-    function _subPage(fileName) {
-        var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+    // The subpage by file name with this page's service and items: one of
+    // this folder, or one of another part of the program, which is undefined
+    // while the program does not have it.
+    function _subPage(fileName, ownPage) {
+        var url = ownPage ? Qt.resolvedUrl(fileName)
+                          : typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName)
+                                                                  : ""
         return url === "" ? undefined : [url, {
                                              "bindPrefix": root.bindPrefix,
                                              "items": root.items
@@ -108,6 +111,7 @@ SettingsPage {
             objectName: "auxInputRow"
             name: qsTr("Aux input")
             pageFile: "PageSettingsRodavaviDAAuxInput.qml"
+            ownPage: false
             group: "aux_settings"
             visible: root.items !== null && root.items.aux_settings.auxInput0.valid
         }
@@ -124,6 +128,7 @@ SettingsPage {
             objectName: "networkingRow"
             name: qsTr("DA.Raruz networking")
             pageFile: "PageSettingsBleNetworking.qml"
+            ownPage: false
             visible: root.items !== null && root.items.allSettingsFetched
                      && root.items.bleNetworkCapable
         }
@@ -135,7 +140,8 @@ SettingsPage {
         property string pageFile: ""
         property string group: ""
         property bool remoteRestricted: false
-        readonly property var _page: root._subPage(pageFile)
+        property bool ownPage: true
+        readonly property var _page: root._subPage(pageFile, ownPage)
 
         subPage: _page
         enabled: _page !== undefined && !(remoteRestricted && root._remote)
