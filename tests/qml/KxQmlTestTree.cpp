@@ -8,6 +8,40 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 
+namespace {
+
+// A local item that tells the tree what is written to it.
+class RecordingItem : public KxQItemLocal
+{
+public:
+    RecordingItem(KxQItemProducer* producer, KxQmlTestTree* tree)
+        : KxQItemLocal(producer), m_tree(tree)
+    {
+    }
+
+    int setValue(const QVariant& value) override
+    {
+        m_tree->recordWrite(uniqueId(), value);
+        return KxQItemLocal::setValue(value);
+    }
+
+private:
+    KxQmlTestTree* m_tree;
+};
+
+class RecordingProducer : public KxQItemProducer
+{
+public:
+    explicit RecordingProducer(KxQmlTestTree* tree) : m_tree(tree) {}
+
+    KxQItem* createItem() override { return new RecordingItem(this, m_tree); }
+
+private:
+    KxQmlTestTree* m_tree;
+};
+
+} // namespace
+
 KxQmlTestTree::KxQmlTestTree(QObject* parent) : QObject(parent) {}
 
 KxQmlTestTree::~KxQmlTestTree()
@@ -17,7 +51,7 @@ KxQmlTestTree::~KxQmlTestTree()
 
 void KxQmlTestTree::addService(const QString& uid)
 {
-    auto producer = std::make_unique<KxQItemProducer>();
+    auto producer = std::make_unique<RecordingProducer>(this);
     auto* service = new KxQItemLocal(producer.get());
     producer->setServices(service);
     if (!KxQItems::getRoot()->itemAddChild(uid, service)) {
@@ -65,4 +99,10 @@ void KxQmlTestTree::clear()
         root->itemRemoveChild(root->itemChild(0));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_producers.clear();
+    m_writes.clear();
+}
+
+void KxQmlTestTree::recordWrite(const QString& uid, const QVariant& value)
+{
+    m_writes.append(QVariantMap{{QStringLiteral("uid"), uid}, {QStringLiteral("value"), value}});
 }

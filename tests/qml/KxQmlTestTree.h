@@ -2,6 +2,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantList>
 
 #include <memory>
 #include <vector>
@@ -30,7 +31,13 @@ public:
     Q_INVOKABLE void remove(const QString& uid);
     // Takes every service out of the tree (between test functions).
     Q_INVOKABLE void clear();
+    // Every write to an item of the services, in the order made: one
+    // {"uid", "value"} record each. Cleared with clearWrites() and clear().
+    Q_INVOKABLE QVariantList writes() const { return m_writes; }
+    Q_INVOKABLE void clearWrites() { m_writes.clear(); }
+    void recordWrite(const QString& uid, const QVariant& value);
 
 private:
     std::vector<std::unique_ptr<KxQItemProducer>> m_producers;
+    QVariantList m_writes;
 };

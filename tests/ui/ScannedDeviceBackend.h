@@ -103,6 +103,9 @@ public:
         // Registered by the window run; every device page watches its updates.
         qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                                 "DeviceUpdatesList");
+        qmlRegisterUncreatableType<ProductDb>("com.tamselo.tamselo_connect", 1, 0,
+                                              "ProductDbDeviceStates",
+                                              QStringLiteral("Enums only"));
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
         return KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),

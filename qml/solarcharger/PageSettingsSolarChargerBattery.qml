@@ -1,0 +1,695 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import qml
+
+// The charger's battery: nominal voltage (changed only with a typed code),
+// charge current, on and off, presets, and in headed groups the charge
+// voltages, bulk, absorption, equalisation, temperature compensation and
+// low-temperature cut-off. Less common rows show behind "Expert mode",
+// which every new page starts without.
+SettingsPage {
+    id: root
+
+    readonly property var _battery: items ? items.battery_settings : null
+    readonly property ZUdiItem _voltage: _battery ? _battery.batteryVoltageSetting : null
+    readonly property int batteryVoltageFactor: _voltage && _voltage.valid
+                                                ? Math.floor(Number(_voltage.value) / 12) : 0
+    readonly property real minBatteryVoltage: items && items.live_data.minChargeVoltage.valid
+                                              ? Number(items.live_data.minChargeVoltage.value)
+                                              : _voltage && _voltage.valid ? 9 * batteryVoltageFactor : 0
+    readonly property real maxBatteryVoltage: items && items.live_data.maxChargeVoltage.valid
+                                              ? Number(items.live_data.maxChargeVoltage.value)
+                                              : _voltage && _voltage.valid ? 17.39 * batteryVoltageFactor
+                                                                           : 1000
+    readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
+    // A battery type without a value is the user-defined one.
+    readonly property int _batteryType: _battery && _battery.batteryType.valid
+                                        ? Number(_battery.batteryType.value) : userDefinedType
+    readonly property bool usingDefaultSettings: _demo ? _batteryType !== userDefinedType
+                                                       : _battery !== null && _battery.batteryType.valid
+    property bool expertModeEnabled: false
+    readonly property bool isMpptQF: items !== null && items.live_data.nrOfTrackers.valid
+                                     && Number(items.live_data.nrOfTrackers.value) > 1
+    readonly property bool batteryVoltageAutodetectEnabled: _battery !== null
+                                                            && _battery.batteryVoltageMode.valid
+                                                            && Number(_battery.batteryVoltageMode.value) === 0
+    readonly property var _settings: items ? items.settings : null
+    readonly property bool chargerEnabled: _settings !== null && _settings.mode.valid
+                                           && Number(_settings.mode.value) === chargerOn
+    readonly property real _tempScaler: TemperatureUnitConverter.getDisplayUnitScaler()
+    readonly property string _tempUnit: TemperatureUnitConverter.getDisplayUnitString()
+    readonly property var _profile: typeof ProfileManager !== "undefined" && ProfileManager
+                                    ? ProfileManager.activeProfile : null
+
+    readonly property int chargerOn: 0x01
+    readonly property int chargerOff: 0x04
+    readonly property int remoteOnOffMode: 0x2
+    readonly property int eqState: 0x07
+    readonly property int startEqCommand: 0x01
+    readonly property int stopEqCommand: 0x02
+    readonly property int userDefinedType: 255
+    readonly property int noLowTemperatureCutOff: 0xFFFF
+
+    readonly property string _manualTailCurrent: "https://www.example.com/manual/solar-charger#tail-current"
+
+    function _number(item) {
+        return item && item.valid ? Number(item.value) : 0
+    }
+
+    // Preset bounds per 12 V, handed to the preset row whenever one of its
+    // inputs changes.
+    function clipBatteryPreset(qf, minVoltage, maxVoltage, factor) {
+        var clip = {}
+        if (qf) {
+            clip["eq_volt"] = [0, 15.5]
+            clip["equalisation_current_percentage"] = [0, 6]
+        } else if (factor > 0) {
+            var batMin = minVoltage / factor
+            var batMax = maxVoltage / factor
+            clip["abs_volt"] = [batMin, batMax]
+            clip["float_volt"] = [batMin, batMax]
+            clip["eq_volt"] = [0, batMax]
+        }
+        return clip
+    }
+
+    // The switch shows the device's mode again whenever that changes.
+    function _copyChargerMode() {
+        chargerValue.value = _settings && _settings.mode.valid ? Number(_settings.mode.value)
+                                                               : undefined
+    }
+
+    // Switching on turns the remote on/off feature on first.
+    function _writeChargerMode(mode) {
+        _settings.remoteControlUsed.setValue(_number(_settings.remoteControlUsed) | remoteOnOffMode)
+        _settings.mode.setValue(mode)
+    }
+
+    function confirmVoltage(entered) {
+        var voltage = confirmDialog.selectedBatteryVoltage
+        if (String(entered).toLowerCase() !== confirmDialog.code) {
+            wrongCodeTimer.restart()
+            confirmDialog.reopen = true
+            return
+        }
+        voltageRow.feedback = true
+        if (voltage === _number(_voltage) && batteryVoltageAutodetectEnabled)
+            _battery.batteryVoltageMode.setValue(voltage)
+        _voltage.setValue(voltage)
+    }
+
+    // Hours on the device, minutes on the row.
+    function _hoursToMinutes(val) {
+        return val === undefined ? undefined : Math.round(Number(val) * 100) / 100 * 60
+    }
+
+    title: qsTr("Settings")
+
+    onChargerEnabledChanged: _copyChargerMode()
+    Component.onCompleted: _copyChargerMode()
+
+    CardSettingsNotification {
+        objectName: "chargerDisabledCard"
+        width: parent ? parent.width : 0
+        iconName: "info"
+        title: qsTr("Charger disabled")
+        description: qsTr("Charger should be disabled during maintenance tasks only.")
+        show: root._settings !== null && root._settings.mode.valid
+              && Number(root._settings.mode.value) !== root.chargerOn
+        wildCardButton.text: qsTr("Enable charger")
+        wildCardButton.visible: true
+        onWildCardButtonPressed: root._settings.mode.setValue(root.chargerOn)
+    }
+
+    ItemsGroup {
+        SettingItemText {
+            objectName: "voltageTextRow"
+            name: qsTr("Battery voltage")
+            item: root._voltage
+            visible: root.isMpptQF || !voltageRow.visible
+            enabled: false
+            text: item && item.valid ? item.value + "V" : ""
+        }
+        SettingItemRadioButtonDialog {
+            id: voltageRow
+            objectName: "voltageRow"
+
+            property int minVoltage: root._battery && root._battery.chargerMinVoltage.valid
+                                     ? Number(root._battery.chargerMinVoltage.value) : -1
+            property int maxVoltage: root._battery && root._battery.chargerMaxVoltage.valid
+                                     ? Number(root._battery.chargerMaxVoltage.value) : -1
+
+            function setVoltageRange() {
+                if (minVoltage < 0 || maxVoltage < 0)
+                    return
+                voltages.clear()
+                for (var k = Math.floor(minVoltage / 12); k <= Math.floor(maxVoltage / 12); ++k)
+                    voltages.append({
+                                        "text": (k * 12) + "V",
+                                        "value": k * 12
+                                    })
+            }
+            // The pick goes to the confirmation; the row writes back what the
+            // device holds.
+            function setValueConversion(val) {
+                confirmDialog.selectedBatteryVoltage = val
+                confirmDialog.open()
+                return item.value
+            }
+
+            name: qsTr("Battery voltage")
+            item: root._voltage
+            visible: !root.isMpptQF && voltages.count > 1
+            enabled: visible && minVoltage >= 0 && maxVoltage >= 0
+            report: root.batteryVoltageAutodetectEnabled
+            feedback: !root.batteryVoltageAutodetectEnabled
+            values: ListModel {
+                id: voltages
+
+                ListElement {
+                    text: "12V"
+                    value: 12
+                }
+                ListElement {
+                    text: "24V"
+                    value: 24
+                }
+                ListElement {
+                    text: "36V"
+                    value: 36
+                }
+                ListElement {
+                    text: "48V"
+                    value: 48
+                }
+            }
+
+            onMinVoltageChanged: setVoltageRange()
+            onMaxVoltageChanged: setVoltageRange()
+            Component.onCompleted: setVoltageRange()
+        }
+        SettingItemSpinBox {
+            objectName: "chargeCurrentRow"
+            name: qsTr("Max charge current")
+            item: root._battery ? root._battery.chargeCurrentLimit : null
+            realFrom: 0
+            realTo: root._battery && root._battery.chargerMaxCurrent.valid
+                    ? Number(root._battery.chargerMaxCurrent.value) : 500
+            realStepSize: 1
+            decimals: 0
+            unit: "A"
+        }
+        SettingItemSwitch {
+            objectName: "chargerEnabledRow"
+            name: qsTr("Charger enabled")
+            item: ZUdiItem {
+                id: chargerValue
+            }
+            checkedValue: root.chargerOn
+            uncheckedValue: root.chargerOff
+
+            onToggled: {
+                if (checked)
+                    root._writeChargerMode(root.chargerOn)
+                else
+                    chargerOffDialog.open()
+            }
+        }
+        SettingItemBatteryPresets {
+            id: presetRow
+            objectName: "presetRow"
+            name: qsTr("Battery preset")
+            items: root.items
+            batteryVoltageFactor: root.batteryVoltageFactor
+            locked: absorptionRow.locked
+            productPresetsSelectable: root.isMpptQF
+            productPresets: ListModel {
+                ListElement {
+                    name: qsTr("Normal")
+                    value: 1
+                }
+                ListElement {
+                    name: qsTr("High")
+                    value: 2
+                }
+                ListElement {
+                    name: qsTr("LiFePO4 2-wire BMS")
+                    value: 3
+                }
+            }
+            factoryDefaultValue: root.isMpptQF ? -1 : 1
+            factoryPresetTailCurrentMultiplier: root._battery && root._battery.chargerMaxCurrent.valid
+                                                && Number(root._battery.chargerMaxCurrent.value) <= 20
+                                                ? 1 : 2
+            hasEqualization: true
+            hasAutoEqualization: true
+            hasEqMaxHours: true
+            hasEqCurrentPercentage: true
+            hasEqAutoStop: true
+            hasrebulkVoltageOffset: true
+            hasTempCompensation: true
+            hasLowTemperatureCutOff: true
+            hasAdaptiveMode: true
+            hasTailCurrent: true
+            hasRemoteInputMode: false
+            clipValues: root.clipBatteryPreset(root.isMpptQF, root.minBatteryVoltage,
+                                               root.maxBatteryVoltage, root.batteryVoltageFactor)
+        }
+        SettingItemRadioButtonDialog {
+            objectName: "remoteModeRow"
+            name: qsTr("Remote Mode")
+            item: root._battery ? root._battery.remoteMode : null
+            visible: root.isMpptQF
+            enabled: root._batteryType === root.userDefinedType
+            values: ListModel {
+                ListElement {
+                    text: qsTr("Remote on/off")
+                    value: 0
+                }
+                ListElement {
+                    text: qsTr("2-wire BMS")
+                    value: 1
+                }
+            }
+        }
+        SettingItemSwitch {
+            id: expertRow
+            objectName: "expertModeRow"
+            name: qsTr("Expert mode")
+            item: ZUdiItem {
+                value: 0
+            }
+
+            onToggled: {
+                if (checked)
+                    expertDialog.open()
+                else
+                    root.expertModeEnabled = false
+            }
+        }
+        SubpageItem {
+            objectName: "bmsRow"
+            name: qsTr("BMS controlled")
+            value: qsTr("Yes")
+            visible: root._settings !== null && root._settings.bmsPresent.value === 1
+            subPage: typeof ProductsHelper !== "undefined"
+                     && ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
+                     ? [ProductsHelper.pageUrl("PageSettingsBmsControl.qml"), {
+                            "bindPrefix": root.bindPrefix,
+                            "items": root.items
+                        }] : undefined
+        }
+    }
+
+    ItemsGroup {
+        headerText: qsTr("Charge voltages")
+
+        VoltageRow {
+            id: absorptionRow
+            objectName: "absorptionRow"
+            name: qsTr("Absorption voltage")
+            item: root._battery ? root._battery.absorptionVoltage : null
+        }
+        VoltageRow {
+            id: floatRow
+            objectName: "floatRow"
+            name: qsTr("Float voltage")
+            item: root._battery ? root._battery.floatVoltage : null
+            dialogDescription: root.isMpptQF
+                               ? qsTr("The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.<br><br>The unit will shut down and trigger an alarm if your PV input voltage exceeds this.<br><br>The maximum PV input voltage is <b>%1V</b> for this float voltage").arg(
+                                     Math.round(Math.min(8 * tempRealValue, 450))) : ""
+        }
+        VoltageRow {
+            objectName: "equalizationRow"
+            name: qsTr("Equalization voltage")
+            item: root._battery ? root._battery.equalizationVoltage : null
+            realTo: root._battery && root._battery.maxEqVoltage.valid
+                    ? Number(root._battery.maxEqVoltage.value) : root.maxBatteryVoltage
+            valueText: item && item.valid && Number(item.value) === 0 ? qsTr("Disabled") : "%1%2"
+            enabled: !root.usingDefaultSettings && root._number(item) !== 0
+        }
+    }
+
+    ItemsGroup {
+        headerText: qsTr("Bulk")
+        show: root.expertModeEnabled
+
+        SettingItemSpinBox {
+            objectName: "rebulkRow"
+            name: qsTr("Re-bulk voltage offset")
+            item: root._battery ? root._battery.rebulkVoltageOffset : null
+            enabled: !root.usingDefaultSettings && root.expertModeEnabled
+            realFrom: 0.01
+            realTo: 5.2
+            realStepSize: 0.01
+            decimals: 2
+            unit: "V"
+            dialogDescriptionTextFormat: Text.RichText
+            dialogDescription: qsTr("When the battery voltage drops <b>%1V</b> below the float voltage for one minute the charge cycle will restart.<br><br> Resulting voltage at which the charge cycle will restart: <b>%2V</b>").arg(
+                                   Utils.fixed(tempRealValue, 2)).arg(
+                                   Utils.fixed(root._number(floatRow.item) - tempRealValue, 2))
+        }
+        SettingItemSpinBoxSwitch {
+            objectName: "startupVoltageRow"
+            name: qsTr("Startup minimum battery voltage")
+            item: root._battery ? root._battery.batteryMinStartupVoltage : null
+            visible: item !== null && item.valid
+                     && ((root._profile && (root._profile.name === "Solar Charger Advanced"
+                                            || root._profile.showDebugItems === true))
+                         || Number(item.value) > 0)
+            switchText: qsTr("Enable")
+            disabledValue: 0
+            defaultValue: root.minBatteryVoltage
+            realFrom: root.minBatteryVoltage
+            realTo: root.maxBatteryVoltage
+            realStepSize: 0.01
+            decimals: 2
+            unit: "V"
+            dialogDescription: qsTr("Prevents the charger from starting when the battery voltage measured at the charger’s terminals is too low, avoiding operation without a battery or with a deeply discharged one.")
+        }
+    }
+
+    ItemsGroup {
+        headerText: qsTr("Absorption")
+        show: root.expertModeEnabled
+
+        SettingItemRadioButtonDialog {
+            objectName: "adaptiveRow"
+            name: qsTr("Absorption duration")
+            item: root._battery ? root._battery.adaptiveMode : null
+            enabled: !root.usingDefaultSettings
+            buttonText: item && item.valid ? (Number(item.value) === 1 ? qsTr("Adaptive") : qsTr("Fixed"))
+                                           : ""
+            dialog.width: Math.min(350, 0.9 * root.width)
+            dialog.height: Math.min(500, 0.9 * root.height)
+            values: ListModel {
+                ListElement {
+                    text: qsTr("Adaptive absorption")
+                    value: 1
+                    description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
+                }
+                ListElement {
+                    text: qsTr("Fixed absorption")
+                    value: 0
+                    description: qsTr("The same length of absorption is applied every day (when there is enough solar power) by using the maximum absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and system with shallow daily discharges. See your battery manufacturer for recommended settings.<br>Note: make sure to disable the tail current setting to make the same absorption time every day. The tail current could end absorption time sooner if the battery current is below the threshold.<br><br><a href=\"https://www.example.com/manual/solar-charger#adaptive-absorption\">See manual for details.</a>")
+                }
+            }
+        }
+        HoursRow {
+            objectName: "absorptionTimeRow"
+            name: root._number(root._battery ? root._battery.adaptiveMode : null) === 1
+                  ? qsTr("Maximum absorption time") : qsTr("Absorption time")
+            item: root._battery ? root._battery.absorptionMaxTime : null
+            visible: root.expertModeEnabled
+            dialogDescription: root._number(root._battery ? root._battery.adaptiveMode : null) === 1
+                               ? qsTr("The actual duration is determined by the battery voltage when the solar charger starts up in the morning.")
+                               : ""
+        }
+        SettingItemSpinBoxSwitch {
+            objectName: "tailCurrentRow"
+            name: qsTr("Tail current")
+            item: root._battery ? root._battery.tailCurrent : null
+            visible: root.expertModeEnabled
+            enabled: !root.usingDefaultSettings && root.expertModeEnabled
+            switchText: qsTr("Enable tail current")
+            disabledValue: 0
+            defaultValue: 1
+            realFrom: 0
+            realTo: 6500
+            realStepSize: 0.1
+            decimals: 1
+            unit: "A"
+            dialogDescription: qsTr("The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.<br><br>Note that the monitored current depends on the model and system configuration. ")
+                               + "<a href=\"" + root._manualTailCurrent + "\">"
+                               + qsTr("See manual for details.") + "</a>"
+        }
+    }
+
+    ItemsGroup {
+        headerText: qsTr("Equalization")
+
+        SettingItemSpinBox {
+            objectName: "eqCurrentRow"
+            name: qsTr("Equalization current percentage")
+            item: root._battery ? root._battery.equalisationCurrentPercentage : null
+            visible: root.expertModeEnabled
+            enabled: !root.usingDefaultSettings && root.expertModeEnabled
+            realFrom: 0
+            realTo: root._battery && root._battery.maxEqCurrentPercentage.valid
+                    ? Number(root._battery.maxEqCurrentPercentage.value) : 100
+            realStepSize: 1
+            decimals: 0
+            unit: "%"
+            dialogDescription: qsTr("Maximum current during equalization will be this percentage of the max charge current.")
+        }
+        SettingItemSpinBoxSwitch {
+            objectName: "autoEqualizeRow"
+            name: qsTr("Automatic equalization")
+            item: root._battery ? root._battery.autoEqualize : null
+            enabled: root._number(root._battery ? root._battery.equalizationVoltage : null) !== 0
+            switchText: qsTr("Equalize periodically")
+            disabledValue: 0
+            defaultValue: 30
+            realFrom: 0
+            realTo: 250
+            realStepSize: 1
+            decimals: 0
+            unit: qsTr(" days")
+            valueText: item && item.valid && Number(item.value) === 1 ? qsTr("Every day")
+                                                                       : qsTr("Every %1%2")
+
+            function isEnabled() {
+                return enabled && item !== null && item.valid && Number(item.value) !== 0
+            }
+        }
+        SettingItemRadioButtonDialog {
+            objectName: "eqStopRow"
+            name: qsTr("Equalization stop mode")
+            item: root._battery ? root._battery.equalisationAutoStop : null
+            visible: root.expertModeEnabled
+            enabled: !root.usingDefaultSettings && root.expertModeEnabled
+            buttonMinWidth: 190
+            values: ListModel {
+                ListElement {
+                    text: qsTr("Automatic, on voltage")
+                    value: 1
+                }
+                ListElement {
+                    text: qsTr("Fixed time")
+                    value: 0
+                }
+            }
+        }
+        HoursRow {
+            objectName: "eqDurationRow"
+            name: root._number(root._battery ? root._battery.equalisationAutoStop : null) === 1
+                  ? qsTr("Maximum equalization duration") : qsTr("Equalization duration")
+            item: root._battery ? root._battery.equalisationDuration : null
+            visible: root.expertModeEnabled
+            enabled: !root.usingDefaultSettings && root.expertModeEnabled
+        }
+        SettingItem {
+            id: manualEqRow
+            objectName: "manualEqRow"
+
+            readonly property bool equalising: root.items !== null && root.items.live_data.state.valid
+                                               && Number(root.items.live_data.state.value) === root.eqState
+
+            name: qsTr("Manual equalization")
+            item: root.items ? root.items.commands.linkCommand : null
+            visible: root.items !== null && root.items.capabilities.hasManualEqualization.value === 1
+            enabled: root._number(root._battery ? root._battery.equalizationVoltage : null) !== 0
+            acceptMouseEvents: false
+            locked: root.items !== null && root.items.lockSettingsController
+                    ? root.items.lockSettingsController.settingLocked(
+                          root.items.commands.linkCommand.bind) === true : false
+
+            VButton {
+                objectName: "manualEqButton"
+                Layout.preferredHeight: 40
+                text: manualEqRow.equalising ? qsTr("Stop") : qsTr("Start now")
+                onClicked: eqDialog.open()
+            }
+        }
+    }
+
+    ItemsGroup {
+        headerText: qsTr("Voltage compensation")
+
+        SettingItemSpinBoxSwitch {
+            objectName: "tempCompensationRow"
+            name: qsTr("Temperature compensation")
+            item: root._battery ? root._battery.temperatureCompensation : null
+            enabled: !root.usingDefaultSettings
+            switchText: qsTr("Compensate temperature")
+            disabledValue: 0
+            defaultValue: -16.2 * root.batteryVoltageFactor / root._tempScaler
+            realFrom: (root._voltage && root._voltage.valid ? -30 * root.batteryVoltageFactor : -90)
+                      / root._tempScaler
+            realTo: 30 * root.batteryVoltageFactor / root._tempScaler
+            realStepSize: 0.01
+            decimals: 2
+            unit: "mV/" + root._tempUnit
+            dialogDescription: qsTr("Coefficient is in mV per degree ")
+                               + (TemperatureUnitConverter.getTemperatureUnit() === 1
+                                  ? qsTr("Fahrenheit") : qsTr("Celsius"))
+                               + qsTr(" for the whole battery bank, not per cell.")
+
+            function getValueConversion(val) {
+                return val === undefined ? undefined : Number(val) / root._tempScaler
+            }
+            function setValueConversion(val) {
+                return val / TemperatureUnitConverter.getInternalUnitScaler()
+            }
+        }
+    }
+
+    ItemsGroup {
+        headerText: qsTr("Battery limits")
+
+        SettingItemSpinBoxSwitch {
+            objectName: "lowTemperatureRow"
+            name: qsTr("Low temperature cut-off")
+            item: root._battery ? root._battery.lowBatteryTempLevel : null
+            enableItem: root._battery ? root._battery.lowBatteryTempCurrent : null
+            enabled: !root.usingDefaultSettings
+            disabledByValue: false
+            enabledValue: 0
+            disabledValue: root.noLowTemperatureCutOff
+            switchText: qsTr("Cut-off at low temperature")
+            realFrom: TemperatureUnitConverter.toDisplayUnit(-10)
+            realTo: TemperatureUnitConverter.toDisplayUnit(10)
+            realStepSize: 1
+            decimals: 0
+            unit: root._tempUnit
+            dialogDescription: qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>")
+                               + (root._settings !== null && root._settings.bmsPresent.value === 1
+                                  ? qsTr("Warning: This setting will not take effect because there is a BMS controlling the charger.<br>")
+                                  : qsTr("Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.<br>"))
+
+            function isEnabled() {
+                var current = root._battery ? root._battery.lowBatteryTempCurrent : null
+                return current !== null && current.valid
+                        && Number(current.value) !== root.noLowTemperatureCutOff
+            }
+            function getValueConversion(val) {
+                return val === undefined ? undefined : TemperatureUnitConverter.toDisplayUnit(val)
+            }
+            function setValueConversion(val) {
+                return TemperatureUnitConverter.toInternalUnit(val)
+            }
+        }
+    }
+
+    // Charge voltages share range, step and the lock of a preset type.
+    component VoltageRow: SettingItemSpinBox {
+        enabled: !root.usingDefaultSettings
+        realFrom: root.minBatteryVoltage
+        realTo: root.maxBatteryVoltage
+        realStepSize: 0.01
+        decimals: 2
+        unit: "V"
+    }
+
+    // A duration the device keeps in hours, edited in minutes.
+    component HoursRow: SettingItemTimer {
+        enabled: !root.usingDefaultSettings
+        maximumTime: 1440
+
+        function getValueConversion(val) {
+            return root._hoursToMinutes(val)
+        }
+        function setValueConversion(val) {
+            return val / 60
+        }
+    }
+
+    DialogInputText {
+        id: confirmDialog
+        objectName: "confirmDialog"
+
+        property int selectedBatteryVoltage: 0
+        property string code: ""
+        // A wrong code brings the dialog back, with a new code, once closed.
+        property bool reopen: false
+
+        width: 250
+        closePolicy: Popup.NoAutoClose
+        modal: true
+        title: qsTr("Confirm change")
+        placeholderText: qsTr("Code")
+        description: qsTr("Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.<br><br> Make sure that the selected value matches your battery bank nominal voltage.<br><br>Use this code to confirm this setting change to %1V: <b>%2</b>").arg(
+                         selectedBatteryVoltage).arg(code)
+
+        onAboutToShow: {
+            code = String(Math.floor(1000 + 9000 * Math.random()))
+            text = ""
+        }
+        onAccepted: root.confirmVoltage(text)
+        onClosed: {
+            if (reopen) {
+                reopen = false
+                open()
+            }
+        }
+
+        VLabel {
+            objectName: "wrongCodeLabel"
+            width: parent ? parent.width : 0
+            text: qsTr("The code you entered is incorrect.")
+            color: "red"
+            opacity: wrongCodeTimer.running ? 1 : 0
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    // Keeps the wrong-code line visible for a while after each wrong entry.
+    Timer {
+        id: wrongCodeTimer
+        interval: 3000
+    }
+
+    VMessageDialog {
+        id: chargerOffDialog
+        objectName: "chargerOffDialog"
+
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        text: qsTr("Charger will be disabled and battery will stop charging.<br>This is intended for maintenance purposes only.")
+
+        onAccepted: {
+            if (root._demo || (root._settings.remoteControlUsed.valid && root._settings.mode.valid))
+                root._writeChargerMode(root.chargerOff)
+        }
+        onRejected: root._copyChargerMode()
+    }
+
+    VMessageDialog {
+        id: expertDialog
+        objectName: "expertDialog"
+
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        title: qsTr("Caution!")
+        text: qsTr("The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
+
+        onAccepted: root.expertModeEnabled = true
+        onRejected: expertRow.item.value = 0
+    }
+
+    VMessageDialog {
+        id: eqDialog
+        objectName: "eqDialog"
+
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        title: qsTr("Manual equalization")
+        text: manualEqRow.equalising ? qsTr("Stop equalization?")
+                                     : qsTr("<b>Start equalization?</b><br>The duration of the equalisation cycle is limited to a maximum of 1 hour.")
+
+        onAccepted: root.items.commands.linkCommand.setValue(manualEqRow.equalising
+                                                             ? root.stopEqCommand
+                                                             : root.startEqCommand)
+    }
+}

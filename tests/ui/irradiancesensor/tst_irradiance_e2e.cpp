@@ -1,0 +1,447 @@
+// The irradiance sensor's page as the program opens it: the real scanner,
+// hub and item service find a simulated sensor on a pseudo terminal, a tap
+// on its row pushes the page the product catalogue names. The simulator's
+// writes, in the order they came over the line, show what the page and its
+// settings write: the clock only when it is more than five minutes off, and
+// the peak power and temperature coefficient as the device keeps them. The
+// choice not to be warned again about an unconfigured sensor is kept in the
+// product store's files and holds for a second run of the back end.
+#include "DesktopColorScheme.h"
+#include "DeviceUpdatesListModel.h"
+#include "KxDeviceScanner.h"
+#include "KxQItems.h"
+#include "KxTransportFactory.h"
+#include "KxregDictionary.h"
+#include "KxregDictionaryLoader.h"
+#include "ProductDb.h"
+#include "ProductsHelper.h"
+#include "QuickPageSetup.h"
+#include "ScannedDeviceBackend.h"
+#include "VuraviSimulator.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlExpression>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+constexpr int FindTimeoutMs = 20000;
+constexpr quint16 ClockRegister = 0xF00A;
+constexpr quint16 PeakPowerRegister = 0x10C6;
+constexpr quint16 TemperatureCoefficientRegister = 0x10C7;
+constexpr quint16 ConfigurationIncompleteRegister = 0x10C8;
+const QString SerialNumber = QStringLiteral("ZV2419IRR7Q");
+
+QByteArray clockBytes(qint64 utc, qint32 offset)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToLittleEndian<quint32>(quint32(utc), bytes.data());
+    qToLittleEndian<qint32>(offset, bytes.data() + 4);
+    return bytes;
+}
+
+// An expression in the scope of a QML object, with the imports of the file
+// that made it (its dialog's enumerations, say).
+QVariant evaluate(QObject* scope, const QString& expression)
+{
+    QQmlExpression e(qmlContext(scope), scope, expression);
+    const QVariant result = e.evaluate();
+    if (e.hasError())
+        qWarning() << e.error().toString();
+    return result;
+}
+
+QByteArray le16(qint16 v)
+{
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToLittleEndian<qint16>(v, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+class TestIrradianceE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void adviceSilencedForGood();
+    void clockSetOnlyWhenOff_data();
+    void clockSetOnlyWhenOff();
+    void settingsWriteDeviceUnits_data();
+    void settingsWriteDeviceUnits();
+    void cleanupTestCase();
+
+private:
+    void startRun();
+    QObject* stack() const;
+    QQuickItem* stackTop() const;
+    QQuickItem* deviceRow() const;
+    // QVERIFY-style: they leave the result null on failure.
+    void openPage(QQuickItem** page);
+    void closePage();
+    void setDeviceRegister(quint16 id, const QByteArray& value, const QString& path,
+                           const QVariant& expected);
+    void openSettings(QQuickItem* page);
+    void enterInRow(QQuickItem* row, double value);
+    QObject* adviceDialog(QQuickItem* page) const;
+    QQuickItem* adviceButton(QQuickItem* page, const char* which) const;
+    void click(QQuickItem* item);
+    void shot(const QString& name);
+
+    QTemporaryDir m_home;
+    DesktopColorScheme m_colorScheme{false};
+    SerialOnlyFactory m_factory;
+    std::unique_ptr<VuraviSimulator> m_sim;
+    KxregDictionary m_dictionary;
+    std::unique_ptr<ScannedDeviceBackend> m_backend;
+};
+
+void TestIrradianceE2e::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(),
+                                                              QStringLiteral("tst_irradiance_e2e"));
+
+    m_sim = std::make_unique<VuraviSimulator>();
+    QVERIFY2(m_sim->loadRegisters(QStringLiteral(TC_REGISTERS_JSON)),
+             qPrintable(m_sim->errorString()));
+    QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
+    m_sim->setTextBlockInterval(0);
+    qputenv(KxDeviceScanner::ExtraPortsVariable, m_sim->portPath().toLocal8Bit());
+    startRun();
+}
+
+// One run of the program's back end and window over the product store's
+// files in the test's data folder.
+void TestIrradianceE2e::startRun()
+{
+    m_backend = std::make_unique<ScannedDeviceBackend>(
+        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
+    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QQuickWindow* window = m_backend->quickWindow();
+    window->resize(480, 760);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+// Every case starts on the device list.
+void TestIrradianceE2e::init()
+{
+    if (m_backend && stack() && stack()->property("depth").toInt() > 1)
+        closePage();
+}
+
+void TestIrradianceE2e::cleanupTestCase()
+{
+    m_backend.reset();
+    m_sim.reset();
+}
+
+QObject* TestIrradianceE2e::stack() const
+{
+    return m_backend->stack();
+}
+
+QQuickItem* TestIrradianceE2e::stackTop() const
+{
+    return m_backend->stackTop();
+}
+
+QQuickItem* TestIrradianceE2e::deviceRow() const
+{
+    return m_backend->deviceRow();
+}
+
+void TestIrradianceE2e::click(QQuickItem* item)
+{
+    QTest::mouseClick(m_backend->quickWindow(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+void TestIrradianceE2e::shot(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    // Pictures only: let transitions finish after the state was reached.
+    QTest::qWait(500);
+    QVERIFY(m_backend->quickWindow()->grabWindow().save(
+        QDir(dir).filePath(QStringLiteral("irradiance-%1.png").arg(name))));
+}
+
+// Taps the sensor's row and waits until the page has every setting.
+void TestIrradianceE2e::openPage(QQuickItem** page)
+{
+    *page = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
+    click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
+    QTRY_COMPARE(stack()->property("depth").toInt(), 2);
+    QQuickItem* top = stackTop();
+    QVERIFY(top);
+    QObject* items = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((items = top->property("items").value<QObject*>()), FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(items->property("allSettingsFetched").toBool(), FindTimeoutMs);
+    *page = top;
+}
+
+void TestIrradianceE2e::closePage()
+{
+    QMetaObject::invokeMethod(m_backend->window.get(), "back");
+    QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+    QTRY_VERIFY(!stack()->property("busy").toBool());
+}
+
+// Changes a register of the sensor. A device the program has read before
+// reports the change, and the program holds the new value before the test
+// goes on: a page opened then starts from it, not from the last read.
+void TestIrradianceE2e::setDeviceRegister(quint16 id, const QByteArray& value, const QString& path,
+                                          const QVariant& expected)
+{
+    m_sim->setRegister(id, value);
+    QQuickItem* row = deviceRow();
+    KxQItem* item =
+        row ? KxQItems::getRoot()->itemGet(row->property("bindPrefix").toString() + path) : nullptr;
+    if (!item || item->state() != KxQItem::Synchronized)
+        return;
+    m_sim->sendAsyncReport(id);
+    if (expected.isValid())
+        QTRY_COMPARE_WITH_TIMEOUT(item->getLocalValue().toDouble(), expected.toDouble(),
+                                  FindTimeoutMs);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!item->getLocalValue().isValid(), FindTimeoutMs);
+}
+
+// Opens the side panel with the settings page.
+void TestIrradianceE2e::openSettings(QQuickItem* page)
+{
+    auto* button = page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
+    QVERIFY(button);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), FindTimeoutMs);
+    click(button);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = page->findChild<QQuickItem*>(QStringLiteral("peakPowerRow"))));
+    auto* panel = page->findChild<QQuickItem*>(QStringLiteral("sidePanel"));
+    QVERIFY(panel);
+    QTRY_COMPARE(panel->property("busy").toBool(), false);
+}
+
+// What a user does in a spin-box row: open its dialog, set the number, OK.
+void TestIrradianceE2e::enterInRow(QQuickItem* row, double value)
+{
+    QVERIFY(row);
+    QTRY_VERIFY(row->isVisible());
+    QMetaObject::invokeMethod(row, "clicked");
+    auto* dialog = row->property("dialog").value<QObject*>();
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    dialog->setProperty("realValue", value);
+    auto* button =
+        qvariant_cast<QQuickItem*>(evaluate(dialog, QStringLiteral("standardButton(Dialog.Ok)")));
+    QVERIFY(button);
+    click(button);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+void TestIrradianceE2e::clockSetOnlyWhenOff_data()
+{
+    QTest::addColumn<QByteArray>("clock");
+    QTest::addColumn<bool>("set");
+
+    // Ahead of the host rather than behind: the test's own run time then
+    // shrinks the difference and cannot carry 299 s past the limit.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QTest::newRow("299 s ahead") << clockBytes(now + 299, 0) << false;
+    QTest::newRow("301 s behind") << clockBytes(now - 301, 3600) << true;
+    QTest::newRow("no clock") << QByteArray::fromHex("FFFFFFFFFFFFFF7F") << true;
+}
+
+void TestIrradianceE2e::clockSetOnlyWhenOff()
+{
+    QFETCH(QByteArray, clock);
+    QFETCH(bool, set);
+
+    // A fresh run of the program for each clock: the check runs when the
+    // settings are first in, on values read from the device.
+    m_sim->setRegister(ConfigurationIncompleteRegister, QByteArray(1, '\0'));
+    m_sim->setRegister(ClockRegister, clock);
+    m_backend.reset();
+    startRun();
+    QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    QQuickItem* page = nullptr;
+    openPage(&page);
+    QVERIFY(page);
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+
+    // The clock check ran when the settings were in; a write made after it
+    // comes after any clock write on the line, so its arrival closes the log.
+    openSettings(page);
+    QVERIFY(!QTest::currentTestFailed());
+    enterInRow(page->findChild<QQuickItem*>(QStringLiteral("peakPowerRow")), 2500);
+    auto sentinelWritten = [&written] {
+        for (const QList<QVariant>& write : std::as_const(written)) {
+            if (write.at(0).value<quint16>() == PeakPowerRegister)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sentinelWritten(), FindTimeoutMs);
+
+    QList<QByteArray> clockWrites;
+    for (const QList<QVariant>& write : std::as_const(written)) {
+        if (write.at(0).value<quint16>() == PeakPowerRegister)
+            break;
+        if (write.at(0).value<quint16>() == ClockRegister)
+            clockWrites << write.at(1).toByteArray();
+    }
+    QCOMPARE(clockWrites.size(), set ? 1 : 0);
+    if (set) {
+        const QByteArray& pair = clockWrites.first();
+        QCOMPARE(pair.size(), 8);
+        const qint64 utc = qFromLittleEndian<quint32>(pair.constData());
+        QVERIFY2(utc >= before && utc <= after + 1, qPrintable(QString::number(utc)));
+        QCOMPARE(qFromLittleEndian<qint32>(pair.constData() + 4),
+                 QDateTime::currentDateTime().offsetFromUtc());
+    }
+    closePage();
+}
+
+void TestIrradianceE2e::settingsWriteDeviceUnits_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<double>("entered");
+    QTest::addColumn<quint16>("reg");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("shown");
+
+    // Peak power in Wp, kept in steps of 0.01 kWp.
+    QTest::newRow("4500 Wp") << "peakPowerRow" << 4500.0 << PeakPowerRegister << le16(450)
+                             << "4500Wp";
+    QTest::newRow("largest peak power") << "peakPowerRow" << 655340.0 << PeakPowerRegister
+                                        << le16(qint16(quint16(65534))) << "655kWp";
+    QTest::newRow("no peak power")
+        << "peakPowerRow" << 0.0 << PeakPowerRegister << le16(0) << "0Wp";
+    // The coefficient is kept negative whatever sign is typed.
+    QTest::newRow("positive coefficient")
+        << "temperatureCoefficientRow" << 0.4 << TemperatureCoefficientRegister << le16(-40)
+        << "-0.40%/C";
+    QTest::newRow("negative coefficient")
+        << "temperatureCoefficientRow" << -1.25 << TemperatureCoefficientRegister << le16(-125)
+        << "-1.25%/C";
+}
+
+void TestIrradianceE2e::settingsWriteDeviceUnits()
+{
+    QFETCH(QString, row);
+    QFETCH(double, entered);
+    QFETCH(quint16, reg);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, shown);
+
+    setDeviceRegister(ConfigurationIncompleteRegister, QByteArray(1, '\0'),
+                      QStringLiteral("/Alarms/ConfigurationIncomplete"), 0);
+    // A set peak power: the coefficient's row shows only beside one.
+    setDeviceRegister(PeakPowerRegister, le16(100), QStringLiteral("/Settings/Pv/ArrayPower"), 1.0);
+    QQuickItem* page = stackTop();
+    if (stack()->property("depth").toInt() == 1) {
+        openPage(&page);
+        QVERIFY(page);
+    }
+    openSettings(page);
+    QVERIFY(!QTest::currentTestFailed());
+    auto* settingRow = page->findChild<QQuickItem*>(row);
+    QVERIFY(settingRow);
+
+    QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
+    enterInRow(settingRow, entered);
+    QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, FindTimeoutMs);
+    QCOMPARE(written.first().at(0).value<quint16>(), reg);
+    QCOMPARE(written.first().at(1).toByteArray(), payload);
+    auto* label = settingRow->findChild<QQuickItem*>(QStringLiteral("valueLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(label->property("text").toString(), shown, FindTimeoutMs);
+    if (QByteArray(QTest::currentDataTag()) == "positive coefficient")
+        shot(QStringLiteral("settings"));
+}
+
+void TestIrradianceE2e::adviceSilencedForGood()
+{
+    setDeviceRegister(ConfigurationIncompleteRegister, QByteArray(1, '\1'),
+                      QStringLiteral("/Alarms/ConfigurationIncomplete"), 1);
+
+    // Cancel stores nothing: the advice comes again on the next opening.
+    QQuickItem* page = nullptr;
+    openPage(&page);
+    QVERIFY(page);
+    QObject* dialog = adviceDialog(page);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), FindTimeoutMs);
+    QQuickItem* ok = adviceButton(page, "Ok");
+    QVERIFY(!ok->isEnabled());
+    shot(QStringLiteral("advice"));
+    click(adviceButton(page, "Cancel"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QVERIFY(
+        !m_backend->productDb->checkDeviceState(SerialNumber, ProductDb::AcceptUnconfiguredDevice));
+    closePage();
+
+    openPage(&page);
+    QVERIFY(page);
+    dialog = adviceDialog(page);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), FindTimeoutMs);
+    auto* box = page->findChild<QQuickItem*>(QStringLiteral("adviceCheckBox"));
+    QVERIFY(box);
+    ok = adviceButton(page, "Ok");
+    QVERIFY(!ok->isEnabled());
+    click(box);
+    QTRY_VERIFY(ok->isEnabled());
+    QVERIFY(page->property("isAdviceAccepted").toBool());
+    click(ok);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    // The closing clears the box.
+    QVERIFY(!box->property("checked").toBool());
+    QVERIFY(!page->property("isAdviceAccepted").toBool());
+    closePage();
+
+    // A second run reads the choice back from the store's files.
+    m_backend.reset();
+    startRun();
+    QVERIFY(
+        m_backend->productDb->checkDeviceState(SerialNumber, ProductDb::AcceptUnconfiguredDevice));
+    openPage(&page);
+    QVERIFY(page);
+    // Every condition of the check holds, so it has run.
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("productDetailsFetched").toBool(), FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("configurationIncomplete").toBool(), FindTimeoutMs);
+    QVERIFY(!adviceDialog(page)->property("visible").toBool());
+    shot(QStringLiteral("status"));
+    closePage();
+}
+
+QObject* TestIrradianceE2e::adviceDialog(QQuickItem* page) const
+{
+    return page->findChild<QObject*>(QStringLiteral("adviceDialog"));
+}
+
+QQuickItem* TestIrradianceE2e::adviceButton(QQuickItem* page, const char* which) const
+{
+    auto* box = page->findChild<QQuickItem*>(QStringLiteral("adviceButtons"));
+    if (!box)
+        return nullptr;
+    return qvariant_cast<QQuickItem*>(
+        evaluate(box, QStringLiteral("standardButton(Dialog.%1)").arg(QLatin1String(which))));
+}
+
+QTEST_MAIN(TestIrradianceE2e)
+#include "tst_irradiance_e2e.moc"
