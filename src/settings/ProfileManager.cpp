@@ -173,6 +173,9 @@ void ProfileManager::setProfile(QString id)
     } else {
         return;
     }
+    // Written through at once: another instance of the program (a link opened
+    // while this one runs) reads the same store.
+    mSettings.sync();
     emit activeProfileChanged();
 }
 

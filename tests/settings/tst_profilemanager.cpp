@@ -1,8 +1,10 @@
 #include "ProfileManager.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QTextStream>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -67,12 +69,15 @@ private slots:
     void isProductInRangeSkipsForeignElements();
     void unreadableTableKeepsWhatWasLoaded();
     void activeProfileReadableFromQmlMetaObject();
+    void secondProcessReadsTheActiveProfile_data();
+    void secondProcessReadsTheActiveProfile();
 };
+
+static void useTestStore();
 
 void TstProfileManager::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_profilemanager"));
+    useTestStore();
 }
 
 void TstProfileManager::init()
@@ -147,7 +152,7 @@ void TstProfileManager::builtInProfilesAreReadAsWritten()
     // Written as 1 in the table: it locks the settings.
     QCOMPARE(p.disableSettings, true);
     QCOMPARE(p.socialMedia.keys(),
-             QStringList({"facebook", "instagram", "linkedin", "x-twitter", "youtube"}));
+             QStringList({"business", "community", "microblog", "photos", "videos"}));
 
     manager->setProfile(kDebug);
     p = manager->getActiveProfile();
@@ -163,8 +168,8 @@ void TstProfileManager::builtInProfilesAreReadAsWritten()
     p = manager->getActiveProfile();
     QCOMPARE(p.name, QStringLiteral("Sample Company"));
     QCOMPARE(p.socialMedia.keys(),
-             QStringList({"discord", "facebook", "instagram", "linkedin", "telegram", "tiktok",
-                          "twitch", "vimeo", "x-twitter", "youtube"}));
+             QStringList({"business", "chat", "community", "films", "livestream", "messenger",
+                          "microblog", "photos", "shortvideo", "videos"}));
     QCOMPARE(p.relatedUrls.keys(), QStringList({"Contact", "Support"}));
 }
 
@@ -322,5 +327,47 @@ void TstProfileManager::activeProfileReadableFromQmlMetaObject()
     QCOMPARE(meta.property(10).readOnGadget(&p).toString(), QStringLiteral("#FF7427"));
 }
 
-QTEST_GUILESS_MAIN(TstProfileManager)
+void TstProfileManager::secondProcessReadsTheActiveProfile_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("partner") << kSivrano << QStringLiteral("Sivrano");
+    QTest::newRow("repairs") << kRepairs << QStringLiteral("Repairs");
+    QTest::newRow("switched off") << QStringLiteral("0") << QString();
+}
+
+void TstProfileManager::secondProcessReadsTheActiveProfile()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    ProfileManager::getInstance()->setProfile(kOstmer);
+    ProfileManager::getInstance()->setProfile(id);
+
+    // This very test program, started in its reading role on the same store.
+    QProcess reader;
+    reader.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--print-active-profile")});
+    QVERIFY(reader.waitForFinished(60000));
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), name);
+}
+
+static void useTestStore()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_profilemanager"));
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--print-active-profile"))) {
+        useTestStore();
+        QTextStream(stdout) << ProfileManager::getInstance()->getActiveProfile().name << '\n';
+        return 0;
+    }
+    TstProfileManager test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_profilemanager.moc"
