@@ -583,9 +583,14 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
                                    bool checkThresolds)
 {
     Q_UNUSED(checkThresolds)
-    KxQItem* serviceItem = mRoot ? mRoot->itemGetOrCreate(service, true, true) : nullptr;
-    if (!serviceItem)
+    // Services are made by their owners; a device that is gone has nothing
+    // to preview on.
+    KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
+    if (!serviceItem) {
+        qCWarning(lcSettings) << "[STMNGR]"
+                              << "No such service" << service;
         return;
+    }
     const uint productId = itemNumber(serviceItem, kProductIdPath);
     const kx::AppVersion firmware(itemNumber(serviceItem, kFirmwareVersionPath));
 
@@ -742,10 +747,13 @@ void SettingsManager::discardSettings()
 void SettingsManager::copySettings(const QString& service, const QString& origin,
                                    const QStringList& destination)
 {
-    KxQItem* originItem = mRoot ? mRoot->itemGetOrCreate(origin, true, true) : nullptr;
-    KxQItem* serviceItem = mRoot ? mRoot->itemGetOrCreate(service, true, true) : nullptr;
-    if (!originItem || !serviceItem)
+    KxQItem* originItem = mRoot ? mRoot->itemGet(origin) : nullptr;
+    KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
+    if (!originItem || !serviceItem) {
+        qCWarning(lcSettings) << "[STMNGR]"
+                              << "No such unit" << origin;
         return;
+    }
     const uint productId = itemNumber(serviceItem, kProductIdPath);
     const kx::AppVersion firmware(itemNumber(serviceItem, kFirmwareVersionPath));
     if (mSettingsLoaded)
@@ -774,7 +782,8 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
                 continue;
             const QString below = item->getRelId(originItem);
             for (const QString& target : destination) {
-                KxQItem* unit = mRoot->itemGetOrCreate(target, true, true);
+                // A unit that is not there is not made up here.
+                KxQItem* unit = mRoot->itemGet(target);
                 KxQItem* copy = unit ? unit->itemGetOrCreate(below, true, true) : nullptr;
                 if (copy && !sameValue(copy->getLocalValue(), item->getLocalValue())) {
                     copy->setValue(item->getLocalValue());

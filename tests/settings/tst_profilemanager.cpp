@@ -70,6 +70,8 @@ private slots:
     void unreadableTableKeepsWhatWasLoaded();
     void activeProfileReadableFromQmlMetaObject();
     void secondProcessReadsTheActiveProfile_data();
+    void linkRequestWaitsForTheUser_data();
+    void linkRequestWaitsForTheUser();
     void secondProcessReadsTheActiveProfile();
 };
 
@@ -325,6 +327,54 @@ void TstProfileManager::activeProfileReadableFromQmlMetaObject()
     QCOMPARE(meta.property(21).name(), "socialMedia");
     const Profile p = value.value<Profile>();
     QCOMPARE(meta.property(10).readOnGadget(&p).toString(), QStringLiteral("#FF7427"));
+}
+
+void TstProfileManager::linkRequestWaitsForTheUser_data()
+{
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("another profile") << kRepairs << kSivrano.toUpper() << true << "Sivrano";
+    QTest::newRow("switch off") << kRepairs << "0" << true << "";
+    QTest::newRow("the active one") << kSivrano << kSivrano << false << "";
+    QTest::newRow("off while off")
+        << "0" << QString::fromLatin1(ProfileManager::SWITCH_OFF_CODE) << false << "";
+    QTest::newRow("unknown") << kRepairs << "not-a-profile" << false << "";
+    QTest::newRow("template") << kRepairs << "9786" << false << "";
+}
+
+void TstProfileManager::linkRequestWaitsForTheUser()
+{
+    QFETCH(QString, active);
+    QFETCH(QString, requested);
+    QFETCH(bool, pending);
+    QFETCH(QString, name);
+    ProfileManager manager;
+    manager.setProfile(active);
+    const QString before = manager.getActiveProfile().id;
+    QSignalSpy changed(&manager, &ProfileManager::activeProfileChanged);
+
+    manager.requestProfile(requested);
+    QCOMPARE(manager.profileRequestPending(), pending);
+    QCOMPARE(manager.requestedProfileName(), name);
+    QCOMPARE(manager.getActiveProfile().id, before);
+    QCOMPARE(changed.count(), 0);
+
+    // Declined: nothing changes.
+    manager.rejectProfileRequest();
+    QVERIFY(!manager.profileRequestPending());
+    manager.confirmProfileRequest();
+    QCOMPARE(manager.getActiveProfile().id, before);
+    QCOMPARE(changed.count(), 0);
+
+    // Confirmed: the requested profile is active.
+    manager.requestProfile(requested);
+    manager.confirmProfileRequest();
+    QVERIFY(!manager.profileRequestPending());
+    QCOMPARE(changed.count(), pending ? 1 : 0);
+    if (pending)
+        QCOMPARE(manager.getActiveProfile().id, name.isEmpty() ? QString() : requested.toLower());
 }
 
 void TstProfileManager::secondProcessReadsTheActiveProfile_data()
