@@ -33,6 +33,7 @@ Item {
     property var mqttController: typeof MqttController !== "undefined" ? MqttController : null
     property var urlHandler: typeof UrlHandler !== "undefined" ? UrlHandler : null
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
+    property var profileManager: typeof ProfileManager !== "undefined" ? ProfileManager : null
     // The file-type values of the file manager; fixed by its enumeration.
     readonly property int firmwareFileType: typeof FileManager !== "undefined"
                                             && FileManager.FirmwareFile !== undefined
@@ -76,6 +77,20 @@ Item {
             return
         }
         genericDialog.open()
+    }
+
+    // A link asked for another profile: it changes only when the user agrees.
+    function askProfileChange() {
+        if (!profileManager || !profileManager.profileRequestPending)
+            return
+        profileLoader.active = true
+        const dialog = profileLoader.item
+        const name = profileManager.requestedProfileName
+        dialog.title = qsTr("Change profile")
+        dialog.text = name !== ""
+                ? qsTr("A link asks to switch to the profile \"%1\". Switch now?").arg(dialog.escapeHtml(name))
+                : qsTr("A link asks to switch the active profile off. Switch it off now?")
+        dialog.open()
     }
 
     function _codeLine(errorCode) {
@@ -151,6 +166,12 @@ Item {
     }
 
     Connections {
+        target: root.profileManager
+        ignoreUnknownSignals: true
+        function onProfileRequestChanged() { root.askProfileChange() }
+    }
+
+    Connections {
         target: root.fileHandler
         ignoreUnknownSignals: true
         function onIncomingURL(path, type) { root.reportIncomingFile(path, type) }
@@ -192,11 +213,24 @@ Item {
     }
 
     Loader {
+        id: profileLoader
+        active: false
+        sourceComponent: VMessageDialog {
+            standardButtons: Dialog.Yes | Dialog.No
+            onAccepted: root.profileManager.confirmProfileRequest()
+            onRejected: root.profileManager.rejectProfileRequest()
+        }
+    }
+
+    Loader {
         id: updateLoader
         active: false
         source: "UpdateProgressDialog.qml"
         onLoaded: item.checker = Qt.binding(() => root.selfUpdateChecker)
     }
+
+    // A request made by the start link came before the window.
+    Component.onCompleted: askProfileChange()
 
     Loader {
         id: mqttErrorLoader

@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
 namespace CompressedFile {
@@ -17,6 +18,9 @@ constexpr qsizetype kLengthSize = 4;
 // length exceeds that is damaged, and believing it would make the reader
 // reserve up to 4 GiB for a few bytes of input.
 constexpr quint64 kMaxInflateRatio = 1100;
+// Settings files and trend backups stay far below this; a stated length above
+// it is refused before anything is reserved.
+constexpr quint64 kMaxContentSize = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -41,7 +45,7 @@ QByteArray unpack(const QByteArray& bytes)
         return QByteArray();
     const quint64 stated = qFromBigEndian<quint32>(block.constData());
     const quint64 streamSize = quint64(block.size() - kLengthSize);
-    if (stated == 0 || stated > streamSize * kMaxInflateRatio)
+    if (stated == 0 || stated > kMaxContentSize || stated > streamSize * kMaxInflateRatio)
         return QByteArray();
     return qUncompress(block);
 }
@@ -55,30 +59,31 @@ bool writeFile(const QByteArray& bytes, const QUrl& url)
         return false;
     }
     const QFileInfo info(path);
-    if (info.exists()) {
-        if (!QFile::remove(path))
-            qCWarning(lcSettings) << "[FMNGR]"
-                                  << "Failed to remove:" << path;
-    } else if (!info.dir().exists() && !QDir().mkdir(info.path())) {
+    if (!info.dir().exists() && !QDir().mkdir(info.path()))
         qCWarning(lcSettings) << "[FMNGR]"
                               << "Failed to create folder:" << info.path();
-    }
 
-    QFile file(path);
-    // Truncate: a file that could not be removed must not keep a tail of its
-    // old content behind the new bytes.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    // The old file stays in place until the new one is complete: a full disk
+    // or a crash half-way must not cost the user the file they had.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         qCDebug(lcSettings) << "[FMNGR]"
                             << "Not possible to write file:" << url.toString();
         return false;
     }
-    // A short write (disk full, size limit) must not pass as a saved file.
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written)
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
         qCWarning(lcSettings) << "[FMNGR]"
-                              << "Not possible to write file:" << url.toString();
-    return written;
+                              << "Short write, file left as it was:" << url.toString();
+        return false;
+    }
+    if (!file.commit()) {
+        qCWarning(lcSettings) << "[FMNGR]"
+                              << "Not possible to write file:" << url.toString()
+                              << file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool writeCompressedFile(const QByteArray& content, const QUrl& url)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 const QString kGroup = QStringLiteral("customer_profile");
@@ -75,6 +76,12 @@ quint16 readPidBound(QString text)
     if (!ok || number > 0xFFFFFFFFULL)
         return 0;
     return static_cast<quint16>(number & 0xFFFF);
+}
+
+bool isSwitchOff(const QString& id)
+{
+    return id == QLatin1String("0") || id.trimmed().isEmpty() ||
+           id == QLatin1String(ProfileManager::SWITCH_OFF_CODE);
 }
 
 Profile readProfile(const QJsonObject& object)
@@ -164,8 +171,7 @@ void ProfileManager::setProfile(QString id)
     if (id.isEmpty() || id == QLatin1String(TEMPLATE_ID))
         return;
 
-    const bool switchOff =
-        id == QLatin1String("0") || id.trimmed().isEmpty() || id == QLatin1String(SWITCH_OFF_CODE);
+    const bool switchOff = isSwitchOff(id);
     if (mProfiles.contains(id)) {
         mSettings.setValue(kIdKey, id);
     } else if (switchOff) {
@@ -173,7 +179,48 @@ void ProfileManager::setProfile(QString id)
     } else {
         return;
     }
+    // Written through at once: another instance of the program (a link opened
+    // while this one runs) reads the same store.
+    mSettings.sync();
     emit activeProfileChanged();
+}
+
+void ProfileManager::requestProfile(QString id)
+{
+    id = id.toLower();
+    if (id.isEmpty() || id == QLatin1String(TEMPLATE_ID))
+        return;
+    const bool switchOff = isSwitchOff(id);
+    if (!switchOff && !mProfiles.contains(id))
+        return;
+    const QString active = getActiveProfile().id;
+    if ((switchOff && active.isEmpty()) || (!switchOff && active == id))
+        return;
+    qCInfo(lcSettings) << TAG << "Profile change requested, waiting for the user";
+    mRequestedId = id;
+    emit profileRequestChanged();
+}
+
+void ProfileManager::confirmProfileRequest()
+{
+    const QString id = std::exchange(mRequestedId, QString());
+    if (id.isEmpty())
+        return;
+    emit profileRequestChanged();
+    setProfile(id);
+}
+
+void ProfileManager::rejectProfileRequest()
+{
+    if (mRequestedId.isEmpty())
+        return;
+    mRequestedId.clear();
+    emit profileRequestChanged();
+}
+
+QString ProfileManager::requestedProfileName() const
+{
+    return mProfiles.value(mRequestedId).name;
 }
 
 bool ProfileManager::showProduct(int productId, bool def) const

@@ -88,6 +88,8 @@ class ProfileManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Profile activeProfile READ getActiveProfile NOTIFY activeProfileChanged)
+    Q_PROPERTY(bool profileRequestPending READ profileRequestPending NOTIFY profileRequestChanged)
+    Q_PROPERTY(QString requestedProfileName READ requestedProfileName NOTIFY profileRequestChanged)
 
 public:
     static constexpr const char* TAG = "[PROFMG]";
@@ -108,6 +110,14 @@ public:
     void init(const QString& path);
 
     Q_INVOKABLE void setProfile(QString id);
+    // A link from outside asks for a profile: nothing changes until the user
+    // confirms it. A request that would change nothing is dropped.
+    Q_INVOKABLE void requestProfile(QString id);
+    Q_INVOKABLE void confirmProfileRequest();
+    Q_INVOKABLE void rejectProfileRequest();
+    bool profileRequestPending() const { return !mRequestedId.isEmpty(); }
+    // The requested profile's name; empty when the request switches profiles off.
+    QString requestedProfileName() const;
     Q_INVOKABLE bool showProduct(int productId, bool def) const;
 
     static bool isProductInRange(const QVariantList& ranges, int productId);
@@ -115,8 +125,10 @@ public:
 
 signals:
     void activeProfileChanged();
+    void profileRequestChanged();
 
 private:
     QSettings mSettings;
     QMap<QString, Profile> mProfiles;
+    QString mRequestedId;
 };

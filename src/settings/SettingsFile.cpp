@@ -164,6 +164,14 @@ int SettingsFile::intAppVersion(const QString& text)
     return int(double(n) * std::pow(10.0, 3.0 - digits));
 }
 
+bool SettingsFile::isSecretPath(const QString& path)
+{
+    static const QRegularExpression secret(
+        QStringLiteral("/([^/]*key|pin|pincode|puk|pukcode|[^/]*password|[^/]*passphrase)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return secret.match(path).hasMatch();
+}
+
 bool SettingsFile::readFile()
 {
     return parse(CompressedFile::readFile(localUrl(filePath)));
@@ -272,8 +280,10 @@ QByteArray SettingsFile::toJson() const
     root.insert(QLatin1String("minfwversion"), toHexString(int(minFwVersion.number())));
     root.insert(QLatin1String("structureversion"), kStructureVersion);
     QJsonObject values;
-    for (auto it = data.cbegin(); it != data.cend(); ++it)
-        values.insert(it.key(), jsonDataValue(it.value()));
+    for (auto it = data.cbegin(); it != data.cend(); ++it) {
+        if (!isSecretPath(it.key()))
+            values.insert(it.key(), jsonDataValue(it.value()));
+    }
     root.insert(QLatin1String("data"), values);
     if (!extendedData.isEmpty())
         root.insert(QLatin1String("extendedData"), extendedData);

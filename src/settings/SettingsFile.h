@@ -65,6 +65,9 @@ public:
     static QString toHexString(int value);
     static int versionToHexTC(const QString& text);
     static int intAppVersion(const QString& text);
+    // PINs, keys and passwords: never written into a file that leaves the
+    // device, whoever asks for it.
+    static bool isSecretPath(const QString& path);
 
     // Filters of the template's settings for one device.
     QHash<QString, const Capability*> getFilteredCapabilities(kx::AppVersion productVersion,

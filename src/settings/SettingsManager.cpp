@@ -1,6 +1,7 @@
 #include "SettingsManager.h"
 
 #include "KxQItem.h"
+#include "KxQItemLoader.h"
 #include "KxQItemLocal.h"
 #include "KxQItemProducer.h"
 #include "KxServiceType.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QVariantMap>
 
 #include <algorithm>
 
@@ -21,6 +23,14 @@ const QString kTemplateFolder = QStringLiteral(":/settings_files");
 const QString kRegisterFile = QStringLiteral(":/ext/shared-definitions/json/kxregs.json");
 const QString kItemListFile = QStringLiteral(":/ext/shared-definitions/json/item_list.json");
 const QString kFirmwareVersionPath = QStringLiteral("/FirmwareVersion");
+const QString kProductIdPath = QStringLiteral("/ProductId");
+const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
+// Units on the bus answer through the bus interface: their items are only
+// watched, never created or asked for one by one.
+const QString kBusConnection = QStringLiteral("zi.var");
+// The phase layout of the QF inverters is set up by the installer for the
+// site; a file from another site must not change it.
+const QString kPhaseConfigurationPath = QStringLiteral("/Settings/System/MultiPhaseConfiguration");
 // Files written before this application version (6.30) are not understood.
 constexpr int kOldestFileVersion = 0x0630FE;
 
@@ -40,12 +50,55 @@ QRegularExpression pathPattern(const QString& path)
     return QRegularExpression(QString(path).replace(u'/', QStringLiteral("\\/")));
 }
 
+bool skipsPhaseConfiguration(uint productId)
+{
+    return (productId >= 0xA401 && productId <= 0xA404) ||
+           (productId >= 0xA441 && productId <= 0xA445);
+}
+
+// Every item below `item`, depth first in the tree's order.
+void collectDescendants(const KxQItem* item, QList<KxQItem*>& out)
+{
+    for (KxQItem* child : item->itemChildren()) {
+        out.append(child);
+        collectDescendants(child, out);
+    }
+}
+
+QList<KxQItem*> descendants(const KxQItem* item)
+{
+    QList<KxQItem*> out;
+    if (item)
+        collectDescendants(item, out);
+    return out;
+}
+
+uint itemNumber(KxQItem* service, const QString& path)
+{
+    KxQItem* item = service->itemGetOrCreate(path, true, true);
+    return item ? item->getValue().toUInt() : 0;
+}
+
+// Values from JSON come as doubles, the device's as integers: numbers compare
+// by value.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool numberA = a.canConvert<double>() && a.metaType().id() != QMetaType::QString &&
+                         a.metaType().id() != QMetaType::QByteArray;
+    const bool numberB = b.canConvert<double>() && b.metaType().id() != QMetaType::QString &&
+                         b.metaType().id() != QMetaType::QByteArray;
+    if (numberA && numberB)
+        return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
 } // namespace
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent) : QObject(parent), mRoot(root)
 {
     mTemplateFolders.append(PathInfo{kTemplateFolder, false, QDirIterator::NoIteratorFlags});
     loadDefaultSettingsFiles();
+    mLoader = std::make_unique<KxQItemLoader>(root);
     getItemTypes(kRegisterFile, kItemListFile);
 }
 
@@ -269,4 +322,496 @@ QString SettingsManager::errorDescription(int code) const
 QJsonObject SettingsManager::getExtendedData() const
 {
     return mExtendedData;
+}
+
+void SettingsManager::setBusy(bool busy)
+{
+    mBusy = busy;
+    emit busyChanged();
+}
+
+void SettingsManager::setSettingsLoaded(bool loaded)
+{
+    mSettingsLoaded = loaded;
+    emit settingsLoadedChanged();
+}
+
+void SettingsManager::resetCounters()
+{
+    mRequestedSettings = 0;
+    mFetchedSettings = 0;
+    emit requestedSettingsChanged();
+    emit fetchedSettingsChanged();
+}
+
+QString SettingsManager::templateFor(uint productId) const
+{
+    return mTemplates.value(productId);
+}
+
+QVariant SettingsManager::getInvalidValue(const QString& type) const
+{
+    if (type == QLatin1String("un8"))
+        return qint32(0xFF);
+    if (type == QLatin1String("un16"))
+        return qint32(0xFFFF);
+    if (type == QLatin1String("un32"))
+        return quint32(0xFFFFFFFF);
+    if (type == QLatin1String("sn8"))
+        return qint32(0x7F);
+    if (type == QLatin1String("sn16"))
+        return qint32(0x7FFF);
+    return qint32(0x7FFFFFFF);
+}
+
+void SettingsManager::requestSettings(const QString& service)
+{
+    KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
+    if (!serviceItem) {
+        // The page waits for the end of the fetch; a device that is gone ends it.
+        qCWarning(lcSettings) << "[STMNGR]"
+                              << "No such service" << service;
+        emit settingsFetched(service);
+        return;
+    }
+    const uint productId = itemNumber(serviceItem, kProductIdPath);
+    const uint firmware = itemNumber(serviceItem, kFirmwareVersionPath);
+    bool fetch = true;
+    if (KxQItem* connection = serviceItem->itemGetOrCreate(kConnectionPath, true, true))
+        fetch = connection->getValue().toString().toLower() != kBusConnection;
+    qCInfo(lcSettings) << "[STMNGR]"
+                       << "Fetch all settings" << (fetch ? "true" : "false");
+
+    mSettingsLoaded = false;
+    mPendingItems.clear();
+    mRequestedSettings = 0;
+    mFetchedSettings = 0;
+    emit requestedSettingsChanged();
+    emit fetchedSettingsChanged();
+    emit settingsLoadedChanged();
+    mLoader->discard();
+    // The preview is gone with the discard; a file not yet committed is
+    // forgotten with it, so loading it again is a new preview, not a second
+    // pass.
+    if (!mSecondPassDue && !mSettingsFile.isEmpty()) {
+        mSettingsFile.clear();
+        if (mCopyOrigin.isEmpty())
+            mServiceName.clear();
+    }
+
+    const QString templatePath = templateFor(productId);
+    if (templatePath.isEmpty()) {
+        emit settingsFetched(service);
+        emit error(SettingsDefinitionNotFound);
+        qCInfo(lcSettings) << "[STMNGR]"
+                           << "Settings definition not found for PID:" << productId;
+        return;
+    }
+    SettingsFile settingsTemplate(templatePath);
+    settingsTemplate.readFile();
+    const QList<const SettingsFile::Setting*> settings = settingsTemplate.getFilteredSettings(
+        kx::AppVersion(firmware), kx::AppVersion(), productId, {});
+    // An item that answers while it is being asked must not end the fetch
+    // before the rest of the settings are on the list.
+    mCollecting = true;
+    for (const SettingsFile::Setting* setting : settings) {
+        if (!settingsTemplate.isRegExSetting(setting->path)) {
+            checkItem(serviceItem, setting->path, fetch);
+            continue;
+        }
+        const QRegularExpression pattern = pathPattern(setting->path);
+        const QList<KxQItem*> items = descendants(serviceItem);
+        for (KxQItem* item : items) {
+            const QString path = item->getRelId(serviceItem);
+            if (pattern.match(path).hasMatch())
+                checkItem(serviceItem, path, fetch);
+        }
+    }
+    mCollecting = false;
+    if (mPendingItems.isEmpty()) {
+        qCInfo(lcSettings) << "[STMNGR]"
+                           << "All settings fetched for PID:" << productId;
+        // Nothing to wait for: a second pass or a copy job that started this
+        // read goes on now, or it would wait for an answer that never comes
+        // and leave the manager busy.
+        finishFetch(service);
+    }
+}
+
+void SettingsManager::checkItem(KxQItem* service, const QString& path, bool fetch)
+{
+    KxQItem* item = service->itemGet(path);
+    if (!item && fetch)
+        item = service->itemGetOrCreate(path, true, true);
+    if (!item)
+        return;
+    const KxQItem::State state = item->state();
+    if (state == KxQItem::Synchronized || state == KxQItem::Offline)
+        return;
+    const QString uid = item->uniqueId();
+    if (mPendingItems.contains(uid))
+        return;
+    if (!fetch && state == KxQItem::Requested)
+        return;
+    mPendingItems.append(uid);
+    connect(item, &KxQItem::stateChanged, this, &SettingsManager::onStateChanged,
+            Qt::UniqueConnection);
+    if (fetch)
+        item->getValue();
+    ++mRequestedSettings;
+    emit requestedSettingsChanged();
+    qCInfo(lcSettings) << "[STMNGR]"
+                       << "Item" << path << "requested, items left:" << mPendingItems.size();
+}
+
+void SettingsManager::onStateChanged(KxQItem::State state)
+{
+    if (state != KxQItem::Synchronized && state != KxQItem::Offline)
+        return;
+    auto* item = qobject_cast<KxQItem*>(sender());
+    if (!item)
+        return;
+    disconnect(item, &KxQItem::stateChanged, this, &SettingsManager::onStateChanged);
+    const QString uid = item->uniqueId();
+    mPendingItems.removeAll(uid);
+    ++mFetchedSettings;
+    emit fetchedSettingsChanged();
+    qCDebug(lcSettings) << "[STMNGR]"
+                        << "Item synchronized:" << uid;
+    qCDebug(lcSettings) << "[STMNGR]"
+                        << "Items pending to fetch: " << mPendingItems.size() << uid;
+    if (!mPendingItems.isEmpty() || mCollecting)
+        return;
+
+    const KxQItem* serviceItem = item->producer() ? item->producer()->services() : nullptr;
+    const QString service = serviceItem ? serviceItem->uniqueId() : QString();
+    qCDebug(lcSettings) << "[STMNGR]"
+                        << "All settings fetched for" << service;
+    finishFetch(service);
+}
+
+void SettingsManager::finishFetch(const QString& service)
+{
+    setBusy(false);
+    resetCounters();
+    emit settingsFetched(service);
+
+    if (mServiceName.isEmpty())
+        return;
+    // Only a committed file gets its second pass: a file still in preview
+    // waits for the user, whoever reads the device meanwhile.
+    if (!mSettingsFile.isEmpty() && mSecondPassDue) {
+        mSecondPassDue = false;
+        loadSettings(mServiceName, mSettingsFile, false);
+        commitSettings();
+        if (mServiceName.isEmpty())
+            return;
+    }
+    if (!mCopyOrigin.isEmpty() && !mCopyDestinations.isEmpty())
+        copySettings(mServiceName, mCopyOrigin, mCopyDestinations);
+}
+
+void SettingsManager::saveSettingsFromDevice(const QString& service, const QString& filePath,
+                                             const QVariant& extendedData)
+{
+    KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
+    if (!serviceItem) {
+        qCWarning(lcSettings) << "[STMNGR]"
+                              << "No such service" << service;
+        return;
+    }
+    SettingsFile file(filePath);
+    const uint productId = itemNumber(serviceItem, kProductIdPath);
+    setBusy(true);
+    const QString templatePath = templateFor(productId);
+    if (templatePath.isEmpty()) {
+        setBusy(false);
+        emit error(SettingsDefinitionNotFound);
+        return;
+    }
+    SettingsFile settingsTemplate(templatePath);
+    settingsTemplate.readFile();
+
+    const QList<KxQItem*> items = descendants(serviceItem);
+    for (KxQItem* item : items) {
+        const bool take = item->isLeaf() ? item->state() != KxQItem::Requested
+                                         : item->state() == KxQItem::Synchronized;
+        if (!take)
+            continue;
+        const QString path = item->getRelId(serviceItem);
+        // The held value: asking for it here would start reads while saving.
+        QVariant value = item->getLocalValue();
+        if (!value.isValid() && settingsTemplate.settingsByPath.contains(path))
+            value = getInvalidValue(mItemTypes.value(path));
+        file.insertData(path, value);
+    }
+
+    QJsonObject extended;
+    const QJsonDocument document = QJsonDocument::fromVariant(extendedData);
+    if (document.isObject())
+        extended = document.object();
+    else if (extendedData.canConvert<QVariantMap>())
+        extended = QJsonObject::fromVariantMap(extendedData.toMap());
+    else
+        extended = extendedData.toJsonObject();
+    if (extended.isEmpty())
+        qCWarning(lcSettings) << "[STMNGR]"
+                              << "Invalid JSON for extended data.";
+    else
+        file.addExtendedData(extended);
+
+    if (file.saveFile())
+        emit settingsSaved();
+    setBusy(false);
+}
+
+QList<uint> SettingsManager::getProductIds(const QString& filePath) const
+{
+    SettingsFile file(filePath);
+    return file.readFile() ? file.productIds : QList<uint>();
+}
+
+bool SettingsManager::checkSettingsFileSupport(ushort pid)
+{
+    if (mTemplates.contains(pid))
+        return true;
+    emit error(SettingsDefinitionNotFound);
+    return false;
+}
+
+void SettingsManager::loadSettings(const QString& service, const QString& filePath,
+                                   bool checkThresolds)
+{
+    Q_UNUSED(checkThresolds)
+    // Services are made by their owners; a device that is gone has nothing
+    // to preview on.
+    KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
+    if (!serviceItem) {
+        qCWarning(lcSettings) << "[STMNGR]"
+                              << "No such service" << service;
+        return;
+    }
+    const uint productId = itemNumber(serviceItem, kProductIdPath);
+    const kx::AppVersion firmware(itemNumber(serviceItem, kFirmwareVersionPath));
+
+    if (!mServiceName.isEmpty() || !mSettingsFile.isEmpty()) {
+        if (mSettingsFile != filePath || mServiceName != service) {
+            mSettingsFile.clear();
+            mServiceName.clear();
+        }
+    }
+    if (mSettingsLoaded)
+        mLoader->discard();
+    qCInfo(lcSettings) << "[STMNGR]"
+                       << "Loading settings file:" << filePath << service;
+
+    const QString templatePath = templateFor(productId);
+    if (templatePath.isEmpty()) {
+        emit error(SettingsDefinitionNotFound);
+        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(SettingsDefinitionNotFound);
+        return;
+    }
+    setBusy(true);
+    SettingsFile settingsTemplate(templatePath);
+    SettingsFile file(filePath);
+    settingsTemplate.readFile();
+    auto refuse = [this](Error code) {
+        emit error(code);
+        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(code);
+        setBusy(false);
+    };
+    if (!file.readFile())
+        return refuse(InvalidFile);
+    if (!file.productIds.contains(productId))
+        return refuse(WrongProduct);
+    if (file.currentAppVersion < file.fileAppVersion)
+        return refuse(FileAppVersionIsNewer);
+    if (file.dataFwVersion.isNewerThan(firmware))
+        return refuse(FileFwNewerThanProduct);
+
+    const bool skipPhases = skipsPhaseConfiguration(productId);
+    const QList<SettingsFile::Capability> reported = file.getReportedCapabilities();
+    const QList<const SettingsFile::Setting*> settings =
+        settingsTemplate.getFilteredSettings(firmware, file.dataFwVersion, productId, reported);
+    for (const SettingsFile::Setting* setting : settings) {
+        if (skipPhases && setting->path == kPhaseConfigurationPath) {
+            qCInfo(lcSettings) << "[STMNGR]"
+                               << "Skipping the path" << setting->path
+                               << "due to Exception OCT-02-25";
+            continue;
+        }
+        if (!settingsTemplate.isRegExSetting(setting->path)) {
+            if (file.data.contains(setting->path)) {
+                qCInfo(lcSettings) << "[STMNGR]"
+                                   << "Match for path:" << setting->path;
+                addItem(serviceItem, file, setting->path);
+            }
+            continue;
+        }
+        const QRegularExpression pattern = pathPattern(setting->path);
+        for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
+            if (!pattern.match(it.key()).hasMatch())
+                continue;
+            if (!serviceItem->itemGet(it.key())) {
+                emit error(UnexpectedNumberOfDevices);
+                mLoader->discard();
+                setBusy(false);
+                qCCritical(lcSettings)
+                    << "[STMNGR]"
+                    << "Missing device, can't find" << it.key() << "in items tree";
+                return;
+            }
+            addItem(serviceItem, file, it.key());
+        }
+    }
+    qCInfo(lcSettings) << "[STMNGR]"
+                       << "Loading settings finished";
+    setBusy(false);
+    if (!settingsTemplate.missingSettings.isEmpty()) {
+        emit missingSettings(settingsTemplate.missingSettings);
+        qCInfo(lcSettings) << "[STMNGR]"
+                           << "Missing settings:" << settingsTemplate.missingSettings;
+    }
+    qCInfo(lcSettings) << "[STMNGR]"
+                       << "mSettingsFile" << mSettingsFile << "mServiceName" << mServiceName;
+    if (!mServiceName.isEmpty() || !mSettingsFile.isEmpty()) {
+        mServiceName.clear();
+        mSettingsFile.clear();
+    } else if (mLoader->changeCount() == 0) {
+        emit noChangesFound();
+    } else {
+        mSettingsFile = filePath;
+        mServiceName = service;
+        setSettingsLoaded(true);
+    }
+}
+
+void SettingsManager::addItem(KxQItem* service, const SettingsFile& file, const QString& path)
+{
+    KxQItem* item = service->itemGet(path);
+    const auto entry = file.data.constFind(path);
+    if (!item || entry == file.data.cend())
+        return;
+    const QString type = mItemTypes.value(path);
+    QVariant value = type.contains(QLatin1String("bytearray"))
+                         ? QVariant(QByteArray::fromBase64(entry.value().toString().toLatin1()))
+                         : entry.value();
+
+    const QVariant max = item->itemProperty("max");
+    const QVariant min = item->itemProperty("min");
+    const QVariant defaultValue = item->itemProperty("defaultValue");
+    if (item->getLocalValue().isValid() && item->state() == KxQItem::Synchronized &&
+        max.isValid() && min.isValid() && defaultValue.isValid()) {
+        const float number = value.toFloat();
+        if (number > max.toFloat() || number < min.toFloat()) {
+            value = defaultValue;
+            emit settingOutOfBoundaries();
+        }
+    }
+    if (sameValue(value, getInvalidValue(type)))
+        value = QVariant();
+    // JSON gives every number as a double; in the item's own type a value the
+    // device already has does not count as a change.
+    const QVariant current = item->getLocalValue();
+    if (value.isValid() && current.isValid() && value.metaType() != current.metaType() &&
+        sameValue(value, current))
+        value = current;
+    qCInfo(lcSettings) << "[STMNGR]"
+                       << "Adding value:" << path << value;
+    mLoader->addItem(item, value);
+}
+
+void SettingsManager::commitSettings()
+{
+    setBusy(true);
+    if (mLoader->changeCount() > 0) {
+        mLoader->commit();
+        if (!mServiceName.isEmpty()) {
+            mSecondPassDue = true;
+            requestSettings(mServiceName);
+        }
+    }
+    setBusy(false);
+    setSettingsLoaded(false);
+}
+
+void SettingsManager::discardSettings()
+{
+    mLoader->discard();
+    mServiceName.clear();
+    mSecondPassDue = false;
+    mPendingItems.clear();
+    setSettingsLoaded(false);
+}
+
+void SettingsManager::copySettings(const QString& service, const QString& origin,
+                                   const QStringList& destination)
+{
+    KxQItem* originItem = mRoot ? mRoot->itemGet(origin) : nullptr;
+    KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
+    if (!originItem || !serviceItem) {
+        qCWarning(lcSettings) << "[STMNGR]"
+                              << "No such unit" << origin;
+        return;
+    }
+    const uint productId = itemNumber(serviceItem, kProductIdPath);
+    const kx::AppVersion firmware(itemNumber(serviceItem, kFirmwareVersionPath));
+    if (mSettingsLoaded)
+        mLoader->discard();
+    const QString templatePath = templateFor(productId);
+    if (templatePath.isEmpty()) {
+        emit error(SettingsDefinitionNotFound);
+        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(SettingsDefinitionNotFound);
+        return;
+    }
+    setBusy(true);
+    SettingsFile settingsTemplate(templatePath);
+    settingsTemplate.readFile();
+    const QList<const SettingsFile::Setting*> settings =
+        settingsTemplate.getFilteredSettings(firmware, firmware, productId, {});
+
+    bool copied = false;
+    const QList<KxQItem*> items = descendants(originItem);
+    for (const SettingsFile::Setting* setting : settings) {
+        if (!settingsTemplate.isRegExSetting(setting->path))
+            continue;
+        const QRegularExpression pattern = pathPattern(setting->path);
+        for (KxQItem* item : items) {
+            if (!item->isLeaf() || item->state() != KxQItem::Synchronized ||
+                !pattern.match(item->getRelId(serviceItem)).hasMatch())
+                continue;
+            const QString below = item->getRelId(originItem);
+            for (const QString& target : destination) {
+                // A unit that is not there is not made up here.
+                KxQItem* unit = mRoot->itemGet(target);
+                KxQItem* copy = unit ? unit->itemGetOrCreate(below, true, true) : nullptr;
+                if (copy && !sameValue(copy->getLocalValue(), item->getLocalValue())) {
+                    copy->setValue(item->getLocalValue());
+                    copied = true;
+                }
+            }
+        }
+    }
+
+    if (mServiceName.isEmpty() || mCopyOrigin.isEmpty() || mCopyDestinations.isEmpty()) {
+        mServiceName = service;
+        mCopyOrigin = origin;
+        mCopyDestinations = destination;
+        mCopyPasses = 0;
+    }
+    ++mCopyPasses;
+    if (!copied || mCopyPasses > MaxCopyPasses) {
+        if (copied)
+            qCWarning(lcSettings) << "[STMNGR]"
+                                  << "Units still differ after" << MaxCopyPasses
+                                  << "copies, giving up";
+        mServiceName.clear();
+        mCopyOrigin.clear();
+        mCopyDestinations.clear();
+        mCopyPasses = 0;
+        // Nothing is read back, so no completed read would clear it.
+        setBusy(false);
+        return;
+    }
+    requestSettings(service);
 }

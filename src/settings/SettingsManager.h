@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KxQItem.h"
 #include "KxQItems.h"
 
 #include <QtCore/QDirIterator>
@@ -8,17 +9,27 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
-class KxQItem;
+#include <memory>
 
-// The back end of settings files on the item tree: which products have a
-// settings template, and demo devices built from settings files. It never
-// talks to a transport; everything goes through the items of a service.
-// The window run keeps one on the tree's root; pages may make their own.
+class KxQItemLoader;
+class SettingsFile;
+
+// The back end of settings files on the item tree: fetching a device's
+// settings, saving them to a file, restoring a file in preview and committing
+// it, copying settings between the units of a bus, and demo devices built from
+// settings files. It never talks to a transport; everything goes through the
+// items of a service and is driven by their state changes. The window run
+// keeps one on the tree's root; pages may make their own.
 class SettingsManager : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY settingsLoadedChanged)
+    Q_PROPERTY(int requestedSettings READ requestedSettings NOTIFY requestedSettingsChanged)
+    Q_PROPERTY(int fetchedSettings READ fetchedSettings NOTIFY fetchedSettingsChanged)
 
 public:
     // The numbers travel to the pages as the argument of error().
@@ -44,8 +55,39 @@ public:
         QDirIterator::IteratorFlags flags = QDirIterator::NoIteratorFlags;
     };
 
+    // A copy of a bus unit's settings is read back and repeated while any
+    // unit still differs; a unit that never takes the value must not keep
+    // the copy going for ever.
+    static constexpr int MaxCopyPasses = 5;
+
     explicit SettingsManager(KxQItem* root = KxQItems::getRoot(), QObject* parent = nullptr);
     ~SettingsManager() override;
+
+    bool busy() const { return mBusy; }
+    bool settingsLoaded() const { return mSettingsLoaded; }
+    int requestedSettings() const { return mRequestedSettings; }
+    int fetchedSettings() const { return mFetchedSettings; }
+
+    // Writes what the device's items hold now (fetch first) into a settings
+    // file; secrets stay out of it.
+    Q_INVOKABLE void saveSettingsFromDevice(const QString& service, const QString& filePath,
+                                            const QVariant& extendedData = QVariant());
+    // Fetches every setting the product's template defines for the device's
+    // firmware; settingsFetched() tells the end.
+    Q_INVOKABLE void requestSettings(const QString& service);
+    // Checks the file against the device and shows its values in preview.
+    // `checkThresolds` is kept for the pages: the bounds always apply.
+    Q_INVOKABLE void loadSettings(const QString& service, const QString& filePath,
+                                  bool checkThresolds = false);
+    Q_INVOKABLE void commitSettings();
+    Q_INVOKABLE void discardSettings();
+    // Copies the settings below `origin` (a full uid) to each destination,
+    // reading back and repeating until they agree or the passes run out.
+    Q_INVOKABLE void copySettings(const QString& service, const QString& origin,
+                                  const QStringList& destination);
+    // True when a template covers the product; otherwise error(8).
+    Q_INVOKABLE bool checkSettingsFileSupport(ushort pid);
+    Q_INVOKABLE QList<uint> getProductIds(const QString& filePath) const;
 
     // Builds a demo device from the settings file at `path` (a local or a
     // resource path) and returns its service uid; empty, with error(), when
@@ -59,10 +101,33 @@ public:
     // The extended data of the last demo file that carried any.
     Q_INVOKABLE QJsonObject getExtendedData() const;
 
+public slots:
+    void onStateChanged(KxQItem::State state);
+
 signals:
+    void settingsFetched(const QString& service);
+    void busyChanged();
     void error(int error);
+    void settingsLoadedChanged();
+    void missingSettings(const QStringList& missing);
+    void noChangesFound();
+    void settingsSaved();
+    void settingOutOfBoundaries();
+    void requestedSettingsChanged();
+    void fetchedSettingsChanged();
 
 private:
+    void setBusy(bool busy);
+    void setSettingsLoaded(bool loaded);
+    void resetCounters();
+    // The end of a fetch: counters back to 0, then a second pass or the next
+    // copy pass when one is recorded.
+    void finishFetch(const QString& service);
+    void checkItem(KxQItem* service, const QString& path, bool fetch);
+    void addItem(KxQItem* service, const SettingsFile& file, const QString& path);
+    QVariant getInvalidValue(const QString& type) const;
+    QString templateFor(uint productId) const;
+
     void loadDefaultSettingsFiles();
     void getItemTypes(const QString& registerFile, const QString& itemListFile);
     // A value for an item of a demo device; byte-array items keep base64 in
@@ -70,6 +135,19 @@ private:
     QVariant itemValue(const QString& path, const QVariant& value) const;
 
     KxQItem* mRoot;
+    std::unique_ptr<KxQItemLoader> mLoader;
+    bool mBusy = false;
+    bool mSettingsLoaded = false;
+    int mRequestedSettings = 0;
+    int mFetchedSettings = 0;
+    QStringList mPendingItems;
+    bool mCollecting = false;
+    QString mSettingsFile;
+    QString mServiceName;
+    bool mSecondPassDue = false;
+    QString mCopyOrigin;
+    QStringList mCopyDestinations;
+    int mCopyPasses = 0;
     QHash<uint, QString> mTemplates;
     QList<PathInfo> mTemplateFolders;
     QHash<QString, QString> mItemTypes;

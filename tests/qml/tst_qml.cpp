@@ -17,11 +17,14 @@
 #include "ProductsHelper.h"
 #include "QuickPageSetup.h"
 #include "ScriptedQuickConnect.h"
+#include "AppFolders.h"
+#include "FileManager.h"
 #include "SettingsManager.h"
 #include "StartupCommon.h"
 #include "Translations.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -134,6 +137,10 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("SettingsManager"),
                                                   m_settingsManager.get());
         engine->rootContext()->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
+        // The program's folders lie below a data home of this run.
+        qputenv("XDG_DATA_HOME", m_dataDir.path().toLocal8Bit());
+        QDir().mkpath(AppFolders::settings());
+        engine->rootContext()->setContextProperty(QStringLiteral("FileHandler"), &m_fileManager);
         m_translations = std::make_unique<Translations>();
         engine->rootContext()->setContextProperty(QStringLiteral("Translations"),
                                                   m_translations.get());
@@ -156,6 +163,8 @@ public slots:
 
 private:
     QTemporaryDir m_configDir;
+    QTemporaryDir m_dataDir;
+    FileManager m_fileManager;
     KxQmlTestTree m_tree;
     ProductsHelper m_productsHelper;
     std::unique_ptr<Translations> m_translations;

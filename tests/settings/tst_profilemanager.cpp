@@ -1,8 +1,10 @@
 #include "ProfileManager.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QTextStream>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -67,12 +69,17 @@ private slots:
     void isProductInRangeSkipsForeignElements();
     void unreadableTableKeepsWhatWasLoaded();
     void activeProfileReadableFromQmlMetaObject();
+    void secondProcessReadsTheActiveProfile_data();
+    void linkRequestWaitsForTheUser_data();
+    void linkRequestWaitsForTheUser();
+    void secondProcessReadsTheActiveProfile();
 };
+
+static void useTestStore();
 
 void TstProfileManager::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_profilemanager"));
+    useTestStore();
 }
 
 void TstProfileManager::init()
@@ -147,7 +154,7 @@ void TstProfileManager::builtInProfilesAreReadAsWritten()
     // Written as 1 in the table: it locks the settings.
     QCOMPARE(p.disableSettings, true);
     QCOMPARE(p.socialMedia.keys(),
-             QStringList({"facebook", "instagram", "linkedin", "x-twitter", "youtube"}));
+             QStringList({"business", "community", "microblog", "photos", "videos"}));
 
     manager->setProfile(kDebug);
     p = manager->getActiveProfile();
@@ -163,8 +170,8 @@ void TstProfileManager::builtInProfilesAreReadAsWritten()
     p = manager->getActiveProfile();
     QCOMPARE(p.name, QStringLiteral("Sample Company"));
     QCOMPARE(p.socialMedia.keys(),
-             QStringList({"discord", "facebook", "instagram", "linkedin", "telegram", "tiktok",
-                          "twitch", "vimeo", "x-twitter", "youtube"}));
+             QStringList({"business", "chat", "community", "films", "livestream", "messenger",
+                          "microblog", "photos", "shortvideo", "videos"}));
     QCOMPARE(p.relatedUrls.keys(), QStringList({"Contact", "Support"}));
 }
 
@@ -322,5 +329,95 @@ void TstProfileManager::activeProfileReadableFromQmlMetaObject()
     QCOMPARE(meta.property(10).readOnGadget(&p).toString(), QStringLiteral("#FF7427"));
 }
 
-QTEST_GUILESS_MAIN(TstProfileManager)
+void TstProfileManager::linkRequestWaitsForTheUser_data()
+{
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("another profile") << kRepairs << kSivrano.toUpper() << true << "Sivrano";
+    QTest::newRow("switch off") << kRepairs << "0" << true << "";
+    QTest::newRow("the active one") << kSivrano << kSivrano << false << "";
+    QTest::newRow("off while off")
+        << "0" << QString::fromLatin1(ProfileManager::SWITCH_OFF_CODE) << false << "";
+    QTest::newRow("unknown") << kRepairs << "not-a-profile" << false << "";
+    QTest::newRow("template") << kRepairs << "9786" << false << "";
+}
+
+void TstProfileManager::linkRequestWaitsForTheUser()
+{
+    QFETCH(QString, active);
+    QFETCH(QString, requested);
+    QFETCH(bool, pending);
+    QFETCH(QString, name);
+    ProfileManager manager;
+    manager.setProfile(active);
+    const QString before = manager.getActiveProfile().id;
+    QSignalSpy changed(&manager, &ProfileManager::activeProfileChanged);
+
+    manager.requestProfile(requested);
+    QCOMPARE(manager.profileRequestPending(), pending);
+    QCOMPARE(manager.requestedProfileName(), name);
+    QCOMPARE(manager.getActiveProfile().id, before);
+    QCOMPARE(changed.count(), 0);
+
+    // Declined: nothing changes.
+    manager.rejectProfileRequest();
+    QVERIFY(!manager.profileRequestPending());
+    manager.confirmProfileRequest();
+    QCOMPARE(manager.getActiveProfile().id, before);
+    QCOMPARE(changed.count(), 0);
+
+    // Confirmed: the requested profile is active.
+    manager.requestProfile(requested);
+    manager.confirmProfileRequest();
+    QVERIFY(!manager.profileRequestPending());
+    QCOMPARE(changed.count(), pending ? 1 : 0);
+    if (pending)
+        QCOMPARE(manager.getActiveProfile().id, name.isEmpty() ? QString() : requested.toLower());
+}
+
+void TstProfileManager::secondProcessReadsTheActiveProfile_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("partner") << kSivrano << QStringLiteral("Sivrano");
+    QTest::newRow("repairs") << kRepairs << QStringLiteral("Repairs");
+    QTest::newRow("switched off") << QStringLiteral("0") << QString();
+}
+
+void TstProfileManager::secondProcessReadsTheActiveProfile()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    ProfileManager::getInstance()->setProfile(kOstmer);
+    ProfileManager::getInstance()->setProfile(id);
+
+    // This very test program, started in its reading role on the same store.
+    QProcess reader;
+    reader.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--print-active-profile")});
+    QVERIFY(reader.waitForFinished(60000));
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), name);
+}
+
+static void useTestStore()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_profilemanager"));
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--print-active-profile"))) {
+        useTestStore();
+        QTextStream(stdout) << ProfileManager::getInstance()->getActiveProfile().name << '\n';
+        return 0;
+    }
+    TstProfileManager test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_profilemanager.moc"

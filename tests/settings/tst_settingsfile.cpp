@@ -5,6 +5,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtTest/QtTest>
@@ -63,6 +65,9 @@ private slots:
     void dataValues();
     void saveReadRoundTrip();
     void saveWithoutFirmwareOrExtendedData();
+    void secretsStayOut_data();
+    void secretsStayOut();
+    void savedFileInflatesWithZlib();
     void containerRead_data();
     void containerRead();
     void containerWrite();
@@ -253,7 +258,7 @@ void TstSettingsFile::saveReadRoundTrip()
     SettingsFile out(path);
     out.insertData(QStringLiteral("/ProductId"), 0xA32C);
     out.insertData(QStringLiteral("/FirmwareVersion"), 0x0161FF);
-    out.insertData(QStringLiteral("/SettingsLock/Key"), QByteArray("\x01\x02", 2));
+    out.insertData(QStringLiteral("/Settings/Cbor/List"), QByteArray("\x01\x02", 2));
     out.insertData(QStringLiteral("/Settings/On"), true);
     out.insertData(QStringLiteral("/Settings/Off"), false);
     out.insertData(QStringLiteral("/Settings/None"), QVariant());
@@ -285,7 +290,7 @@ void TstSettingsFile::saveReadRoundTrip()
     QCOMPARE(in.productIds, QList<uint>{0xA32C});
     QCOMPARE(in.minFwVersion.number(), 0x0161FFu);
     QCOMPARE(in.dataFwVersion.number(), 0x0161FFu);
-    QCOMPARE(in.data.value("/SettingsLock/Key").toString(), QStringLiteral("AQI="));
+    QCOMPARE(in.data.value("/Settings/Cbor/List").toString(), QStringLiteral("AQI="));
     QCOMPARE(in.data.value("/Settings/On").toInt(), 1);
     QCOMPARE(in.data.value("/Settings/Off").toInt(), 0);
     QVERIFY(in.data.contains("/Settings/None"));
@@ -317,6 +322,63 @@ void TstSettingsFile::saveWithoutFirmwareOrExtendedData()
     noProduct.insertData(QStringLiteral("/Soc"), 1);
     QVERIFY(!noProduct.saveFile());
     QVERIFY(!QFile::exists(noProduct.filePath));
+}
+
+void TstSettingsFile::secretsStayOut_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("settings lock key") << "/SettingsLock/Key" << true;
+    QTest::newRow("pin") << "/PinCode" << true;
+    QTest::newRow("network key") << "/BleNetwork/NetworkKey" << true;
+    QTest::newRow("advertisement key") << "/BleExtraAdvertisementKey" << true;
+    QTest::newRow("password, any case") << "/Network/WifiPASSWORD" << true;
+    QTest::newRow("pin status") << "/PinCodeStatus" << false;
+    QTest::newRow("network name") << "/BleNetwork/NetworkName" << false;
+    QTest::newRow("network id") << "/BleNetwork/NetworkId" << false;
+    QTest::newRow("key in a folder name") << "/Key/Enabled" << false;
+}
+
+void TstSettingsFile::secretsStayOut()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, secret);
+    QCOMPARE(SettingsFile::isSecretPath(path), secret);
+
+    SettingsFile file(mDir.filePath(QStringLiteral("secrets.vozo")));
+    file.insertData(QStringLiteral("/ProductId"), 0xA389);
+    file.insertData(path, QStringLiteral("1234"));
+    QVERIFY(file.saveFile());
+    SettingsFile back(file.filePath);
+    QVERIFY(back.readFile());
+    QCOMPARE(back.data.contains(path), !secret);
+    QCOMPARE(QString::fromUtf8(file.toJson()).contains(QLatin1String("1234")), !secret);
+}
+
+void TstSettingsFile::savedFileInflatesWithZlib()
+{
+    // The container is plain zlib behind a 9-byte head, so tools outside the
+    // program can read a saved file.
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    SettingsFile file(mDir.filePath(QStringLiteral("zlib.vozo")));
+    file.insertData(QStringLiteral("/ProductId"), 0xA053);
+    file.insertData(QStringLiteral("/FirmwareVersion"), 0x0163FF);
+    file.insertData(QStringLiteral("/CustomName"), QStringLiteral("Cabin \u00e9t\u00e9"));
+    for (int i = 0; i < 50; ++i)
+        file.insertData(QStringLiteral("/Settings/Value%1").arg(i), i * 1.5);
+    QVERIFY(file.saveFile());
+
+    QProcess inflate;
+    inflate.start(python, {QStringLiteral("-c"),
+                           QStringLiteral("import sys,zlib;"
+                                          "sys.stdout.buffer.write(zlib.decompress("
+                                          "open(sys.argv[1],'rb').read()[9:]))"),
+                           file.filePath});
+    QVERIFY(inflate.waitForFinished(60000));
+    QCOMPARE(inflate.exitCode(), 0);
+    QCOMPARE(inflate.readAllStandardOutput(), file.toJson());
 }
 
 void TstSettingsFile::containerRead_data()
@@ -378,9 +440,16 @@ void TstSettingsFile::shortWriteIsFailure()
     limited.rlim_cur = 1024;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     const QUrl url = QUrl::fromLocalFile(mDir.filePath(QStringLiteral("big.bin")));
+    const QString old = write(QStringLiteral("big.bin"), "the user's old file");
     const bool written = CompressedFile::writeFile(QByteArray(64 * 1024, 'x'), url);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
     QVERIFY(!written);
+    // The failed write leaves the old file whole and no stray file beside it.
+    QFile kept(old);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's old file"));
+    QCOMPARE(QDir(mDir.path()).entryList({QStringLiteral("big.bin*")}, QDir::Files),
+             QStringList{QStringLiteral("big.bin")});
     QVERIFY(CompressedFile::writeFile(QByteArray(64 * 1024, 'x'), url));
 }
 

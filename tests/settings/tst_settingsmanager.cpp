@@ -1,9 +1,14 @@
 #include "FixtureFile.h"
+#include "KxQItemLoader.h"
 #include "KxTestTree.h"
+#include "SettingsFile.h"
 #include "SettingsManager.h"
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -30,6 +35,85 @@ QVariant value(const QString& uid, const QString& path)
     return item ? item->getLocalValue() : QVariant();
 }
 
+// A device behind the item tree: reads are answered on the next event-loop
+// turn from `values` (a path it does not have goes offline), writes are taken
+// or, with `refuseWrites`, answered with the old value.
+class TableProducer : public KxQItemProducer
+{
+public:
+    QHash<QString, QVariant> values;
+    bool answerReads = true;
+    bool refuseWrites = false;
+    QStringList reads;
+    QList<QPair<QString, QVariant>> writes;
+
+    void requestItemValue(KxQItem* item) override
+    {
+        const QString path = pathOf(item);
+        reads.append(path);
+        if (!answerReads)
+            return;
+        QPointer<KxQItem> guarded(item);
+        QMetaObject::invokeMethod(
+            item,
+            [this, guarded, path] {
+                if (!guarded)
+                    return;
+                if (values.contains(path))
+                    guarded->produceValue(values.value(path));
+                else
+                    guarded->setState(KxQItem::Offline);
+            },
+            Qt::QueuedConnection);
+    }
+    int writeItemValue(KxQItem* item, const QVariant& value) override
+    {
+        const QString path = pathOf(item);
+        writes.append({path, value});
+        if (!refuseWrites)
+            values.insert(path, value);
+        item->produceValue(values.value(path), KxQItem::Synchronized, true);
+        return 0;
+    }
+    KxQItem* createItem() override { return new KxQItem(this); }
+
+private:
+    QString pathOf(const KxQItem* item) const
+    {
+        QString path = item->uniqueId();
+        return path.mid(path.indexOf(u'/'));
+    }
+};
+
+// A device service with a product id and a firmware version already known.
+struct Device
+{
+    TableProducer producer;
+    KxQItem* service = nullptr;
+    QString uid;
+
+    Device(const QString& id, uint productId, uint firmware) : uid(id)
+    {
+        service = new KxQItemLocal(&producer);
+        producer.setServices(service);
+        KxQItems::getRoot()->itemAddChild(uid, service);
+        produce("/ProductId", productId);
+        produce("/FirmwareVersion", firmware);
+    }
+    ~Device()
+    {
+        if (service->itemParent())
+            service->itemParent()->itemRemoveChild(service);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    KxQItem* produce(const QString& path, const QVariant& value)
+    {
+        producer.values.insert(path, value);
+        return service->itemGetOrCreateAndProduce(path, value);
+    }
+    KxQItem* item(const QString& path) const { return service->itemGet(path); }
+};
+
 } // namespace
 
 class TstSettingsManager : public QObject
@@ -54,6 +138,20 @@ private slots:
     void byteArrayItemsDecoded();
     void extendedDataKept();
     void twoCallsTwoServices();
+    void everyShippedDemoOpens();
+    void fetchAsksAndWaits();
+    void busFetchOnlyWatches();
+    void saveMarkersAndSecrets();
+    void loadRefusals_data();
+    void loadRefusals();
+    void previewRules();
+    void missingSettingsListed();
+    void phaseConfiguration_data();
+    void phaseConfiguration();
+    void busFileWithTooManyUnits();
+    void previewIsNotCommittedByARead();
+    void copy_data();
+    void copy();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -314,6 +412,350 @@ void TstSettingsManager::twoCallsTwoServices()
     QVERIFY(!second.isEmpty());
     QVERIFY(first != second);
     QCOMPARE(KxQItems::getRoot()->itemChildCount(), 2);
+}
+
+void TstSettingsManager::everyShippedDemoOpens()
+{
+    QDirIterator it(QStringLiteral(":/settings_files/demos"), {QStringLiteral("*.vozo")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    int demos = 0;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        SettingsManager manager;
+        QSignalSpy errors(&manager, &SettingsManager::error);
+        const QString uid = manager.createFakeTarget(file);
+        QVERIFY2(errors.isEmpty() && !uid.isEmpty(), qPrintable(file));
+        QVERIFY2(value(uid, "/ProductId").toInt() != 0, qPrintable(file));
+        ++demos;
+    }
+    QVERIFY(demos > 0);
+}
+
+void TstSettingsManager::fetchAsksAndWaits()
+{
+    // A solar charger: the template's two settings, the tracker pattern over
+    // the two trackers that exist; the battery preset cannot be had.
+    Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_1"), 0xA053, 0x0163FF);
+    device.producer.values.insert(QStringLiteral("/Settings/BatteryVoltage"), 12);
+    device.producer.values.insert(QStringLiteral("/Pv/0/Enabled"), 1);
+    device.producer.values.insert(QStringLiteral("/Pv/1/Enabled"), 0);
+    device.service->itemGetOrCreate(QStringLiteral("/Pv/0/Enabled"), true, false);
+    device.service->itemGetOrCreate(QStringLiteral("/Pv/1/Enabled"), true, false);
+    device.produce(QStringLiteral("/Mgmt/Connection"), QStringLiteral("USB"));
+
+    SettingsManager manager;
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    QSignalSpy requested(&manager, &SettingsManager::requestedSettingsChanged);
+    manager.requestSettings(device.uid);
+    QCOMPARE(manager.requestedSettings(), 4);
+    QCOMPARE(fetched.count(), 0);
+    QTRY_COMPARE(fetched.count(), 1);
+    QCOMPARE(fetched.at(0).at(0).toString(), device.uid);
+    QCOMPARE(manager.requestedSettings(), 0);
+    QCOMPARE(manager.fetchedSettings(), 0);
+    QCOMPARE(device.item("/Settings/BatteryType")->state(), KxQItem::Offline);
+    QCOMPARE(device.item("/Settings/BatteryVoltage")->getLocalValue().toInt(), 12);
+    QVERIFY(!device.item("/Pv/2"));
+
+    // Everything known now: the next fetch ends at once, asking nothing.
+    device.producer.reads.clear();
+    manager.requestSettings(device.uid);
+    QCOMPARE(fetched.count(), 2);
+    QVERIFY(device.producer.reads.isEmpty());
+}
+
+void TstSettingsManager::busFetchOnlyWatches()
+{
+    Device bus(QStringLiteral("com.duraraverodiz.kxbus.sim_2"), 0x1421, 0x0200FF);
+    bus.produce(QStringLiteral("/Mgmt/Connection"), QStringLiteral("ZI.Var"));
+    KxQItem* waiting = bus.service->itemGetOrCreate("/Devices/0/Settings/Is60Hz", true, false);
+    KxQItem* requested = bus.service->itemGetOrCreate("/Devices/1/Settings/Is60Hz", true, false);
+    requested->setState(KxQItem::Requested);
+    bus.produce(QStringLiteral("/Devices/1/Settings/AcOutVoltage"), 230);
+
+    SettingsManager manager;
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    manager.requestSettings(bus.uid);
+    // Units' items are neither made nor asked for; one is waited for.
+    QCOMPARE(manager.requestedSettings(), 1);
+    QVERIFY(bus.producer.reads.isEmpty());
+    QVERIFY(!bus.item("/Devices/0/Settings/AcOutVoltage"));
+    QVERIFY(!bus.item("/Devices/0/Settings/AbsorptionVoltage"));
+    QCOMPARE(fetched.count(), 0);
+    waiting->produceValue(0);
+    QCOMPARE(fetched.count(), 1);
+    QCOMPARE(manager.fetchedSettings(), 0);
+}
+
+void TstSettingsManager::saveMarkersAndSecrets()
+{
+    Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_3"), 0xA053, 0x0163FF);
+    device.produce(QStringLiteral("/Settings/BatteryVoltage"), 24);
+    device.service->itemGetOrCreate(QStringLiteral("/Settings/BatteryType"), true, false);
+    device.service->itemGetOrCreate(QStringLiteral("/History/Summary"), true, false);
+    device.produce(QStringLiteral("/PinCode"), QStringLiteral("7531"));
+    device.produce(QStringLiteral("/BleNetwork/NetworkKey"), QByteArray(16, '\x5A'));
+    device.service->itemGetOrCreate(QStringLiteral("/Ongoing"), true, false)
+        ->setState(KxQItem::Requested);
+
+    SettingsManager manager;
+    QSignalSpy saved(&manager, &SettingsManager::settingsSaved);
+    const QString path = mDir.filePath(QStringLiteral("saved.vozo"));
+    manager.saveSettingsFromDevice(device.uid, path,
+                                   QVariantMap{{"trends", QVariantList{1, 2, 3}}});
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(!manager.busy());
+
+    SettingsFile file(path);
+    QVERIFY(file.readFile());
+    QCOMPARE(file.productIds, QList<uint>{0xA053});
+    QCOMPARE(file.dataFwVersion.number(), 0x0163FFu);
+    QCOMPARE(file.data.value("/Settings/BatteryVoltage").toInt(), 24);
+    // An empty template setting gets its register's marker (un8); an empty
+    // item that is no setting stays empty.
+    QCOMPARE(file.data.value("/Settings/BatteryType").toInt(), 255);
+    QVERIFY(file.data.contains("/History/Summary"));
+    QVERIFY(file.data.value("/History/Summary").isNull());
+    QVERIFY(!file.data.contains("/Ongoing"));
+    QVERIFY(!file.data.contains("/PinCode"));
+    QVERIFY(!file.data.contains("/BleNetwork/NetworkKey"));
+    QCOMPARE(file.extendedData.value("trends").toArray().size(), 3);
+
+    // A product without a template writes nothing.
+    Device unknown(QStringLiteral("com.duraraverodiz.other.sim_4"), 0xB001, 0x0100FF);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    manager.saveSettingsFromDevice(unknown.uid, mDir.filePath(QStringLiteral("none.vozo")));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::SettingsDefinitionNotFound));
+    QVERIFY(!QFile::exists(mDir.filePath(QStringLiteral("none.vozo"))));
+    QVERIFY(!manager.busy());
+}
+
+void TstSettingsManager::loadRefusals_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<uint>("productId");
+    QTest::addColumn<int>("code");
+    auto file = [](const char* ids, const char* app, const char* firmware) {
+        return QByteArray(R"({"productid": )") + ids +
+               R"(, "minfwversion": "0x100FF", "appversion": ")" + app +
+               R"(", "structureversion": 1, "data": {"/FirmwareVersion": )" + firmware +
+               R"(, "/Settings/AuxiliaryInputMode": 2}})";
+    };
+    QTest::newRow("listed id") << file(R"(["0xA389", "0xA38A"])", "v6.51", "1047") << 0xA38Au << 0;
+    QTest::newRow("unlisted id") << file(R"(["0xA389", "0xA38A"])", "v6.51", "1047") << 0xA38Bu
+                                 << 1;
+    QTest::newRow("not a settings file") << QByteArray("{") << 0xA38Au << 2;
+    QTest::newRow("newer application, newer firmware too")
+        << file(R"("0xA38A")", "v6.52", "1056") << 0xA38Au << 5;
+    QTest::newRow("newer firmware") << file(R"("0xA38A")", "v6.51", "1056") << 0xA38Au << 6;
+    QTest::newRow("no template") << file(R"("0xB001")", "v6.51", "1047") << 0xB001u << 8;
+}
+
+void TstSettingsManager::loadRefusals()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(uint, productId);
+    QFETCH(int, code);
+    // Legacy firmware 4.17; the files' 1047 is 4.17, 1056 is 4.20.
+    Device device(QStringLiteral("com.duraraverodiz.battery.sim_5"), productId, 0x000417);
+    device.produce(QStringLiteral("/Settings/AuxiliaryInputMode"), 0);
+    SettingsManager manager;
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    QSignalSpy busy(&manager, &SettingsManager::busyChanged);
+    manager.loadSettings(device.uid, write(QStringLiteral("load.vozo"), content));
+    QCOMPARE(errors.count(), code == 0 ? 0 : 1);
+    if (code != 0)
+        QCOMPARE(errors.at(0).at(0).toInt(), code);
+    QVERIFY(!manager.busy());
+    QCOMPARE(busy.count(), code == 8 ? 0 : 2);
+    QCOMPARE(manager.settingsLoaded(), code == 0);
+    QCOMPARE(device.item("/Settings/AuxiliaryInputMode")->state(),
+             code == 0 ? KxQItem::Preview : KxQItem::Synchronized);
+}
+
+void TstSettingsManager::previewRules()
+{
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_6"), 0xA441, 0x0110FF);
+    KxQItem* mode = device.produce(QStringLiteral("/Mode"), 3);
+    mode->itemProduceProperty("min", 1);
+    mode->itemProduceProperty("max", 4);
+    mode->itemProduceProperty("defaultValue", 2);
+    // Bounds known, value not: the file's value stays.
+    KxQItem* group =
+        device.service->itemGetOrCreate("/Settings/System/SwitchPhasesAsGroup", true, false);
+    group->itemProduceProperty("min", 0);
+    group->itemProduceProperty("max", 1);
+    group->itemProduceProperty("defaultValue", 0);
+    KxQItem* preset = device.produce(QStringLiteral("/Settings/BatteryType"), 4);
+
+    const QString path = write(QStringLiteral("rules.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, "/Mode": 80,
+                 "/Settings/System/SwitchPhasesAsGroup": 80, "/Settings/BatteryType": 255}})");
+    SettingsManager manager;
+    QSignalSpy outOfBounds(&manager, &SettingsManager::settingOutOfBoundaries);
+    manager.loadSettings(device.uid, path);
+    QCOMPARE(outOfBounds.count(), 1);
+    QCOMPARE(mode->state(), KxQItem::Preview);
+    QCOMPARE(mode->getLocalValue().toInt(), 2);
+    QCOMPARE(group->state(), KxQItem::Preview);
+    QCOMPARE(group->getLocalValue().toInt(), 80);
+    // The register's not-available marker is no value to write.
+    QCOMPARE(preset->state(), KxQItem::Synchronized);
+    QCOMPARE(preset->getLocalValue().toInt(), 4);
+    manager.discardSettings();
+    QCOMPARE(mode->getLocalValue().toInt(), 3);
+    QCOMPARE(mode->state(), KxQItem::Synchronized);
+    QVERIFY(device.producer.writes.isEmpty());
+}
+
+void TstSettingsManager::missingSettingsListed()
+{
+    // The device has a setting that came with firmware 1.10; the file was
+    // saved from firmware 1.05, before it existed.
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_7"), 0xA441, 0x0112FF);
+    device.produce(QStringLiteral("/Mode"), 3);
+    device.produce(QStringLiteral("/Settings/System/ContinueWithMissingPhase"), 0);
+    const QString path = write(QStringLiteral("older.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x105FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 67071, "/Mode": 4,
+                 "/Settings/System/ContinueWithMissingPhase": 1}})");
+    SettingsManager manager;
+    QSignalSpy missing(&manager, &SettingsManager::missingSettings);
+    manager.loadSettings(device.uid, path);
+    QCOMPARE(missing.count(), 1);
+    QCOMPARE(missing.at(0).at(0).toStringList(), QStringList{"Continue with a missing phase"});
+    QCOMPARE(device.item("/Settings/System/ContinueWithMissingPhase")->state(),
+             KxQItem::Synchronized);
+    QCOMPARE(device.item("/Mode")->state(), KxQItem::Preview);
+}
+
+void TstSettingsManager::phaseConfiguration_data()
+{
+    QTest::addColumn<uint>("productId");
+    QTest::addColumn<bool>("skipped");
+    QTest::newRow("QF inverter/charger") << 0xA442u << true;
+    QTest::newRow("QF inverter") << 0xA401u << true;
+    QTest::newRow("other QF model") << 0xA446u << false;
+}
+
+void TstSettingsManager::phaseConfiguration()
+{
+    QFETCH(uint, productId);
+    QFETCH(bool, skipped);
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_8"), productId, 0x0110FF);
+    KxQItem* phases = device.produce(QStringLiteral("/Settings/System/MultiPhaseConfiguration"), 0);
+    KxQItem* group = device.produce(QStringLiteral("/Settings/System/SwitchPhasesAsGroup"), 0);
+    const QString path = write(QStringLiteral("phases.vozo"),
+                               QByteArray(R"({"productid": ")") +
+                                   SettingsFile::toHexString(int(productId)).toLatin1() +
+                                   R"(", "minfwversion": "0x110FF", "appversion": "v6.51",
+        "structureversion": 1, "data": {"/FirmwareVersion": 69887,
+        "/Settings/System/MultiPhaseConfiguration": 2,
+        "/Settings/System/SwitchPhasesAsGroup": 1}})");
+    SettingsManager manager;
+    manager.loadSettings(device.uid, path);
+    QCOMPARE(phases->state(), skipped ? KxQItem::Synchronized : KxQItem::Preview);
+    QCOMPARE(group->state(), KxQItem::Preview);
+}
+
+void TstSettingsManager::busFileWithTooManyUnits()
+{
+    Device bus(QStringLiteral("com.duraraverodiz.kxbus.sim_9"), 0x1421, 0x0200FF);
+    KxQItem* unit0 = bus.produce(QStringLiteral("/Devices/0/Settings/Is60Hz"), 0);
+    KxQItem* unit1 = bus.produce(QStringLiteral("/Devices/1/Settings/Is60Hz"), 0);
+    const QString path = write(QStringLiteral("three units.vozo"), R"({"productid": "0x1421",
+        "minfwversion": "0x200FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 131327, "/Devices/0/Settings/Is60Hz": 1,
+                 "/Devices/1/Settings/Is60Hz": 1, "/Devices/2/Settings/Is60Hz": 1}})");
+    SettingsManager manager;
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    manager.loadSettings(bus.uid, path);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::UnexpectedNumberOfDevices));
+    QCOMPARE(unit0->state(), KxQItem::Synchronized);
+    QCOMPARE(unit1->state(), KxQItem::Synchronized);
+    QVERIFY(!manager.busy());
+    QVERIFY(!manager.settingsLoaded());
+    QVERIFY(!bus.item("/Devices/2"));
+}
+
+void TstSettingsManager::previewIsNotCommittedByARead()
+{
+    Device device(QStringLiteral("com.duraraverodiz.inverter.sim_10"), 0xA441, 0x0110FF);
+    KxQItem* mode = device.produce(QStringLiteral("/Mode"), 3);
+    device.service->itemGetOrCreate(QStringLiteral("/Settings/BatteryType"), true, false);
+    const QString path = write(QStringLiteral("preview.vozo"), R"({"productid": "0xA441",
+        "minfwversion": "0x110FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 69887, "/Mode": 4}})");
+    SettingsManager manager;
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    manager.loadSettings(device.uid, path);
+    QVERIFY(manager.settingsLoaded());
+    // A page reads the device while the preview is shown: its end writes
+    // nothing the user has not accepted.
+    manager.requestSettings(device.uid);
+    QTRY_COMPARE(fetched.count(), 1);
+    QVERIFY(device.producer.writes.isEmpty());
+
+    // After a commit the read-back applies the file once more, then stops.
+    manager.loadSettings(device.uid, path);
+    manager.commitSettings();
+    QCOMPARE(device.producer.writes.size(), 1);
+    QTRY_COMPARE(fetched.count(), 2);
+    QCOMPARE(mode->getLocalValue().toInt(), 4);
+    QCOMPARE(device.producer.writes.size(), 1);
+    QVERIFY(!manager.busy());
+    QVERIFY(!manager.settingsLoaded());
+}
+
+void TstSettingsManager::copy_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<int>("writes");
+    // Two destinations, two pattern settings each that differ.
+    QTest::newRow("already equal") << 0 << false << 0;
+    QTest::newRow("taken") << 1 << false << 4;
+    QTest::newRow("refused every time") << 1 << true << 4 * (SettingsManager::MaxCopyPasses + 1);
+}
+
+void TstSettingsManager::copy()
+{
+    QFETCH(int, origin);
+    QFETCH(bool, refuse);
+    QFETCH(int, writes);
+    Device bus(QStringLiteral("com.duraraverodiz.kxbus.sim_11"), 0x1421, 0x0200FF);
+    bus.produce(QStringLiteral("/Mgmt/Connection"), QStringLiteral("ZI.Var"));
+    bus.producer.refuseWrites = refuse;
+    for (int unit = 0; unit < 3; ++unit) {
+        const int v = unit == 0 ? origin : 0;
+        bus.produce(QStringLiteral("/Devices/%1/Settings/Is60Hz").arg(unit), v);
+        bus.produce(QStringLiteral("/Devices/%1/Settings/AcOutVoltage").arg(unit), 230 + v);
+        bus.produce(QStringLiteral("/Devices/%1/State").arg(unit), 9 + unit);
+    }
+    const QString prefix = bus.uid + QStringLiteral("/Devices/");
+    SettingsManager manager;
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    manager.copySettings(bus.uid, prefix + "0/Settings",
+                         {prefix + "1/Settings", prefix + "2/Settings"});
+    QTRY_VERIFY(!manager.busy());
+    QCOMPARE(bus.producer.writes.size(), writes);
+    QCOMPARE(fetched.isEmpty(), writes == 0);
+    for (int unit = 1; unit < 3; ++unit) {
+        const QString settings = QStringLiteral("/Devices/%1/Settings/").arg(unit);
+        QCOMPARE(bus.item(settings + "Is60Hz")->getLocalValue().toInt(), refuse ? 0 : origin);
+        QCOMPARE(bus.item(settings + "AcOutVoltage")->getLocalValue().toInt(),
+                 refuse ? 230 : 230 + origin);
+    }
+    // Only settings are copied; the job is over, a new one starts afresh.
+    QCOMPARE(bus.item("/Devices/1/State")->getLocalValue().toInt(), 10);
+    bus.producer.writes.clear();
+    bus.producer.refuseWrites = false;
+    manager.copySettings(bus.uid, prefix + "0/Settings", {prefix + "1/Settings"});
+    QTRY_VERIFY(!manager.busy());
+    QCOMPARE(bus.producer.writes.size(), refuse ? 2 : 0);
 }
 
 QTEST_MAIN(TstSettingsManager)

@@ -5,6 +5,7 @@
 #include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
 #include "EdgeSwipe.h"
+#include "FileManager.h"
 #include "FirmwareUpdates.h"
 #include "GridCodesHelper.h"
 #include "KeyEmitter.h"
@@ -29,12 +30,15 @@
 #include "QsLog.h"
 #include "SelfUpdateChecker.h"
 #include "SettingsManager.h"
+#include "SettingsSyncHelper.h"
 #include "StartupCommon.h"
 #include "ThemeFonts.h"
 #include "Translations.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QFont>
@@ -138,7 +142,8 @@ void WindowRun::start()
     mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
                    mFirmwareFiles, &mApp, mFirmware.get());
 
-    // "FileHandler" comes first once it exists.
+    mFileManager = std::make_unique<FileManager>();
+    context->setContextProperty(QStringLiteral("FileHandler"), mFileManager.get());
     // The style singleton follows the desktop's light or dark preference.
     mColorScheme = std::make_unique<DesktopColorScheme>(true);
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), mColorScheme.get());
@@ -153,12 +158,15 @@ void WindowRun::start()
     context->setContextProperty(QStringLiteral("GridCodesHelper"), mGridCodesHelper.get());
     mKxRegsHelper = std::make_unique<KxRegsHelper>();
     context->setContextProperty(QStringLiteral("KxRegsHelper"), mKxRegsHelper.get());
-    // "SettingsSyncHelper" goes here.
+    // After the register dictionary: the table names its registers.
+    mSettingsSync = std::make_unique<SettingsSyncHelper>();
+    context->setContextProperty(QStringLiteral("SettingsSyncHelper"), mSettingsSync.get());
     mUrlHandler = std::make_unique<UrlProtocolHandler>();
     context->setContextProperty(QStringLiteral("UrlHandler"), mUrlHandler.get());
     // Before the start link is handled: it may be the one that activates a profile.
+    // A link from outside only asks; the window lets the user confirm it.
     QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::profileActivationRequested,
-                     ProfileManager::getInstance(), &ProfileManager::setProfile);
+                     ProfileManager::getInstance(), &ProfileManager::requestProfile);
     QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::portalLoginRequested,
                      MqttController::getInstance(),
                      qOverload<const QString&, const QString&, const QString&, const QString&>(
@@ -178,7 +186,8 @@ void WindowRun::start()
     // here once those updaters exist ("XupUpdaterError" with the finders).
     qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
                                          "ByteArrayUtilHelper");
-    // "FileManager" (uncreatable, "Do not instance") goes here.
+    qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
+                                            QStringLiteral("Do not instance"));
     qmlRegisterType<EdgeSwipe>(kAppModule, 1, 0, "EdgeSwipe");
     qmlRegisterUncreatableType<ProductDb>(kAppModule, 1, 0, "ProductDbDeviceStates",
                                           QStringLiteral("Enums only"));
@@ -220,6 +229,13 @@ void WindowRun::start()
     // place, so its page effects happen too. Failure changes nothing.
     if (!mLink.isEmpty())
         LinkHandOff::postUrlSchemeLink(mLink);
+    // A file opened with the program arrives the same way; it is taken in once
+    // the main window listens for incomingURL.
+    const QUrl opened = QUrl::fromUserInput(mLink, QDir::currentPath());
+    if (opened.isLocalFile() && QFileInfo(opened.toLocalFile()).isFile())
+        QMetaObject::invokeMethod(
+            mFileManager.get(), [this, opened] { mFileManager->handleURL(opened); },
+            Qt::QueuedConnection);
 
     mFirmware->startLibrary();
 

@@ -23,6 +23,8 @@ class QNetworkAccessManager;
 class QQmlApplicationEngine;
 class SelfUpdateChecker;
 class SettingsManager;
+class FileManager;
+class SettingsSyncHelper;
 class Translations;
 
 // The window run: builds the back end, wires it, hands the pages their
@@ -73,6 +75,8 @@ private:
     // ends with them.
     std::unique_ptr<Startup::FirmwareUpdates> mFirmware;
     std::unique_ptr<SettingsManager> mSettingsManager;
+    std::unique_ptr<FileManager> mFileManager;
+    std::unique_ptr<SettingsSyncHelper> mSettingsSync;
     std::unique_ptr<GridCodesHelper> mGridCodesHelper;
     std::unique_ptr<KxRegsHelper> mKxRegsHelper;
     std::unique_ptr<UrlProtocolHandler> mUrlHandler;

@@ -37,6 +37,8 @@ QtObject {
             "localDevices": localDevices,
             "LogHandler": LogHandler,
             "SettingsManager": SettingsManager,
+            "FileHandler": FileHandler,
+            "SettingsSyncHelper": SettingsSyncHelper,
             "Translations": Translations,
             "ItemService": ItemService,
             "updateChecker": updateChecker,

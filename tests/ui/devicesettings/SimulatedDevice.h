@@ -12,6 +12,8 @@
 #include "SerialWiring.h"
 #include "VuraviSimulator.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -42,6 +44,13 @@ public:
     // QTest::currentTestFailed() after the call.
     void start(const KxregDictionary& dictionary)
     {
+        QVERIFY2(startAndWait(dictionary), "the simulated device was not found or did not answer");
+    }
+
+    // The same outside a test (benchmarks): false when the device was not
+    // found or did not answer in time.
+    bool startAndWait(const KxregDictionary& dictionary)
+    {
         m_hub = std::make_unique<KxIf::DynamicHub>();
         m_service = std::make_unique<KxQItemService>(KxQItems::getRoot(), dictionary,
                                                      KxQItemService::Updaters());
@@ -52,8 +61,9 @@ public:
                                                      FirstPingTicks);
         wireSerialTransport(*m_hub, *m_driver, m_interfaceId);
         m_driver->start();
-        QTRY_VERIFY_WITH_TIMEOUT(KxQItems::getRoot()->itemGet(deviceUid()), FindTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_driver->outstanding(), 0u, AnswerTimeoutMs);
+        return waitFor([this] { return KxQItems::getRoot()->itemGet(deviceUid()) != nullptr; },
+                       FindTimeoutMs) &&
+               waitFor([this] { return m_driver->outstanding() == 0u; }, AnswerTimeoutMs);
     }
 
     void stop()
@@ -79,6 +89,18 @@ public:
     QString errorString() const { return m_sim->errorString(); }
 
 private:
+    template <typename Predicate> static bool waitFor(Predicate done, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return true;
+    }
+
     quint8 m_interfaceId;
     std::unique_ptr<VuraviSimulator> m_sim;
     std::unique_ptr<KxIf::DynamicHub> m_hub;

@@ -1,0 +1,212 @@
+#include "AppFolders.h"
+#include "FileManager.h"
+#include "FixtureFile.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TstFileManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void incomingFiles_data();
+    void incomingFiles();
+    void incomingSettingsFilesGetFreeNames();
+    void fileFromTheProgramsFolderStays();
+    void uniqueNameWithoutSuffix();
+    void fileExists();
+    void mergeFiles();
+    void mergeRefusesDuplicates();
+
+private:
+    QTemporaryDir mData;
+    QTemporaryDir mUser;
+};
+
+void TstFileManager::initTestCase()
+{
+    QVERIFY(mData.isValid() && mUser.isValid());
+    // The program's folders go below a temporary data home.
+    qputenv("XDG_DATA_HOME", mData.path().toLocal8Bit());
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_filemanager"));
+    QVERIFY(AppFolders::data().startsWith(mData.path()));
+    QCOMPARE(FileManager().getSettingsLocation(), QUrl::fromLocalFile(AppFolders::settings()));
+    QCOMPARE(AppFolders::firmware(), AppFolders::data() + QStringLiteral("/Firmware"));
+    QCOMPARE(AppFolders::temp(), AppFolders::data() + QStringLiteral("/Temp"));
+}
+
+void TstFileManager::init()
+{
+    QDir(AppFolders::data()).removeRecursively();
+    for (const QString& name : filesIn(mUser.path()))
+        QFile::remove(mUser.filePath(name));
+}
+
+void TstFileManager::incomingFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("folder"); // empty: nothing is taken in
+    QTest::addColumn<QString>("storedAs");
+    QTest::addColumn<int>("type");
+
+    const QString firmware = QStringLiteral("Firmware");
+    const QString settings = QStringLiteral("Settings");
+    QTest::newRow("dup, upper case") << "fw.DUP" << QByteArray("dup bytes") << firmware << "fw.dup"
+                                     << int(FileManager::FirmwareFile);
+    QTest::newRow("xml holding a firmware")
+        << "update.xml" << QByteArray("<?xml version=\"1.0\"?><firmware><zcm/></firmware>")
+        << firmware << "update.dup" << int(FileManager::FirmwareFile);
+    QTest::newRow("xml holding a bus firmware")
+        << "bus.xml" << QByteArray("<list><bup a=\"1\"/><dup/></list>") << firmware << "bus.dup"
+        << int(FileManager::FirmwareFile);
+    QTest::newRow("xml without firmware")
+        << "notes.xml" << QByteArray("<notes><note/></notes>") << QString() << QString() << -1;
+    QTest::newRow("broken xml") << "broken.xml" << QByteArray("<dup>") << QString() << QString()
+                                << -1;
+    QTest::newRow("settings file") << "boat.vozo" << QByteArray("TCCFH\0\0\0\0", 9) << settings
+                                   << "boat.vozo" << int(FileManager::SettingsFile);
+    QTest::newRow("settings file, browser copy") << "boat.vozo (2)" << QByteArray("{}") << settings
+                                                 << "boat.vozo" << int(FileManager::SettingsFile);
+    QTest::newRow("picture") << "photo.png" << QByteArray("\x89PNG") << QString() << QString()
+                             << -1;
+}
+
+void TstFileManager::incomingFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, folder);
+    QFETCH(QString, storedAs);
+    QFETCH(int, type);
+
+    const QString original = writeFixture(mUser, name, content);
+    FileManager manager;
+    QSignalSpy incoming(&manager, &FileManager::incomingURL);
+    manager.handleURL(QUrl::fromLocalFile(original));
+
+    // Whatever happens, the user's own file stays where it was, unchanged.
+    QCOMPARE(contentOf(original), content);
+    if (folder.isEmpty()) {
+        QCOMPARE(incoming.count(), 0);
+        QVERIFY(!QDir(AppFolders::data()).exists());
+        return;
+    }
+    const QString stored =
+        AppFolders::data() + QLatin1Char('/') + folder + QLatin1Char('/') + storedAs;
+    QCOMPARE(filesIn(QFileInfo(stored).path()), QStringList{storedAs});
+    QCOMPARE(contentOf(stored), content);
+    QCOMPARE(incoming.count(), 1);
+    QCOMPARE(incoming.at(0).at(0).toString(), QUrl::fromLocalFile(stored).toString());
+    QCOMPARE(incoming.at(0).at(1).toInt(), type);
+}
+
+void TstFileManager::incomingSettingsFilesGetFreeNames()
+{
+    FileManager manager;
+    QSignalSpy incoming(&manager, &FileManager::incomingURL);
+    const QString original = writeFixture(mUser, QStringLiteral("report.vozo"), "1");
+    for (int i = 0; i < 3; ++i)
+        manager.handleURL(QUrl::fromLocalFile(original));
+    QCOMPARE(filesIn(AppFolders::settings()),
+             QStringList({"report.vozo", "report_1.vozo", "report_2.vozo"}));
+    QCOMPARE(incoming.count(), 3);
+    QVERIFY(incoming.at(2).at(0).toString().endsWith(QLatin1String("/report_2.vozo")));
+    QVERIFY(QFile::exists(original));
+}
+
+void TstFileManager::fileFromTheProgramsFolderStays()
+{
+    QVERIFY(QDir().mkpath(AppFolders::settings()));
+    const QString own = AppFolders::settings() + QStringLiteral("/mine.vozo");
+    QFile file(own);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    FileManager manager;
+    QSignalSpy incoming(&manager, &FileManager::incomingURL);
+    manager.handleURL(QUrl::fromLocalFile(own));
+    QCOMPARE(filesIn(AppFolders::settings()), QStringList{"mine.vozo"});
+    QCOMPARE(incoming.count(), 1);
+    QCOMPARE(incoming.at(0).at(0).toString(), QUrl::fromLocalFile(own).toString());
+}
+
+void TstFileManager::uniqueNameWithoutSuffix()
+{
+    const QString taken = writeFixture(mUser, QStringLiteral("name"), "x");
+    QCOMPARE(FileManager::getUniqueFilePath(QUrl::fromLocalFile(taken)).toLocalFile(),
+             mUser.filePath(QStringLiteral("name_1.")));
+    const QString free = mUser.filePath(QStringLiteral("free.vozo"));
+    QCOMPARE(FileManager::getUniqueFilePath(QUrl::fromLocalFile(free)).toLocalFile(), free);
+}
+
+void TstFileManager::fileExists()
+{
+    const QString file = writeFixture(mUser, QStringLiteral("here.txt"), "x");
+    QVERIFY(FileManager::fileExists(file));
+    QVERIFY(FileManager::fileExists(QUrl::fromLocalFile(file).toString()));
+    QVERIFY(!FileManager::fileExists(mUser.path()));
+    QVERIFY(!FileManager::fileExists(mUser.filePath(QStringLiteral("gone.txt"))));
+    QVERIFY(FileManager::fileExists(QStringLiteral("qrc:/res/json/customProfiles.json")));
+    QVERIFY(!FileManager::fileExists(QStringLiteral("qrc:/res/json")));
+}
+
+void TstFileManager::mergeFiles()
+{
+    QByteArray a(100000, 'a');
+    a[0] = 'A';
+    const QByteArray b(100000, 'b');
+    const QString pathA = writeFixture(mUser, QStringLiteral("part1"), a);
+    const QString pathB = writeFixture(mUser, QStringLiteral("part2"), b);
+    const QString out = mUser.filePath(QStringLiteral("config.zip"));
+
+    QCOMPARE(FileManager::mergeFiles(QUrl(pathA), QUrl(pathB), QUrl(out), false), QUrl(out));
+    QCOMPARE(contentOf(out), a + b);
+
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(a + b, QCryptographicHash::Md5).toHex());
+    const QUrl renamed = FileManager::mergeFiles(QUrl(pathA), QUrl(pathB), QUrl(out), true);
+    QCOMPARE(renamed.toLocalFile(), mUser.filePath(digest + QStringLiteral("config.zip")));
+    QCOMPARE(contentOf(renamed.toLocalFile()), a + b);
+    QCOMPARE(FileManager::getFileMd5(QUrl(renamed.toLocalFile())), digest);
+}
+
+void TstFileManager::mergeRefusesDuplicates()
+{
+    const QString pathA = writeFixture(mUser, QStringLiteral("a"), "first");
+    const QString pathB = writeFixture(mUser, QStringLiteral("b"), "second");
+    QVERIFY(FileManager::mergeFiles(QUrl(pathA), QUrl(pathB), QUrl(pathA), false).isEmpty());
+    // The same file under another spelling would be emptied just the same.
+    const QString twisted = mUser.path() + QStringLiteral("/./a");
+    QVERIFY(FileManager::mergeFiles(QUrl(pathA), QUrl(pathB), QUrl(twisted), false).isEmpty());
+    QCOMPARE(contentOf(pathA), QByteArray("first"));
+    QVERIFY(FileManager::mergeFiles(QUrl(pathA), QUrl(mUser.filePath("none")),
+                                    QUrl(mUser.filePath("out")), false)
+                .isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstFileManager)
+#include "tst_filemanager.moc"
