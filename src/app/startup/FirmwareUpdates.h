@@ -8,6 +8,8 @@
 
 class DetachedUpdateFinderHandler;
 class KxDeviceScanner;
+class KxIfHttpUpdater;
+class KxifKxdirectUpdater;
 class KxifXupdater;
 class MinimumFirmwareVersionReader;
 class QQmlContext;
@@ -20,8 +22,8 @@ namespace Startup {
 
 // The firmware side of the window run: the update finders on their thread,
 // the minimum-version table that decides which updates are mandatory, and
-// the .xup updater between the hub and the item service. The service run
-// updates no firmware and builds none of it.
+// the station, serial and .xup updaters between the hub and the item
+// service. The service run updates no firmware and builds none of it.
 class FirmwareUpdates
 {
 public:
@@ -52,6 +54,8 @@ private:
     std::unique_ptr<MinimumFirmwareVersionReader> mMinimumVersions;
     std::unique_ptr<DetachedUpdateFinderHandler> mFinders;
     std::unique_ptr<KxifXupdater> mXupUpdater;
+    std::unique_ptr<KxifKxdirectUpdater> mSerialUpdater;
+    std::unique_ptr<KxIfHttpUpdater> mStationUpdater;
 };
 
 } // namespace Startup
