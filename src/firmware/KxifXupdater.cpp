@@ -3,6 +3,7 @@
 #include "KxLog.h"
 #include "KxProductTable.h"
 #include "MemBufferStream.h"
+#include "UpdateChain.h"
 #include "UpdateRegisters.h"
 
 #include <algorithm>
@@ -24,29 +25,8 @@ constexpr quint16 DirectBlockSize = 255;
 constexpr int MaxInstanceStarts = 3;
 constexpr auto TickInterval = std::chrono::milliseconds(100);
 
-quint32 recordLe32(const quint8* data, int length)
-{
-    quint32 v = 0;
-    for (int i = 0; i < length && i < 4; ++i)
-        v |= quint32(data[i]) << (8 * i);
-    return v;
-}
-
-void recordPutLe32(quint8* out, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = quint8(v >> (8 * i));
-}
-
-KxifXupdater::Offer offerRecord(quint16 flags, quint32 from, quint32 to)
-{
-    KxifXupdater::Offer offer{};
-    offer[0] = quint8(flags);
-    offer[1] = quint8(flags >> 8);
-    recordPutLe32(offer.data() + 2, from);
-    recordPutLe32(offer.data() + 6, to);
-    return offer;
-}
+using UpdateChain::offerRecord;
+using UpdateChain::putLe32;
 
 const char* opcodeText(CtrlMessage::Opcode opcode)
 {
@@ -70,7 +50,7 @@ std::string hexBytes(const quint8* data, int length)
 
 KxifXupdater::Offer KxifXupdater::emptyOffer()
 {
-    return offerRecord(0, 0xFFFFFF00, 0xFFFFFF00);
+    return UpdateChain::emptyOffer();
 }
 
 XupUpdateFinder::DeviceInfo KxifXupdater::DeviceInfo::query() const
@@ -85,7 +65,7 @@ void KxifXupdater::DeviceInfo::calcUpdateAvailable()
         return;
     }
     const bool deviceOffers = deviceOffer[0] & 0x01;
-    const quint32 deviceTo = recordLe32(deviceOffer.data() + 6, 4) >> 8;
+    const quint32 deviceTo = UpdateChain::le32(deviceOffer.data() + 6, 4) >> 8;
     if (deviceOffers && deviceTo >= offerVersion.number()) {
         reportedOffer = deviceOffer;
         offerAvailable = false;
@@ -340,7 +320,7 @@ void KxifXupdater::notify(const Message& message)
     if (reg == R::ProductId) {
         passUp(message);
         if (!error && sized4) {
-            const quint32 record = recordLe32(message.data, message.length);
+            const quint32 record = UpdateChain::le32(message.data, message.length);
             const quint16 id = quint16(record >> 8);
             if (!info->productIdKnown || kx::ProdId::fromRecord(info->productIdRecord).id != id) {
                 info->productIdKnown = true;
@@ -366,7 +346,7 @@ void KxifXupdater::notify(const Message& message)
             info->appVersionKnown = false;
             info->appVersionRecord = 0xFFFFFF00;
         } else if (sized4) {
-            const quint32 record = recordLe32(message.data, message.length);
+            const quint32 record = UpdateChain::le32(message.data, message.length);
             if (!info->appVersionKnown || (record >> 8) != (info->appVersionRecord >> 8)) {
                 info->appVersionKnown = true;
                 info->appVersionRecord = record;
@@ -438,7 +418,7 @@ void KxifXupdater::handleRunnerTraffic(const std::shared_ptr<DeviceInfo>& info,
         return;
     }
     if (info == runner->parent && reg == R::BaudRate) {
-        const quint32 value = message.data ? recordLe32(message.data, message.length) : 0;
+        const quint32 value = message.data ? UpdateChain::le32(message.data, message.length) : 0;
         const bool confirmed =
             message.result == Message::Ok && message.length == 4 && value != 0xFFFFFFFF;
         runner->engine.baudRateReply(confirmed, value);
@@ -698,7 +678,7 @@ void KxifXupdater::UpdateRunner::sendGet(quint16 reg)
 void KxifXupdater::UpdateRunner::sendBaud(quint32 baud)
 {
     quint8 bytes[4];
-    recordPutLe32(bytes, baud);
+    putLe32(bytes, baud);
     pendingBaudSet = false;
     if (owner.sendDown(true, parent->address, R::BaudRate, bytes, 4))
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KxIf.h"
+#include "UpdateChain.h"
 #include "XupFile.h"
 #include "XupUpdateFinder.h"
 #include "Xupdater.h"
@@ -27,7 +28,7 @@ class KxifXupdater : public KxIf::Subscriber,
 {
 public:
     using TimerFunction = std::function<void(std::chrono::milliseconds, std::function<bool()>)>;
-    using Offer = std::array<quint8, 10>;
+    using Offer = UpdateChain::Offer;
     class UpdateRunner;
 
     struct DeviceInfo

@@ -1,5 +1,7 @@
 #include "XupUpdaterError.h"
 
+#include "UpdaterErrorText.h"
+
 #include <QtCore/QCoreApplication>
 
 #include <map>
@@ -146,10 +148,6 @@ const std::map<int, const char*>& errors()
 
 QString XupUpdaterError::getDescription(int error)
 {
-    const auto it = errors().find(error);
-    const char* text = it == errors().end()
-                           ? QT_TRANSLATE_NOOP("XupUpdaterError", "Unknown error occurred.")
-                           : it->second;
-    return QStringLiteral("X%1 - ").arg(error) +
-           QCoreApplication::translate("XupUpdaterError", text);
+    return updaterErrorText("XupUpdaterError", "X%1 - ", errors(),
+                            QT_TRANSLATE_NOOP("XupUpdaterError", "Unknown error occurred."), error);
 }

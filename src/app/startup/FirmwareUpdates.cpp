@@ -1,9 +1,12 @@
 #include "FirmwareUpdates.h"
 
 #include "DetachedUpdateFinderHandler.h"
+#include "DupUpdaterError.h"
 #include "DynamicHub.h"
 #include "FirmwareManagerIface.h"
 #include "KxDeviceScanner.h"
+#include "KxIfHttpUpdater.h"
+#include "KxifKxdirectUpdater.h"
 #include "KxifXupdater.h"
 #include "MinimumFirmwareVersionReader.h"
 #include "PortalEndpoints.h"
@@ -62,10 +65,15 @@ FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder, QObject* prod
     mXupUpdater = std::make_unique<KxifXupdater>(*mFinders->getXupUpdateFinder(),
                                                  XupdaterTimer::startTimer, nullptr);
     mXupUpdater->setMaxBaudRate(kXupMaxBaudRate);
+    // The transfer runs at the fastest rate the device's family knows.
+    mSerialUpdater = std::make_unique<KxifKxdirectUpdater>(*mFinders->getDupUpdateFinder(), true);
+    mStationUpdater = std::make_unique<KxIfHttpUpdater>(mFinders->getEvcsUpdateFinder());
 }
 
 FirmwareUpdates::~FirmwareUpdates()
 {
+    mStationUpdater.reset();
+    mSerialUpdater.reset();
     mXupUpdater.reset();
     mFinders.reset();
 }
@@ -77,6 +85,15 @@ void FirmwareUpdates::addFirmwareFiles(KxQItemService::Updaters& table) const
     table.insert(QStringLiteral("xup"), [xup](KxIf::Address address, const QByteArray& bytes) {
         xup->setUpdateContent(address, std::vector<quint8>(bytes.cbegin(), bytes.cend()), true);
     });
+    KxifKxdirectUpdater* serial = mSerialUpdater.get();
+    table.insert(QStringLiteral("dup"), [serial](KxIf::Address address, const QByteArray& bytes) {
+        serial->setUpdateContent(address, bytes);
+    });
+    KxIfHttpUpdater* station = mStationUpdater.get();
+    table.insert(QStringLiteral("evcsup"),
+                 [station](KxIf::Address address, const QByteArray& bytes) {
+                     station->setUpdateContent(address, bytes);
+                 });
 }
 
 void FirmwareUpdates::handFinders(KxDeviceScanner& scanner) const
@@ -88,16 +105,23 @@ void FirmwareUpdates::handFinders(KxDeviceScanner& scanner) const
 
 void FirmwareUpdates::chain(KxIf::DynamicHub& hub, KxQItemService& itemService)
 {
-    hub.connect(static_cast<KxIf::SubscriberAbstract*>(mXupUpdater.get()));
-    mXupUpdater->setPublisher(&hub);
+    hub.connect(static_cast<KxIf::SubscriberAbstract*>(mStationUpdater.get()));
+    mStationUpdater->setPublisher(&hub);
+    mStationUpdater->setSubscriber(mSerialUpdater.get());
+    mSerialUpdater->setPublisher(mStationUpdater.get());
+    mSerialUpdater->setSubscriber(mXupUpdater.get());
+    mXupUpdater->setPublisher(mSerialUpdater.get());
     mXupUpdater->setSubscriber(&itemService);
     itemService.setPublisher(mXupUpdater.get());
+    hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mSerialUpdater.get()));
     hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mXupUpdater.get()));
+    hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mStationUpdater.get()));
 }
 
 void FirmwareUpdates::publish(QQmlContext& context) const
 {
     qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
+    qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
     context.setContextProperty(QStringLiteral("MinimumFwVersionReader"), mMinimumVersions);
     context.setContextProperty(QStringLiteral("FirmwareManager"), mLibrary.get());
     context.setContextProperty(QStringLiteral("DupUpdateFinder"), mFinders->getDupUpdateFinder());
@@ -106,6 +130,7 @@ void FirmwareUpdates::publish(QQmlContext& context) const
     context.setContextProperty(QStringLiteral("VupUpdateFinder"), mFinders->getVupUpdateFinder());
     context.setContextProperty(QStringLiteral("EvcsUpdateFinder"), mFinders->getEvcsUpdateFinder());
     context.setContextProperty(QStringLiteral("BupUpdateFinder"), mFinders->getBleUpdateFinder());
+    context.setContextProperty(QStringLiteral("HttpUpdater"), mStationUpdater.get());
 }
 
 void FirmwareUpdates::startLibrary()
@@ -120,6 +145,13 @@ void FirmwareUpdates::stopLibrary()
 
 void FirmwareUpdates::unlink()
 {
+    // A running serial update stops waiting for the GUI thread.
+    mSerialUpdater->shutdown();
+    mSerialUpdater->setPublisher(nullptr);
+    mSerialUpdater->setSubscriber(nullptr);
+    mStationUpdater->stopChecks();
+    mStationUpdater->setPublisher(nullptr);
+    mStationUpdater->setSubscriber(nullptr);
     mXupUpdater->setPublisher(nullptr);
     mXupUpdater->setSubscriber(nullptr);
 }

@@ -9,6 +9,8 @@
 class DetachedUpdateFinderHandler;
 class FirmwareManagerIface;
 class KxDeviceScanner;
+class KxIfHttpUpdater;
+class KxifKxdirectUpdater;
 class KxifXupdater;
 class MinimumFirmwareVersionReader;
 class QObject;
@@ -22,8 +24,8 @@ namespace Startup {
 
 // The firmware side of the window run: the update finders on their thread,
 // the minimum-version table that decides which updates are mandatory, and
-// the .xup updater between the hub and the item service. The service run
-// updates no firmware and builds none of it.
+// the station, serial and .xup updaters between the hub and the item
+// service. The service run updates no firmware and builds none of it.
 class FirmwareUpdates
 {
 public:
@@ -62,6 +64,8 @@ private:
     MinimumFirmwareVersionReader* mMinimumVersions = nullptr;
     std::unique_ptr<DetachedUpdateFinderHandler> mFinders;
     std::unique_ptr<KxifXupdater> mXupUpdater;
+    std::unique_ptr<KxifKxdirectUpdater> mSerialUpdater;
+    std::unique_ptr<KxIfHttpUpdater> mStationUpdater;
 };
 
 } // namespace Startup

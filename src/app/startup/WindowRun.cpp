@@ -181,9 +181,9 @@ void WindowRun::start()
     qmlRegisterType<KxQItemSortTableModel>(kKxLib, 1, 0, "KxQItemSortTableModel");
     qmlRegisterType<KxQItemChildModel>(kKxLib, 1, 0, "KxQItemChildModel");
     qmlRegisterType<KxQItemSortDelegate>(kKxLib, 1, 0, "KxQItemSortDelegate");
-    // The updater error types "DupUpdaterError" in "com.tamselo.kxdirect_lib"
-    // and "VffUpdaterError" in "com.tamselo.kxbus_updater_lib" are registered
-    // here once those updaters exist ("XupUpdaterError" with the finders).
+    // The updater error type "VffUpdaterError" in "com.tamselo.kxbus_updater_lib"
+    // is registered here once that updater exists ("XupUpdaterError" and
+    // "DupUpdaterError" with the finders).
     qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
                                          "ByteArrayUtilHelper");
     qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
@@ -207,7 +207,7 @@ void WindowRun::start()
     // "trendsManager" goes here.
     context->setContextProperty(QStringLiteral("SettingsManager"), mSettingsManager.get());
     context->setContextProperty(QStringLiteral("ItemService"), mBackend.itemService());
-    // "HttpUpdater", "LocalSessionManager", "FirmwareManager", then the
+    // "LocalSessionManager", "FirmwareManager", then the
     // registration "BleUpdaterError" in "com.tamselo.ble_updater_lib" and
     // "BupUpdateFinder" go here.
 

@@ -7,21 +7,9 @@
 #include <QtCore/QThread>
 #include <QtSerialPort/QSerialPort>
 
-#include <chrono>
-
 Q_LOGGING_CATEGORY(lcHexEngineDriver, "kx.transport.hexengine")
 
 namespace kxdirect {
-
-// One engine call carried out on the driver's thread. A call that the
-// engine gave up on (time-out, shutdown) is marked abandoned so that it is
-// not carried out late, after the engine has moved on.
-struct QtSerialDriver::Call
-{
-    bool done = false;
-    bool result = false;
-    bool abandoned = false;
-};
 
 QtSerialDriver::QtSerialDriver(const QString& portName, QObject* parent)
     : QObject(parent), mPort(new QSerialPort(portName, this))
@@ -40,47 +28,10 @@ QtSerialDriver::~QtSerialDriver()
     shutdown();
 }
 
-bool QtSerialDriver::callOnOwnThread(std::function<bool()> work)
-{
-    if (mShutdown.load())
-        return false;
-    if (QThread::currentThread() == thread())
-        return work();
-
-    auto call = std::make_shared<Call>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, call, work = std::move(work)] {
-            {
-                std::lock_guard<std::mutex> lock(mCallMutex);
-                if (call->abandoned || mShutdown.load())
-                    return;
-            }
-            const bool result = work();
-            {
-                std::lock_guard<std::mutex> lock(mCallMutex);
-                call->done = true;
-                call->result = result;
-            }
-            mCallDone.notify_all();
-        },
-        Qt::QueuedConnection);
-
-    std::unique_lock<std::mutex> lock(mCallMutex);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(mCallTimeoutMs.load());
-    mCallDone.wait_until(lock, deadline, [&] { return call->done || mShutdown.load(); });
-    if (!call->done) {
-        call->abandoned = true;
-        return false;
-    }
-    return call->result;
-}
-
 bool QtSerialDriver::openSerial(ZcmSerial& serial)
 {
     ZcmSerial* endpoint = &serial;
-    return callOnOwnThread([this, endpoint] {
+    return mCalls.call([this, endpoint] {
         if (mPort->isOpen())
             mPort->close();
         mPort->setBaudRate(QSerialPort::Baud19200);
@@ -107,7 +58,7 @@ void QtSerialDriver::closeSerial()
         std::lock_guard<std::mutex> lock(mEndpointMutex);
         mEndpoint = nullptr;
     }
-    callOnOwnThread([this] {
+    mCalls.call([this] {
         mPort->close();
         return true;
     });
@@ -115,7 +66,7 @@ void QtSerialDriver::closeSerial()
 
 bool QtSerialDriver::setBaudRate(std::uint32_t baud)
 {
-    return callOnOwnThread([this, baud] {
+    return mCalls.call([this, baud] {
         if (!mPort->isOpen())
             return false;
         // Bytes still queued go out at the old speed.
@@ -126,7 +77,7 @@ bool QtSerialDriver::setBaudRate(std::uint32_t baud)
 
 bool QtSerialDriver::txData(const std::string& bytes)
 {
-    return callOnOwnThread([this, bytes] {
+    return mCalls.call([this, bytes] {
         if (!mPort->isOpen())
             return false;
         if (mPort->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
@@ -138,11 +89,7 @@ bool QtSerialDriver::txData(const std::string& bytes)
 
 void QtSerialDriver::shutdown()
 {
-    {
-        std::lock_guard<std::mutex> lock(mCallMutex);
-        mShutdown.store(true);
-    }
-    mCallDone.notify_all();
+    mCalls.shutdown();
     {
         std::lock_guard<std::mutex> lock(mEndpointMutex);
         mEndpoint = nullptr;

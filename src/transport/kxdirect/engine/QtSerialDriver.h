@@ -1,14 +1,11 @@
 #pragma once
 
+#include "OwnThreadCalls.h"
 #include "SerialDriverInterface.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
-#include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <memory>
 #include <mutex>
 
 class QSerialPort;
@@ -37,9 +34,9 @@ public:
 
     // From now on every call fails at once; calls in progress return false.
     void shutdown();
-    bool isShuttingDown() const { return mShutdown.load(); }
+    bool isShuttingDown() const { return mCalls.isShutDown(); }
 
-    void setCallTimeout(int ms) { mCallTimeoutMs.store(ms); }
+    void setCallTimeout(int ms) { mCalls.setTimeout(ms); }
     bool isOpen() const; // GUI thread
 
 signals:
@@ -47,18 +44,11 @@ signals:
     void portFailed(const QString& reason);
 
 private:
-    struct Call;
-    // Runs work on this object's thread and waits for its result.
-    bool callOnOwnThread(std::function<bool()> work);
     void onReadyRead();
     void onError(int error);
 
     QSerialPort* mPort;
-    std::atomic<bool> mShutdown{false};
-    std::atomic<int> mCallTimeoutMs{10000};
-
-    std::mutex mCallMutex;
-    std::condition_variable mCallDone;
+    OwnThreadCalls mCalls{*this};
 
     // Guards the endpoint against the engine clearing it while a received
     // chunk is being handed over.

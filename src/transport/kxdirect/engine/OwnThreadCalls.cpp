@@ -1,0 +1,63 @@
+#include "OwnThreadCalls.h"
+
+#include <QtCore/QThread>
+
+#include <chrono>
+#include <memory>
+
+namespace kxdirect {
+
+struct OwnThreadCalls::Call
+{
+    bool done = false;
+    bool result = false;
+    bool abandoned = false;
+};
+
+bool OwnThreadCalls::call(std::function<bool()> work)
+{
+    if (mShutdown.load())
+        return false;
+    if (QThread::currentThread() == mOwner.thread())
+        return work();
+
+    auto call = std::make_shared<Call>();
+    QMetaObject::invokeMethod(
+        &mOwner,
+        [this, call, work = std::move(work)] {
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                if (call->abandoned || mShutdown.load())
+                    return;
+            }
+            const bool result = work();
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                call->done = true;
+                call->result = result;
+            }
+            mDone.notify_all();
+        },
+        Qt::QueuedConnection);
+
+    std::unique_lock<std::mutex> lock(mMutex);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(mTimeoutMs.load());
+    mDone.wait_until(lock, deadline, [&] { return call->done || mShutdown.load(); });
+    if (!call->done) {
+        call->abandoned = true;
+        return false;
+    }
+    return call->result;
+}
+
+void OwnThreadCalls::shutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mShutdown.store(true);
+    }
+    mDone.notify_all();
+}
+
+} // namespace kxdirect

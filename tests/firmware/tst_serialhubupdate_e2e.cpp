@@ -1,0 +1,403 @@
+// A serial firmware update through the hub end to end: the device simulator
+// on one side of a pty pair, the serial transport on the other, the hub and
+// the serial updater in between, and a recording subscriber in the item
+// service's place. The engine reaches the device through the transport's
+// tunnel register. Real time, real QSerialPort; every wait is bounded.
+#include "DupUpdateFinder.h"
+#include "DynamicHub.h"
+#include "Firmware.h"
+#include "KxifKxdirectUpdateRunner.h"
+#include "KxifKxdirectUpdater.h"
+#include "QtKxDirectStack.h"
+#include "SerialWiring.h"
+#include "UpdateRegisters.h"
+#include "UpdateRun.h"
+#include "VuraviSimulator.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace R = UpdateRegister;
+using Runner = KxifKxdirectUpdater::UpdateRunner;
+
+Q_DECLARE_METATYPE(VuraviSimulator::UnplugStep)
+
+namespace {
+
+constexpr quint8 InterfaceId = 4;
+constexpr quint16 Device = 1;
+constexpr quint16 SolarCharger = 0xA053;
+// The files are made for 0x163 -> 0x164; the simulator starts at 0x163.
+constexpr quint32 NewFirmware = 0x164;
+constexpr quint16 AbsorptionVoltage = 0xEDF7;
+constexpr int IdentifyTimeoutMs = 15000;
+// An update at 19200 baud through the tunnel takes a few seconds; a failed
+// one runs into the engine's retries and time-outs.
+constexpr int UpdateTimeoutMs = 120000;
+
+QByteArray le16(quint16 v)
+{
+    return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
+}
+
+QByteArray dupBytes(const QString& name)
+{
+    QFile file(QStringLiteral(UPDATER_DUP_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What reaches the item service.
+class ItemServiceStandIn : public KxIf::SubscriberAbstract
+{
+public:
+    void notify(const KxIf::Message& m) override
+    {
+        // Bytes from the device through the tunnel, which the updater opens
+        // on the interface's device 0.
+        if (m.deviceId == 0 && m.registerId == KxReg::Tunnel && m.length > 2 && m.data[0] == 0x81)
+            ++tunnelData;
+        if (m.deviceId != Device)
+            return;
+        const QByteArray data =
+            m.data ? QByteArray(reinterpret_cast<const char*>(m.data), m.length) : QByteArray();
+        if (m.registerId == R::Ack && data.size() == 4 && quint8(data[0]) == R::UpdateStart &&
+            data[1] == 0)
+            statuses.append(quint16(quint8(data[2]) | quint8(data[3]) << 8));
+        else if (m.registerId == R::UpdateProgress && data.size() == 1)
+            progress.append(quint8(data[0]));
+        else if (m.registerId == R::UpdateAvailable && data.size() == 10)
+            offer = data;
+        else if (m.registerId == R::AppVersion && m.result == 0)
+            ++versionReports;
+    }
+
+    bool ended() const { return statuses.size() >= 2; }
+
+    QList<quint16> statuses;
+    QList<int> progress;
+    QByteArray offer;
+    int versionReports = 0;
+    int tunnelData = 0;
+};
+
+} // namespace
+
+class TestSerialHubUpdateE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void updatesThroughTheTunnel_data();
+    void updatesThroughTheTunnel();
+    void failuresAcknowledgeTheirCode_data();
+    void failuresAcknowledgeTheirCode();
+    void unplugEndsInErrorAndLeavesDeviceRecoverable_data();
+    void unplugEndsInErrorAndLeavesDeviceRecoverable();
+    void quittingMidUpdateDoesNotHang();
+
+private:
+    void build(bool fastBaudRate);
+    void startDriver();
+    bool waitForDevice();
+    bool start();
+    void checkFlash(const QByteArray& dup) const;
+
+    QTemporaryDir mDir;
+    std::unique_ptr<VuraviSimulator> mSim;
+    std::unique_ptr<DupUpdateFinder> mFinder;
+    std::unique_ptr<KxIf::DynamicHub> mHub;
+    std::unique_ptr<KxifKxdirectUpdater> mUpdater;
+    std::unique_ptr<QtKxDirectStack> mDriver;
+    ItemServiceStandIn mService;
+};
+
+void TestSerialHubUpdateE2e::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
+    QVERIFY(mDir.isValid());
+}
+
+void TestSerialHubUpdateE2e::init()
+{
+    mService = ItemServiceStandIn();
+    mSim = std::make_unique<VuraviSimulator>();
+    QVERIFY2(mSim->openPty(), qPrintable(mSim->errorString()));
+    mSim->setTextBlockInterval(0);
+    mSim->setProductId(SolarCharger);
+    mSim->setNewFirmwareVersion(NewFirmware);
+    kxdirect::Firmware firmware;
+    firmware.set(dupBytes(QStringLiteral("content1-7.dup")).toStdString());
+    const auto nonce = firmware.tree.get_optional<std::string>("zcm.firmware.nonce");
+    if (nonce)
+        mSim->setUnlockNonce(QByteArray::fromHex(QByteArray::fromStdString(*nonce)));
+    mFinder = std::make_unique<DupUpdateFinder>();
+    mHub = std::make_unique<KxIf::DynamicHub>();
+}
+
+void TestSerialHubUpdateE2e::cleanup()
+{
+    if (mUpdater)
+        mUpdater->shutdown();
+    // A runner still on its thread ends within the engine's longest wait.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    mDriver.reset();
+    mUpdater.reset();
+    mHub.reset();
+    mFinder.reset();
+    mSim.reset();
+}
+
+void TestSerialHubUpdateE2e::build(bool fastBaudRate)
+{
+    mUpdater = std::make_unique<KxifKxdirectUpdater>(*mFinder, fastBaudRate);
+    mUpdater->setPublisher(mHub.get());
+    mUpdater->setSubscriber(&mService);
+    mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mUpdater.get()));
+    mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mUpdater.get()));
+}
+
+void TestSerialHubUpdateE2e::startDriver()
+{
+    mDriver = std::make_unique<QtKxDirectStack>(mSim->portPath(), InterfaceId, true, 2);
+    wireSerialTransport(*mHub, *mDriver, InterfaceId);
+    mDriver->start();
+}
+
+// The device is identified and the updater has its version.
+bool TestSerialHubUpdateE2e::waitForDevice()
+{
+    const int before = mService.versionReports;
+    return QTest::qWaitFor([&] { return mService.versionReports > before; }, IdentifyTimeoutMs);
+}
+
+bool TestSerialHubUpdateE2e::start()
+{
+    KxIf::Message start;
+    start.interfaceId = InterfaceId;
+    start.deviceId = Device;
+    start.registerId = R::UpdateStart;
+    return mUpdater->setRequest(start);
+}
+
+void TestSerialHubUpdateE2e::checkFlash(const QByteArray& dup) const
+{
+    kxdirect::Firmware firmware;
+    firmware.set(dup.toStdString());
+    const std::vector<std::string> blocks = firmware.blocks();
+    const QList<VuraviSimulator::FlashBlock> programmed = mSim->programmedBlocks();
+    QCOMPARE(programmed.size(), qsizetype(blocks.size()));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const QByteArray block = QByteArray::fromStdString(blocks[i]);
+        QCOMPARE(programmed[i].address, quint16(quint8(block[0]) | quint8(block[1]) << 8));
+        QCOMPARE(programmed[i].data, block.mid(2));
+    }
+}
+
+void TestSerialHubUpdateE2e::updatesThroughTheTunnel_data()
+{
+    QTest::addColumn<bool>("offered"); // else the user's file
+    QTest::addColumn<bool>("fastBaudRate");
+    QTest::addColumn<QList<int>>("expected");
+
+    // Locating, boot mode, erase, seven blocks at 80 % of the bar from 10 %,
+    // restart, verify, done.
+    const QList<int> blocks{10, 21, 33, 44, 55, 66, 78, 90};
+    QTest::newRow("user's file, 19200")
+        << false << false << QList<int>{1, 2, 4} + blocks + QList<int>{92, 93, 100};
+    QTest::newRow("offered file, faster rate")
+        << true << true << QList<int>{1, 2, 3, 4} + blocks + QList<int>{91, 92, 93, 100};
+}
+
+void TestSerialHubUpdateE2e::updatesThroughTheTunnel()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, fastBaudRate);
+    QFETCH(QList<int>, expected);
+
+    const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
+    QVERIFY(!dup.isEmpty());
+    if (offered) {
+        QFile copy(mDir.filePath(QStringLiteral("charger.dup")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(dup);
+        copy.close();
+        mFinder->setPathInfos({{mDir.path(), false, false}});
+    }
+    // A setting away from its default: the new firmware starts with the
+    // default, the update writes the old value back after the restart.
+    mSim->setRegister(AbsorptionVoltage, le16(1500));
+
+    build(fastBaudRate);
+    startDriver();
+    QVERIFY(waitForDevice());
+    if (offered) {
+        QTRY_COMPARE_WITH_TIMEOUT(mService.offer.size(), 10, IdentifyTimeoutMs);
+        QCOMPARE(quint8(mService.offer[0]) & 0x01, 0x01);
+    } else {
+        mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+    }
+
+    QVERIFY(start());
+    QVERIFY(start()); // taken while running, and nothing more
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, 0}));
+    QCOMPARE(mService.progress, expected);
+    checkFlash(dup);
+    QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+    QCOMPARE(mSim->registerValue(AbsorptionVoltage), le16(1500));
+
+    // The content was used once: without an offer the next start is the
+    // device's own write.
+    if (!offered) {
+        QVERIFY(waitForDevice());
+        mService.statuses.clear();
+        start();
+        QVERIFY(mService.statuses.isEmpty());
+    }
+}
+
+void TestSerialHubUpdateE2e::failuresAcknowledgeTheirCode_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("tunnelTaken");
+    QTest::addColumn<quint16>("status");
+    QTest::addColumn<bool>("tunnelUsed");
+
+    QTest::newRow("content is no firmware") << QString() << false << quint16(0x801D) << false;
+    QTest::newRow("tunnel lent to another")
+        << QStringLiteral("content1-7.dup") << true << quint16(0x800A) << false;
+    QTest::newRow("file for another product")
+        << QStringLiteral("other-product.dup") << false << quint16(0x805A) << true;
+}
+
+void TestSerialHubUpdateE2e::failuresAcknowledgeTheirCode()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, tunnelTaken);
+    QFETCH(quint16, status);
+    QFETCH(bool, tunnelUsed);
+
+    build(false);
+    startDriver();
+    QVERIFY(waitForDevice());
+    if (tunnelTaken) {
+        const quint8 open[2] = {0x00, 0x00};
+        KxIf::Message m;
+        m.interfaceId = InterfaceId;
+        m.deviceId = Device;
+        m.registerId = KxReg::Tunnel;
+        m.data = open;
+        m.length = 2;
+        QVERIFY(mHub->setRequest(m));
+        QVERIFY(mDriver->tunnelOpen());
+    }
+    const QByteArray content =
+        file.isEmpty() ? QByteArrayLiteral("<zcm><app>broken") : dupBytes(file);
+    mUpdater->setUpdateContent({InterfaceId, Device}, content);
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, status}));
+    QCOMPARE(mService.tunnelData > 0, tunnelUsed);
+    QCOMPARE(mSim->eraseCount(), 0);
+    QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
+}
+
+void TestSerialHubUpdateE2e::unplugEndsInErrorAndLeavesDeviceRecoverable_data()
+{
+    QTest::addColumn<VuraviSimulator::UnplugStep>("step");
+    QTest::addColumn<int>("block");
+
+    using S = VuraviSimulator::UnplugStep;
+    QTest::newRow("first ping") << S::Ping << 0;
+    QTest::newRow("enter boot") << S::EnterBoot << 0;
+    QTest::newRow("erase") << S::Erase << 0;
+    QTest::newRow("program block 3") << S::Program << 3;
+    QTest::newRow("restart") << S::Restart << 0;
+    QTest::newRow("verify") << S::Verify << 0;
+}
+
+void TestSerialHubUpdateE2e::unplugEndsInErrorAndLeavesDeviceRecoverable()
+{
+    QFETCH(VuraviSimulator::UnplugStep, step);
+    QFETCH(int, block);
+
+    const QByteArray dup = dupBytes(QStringLiteral("content1-7.dup"));
+    build(false);
+    startDriver();
+    QVERIFY(waitForDevice());
+    mSim->setUnplugAt(step, block);
+    mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+    QCOMPARE(mService.statuses.size(), 2);
+    QCOMPARE(mService.statuses.first(), R::StartedStatus);
+    const quint16 failure = mService.statuses.last();
+    QVERIFY2(failure > R::FailedStatusBase && failure < R::StartedStatus,
+             qPrintable(QString::number(failure, 16)));
+
+    // Plugged in again the device takes the same file: through the hub when
+    // its application still runs, else straight from its boot loader, as
+    // the program's recovery does.
+    mSim->setUnplugAt(VuraviSimulator::UnplugStep::None);
+    mDriver.reset();
+    KxIf::CtrlMessage removed;
+    removed.interfaceId = InterfaceId;
+    removed.opcode = KxIf::CtrlMessage::Removed;
+    mHub->notify(removed);
+    QVERIFY2(mSim->openPty(), qPrintable(mSim->errorString()));
+    if (mSim->mode() == VuraviSimulator::Mode::Application) {
+        mService.statuses.clear();
+        startDriver();
+        QVERIFY(waitForDevice());
+        mUpdater->setUpdateContent({InterfaceId, Device}, dup);
+        QVERIFY(start());
+        QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
+        QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, 0}));
+    } else {
+        kxdirect::Firmware firmware;
+        firmware.set(dup.toStdString());
+        const updtest::UpdateResult run =
+            updtest::runUpdate(mSim->portPath(), firmware, SolarCharger, 0, UpdateTimeoutMs);
+        QVERIFY(!run.hung);
+        QCOMPARE(run.exitCode, 0);
+    }
+    checkFlash(dup);
+    QCOMPARE(mSim->firmwareVersion(), NewFirmware);
+}
+
+void TestSerialHubUpdateE2e::quittingMidUpdateDoesNotHang()
+{
+    // At wire speed and with a device that never leaves its boot loader the
+    // update is busy for a long time.
+    mSim->setBytePacing(true);
+    mSim->setFault(VuraviSimulator::Fault::StayInBoot);
+    build(false);
+    startDriver();
+    QVERIFY(waitForDevice());
+    mUpdater->setUpdateContent({InterfaceId, Device}, dupBytes(QStringLiteral("content1-7.dup")));
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(mService.progress.contains(10), UpdateTimeoutMs);
+
+    // As on quitting: the hub lets go of its subscribers, the updater gives
+    // its runner up and goes, and the application stops turning its loop.
+    mHub->clearSubscribers();
+    mHub->clearCtrlSubscribers();
+    mUpdater->shutdown();
+    mUpdater.reset();
+    mDriver.reset();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+}
+
+QTEST_GUILESS_MAIN(TestSerialHubUpdateE2e)
+#include "tst_serialhubupdate_e2e.moc"
