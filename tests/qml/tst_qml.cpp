@@ -1,6 +1,8 @@
+#include "AppFolders.h"
 #include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
 #include "DevicesFilter.h"
+#include "FileManager.h"
 #include "InstallerPassword.h"
 #include "KxDeviceScanner.h"
 #include "KxQItemChildModel.h"
@@ -17,14 +19,12 @@
 #include "ProductsHelper.h"
 #include "QuickPageSetup.h"
 #include "ScriptedQuickConnect.h"
-#include "AppFolders.h"
-#include "FileManager.h"
 #include "SettingsManager.h"
 #include "StartupCommon.h"
 #include "Translations.h"
 
-#include <QtCore/QStringList>
 #include <QtCore/QDir>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
