@@ -30,8 +30,9 @@ endfunction()
 #              [FULL_LEAK_STACKS] [KEYRING])
 # KEYRING runs the test on a session bus of its own with its own unlocked
 # secret service (tests/security/with-keyring.sh).
-# Tests whose program opens a simulator's pseudo terminal through the real
-# scanner run one at a time: a terminal number one test has let go of can be
+# Tests whose program opens a simulator's pseudo terminal by its path (through
+# the real scanner, or a transport that opens the port again after an unplug)
+# run one at a time: a terminal number one test has let go of can be
 # handed to the next test's simulator while the first program still holds
 # the port's lock, and the second program then cannot open it.
 function(tc_serial_scan_test name)

@@ -462,7 +462,9 @@ VPage {
             id: _content
             objectName: "devicePageContent"
             bindPrefix: root.bindPrefix
+            // A device that was never named answers with an empty name.
             title: root.items !== null && root.items.common.customName.valid
+                   && String(root.items.common.customName.value) !== ""
                    ? root.items.common.customName.text : (root.product.model || "")
             Layout.fillWidth: true
             Layout.fillHeight: true

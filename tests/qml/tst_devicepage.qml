@@ -87,6 +87,23 @@ Item {
             VPage {}
         }
 
+        function test_titleFromNameOrModel_data() {
+            return [
+                { tag: "named", name: "Boat charger", expected: "Boat charger" },
+                { tag: "never named", name: "", expected: "" },
+                { tag: "no name register", name: undefined, expected: "" }
+            ]
+        }
+
+        function test_titleFromNameOrModel(data) {
+            if (data.name !== undefined)
+                TestTree.produce(uid + "/CustomName", data.name)
+            var page = openPage()
+            var model = page.product.model
+            verify(model, "the test product has a model name")
+            tryCompare(findChild(page, "devicePageContent"), "title", data.expected || model)
+        }
+
         function test_connectWrittenOnlyAfterTheDelay() {
             var seenAtCompletion = "unset"
             var component = Qt.createComponent("DeviceListHarness.qml")
