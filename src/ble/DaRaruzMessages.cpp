@@ -6,6 +6,7 @@
 #include "DaRaruzService.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
 #include <QtCore/QtEndian>
 
 namespace {

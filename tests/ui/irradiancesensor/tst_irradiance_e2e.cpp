@@ -117,11 +117,9 @@ void TestIrradianceE2e::initTestCase()
                                                               QStringLiteral("tst_irradiance_e2e"));
 
     m_sim = std::make_unique<VuraviSimulator>();
-    QVERIFY2(m_sim->loadRegisters(QStringLiteral(TC_REGISTERS_JSON)),
-             qPrintable(m_sim->errorString()));
-    QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
-    m_sim->setTextBlockInterval(0);
-    qputenv(KxDeviceScanner::ExtraPortsVariable, m_sim->portPath().toLocal8Bit());
+    const QString simError =
+        ScannedDeviceBackend::openSimulator(*m_sim, QStringLiteral(TC_REGISTERS_JSON));
+    QVERIFY2(simError.isEmpty(), qPrintable(simError));
     startRun();
 }
 
