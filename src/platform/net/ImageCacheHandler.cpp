@@ -1,6 +1,6 @@
 #include "ImageCacheHandler.h"
 
-#include "AppNetLog.h"
+#include "NetLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -101,7 +101,7 @@ void ImageCacheHandler::downloadNextImage()
 {
     while (!mPending.isEmpty()) {
         const QString id = mPending.first().first;
-        qCDebug(lcKxAppNet) << "Prepare to download image for " << id;
+        qCDebug(lcKxNet) << "Prepare to download image for " << id;
         if (isImageCached(id, kOriginal)) {
             loadCachedImage(id);
             mPending.removeFirst();
@@ -132,7 +132,7 @@ void ImageCacheHandler::onImageDownloaded(QNetworkReply* reply)
         if (!image.isNull()) {
             const QImageIOHandler::Transformations transformation = reader.transformation();
             if (transformation != QImageIOHandler::TransformationNone) {
-                qCDebug(lcKxAppNet) << "Original image is rotated to: " << int(transformation);
+                qCDebug(lcKxNet) << "Original image is rotated to: " << int(transformation);
                 image = rotateImage(image, transformation);
             }
             const QString originalPath = filePathFor(id, url, kOriginal);
