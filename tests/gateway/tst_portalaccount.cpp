@@ -169,6 +169,9 @@ void TestPortalAccount::refusedLoginLinks()
     QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, kWaitMs);
     QCOMPARE(mPortal->requests("POST", create).size(), 1);
     QCOMPARE(errors.size(), 1);
+    // Let the token exchange finish here, so that no late request of this
+    // case reaches the next one's records.
+    QTRY_COMPARE_WITH_TIMEOUT(controller.getQpnJwt(), QStringLiteral("J"), kWaitMs);
 }
 
 // One account's life: the link creates the token, a second controller (a new
@@ -205,7 +208,7 @@ void TestPortalAccount::signInRestoreReplaceSignOut()
     QVERIFY(qAbs(body.value("expiry").toInteger() - before) <= 60);
     QCOMPARE(body.value("name").toString(), first->getTokenName());
     QVERIFY(first->getTokenName().startsWith(QStringLiteral("TamseloConnect: {")));
-    QCOMPARE(mPortal->requests("GET", kJwtPath).constFirst().authorization, QByteArray("Token T1"));
+    QCOMPARE(mPortal->requests("GET", kJwtPath).constLast().authorization, QByteArray("Token T1"));
 
     // The state is used up.
     first->createQpnAccessToken(QStringLiteral("66"), QStringLiteral("evil@example.com"),
