@@ -218,7 +218,8 @@ void DownloadManager::startNextDownload()
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
-    request.setSslConfiguration(mSslConfiguration);
+    if (mSslConfiguration)
+        request.setSslConfiguration(*mSslConfiguration);
     mReply = mNetwork.get(request);
     mStalled = false;
     connect(mReply, &QNetworkReply::downloadProgress, this, &DownloadManager::onProgress);

@@ -14,6 +14,7 @@
 #include <QtNetwork/QSslConfiguration>
 
 #include <memory>
+#include <optional>
 
 class QNetworkReply;
 
@@ -117,7 +118,8 @@ private:
     bool urlAllowed(const QUrl& url) const;
 
     QNetworkAccessManager mNetwork;
-    QSslConfiguration mSslConfiguration = QSslConfiguration::defaultConfiguration();
+    // Empty: the system's.
+    std::optional<QSslConfiguration> mSslConfiguration;
     QPointer<Reachability> mReachability;
     QString mPlainHttpHost;
     Limits mLimits;

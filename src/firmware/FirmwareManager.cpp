@@ -58,7 +58,8 @@ FirmwareManager::FirmwareManager(const FirmwareManagerSetup& setup, FirmwareList
             : setup.dataFolder;
     mBase = data + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kLibraryFolder);
     mRequest->setBaseUrl(setup.feedBase);
-    mRequest->setSslConfiguration(setup.sslConfiguration);
+    if (setup.sslConfiguration)
+        mRequest->setSslConfiguration(*setup.sslConfiguration);
     qWarning() << FirmwareLog::Manager << "FirmwareManager"
                << "TC APP VERSION" << TcVersion::kText
                << FirmwareUtils::numberToHex(mAppVersion, 6);
@@ -151,7 +152,8 @@ void FirmwareManager::init()
             mSetup.reachability ? mSetup.reachability : Reachability::fromSystem(this);
         mDownloads = std::make_unique<DownloadManager>(reachability);
         mDownloads->setLimits(mSetup.downloadLimits);
-        mDownloads->setSslConfiguration(mSetup.sslConfiguration);
+        if (mSetup.sslConfiguration)
+            mDownloads->setSslConfiguration(*mSetup.sslConfiguration);
         mDownloads->setPlainHttpHost(mSetup.plainHttpHost);
     }
     connect(mDownloads.get(), &DownloadManager::downloadSucceeded, this,

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class DownloadListModel;
 class FirmwareDatabase;
@@ -32,8 +33,10 @@ struct FirmwareManagerSetup
     int firstRequestDelayMs = 15000;
     // The feed's REST base; empty: the feed is never asked.
     QUrl feedBase;
-    // The trust of feed and downloads; tests add their own authority.
-    QSslConfiguration sslConfiguration = QSslConfiguration::defaultConfiguration();
+    // The trust of feed and downloads; tests add their own authority. Empty:
+    // the system's, taken when the first request goes out, so that loading the
+    // TLS library is not the program's start-up cost.
+    std::optional<QSslConfiguration> sslConfiguration;
     // A test server's host that may serve plain http.
     QString plainHttpHost;
     DownloadManager::Limits downloadLimits;

@@ -159,7 +159,8 @@ bool FirmwareRequest::makeLastModifiedRequest(const QString& path, const QByteAr
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TamseloConnect/1.0"));
-    request.setSslConfiguration(mSslConfiguration);
+    if (mSslConfiguration)
+        request.setSslConfiguration(*mSslConfiguration);
     request.setTransferTimeout(TransferTimeoutMs);
     QNetworkReply* reply = nullptr;
     const QString verb = method.toUpper();

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // The online firmware feed's two requests, the firmware list and the
 // release notes, turned into signals. Lives on the GUI thread; the firmware
@@ -56,6 +57,7 @@ private:
 
     QNetworkAccessManager mNetwork;
     QUrl mBase;
-    QSslConfiguration mSslConfiguration = QSslConfiguration::defaultConfiguration();
+    // Empty: the system's.
+    std::optional<QSslConfiguration> mSslConfiguration;
     std::atomic_bool mInProgress{false};
 };
