@@ -83,12 +83,12 @@ Instance& instance()
 
 } // namespace
 
-MqttController* MqttController::getInstance()
+MqttController* MqttController::getInstance(AccountRestore restore)
 {
     Instance& i = instance();
     QMutexLocker lock(&i.mutex);
     if (!i.controller && !i.ended)
-        i.controller.reset(new MqttController);
+        i.controller.reset(new MqttController(nullptr, restore));
     return i.controller.get();
 }
 
@@ -103,7 +103,7 @@ void MqttController::shutdown()
     }
 }
 
-MqttController::MqttController(QObject* parent) : QObject(parent)
+MqttController::MqttController(QObject* parent, AccountRestore restore) : QObject(parent)
 {
     mWrappedRetry = new QTimer(this);
     mWrappedRetry->setSingleShot(true);
@@ -122,10 +122,19 @@ MqttController::MqttController(QObject* parent) : QObject(parent)
     mSettings.beginGroup(QLatin1String(kSettingsGroup));
     const QString oldToken = mSettings.value(QLatin1String(kAccountAccessToken)).toString();
     mSettings.endGroup();
-    if (!oldToken.isEmpty())
+    if (!oldToken.isEmpty()) {
+        mAccountRestoreStarted = true;
         qpnSignOut();
-    else
-        mKeychain.readKeyBinary(QLatin1String(kKeychainAccount));
+    } else if (restore == AccountRestore::AtOnce) {
+        restoreAccount();
+    }
+}
+
+void MqttController::restoreAccount()
+{
+    if (std::exchange(mAccountRestoreStarted, true))
+        return;
+    mKeychain.readKeyBinary(QLatin1String(kKeychainAccount));
 }
 
 MqttController::~MqttController() = default;
@@ -426,6 +435,9 @@ QMap<QString, QString> MqttController::unpackAccount(const QByteArray& blob)
 void MqttController::onKeyRestored(const QString& key, const QByteArray& value)
 {
     if (key != QLatin1String(kKeychainAccount))
+        return;
+    // A sign-in that finished first is newer than what was stored.
+    if (mSignedIn)
         return;
     mAccount = unpackAccount(value);
     mSignedIn = !getAccessToken().isEmpty();

@@ -67,12 +67,21 @@ public:
     };
     Q_ENUM(QpnEnvironment)
 
-    // The one instance, made on the first call. Null once shutdown() ran.
-    static MqttController* getInstance();
+    // When the stored account is read from the keychain: at construction, or
+    // when restoreAccount() is called. The window asks after its first frame:
+    // the keychain's session-bus round trip is no part of showing it.
+    enum class AccountRestore { AtOnce, WhenAsked };
+
+    // The one instance, made on the first call with the given restore. Null
+    // once shutdown() ran.
+    static MqttController* getInstance(AccountRestore restore = AccountRestore::AtOnce);
     // Ends the instance while the application object still exists.
     static void shutdown();
 
     ~MqttController() override;
+
+    // Reads the stored account, once; later calls do nothing.
+    void restoreAccount();
 
     bool isBusy() const { return mIsBusy; }
     void setIsBusy(bool busy);
@@ -271,7 +280,8 @@ signals:
     void jd2ZntErrorChanged();
 
 protected:
-    explicit MqttController(QObject* parent = nullptr);
+    explicit MqttController(QObject* parent = nullptr,
+                            AccountRestore restore = AccountRestore::AtOnce);
     // Takes in one installations reply body; the fetch's success path.
     void takeInstallations(const QByteArray& body);
     // Hands a page to the desktop's browser; tests look instead.
@@ -305,6 +315,7 @@ private:
     QNetworkAccessManager mNetwork;
     QSettings mSettings;
     bool mIsBusy = false;
+    bool mAccountRestoreStarted = false;
     bool mUpdateBusy = false;
     float mDeviceUpdateProgress = 0;
     QVariant mDeviceUpdateResult;

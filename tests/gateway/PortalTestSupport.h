@@ -27,6 +27,11 @@ class Controller : public MqttController
 public:
     QList<QUrl> opened;
 
+    explicit Controller(AccountRestore restore = AccountRestore::AtOnce)
+        : MqttController(nullptr, restore)
+    {
+    }
+
     // Opens the sign-in page and gives back the state a genuine link carries.
     QString startSignIn()
     {

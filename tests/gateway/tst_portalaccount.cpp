@@ -217,10 +217,14 @@ void TestPortalAccount::signInRestoreReplaceSignOut()
     QCOMPARE(first->getQpnUsername(), QStringLiteral("a@b.example"));
     first.reset();
 
-    Controller second;
+    // As the window does: the stored account is read when asked, once.
+    Controller second(MqttController::AccountRestore::WhenAsked);
     QSignalSpy restored(&second, &MqttController::qpnSignInSuccess);
     QSignalSpy signedOut(&second, &MqttController::qpnSignOutSuccess);
     QSignalSpy secondStatus(&second, &MqttController::qpnSignInStatusChanged);
+    QVERIFY(!second.isSignedIntoQpn());
+    second.restoreAccount();
+    second.restoreAccount();
     QTRY_COMPARE_WITH_TIMEOUT(restored.size(), 1, kWaitMs);
     QVERIFY(second.isSignedIntoQpn());
     QCOMPARE(second.getQpnUsername(), QStringLiteral("a@b.example"));
@@ -249,6 +253,7 @@ void TestPortalAccount::signInRestoreReplaceSignOut()
              QByteArray("Token T2"));
     QVERIFY(!second.isSignedIntoQpn());
     QVERIFY(second.getAccessToken().isEmpty());
+    QCOMPARE(restored.size(), 1);
     QVERIFY(second.getQpnJwt().isEmpty());
 
     KeychainHelper keychain;

@@ -147,7 +147,9 @@ void WindowRun::start()
     // The style singleton follows the desktop's light or dark preference.
     mColorScheme = std::make_unique<DesktopColorScheme>(true);
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), mColorScheme.get());
-    context->setContextProperty(QStringLiteral("MqttController"), MqttController::getInstance());
+    context->setContextProperty(
+        QStringLiteral("MqttController"),
+        MqttController::getInstance(MqttController::AccountRestore::WhenAsked));
     // "QuickConnectFromQR" goes here.
     // Only the inverter pages ask for grid codes: they are read beside the
     // page loading instead of before it.
@@ -222,7 +224,13 @@ void WindowRun::start()
     registerFonts();
     mEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     reportFirstFrame();
-    registerOtherFontsAfterFirstFrame();
+    // The other weights and the italics are for later pages; a window lays
+    // its text out anew when the font database changes.
+    afterFirstFrame([] { registerThemeFaces(ThemeFonts::Faces::Others); });
+    afterFirstFrame([] {
+        if (MqttController* portal = MqttController::getInstance())
+            portal->restoreAccount();
+    });
     loadProbe();
 
     // Our own listener gets the link once the loop runs, with the pages in
@@ -270,22 +278,17 @@ void WindowRun::registerFonts()
     registerThemeFaces(ThemeFonts::Faces::FirstPage);
 }
 
-void WindowRun::registerOtherFontsAfterFirstFrame()
+void WindowRun::afterFirstFrame(std::function<void()> work)
 {
-    // The other weights and the italics are for later pages; a window lays
-    // its text out anew when the font database changes.
-    auto registerOthers = [] {
-        registerThemeFaces(ThemeFonts::Faces::Others);
-    };
     auto* window = qobject_cast<QQuickWindow*>(mEngine->rootObjects().value(0));
     if (!window) {
-        registerOthers();
+        work();
         return;
     }
-    // Queued: the signal may come from the render thread, and the font
-    // database belongs to this one.
+    // Queued: the signal may come from the render thread, and the work
+    // belongs to this one.
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, &mApp, registerOthers,
+        window, &QQuickWindow::frameSwapped, &mApp, std::move(work),
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 

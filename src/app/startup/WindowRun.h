@@ -7,6 +7,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -52,7 +53,8 @@ private:
     void logHost();
     void reportFirstFrame();
     void registerFonts();
-    void registerOtherFontsAfterFirstFrame();
+    // Work that showing the window does not need waits for its first frame.
+    void afterFirstFrame(std::function<void()> work);
     void loadProbe();
     void aboutToQuit();
 
