@@ -268,7 +268,13 @@ void KxQItemServiceDevice::notify(const KxIf::CtrlMessage& message)
         break;
     case KxIf::CtrlMessage::Ready:
         mReady = true;
-        mActionTimer.start();
+        // The line has just become free: the next request goes out now, not
+        // after whatever else this turn of the event loop holds (a page being
+        // built, a frame being drawn), which would leave the line idle.
+        if (mProcessing)
+            mActionTimer.start();
+        else
+            processPendingActions();
         break;
     case KxIf::CtrlMessage::Connecting:
         if (mServiceItem)
