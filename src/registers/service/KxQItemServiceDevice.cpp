@@ -80,8 +80,14 @@ void KxQItemServiceDevice::ItemProducer::setValue(KxregItem* item, const QVarian
 
 void KxQItemServiceDevice::ItemProducer::requestValue(KxregItem* item)
 {
-    if (!mDevice || !mDevice->mTranslator ||
-        item->properties().testFlag(KxregItemProperty::LocalItem))
+    if (item->properties().testFlag(KxregItemProperty::LocalItem)) {
+        // The service itself is the source of a local value: asked again,
+        // what it holds is current, and nobody else would answer.
+        if (item->getLocalValue().isValid())
+            item->produceValue(item->getLocalValue(), KxQItem::Synchronized);
+        return;
+    }
+    if (!mDevice || !mDevice->mTranslator)
         return;
     mDevice->mTranslator->requestValue(item, item->getRelId(mDevice->mServiceItem));
 }
