@@ -22,10 +22,11 @@ QtObject {
     property bool settingsFilesSupported: false
     property var settingsGroups: ({})
     property string uniqueId: common.desc2.valid ? common.desc2.text : ""
-    property bool productDetailsFetched: common.productId.valid
-                                         && common.customName.requestFinished
-                                         && common.serialNumber.requestFinished
-                                         && common.desc2.requestFinished && connected
+    // Read for this set: what an earlier page left in the tree is read again
+    // first (its group does that), so a name changed meanwhile is not recorded.
+    property bool productDetailsFetched: common.productId.valid && _readHere(common.customName)
+                                         && _readHere(common.serialNumber)
+                                         && _readHere(common.desc2) && connected
     readonly property bool isBluetoothConnection: common.connection.valid
                                                   && String(common.connection.value).indexOf(
                                                       "Bluetooth") !== -1
@@ -226,6 +227,10 @@ QtObject {
             if (error === 8 && root._checkingSupport)
                 root.settingsFilesSupported = false
         }
+    }
+
+    function _readHere(item) {
+        return item.requestFinished && item.fetchedSinceBound
     }
 
     function isMqtt(prefix) {

@@ -40,6 +40,14 @@ QtObject {
                || state === KxQuickItem.Preview
     }
 
+    // Fetched for this group: a value an earlier page left in the tree may
+    // no longer be the device's. A previewed setting is the user's staging,
+    // not a device value, and counts as it is.
+    function _fetchedHere(item) {
+        return item.state === KxQuickItem.Preview || (_isFetched(item.state)
+                                                      && item.fetchedSinceBound)
+    }
+
     function _fullCount() {
         if (!active)
             return
@@ -48,7 +56,7 @@ QtObject {
         var seen = {}
         for (var i = 0; i < _watchers.length; ++i) {
             var item = _watchers[i].item
-            if (_isFetched(item.state)) {
+            if (_fetchedHere(item)) {
                 fetched += 1
                 seen[i] = true
             }
@@ -75,6 +83,8 @@ QtObject {
         }
         if (state !== KxQuickItem.Synchronized && state !== KxQuickItem.Offline)
             return
+        if (!_watchers[index].item.fetchedSinceBound)
+            return
         if (!_fetched[index]) {
             _fetched[index] = true
             _fetchedItems += 1
@@ -99,6 +109,11 @@ QtObject {
         totalItems = watchers.length
         _fullCount()
         _initialCheckCompleted = true
+        // Read again what an earlier page left: counted when it comes back.
+        for (var j = 0; j < items.length; ++j) {
+            if (_isFetched(items[j].state) && !_fetchedHere(items[j]))
+                items[j].requestValue()
+        }
     }
 
     function _stop() {

@@ -72,51 +72,60 @@ Pane {
             }
         }
 
-        ListView {
-            id: dayList
-            objectName: "dayList"
-            orientation: ListView.Horizontal
-            spacing: 3
-            model: 31
-            cacheBuffer: 1000
-            // The scale labels stand left of the first column.
-            clip: false
+        // Clips the columns that do not fit (the list scrolls to them) at the
+        // pane's edge, not at the list's left edge, so that the scale labels
+        // left of the first column stay in view; unclipped, the columns past
+        // the edge would be drawn over whatever lies right of the pane.
+        Item {
+            objectName: "dayListClip"
+            clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 58
-            Layout.topMargin: 26
-            ScrollBar.horizontal: ScrollBar {
-                visible: dayList.contentWidth > root.width - 58
-                policy: paneHover.containsMouse ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-            }
-            delegate: SolarChargerDayColumn {
-                required property int index
-                day: index
-                compact: true
-                width: Math.max(16, dayList.width / 31 - 3)
-                height: dayList.height
-                items: root.items
-                maxYield: root.maxYield
-                onYieldChanged: root._raise(yield)
-                Component.onCompleted: root._raise(yield)
-            }
 
-            Label {
-                objectName: "scaleMax"
-                x: -11 - width
-                y: -height / 2
-                font.pixelSize: 12
-                opacity: 0.7
-                color: VStyle.titleTextColor
-                text: Utils.scaleEnergyUnitFromKwh(root.maxYield)
-            }
-            Label {
-                x: -11 - width
-                y: (dayList.height - 42) / 2 - height / 2
-                font.pixelSize: 12
-                opacity: 0.7
-                color: VStyle.titleTextColor
-                text: Utils.scaleEnergyUnitFromKwh(root.maxYield / 2)
+            ListView {
+                id: dayList
+                objectName: "dayList"
+                orientation: ListView.Horizontal
+                spacing: 3
+                model: 31
+                cacheBuffer: 1000
+                x: 58
+                y: 26
+                width: parent.width - 58
+                height: parent.height - 26
+                ScrollBar.horizontal: ScrollBar {
+                    visible: dayList.contentWidth > root.width - 58
+                    policy: paneHover.containsMouse ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
+                delegate: SolarChargerDayColumn {
+                    required property int index
+                    day: index
+                    compact: true
+                    width: Math.max(16, dayList.width / 31 - 3)
+                    height: dayList.height
+                    items: root.items
+                    maxYield: root.maxYield
+                    onYieldChanged: root._raise(yield)
+                    Component.onCompleted: root._raise(yield)
+                }
+
+                Label {
+                    objectName: "scaleMax"
+                    x: -11 - width
+                    y: -height / 2
+                    font.pixelSize: 12
+                    opacity: 0.7
+                    color: VStyle.titleTextColor
+                    text: Utils.scaleEnergyUnitFromKwh(root.maxYield)
+                }
+                Label {
+                    x: -11 - width
+                    y: (dayList.height - 42) / 2 - height / 2
+                    font.pixelSize: 12
+                    opacity: 0.7
+                    color: VStyle.titleTextColor
+                    text: Utils.scaleEnergyUnitFromKwh(root.maxYield / 2)
+                }
             }
         }
 

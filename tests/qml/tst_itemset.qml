@@ -106,18 +106,35 @@ TestCase {
         return group
     }
 
+    // The device answers the reads the group asked for.
+    function answer(paths) {
+        for (var i = 0; i < paths.length; ++i)
+            TestTree.setState(uid(paths[i]), KxQuickItem.Synchronized)
+    }
+
+    // Values in the tree before the group started (an earlier page left
+    // them) are read again and count only once they come back; a preview is
+    // the user's staging and counts as it is.
     function test_groupAtStart_data() {
         return [
-            { tag: "synchronized, offline, preview", states: [4, 1, 5], complete: true, preview: 1 },
-            { tag: "one requested", states: [4, 2, 4], complete: false, preview: 0 },
+            { tag: "synchronized, offline, preview", states: [4, 1, 5], reread: ["/A", "/B"],
+              preview: 1 },
+            { tag: "one requested", states: [4, 2, 4], reread: ["/A", "/C"], preview: 0 },
         ]
     }
 
     function test_groupAtStart(data) {
         var group = activeGroup(data.states)
         compare(group.totalItems, 3) // the unbound item does not count
-        compare(group.allItemsFetchCompleted, data.complete)
+        verify(!group.allItemsFetchCompleted)
         compare(group.settingsInPreview, data.preview)
+        var members = { "/A": group.a, "/B": group.b, "/C": group.c }
+        for (var i = 0; i < data.reread.length; ++i)
+            verify(members[data.reread[i]].forcedRequest, data.reread[i])
+        answer(data.reread)
+        compare(group.allItemsFetchCompleted, data.states.indexOf(KxQuickItem.Requested) === -1)
+        answer(["/B"])
+        verify(group.allItemsFetchCompleted)
     }
 
     // A state change is counted per item: one item answering twice does not
@@ -135,6 +152,7 @@ TestCase {
 
     function test_groupPreviewCountAfterCompletion() {
         var group = activeGroup([4, 4, 4])
+        answer(["/A", "/B", "/C"])
         verify(group.allItemsFetchCompleted)
         TestTree.setState(uid("/A"), KxQuickItem.Preview)
         TestTree.setState(uid("/B"), KxQuickItem.Preview)
@@ -147,6 +165,7 @@ TestCase {
 
     function test_groupStopAndRecount() {
         var group = activeGroup([4, 2, 4])
+        answer(["/A", "/C"])
         group.active = false
         verify(!group.allItemsFetchCompleted)
         compare(group.totalItems, 0)
@@ -253,6 +272,8 @@ TestCase {
         TestTree.produce(uid("/CustomName"), "Boat")
         TestTree.produce(uid("/Description2"), "")
         var set = makeSet()
+        verify(!set.productDetailsFetched) // what the tree held is read again
+        answer(["/ProductId", "/Serial", "/CustomName", "/Description2"])
         tryVerify(() => set.productDetailsFetched)
         compare(productStore.products.length, 1)
         compare(productStore.products[0][2], "Boat")
@@ -260,6 +281,7 @@ TestCase {
 
         TestTree.produce(uid("/Description2"), " BLE HQ1 ")
         var withId = makeSet()
+        answer(["/ProductId", "/Serial", "/CustomName", "/Description2"])
         tryVerify(() => withId.productDetailsFetched)
         compare(productStore.known.length, 1)
         compare(productStore.known[0][0], "HQ1")

@@ -526,7 +526,8 @@ void VuraviSimulator::writeLine(const QByteArray& bytes)
         m_garbled += int(out.size());
     }
     if (m_pacing) {
-        m_txFree = qMax(m_paceClock.nsecsElapsed(), m_txFree) + out.size() * byteTimeNs();
+        const qint64 start = m_rxHandledAt >= 0 ? m_rxHandledAt : m_paceClock.nsecsElapsed();
+        m_txFree = qMax(start, m_txFree) + out.size() * byteTimeNs();
         m_txQueue.append({m_txFree, out});
         schedulePacing();
         return;
@@ -1800,7 +1801,10 @@ void VuraviSimulator::onPaceTimer()
         if (txDue && (!rxDue || m_txQueue.constFirst().due <= m_rxQueue.constFirst().due)) {
             writeNow(m_txQueue.takeFirst().bytes);
         } else if (rxDue) {
-            processBytes(m_rxQueue.takeFirst().bytes);
+            const PacedChunk chunk = m_rxQueue.takeFirst();
+            m_rxHandledAt = chunk.due;
+            processBytes(chunk.bytes);
+            m_rxHandledAt = -1;
         } else {
             break;
         }

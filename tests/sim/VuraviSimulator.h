@@ -371,4 +371,8 @@ private:
     QList<PacedChunk> m_txQueue;
     qint64 m_rxFree = 0;
     qint64 m_txFree = 0;
+    // While paced bytes are handled: the time they were due. A device runs on
+    // its own clock: its answer starts when the request has arrived, however
+    // late this thread got round to handling it.
+    qint64 m_rxHandledAt = -1;
 };

@@ -165,7 +165,8 @@ void TcQuickItem::setForcedRequest(bool forced)
 bool TcQuickItem::requestFinished() const
 {
     const KxQItem::State s = stateValue();
-    return s == KxQItem::Synchronized || (s == KxQItem::Offline && m_alreadyRequested);
+    return s == KxQItem::Synchronized ||
+           (s == KxQItem::Offline && (m_alreadyRequested || m_fetchedSinceBound));
 }
 
 void TcQuickItem::requestValue()
@@ -196,6 +197,11 @@ void TcQuickItem::onStateChanged()
     const KxQItem::State s = stateValue();
     const bool entered = s != m_seenState;
     m_seenState = s;
+    // A producer that answers without passing through Requested (a register
+    // the device lacks goes straight from Idle to Offline) still ends the
+    // binding's own read.
+    if (entered && (s == KxQItem::Synchronized || s == KxQItem::Offline))
+        m_fetchedSinceBound = true;
     emit stateValueChanged();
     if (s == KxQItem::Requested) {
         if (!m_alreadyRequested) {
@@ -230,6 +236,7 @@ void TcQuickItem::onItemBound(KxQItem* item)
     // The base announces the state of a new binding; that is no state change
     // and must not count as a write starting.
     m_seenState = item->state();
+    m_fetchedSinceBound = false;
     // A late binding (the service appears after the uid was set) or a
     // replacement item comes without uidChanged.
     connectSourceText();

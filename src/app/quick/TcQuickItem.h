@@ -39,6 +39,7 @@ class TcQuickItem : public KxQuickItem
     Q_PROPERTY(
         bool forcedRequest READ forcedRequest WRITE setForcedRequest NOTIFY forcedRequestChanged)
     Q_PROPERTY(bool requestFinished READ requestFinished NOTIFY requestFinishedChanged)
+    Q_PROPERTY(bool fetchedSinceBound READ fetchedSinceBound NOTIFY stateValueChanged)
 
 public:
     explicit TcQuickItem(QObject* parent = nullptr);
@@ -79,6 +80,9 @@ public:
     void setForcedRequest(bool forced);
     // The value arrived, or a request that was made ended without one.
     bool requestFinished() const;
+    // The item became Synchronized or Offline while bound here: what it
+    // holds was fetched for this binding, not left by an earlier reader.
+    bool fetchedSinceBound() const { return m_fetchedSinceBound; }
 
     // Reads the value afresh: an item that is not Idle is put back to Idle
     // and, when watched, asked again so its producer asks the device.
@@ -120,6 +124,7 @@ private:
     bool m_validExplicit = false;
     bool m_alreadyRequested = false;
     bool m_forcedRequest = false;
+    bool m_fetchedSinceBound = false;
     // To the device service (for items that appear) and to its two identity
     // items; replaced on every rebinding.
     QList<QMetaObject::Connection> m_identityWatch;

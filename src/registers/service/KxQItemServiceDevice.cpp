@@ -80,8 +80,14 @@ void KxQItemServiceDevice::ItemProducer::setValue(KxregItem* item, const QVarian
 
 void KxQItemServiceDevice::ItemProducer::requestValue(KxregItem* item)
 {
-    if (!mDevice || !mDevice->mTranslator ||
-        item->properties().testFlag(KxregItemProperty::LocalItem))
+    if (item->properties().testFlag(KxregItemProperty::LocalItem)) {
+        // The service itself is the source of a local value: asked again,
+        // what it holds is current, and nobody else would answer.
+        if (item->getLocalValue().isValid())
+            item->produceValue(item->getLocalValue(), KxQItem::Synchronized);
+        return;
+    }
+    if (!mDevice || !mDevice->mTranslator)
         return;
     mDevice->mTranslator->requestValue(item, item->getRelId(mDevice->mServiceItem));
 }
@@ -268,7 +274,13 @@ void KxQItemServiceDevice::notify(const KxIf::CtrlMessage& message)
         break;
     case KxIf::CtrlMessage::Ready:
         mReady = true;
-        mActionTimer.start();
+        // The line has just become free: the next request goes out now, not
+        // after whatever else this turn of the event loop holds (a page being
+        // built, a frame being drawn), which would leave the line idle.
+        if (mProcessing)
+            mActionTimer.start();
+        else
+            processPendingActions();
         break;
     case KxIf::CtrlMessage::Connecting:
         if (mServiceItem)

@@ -30,6 +30,8 @@ private slots:
     void requestValue_data();
     void requestValue();
     void requestFinished();
+    void fetchedSinceBound_data();
+    void fetchedSinceBound();
     void storing_data();
     void storing();
     void sourceText();
@@ -338,6 +340,65 @@ void TstTcQuickItem::requestFinished()
         for (const auto& other : flags)
             QCOMPARE(quick.property(other.flag).toBool(), other.state == expected.state);
     }
+}
+
+namespace {
+
+// Answers every read at once, without passing through Requested, that the
+// device lacks the register: what the device service does.
+class MissingRegisterProducer : public KxQItemProducer
+{
+public:
+    void requestItemValue(KxQItem* item) override
+    {
+        item->produceValue(QVariant(), KxQItem::Offline);
+    }
+};
+
+} // namespace
+
+void TstTcQuickItem::fetchedSinceBound_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<int>("atBinding");
+    QTest::addColumn<QList<int>>("then");
+    QTest::addColumn<bool>("fetched");
+    QTest::addColumn<bool>("finished");
+
+    const int idle = KxQItem::Idle, offline = KxQItem::Offline, sync = KxQItem::Synchronized;
+    QTest::newRow("left by an earlier reader") << false << sync << QList<int>{} << false << true;
+    QTest::newRow("offline before the binding")
+        << false << offline << QList<int>{} << false << false;
+    QTest::newRow("read again") << false << sync << QList<int>{idle, sync} << true << true;
+    QTest::newRow("register the device lacks") << true << idle << QList<int>{} << true << true;
+}
+
+void TstTcQuickItem::fetchedSinceBound()
+{
+    QFETCH(bool, missing);
+    QFETCH(int, atBinding);
+    QFETCH(QList<int>, then);
+    QFETCH(bool, fetched);
+    QFETCH(bool, finished);
+
+    MissingRegisterProducer lacking;
+    TestService service(QStringLiteral("svc"));
+    if (missing)
+        service.item->itemAddChild(QStringLiteral("CustomName"), new KxQItem(&lacking));
+    KxQItem* item = service.item->itemGetOrCreate(QStringLiteral("CustomName"), true, false);
+    item->setState(KxQItem::State(atBinding));
+    TcQuickItem quick;
+    quick.setBind(QStringLiteral("svc/CustomName"));
+    QCOMPARE(quick.item(), item);
+    for (int state : then)
+        item->setState(KxQItem::State(state));
+    QCOMPARE(quick.fetchedSinceBound(), fetched);
+    QCOMPARE(quick.requestFinished(), finished);
+
+    // A new binding starts over.
+    TcQuickItem other;
+    other.setBind(QStringLiteral("svc/CustomName"));
+    QVERIFY(!other.fetchedSinceBound());
 }
 
 void TstTcQuickItem::storing_data()

@@ -57,6 +57,9 @@ Window {
             readonly property ZUdiItem mode: ZUdiItem {
                 bind: Utils.path(set.bindPrefix, "/Mode")
             }
+            readonly property ZUdiItem absorption: ZUdiItem {
+                bind: Utils.path(set.bindPrefix, "/Settings/AbsorptionVoltage")
+            }
         }
     }
 
@@ -90,10 +93,12 @@ class TestItemSetE2e : public QObject
 
 private slots:
     void initTestCase();
+    void reopenedSetFetchesAgain();
     void flagsWriteAndLoss();
     void cleanupTestCase();
 
 private:
+    std::unique_ptr<QObject> openPage(const QString& prefix);
     int framesStartingWith(const QByteArray& prefix) const;
     QStringList setValueLines() const;
 
@@ -157,14 +162,63 @@ QStringList TestItemSetE2e::setValueLines() const
     return lines;
 }
 
-void TestItemSetE2e::flagsWriteAndLoss()
+std::unique_ptr<QObject> TestItemSetE2e::openPage(const QString& prefix)
 {
-    m_sim->clearReceived();
     QQmlComponent component(m_engine.get());
     component.setData(kPage, QUrl(QStringLiteral("qrc:/qml/itemset_e2e.qml")));
     std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({{QStringLiteral("prefix"), m_device.deviceUid()}}));
-    QVERIFY2(object, qPrintable(component.errorString()));
+        component.createWithInitialProperties({{QStringLiteral("prefix"), prefix}}));
+    if (!object)
+        qWarning().noquote() << component.errorString();
+    return object;
+}
+
+// The device stays found between two pages: the second page must count only
+// what it fetched itself, not the values the first one left in the tree. The
+// simulator has neither a custom name nor a second description, which must
+// still let the product details count as fetched. A device of its own, so
+// that the other case sees a device no page has read.
+void TestItemSetE2e::reopenedSetFetchesAgain()
+{
+    SimulatedDevice device(InterfaceId + 1);
+    QVERIFY2(device.open(), qPrintable(device.errorString()));
+    device.start(m_dictionary);
+    if (QTest::currentTestFailed())
+        return;
+    std::unique_ptr<QObject> first = openPage(device.deviceUid());
+    QVERIFY(first);
+    QObject* items = first->property("items").value<QObject*>();
+    QTRY_VERIFY_WITH_TIMEOUT(items->property("allSettingsFetched").toBool(), AnswerTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(items->property("productDetailsFetched").toBool(), AnswerTimeoutMs);
+    first.reset();
+
+    // Changed on the device while no page shows it: 13.90 V for 14.40 V.
+    device.sim()->setRegister(0xEDF7, QByteArray::fromHex("6E05"));
+    device.sim()->clearReceived();
+    std::unique_ptr<QObject> second = openPage(device.deviceUid());
+    QVERIFY(second);
+    items = second->property("items").value<QObject*>();
+    QTRY_VERIFY_WITH_TIMEOUT(items->property("allSettingsFetched").toBool(), AnswerTimeoutMs);
+    QObject* absorption = items->property("charger_settings")
+                              .value<QObject*>()
+                              ->property("absorption")
+                              .value<QObject*>();
+    QCOMPARE(absorption->property("value").toDouble(), 13.9);
+    int reads = 0;
+    const QList<QByteArray> frames = device.sim()->receivedFrames();
+    for (const QByteArray& frame : frames)
+        reads += frame.toUpper().startsWith(getPrefix(0xEDF7));
+    QCOMPARE(reads, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(items->property("productDetailsFetched").toBool(), AnswerTimeoutMs);
+    second.reset();
+    device.stop();
+}
+
+void TestItemSetE2e::flagsWriteAndLoss()
+{
+    m_sim->clearReceived();
+    std::unique_ptr<QObject> object = openPage(m_device.deviceUid());
+    QVERIFY(object);
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     QVERIFY(window);
     window->show();

@@ -83,6 +83,7 @@ private slots:
     void clockSetOnlyWhenOff();
     void settingsWriteDeviceUnits_data();
     void settingsWriteDeviceUnits();
+    void pageValuesServed();
     void cleanupTestCase();
 
 private:
@@ -251,6 +252,41 @@ void TestIrradianceE2e::enterInRow(QQuickItem* row, double value)
     QVERIFY(button);
     click(button);
     QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+// Values of the page that the sensor serves: none may end offline. One
+// opening of the page serves every path.
+void TestIrradianceE2e::pageValuesServed()
+{
+    const struct
+    {
+        const char* path;
+        double expected;
+    } served[] = {
+        {"/BatteryVoltage", 3.28}, // the sensor's own battery
+        {"/TxPowerLevel", 6.0},    // held in 0.1 dBm
+        {"/History/MinimumVoltage", 3.05},
+        {"/History/MaximumVoltage", 3.31},
+        {"/History/MinimumTemperature", -4.5},
+        {"/History/MaximumTemperature", 48.25},
+        {"/Irradiance/Today/Max", 871.5},
+        {"/Alarms/LowTemperature", 0.0},
+        {"/Alarms/AlarmStatus", 0.0},
+    };
+    QQuickItem* page = nullptr;
+    openPage(&page);
+    QVERIFY(page);
+    const QString service = page->property("bindPrefix").toString();
+    QVERIFY(!service.isEmpty());
+    for (const auto& value : served) {
+        const QString path = QString::fromLatin1(value.path);
+        KxQItem* item = KxQItems::getRoot()->itemGet(service + path);
+        QVERIFY2(item, value.path);
+        QTRY_VERIFY2_WITH_TIMEOUT(item->state() == KxQItem::Synchronized, value.path,
+                                  FindTimeoutMs);
+        QVERIFY2(qFuzzyCompare(item->getLocalValue().toDouble() + 1, value.expected + 1),
+                 qPrintable(path + QLatin1String(": ") + item->getLocalValue().toString()));
+    }
 }
 
 void TestIrradianceE2e::clockSetOnlyWhenOff_data()

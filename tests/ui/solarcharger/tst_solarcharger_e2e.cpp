@@ -60,6 +60,18 @@ int visibleCount(QQuickItem* from, const QString& prefix)
     return n;
 }
 
+// The right edge up to which an item is drawn, in scene coordinates: its own
+// right edge, cut by every clipping item above it.
+qreal drawnRightEdge(const QQuickItem* item)
+{
+    qreal right = item->mapToScene(QPointF(item->width(), 0)).x();
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip())
+            right = qMin(right, up->mapToScene(QPointF(up->width(), 0)).x());
+    }
+    return right;
+}
+
 // A field of the first entry of an alert drawer's model.
 QString alertField(QObject* model, const QString& name)
 {
@@ -274,6 +286,22 @@ void TestSolarChargerE2e::historyScaledByLargestYield()
     QTRY_COMPARE(overview->property("maxYield").toDouble(), 5.43);
     QTRY_VERIFY(overview->isVisible());
     shot(QStringLiteral("800"));
+
+    // Wide enough for the right panel, too narrow for 31 columns of the least
+    // width: the columns that do not fit stay left of the panel.
+    m_backend->quickWindow()->resize(1000, 800);
+    auto* panel = m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"));
+    auto* overviewList = overview->property("list").value<QQuickItem*>();
+    QTRY_VERIFY(overviewList->width() > 0 && panel->isVisible());
+    const qreal panelLeft = panel->mapToScene(QPointF(0, 0)).x();
+    QTRY_VERIFY(overviewList->property("contentWidth").toReal() > overviewList->width());
+    const QList<QQuickItem*> columns =
+        overviewList->property("contentItem").value<QQuickItem*>()->childItems();
+    QVERIFY(columns.size() >= 31);
+    for (const QQuickItem* column : columns)
+        QVERIFY2(drawnRightEdge(column) <= panelLeft + 0.5,
+                 qPrintable(QStringLiteral("%1 > %2").arg(drawnRightEdge(column)).arg(panelLeft)));
+    shot(QStringLiteral("1000"));
 }
 
 // The golden file: rewrite it on purpose with TC_RENEW_GOLDEN=1 after a

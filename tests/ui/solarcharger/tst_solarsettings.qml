@@ -759,6 +759,243 @@ Item {
             compare(offered, data.offered)
         }
 
+        // --- Battery presets and expert mode ------------------------------
+
+        function test_batteryPresetMenu_data() {
+            var type = "battery_settings.batteryType"
+            return [{
+                    "tag": "factory default on one tracker",
+                    "trackers": 1,
+                    "type": 255,
+                    "entry": "firstEntry",
+                    "writes": [[type, 1]]
+                }, {
+                    "tag": "user defined",
+                    "trackers": 1,
+                    "type": 1,
+                    "entry": "userDefinedEntry",
+                    "writes": [[type, 255]]
+                }, {
+                    "tag": "built-in preset of two trackers",
+                    "trackers": 2,
+                    "type": 1,
+                    "entry": "firstEntry",
+                    "builtIn": 1,
+                    "writes": [[type, 2]]
+                }]
+        }
+
+        function test_batteryPresetMenu(data) {
+            var page = openPage(batteryPage, {
+                                    "battery_settings.batteryVoltageSetting": 12,
+                                    "battery_settings.batteryType": data.type,
+                                    "live_data.nrOfTrackers": data.trackers
+                                })
+            var presets = row(page, "presetRow")
+            tryCompare(presets, "batteryType", data.type)
+            TestTree.clearWrites()
+            presets.menu.open()
+            tryCompare(presets.menu, "opened", true)
+            var entry = findChild(presets.menu, data.entry)
+            verify(entry.enabled)
+            entry.triggered()
+            if (data.builtIn !== undefined) {
+                var builtIn = presets.builtInBatteryTypes
+                tryCompare(builtIn, "opened", true)
+                compare(builtIn.model.count, 3)
+                builtIn.currentIndex = data.builtIn
+                builtIn.accept()
+                tryCompare(builtIn, "visible", false)
+            }
+            presets.menu.close()
+            compareWrites(data.writes)
+        }
+
+        // A stored preset is per 12 V: the page scales its voltages to the
+        // battery and a built-in tail current to the charger's size, and
+        // every field reaches the charger's own item.
+        function test_batteryPresetApplied_data() {
+            return [{
+                    "tag": "12 V, small charger",
+                    "voltage": 12,
+                    "maxCurrent": 15,
+                    "factor": 1,
+                    "tail": 1
+                }, {
+                    "tag": "24 V, large charger",
+                    "voltage": 24,
+                    "maxCurrent": 30,
+                    "factor": 2,
+                    "tail": 2
+                }]
+        }
+
+        function test_batteryPresetApplied(data) {
+            var page = openPage(batteryPage, {
+                                    "battery_settings.batteryVoltageSetting": data.voltage,
+                                    "battery_settings.batteryType": 255,
+                                    "battery_settings.chargerMaxCurrent": data.maxCurrent
+                                })
+            var presets = row(page, "presetRow")
+            tryCompare(presets, "batteryVoltageFactor", data.factor)
+            presets.listModel.clear()
+            presets.listModel.append({
+                                         "name": "Gel",
+                                         "builtin": 1,
+                                         "abs_volt": 14.1,
+                                         "abs_max_time": 8,
+                                         "float_volt": 13.8,
+                                         "storage_volt": 13.2,
+                                         "eq_volt": 15.9,
+                                         "eq_auto_interval": 0,
+                                         "equalisation_auto_stop": 1,
+                                         "equalisation_max_hours": 1,
+                                         "equalisation_current_percentage": 8,
+                                         "temp_comp": -16.2,
+                                         "low_temp_current": 65535,
+                                         "low_temp_level": 5,
+                                         "rebulk_voltage_offset": 0.1,
+                                         "tail_current": 1,
+                                         "adaptive_mode": 1
+                                     })
+            TestTree.clearWrites()
+            presets.applyPreset(0)
+            var f = data.factor
+            compareWrites([["battery_settings.batteryType", 255],
+                           ["battery_settings.absorptionVoltage", 14.1 * f],
+                           ["battery_settings.absorptionMaxTime", 8],
+                           ["battery_settings.floatVoltage", 13.8 * f],
+                           ["battery_settings.equalizationVoltage", 15.9 * f],
+                           ["battery_settings.autoEqualize", 0],
+                           ["battery_settings.equalisationAutoStop", 1],
+                           ["battery_settings.equalisationDuration", 1],
+                           ["battery_settings.equalisationCurrentPercentage", 8],
+                           ["battery_settings.temperatureCompensation", -16.2 * f],
+                           ["battery_settings.lowBatteryTempCurrent", 65535],
+                           ["battery_settings.lowBatteryTempLevel", 5],
+                           ["battery_settings.rebulkVoltageOffset", 0.1 * f],
+                           ["battery_settings.tailCurrent", data.tail],
+                           ["battery_settings.adaptiveMode", 1]])
+        }
+
+        function test_batteryPresetClip_data() {
+            return [{
+                    "tag": "two trackers",
+                    "trackers": 2,
+                    "clip": {
+                        "eq_volt": [0, 15.5],
+                        "equalisation_current_percentage": [0, 6]
+                    }
+                }, {
+                    "tag": "24 V from the charger's range",
+                    "trackers": 1,
+                    "clip": {
+                        "abs_volt": [10, 16],
+                        "float_volt": [10, 16],
+                        "eq_volt": [0, 16]
+                    }
+                }]
+        }
+
+        function test_batteryPresetClip(data) {
+            var page = openPage(batteryPage, {
+                                    "battery_settings.batteryVoltageSetting": 24,
+                                    "live_data.nrOfTrackers": data.trackers,
+                                    "live_data.minChargeVoltage": 20,
+                                    "live_data.maxChargeVoltage": 32
+                                })
+            tryCompare(row(page, "presetRow"), "clipValues", data.clip)
+        }
+
+        function test_expertMode_data() {
+            return [{
+                    "tag": "confirmed",
+                    "accept": true
+                }, {
+                    "tag": "cancelled",
+                    "accept": false
+                }]
+        }
+
+        // A page-only switch: nothing reaches the device either way.
+        function test_expertMode(data) {
+            var page = openPage(batteryPage, {
+                                    "battery_settings.batteryType": 255,
+                                    "battery_settings.rebulkVoltageOffset": 0.1
+                                })
+            var control = findChild(row(page, "expertModeRow"), "switchControl")
+            var rebulk = row(page, "rebulkRow")
+            compare(page.expertModeEnabled, false)
+            verify(!rebulk.visible)
+            TestTree.clearWrites()
+            mouseClick(control)
+            var dialog = findChild(page, "expertDialog")
+            tryCompare(dialog, "opened", true)
+            compare(page.expertModeEnabled, false)
+            if (data.accept)
+                dialog.accept()
+            else
+                dialog.reject()
+            tryCompare(dialog, "visible", false)
+            compare(page.expertModeEnabled, data.accept)
+            tryCompare(control, "checked", data.accept)
+            tryCompare(rebulk, "visible", data.accept)
+            if (data.accept) {
+                mouseClick(control)
+                compare(page.expertModeEnabled, false)
+                tryCompare(rebulk, "visible", false)
+                verify(!dialog.visible)
+            }
+            compareWrites([])
+        }
+
+        // --- Settings file card ---------------------------------------------
+
+        function test_settingsFileCard_data() {
+            return [{
+                    "tag": "applied",
+                    "button": "apply",
+                    "writes": [["battery_settings.batteryType", 3]]
+                }, {
+                    "tag": "discarded",
+                    "button": "discard",
+                    "writes": []
+                }]
+        }
+
+        // The program's settings manager restores a file into the charger's
+        // items in preview; the card commits or discards it.
+        function test_settingsFileCard(data) {
+            var page = openPage(settingsPage, {
+                                    "battery_settings.batteryType": 1
+                                })
+            TestTree.produce(top.uid + "/ProductId", 0xA042)
+            TestTree.produce(top.uid + "/FirmwareVersion", 0x163)
+            var card = row(page, "settingsFileCard")
+            compare(card.show, false)
+            var url = FileHandler.getTempLocation().toString() + "/solar-card-" + data.button + ".vozo"
+            verify(FileHandler.writeFile(
+                       '{"productid": "0xA042", "minfwversion": "0x100FF", "appversion": "v6.30", '
+                       + '"structureversion": 1, "data": {"/FirmwareVersion": 355, '
+                       + '"/Settings/BatteryType": 3}}', url))
+            SettingsManager.loadSettings(top.uid, url.replace(/^file:\/\//, ""))
+            tryCompare(card, "show", true)
+            var type = member("battery_settings.batteryType")
+            compare(type.inPreview, true)
+            TestTree.clearWrites()
+            if (data.button === "apply")
+                card.accepted()
+            else
+                card.canceled()
+            tryCompare(card, "show", false)
+            compareWrites(data.writes)
+            if (data.button === "discard") {
+                compare(type.inPreview, false)
+                compare(type.value, 1)
+            }
+            FileHandler.removeFile(url)
+        }
+
         function test_settingsRows_data() {
             return [{
                     "tag": "single tracker, no features",
