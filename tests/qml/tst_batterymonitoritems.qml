@@ -1,0 +1,397 @@
+import QtQuick
+import QtTest
+import qml
+
+// The battery monitor and shunt item sets over the test tree: limits by
+// product id, the choice and sign of the current, alarms into a drawer
+// stand-in, the distributors' fuse alerts, the read-out helpers, the time
+// remaining text and the history page.
+// Visual parts are made under this item: a TestCase itself is never
+// visible. The names the item sets and pages look up in their page's scope
+// live here.
+Item {
+    id: top
+    width: 400
+    height: 900
+
+    property bool isDemoProduct: false
+    property bool isBatteryMonitor: true
+
+    // The page's alert drawer, found by name.
+    property var notifications: QtObject {
+        property var log: []
+        property var records: ({})
+        function alarmCreated(a) { log.push("+" + a.id); records[a.id] = a }
+        function alarmRemoved(a) { log.push("-" + a.id) }
+    }
+
+TestCase {
+    id: testCase
+    name: "BatteryMonitorItems"
+    when: windowShown
+
+    readonly property string service: "com.test.bmv"
+    readonly property string mqttService: "com.test.bmv.mqtt_x"
+
+    Component { id: monitorComponent; ZUdiItemsBatteryMonitor {} }
+    Component { id: shuntComponent; ZUdiItemsTavokLodrik {} }
+    Component { id: zcmHelperComponent; ZcmCurrentPowerHelper {} }
+    Component { id: maHelperComponent; CurrentMaHelper {} }
+    Component { id: liveValuesComponent; BatteryMonitorLiveValues {} }
+    Component { id: historyComponent; PageHistoryBatteryMonitor { width: 400; height: 900 } }
+    Component { id: tableComponent; AlarmsAndErrorsBatteryMonitor {} }
+    Component { id: itemComponent; ZUdiItem {} }
+
+    function uid(path, prefix) {
+        return Utils.path(prefix === undefined ? service : prefix, path)
+    }
+
+    function makeItems(shunt, prefix) {
+        var items = createTemporaryObject(shunt ? shuntComponent : monitorComponent, testCase,
+                                          { "bindPrefix": prefix === undefined ? service : prefix })
+        verify(items)
+        return items
+    }
+
+    function init() {
+        TestTree.addService(service)
+        TestTree.addService(mqttService)
+        top.notifications.log = []
+        top.notifications.records = {}
+        top.isDemoProduct = false
+        top.isBatteryMonitor = true
+    }
+
+    function cleanup() {
+        TestTree.clear()
+    }
+
+    function test_limits_data() {
+        return [
+            { tag: "monitor, no id yet", shunt: false, pid: undefined, maxV: 95, eff: 100, step: 1, socMax: 99, misc: true, tempInput: false },
+            { tag: "monitor 0x0202", shunt: false, pid: 0x0202, maxV: 384, eff: 100, step: 1, socMax: 99, misc: true, tempInput: false },
+            { tag: "monitor sees 0x0141", shunt: false, pid: 0x0141, maxV: 90, eff: 99, step: 10, socMax: 90, misc: false, tempInput: true },
+            { tag: "monitor 0xA381", shunt: false, pid: 0xA381, maxV: 95, eff: 100, step: 1, socMax: 99, misc: true, tempInput: false },
+            { tag: "shunt, no id yet", shunt: true, pid: undefined, maxV: 95, eff: 100, step: 1, socMax: 99, misc: true, tempInput: false },
+            { tag: "shunt 0x0141", shunt: true, pid: 0x0141, maxV: 90, eff: 99, step: 10, socMax: 90, misc: false, tempInput: true },
+            { tag: "shunt 0xA131", shunt: true, pid: 0xA131, maxV: 95, eff: 100, step: 1, socMax: 99, misc: false, tempInput: true },
+        ]
+    }
+
+    function test_limits(data) {
+        var items = makeItems(data.shunt)
+        if (data.pid !== undefined)
+            TestTree.produce(uid("/ProductId"), data.pid)
+        compare(items.limits.maxVoltage.value, data.maxV)
+        compare(items.limits.maxChargeEfficiency.value, data.eff)
+        compare(items.alarm_settings.alarmLowSocStepSize.value, data.step)
+        compare(items.alarm_settings.alarmLowSocMax.value, data.socMax)
+        compare(items.capabilities.hasMiscSettings.value, data.misc)
+        compare(items.capabilities.hasDedicatedTemperatureInput.value, data.tempInput)
+    }
+
+    // Which current item is shown, its text and its untouched value.
+    function test_currentSelectionAndSign_data() {
+        return [
+            { tag: "monitor, only 0.1 A", shunt: false, mqtt: false, mode: undefined,
+              values: { "/Dc/0/Current_zcm": -5.0 }, path: "/Dc/0/Current_zcm", text: "-5.0A", value: -5.0 },
+            { tag: "monitor, milliamperes arrive", shunt: false, mqtt: false, mode: undefined,
+              values: { "/Dc/0/Current_zcm": -5.0, "/Dc/0/Current_ma_zcm": -5.012 }, path: "/Dc/0/Current_ma_zcm", text: "-5.01A", value: -5.012 },
+            { tag: "monitor, source over serial", shunt: false, mqtt: false, mode: -9,
+              values: { "/Dc/0/Current_zcm": -5.0 }, path: "/Dc/0/Current_zcm", text: "5.0A", value: -5.0 },
+            { tag: "monitor, load over serial", shunt: false, mqtt: false, mode: 3,
+              values: { "/Dc/0/Current_zcm": -5.0 }, path: "/Dc/0/Current_zcm", text: "-5.0A", value: -5.0 },
+            { tag: "monitor, source over a gateway", shunt: false, mqtt: true, mode: -9,
+              values: { "/Dc/0/Current": -5.0, "/Dc/0/Current_ma_zcm": -5.012 }, path: "/Dc/0/Current", text: "-5.0A", value: -5.0 },
+            { tag: "shunt, plain only", shunt: true, mqtt: false, mode: undefined,
+              values: { "/Dc/0/Current": 2.0 }, path: "/Dc/0/Current", text: "2.0A", value: 2.0 },
+            { tag: "shunt, milliamperes, source", shunt: true, mqtt: false, mode: -1,
+              values: { "/Dc/0/Current": 2.0, "/Dc/0/Current_ma": 2.346 }, path: "/Dc/0/Current_ma", text: "-2.35A", value: 2.346 },
+            { tag: "shunt, source, plain path negated", shunt: true, mqtt: false, mode: -1,
+              values: { "/Dc/0/Current": 2.0 }, path: "/Dc/0/Current", text: "-2.0A", value: 2.0 },
+        ]
+    }
+
+    function test_currentSelectionAndSign(data) {
+        var prefix = data.mqtt ? mqttService : service
+        var items = makeItems(data.shunt, prefix)
+        if (data.mode !== undefined)
+            TestTree.produce(uid("/Settings/MonitorMode", prefix), data.mode)
+        for (var p in data.values)
+            TestTree.produce(uid(p, prefix), data.values[p])
+        var current = items.live_data.batteryCurrent
+        compare(current.bind, uid(data.path, prefix))
+        compare(current.text, data.text)
+        compare(current.value, data.value)
+        compare(items.misc_settings.isSource, data.mode !== undefined && data.mode < 0)
+    }
+
+    function test_powerFollowsVoltageAndCurrent() {
+        var items = makeItems(false)
+        TestTree.produce(uid("/Settings/MonitorMode"), -1)
+        TestTree.produce(uid("/Dc/0/Voltage"), 12.5)
+        compare(items.live_data.batteryPower.value, undefined)
+        compare(items.live_data.batteryPower.text, items.live_data.batteryPower.invalidText)
+        TestTree.produce(uid("/Dc/0/Current_ma_zcm"), -4.0)
+        compare(items.live_data.batteryPower.value, -50)
+        // A source delivers: its power reads positive.
+        compare(items.live_data.batteryPower.text, "50W")
+    }
+
+    // The battery monitor's alarms through the alarm table; each value
+    // change leaves one entry per id.
+    function test_monitorAlarmsReachTheDrawer_data() {
+        return [
+            { tag: "high voltage 0 -> 2 -> 0", path: "/Alarms/HighVoltage", values: [0, 2, 0], log: ["-hightVoltage", "+hightVoltage", "-hightVoltage"] },
+            { tag: "low SOC 0 -> 1", path: "/Alarms/LowSoc", values: [0, 1], log: ["-lowSoc", "+lowSoc"] },
+            { tag: "fuse blown 3", path: "/Alarms/FuseBlown", values: [3], log: ["+fuseBlown"] },
+        ]
+    }
+
+    function test_monitorAlarmsReachTheDrawer(data) {
+        makeItems(false)
+        for (var i = 0; i < data.values.length; ++i)
+            TestTree.produce(uid(data.path), data.values[i])
+        compare(top.notifications.log, data.log)
+        var id = data.log[data.log.length - 1].substring(1)
+        if (top.notifications.records[id] !== undefined)
+            compare(top.notifications.records[id].level, AlarmsAndErrors.EventLevel.Alarm)
+    }
+
+    function test_shuntAlarmsUseThePlainAlerts() {
+        makeItems(true)
+        top.notifications.log = []
+        TestTree.produce(uid("/Alarms/LowVoltage"), 2)
+        var id = uid("/Alarms/LowVoltage")
+        compare(top.notifications.log, ["-" + id, "+" + id])
+        compare(top.notifications.records[id].name, "Low voltage")
+        compare(top.notifications.records[id].icon, "qrc:/theme/ic_alarm_low_voltage.svg")
+        TestTree.produce(uid("/Alarms/LowVoltage"), 0)
+        compare(top.notifications.log[top.notifications.log.length - 1], "-" + id)
+    }
+
+    function test_alarmTable_data() {
+        return [
+            { tag: "undefined", path: "/Alarms/LowSoc", value: undefined, active: undefined, notified: [] },
+            { tag: "0", path: "/Alarms/LowSoc", value: 0, active: "", notified: ["-lowSoc"] },
+            { tag: "1", path: "/Alarms/LowSoc", value: 1, active: "lowSoc", notified: ["+lowSoc"] },
+            { tag: "2", path: "/Alarms/HighVoltage", value: 2, active: "hightVoltage", notified: ["+hightVoltage"] },
+            { tag: "3", path: "/Alarms/MidVoltage", value: 3, active: "", notified: ["+midVoltage"] },
+            { tag: "not in the table", path: "/Alarms/Alarm", value: 2, active: "", notified: [] },
+        ]
+    }
+
+    function test_alarmTable(data) {
+        var table = createTemporaryObject(tableComponent, testCase, { "drawer": top.notifications })
+        var item = createTemporaryObject(itemComponent, testCase)
+        item.bind = uid(data.path)
+        if (data.value !== undefined)
+            TestTree.produce(uid(data.path), data.value)
+        var active = table.getAlarmIfActive(item)
+        if (data.active === undefined || data.active === "")
+            compare(active, data.active)
+        else
+            compare(active.id, data.active)
+        table.notifyAlarms(item)
+        compare(top.notifications.log, data.notified)
+    }
+
+    function test_fuseSummary() {
+        makeItems(true)
+        top.notifications.log = []
+        TestTree.produce(uid("/Distributor/FuseStatus"), 0x0011)
+        var created = top.notifications.log.filter(function (e) { return e[0] === "+" })
+        compare(created, ["+fuseA1Blown", "+fuseB1Blown"])
+        compare(top.notifications.log.filter(function (e) { return e[0] === "-" }).length, 16)
+        compare(top.notifications.records.fuseB1Blown.name, "A-FB1: Fuse \"B1\" is blown")
+        // The per-fuse state of A1 withdraws the alert the summary raised.
+        top.notifications.log = []
+        TestTree.produce(uid("/Distributor/A/Fuse/0/Status"), 2)
+        compare(top.notifications.log, ["-fuseA1Blown"])
+    }
+
+    function test_fuseAndDistributorAlerts() {
+        var items = makeItems(true)
+        top.notifications.log = []
+        TestTree.produce(uid("/Distributor/B/Fuse/2/Status"), 3)
+        compare(top.notifications.records.fuseB3Blown.name, "A-FB3: Fuse \"B3\" is blown")
+        TestTree.produce(uid("/Distributor/B/Fuse/2/Name"), "Inverter")
+        compare(top.notifications.records.fuseB3Blown.name, "A-FB3: Fuse \"Inverter\" is blown")
+        compare(items.distributor_settings_and_live_data.fuseStatusB3.text, "Blown")
+
+        top.notifications.log = []
+        var statuses = [1, 3, 1, 4]
+        for (var i = 0; i < statuses.length; ++i)
+            TestTree.produce(uid("/Distributor/C/Status"), statuses[i])
+        compare(top.notifications.log, ["-distributorCLost", "-distributorCLost", "+distributorCLost",
+                                    "-distributorCLost", "-distributorCLost"])
+        compare(top.notifications.records.distributorCLost.name,
+                "W-D03: Communication with distributor \"C\" lost")
+        compare(items.distributor_settings_and_live_data.distributorCStatus.text, "--")
+    }
+
+    function test_readoutHelpers_data() {
+        return [
+            { tag: "empty prefix", helper: "zcm", prefix: "", mode: undefined, values: {}, path: "", valid: false, text: undefined, monitor: true },
+            { tag: "gateway, source", helper: "zcm", prefix: "com.test.bmv.mqtt_x", mode: -1,
+              values: { "/Dc/0/Current": -3.25, "/Dc/0/Current_ma_zcm": -3.251 }, path: "/Dc/0/Current", valid: true, text: "-3.25A", monitor: false },
+            { tag: "serial, source, milliamperes", helper: "zcm", prefix: "com.test.bmv", mode: -1,
+              values: { "/Dc/0/Current_ma_zcm": -3.25, "/Dc/0/Current_zcm": -3.2 }, path: "/Dc/0/Current_ma_zcm", valid: true, text: "3.25A", monitor: false },
+            { tag: "serial, 0.1 A only", helper: "zcm", prefix: "com.test.bmv", mode: 0,
+              values: { "/Dc/0/Current_zcm": -3.2 }, path: "/Dc/0/Current_zcm", valid: true, text: "-3.2A", monitor: true },
+            { tag: "charger, milliamperes", helper: "ma", prefix: "com.test.bmv", mode: undefined,
+              values: { "/Dc/0/Current": 1.2, "/Dc/0/Current_ma": 1.234 }, path: "/Dc/0/Current_ma", valid: true, text: "1.23A" },
+            { tag: "charger over a gateway", helper: "ma", prefix: "com.test.bmv.mqtt_x", mode: undefined,
+              values: { "/Dc/0/Current": 1.2, "/Dc/0/Current_ma": 1.234 }, path: "/Dc/0/Current", valid: true, text: "1.20A" },
+        ]
+    }
+
+    function test_readoutHelpers(data) {
+        var helper = createTemporaryObject(data.helper === "zcm" ? zcmHelperComponent : maHelperComponent,
+                                           testCase, { "bindPrefix": data.prefix })
+        if (data.mode !== undefined)
+            TestTree.produce(uid("/Settings/MonitorMode", data.prefix), data.mode)
+        for (var p in data.values)
+            TestTree.produce(uid(p, data.prefix), data.values[p])
+        var current = helper.batteryCurrent
+        compare(current.bind, data.path === "" ? "" : uid(data.path, data.prefix))
+        compare(current.valid, data.valid)
+        if (data.text !== undefined)
+            compare(current.text, data.text)
+        if (data.monitor !== undefined)
+            compare(helper.isBatteryMonitor, data.monitor)
+    }
+
+    function test_timeRemaining_data() {
+        return [
+            { tag: "0 A", current: 0, ttg: 5400, text: "Infinite" },
+            { tag: "charging", current: 3.5, ttg: 5400, text: "Infinite" },
+            { tag: "-2 A, 5400 s", current: -2, ttg: 5400, text: "1h 30m" },
+            { tag: "-2 A, 0 s", current: -2, ttg: 0, text: "0m" },
+            { tag: "-2 A, a day and more", current: -2, ttg: 93784, text: "1d 2h" },
+            { tag: "time to go unknown", current: -2, ttg: undefined, text: "--" },
+            { tag: "current unknown", current: undefined, ttg: 5400, text: "--" },
+        ]
+    }
+
+    function test_timeRemaining(data) {
+        var items = makeItems(false)
+        // A source negates the shown current; "Infinite" reads the device's own sign.
+        TestTree.produce(uid("/Settings/MonitorMode"), 0)
+        if (data.current !== undefined)
+            TestTree.produce(uid("/Dc/0/Current_ma_zcm"), data.current)
+        if (data.ttg !== undefined)
+            TestTree.produce(uid("/TimeToGo"), data.ttg)
+        var values = createTemporaryObject(liveValuesComponent, top, { "items": items, "width": 400 })
+        compare(findChild(values, "timeRemainingRow").text, data.text)
+    }
+
+    function test_inputAndRelaySections_data() {
+        return [
+            { tag: "aux none", aux: 3, temp: undefined, shunt: false, input: false, starter: false, temperature: false },
+            { tag: "aux temperature", aux: 2, temp: 21.5, shunt: false, input: true, starter: false, temperature: true },
+            { tag: "aux starter", aux: 0, temp: undefined, shunt: false, input: true, starter: true, temperature: false },
+            { tag: "shunt, dedicated input, no aux", aux: undefined, temp: 21.5, shunt: true, input: true, starter: false, temperature: true },
+            { tag: "shunt, no temperature", aux: undefined, temp: undefined, shunt: true, input: false, starter: false, temperature: false },
+        ]
+    }
+
+    function test_inputAndRelaySections(data) {
+        var items = makeItems(data.shunt)
+        if (data.shunt)
+            TestTree.produce(uid("/ProductId"), 0x0141)
+        if (data.aux !== undefined)
+            TestTree.produce(uid("/Settings/AuxiliaryInputMode"), data.aux)
+        if (data.temp !== undefined)
+            TestTree.produce(uid("/Dc/0/Temperature"), data.temp)
+        var values = createTemporaryObject(liveValuesComponent, top, {
+                                               "items": items,
+                                               "width": 400,
+                                               "showTemperatureInput": items.capabilities.hasDedicatedTemperatureInput.value
+                                                                       && items.live_data.batteryTemp.valid
+                                           })
+        compare(findChild(values, "inputSection").visible, data.input)
+        compare(findChild(values, "starterRow").visible, data.starter)
+        compare(findChild(values, "temperatureRow").visible, data.temperature)
+        compare(findChild(values, "relaySection").visible, false)
+    }
+
+    function test_manualRelayChoiceWrites() {
+        var items = makeItems(false)
+        TestTree.produce(uid("/Settings/Relay/0/Mode"), 2)
+        TestTree.produce(uid("/Relay/0/State"), 0)
+        var values = createTemporaryObject(liveValuesComponent, top, { "items": items, "width": 400 })
+        verify(findChild(values, "relaySection").visible)
+        verify(!findChild(values, "relayStateRow").visible)
+        var selector = findChild(values, "relaySelector")
+        verify(selector.visible)
+        TestTree.clearWrites()
+        selector.commitValue(0)
+        compare(TestTree.writes().length, 0)
+        selector.commitValue(1)
+        compare(TestTree.writes(), [{ "uid": uid("/Relay/0/State"), "value": 1 }])
+    }
+
+    function test_historySections_data() {
+        return [
+            { tag: "battery monitor", monitor: true, energy: true, starter: true, discharge: true, voltage: "Battery voltage", produced: "Discharged energy" },
+            { tag: "source", monitor: false, energy: true, starter: false, discharge: false, voltage: "Voltage", produced: "Produced energy" },
+            { tag: "no energy registers", monitor: true, energy: false, starter: false, discharge: true, voltage: "Battery voltage", produced: "Discharged energy" },
+        ]
+    }
+
+    function test_historySections(data) {
+        top.isBatteryMonitor = data.monitor
+        var items = makeItems(false)
+        if (data.energy)
+            TestTree.produce(uid("/History/DischargedEnergy"), 12.34)
+        if (data.starter)
+            TestTree.produce(uid("/History/MinimumStarterVoltage"), 11.9)
+        TestTree.produce(uid("/History/TimeSinceLastFullCharge"), 93784)
+        var page = createTemporaryObject(historyComponent, top, { "items": items, "bindPrefix": service })
+        compare(findChild(page, "dischargeHeader").visible, data.discharge)
+        compare(findChild(page, "chargeHeader").visible, data.discharge)
+        compare(findChild(page, "energyHeader").visible, data.energy)
+        compare(findChild(page, "dischargedEnergyValue").visible, data.energy)
+        compare(findChild(page, "dischargedEnergyValue").name, data.produced)
+        compare(findChild(page, "chargedEnergyValue").visible, false)
+        compare(findChild(page, "minStarterValue").visible, data.starter)
+        compare(findChild(page, "voltageHeader").title, data.voltage)
+        compare(findChild(page, "timeSinceFullChargeValue").text, "1d 2h")
+    }
+
+    function test_historyReset_data() {
+        return [
+            { tag: "yes", pid: 0xA389, demo: false, shown: true, accept: true, writes: 1 },
+            { tag: "no", pid: 0xA389, demo: false, shown: true, accept: false, writes: 0 },
+            { tag: "not allowed", pid: 0xA381, demo: false, shown: false },
+            { tag: "demo", pid: 0xA389, demo: true, shown: false },
+        ]
+    }
+
+    function test_historyReset(data) {
+        top.isDemoProduct = data.demo
+        TestTree.produce(uid("/ProductId"), data.pid)
+        var items = makeItems(false)
+        var page = createTemporaryObject(historyComponent, top, { "items": items, "bindPrefix": service })
+        var button = findChild(page, "resetHistoryButton")
+        compare(button.visible, data.shown)
+        if (!data.shown)
+            return
+        TestTree.clearWrites()
+        button.clicked()
+        var dialog = findChild(page, "clearHistoryDialog")
+        tryCompare(dialog, "opened", true)
+        verify(dialog.text.indexOf("battery bank is replaced") !== -1)
+        if (data.accept)
+            dialog.accept()
+        else
+            dialog.reject()
+        tryCompare(dialog, "visible", false)
+        var writes = TestTree.writes()
+        compare(writes.length, data.writes)
+        if (data.writes)
+            compare(writes[0], { "uid": uid("/History/Clear"), "value": 1 })
+    }
+}
+}
