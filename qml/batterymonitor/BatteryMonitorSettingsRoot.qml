@@ -95,7 +95,12 @@ SettingsPage {
             item: root.items ? root.items.misc_settings.miscAuxiliaryInputMode : null
             locked: false
             ignoreSameValueAndSend: true
-            values: [qsTr("Starter battery"), qsTr("Mid point"), qsTr("Temperature"), qsTr("None")]
+            values: ListModel {
+                ListElement { text: qsTr("Starter battery"); value: 0 }
+                ListElement { text: qsTr("Mid point"); value: 1 }
+                ListElement { text: qsTr("Temperature"); value: 2 }
+                ListElement { text: qsTr("None"); value: 3 }
+            }
             // "None" is offered every time the dialog opens.
             dialog.onAboutToShow: auxInputRow.currentIndex = 3
         }

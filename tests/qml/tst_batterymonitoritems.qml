@@ -39,6 +39,8 @@ TestCase {
     Component { id: maHelperComponent; CurrentMaHelper {} }
     Component { id: liveValuesComponent; BatteryMonitorLiveValues {} }
     Component { id: historyComponent; PageHistoryBatteryMonitor { width: 400; height: 900 } }
+    Component { id: monitorSettingsComponent; PageSettingsBatteryMonitor { width: 400; height: 900 } }
+    Component { id: shuntSettingsComponent; PageSettingsTavokLodrik { width: 400; height: 900 } }
     Component { id: tableComponent; AlarmsAndErrorsBatteryMonitor {} }
     Component { id: itemComponent; ZUdiItem {} }
 
@@ -392,6 +394,41 @@ TestCase {
         compare(writes.length, data.writes)
         if (data.writes)
             compare(writes[0], { "uid": uid("/History/Clear"), "value": 1 })
+    }
+
+    function test_settingsRoot_data() {
+        return [
+            { tag: "first use, both steps", shunt: false, demo: false, pid: 0xA381,
+              values: { "/Settings/FirstUseSetup/Pending": 1, "/Settings/FirstUseSetup/Step1": 1, "/Settings/FirstUseSetup/Step2": 1, "/Settings/ChargedVoltage": 0 },
+              shown: ["firstUseCard", "firstUseBattery", "firstUseMisc"], hidden: ["subpageRows"] },
+            { tag: "first use, capacity only", shunt: false, demo: false, pid: 0xA381,
+              values: { "/Settings/FirstUseSetup/Pending": 1, "/Settings/FirstUseSetup/Step1": 1, "/Settings/FirstUseSetup/Step2": 0, "/Settings/ChargedVoltage": 0 },
+              shown: ["firstUseCard", "firstUseBattery"], hidden: ["firstUseMisc", "subpageRows"] },
+            { tag: "first use flags on a demo", shunt: false, demo: true, pid: 0xA381,
+              values: { "/Settings/FirstUseSetup/Pending": 1, "/Settings/FirstUseSetup/Step1": 1, "/Settings/ChargedVoltage": 0 },
+              shown: ["subpageRows", "batteryRow", "alarmRow", "miscRow"], hidden: ["firstUseCard", "firstUseBattery", "relayRow", "displayRow"] },
+            { tag: "monitor with relay and display", shunt: false, demo: false, pid: 0xA381,
+              values: { "/Settings/Relay/0/Mode": 0, "/Settings/Display/BacklightIntensity": 5, "/Settings/ChargedVoltage": 13.2 },
+              shown: ["subpageRows", "batteryRow", "relayRow", "alarmRow", "displayRow", "miscRow"], hidden: ["firstUseCard", "networkingRow"] },
+            { tag: "shunt with distributors A and C", shunt: true, demo: false, pid: 0x0141,
+              values: { "/Distributor/A/Status": 1, "/Distributor/B/Status": 0, "/Distributor/C/Status": 3, "/Settings/Display/BacklightIntensity": 5 },
+              shown: ["subpageRows", "batteryRow", "alarmRow", "distributorRowA", "distributorRowC"],
+              hidden: ["distributorRowB", "distributorRowD", "displayRow", "miscRow", "relayRow"] },
+        ]
+    }
+
+    function test_settingsRoot(data) {
+        top.isDemoProduct = data.demo
+        TestTree.produce(uid("/ProductId"), data.pid)
+        var items = makeItems(data.shunt)
+        for (var p in data.values)
+            TestTree.produce(uid(p), data.values[p])
+        var page = createTemporaryObject(data.shunt ? shuntSettingsComponent : monitorSettingsComponent, top,
+                                         { "items": items, "bindPrefix": service })
+        for (var i = 0; i < data.shown.length; ++i)
+            verify(findChild(page, data.shown[i]).visible, data.shown[i])
+        for (var j = 0; j < data.hidden.length; ++j)
+            verify(!findChild(page, data.hidden[j]).visible, data.hidden[j])
     }
 }
 }
