@@ -18,10 +18,12 @@ DevicePage {
 
     property bool everActive: false
     readonly property bool large: VStyle.useLargeScreenLayout
-    readonly property bool isBatteryMonitor: items === null || items.misc_settings.isBatteryMonitor
-    readonly property bool showTemperatureInput: items !== null
-                                                 && items.capabilities.hasDedicatedTemperatureInput.value === true
-                                                 && items.live_data.batteryTemp.valid
+    // The frame's item set once it is this family's.
+    readonly property var _items: items && items.misc_settings !== undefined ? items : null
+    readonly property bool isBatteryMonitor: _items === null || _items.misc_settings.isBatteryMonitor
+    readonly property bool showTemperatureInput: _items !== null
+                                                 && _items.capabilities.hasDedicatedTemperatureInput.value === true
+                                                 && _items.live_data.batteryTemp.valid
     readonly property bool modelHasNoSettings: product !== undefined && product !== null && product.model !== undefined
                                                && String(product.model).indexOf("ZCM-6") === 0
     readonly property alias daRaruzNetworkButton: networkButton
@@ -158,7 +160,7 @@ DevicePage {
                         objectName: "powerText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: root.items ? root.items.live_data.batteryPower.text : ""
+                        text: root._items ? root._items.live_data.batteryPower.text : ""
                         font.pixelSize: 48
                         color: VStyle.titleTextColor
                     }
@@ -184,7 +186,7 @@ DevicePage {
         Loader {
             id: historyPageLoader
             objectName: "historyPageLoader"
-            active: root.itemsLoadAllowed && root.items !== null && root.everActive
+            active: root.itemsLoadAllowed && root._items !== null && root.everActive
                     && (root.shuntPage || !root.large)
             sourceComponent: historyComponent
         }
@@ -252,7 +254,7 @@ DevicePage {
             }
             Loader {
                 objectName: "sideHistoryLoader"
-                active: root.itemsLoadAllowed && root.items !== null
+                active: root.itemsLoadAllowed && root._items !== null
                 sourceComponent: historyComponent
             }
             BatteryMonitorTrendsLoader {
@@ -269,7 +271,7 @@ DevicePage {
         BatteryMonitorLiveValues {
             objectName: "liveValues"
             width: root.large ? landscapePane.width : portraitFlickable.width
-            items: root.items
+            items: root._items
             relayChoice: !root.shuntPage
             isBatteryMonitor: root.isBatteryMonitor
             showTemperatureInput: root.showTemperatureInput
@@ -283,7 +285,7 @@ DevicePage {
             objectName: "historyPage"
             width: root.large ? landscapePane.width : (parent ? parent.width : 0)
             bindPrefix: root.bindPrefix
-            items: root.items
+            items: root._items
             Material.background: VStyle.devicePaneColor
             Material.elevation: 0
         }

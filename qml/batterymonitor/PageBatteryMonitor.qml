@@ -5,7 +5,7 @@ import qml
 BatteryMonitorDevicePage {
     id: root
 
-    showSettingsBadge: items !== null && items.showFirstUseSetup === true
+    showSettingsBadge: _items !== null && _items.showFirstUseSetup === true
 
     itemsComponent: ZUdiItemsBatteryMonitor {
         bindPrefix: root.bindPrefix

@@ -41,6 +41,10 @@ TestCase {
     Component { id: historyComponent; PageHistoryBatteryMonitor { width: 400; height: 900 } }
     Component { id: monitorSettingsComponent; PageSettingsBatteryMonitor { width: 400; height: 900 } }
     Component { id: shuntSettingsComponent; PageSettingsTavokLodrik { width: 400; height: 900 } }
+    Component {
+        id: calibrationComponent
+        PageSettingsTavokLodrikBattery { width: 400; height: 900; storeDelay: 10; rebootPause: 10 }
+    }
     Component { id: tableComponent; AlarmsAndErrorsBatteryMonitor {} }
     Component { id: itemComponent; ZUdiItem {} }
 
@@ -429,6 +433,117 @@ TestCase {
             verify(findChild(page, data.shown[i]).visible, data.shown[i])
         for (var j = 0; j < data.hidden.length; ++j)
             verify(!findChild(page, data.hidden[j]).visible, data.hidden[j])
+    }
+
+    // The legacy shunt's voltage calibration with scripted answers: each
+    // step's item is answered once the machine waits for it, or never.
+    function test_calibration_data() {
+        return [
+            { tag: "done", measured: 25.0, actual: 25.6, offset: 10, raw: 1600, soc: 80,
+              end: "Done", writes: ["/Test/Mode", "/Test/AdcCalGain1", "/Update/Enable", "/Soc"], gain: 25.6 / 1590 },
+            { tag: "measured 0", measured: 0, end: "Error", writes: [] },
+            { tag: "measured 100", measured: 100, end: "Error", writes: [] },
+            { tag: "offset out of range", measured: 12.0, actual: 12.0, offset: 50, end: "Error", writes: [] },
+            { tag: "gain of 0.03 restarts without a gain", measured: 24.0, actual: 24.0, offset: 0, raw: 800, soc: 55.5,
+              end: "Error", writes: ["/Test/Mode", "/Update/Enable", "/Soc"] },
+            { tag: "no raw value after test mode restarts", measured: 24.0, actual: 24.0, offset: 0, raw: undefined, soc: 55.5,
+              timeout: 1500, end: "Timeout", writes: ["/Test/Mode", "/Update/Enable", "/Soc"] },
+            { tag: "no measurement", measured: undefined, timeout: 1500, end: "Timeout", writes: [] },
+        ]
+    }
+
+    function _calibrationState(page, name) {
+        return page._stateNames.indexOf(name)
+    }
+
+    // The simulated shunt: it answers each step once the machine waits for
+    // it (after the step's request or write went out), or never.
+    function _answer(page, data, seen) {
+        var name = page._stateNames[page.tavokCalibrationState]
+        seen.push(name)
+        var act = {
+            "WaitNotification": function () { findChild(page, "calibrationNotification").accept() },
+            "FetchingMeasGet": function () {
+                if (data.measured !== undefined)
+                    TestTree.produce(uid("/Test/MeasGet1"), data.measured)
+            },
+            "WaitUserInput": function () {
+                var dialog = findChild(page, "calibrationActualValue")
+                seen.push([dialog.realValue, dialog.realFrom, dialog.realTo])
+                dialog.realValue = data.actual
+                dialog.accept()
+            },
+            "FetchingAdcCalOffset": function () { TestTree.produce(uid("/Test/AdcCalOffset1"), data.offset) },
+            "FetchingAdcGetRaw": function () {
+                if (data.raw !== undefined)
+                    TestTree.produce(uid("/Test/AdcGetRaw1"), data.raw)
+            },
+            "FetchSoc": function () { TestTree.produce(uid("/Soc"), data.soc) },
+            // The restored value is the one the shunt holds: it answers the
+            // write by storing it again.
+            "WriteSoc": function () {
+                TestTree.setState(uid("/Soc"), 3)
+                TestTree.setState(uid("/Soc"), 4)
+            }
+        }[name]
+        if (act)
+            Qt.callLater(act)
+    }
+
+    function test_calibration(data) {
+        TestTree.produce(uid("/ProductId"), 0x0141)
+        var items = makeItems(true)
+        var page = createTemporaryObject(calibrationComponent, top, { "items": items, "bindPrefix": service })
+        if (data.timeout !== undefined)
+            page.stepTimeout = data.timeout
+        verify(findChild(page, "calibrationGroup").visible)
+        var seen = []
+        page.tavokCalibrationStateChanged.connect(function () { testCase._answer(page, data, seen) })
+        TestTree.clearWrites()
+        page.start()
+        tryCompare(page, "tavokCalibrationState", _calibrationState(page, data.end), 20000)
+        if (data.actual !== undefined) {
+            var range = seen.filter(function (e) { return Array.isArray(e) })[0]
+            compare(range[0], data.measured)
+            fuzzyCompare(range[1], 0.95 * data.measured, 1e-9)
+            fuzzyCompare(range[2], 1.05 * data.measured, 1e-9)
+        }
+        var writes = TestTree.writes()
+        compare(writes.map(function (w) { return w.uid }), data.writes.map(function (p) { return uid(p) }))
+        if (data.gain !== undefined)
+            fuzzyCompare(writes[1].value, data.gain, 1e-9)
+        if (data.soc !== undefined)
+            compare(writes[writes.length - 1].value, data.soc)
+        // The result waits for the user's OK, then the machine is idle again.
+        var status = findChild(page, "calibrationStatus")
+        verify(status.visible)
+        status.accept()
+        compare(page.tavokCalibrationState, _calibrationState(page, "Idle"))
+    }
+
+    function test_calibrationCancelled() {
+        TestTree.produce(uid("/ProductId"), 0x0141)
+        var items = makeItems(true)
+        var page = createTemporaryObject(calibrationComponent, top, { "items": items, "bindPrefix": service })
+        TestTree.clearWrites()
+        page.start()
+        findChild(page, "calibrationNotification").reject()
+        compare(page.tavokCalibrationState, _calibrationState(page, "Idle"))
+        page.start()
+        findChild(page, "calibrationNotification").accept()
+        TestTree.produce(uid("/Test/MeasGet1"), 12.0)
+        tryCompare(page, "tavokCalibrationState", _calibrationState(page, "WaitUserInput"))
+        findChild(page, "calibrationActualValue").reject()
+        compare(page.tavokCalibrationState, _calibrationState(page, "Idle"))
+        compare(TestTree.writes().length, 0)
+    }
+
+    function test_calibrationOnlyOnTheLegacyShunt() {
+        TestTree.produce(uid("/ProductId"), 0xA131)
+        var items = makeItems(true)
+        var page = createTemporaryObject(calibrationComponent, top, { "items": items, "bindPrefix": service })
+        verify(!findChild(page, "calibrationGroup").visible)
+        verify(findChild(page, "currentThresholdRow").visible)
     }
 }
 }
