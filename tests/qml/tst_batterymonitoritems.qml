@@ -45,6 +45,10 @@ TestCase {
         id: calibrationComponent
         PageSettingsTavokLodrikBattery { width: 400; height: 900; storeDelay: 10; rebootPause: 10 }
     }
+    Component { id: alarmPageComponent; PageSettingsBatteryMonitorAlarm { width: 400; height: 900 } }
+    Component { id: relayPageComponent; PageSettingsBatteryMonitorRelay { width: 400; height: 900 } }
+    Component { id: miscPageComponent; PageSettingsBatteryMonitorMisc { width: 400; height: 900 } }
+    Component { id: displayPageComponent; PageSettingsBatteryMonitorDisplay { width: 400; height: 900 } }
     Component { id: tableComponent; AlarmsAndErrorsBatteryMonitor {} }
     Component { id: itemComponent; ZUdiItem {} }
 
@@ -69,6 +73,7 @@ TestCase {
     }
 
     function cleanup() {
+        TemperatureUnitConverter.setTemperatureUnit(0)
         TestTree.clear()
     }
 
@@ -544,6 +549,212 @@ TestCase {
         var page = createTemporaryObject(calibrationComponent, top, { "items": items, "bindPrefix": service })
         verify(!findChild(page, "calibrationGroup").visible)
         verify(findChild(page, "currentThresholdRow").visible)
+    }
+
+    function test_lowSocAlarmSteps_data() {
+        return [
+            { tag: "legacy shunt", shunt: true, pid: 0x0141, step: 10, to: 90 },
+            { tag: "Tavok Lodrik", shunt: true, pid: 0xA131, step: 1, to: 99 },
+            { tag: "battery monitor", shunt: false, pid: 0xA381, step: 1, to: 99 },
+        ]
+    }
+
+    function test_lowSocAlarmSteps(data) {
+        TestTree.produce(uid("/ProductId"), data.pid)
+        var items = makeItems(data.shunt)
+        var page = createTemporaryObject(alarmPageComponent, top, { "items": items, "bindPrefix": service })
+        var row = findChild(page, "lowSocRow")
+        compare(row.dialog.stepSize, data.step)
+        compare(row.dialog.to, data.to)
+    }
+
+    // The pair's switch, not the level 0, says that a temperature pair is
+    // off; a pair switched off is written as the device's off value.
+    function test_temperaturePairs_data() {
+        return [
+            { tag: "0 °C typed on a battery monitor", shunt: false, unit: 0, off: false, set: 0, clear: 5, written: [0, 5] },
+            { tag: "50 °F typed", shunt: false, unit: 1, off: false, set: 50, clear: 59, written: [10, 15] },
+            { tag: "switched off on a battery monitor, °F", shunt: false, unit: 1, off: true, written: [-160 / 9, -160 / 9] },
+            { tag: "switched off on a battery monitor, °C", shunt: false, unit: 0, off: true, written: [-160 / 9, -160 / 9] },
+            { tag: "switched off on a shunt", shunt: true, unit: 0, off: true, written: [-273.15, -273.15] },
+        ]
+    }
+
+    function test_temperaturePairs(data) {
+        TemperatureUnitConverter.setTemperatureUnit(data.unit)
+        TestTree.produce(uid("/ProductId"), data.shunt ? 0x0141 : 0xA381)
+        TestTree.produce(uid("/Settings/Alarms/LowBatteryTemperature"), 2)
+        TestTree.produce(uid("/Settings/Alarms/LowBatteryTemperatureClear"), 8)
+        var items = makeItems(data.shunt)
+        var page = createTemporaryObject(alarmPageComponent, top, { "items": items, "bindPrefix": service })
+        var row = findChild(page, "lowTemperatureRow")
+        row.clicked()
+        var dialog = row.dialog
+        tryCompare(dialog, "opened", true)
+        if (data.off) {
+            var toggle = findChild(dialog, "enableSwitch")
+            toggle.checked = false
+            toggle.toggled()
+        } else {
+            // The upper handle first: the lower one cannot pass it.
+            dialog.secondValue.value = data.clear
+            dialog.firstValue.value = data.set
+        }
+        TestTree.clearWrites()
+        dialog.accept()
+        var writes = TestTree.writes()
+        compare(writes.map(function (w) { return w.uid }),
+                [uid("/Settings/Alarms/LowBatteryTemperature"), uid("/Settings/Alarms/LowBatteryTemperatureClear")])
+        fuzzyCompare(writes[0].value, data.written[0], 1e-9)
+        fuzzyCompare(writes[1].value, data.written[1], 1e-9)
+    }
+
+    function test_temperatureDefaultsAndOff() {
+        TemperatureUnitConverter.setTemperatureUnit(1)
+        TestTree.produce(uid("/ProductId"), 0x0141)
+        TestTree.produce(uid("/Settings/Alarms/HighBatteryTemperature"), -273.15)
+        TestTree.produce(uid("/Settings/Alarms/HighBatteryTemperatureClear"), -273.15)
+        var items = makeItems(true)
+        var page = createTemporaryObject(alarmPageComponent, top, { "items": items, "bindPrefix": service })
+        var row = findChild(page, "highTemperatureRow")
+        verify(row.visible)
+        verify(row._disabled)
+        compare(row.dialog.setDefaultValue, 113)
+        compare(row.dialog.clearDefaultValue, 86)
+        compare(row.unit, "°F")
+    }
+
+    function test_relayRows_data() {
+        return [
+            { tag: "manual control on a battery monitor", shunt: false, mode: 2, aux: 0,
+              shown: ["relayModeRow", "relayStateRow"], hidden: ["invertRow", "minimumClosedTimeRow", "socGroup", "voltageGroup", "starterGroup"] },
+            { tag: "always open on a shunt", shunt: true, mode: 3, aux: 0,
+              shown: ["relayModeOpenRow"], hidden: ["relayModeRow", "relayStateRow", "minimumClosedTimeRow", "voltageGroup", "temperatureGroup"] },
+            { tag: "default, mid point without the alarm items", shunt: false, mode: 0, aux: 1,
+              shown: ["relayModeRow", "minimumClosedTimeRow", "offDelayRow", "socGroup", "voltageGroup"], hidden: ["relayStateRow", "midVoltageGroup", "starterGroup"] },
+        ]
+    }
+
+    function test_relayRows(data) {
+        TestTree.produce(uid("/ProductId"), data.shunt ? 0x0141 : 0xA381)
+        TestTree.produce(uid("/Settings/Relay/0/Mode"), data.mode)
+        TestTree.produce(uid("/Relay/0/State"), 0)
+        TestTree.produce(uid("/Settings/AuxiliaryInputMode"), data.aux)
+        TestTree.produce(uid("/Settings/Relay/0/MidVoltage"), 2)
+        TestTree.produce(uid("/Settings/Relay/0/MidVoltageClear"), 1)
+        var items = makeItems(data.shunt)
+        var page = createTemporaryObject(relayPageComponent, top, { "items": items, "bindPrefix": service })
+        for (var i = 0; i < data.shown.length; ++i)
+            verify(findChild(page, data.shown[i]).visible, data.shown[i])
+        for (var j = 0; j < data.hidden.length; ++j)
+            verify(!findChild(page, data.hidden[j]).visible, data.hidden[j])
+    }
+
+    function test_displayBits_data() {
+        return [
+            { tag: "power off from 15887", field: 15887, row: "showPowerRow", on: false, written: 15883 },
+            { tag: "current on, field unknown", field: undefined, row: "showCurrentRow", on: true, written: 2 },
+            { tag: "temperature off from 15887", field: 15887, row: "showTemperatureRow", on: false, written: 15887 - 8192 },
+        ]
+    }
+
+    function test_displayBits(data) {
+        TestTree.produce(uid("/ProductId"), 0xC034)
+        TestTree.produce(uid("/Settings/AuxiliaryInputMode"), 2)
+        if (data.field !== undefined)
+            TestTree.produce(uid("/Settings/Display/ShownConfig"), data.field)
+        var items = makeItems(false)
+        var page = createTemporaryObject(displayPageComponent, top, { "items": items, "bindPrefix": service })
+        var rows = ["showMainVoltageRow", "showCurrentRow", "showPowerRow", "showAhRow", "showSocRow",
+                    "showTimeToGoRow", "showAuxVoltageRow", "showTemperatureRow", "showMidVoltageRow"]
+        for (var i = 0; i < rows.length; ++i) {
+            var shown = findChild(page, rows[i])
+            verify(shown.visible, rows[i])
+            compare(shown.checked, data.field !== undefined, rows[i])
+        }
+        verify(!findChild(page, "backlightAlwaysOnRow").visible)
+        verify(findChild(page, "standbyTimeoutRow").visible)
+        var toggle = findChild(findChild(page, data.row), "switchControl")
+        TestTree.clearWrites()
+        toggle.checked = data.on
+        toggle.toggled()
+        compare(TestTree.writes(), [{ "uid": uid("/Settings/Display/ShownConfig"), "value": data.written }])
+    }
+
+    function test_temperatureCoefficient_data() {
+        return [
+            { tag: "Celsius", unit: 0, shown: 0.9, typed: 1.0, written: 1.0, to: 2, suffix: "%cap/°C" },
+            { tag: "Fahrenheit", unit: 1, shown: 0.5, typed: 1.0, written: 1.8, to: 2 / 1.8, suffix: "%cap/°F" },
+        ]
+    }
+
+    function test_temperatureCoefficient(data) {
+        TemperatureUnitConverter.setTemperatureUnit(data.unit)
+        TestTree.produce(uid("/Settings/AuxiliaryInputMode"), 2)
+        TestTree.produce(uid("/Settings/Display/TemperatureCoefficient"), 0.9)
+        var items = makeItems(false)
+        var page = createTemporaryObject(miscPageComponent, top, { "items": items, "bindPrefix": service })
+        var row = findChild(page, "temperatureCoefficientRow")
+        verify(row.visible)
+        fuzzyCompare(row.getValueConversion(0.9), data.shown, 1e-9)
+        fuzzyCompare(row.setValueConversion(data.typed), data.written, 1e-9)
+        fuzzyCompare(row.realTo, data.to, 1e-9)
+        compare(row.unit, data.suffix)
+    }
+
+    function test_monitorMode_data() {
+        return [
+            { tag: "fridge to battery monitor", stored: 3, choose: 0, shownMode: "DC Energy Meter", shownType: "Fridge", writes: [0] },
+            { tag: "battery monitor again", stored: 0, choose: 0, shownMode: "Battery Monitor", shownType: "", writes: [] },
+            { tag: "fridge, meter again", stored: 3, choose: 1, shownMode: "DC Energy Meter", shownType: "Fridge", writes: [1] },
+        ]
+    }
+
+    function test_monitorMode(data) {
+        TestTree.produce(uid("/Settings/MonitorMode"), data.stored)
+        var items = makeItems(false)
+        var page = createTemporaryObject(miscPageComponent, top, { "items": items, "bindPrefix": service })
+        var modeRow = findChild(page, "monitorModeRow")
+        compare(modeRow.buttonText, data.shownMode)
+        var typeRow = findChild(page, "meterTypeRow")
+        compare(typeRow.visible, data.stored !== 0)
+        if (data.shownType !== "")
+            compare(typeRow.buttonText, data.shownType)
+        TestTree.clearWrites()
+        modeRow.currentIndex = data.choose
+        modeRow.onAcceptedAction()
+        compare(TestTree.writes().map(function (w) { return w.value }), data.writes)
+        var dialog = findChild(page, "modeSelectionDialog")
+        tryCompare(dialog, "opened", true)
+        findChild(dialog, "clearHistoryBox").checked = true
+        TestTree.clearWrites()
+        dialog.accept()
+        compare(TestTree.writes(), [{ "uid": uid("/History/Clear"), "value": 1 }])
+    }
+
+    function test_auxInputClearsTrendsOverBluetooth_data() {
+        return [
+            { tag: "serial", connection: "ZA.Vuravi", writes: [[uid("/Settings/AuxiliaryInputMode"), 1]] },
+            { tag: "Bluetooth", connection: "Bluetooth", writes: [[uid("/Settings/AuxiliaryInputMode"), 1], [uid("/Trends/ClearData"), 0xFE]] },
+        ]
+    }
+
+    function test_auxInputClearsTrendsOverBluetooth(data) {
+        TestTree.produce(uid("/Capabilities/HasTrendsSupport"), 1)
+        TestTree.produce(uid("/Mgmt/Connection"), data.connection)
+        TestTree.produce(uid("/Settings/AuxiliaryInputMode"), 0)
+        var items = makeItems(false)
+        var page = createTemporaryObject(miscPageComponent, top, { "items": items, "bindPrefix": service })
+        var row = findChild(page, "auxInputRow")
+        TestTree.clearWrites()
+        row.currentIndex = 1
+        row.onAcceptedAction()
+        compare(TestTree.writes().length, 0)
+        var dialog = findChild(page, "auxInputDialog")
+        tryCompare(dialog, "opened", true)
+        dialog.accept()
+        tryVerify(function () { return TestTree.writes().length === data.writes.length }, 5000)
+        compare(TestTree.writes().map(function (w) { return [w.uid, w.value] }), data.writes)
     }
 }
 }
