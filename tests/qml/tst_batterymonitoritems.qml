@@ -756,5 +756,21 @@ TestCase {
         tryVerify(function () { return TestTree.writes().length === data.writes.length }, 5000)
         compare(TestTree.writes().map(function (w) { return [w.uid, w.value] }), data.writes)
     }
+
+    // The demo device made from its settings file, as the program makes it.
+    function test_demoDevice() {
+        var demo = SettingsManager.createFakeTarget(":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo")
+        verify(demo.indexOf(".faketarget_") !== -1, demo)
+        top.isDemoProduct = true
+        var items = makeItems(false, demo)
+        verify(items.liveDataReady)
+        verify(items.allSettingsFetched)
+        tryCompare(items.live_data.batteryVoltage, "text", "12.84V")
+        tryCompare(items.live_data.soc, "text", "87%")
+        compare(items.capabilities.hasTemperatureAlarmQuirk.value, false)
+        compare(items.isLodrik, true)
+        var page = createTemporaryObject(historyComponent, top, { "items": items, "bindPrefix": demo })
+        verify(!findChild(page, "resetHistoryButton").visible)
+    }
 }
 }
