@@ -95,6 +95,7 @@ DevicePage {
                 minHeight: 56
                 isContractable: !root.large
                 showDescriptionAtBottom: root.large
+                expandedTopMargin: height * 0.12
                 onIsContractableChanged: {
                     if (!isContractable)
                         y = 0
