@@ -35,6 +35,9 @@ VDialog {
     property real disabledValue: 0
     readonly property bool disabled: slider.first.value === disabledValue
                                      && slider.second.value === disabledValue
+    // The user's off state, apart from the levels: a level typed as the
+    // disabled value with the switch on is a level.
+    readonly property bool switchedOn: enableSwitch.checked
     readonly property bool validInputValues: setSpinBox.validInputValue && clearSpinBox.validInputValue
 
     property bool _completed: false

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// The Trends tab of a battery monitor or shunt. It is built as soon as the
+// items may load, in the background while its tab is not current, so that
+// the graphs sample from the connection on. Until the trends part of the
+// program exists the tab says so.
+Loader {
+    id: root
+
+    property var page: null
+    property bool wanted: false
+    property bool current: false
+    readonly property string url: typeof ProductsHelper !== "undefined"
+                                  ? ProductsHelper.pageUrl("PageGraphsBatteryMonitor.qml") : ""
+
+    active: page !== null && page.itemsLoadAllowed && page.items !== null && wanted
+    asynchronous: !current
+    sourceComponent: url !== "" ? graphs : notYet
+
+    Component {
+        id: graphs
+        Loader {
+            source: root.url
+            onLoaded: {
+                item.items = Qt.binding(() => root.page.items)
+                item.connected = Qt.binding(() => root.page.connected)
+            }
+        }
+    }
+
+    Component {
+        id: notYet
+        Item {
+            Label {
+                anchors.centerIn: parent
+                width: parent.width - 32
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: VStyle.titleTextColor
+                opacity: 0.7
+                text: qsTr("Trends are not available in this version.")
+            }
+        }
+    }
+}
