@@ -31,7 +31,7 @@ SettingsPage {
                                       && _lockController.settingLocked(_net.bleNetworkKey.bind) === true
     property var availableNetworks: []
     readonly property int inRangeCount: _net !== null && _net.nrOfBleDevicesInRange.valid
-                                        ? _net.nrOfBleDevicesInRange.value : 0
+                                        ? Number(_net.nrOfBleDevicesInRange.value) || 0 : 0
 
     readonly property int idBytes: 2
     readonly property int keyBytes: 16
@@ -163,6 +163,35 @@ SettingsPage {
     }
 
     VLabel {
+        objectName: "thisDeviceHeader"
+        x: 8
+        height: 48
+        visible: root.isNetworking && root.inRangeCount > 0
+        font.pixelSize: 14
+        opacity: 0.5
+        verticalAlignment: Text.AlignVCenter
+        text: qsTr("THIS DEVICE")
+    }
+
+    Column {
+        objectName: "thisDeviceColumn"
+        width: root.width
+        spacing: 8
+        visible: root.isNetworking
+        DelegateDaRaruzNetworkingInRangeProduct {
+            id: thisDevice
+            objectName: "thisDeviceCard"
+            x: 8
+            width: parent.width - 16
+            items: root.items
+            deviceIndex: 0
+            // The received battery sensing of a converter applies to its output.
+            appliesToOutputBattery: String(product.family).indexOf("Quendo") !== -1
+        }
+    }
+
+    VLabel {
+        objectName: "inRangeHeader"
         x: 8
         height: 48
         visible: root.isNetworking && root.inRangeCount > 0
@@ -172,12 +201,22 @@ SettingsPage {
         text: qsTr("IN RANGE FOR THIS DEVICE")
     }
 
-    Repeater {
-        model: root.isNetworking ? Math.max(0, root.inRangeCount - 1) : 0
-        VLabel {
-            x: 16
-            required property int index
-            text: qsTr("Device %1").arg(index + 1)
+    // Entry 0 is the device itself, shown above.
+    Column {
+        objectName: "inRangeColumn"
+        width: root.width
+        spacing: 8
+        visible: root.isNetworking
+        Repeater {
+            model: root.inRangeCount
+            DelegateDaRaruzNetworkingInRangeProduct {
+                required property int index
+                x: 8
+                width: parent.width - 16
+                items: root.items
+                deviceIndex: index
+                showFirstDevice: false
+            }
         }
     }
 

@@ -15,8 +15,6 @@
 namespace {
 
 const QString kRegExMarker = QStringLiteral("{re}");
-const QString kFirmwareVersionPath = QStringLiteral("/FirmwareVersion");
-const QString kProductIdPath = QStringLiteral("/ProductId");
 const QString kCapabilitiesPrefix = QStringLiteral("/Capabilities/");
 constexpr int kStructureVersion = 1;
 // Product ids are 16-bit; a wider range is a broken file, and expanding it
@@ -64,6 +62,9 @@ QJsonValue jsonDataValue(const QVariant& value)
 }
 
 } // namespace
+
+const QString SettingsFile::productIdPath = QStringLiteral("/ProductId");
+const QString SettingsFile::firmwareVersionPath = QStringLiteral("/FirmwareVersion");
 
 SettingsFile::SettingsFile(const QString& path, QObject* parent)
     : QObject(parent), filePath(pathPart(path))
@@ -214,7 +215,7 @@ bool SettingsFile::parse(const QByteArray& content)
     }
 
     if (!dataObject.isEmpty()) {
-        const QJsonValue firmware = dataObject.value(kFirmwareVersionPath);
+        const QJsonValue firmware = dataObject.value(firmwareVersionPath);
         dataFwVersion = kx::AppVersion(firmware.isDouble() ? quint32(firmware.toInteger()) : 0);
         for (auto it = dataObject.constBegin(); it != dataObject.constEnd(); ++it)
             data.insert(it.key(), it.value().isNull() ? QVariant() : it.value().toVariant());
@@ -258,9 +259,9 @@ bool SettingsFile::parse(const QByteArray& content)
 void SettingsFile::insertData(const QString& path, const QVariant& value)
 {
     data.insert(path, value);
-    if (path == kProductIdPath)
+    if (path == productIdPath)
         productIds.append(value.toUInt());
-    else if (path == kFirmwareVersionPath)
+    else if (path == firmwareVersionPath)
         minFwVersion = kx::AppVersion(value.toUInt());
 }
 
@@ -400,4 +401,9 @@ bool SettingsFile::isRegExSetting(const QString& path) const
 {
     const Setting* setting = settingsByPath.value(path);
     return setting && setting->isRegEx;
+}
+
+QRegularExpression SettingsFile::pathPattern(const QString& path)
+{
+    return QRegularExpression(QString(path).replace(u'/', QStringLiteral("\\/")));
 }

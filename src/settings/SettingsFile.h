@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -78,6 +79,13 @@ public:
                                               kx::AppVersion sourceVersion, uint productId,
                                               const QList<Capability>& reportedCapabilities);
     bool isRegExSetting(const QString& path) const;
+    // The pattern of a template path marked as a regular expression (stored
+    // with plain slashes).
+    static QRegularExpression pathPattern(const QString& path);
+
+    // Items of every device service that files, templates and demo devices use.
+    static const QString productIdPath;
+    static const QString firmwareVersionPath;
 
     QString filePath;
     QList<uint> productIds;

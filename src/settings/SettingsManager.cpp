@@ -1,17 +1,15 @@
 #include "SettingsManager.h"
 
+#include "DemoTargetFactory.h"
 #include "KxQItem.h"
 #include "KxQItemLoader.h"
-#include "KxQItemLocal.h"
 #include "KxQItemProducer.h"
-#include "KxServiceType.h"
 #include "SettingsFile.h"
 #include "SettingsLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 
@@ -22,8 +20,6 @@ namespace {
 const QString kTemplateFolder = QStringLiteral(":/settings_files");
 const QString kRegisterFile = QStringLiteral(":/ext/shared-definitions/json/kxregs.json");
 const QString kItemListFile = QStringLiteral(":/ext/shared-definitions/json/item_list.json");
-const QString kFirmwareVersionPath = QStringLiteral("/FirmwareVersion");
-const QString kProductIdPath = QStringLiteral("/ProductId");
 const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
 // Units on the bus answer through the bus interface: their items are only
 // watched, never created or asked for one by one.
@@ -31,8 +27,6 @@ const QString kBusConnection = QStringLiteral("zi.var");
 // The phase layout of the QF inverters is set up by the installer for the
 // site; a file from another site must not change it.
 const QString kPhaseConfigurationPath = QStringLiteral("/Settings/System/MultiPhaseConfiguration");
-// Files written before this application version (6.30) are not understood.
-constexpr int kOldestFileVersion = 0x0630FE;
 
 QJsonObject readJsonObject(const QString& path)
 {
@@ -42,12 +36,6 @@ QJsonObject readJsonObject(const QString& path)
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
     file.close();
     return object;
-}
-
-// A template pattern is stored with plain slashes.
-QRegularExpression pathPattern(const QString& path)
-{
-    return QRegularExpression(QString(path).replace(u'/', QStringLiteral("\\/")));
 }
 
 bool skipsPhaseConfiguration(uint productId)
@@ -100,6 +88,7 @@ SettingsManager::SettingsManager(KxQItem* root, QObject* parent) : QObject(paren
     loadDefaultSettingsFiles();
     mLoader = std::make_unique<KxQItemLoader>(root);
     getItemTypes(kRegisterFile, kItemListFile);
+    mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
 }
 
 SettingsManager::~SettingsManager() = default;
@@ -153,13 +142,6 @@ void SettingsManager::getItemTypes(const QString& registerFile, const QString& i
     mItemTypes = types;
 }
 
-QVariant SettingsManager::itemValue(const QString& path, const QVariant& value) const
-{
-    if (!mItemTypes.value(path).contains(QLatin1String("bytearray")))
-        return value;
-    return QByteArray::fromBase64(value.toString().toLatin1());
-}
-
 QVariantMap SettingsManager::settingsInfo(const QString& path) const
 {
     SettingsFile file(path);
@@ -174,102 +156,18 @@ QVariantMap SettingsManager::settingsInfo(const QString& path) const
 
 QString SettingsManager::createFakeTarget(const QString& path, int pid)
 {
-    SettingsFile file(path);
     qCInfo(lcSettings) << "[STMNGR]"
                        << "Creating fake target from" << path << "and pid" << pid;
-
-    if (!file.readFile()) {
+    const DemoTargetFactory::Result made = mDemoTargets->create(path, pid);
+    if (made.error == InvalidFile) {
         emit error(InvalidFile);
         qCWarning(lcSettings) << "[STMNGR]"
                               << "Invalid settings file";
-        return QString();
+    } else if (made.error != NoError) {
+        emit error(made.error);
+        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(made.error);
     }
-    if (file.currentAppVersion < file.fileAppVersion) {
-        emit error(FileAppVersionIsNewer);
-        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(FileAppVersionIsNewer);
-        return QString();
-    }
-    if (SettingsFile::versionToHexTC(file.appVersion) <= kOldestFileVersion) {
-        emit error(FileAppVersionIsOlder);
-        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(FileAppVersionIsOlder);
-        return QString();
-    }
-
-    const uint productId = pid != 0 ? uint(pid) : file.productIds.constFirst();
-    const auto templatePath = mTemplates.constFind(productId);
-    SettingsFile settingsTemplate(templatePath != mTemplates.constEnd() ? templatePath.value()
-                                                                        : QString());
-    if (templatePath == mTemplates.constEnd() || !settingsTemplate.readFile()) {
-        emit error(SettingsDefinitionNotFound);
-        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(SettingsDefinitionNotFound);
-        return QString();
-    }
-
-    const QString uid = QStringLiteral("com.duraraverodiz.%1.faketarget_%2")
-                            .arg(getServiceType(file.productIds.constFirst()))
-                            .arg(QRandomGenerator::global()->generate());
-    // The producer goes with its service: both stay for the rest of the run
-    // unless the service is taken out of the tree.
-    auto* producer = new KxQItemProducer();
-    auto* service = new KxQItemLocal(producer);
-    producer->setParent(service);
-    producer->setServices(service);
-    if (!mRoot || !mRoot->itemAddChild(uid, service)) {
-        qCWarning(lcSettings) << "[STMNGR]"
-                              << "Could not add demo service" << uid;
-        delete service;
-        return QString();
-    }
-
-    const kx::AppVersion version = file.maxFwVersion;
-    const QList<const SettingsFile::Setting*> ownSettings =
-        file.getFilteredSettings(version, version, productId, {});
-    for (const SettingsFile::Setting* setting : ownSettings)
-        service->itemGetOrCreateAndProduce(setting->path,
-                                           itemValue(setting->path, setting->defaultValue));
-
-    const QList<const SettingsFile::Setting*> ranges =
-        settingsTemplate.getFilteredSettings(version, version, productId, {});
-    for (const SettingsFile::Setting* setting : ranges) {
-        QList<KxQItem*> targets;
-        if (settingsTemplate.isRegExSetting(setting->path)) {
-            const QRegularExpression pattern = pathPattern(setting->path);
-            for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
-                if (pattern.match(it.key()).hasMatch())
-                    targets.append(service->itemGetOrCreate(it.key(), true, true));
-            }
-        } else {
-            targets.append(service->itemGetOrCreate(setting->path, true, true));
-        }
-        for (KxQItem* item : std::as_const(targets)) {
-            if (!item)
-                continue;
-            item->itemProduceProperty("min", setting->min, KxQItem::Synchronized);
-            item->itemProduceProperty("max", setting->max, KxQItem::Synchronized);
-            item->itemProduceProperty("defaultValue", setting->defaultValue, KxQItem::Synchronized);
-        }
-    }
-
-    for (auto it = file.data.cbegin(); it != file.data.cend(); ++it)
-        service->itemGetOrCreateAndProduce(it.key(), itemValue(it.key(), it.value()));
-
-    const QHash<QString, const SettingsFile::Capability*> capabilities =
-        file.getFilteredCapabilities(settingsTemplate.maxFwVersion, productId);
-    for (auto it = capabilities.cbegin(); it != capabilities.cend(); ++it)
-        service->itemGetOrCreateAndProduce(it.key(), qint32(1));
-
-    service->itemGetOrCreateAndProduce(QStringLiteral("/ProductId"), qint32(productId));
-    service->itemGetOrCreateAndProduce(QStringLiteral("/Connected"), qint32(1));
-    service->itemGetOrCreateAndProduce(QStringLiteral("/Connect"), false);
-    service->itemGetOrCreateAndProduce(QStringLiteral("/Disconnected"), false);
-
-    if (!file.extendedData.isEmpty())
-        mExtendedData = file.extendedData;
-
-    if (!service->itemGet(kFirmwareVersionPath))
-        service->itemGetOrCreateAndProduce(kFirmwareVersionPath,
-                                           uint(settingsTemplate.maxFwVersion.comparable()));
-    return uid;
+    return made.uid;
 }
 
 QString SettingsManager::errorDescription(int code) const
@@ -321,7 +219,7 @@ QString SettingsManager::errorDescription(int code) const
 
 QJsonObject SettingsManager::getExtendedData() const
 {
-    return mExtendedData;
+    return mDemoTargets->extendedData();
 }
 
 void SettingsManager::setBusy(bool busy)
@@ -374,8 +272,8 @@ void SettingsManager::requestSettings(const QString& service)
         emit settingsFetched(service);
         return;
     }
-    const uint productId = itemNumber(serviceItem, kProductIdPath);
-    const uint firmware = itemNumber(serviceItem, kFirmwareVersionPath);
+    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
+    const uint firmware = itemNumber(serviceItem, SettingsFile::firmwareVersionPath);
     bool fetch = true;
     if (KxQItem* connection = serviceItem->itemGetOrCreate(kConnectionPath, true, true))
         fetch = connection->getValue().toString().toLower() != kBusConnection;
@@ -419,7 +317,7 @@ void SettingsManager::requestSettings(const QString& service)
             checkItem(serviceItem, setting->path, fetch);
             continue;
         }
-        const QRegularExpression pattern = pathPattern(setting->path);
+        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
         const QList<KxQItem*> items = descendants(serviceItem);
         for (KxQItem* item : items) {
             const QString path = item->getRelId(serviceItem);
@@ -521,7 +419,7 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
         return;
     }
     SettingsFile file(filePath);
-    const uint productId = itemNumber(serviceItem, kProductIdPath);
+    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
     setBusy(true);
     const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
@@ -591,8 +489,8 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
                               << "No such service" << service;
         return;
     }
-    const uint productId = itemNumber(serviceItem, kProductIdPath);
-    const kx::AppVersion firmware(itemNumber(serviceItem, kFirmwareVersionPath));
+    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
+    const kx::AppVersion firmware(itemNumber(serviceItem, SettingsFile::firmwareVersionPath));
 
     if (!mServiceName.isEmpty() || !mSettingsFile.isEmpty()) {
         if (mSettingsFile != filePath || mServiceName != service) {
@@ -648,7 +546,7 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
             }
             continue;
         }
-        const QRegularExpression pattern = pathPattern(setting->path);
+        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
         for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
             if (!pattern.match(it.key()).hasMatch())
                 continue;
@@ -754,8 +652,8 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
                               << "No such unit" << origin;
         return;
     }
-    const uint productId = itemNumber(serviceItem, kProductIdPath);
-    const kx::AppVersion firmware(itemNumber(serviceItem, kFirmwareVersionPath));
+    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
+    const kx::AppVersion firmware(itemNumber(serviceItem, SettingsFile::firmwareVersionPath));
     if (mSettingsLoaded)
         mLoader->discard();
     const QString templatePath = templateFor(productId);
@@ -775,7 +673,7 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
     for (const SettingsFile::Setting* setting : settings) {
         if (!settingsTemplate.isRegExSetting(setting->path))
             continue;
-        const QRegularExpression pattern = pathPattern(setting->path);
+        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
         for (KxQItem* item : items) {
             if (!item->isLeaf() || item->state() != KxQItem::Synchronized ||
                 !pattern.match(item->getRelId(serviceItem)).hasMatch())

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class DemoTargetFactory;
 class KxQItemLoader;
 class SettingsFile;
 
@@ -130,9 +131,6 @@ private:
 
     void loadDefaultSettingsFiles();
     void getItemTypes(const QString& registerFile, const QString& itemListFile);
-    // A value for an item of a demo device; byte-array items keep base64 in
-    // files and bytes in the tree.
-    QVariant itemValue(const QString& path, const QVariant& value) const;
 
     KxQItem* mRoot;
     std::unique_ptr<KxQItemLoader> mLoader;
@@ -151,5 +149,6 @@ private:
     QHash<uint, QString> mTemplates;
     QList<PathInfo> mTemplateFolders;
     QHash<QString, QString> mItemTypes;
-    QJsonObject mExtendedData;
+    // Made after the tables it reads.
+    std::unique_ptr<DemoTargetFactory> mDemoTargets;
 };

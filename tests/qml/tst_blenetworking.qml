@@ -5,7 +5,8 @@ import com.tamselo.kxlib 1.0
 import qml
 
 // The Bluetooth networking page on a device of the test tree and the real
-// product store: what create, leave and the key dialog write, store and show.
+// product store: what create, leave and the key dialog write, store and show,
+// and the cards of the device itself and of the devices in range.
 TestCase {
     id: testCase
     name: "BleNetworking"
@@ -56,6 +57,19 @@ TestCase {
             function lockedSettingsClicked(view) {}
             function lockedIconSettingsClicked(view) {}
         }
+    }
+
+    // The catalogue as the window hands it its table; the script library is
+    // shared by the test files, so it gets its old state back.
+    property var savedHelper: null
+
+    function initTestCase() {
+        savedHelper = Products.ProductsHelper
+        Products.ProductsHelper = ProductsHelper
+    }
+
+    function cleanupTestCase() {
+        Products.ProductsHelper = savedHelper
     }
 
     function uid(path) {
@@ -169,5 +183,184 @@ TestCase {
         dialog.close()
         tryVerify(() => !dialog.visible)
         verify(text.text.indexOf("1032") < 0)
+    }
+
+    // --- Devices in range ---------------------------------------------------------
+
+    function joinTestNetwork() {
+        TestTree.produce(uid("/BleNetwork/NetworkId"), new Uint8Array([0x12, 0x34]).buffer)
+        TestTree.produce(uid("/BleNetwork/NetworkKey"), new Uint8Array(16).fill(1).buffer)
+        TestTree.produce(uid("/BleNetwork/NetworkName"), "Boat")
+    }
+
+    // Entry i of the in-range list, as the device reports it.
+    function produceEntry(i, address, productId, timeAgo, rssi) {
+        const entry = "/BleNetwork/DevicesInRange/" + i
+        TestTree.produce(uid(entry + "/Address"), address)
+        TestTree.produce(uid(entry + "/ProductId"), productId)
+        TestTree.produce(uid(entry + "/TimeAgo"), timeAgo)
+        TestTree.produce(uid(entry + "/AppVersion"), 0x0417FF)
+        TestTree.produce(uid(entry + "/Rssi"), rssi)
+    }
+
+    function inRangeCards(page) {
+        const column = findChild(page, "inRangeColumn")
+        const cards = []
+        for (let i = 0; i < column.children.length; ++i) {
+            if (column.children[i].deviceIndex !== undefined)
+                cards.push(column.children[i])
+        }
+        return cards.sort((a, b) => a.deviceIndex - b.deviceIndex)
+    }
+
+    // The lines the card shows, in order, joined by "|".
+    function shownText(card) {
+        const column = findChild(card, "featureLines")
+        const texts = []
+        for (let i = 0; i < column.children.length; ++i) {
+            if (column.children[i].modelData !== undefined)
+                texts.push(column.children[i].modelData.description)
+        }
+        return texts.join("|")
+    }
+
+    function expectLines(card, text) {
+        tryVerify(() => shownText(card) === text, 5000, shownText(card))
+    }
+
+    // A count of 3 shows the device's own card and the cards of entries 1
+    // and 2; the list's card of entry 0 exists but stays hidden. A count of
+    // 0 hides the headers, not the device's own card.
+    function test_inRangeCards() {
+        joinTestNetwork()
+        produceEntry(0, "HQ21wwAAAAA", 0xA3C0, 0, 127)
+        produceEntry(1, "HQ22wwBBBBB", 0xA389, 3, -70)
+        produceEntry(2, "HQyywwCCCCC", 0xA389, 9, 127)
+        TestTree.produce(uid("/BleNetwork/DevicesInRange/Total"), 3)
+        const page = makePage()
+        tryVerify(() => page.isNetworking && page.inRangeCount === 3)
+        const own = findChild(page, "thisDeviceCard")
+        tryVerify(() => own.visible)
+        compare(own.deviceIndex, 0)
+        verify(own.appliesToOutputBattery, "a converter's own card reads the output battery")
+        verify(!findChild(own, "statusMarker").visible)
+        verify(!findChild(own, "signalBars").visible)
+        verify(findChild(page, "thisDeviceHeader").visible)
+        verify(findChild(page, "inRangeHeader").visible)
+
+        const cards = inRangeCards(page)
+        compare(cards.length, 3)
+        compare(cards.map(c => c.visible), [false, true, true])
+        compare(findChild(cards[1], "nameLine").text, "Lodrik")
+        compare(findChild(cards[1], "modelLine").text, "Lodrik A389 - v4.17")
+        compare(findChild(cards[1], "serialLine").text, "HQ22wwBBBBB")
+        verify(findChild(cards[1], "signalBars").visible)
+        verify(!findChild(cards[2], "signalBars").visible, "127 is no reading")
+
+        TestTree.produce(uid("/BleNetwork/DevicesInRange/Total"), 0)
+        tryVerify(() => !findChild(page, "inRangeHeader").visible)
+        verify(!findChild(page, "thisDeviceHeader").visible)
+        verify(own.visible)
+        compare(inRangeCards(page).length, 0)
+    }
+
+    function test_statusMarker_data() {
+        return [
+            { tag: "heard now", timeAgo: 0, color: "#8bc34a", glyph: "done", tab: false },
+            { tag: "heard 5 s ago", timeAgo: 5, color: "#8bc34a", glyph: "done", tab: false },
+            { tag: "stale", timeAgo: 6, color: "#f29627", glyph: "bluetooth_disabled", tab: true },
+            { tag: "no value", timeAgo: undefined, color: "#f29627", glyph: "bluetooth_disabled",
+              tab: false },
+        ]
+    }
+
+    function test_statusMarker(data) {
+        joinTestNetwork()
+        produceEntry(1, "HQ22wwBBBBB", 0xA389, 2, -80)
+        if (data.timeAgo === undefined)
+            TestTree.produce(uid("/BleNetwork/DevicesInRange/1/TimeAgo"), undefined, 1)
+        else
+            TestTree.produce(uid("/BleNetwork/DevicesInRange/1/TimeAgo"), data.timeAgo)
+        TestTree.produce(uid("/BleNetwork/DevicesInRange/Total"), 2)
+        const page = makePage()
+        tryVerify(() => inRangeCards(page).length === 2 && inRangeCards(page)[1].visible)
+        const card = inRangeCards(page)[1]
+        const marker = findChild(card, "statusMarker")
+        compare(String(marker.color), data.color)
+        compare(findChild(card, "statusGlyph").name, data.glyph)
+        tryVerify(() => findChild(card, "timeTab").visible === data.tab)
+        // Heard again: the marker slides back and the tab goes.
+        TestTree.produce(uid("/BleNetwork/DevicesInRange/1/TimeAgo"), 2)
+        tryVerify(() => !findChild(card, "timeTab").visible)
+        compare(findChild(card, "statusGlyph").name, "done")
+    }
+
+    // What the device takes from the others: the lines, their order and the
+    // senders' names from the product store (a stored product whose serial
+    // fits the address, the first by name), else the address text.
+    function test_receivedLines_data() {
+        const volt = 0xED8D, temp = 0xEDEC, curr = 0xED8C, parallel = 0xEC3E
+        return [
+            { tag: "voltage and temperature from one sender", output: false,
+              slots: [[volt, "HQ21wwSTORE"], [temp, "HQ21wwSTORE"]],
+              lines: ["Using battery voltage and temperature sense from:<br>Aft monitor - HQ2107STORE"] },
+            { tag: "from two senders", output: false,
+              slots: [[temp, "HQyywwOTHER"], [volt, "HQ21wwSTORE"]],
+              lines: ["Using battery voltage sense from:<br>Aft monitor - HQ2107STORE",
+                      "Using external battery temperature sense from:<br>HQyywwOTHER"] },
+            { tag: "temperature alone", output: true, slots: [[temp, "HQ21wwSTORE"]],
+              lines: ["Using external battery temperature sense from:<br>Aft monitor - HQ2107STORE"] },
+            { tag: "output battery wording", output: true,
+              slots: [[volt, "HQ21wwSTORE"], [curr, "HQ21wwSTORE"]],
+              lines: ["Using output battery voltage sense from:<br>Aft monitor - HQ2107STORE",
+                      "Using ouput battery current sense from:<br>Aft monitor - HQ2107STORE"] },
+            { tag: "no sender", output: false, slots: [[parallel, "---"], [curr, "---"]], lines: [] },
+            { tag: "synchronised charging", output: false, slots: [[parallel, "HQ21wwSTORE"]],
+              lines: ["Synchronised charging"] },
+        ]
+    }
+
+    function test_receivedLines(data) {
+        // Two stored products fit the address: the first by name wins.
+        ProductDB.syncProduct("HQ2107STORE", 0xA389, "Aft monitor")
+        ProductDB.syncProduct("HQ2109STORE", 0xA389, "Bow monitor")
+        joinTestNetwork()
+        produceEntry(0, "HQ21wwAAAAA", 0xA389, 0, 127)
+        TestTree.produce(uid("/BleNetwork/DevicesInRange/Total"), 1)
+        for (let i = 0; i < data.slots.length; ++i) {
+            TestTree.produce(uid("/BleNetwork/Receiving/" + i + "/Kxreg"), data.slots[i][0])
+            TestTree.produce(uid("/BleNetwork/Receiving/" + i + "/SenderId"), data.slots[i][1])
+        }
+        TestTree.produce(uid("/BleNetwork/Receiving/NrOfReceivedKxregs"), data.slots.length)
+        const page = makePage()
+        const own = findChild(page, "thisDeviceCard")
+        tryVerify(() => own.visible)
+        own.appliesToOutputBattery = data.output
+        own.featuresChanged()
+        compare(own.getFeatures().map(l => l.description), data.lines)
+        expectLines(own, data.lines.join("|"))
+        // A slot that loses its values keeps its line.
+        TestTree.produce(uid("/BleNetwork/Receiving/0/SenderId"), undefined, 1)
+        TestTree.produce(uid("/BleNetwork/Receiving/0/Kxreg"), undefined, 1)
+        compare(own.getFeatures().map(l => l.description), data.lines)
+        compare(shownText(own), data.lines.join("|"))
+    }
+
+    // What the device shares: a register that leaves the list loses its line.
+    function test_transmittedLines() {
+        joinTestNetwork()
+        produceEntry(0, "HQ21wwAAAAA", 0xA389, 0, 127)
+        TestTree.produce(uid("/BleNetwork/Transmitting/0/Kxreg"), 0xED8D)
+        TestTree.produce(uid("/BleNetwork/Transmitting/1/Kxreg"), 0xEDEC)
+        TestTree.produce(uid("/BleNetwork/Transmitting/2/Kxreg"), 0x1202)
+        TestTree.produce(uid("/BleNetwork/Transmitting/NrOfTransmittedKxregs"), 3)
+        const page = makePage()
+        const own = findChild(page, "thisDeviceCard")
+        tryVerify(() => own.visible)
+        tryCompare(own, "height", 75 + findChild(own, "featureLines").height)
+        expectLines(own, ["Transmitting battery voltage and temperature sense",
+                                      "Alternator speed"].join("|"))
+        TestTree.produce(uid("/BleNetwork/Transmitting/1/Kxreg"), undefined, 1)
+        expectLines(own, "Transmitting battery voltage sense|Alternator speed")
     }
 }

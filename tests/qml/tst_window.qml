@@ -538,6 +538,28 @@ Item {
             compare(window.drawerPanelItem.currentIndex, 0)
         }
 
+        // On phones and tablets the third row opens the settings-file library
+        // over the device list, whatever page was on top.
+        function test_phoneRowOpensTheSettingsFiles() {
+            const window = makeWindow()
+            const panel = window.drawerPanelItem
+            panel.desktopRows = false
+            const first = push(window)
+            window._drawerItem.open()
+            tryVerify(() => window._drawerItem.opened)
+            compare(panelRow(window, 2).rowTitle, "Settings files manager")
+            panelRow(window, 2).clicked()
+            tryVerify(() => !window.stackView.busy && window.stackView.currentItem !== first)
+            compare(window.stackView.depth, 2, "device list and the settings files")
+            const page = window.stackView.currentItem
+            compare(page.missingPage, undefined, "the page itself, not the placeholder")
+            compare(page.title, "Settings files")
+            compare(String(page.folderModel.folder), String(FileHandler.getSettingsLocation()))
+            tryVerify(() => !window._drawerItem.visible, 2000, "a page row closes the drawer")
+            window.back()
+            tryVerify(() => window.stackView.depth === 1 && !window.stackView.busy)
+        }
+
         function test_heldPageStopsARow() {
             const window = makeWindow()
             push(window, { warnBeforePop: "Unsaved" })

@@ -1,0 +1,115 @@
+#include "DemoTargetFactory.h"
+
+#include "KxQItem.h"
+#include "KxQItemLocal.h"
+#include "KxQItemProducer.h"
+#include "KxServiceType.h"
+#include "SettingsFile.h"
+#include "SettingsLog.h"
+#include "SettingsManager.h"
+
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+// Files written before this application version (6.30) are not understood.
+constexpr int kOldestFileVersion = 0x0630FE;
+
+} // namespace
+
+DemoTargetFactory::DemoTargetFactory(KxQItem* root, const QHash<uint, QString>& templates,
+                                     const QHash<QString, QString>& itemTypes)
+    : mRoot(root), mTemplates(templates), mItemTypes(itemTypes)
+{
+}
+
+QVariant DemoTargetFactory::itemValue(const QString& path, const QVariant& value) const
+{
+    if (!mItemTypes.value(path).contains(QLatin1String("bytearray")))
+        return value;
+    return QByteArray::fromBase64(value.toString().toLatin1());
+}
+
+DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid)
+{
+    SettingsFile file(path);
+    if (!file.readFile())
+        return {QString(), SettingsManager::InvalidFile};
+    if (file.currentAppVersion < file.fileAppVersion)
+        return {QString(), SettingsManager::FileAppVersionIsNewer};
+    if (SettingsFile::versionToHexTC(file.appVersion) <= kOldestFileVersion)
+        return {QString(), SettingsManager::FileAppVersionIsOlder};
+
+    const uint productId = pid != 0 ? uint(pid) : file.productIds.constFirst();
+    const auto templatePath = mTemplates.constFind(productId);
+    SettingsFile settingsTemplate(templatePath != mTemplates.constEnd() ? templatePath.value()
+                                                                        : QString());
+    if (templatePath == mTemplates.constEnd() || !settingsTemplate.readFile())
+        return {QString(), SettingsManager::SettingsDefinitionNotFound};
+
+    const QString uid = QStringLiteral("com.duraraverodiz.%1.faketarget_%2")
+                            .arg(getServiceType(file.productIds.constFirst()))
+                            .arg(QRandomGenerator::global()->generate());
+    // The producer goes with its service.
+    auto* producer = new KxQItemProducer();
+    auto* service = new KxQItemLocal(producer);
+    producer->setParent(service);
+    producer->setServices(service);
+    if (!mRoot || !mRoot->itemAddChild(uid, service)) {
+        qCWarning(lcSettings) << "[STMNGR]"
+                              << "Could not add demo service" << uid;
+        delete service;
+        return {};
+    }
+
+    const kx::AppVersion version = file.maxFwVersion;
+    const QList<const SettingsFile::Setting*> ownSettings =
+        file.getFilteredSettings(version, version, productId, {});
+    for (const SettingsFile::Setting* setting : ownSettings)
+        service->itemGetOrCreateAndProduce(setting->path,
+                                           itemValue(setting->path, setting->defaultValue));
+
+    const QList<const SettingsFile::Setting*> ranges =
+        settingsTemplate.getFilteredSettings(version, version, productId, {});
+    for (const SettingsFile::Setting* setting : ranges) {
+        QList<KxQItem*> targets;
+        if (settingsTemplate.isRegExSetting(setting->path)) {
+            const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
+            for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
+                if (pattern.match(it.key()).hasMatch())
+                    targets.append(service->itemGetOrCreate(it.key(), true, true));
+            }
+        } else {
+            targets.append(service->itemGetOrCreate(setting->path, true, true));
+        }
+        for (KxQItem* item : std::as_const(targets)) {
+            if (!item)
+                continue;
+            item->itemProduceProperty("min", setting->min, KxQItem::Synchronized);
+            item->itemProduceProperty("max", setting->max, KxQItem::Synchronized);
+            item->itemProduceProperty("defaultValue", setting->defaultValue, KxQItem::Synchronized);
+        }
+    }
+
+    for (auto it = file.data.cbegin(); it != file.data.cend(); ++it)
+        service->itemGetOrCreateAndProduce(it.key(), itemValue(it.key(), it.value()));
+
+    const QHash<QString, const SettingsFile::Capability*> capabilities =
+        file.getFilteredCapabilities(settingsTemplate.maxFwVersion, productId);
+    for (auto it = capabilities.cbegin(); it != capabilities.cend(); ++it)
+        service->itemGetOrCreateAndProduce(it.key(), qint32(1));
+
+    service->itemGetOrCreateAndProduce(SettingsFile::productIdPath, qint32(productId));
+    service->itemGetOrCreateAndProduce(QStringLiteral("/Connected"), qint32(1));
+    service->itemGetOrCreateAndProduce(QStringLiteral("/Connect"), false);
+    service->itemGetOrCreateAndProduce(QStringLiteral("/Disconnected"), false);
+
+    if (!file.extendedData.isEmpty())
+        mExtendedData = file.extendedData;
+
+    if (!service->itemGet(SettingsFile::firmwareVersionPath))
+        service->itemGetOrCreateAndProduce(SettingsFile::firmwareVersionPath,
+                                           uint(settingsTemplate.maxFwVersion.comparable()));
+    return {uid, SettingsManager::NoError};
+}
