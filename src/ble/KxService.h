@@ -34,6 +34,9 @@ public:
     // `code` is the PUK as hexadecimal text.
     void pukCode(const QByteArray& code);
     void startDfu(bool plain);
+    // The start-DFU value on which the device restarts into its boot loader
+    // (the dummy write is the single byte 0).
+    static QByteArray startDfuCommand();
 
     // The CRC-32 of zlib and ISO-HDLC.
     static quint32 crc32(const QByteArray& bytes);
