@@ -16,6 +16,10 @@ public:
     // The answer when the peer has no PUK characteristic.
     static constexpr PukResult NoPukCharacteristic = 126;
     static constexpr int DeviceInfoMinimum = 18;
+    // Flags of the device information: the device runs its boot loader; its
+    // boot loader has the firmware-update service.
+    static constexpr quint32 RunsBootloaderFlag = 0x1;
+    static constexpr quint32 HasDfuBootloaderFlag = 0x80000000;
 
     explicit KxService(BleService& service);
     ~KxService() override;

@@ -11,8 +11,6 @@ const QBluetoothUuid& DfuService::DataUuid = BleUuids::dfuDataUuid;
 
 DfuService::DfuService(BleService& wrapped, const char* tag) : DfuServiceBase(wrapped, tag)
 {
-    // Owners of either habit (connect and set up themselves, or leave it to
-    // the wrapper) end with one setup: it runs once per wrapper.
     connect(&service, &BleService::stateChanged, this, &DfuService::serviceStateChanged,
             Qt::UniqueConnection);
     if (service.state() == QLowEnergyService::RemoteServiceDiscovered)
@@ -68,25 +66,7 @@ void DfuService::serviceStateChanged(QLowEnergyService::ServiceState newState)
 
 void DfuService::getDfuCharacteristics()
 {
-    if (characteristicsTaken)
-        return;
-    const SetupProblem problem = setUp(this, ControlUuid, DataUuid, control, data);
-    if (problem != SetupProblem::None) {
-        emit error(Error(problem));
-        return;
-    }
-    characteristicsTaken = true;
-}
-
-void DfuService::descriptorWritten(const BleDescriptor& descriptor, const QByteArray& newValue)
-{
-    notificationsOn(descriptor, newValue);
-}
-
-void DfuService::characteristicWritten(const BleCharacteristic& characteristic,
-                                       const QByteArray& newValue)
-{
-    logWritten(characteristic, newValue);
+    setUpOnce(this, ControlUuid, DataUuid, data);
 }
 
 void DfuService::characteristicChanged(const BleCharacteristic& characteristic,

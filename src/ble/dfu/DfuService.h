@@ -30,15 +30,7 @@ public:
     };
     Q_ENUM(Status)
 
-    enum class Error {
-        Unknown = 0,
-        CharacteristicInvalid = 1,
-        NoNotify = 2,
-        ServiceError = 3,
-        LengthError = 4,
-        Unexpected = 5,
-    };
-    Q_ENUM(Error)
+    using Error = DfuServiceBase::Error;
 
     // Request opcodes, written on the control characteristic.
     enum Request : quint8 {
@@ -79,7 +71,6 @@ public:
 
     void getDfuCharacteristics();
 
-    BleCharacteristic control;
     BleCharacteristic data;
 
 signals:
@@ -90,14 +81,8 @@ signals:
     void activateNotify(DfuService::Status stat);
     void runNotify(DfuService::Status stat);
     void resetNotify(DfuService::Status stat);
-    void error(DfuService::Error error);
 
 public slots:
     void serviceStateChanged(QLowEnergyService::ServiceState newState);
-    void descriptorWritten(const BleDescriptor& descriptor, const QByteArray& newValue);
-    void characteristicWritten(const BleCharacteristic& characteristic, const QByteArray& newValue);
     void characteristicChanged(const BleCharacteristic& characteristic, const QByteArray& newValue);
-
-private:
-    bool characteristicsTaken = false;
 };

@@ -20,41 +20,53 @@ const QBluetoothUuid& DfuServiceBase::cccdUuid()
     return uuid;
 }
 
-DfuServiceBase::SetupProblem DfuServiceBase::takeCharacteristics(const QBluetoothUuid& controlUuid,
-                                                                 const QBluetoothUuid& imageUuid,
-                                                                 BleCharacteristic& controlOut,
-                                                                 BleCharacteristic& imageOut)
+bool DfuServiceBase::takeCharacteristics(const QBluetoothUuid& controlUuid,
+                                         const QBluetoothUuid& imageUuid,
+                                         BleCharacteristic& imageOut)
 {
     qCDebug(lcBleDfu) << logTag << "get characteristics";
-    controlOut = service.characteristic(controlUuid);
+    control = service.characteristic(controlUuid);
     imageOut = service.characteristic(imageUuid);
-    if (!controlOut.isValid() || !imageOut.isValid()) {
+    Error problem = Error::Unknown;
+    if (!control.isValid() || !imageOut.isValid()) {
         qCCritical(lcBleDfu) << logTag
-                             << "Control or data characteristic not valid:" << controlOut.isValid()
+                             << "Control or data characteristic not valid:" << control.isValid()
                              << imageOut.isValid();
-        return SetupProblem::CharacteristicInvalid;
-    }
-    if (!(controlOut.properties &
-          (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate))) {
+        problem = Error::CharacteristicInvalid;
+    } else if (!(control.properties &
+                 (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate))) {
         qCCritical(lcBleDfu) << logTag << "Wrong notification/indication type";
-        return SetupProblem::NoNotify;
-    }
-    if (!controlOut.descriptor(cccdUuid()).isValid()) {
+        problem = Error::NoNotify;
+    } else if (!control.descriptor(cccdUuid()).isValid()) {
         qCCritical(lcBleDfu) << logTag << "CCC is not valid";
-        return SetupProblem::NoNotify;
+        problem = Error::NoNotify;
+    } else {
+        characteristicsTaken = true;
+        return true;
     }
-    return SetupProblem::None;
+    emit error(problem);
+    return false;
 }
 
-void DfuServiceBase::notificationsOn(const BleDescriptor& descriptor, const QByteArray& value)
+void DfuServiceBase::notificationsOn()
+{
+    connect(&service, &BleService::descriptorWritten, this, &DfuServiceBase::descriptorWritten,
+            Qt::UniqueConnection);
+    connect(&service, &BleService::characteristicWritten, this,
+            &DfuServiceBase::characteristicWritten, Qt::UniqueConnection);
+    qCInfo(lcBleDfu) << logTag << "Writing notification descriptor";
+    service.writeDescriptor(control, control.descriptor(cccdUuid()), QByteArray("\x01\x00", 2));
+}
+
+void DfuServiceBase::descriptorWritten(const BleDescriptor& descriptor, const QByteArray& value)
 {
     qCInfo(lcBleDfu) << logTag << "descriptor" << descriptor.uuid
                      << "written: " << dfuHexUpper(value);
     setState(Available);
 }
 
-void DfuServiceBase::logWritten(const BleCharacteristic& characteristic,
-                                const QByteArray& value) const
+void DfuServiceBase::characteristicWritten(const BleCharacteristic& characteristic,
+                                           const QByteArray& value)
 {
     qCDebug(lcBleDfu) << logTag << "characteristic " << characteristic.uuid
                       << "written: " << dfuHexUpper(value);

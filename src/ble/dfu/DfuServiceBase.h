@@ -24,45 +24,60 @@ class DfuServiceBase : public BleServiceBase
 {
     Q_OBJECT
 public:
+    enum class Error {
+        // A notification whose opcode the service does not list.
+        Unknown = 0,
+        // The control or the image characteristic is missing.
+        CharacteristicInvalid = 1,
+        // The control characteristic cannot notify, or lacks its
+        // configuration descriptor.
+        NoNotify = 2,
+        ServiceError = 3,
+        // A notification too short for its opcode.
+        LengthError = 4,
+        Unexpected = 5,
+    };
+    Q_ENUM(Error)
+
     using BleServiceBase::BleServiceBase;
     ~DfuServiceBase() override;
 
-    // A wrapper's setup problem, with the same numbers as both services'
-    // Error enumerations.
-    enum class SetupProblem { None = 0, CharacteristicInvalid = 1, NoNotify = 2 };
+    // Requests are written here; answers are notified here.
+    BleCharacteristic control;
+
+signals:
+    void error(DfuServiceBase::Error error);
+
+public slots:
+    // The notification descriptor is written: the wrapper is ready.
+    void descriptorWritten(const BleDescriptor& descriptor, const QByteArray& newValue);
+    void characteristicWritten(const BleCharacteristic& characteristic, const QByteArray& newValue);
 
 protected:
-    // Takes the two characteristics from the service; on success connects
-    // the service's descriptor, write and change signals to the wrapper (once
-    // per wrapper) and switches the control notifications on.
+    // Once per wrapper, so that owners of either habit (setting up
+    // themselves, or leaving it to the wrapper) end with one setup: takes
+    // the two characteristics, connects the service's signals (changes to
+    // the wrapper's parser) and switches the control notifications on; a
+    // missing part is an error and leaves the wrapper not ready.
     template <typename Wrapper>
-    SetupProblem setUp(Wrapper* wrapper, const QBluetoothUuid& controlUuid,
-                       const QBluetoothUuid& imageUuid, BleCharacteristic& controlOut,
-                       BleCharacteristic& imageOut)
+    void setUpOnce(Wrapper* wrapper, const QBluetoothUuid& controlUuid,
+                   const QBluetoothUuid& imageUuid, BleCharacteristic& imageOut)
     {
-        const SetupProblem problem =
-            takeCharacteristics(controlUuid, imageUuid, controlOut, imageOut);
-        if (problem != SetupProblem::None)
-            return problem;
-        connect(&service, &BleService::descriptorWritten, wrapper, &Wrapper::descriptorWritten,
-                Qt::UniqueConnection);
-        connect(&service, &BleService::characteristicWritten, wrapper,
-                &Wrapper::characteristicWritten, Qt::UniqueConnection);
+        if (characteristicsTaken)
+            return;
+        if (!takeCharacteristics(controlUuid, imageUuid, imageOut))
+            return;
         connect(&service, &BleService::characteristicChanged, wrapper,
                 &Wrapper::characteristicChanged, Qt::UniqueConnection);
-        qCInfo(lcBleDfu) << logTag << "Writing notification descriptor";
-        service.writeDescriptor(controlOut, controlOut.descriptor(cccdUuid()),
-                                QByteArray("\x01\x00", 2));
-        return SetupProblem::None;
+        notificationsOn();
     }
-    // The notification descriptor is written: the wrapper is ready.
-    void notificationsOn(const BleDescriptor& descriptor, const QByteArray& value);
-    void logWritten(const BleCharacteristic& characteristic, const QByteArray& value) const;
     void logChanged(const QByteArray& value) const;
 
 private:
     static const QBluetoothUuid& cccdUuid();
-    SetupProblem takeCharacteristics(const QBluetoothUuid& controlUuid,
-                                     const QBluetoothUuid& imageUuid, BleCharacteristic& controlOut,
-                                     BleCharacteristic& imageOut);
+    bool takeCharacteristics(const QBluetoothUuid& controlUuid, const QBluetoothUuid& imageUuid,
+                             BleCharacteristic& imageOut);
+    void notificationsOn();
+
+    bool characteristicsTaken = false;
 };

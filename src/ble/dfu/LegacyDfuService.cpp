@@ -68,25 +68,8 @@ void DfuService::serviceStateChanged(QLowEnergyService::ServiceState newState)
     qCInfo(lcBleDfu) << logTag << "serviceStateChanged:"
                      << QMetaEnum::fromType<QLowEnergyService::ServiceState>().valueToKey(
                             int(newState));
-    if (newState != QLowEnergyService::RemoteServiceDiscovered || characteristicsTaken)
-        return;
-    const SetupProblem problem = setUp(this, ControlUuid, PacketUuid, control, packet);
-    if (problem != SetupProblem::None) {
-        emit error(Error(problem));
-        return;
-    }
-    characteristicsTaken = true;
-}
-
-void DfuService::descriptorWritten(const BleDescriptor& descriptor, const QByteArray& newValue)
-{
-    notificationsOn(descriptor, newValue);
-}
-
-void DfuService::characteristicWritten(const BleCharacteristic& characteristic,
-                                       const QByteArray& newValue)
-{
-    logWritten(characteristic, newValue);
+    if (newState == QLowEnergyService::RemoteServiceDiscovered)
+        setUpOnce(this, ControlUuid, PacketUuid, packet);
 }
 
 void DfuService::characteristicChanged(const BleCharacteristic& characteristic,

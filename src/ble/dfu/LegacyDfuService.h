@@ -29,15 +29,7 @@ public:
     };
     Q_ENUM(Status)
 
-    enum class Error {
-        Unknown = 0,
-        CharacteristicInvalid = 1,
-        NoNotify = 2,
-        ServiceError = 3,
-        LengthError = 4,
-        Unexpected = 5,
-    };
-    Q_ENUM(Error)
+    using Error = DfuServiceBase::Error;
 
     // Control point opcodes.
     enum Opcode : quint8 {
@@ -68,7 +60,6 @@ public:
     static QByteArray initPacket(quint16 imageCrc);
     static QByteArray receiptRequest(quint16 packets);
 
-    BleCharacteristic control;
     BleCharacteristic packet;
 
 signals:
@@ -77,16 +68,10 @@ signals:
     void imageSendNotify(Legacy::DfuService::Status stat);
     void validateNotify(Legacy::DfuService::Status stat);
     void packetNotify(quint32 stat);
-    void error(Legacy::DfuService::Error error);
 
 public slots:
     void serviceStateChanged(QLowEnergyService::ServiceState newState);
-    void descriptorWritten(const BleDescriptor& descriptor, const QByteArray& newValue);
-    void characteristicWritten(const BleCharacteristic& characteristic, const QByteArray& newValue);
     void characteristicChanged(const BleCharacteristic& characteristic, const QByteArray& newValue);
-
-private:
-    bool characteristicsTaken = false;
 };
 
 } // namespace Legacy

@@ -6,19 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr char Tag[] = "[UPDATE]";
-// The device runs its boot loader.
-constexpr quint32 BootloaderFlag = 0x1;
-
-template <typename E> const char* updKey(E value)
-{
-    return QMetaEnum::fromType<E>().valueToKey(int(value));
-}
-
-} // namespace
-
 Updater::Updater(QObject* parent) : QObject(parent), bupFile(this)
 {
     for (QTimer* t : {&startDfuWrittenTimer, &disconnectedTimer, &kxServiceTimer, &dfuServiceTimer,
@@ -36,7 +23,7 @@ Updater::Updater(QObject* parent) : QObject(parent), bupFile(this)
 
 Updater::~Updater()
 {
-    qCInfo(lcBleDfu) << Tag << "Deconstructing DararuzUpdater";
+    qCInfo(lcBleDfu) << LogTag << "Deconstructing DararuzUpdater";
     if (busy()) {
         // The owner is being destroyed around this member: its slots must
         // not run any more, so the update ends without signals.
@@ -64,7 +51,7 @@ void Updater::setFileName(const QString& fileName)
     finishReported = false;
     bupFile.fromFile(fileName);
     if (!fileLoaded())
-        qCCritical(lcBleDfu) << Tag << "Error opening file " << fileName << " with error "
+        qCCritical(lcBleDfu) << LogTag << "Error opening file " << fileName << " with error "
                              << bupFile.errorName();
     fileTaken();
 }
@@ -78,7 +65,7 @@ void Updater::setFileData(const QByteArray& data)
     finishReported = false;
     bupFile.fromBupData(data);
     if (!fileLoaded())
-        qCCritical(lcBleDfu) << Tag << "Error with bup data. Error " << bupFile.errorName();
+        qCCritical(lcBleDfu) << LogTag << "Error with bup data. Error " << bupFile.errorName();
     fileTaken();
 }
 
@@ -89,14 +76,14 @@ void Updater::fileTaken()
         setState(FileLoaded);
         return;
     }
-    qCDebug(lcBleDfu) << Tag << "new error:" << updKey(BleUpdaterError::FileError);
+    qCDebug(lcBleDfu) << LogTag << "new error:" << dfuKey(BleUpdaterError::FileError);
     setError(BleUpdaterError::FileError);
     handleUpdateFinished(BleUpdaterError::FileError);
 }
 
 void Updater::setState(Updater::State state)
 {
-    qCDebug(lcBleDfu) << "[UPDATE] new state:" << updKey(state);
+    qCDebug(lcBleDfu) << "[UPDATE] new state:" << dfuKey(state);
     if (mState == state)
         return;
     mState = state;
@@ -139,7 +126,7 @@ Updater::DeviceVersions Updater::deviceVersions() const
 
 bool Updater::deviceInBootloader() const
 {
-    return kxService && (kxService->flags & BootloaderFlag);
+    return kxService && (kxService->flags & KxService::RunsBootloaderFlag);
 }
 
 bool Updater::fileMatchesDevice() const
@@ -179,12 +166,12 @@ bool Updater::blockApplies(const BupFileBlock& block) const
 
 void Updater::start()
 {
-    qCDebug(lcBleDfu) << Tag << "Starting " << updKey(mState);
+    qCDebug(lcBleDfu) << LogTag << "Starting " << dfuKey(mState);
     if (mState != FileLoaded)
         return;
     finishReported = false;
     if (!kxService) {
-        qCCritical(lcBleDfu) << Tag << "No KxService to start the update with";
+        qCCritical(lcBleDfu) << LogTag << "No KxService to start the update with";
         handleUpdateFinished(BleUpdaterError::NoTamseloService);
         return;
     }
@@ -192,12 +179,12 @@ void Updater::start()
     // An empty image would leave the device with no application at all.
     if (std::any_of(blocks.cbegin(), blocks.cend(),
                     [](const BupFileBlock* b) { return b->firmware.isEmpty(); })) {
-        qCCritical(lcBleDfu) << Tag << "File holds an empty image";
+        qCCritical(lcBleDfu) << LogTag << "File holds an empty image";
         handleUpdateFinished(BleUpdaterError::FileError);
         return;
     }
     if (!fileMatchesDevice()) {
-        qCCritical(lcBleDfu) << Tag << "File is not for this product";
+        qCCritical(lcBleDfu) << LogTag << "File is not for this product";
         handleUpdateFinished(BleUpdaterError::FirmwareNotForProduct);
         return;
     }
@@ -244,8 +231,8 @@ void Updater::action()
                                                       : BleUpdaterError::NoError);
             break;
         }
-        qCDebug(lcBleDfu) << Tag << "action" << updKey(before) << "->" << updKey(mState)
-                          << updKey(stepBefore) << "->" << updKey(mFirmwareUpdateState);
+        qCDebug(lcBleDfu) << LogTag << "action" << dfuKey(before) << "->" << dfuKey(mState)
+                          << dfuKey(stepBefore) << "->" << dfuKey(mFirmwareUpdateState);
         if (mState == before)
             return;
     }
@@ -262,228 +249,15 @@ void Updater::chooseNextBlock()
             setFirmwareUpdateState(FirmwareUpdateIdle);
             baseProgress = endProgress;
             endProgress = baseProgress + (100 - baseProgress) / int(blocks.size() - blockIdx);
-            qCDebug(lcBleDfu) << Tag << "getBlock. blockIdx: " << blockIdx
+            qCDebug(lcBleDfu) << LogTag << "getBlock. blockIdx: " << blockIdx
                               << " BaseProgress:" << baseProgress << " EndProgress:" << endProgress;
             setState(ProcessingBlocks);
             return;
         }
     }
-    qCDebug(lcBleDfu) << Tag << "getNextBlock done";
+    qCDebug(lcBleDfu) << LogTag << "getNextBlock done";
     currentBlock = nullptr;
     setState(CheckInApplication);
-}
-
-void Updater::firmwareUpdateAction()
-{
-    for (;;) {
-        const FirmwareUpdateState before = mFirmwareUpdateState;
-        qCDebug(lcBleDfu) << Tag << "firmwareUpdateAction. old state: " << updKey(before);
-        if (!runFirmwareStep())
-            return; // the update ended
-        qCDebug(lcBleDfu) << Tag
-                          << "firmwareUpdateAction. new state: " << updKey(mFirmwareUpdateState);
-        if (mFirmwareUpdateState == before)
-            break;
-    }
-    if (mFirmwareUpdateState != FirmwareUpdateDone)
-        return;
-    setFirmwareUpdateState(FirmwareUpdateIdle);
-    currentBlock = nullptr;
-    setProgress(endProgress - 5);
-    setState(WaitingForTamseloService);
-    kxServiceTimer.start();
-}
-
-int Updater::imageSize() const
-{
-    return currentBlock ? int(currentBlock->firmware.size()) : 0;
-}
-
-bool Updater::runFirmwareStep()
-{
-    const int base = baseProgress;
-    const int end = endProgress;
-    // The steps that write need their service; without it the update ends.
-    auto needKx = [this] {
-        if (kxService)
-            return true;
-        handleUpdateFinished(BleUpdaterError::NoTamseloService);
-        return false;
-    };
-    auto needDfu = [this] {
-        if (dfuService && currentBlock)
-            return true;
-        handleUpdateFinished(BleUpdaterError::NoDfuService);
-        return false;
-    };
-    switch (mFirmwareUpdateState) {
-    case FirmwareUpdateIdle:
-        setFirmwareUpdateState(SendDummyDfu);
-        break;
-    case SendDummyDfu:
-    case StartingDfu: {
-        if (deviceInBootloader()) {
-            setFirmwareUpdateState(KxServiceAndBootloader);
-            break;
-        }
-        if (!needKx())
-            return false;
-        const bool dummy = mFirmwareUpdateState == SendDummyDfu;
-        startDfuWrittenTimer.start();
-        kxService->startDfu(dummy);
-        setFirmwareUpdateState(dummy ? WaitingForDummyDfuWritten : WaitingForStartDfuWritten);
-        break;
-    }
-    case WaitingForDummyDfuWritten:
-        setProgress(base + 1);
-        break;
-    case WaitingForStartDfuWritten:
-        setProgress(base + 2);
-        break;
-    case WaitingForDisconnected1:
-        setProgress(base + 3);
-        disconnectedTimer.start();
-        break;
-    case Disconnected:
-        if (kxService && kxService->state() == BleServiceBase::Available) {
-            setFirmwareUpdateState(KxServiceAndBootloader);
-        } else {
-            setFirmwareUpdateState(WaitingForKxServiceAndBootloader);
-            if (!kxServiceTimer.isActive())
-                kxServiceTimer.start();
-        }
-        break;
-    case WaitingForKxServiceAndBootloader:
-        setProgress(base + 4);
-        break;
-    case KxServiceAndBootloader:
-        setProgress(base + 5);
-        kxServiceTimer.stop();
-        if (dfuService && dfuService->state() == BleServiceBase::Available) {
-            setFirmwareUpdateState(DfuServiceAvailable);
-        } else {
-            setFirmwareUpdateState(WaitingForDfuServiceAvailable);
-            dfuServiceTimer.start();
-        }
-        break;
-    case WaitingForDfuServiceAvailable:
-        setProgress(base + 6);
-        break;
-    case DfuServiceAvailable:
-        setProgress(base + 7);
-        dfuServiceTimer.stop();
-        setFirmwareUpdateState(StartingUpdate);
-        break;
-    case StartingUpdate:
-        setProgress(base + 8);
-        if (!needDfu())
-            return false;
-        responseTimer.start();
-        dfuService->writeCharacteristic(dfuService->control,
-                                        DfuService::startRequest(quint32(imageSize())));
-        break;
-    case UpdateStarted:
-        setProgress(base + 9);
-        bytesSent = bytesReceived = 0;
-        crc = 0xFFFF;
-        setFirmwareUpdateState(SendingPackets);
-        break;
-    case SendingPackets:
-        if (!needDfu())
-            return false;
-        sendPackets(1);
-        setFirmwareUpdateState(PacketsSent);
-        setProgress(base + 10);
-        break;
-    case PacketsSent:
-        break;
-    case PacketsNotified: {
-        int span = end - base - 25;
-        if (span < 0)
-            span = 15;
-        const qint64 size = imageSize();
-        // A block is never empty here (start() refuses such files); the
-        // guard keeps the share defined all the same.
-        const qint64 received = std::min<qint64>(bytesReceived, size);
-        const qint64 share = size > 0 ? received * span / size : span;
-        setProgress(base + 10 + int(share));
-        if (qint64(bytesReceived) < size) {
-            if (!needDfu())
-                return false;
-            sendPackets(0);
-        } else {
-            setFirmwareUpdateState(SendValidate);
-        }
-        break;
-    }
-    case SendValidate:
-        setProgress(end - 14);
-        if (!needDfu())
-            return false;
-        responseTimer.start();
-        dfuService->writeCharacteristic(dfuService->control, DfuService::validateRequest(crc));
-        break;
-    case ValidateAcked:
-        setProgress(end - 13);
-        setFirmwareUpdateState(SendActivate);
-        break;
-    case SendActivate:
-        setProgress(end - 12);
-        if (!needDfu())
-            return false;
-        responseTimer.start();
-        dfuService->writeCharacteristic(dfuService->control,
-                                        DfuService::activateRequest(bupFile.appVersion.value));
-        break;
-    case ActivateAcked:
-        setProgress(end - 11);
-        setFirmwareUpdateState(SendRun);
-        break;
-    case SendRun:
-        setProgress(end - 10);
-        if (!needDfu())
-            return false;
-        responseTimer.start();
-        dfuService->writeCharacteristic(dfuService->control, DfuService::runRequest());
-        break;
-    case RunAcked:
-        setProgress(end - 9);
-        setFirmwareUpdateState(WaitingForDisconnected2);
-        disconnectedTimer.start();
-        break;
-    case WaitingForDisconnected2:
-        setProgress(end - 8);
-        break;
-    case Disconnected2:
-        setProgress(end - 7);
-        setFirmwareUpdateState(FirmwareUpdateDone);
-        break;
-    case FirmwareUpdateDone:
-        setProgress(end - 6);
-        break;
-    }
-    return mState == ProcessingBlocks;
-}
-
-void Updater::sendPackets(int extra)
-{
-    if (!currentBlock || !dfuService)
-        return;
-    const QByteArray& image = currentBlock->firmware;
-    const int packetSize = bytesPerPacket ? bytesPerPacket : DfuService::DefaultBytesPerPacket;
-    const int packets = extra + numberOfPackets;
-    for (int i = 0; i < packets && bytesSent < quint32(image.size()); ++i) {
-        const QByteArray packet = image.mid(bytesSent, packetSize);
-        crc = DfuService::crc16(packet, crc);
-        qCDebug(lcBleDfu) << "[DFUSRV]"
-                          << "sendData" << QString::fromLatin1(packet.toHex().toUpper());
-        dfuService->writeCharacteristic(dfuService->data, packet);
-        bytesSent += quint32(packet.size());
-    }
-    qCDebug(lcBleDfu) << Tag << "BytesSent:" << bytesSent;
-    responseTimer.start();
-    if (bytesSent < quint32(image.size()))
-        shortResponseTimer.start();
 }
 
 void Updater::handleUpdateFinished(BleUpdaterError::Error error)
@@ -491,7 +265,7 @@ void Updater::handleUpdateFinished(BleUpdaterError::Error error)
     // A second report of the same end (a failing service whose link then
     // drops, say) would acknowledge the update twice.
     if (mState == Idle && finishReported) {
-        qCDebug(lcBleDfu) << Tag << "update already finished; not reporting" << updKey(error);
+        qCDebug(lcBleDfu) << LogTag << "update already finished; not reporting" << dfuKey(error);
         return;
     }
     setFirmwareUpdateState(FirmwareUpdateIdle);
@@ -521,7 +295,7 @@ void Updater::stopTimers()
 
 void Updater::setService(KxService* service)
 {
-    qCDebug(lcBleDfu) << Tag << "setService, kxService:" << bool(service);
+    qCDebug(lcBleDfu) << LogTag << "setService, kxService:" << bool(service);
     kxService = service;
     if (service) {
         connect(service, &KxService::stateChanged, this, &Updater::kxServiceStateChanged,
@@ -536,23 +310,23 @@ void Updater::setService(KxService* service)
             if (mFirmwareUpdateState == WaitingForKxServiceAndBootloader)
                 kxServiceStateChanged(BleServiceBase::Available);
         } else {
-            qCInfo(lcBleDfu) << Tag << "KxService not yet available. Waiting for Available";
+            qCInfo(lcBleDfu) << LogTag << "KxService not yet available. Waiting for Available";
         }
         return;
     }
     if (mState == WaitingForTamseloService) {
         action();
     } else if (mState == Idle || mState == FileLoaded) {
-        qCInfo(lcBleDfu) << Tag << "KxService not yet available. Waiting for Available";
+        qCInfo(lcBleDfu) << LogTag << "KxService not yet available. Waiting for Available";
     } else {
-        qCCritical(lcBleDfu) << Tag << "No kxService received while in update!";
+        qCCritical(lcBleDfu) << LogTag << "No kxService received while in update!";
         handleUpdateFinished(BleUpdaterError::NoTamseloService);
     }
 }
 
 void Updater::setService(DfuService* service)
 {
-    qCDebug(lcBleDfu) << Tag << "setService, dfuService:" << bool(service);
+    qCDebug(lcBleDfu) << LogTag << "setService, dfuService:" << bool(service);
     dfuService = service;
     if (service) {
         connect(service, &DfuService::activateNotify, this, &Updater::dfuActivateNotify,
@@ -571,7 +345,7 @@ void Updater::setService(DfuService* service)
         connect(service, &DfuService::stateChanged, this, &Updater::dfuServiceStateChanged,
                 Qt::UniqueConnection);
         if (mFirmwareUpdateState == WaitingForDfuServiceAvailable) {
-            qCInfo(lcBleDfu) << Tag << "DfuService not yet available. Waiting for Available";
+            qCInfo(lcBleDfu) << LogTag << "DfuService not yet available. Waiting for Available";
             if (service->state() == BleServiceBase::Available) {
                 setFirmwareUpdateState(DfuServiceAvailable);
                 action();
@@ -585,18 +359,18 @@ void Updater::setService(DfuService* service)
     // application, which has no such service (the next block of a file
     // starts that way): only the boot-loader steps need it.
     if (mFirmwareUpdateState < WaitingForDfuServiceAvailable || mFirmwareUpdateState > RunAcked) {
-        qCDebug(lcBleDfu) << Tag
+        qCDebug(lcBleDfu) << LogTag
                           << "No dfuService received but we are already waiting for "
                              "disconnected, so wait for that";
         return;
     }
-    qCCritical(lcBleDfu) << Tag << "No dfuService received while in update! Update finished!";
+    qCCritical(lcBleDfu) << LogTag << "No dfuService received while in update! Update finished!";
     handleUpdateFinished(BleUpdaterError::NoDfuService);
 }
 
 void Updater::deviceDisconnected()
 {
-    qCDebug(lcBleDfu) << Tag << "device disconnected";
+    qCDebug(lcBleDfu) << LogTag << "device disconnected";
     kxService = nullptr;
     dfuService = nullptr;
     startDfuWrittenTimer.stop();
@@ -611,7 +385,7 @@ void Updater::deviceDisconnected()
         action();
         return;
     case WaitingForStartDfuWritten:
-        qCInfo(lcBleDfu) << Tag
+        qCInfo(lcBleDfu) << LogTag
                          << "We got a disconnected before the startDfuWritten ack... Continuing "
                             "like nothing happened.";
         setFirmwareUpdateState(Disconnected);
@@ -626,7 +400,7 @@ void Updater::deviceDisconnected()
         action();
         return;
     default:
-        qCCritical(lcBleDfu) << Tag << "Unexpected disconnection.";
+        qCCritical(lcBleDfu) << LogTag << "Unexpected disconnection.";
         handleUpdateFinished(BleUpdaterError::UnexpectedDisconnect);
         return;
     }
@@ -638,7 +412,7 @@ void Updater::kxServiceStateChanged(KxService::State state)
     if (sender() && sender() != kxService.data())
         return;
     if (state == BleServiceBase::NotAvailable) {
-        qCCritical(lcBleDfu) << Tag << "Tamselo service is not available";
+        qCCritical(lcBleDfu) << LogTag << "Tamselo service is not available";
         handleUpdateFinished(BleUpdaterError::NoTamseloService);
         return;
     }
@@ -654,7 +428,7 @@ void Updater::kxServiceStateChanged(KxService::State state)
         action();
         return;
     }
-    qCWarning(lcBleDfu) << Tag << "Not in bootloader while we should.";
+    qCWarning(lcBleDfu) << LogTag << "Not in bootloader while we should.";
     handleUpdateFinished(BleUpdaterError::NotInBootloader);
 }
 
@@ -662,13 +436,13 @@ void Updater::kxServiceWriteError()
 {
     if (sender() && sender() != kxService.data())
         return;
-    qCCritical(lcBleDfu) << Tag << "Write error.";
+    qCCritical(lcBleDfu) << LogTag << "Write error.";
     handleUpdateFinished(BleUpdaterError::WriteError);
 }
 
 void Updater::kxServiceStartDfuWritten(bool dummy)
 {
-    qCDebug(lcBleDfu) << Tag << "StartDfu written:" << (dummy ? "true" : "false");
+    qCDebug(lcBleDfu) << LogTag << "StartDfu written:" << (dummy ? "true" : "false");
     startDfuWrittenTimer.stop();
     if (mState != ProcessingBlocks)
         return;
@@ -695,21 +469,22 @@ bool Updater::dfuStatusOk(DfuService::Status status)
     if (status == DfuService::Status::Succes)
         return true;
     const int code = std::min(BleUpdaterError::DfuStatusBase + int(status), 255);
-    qCCritical(lcBleDfu) << Tag << "boot loader status" << int(status);
+    qCCritical(lcBleDfu) << LogTag << "boot loader status" << int(status);
     handleUpdateFinished(BleUpdaterError::Error(code));
     return false;
 }
 
 void Updater::dfuGeneral(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << Tag << "dfuGeneral. status:" << int(stat);
+    qCDebug(lcBleDfu) << LogTag << "dfuGeneral. status:" << int(stat);
     if (mState == ProcessingBlocks)
         dfuStatusOk(stat);
 }
 
 void Updater::dfuStartNotify(DfuService::Status status, quint8 packets, quint8 packetSize)
 {
-    qCDebug(lcBleDfu) << Tag << "dfuStartNotify. status:" << int(status) << packets << packetSize;
+    qCDebug(lcBleDfu) << LogTag << "dfuStartNotify. status:" << int(status) << packets
+                      << packetSize;
     if (mState != ProcessingBlocks)
         return;
     responseTimer.stop();
@@ -723,7 +498,7 @@ void Updater::dfuStartNotify(DfuService::Status status, quint8 packets, quint8 p
 
 void Updater::dfuDataNotify(DfuService::Status status, quint32 count)
 {
-    qCDebug(lcBleDfu) << Tag << "dfuDataNotify. status:" << int(status)
+    qCDebug(lcBleDfu) << LogTag << "dfuDataNotify. status:" << int(status)
                       << " bytesReceived:" << count;
     // A receipt outside the transfer would send the image's end requests again.
     if (mState != ProcessingBlocks ||
@@ -738,51 +513,39 @@ void Updater::dfuDataNotify(DfuService::Status status, quint32 count)
     action();
 }
 
-void Updater::dfuValidateNotify(DfuService::Status stat)
+void Updater::dfuAnswered(DfuService::Status status, FirmwareUpdateState next)
 {
-    qCDebug(lcBleDfu) << Tag << "dfuValidateNotify. status:" << int(stat);
     if (mState != ProcessingBlocks)
         return;
     responseTimer.stop();
-    if (!dfuStatusOk(stat))
+    if (!dfuStatusOk(status))
         return;
-    setFirmwareUpdateState(ValidateAcked);
+    setFirmwareUpdateState(next);
     action();
+}
+
+void Updater::dfuValidateNotify(DfuService::Status stat)
+{
+    qCDebug(lcBleDfu) << LogTag << "dfuValidateNotify. status:" << int(stat);
+    dfuAnswered(stat, ValidateAcked);
 }
 
 void Updater::dfuActivateNotify(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << Tag << "dfuActivateNotify. status:" << int(stat);
-    if (mState != ProcessingBlocks)
-        return;
-    responseTimer.stop();
-    if (!dfuStatusOk(stat))
-        return;
-    setFirmwareUpdateState(ActivateAcked);
-    action();
+    qCDebug(lcBleDfu) << LogTag << "dfuActivateNotify. status:" << int(stat);
+    dfuAnswered(stat, ActivateAcked);
 }
 
 void Updater::dfuRunNotify(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << Tag << "dfuRunNotify. status:" << int(stat);
-    if (mState != ProcessingBlocks)
-        return;
-    responseTimer.stop();
-    if (!dfuStatusOk(stat))
-        return;
-    setFirmwareUpdateState(RunAcked);
-    action();
+    qCDebug(lcBleDfu) << LogTag << "dfuRunNotify. status:" << int(stat);
+    dfuAnswered(stat, RunAcked);
 }
 
 void Updater::dfuResetNotify(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << Tag << "dfuResetNotify. status:" << int(stat);
-    if (mState != ProcessingBlocks)
-        return;
-    responseTimer.stop();
-    if (!dfuStatusOk(stat))
-        return;
-    action();
+    qCDebug(lcBleDfu) << LogTag << "dfuResetNotify. status:" << int(stat);
+    dfuAnswered(stat, mFirmwareUpdateState);
 }
 
 void Updater::bupFileErrorChanged(BupFile::Error error)
@@ -794,7 +557,7 @@ void Updater::timedOut(BleUpdaterError::Error error)
 {
     if (mState == Idle)
         return;
-    qCCritical(lcBleDfu) << Tag << "time-out:" << updKey(error);
+    qCCritical(lcBleDfu) << LogTag << "time-out:" << dfuKey(error);
     handleUpdateFinished(error);
 }
 
@@ -830,6 +593,6 @@ void Updater::responseTimerTimeout()
 
 void Updater::shortResponseTimerTimeout()
 {
-    qCCritical(lcBleDfu) << Tag << "No response for too long. Sending next packets";
+    qCCritical(lcBleDfu) << LogTag << "No response for too long. Sending next packets";
     action();
 }

@@ -138,6 +138,8 @@ public:
     void sendPackets(int extra);
 
 private:
+    static constexpr char LogTag[] = "[UPDATE]";
+
     struct DeviceVersions
     {
         BupVersion3 app, bootloader;
@@ -157,7 +159,8 @@ private:
     void setFirmwareUpdateState(FirmwareUpdateState state);
     void setProgress(int progress);
     void setError(BleUpdaterError::Error error);
-    void dfuStatusFailed(DfuService::Status status);
+    // An answer to a request: on success the block steps go on at `next`.
+    void dfuAnswered(DfuService::Status status, FirmwareUpdateState next);
     // Ends with `error` when the status reports a failure; false then.
     bool dfuStatusOk(DfuService::Status status);
     void timedOut(BleUpdaterError::Error error);

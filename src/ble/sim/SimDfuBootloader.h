@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KxService.h"
 #include "SimBleService.h"
 
 #include <QtBluetooth/QBluetoothUuid>
@@ -103,8 +104,8 @@ class SimDfuBootloader : public SimDfuBootloaderBase
 {
     Q_OBJECT
 public:
-    static constexpr quint32 BootloaderFlag = 0x1;
-    static constexpr quint32 HasDfuBootloaderFlag = 0x80000000;
+    static constexpr quint32 BootloaderFlag = KxService::RunsBootloaderFlag;
+    static constexpr quint32 HasDfuBootloaderFlag = KxService::HasDfuBootloaderFlag;
 
     struct DeviceInfo
     {
