@@ -170,7 +170,7 @@ void TestBleUpdater::installs()
     QList<int> values;
     for (const QList<QVariant>& p : std::as_const(progress))
         values.append(p.at(0).toInt());
-    QVERIFY2(std::is_sorted(values.cbegin(), values.cend()), qPrintable(QTest::toString(values)));
+    QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
 }
 
 void TestBleUpdater::fails_data()
