@@ -262,10 +262,15 @@ void KxService::startDfu(bool plain)
 {
     qCInfo(lcBleService) << "[KXSRV ]"
                          << "Writing startDfu:" << (plain ? "true" : "false");
-    static const QByteArray bootloaderKey =
-        QUuid(QStringLiteral("{510a4053-f95d-31c4-25a5-83473a4bced0}")).toRfc4122();
     lastWrittenCharacteristic = Written::StartDfu;
-    writeCharacteristic(startDfuCharacteristic, plain ? QByteArray(1, '\0') : bootloaderKey);
+    writeCharacteristic(startDfuCharacteristic, plain ? QByteArray(1, '\0') : startDfuCommand());
+}
+
+QByteArray KxService::startDfuCommand()
+{
+    static const QByteArray command =
+        QUuid(QStringLiteral("{510a4053-f95d-31c4-25a5-83473a4bced0}")).toRfc4122();
+    return command;
 }
 
 void KxService::serviceError(QLowEnergyService::ServiceError error)

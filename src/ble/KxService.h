@@ -16,6 +16,10 @@ public:
     // The answer when the peer has no PUK characteristic.
     static constexpr PukResult NoPukCharacteristic = 126;
     static constexpr int DeviceInfoMinimum = 18;
+    // Flags of the device information: the device runs its boot loader; its
+    // boot loader has the firmware-update service.
+    static constexpr quint32 RunsBootloaderFlag = 0x1;
+    static constexpr quint32 HasDfuBootloaderFlag = 0x80000000;
 
     explicit KxService(BleService& service);
     ~KxService() override;
@@ -34,6 +38,9 @@ public:
     // `code` is the PUK as hexadecimal text.
     void pukCode(const QByteArray& code);
     void startDfu(bool plain);
+    // The start-DFU value on which the device restarts into its boot loader
+    // (the dummy write is the single byte 0).
+    static QByteArray startDfuCommand();
 
     // The CRC-32 of zlib and ISO-HDLC.
     static quint32 crc32(const QByteArray& bytes);

@@ -11,6 +11,7 @@
 #include "MinimumFirmwareVersionReader.h"
 #include "PortalEndpoints.h"
 #include "XupUpdaterError.h"
+#include "dfu/BleUpdaterError.h"
 
 #include <QtCore/QDebug>
 #include <QtQml/QQmlContext>
@@ -122,6 +123,7 @@ void FirmwareUpdates::publish(QQmlContext& context) const
 {
     qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
     qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
+    qmlRegisterType<BleUpdaterError>("com.tamselo.ble_updater_lib", 1, 0, "BleUpdaterError");
     context.setContextProperty(QStringLiteral("MinimumFwVersionReader"), mMinimumVersions);
     context.setContextProperty(QStringLiteral("FirmwareManager"), mLibrary.get());
     context.setContextProperty(QStringLiteral("DupUpdateFinder"), mFinders->getDupUpdateFinder());

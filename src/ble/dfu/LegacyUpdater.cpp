@@ -1,0 +1,249 @@
+#include "LegacyUpdater.h"
+
+#include "DfuLog.h"
+#include "DfuService.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMetaEnum>
+
+namespace Legacy {
+
+namespace {
+constexpr char Tag[] = "[LEGUPD]";
+
+QString legHex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+} // namespace
+
+Updater::Updater(QObject* parent) : QObject(parent)
+{
+    qCInfo(lcBleDfu) << Tag << "Legacy Updater created";
+    responseTimer.setSingleShot(true);
+    responseTimer.setInterval(ResponseTimeoutMs);
+    connect(&responseTimer, &QTimer::timeout, this, &Updater::responseTimerTimeout);
+}
+
+Updater::~Updater() = default;
+
+void Updater::setService(Legacy::DfuService* service)
+{
+    qCDebug(lcBleDfu) << Tag << "setService; dfuService:" << static_cast<void*>(service);
+    if (dfuService && dfuService != service)
+        dropServiceConnections();
+    dfuService = service;
+    if (service) {
+        connect(service, &DfuService::startDfuNotify, this, &Updater::startDfuNotify,
+                Qt::UniqueConnection);
+        connect(service, &DfuService::initPacketNotify, this, &Updater::initPacketNotify,
+                Qt::UniqueConnection);
+        connect(service, &DfuService::packetNotify, this, &Updater::packetNotify,
+                Qt::UniqueConnection);
+        connect(service, &DfuService::imageSendNotify, this, &Updater::imageSendNotify,
+                Qt::UniqueConnection);
+        connect(service, &DfuService::validateNotify, this, &Updater::validateNotify,
+                Qt::UniqueConnection);
+    }
+    loadImage();
+}
+
+void Updater::loadImage()
+{
+    if (mState != Idle)
+        return;
+    const QString path = QString::fromLatin1(ImagePath);
+    qCInfo(lcBleDfu) << Tag << "Openening file" << path;
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    // An empty image would have the boot loader erase itself for nothing.
+    if (bytes.isEmpty()) {
+        qCCritical(lcBleDfu) << Tag << "Error opening file" << path;
+        qCDebug(lcBleDfu) << "[LEGUPD] new error:" << BleUpdaterError::FileError;
+        setError(BleUpdaterError::FileError);
+        return;
+    }
+    mImage = bytes;
+    crc = ::DfuService::crc16(mImage);
+    setState(ImageLoaded);
+}
+
+void Updater::setState(Legacy::Updater::State state)
+{
+    qCDebug(lcBleDfu) << "[LEGUPD] new state:" << int(state);
+    if (mState == state)
+        return;
+    mState = state;
+    emit stateChanged(state);
+}
+
+void Updater::setProgress(int progress)
+{
+    if (mProgress == progress)
+        return;
+    mProgress = progress;
+    emit progressChanged(progress);
+}
+
+void Updater::setError(BleUpdaterError::Error error)
+{
+    if (mError == error)
+        return;
+    mError = error;
+    emit errorChanged(error);
+}
+
+void Updater::writeControl(const QByteArray& bytes, const char* what)
+{
+    qCDebug(lcBleDfu) << Tag << what << legHex(bytes);
+    dfuService->writeCharacteristic(dfuService->control, bytes);
+}
+
+void Updater::writePacket(const QByteArray& bytes, const char* what)
+{
+    qCDebug(lcBleDfu) << Tag << what << legHex(bytes);
+    dfuService->writeCharacteristic(dfuService->packet, bytes);
+}
+
+void Updater::start()
+{
+    if (mState == Idle)
+        return;
+    if (!dfuService) {
+        qCCritical(lcBleDfu) << Tag << "No DFU service to start the update with";
+        setError(BleUpdaterError::NoDfuService);
+        setState(Aborted);
+        return;
+    }
+    qCInfo(lcBleDfu) << Tag << "Send start dfu  size:" << mImage.size();
+    qCDebug(lcBleDfu) << "[LEGUPD] new error:" << BleUpdaterError::NoError;
+    setError(BleUpdaterError::NoError);
+    setProgress(1);
+    writeControl(DfuService::startRequest(mImage.isEmpty() ? DfuService::NoImage
+                                                           : DfuService::BootloaderImage),
+                 "start dfu control: ");
+    writePacket(DfuService::imageSizes(0, quint32(mImage.size()), 0), "start dfu packet: ");
+    responseTimer.start();
+    setState(StartDfuSent);
+}
+
+void Updater::startDfuNotify(Legacy::DfuService::Status stat)
+{
+    setProgress(2);
+    setState(InitPacketSent);
+    if (stat != DfuService::Status::Succes) {
+        qCCritical(lcBleDfu) << Tag << "start dfu:" << stat;
+        return;
+    }
+    writeControl(DfuService::initParams(false), "init param control: ");
+    writePacket(DfuService::initPacket(crc), "init param packet: ");
+    writeControl(DfuService::initParams(true), "init param control: ");
+    responseTimer.start();
+}
+
+void Updater::initPacketNotify(Legacy::DfuService::Status stat)
+{
+    setProgress(3);
+    if (stat != DfuService::Status::Succes) {
+        qCCritical(lcBleDfu) << Tag << "init packet:" << stat;
+        return;
+    }
+    setState(ImageSending);
+    offset = 0;
+    packetsPerNotification = PacketsPerNotification;
+    writeControl(DfuService::receiptRequest(quint16(packetsPerNotification)),
+                 "send image control: ");
+    writeControl(QByteArray(1, char(DfuService::ReceiveImage)), "send image control: ");
+    sendPackets();
+}
+
+void Updater::packetNotify(quint32 count)
+{
+    qCDebug(lcBleDfu) << Tag << "notify:" << count;
+    if (mState != ImageSending)
+        return;
+    if (count == quint32(offset)) {
+        sendPackets();
+        return;
+    }
+    qCCritical(lcBleDfu) << Tag << "packet notify";
+}
+
+void Updater::sendPackets()
+{
+    if (!dfuService)
+        return;
+    for (int sent = 0; offset < mImage.size() && sent < packetsPerNotification; ++sent) {
+        const QByteArray bytes = mImage.mid(offset, PacketSize);
+        qCDebug(lcBleDfu) << "[LEGDSV]"
+                          << "sendData" << legHex(bytes);
+        dfuService->writeCharacteristic(dfuService->packet, bytes);
+        // Also after the last, shorter packet: the device's count then
+        // differs and the image-send response takes over.
+        offset += PacketSize;
+    }
+    if (!mImage.isEmpty())
+        setProgress(int(qint64(offset) * 90 / mImage.size()) + 5);
+    qCDebug(lcBleDfu) << Tag << "send:" << offset;
+    responseTimer.start();
+}
+
+void Updater::imageSendNotify(Legacy::DfuService::Status stat)
+{
+    setProgress(98);
+    if (stat != DfuService::Status::Succes) {
+        qCCritical(lcBleDfu) << Tag << "image send:" << stat;
+        return;
+    }
+    setState(ValidateSent);
+    writeControl(QByteArray(1, char(DfuService::Validate)), "validate control: ");
+    responseTimer.start();
+}
+
+void Updater::validateNotify(Legacy::DfuService::Status stat)
+{
+    setProgress(99);
+    if (stat != DfuService::Status::Succes) {
+        qCCritical(lcBleDfu) << Tag << "validate:" << stat;
+        return;
+    }
+    setState(ActivateSent);
+    writeControl(QByteArray(1, char(DfuService::ActivateAndReset)), "activate control: ");
+    // The restart that ends the update is a dropped link: it is awaited too.
+    responseTimer.start();
+}
+
+void Updater::responseTimerTimeout()
+{
+    if (mState <= ImageLoaded || mState >= Finished)
+        return;
+    qCCritical(lcBleDfu) << Tag << "No answer from the boot loader in state" << int(mState);
+    setError(BleUpdaterError::ResponseTimeout);
+    setState(Aborted);
+}
+
+void Updater::dropServiceConnections()
+{
+    if (!dfuService)
+        return;
+    QObject::disconnect(dfuService, &DfuService::startDfuNotify, this, &Updater::startDfuNotify);
+    QObject::disconnect(dfuService, &DfuService::initPacketNotify, this,
+                        &Updater::initPacketNotify);
+    QObject::disconnect(dfuService, &DfuService::packetNotify, this, &Updater::packetNotify);
+    QObject::disconnect(dfuService, &DfuService::imageSendNotify, this, &Updater::imageSendNotify);
+    QObject::disconnect(dfuService, &DfuService::validateNotify, this, &Updater::validateNotify);
+}
+
+void Updater::deviceDisconnected()
+{
+    qCDebug(lcBleDfu) << Tag << "Device disconnected";
+    responseTimer.stop();
+    if (mState > ImageLoaded)
+        setState(mState == ActivateSent ? Finished : Aborted);
+    dropServiceConnections();
+    dfuService = nullptr;
+}
+
+} // namespace Legacy

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "BleUpdaterError.h"
+#include "BupFile.h"
+#include "DfuService.h"
+#include "KxService.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+// Brings the firmware of one current-generation Bluetooth device up to date
+// from a .bup file: for each block that applies to the device as it is at
+// that moment, it restarts the device into its boot loader, sends the image
+// over the boot loader's firmware-update service, has it validated,
+// activated and run, and waits for the device to come back with its new
+// device information. The device object that owns it hands over the services
+// as they appear and disappear and the disconnections.
+class Updater : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(BleUpdaterError::Error error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
+    Q_PROPERTY(bool fileLoaded READ fileLoaded NOTIFY fileLoadedChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
+public:
+    enum State {
+        Idle = 0,
+        FileLoaded = 1,
+        WaitingForTamseloService = 2,
+        TamseloServiceAvailable = 3,
+        ProcessingBlocks = 4,
+        CheckInApplication = 5,
+    };
+    Q_ENUM(State)
+
+    enum FirmwareUpdateState {
+        FirmwareUpdateIdle = 0,
+        SendDummyDfu = 1,
+        WaitingForDummyDfuWritten = 2,
+        StartingDfu = 3,
+        WaitingForStartDfuWritten = 4,
+        WaitingForDisconnected1 = 5,
+        Disconnected = 6,
+        WaitingForKxServiceAndBootloader = 7,
+        KxServiceAndBootloader = 8,
+        WaitingForDfuServiceAvailable = 9,
+        DfuServiceAvailable = 10,
+        StartingUpdate = 11,
+        UpdateStarted = 12,
+        SendingPackets = 13,
+        PacketsSent = 14,
+        PacketsNotified = 15,
+        SendValidate = 16,
+        ValidateAcked = 17,
+        SendActivate = 18,
+        ActivateAcked = 19,
+        SendRun = 20,
+        RunAcked = 21,
+        WaitingForDisconnected2 = 22,
+        Disconnected2 = 23,
+        FirmwareUpdateDone = 24,
+    };
+    Q_ENUM(FirmwareUpdateState)
+
+    // How long each wait may last, in milliseconds.
+    struct Timeouts
+    {
+        int startDfuWritten = 30000;
+        int disconnected = 25000;
+        int kxService = 30000;
+        int dfuService = 15000;
+        int response = 30000;
+        // A lost data receipt: the next burst goes out anyway.
+        int shortResponse = 1000;
+    };
+
+    explicit Updater(QObject* parent = nullptr);
+    ~Updater() override;
+
+    State state() const { return mState; }
+    BleUpdaterError::Error error() const { return mError; }
+    QString fileName() const { return bupFile.fileName(); }
+    bool fileLoaded() const { return bupFile.error() == BupFile::NoError; }
+    bool busy() const { return mState > FileLoaded; }
+    int progress() const { return mProgress; }
+    FirmwareUpdateState firmwareUpdateState() const { return mFirmwareUpdateState; }
+    const BupFile& file() const { return bupFile; }
+
+    void setFileName(const QString& fileName);
+    void setFileData(const QByteArray& data);
+    void setService(KxService* service);
+    void setService(DfuService* service);
+    // The connection to the device is gone.
+    void deviceDisconnected();
+    void handleUpdateFinished(BleUpdaterError::Error error);
+    void setTimeouts(const Timeouts& timeouts);
+
+signals:
+    void updateFinished(bool success);
+    void progressChanged(int perc);
+    void stateChanged(Updater::State state);
+    void errorChanged(BleUpdaterError::Error error);
+    void fileNameChanged(const QString& fileName);
+    void fileLoadedChanged(bool loaded);
+    // The updater wants the link dropped.
+    void disconnect();
+
+public slots:
+    void start();
+
+private slots:
+    void kxServiceStateChanged(KxService::State state);
+    void kxServiceWriteError();
+    void kxServiceStartDfuWritten(bool dummy);
+    void dfuServiceStateChanged(DfuService::State newState);
+    void dfuGeneral(DfuService::Status stat);
+    void dfuValidateNotify(DfuService::Status stat);
+    void dfuActivateNotify(DfuService::Status stat);
+    void dfuRunNotify(DfuService::Status stat);
+    void dfuResetNotify(DfuService::Status stat);
+    void dfuStartNotify(DfuService::Status status, quint8 numberOfPackets, quint8 bytesPerPacket);
+    void dfuDataNotify(DfuService::Status status, quint32 bytesReceived);
+    void bupFileErrorChanged(BupFile::Error error);
+    void startDfuWrittenTimerTimeout();
+    void disconnectTimerTimeout();
+    void disconnectedTimerTimeout();
+    void kxServiceTimerTimeout();
+    void dfuServiceTimerTimeout();
+    void responseTimerTimeout();
+    void shortResponseTimerTimeout();
+
+public:
+    void setState(Updater::State state);
+    void action();
+    void sendPackets(int extra);
+
+private:
+    static constexpr char LogTag[] = "[UPDATE]";
+
+    struct DeviceVersions
+    {
+        BupVersion3 app, bootloader;
+        BupVersion2 softdevice;
+        quint16 prodId = 0xFFFF;
+        quint16 groupId = 0xFFFF;
+    };
+
+    void fileTaken();
+    bool fileMatchesDevice() const;
+    DeviceVersions deviceVersions() const;
+    bool deviceInBootloader() const;
+    bool blockApplies(const BupFileBlock& block) const;
+    void chooseNextBlock();
+    void firmwareUpdateAction();
+    bool runFirmwareStep();
+    void setFirmwareUpdateState(FirmwareUpdateState state);
+    void setProgress(int progress);
+    void setError(BleUpdaterError::Error error);
+    // An answer to a request: on success the block steps go on at `next`.
+    void dfuAnswered(DfuService::Status status, FirmwareUpdateState next);
+    // Ends with `error` when the status reports a failure; false then.
+    bool dfuStatusOk(DfuService::Status status);
+    void timedOut(BleUpdaterError::Error error);
+    void stopTimers();
+    int imageSize() const;
+
+    BupFile bupFile;
+    QPointer<KxService> kxService;
+    QPointer<DfuService> dfuService;
+    State mState = Idle;
+    BleUpdaterError::Error mError = BleUpdaterError::NoError;
+    BupFileBlock* currentBlock = nullptr;
+    int blockIdx = -1;
+    FirmwareUpdateState mFirmwareUpdateState = FirmwareUpdateIdle;
+    quint8 numberOfPackets = 0;
+    quint8 bytesPerPacket = 0;
+    quint32 bytesSent = 0;
+    quint32 bytesReceived = 0;
+    quint16 crc = 0xFFFF;
+    int mProgress = 0;
+    int baseProgress = 0;
+    int endProgress = 0;
+    // Set when an update's end has been reported, cleared when a file is
+    // taken or an update starts: one failure is reported once.
+    bool finishReported = false;
+    QTimer startDfuWrittenTimer;
+    QTimer disconnectedTimer;
+    QTimer kxServiceTimer;
+    QTimer dfuServiceTimer;
+    QTimer responseTimer;
+    QTimer shortResponseTimer;
+};
