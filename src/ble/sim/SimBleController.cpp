@@ -98,9 +98,9 @@ QList<QBluetoothUuid> SimBleController::services() const
 
 BleService* SimBleController::createServiceObject(const QBluetoothUuid& uuid, QObject* parent)
 {
-    Q_UNUSED(uuid)
-    Q_UNUSED(parent)
-    return nullptr;
+    if (!mPeer || !mDiscovered.contains(uuid))
+        return nullptr;
+    return mPeer->createService(uuid, parent);
 }
 
 void SimBleController::requestConnectionUpdate(double minIntervalMs, double maxIntervalMs,
