@@ -5,6 +5,7 @@
 #include "Encryption.h"
 #include "KxBleInterface.h"
 #include "KxRegisterIds.h"
+#include "LogSecret.h"
 #include "dfu/DfuService.h"
 
 #include <BupFile.h>
@@ -118,6 +119,9 @@ DaRaruzDevice::DaRaruzDevice(const QBluetoothDeviceInfo& info,
 {
     qCInfo(lcBleDevice) << "[KXSMTD]"
                         << "Device" << addressText() << "created";
+    // What the peer hands out under these never shows in a log.
+    for (quint16 reg : {KxReg::PinCode, KxReg::Puk, KxReg::BleAdvertisementKey})
+        kxlog::markSecretRegister(reg);
     connect(&updater, &Updater::progressChanged, this, &DaRaruzDevice::updaterProgressChanged);
     connect(&updater, &Updater::updateFinished, this, &DaRaruzDevice::updaterUpdateFinished);
     connect(&updater, &Updater::disconnect, this, &DaRaruzDevice::updaterDisconnect);
@@ -261,7 +265,7 @@ void DaRaruzDevice::advertisementToAdvDataCache()
         lastRecordType = type;
     }
     advDataTimer.start(AdvDataTimeoutMs);
-    if (type == 0xFFFF || !recordDecoder())
+    if (type == 0xFFFF)
         return;
     // At most one block of payload after the four header bytes.
     QByteArray work = record.left(20);
@@ -289,6 +293,8 @@ void DaRaruzDevice::advertisementToAdvDataCache()
             std::memcpy(work.data() + 4, payload, size_t(work.size() - 4));
         }
     }
+    if (!recordDecoder())
+        return;
     const auto values = recordDecoder()(type, work);
     for (const auto& v : values)
         publishAdvValue(v.first, v.second);
@@ -1122,6 +1128,53 @@ void DaRaruzDevice::compareAndAdd(const DevPtr& dev, const QMultiHash<quint16, q
     }
 }
 
+bool DaRaruzDevice::checkTree(QString* why) const
+{
+    const auto fail = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (!root)
+        return devices.isEmpty() || fail(QStringLiteral("devices without a root"));
+    if (root->parent)
+        return fail(QStringLiteral("the root has a parent"));
+    for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
+        const DevPtr& d = it.value();
+        if (!d || d->deviceId != it.key())
+            return fail(QStringLiteral("device %1 filed under another id").arg(it.key()));
+        if (d != root) {
+            if (!d->parent || !devices.contains(d->parent->deviceId))
+                return fail(QStringLiteral("device %1 without a parent in the tree").arg(it.key()));
+            if (d->parent->children.count(d->deviceId) != 1)
+                return fail(
+                    QStringLiteral("device %1 not listed once by its parent").arg(it.key()));
+            if (d->instance != NoInstance && !d->parent->childInstances.contains(d->instance))
+                return fail(QStringLiteral("instance of %1 not known to its parent").arg(it.key()));
+        }
+        for (quint16 child : d->children) {
+            const DevPtr c = devices.value(child);
+            if (!c || c->parent != d)
+                return fail(QStringLiteral("child %1 of %2 is not its").arg(child).arg(it.key()));
+        }
+        if (d->instance != NoInstance && instanceMap.value(d->instance, AnyDeviceId) != d->deviceId)
+            return fail(QStringLiteral("instance %1 maps elsewhere").arg(d->instance));
+    }
+    // Every device is reached from the root exactly once: no cycle, no island.
+    QSet<quint16> seen;
+    QList<quint16> next{root->deviceId};
+    while (!next.isEmpty()) {
+        const quint16 id = next.takeLast();
+        if (seen.contains(id))
+            return fail(QStringLiteral("device %1 reached twice").arg(id));
+        seen.insert(id);
+        next.append(devices.value(id)->children);
+    }
+    if (seen.size() != devices.size())
+        return fail(QStringLiteral("devices not reached from the root"));
+    return true;
+}
+
 void DaRaruzDevice::removeDeviceTree(const DevPtr& dev)
 {
     if (!dev)
@@ -1401,7 +1454,7 @@ void DaRaruzDevice::daRaruzServiceItemValue(quint16 instance, quint16 kxreg, con
     }
     qCInfo(lcBleDevice) << "[KXSMTD]"
                         << "item value for kxreg" << hexReg(kxreg) << "with data"
-                        << DaRaruzService::dump(data) << "from deviceId" << id;
+                        << kxlog::payloadForLog(kxreg, data) << "from deviceId" << id;
     requestAnswered(id, kxreg);
     notifyValue(id, kxreg, data);
 }
@@ -1540,8 +1593,9 @@ void DaRaruzDevice::setRootItem(unsigned short deviceId, KxQItem* rootItem)
     if (!producer) {
         if (paths)
             return; // somebody else's item of that name
-        auto* local = new KxQItemLocal;
-        producer = new PathItemProducer(local);
+        producer = new PathItemProducer(nullptr);
+        auto* local = new KxQItemLocal(producer);
+        producer->setServices(local);
         // The tree owns the item; the producer lives as long as its item.
         producer->setParent(local);
         if (!rootItem->itemAddChild(QStringLiteral("paths"), local)) {

@@ -167,6 +167,11 @@ public:
     const QMap<quint16, QByteArray>& advertisedValues() const { return advDataCache; }
     DaRaruzService* requestService() const { return smartService; }
     static const char* stateName(int state);
+    // Whether the logical devices form one tree under the root with
+    // consistent links and instance map; `why` names the first fault.
+    bool checkTree(QString* why = nullptr) const;
+    // Brings the logical devices in step with one device list of the peer.
+    void handleDeviceList(const QList<DaRaruzService::DeviceListItem>& list);
     static bool validPeerPath(const QString& path);
 
 public slots:
@@ -221,7 +226,6 @@ private:
     void publishConnecting(quint8 percent);
     template <typename Visit> void visitTree(const DevPtr& dev, bool childrenFirst, Visit visit);
 
-    void handleDeviceList(const QList<DaRaruzService::DeviceListItem>& list);
     void determineInstanceIds(const DevPtr& dev, const QMultiHash<quint16, quint16>& map);
     void compareAndRemove(const DevPtr& dev, const QMultiHash<quint16, quint16>& map);
     void compareAndAdd(const DevPtr& dev, const QMultiHash<quint16, quint16>& map,

@@ -34,7 +34,8 @@ void SimBleController::connectToDevice()
     later([this] {
         setState(QLowEnergyController::ConnectingState);
         later([this] {
-            if (mState != QLowEnergyController::ConnectingState)
+            if (mState != QLowEnergyController::ConnectingState ||
+                (mPeer && mPeer->hangsConnection()))
                 return;
             if (!mPeer || mPeer->refusesConnection() || (mPeer->link() && mPeer->link() != this)) {
                 qCInfo(lcBleSim) << "[BLESIM]"

@@ -33,6 +33,9 @@ public:
     int mtu() const { return mMtu; }
     bool refusesConnection() const { return mRefuse; }
     void setRefuseConnection(bool refuse) { mRefuse = refuse; }
+    // Fault: a connection attempt never completes nor fails.
+    bool hangsConnection() const { return mHang; }
+    void setHangConnection(bool hang) { mHang = hang; }
 
     // The controller now connected to this peer, if any.
     SimBleController* link() const { return mLink; }
@@ -54,6 +57,7 @@ private:
     QList<QBluetoothUuid> mServices;
     int mMtu = 23;
     bool mRefuse = false;
+    bool mHang = false;
     int mConnects = 0;
     QPointer<SimBleController> mLink;
     QHash<QBluetoothUuid, QJsonObject> mTables;

@@ -54,6 +54,9 @@ SimRaruzResponder::SimRaruzResponder(SimBleService& bleService, const QJsonObjec
         for (auto v = values.begin(); v != values.end(); ++v)
             paths[quint16(it.key().toUInt())].append({v.key(), v.value().toVariant()});
     }
+    const QJsonArray quiet = script.value(QLatin1String("silent")).toArray();
+    for (const QJsonValue& v : quiet)
+        silent.insert(hexNumber(v.toString()));
     const QJsonArray refused = script.value(QLatin1String("refusedPaths")).toArray();
     for (const QJsonValue& v : refused)
         refusedPaths.insert(v.toString());
@@ -150,6 +153,8 @@ void SimRaruzResponder::answer(const QByteArray& chunk)
             const QList<Cbor> regs = Cbor(stream).toArray();
             for (const Cbor& r : regs) {
                 const quint16 reg = quint16(r.toUnsigned());
+                if (silent.contains(reg))
+                    continue;
                 const auto values = registers.value(instance);
                 if (values.contains(reg))
                     out += encodeAll({number(DaRaruzService::Value), number(instance), number(reg),

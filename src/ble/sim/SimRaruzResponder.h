@@ -20,9 +20,11 @@ class SimBleService;
 //           "registers": { "<instance>": { "<register hex>": "<value hex>" } },
 //           "readOnly": [ "<register hex>" ... ],
 //           "paths": { "<instance>": { "<path>": value } },
-//           "refusedPaths": [ "<path>" ... ] }
+//           "refusedPaths": [ "<path>" ... ],
+//           "silent": [ "<register hex>" ... ] }
 // Registers it does not hold are answered with reason 1; writes of the
-// read-only ones with reason 3, refused path writes with reason 2.
+// read-only ones with reason 3, refused path writes with reason 2; requests
+// for the silent ones are never answered.
 class SimRaruzResponder : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,8 @@ public:
     QByteArray registerValue(quint16 instance, quint16 reg) const;
     void setRegister(quint16 instance, quint16 reg, const QByteArray& value);
     QVariant pathValue(quint16 instance, const QString& path) const;
+    // Sends messages of the peer's own, in pieces of the link.
+    void send(const QByteArray& messages);
 
 signals:
     // One completed chunk of the application.
@@ -46,7 +50,6 @@ signals:
 private:
     void written(const class QBluetoothUuid& characteristic, const QByteArray& value);
     void answer(const QByteArray& chunk);
-    void send(const QByteArray& messages);
     QStringList pathsOf(quint16 instance) const;
 
     SimBleService& service;
@@ -57,4 +60,5 @@ private:
     QSet<quint16> readOnly;
     QHash<quint16, QList<QPair<QString, QVariant>>> paths;
     QSet<QString> refusedPaths;
+    QSet<quint16> silent;
 };
