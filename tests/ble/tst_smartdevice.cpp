@@ -89,6 +89,7 @@ private slots:
     void hangingConnectionEnds();
     void keyCheckMismatchKeepsStoredKey();
     void secretsNeverLogged();
+    void demoScenarioConnects();
 
 private:
     DaRaruzDevice* start(const SmartPeerScript& script);
@@ -423,6 +424,29 @@ void TestSmartDevice::secretsNeverLogged()
         for (const QString& secret : secrets)
             QVERIFY2(!line.toLower().contains(secret), qPrintable(line));
     }
+}
+
+void TestSmartDevice::demoScenarioConnects()
+{
+    // The file the program's simulation switch takes for a demonstration.
+    mAdapter = std::make_unique<SimBleAdapter>();
+    QString error;
+    QVERIFY2(mAdapter->loadScenarioFile(QStringLiteral(SMART_DEMO_SCENARIO), &error),
+             qPrintable(error));
+    mStack = std::make_unique<QtKxBleStack>(*mAdapter, mStore, nullptr, 2, nullptr);
+    mStack->setSubscriber(&mHub);
+    mStack->setCtrlSubscriber(&mHub);
+    mStack->startScan();
+    mAdapter->advance(std::chrono::milliseconds(10));
+    QTRY_VERIFY_WITH_TIMEOUT(!mStack->currentDevices().isEmpty(), WaitMs);
+    auto* device = qobject_cast<DaRaruzDevice*>(mStack->currentDevices().first());
+    QVERIFY(device);
+    const quint16 root = device->rootDevice()->deviceId;
+    mStack->setRequest(Request(root, KxReg::Connect, QByteArray(1, '\1')).message);
+    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Connected), WaitMs);
+    QVERIFY(device->publishRequest(Request(root, 0xEDF0).message));
+    QTRY_VERIFY_WITH_TIMEOUT(mHub.last(0xEDF0, root) != nullptr, WaitMs);
+    QCOMPARE(mHub.last(0xEDF0, root)->data, QByteArray::fromHex("c201"));
 }
 
 QTEST_GUILESS_MAIN(TestSmartDevice)
