@@ -60,10 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         device->handleDeviceList(list);
         fuzzkit::check(device->checkTree());
         fuzzkit::check(device->logicalDevices().size() <= DaRaruzDevice::MaxLogicalDevices + 3);
+        // An instance first listed below the root has a device.
+        QSet<quint16> seen;
         for (const auto& item : list) {
-            // A listed instance that hangs below the root has a device.
-            if (item.instance != item.parent && item.parent == 0 && item.instance != 0 &&
-                item.instance != DaRaruzDevice::NoInstance)
+            if (item.instance == item.parent || item.instance == 0 || seen.contains(item.instance))
+                continue;
+            seen.insert(item.instance);
+            if (item.parent == 0 && item.instance != DaRaruzDevice::NoInstance)
                 fuzzkit::check(device->instances().contains(item.instance));
         }
     }

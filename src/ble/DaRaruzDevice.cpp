@@ -1009,18 +1009,31 @@ void DaRaruzDevice::handleDeviceList(const QList<DaRaruzService::DeviceListItem>
                 << "Received device list does not contain a {0, 0} root instance";
         list.append({0, 0});
     }
-    QMultiHash<quint16, quint16> map;
-    // Inserted in reverse so that values() gives the children in list order.
-    for (qsizetype i = list.size() - 1; i >= 0; --i) {
-        const auto& item = list[i];
+    // Each instance hangs below the first parent the list gives it; the root
+    // below none. A peer's list that says otherwise cannot make one logical
+    // device appear twice in the tree.
+    QList<DaRaruzService::DeviceListItem> accepted;
+    QSet<quint16> hasParent;
+    for (const auto& item : std::as_const(list)) {
         if (item.instance == item.parent) {
             if (item.instance != 0)
                 qCCritical(lcBleDevice) << "[KXSMTD]"
                                         << "Instance" << item.instance << "has itself as parent";
             continue;
         }
-        map.insert(item.parent, item.instance);
+        if (item.instance == 0 || hasParent.contains(item.instance)) {
+            qCCritical(lcBleDevice) << "[KXSMTD]"
+                                    << "Instance" << item.parent << "has a child" << item.instance
+                                    << "which is already added meaning a no tree like dependancy";
+            continue;
+        }
+        hasParent.insert(item.instance);
+        accepted.append(item);
     }
+    QMultiHash<quint16, quint16> map;
+    // Inserted in reverse so that values() gives the children in list order.
+    for (qsizetype i = accepted.size() - 1; i >= 0; --i)
+        map.insert(accepted[i].parent, accepted[i].instance);
     determineInstanceIds(root, map);
     compareAndRemove(root, map);
     QSet<quint16> placed{0};
@@ -1062,8 +1075,12 @@ void DaRaruzDevice::determineInstanceIds(const DevPtr& dev, const QMultiHash<qui
             continue;
         if (r->instance != NoInstance) {
             determineInstanceIds(r, map);
-        } else if (!c.isEmpty()) {
-            r->instance = c.first();
+        } else if (const auto free =
+                       std::find_if(c.cbegin(), c.cend(),
+                                    [&dev](quint16 i) { return !dev->childInstances.contains(i); });
+                   free != c.cend()) {
+            // The first listed child that no other record of this parent holds.
+            r->instance = *free;
             dev->childInstances.insert(r->instance);
             instanceMap.insert(r->instance, r->deviceId);
             determineInstanceIds(r, map);

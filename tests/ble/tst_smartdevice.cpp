@@ -166,7 +166,7 @@ void TestSmartDevice::deviceListsKeepOneTree_data()
         << Pairs{0, 0, 1, 0, 2, 1, 3, 2, 1, 3} << Tree{{0, 0}, {1, 0}, {2, 1}, {3, 2}}
         << Pairs{0, 1, 2, 3, 1};
     QTest::newRow("child named twice")
-        << Pairs{0, 0, 1, 0, 2, 0, 2, 1} << Tree{{0, 0}, {1, 0}, {2, 1}} << Pairs{0, 1, 2, 2};
+        << Pairs{0, 0, 1, 0, 2, 0, 2, 1} << Tree{{0, 0}, {1, 0}, {2, 0}} << Pairs{0, 1, 2, 2};
 }
 
 void TestSmartDevice::deviceListsKeepOneTree()
@@ -180,11 +180,15 @@ void TestSmartDevice::deviceListsKeepOneTree()
     DaRaruzDevice* device = connectPeer(script);
     QVERIFY(device);
     SimRaruzResponder* peer = responder(device);
-    const int before = int(peer->chunks.size());
+    // The peer's service goes with the link, which a list it cannot keep
+    // may end: what it receives is kept here.
+    QList<QByteArray> sent;
+    QObject context;
+    connect(peer, &SimRaruzResponder::chunkReceived, &context,
+            [&sent](const QByteArray& chunk) { sent.append(chunk); });
     peer->sendDeviceList(list);
     // One Connect request per listed item, in the list's order.
-    QTRY_COMPARE_WITH_TIMEOUT(connectRequests(peer->chunks.mid(before)).mid(0, connects.size()),
-                              connects, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connectRequests(sent).mid(0, connects.size()), connects, WaitMs);
 
     QString why;
     QVERIFY2(device->checkTree(&why), qPrintable(why));
