@@ -6,37 +6,17 @@
 // messages, device lists, compressed path lists) ends on every input.
 #include "BleUuids.h"
 #include "DaRaruzService.h"
+#include "FuzzKit.h"
 #include "SimBleService.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_raruz_peer";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    app();
+    fuzzkit::app();
     if (size < 7)
         return 0;
     const QByteArray input =
@@ -65,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray value = input.mid(at + 2, length);
         at += 2 + length;
         service->characteristicChanged(sim.characteristic(ids[kind]), value);
-        check(service->credits() <= service->maxFreeChunks);
+        fuzzkit::check(service->credits() <= service->maxFreeChunks);
         if (kind == 0)
             service->getValues(1, {0x0100, 0xEC66});
     }

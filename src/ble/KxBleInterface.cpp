@@ -3,6 +3,7 @@
 #include "BleAdapter.h"
 #include "BleLog.h"
 #include "BleUuids.h"
+#include "DaRaruzDevice.h"
 #include "KxBleDevice.h"
 #include "KxRegisterIds.h"
 
@@ -621,6 +622,11 @@ void KxBleInterface::attachDevice(const QString& address, KxBleDevice* d)
 
 KxBleDevice* KxBleInterface::createDevice(const QBluetoothDeviceInfo& cachedInfo)
 {
-    Q_UNUSED(cachedInfo)
+    if (DaRaruzDevice::validAdvertisement(cachedInfo)) {
+        qCDebug(lcBleTransport) << "[KXIBLE]"
+                                << "Tamselo DaRaruz Product";
+        return new DaRaruzDevice(cachedInfo, localDevice.address(), updateFinder, *this,
+                                 subscriber(), ctrlSubscriber());
+    }
     return nullptr;
 }

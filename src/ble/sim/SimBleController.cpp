@@ -34,7 +34,8 @@ void SimBleController::connectToDevice()
     later([this] {
         setState(QLowEnergyController::ConnectingState);
         later([this] {
-            if (mState != QLowEnergyController::ConnectingState)
+            if (mState != QLowEnergyController::ConnectingState ||
+                (mPeer && mPeer->hangsConnection()))
                 return;
             if (!mPeer || mPeer->refusesConnection() || (mPeer->link() && mPeer->link() != this)) {
                 qCInfo(lcBleSim) << "[BLESIM]"
@@ -98,9 +99,9 @@ QList<QBluetoothUuid> SimBleController::services() const
 
 BleService* SimBleController::createServiceObject(const QBluetoothUuid& uuid, QObject* parent)
 {
-    Q_UNUSED(uuid)
-    Q_UNUSED(parent)
-    return nullptr;
+    if (!mPeer || !mDiscovered.contains(uuid))
+        return nullptr;
+    return mPeer->createService(uuid, parent);
 }
 
 void SimBleController::requestConnectionUpdate(double minIntervalMs, double maxIntervalMs,

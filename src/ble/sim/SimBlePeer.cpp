@@ -1,6 +1,9 @@
 #include "SimBlePeer.h"
 
+#include "BleUuids.h"
 #include "SimBleController.h"
+#include "SimBleService.h"
+#include "SimRaruzResponder.h"
 
 #include <QtCore/QJsonArray>
 
@@ -12,6 +15,14 @@ SimBlePeer::SimBlePeer(const QJsonObject& scenario, QObject* parent)
     const QJsonArray services = scenario.value(QLatin1String("services")).toArray();
     for (const QJsonValue& s : services)
         mServices.append(QBluetoothUuid(s.toString()));
+    const QJsonArray gatt = scenario.value(QLatin1String("gatt")).toArray();
+    for (const QJsonValue& t : gatt) {
+        const QBluetoothUuid uuid(t.toObject().value(QLatin1String("uuid")).toString());
+        mTables.insert(uuid, t.toObject());
+        if (!mServices.contains(uuid))
+            mServices.append(uuid);
+    }
+    mRaruzScript = scenario.value(QLatin1String("raruz")).toObject();
 }
 
 SimBlePeer::~SimBlePeer() = default;
@@ -20,4 +31,27 @@ void SimBlePeer::dropLink()
 {
     if (mLink)
         mLink->linkLost();
+}
+
+BleService* SimBlePeer::createService(const QBluetoothUuid& uuid, QObject* parent)
+{
+    if (!mTables.contains(uuid))
+        return nullptr;
+    auto* made = new SimBleService(
+        uuid, SimBleService::characteristicsFromJson(mTables.value(uuid)), parent);
+    if (uuid == BleUuids::daRaruzServiceUuid0 || uuid == BleUuids::daRaruzServiceUuid1)
+        new SimRaruzResponder(*made, mRaruzScript, mMtu - 3);
+    mMade.insert(uuid, made);
+    return made;
+}
+
+SimBleService* SimBlePeer::service(const QBluetoothUuid& uuid) const
+{
+    return mMade.value(uuid);
+}
+
+SimRaruzResponder* SimBlePeer::responder(const QBluetoothUuid& uuid) const
+{
+    SimBleService* s = service(uuid);
+    return s ? s->findChild<SimRaruzResponder*>() : nullptr;
 }

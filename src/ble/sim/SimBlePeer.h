@@ -1,18 +1,26 @@
 #pragma once
 
 #include <QtBluetooth/QBluetoothUuid>
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+class BleService;
 class SimBleController;
+class SimBleService;
+class SimRaruzResponder;
 
 // One scripted peer of the simulated adapter: what a connection to its
 // address finds (services, ATT MTU) and the link faults it can inject.
 //
 // Scenario: { "address": "...", "mtu": 23, "refuseConnection": false,
-//             "services": [ "<uuid>" ... ] }
+//             "services": [ "<uuid>" ... ],
+//             "gatt": [ <SimBleService table with its "uuid"> ... ],
+//             "raruz": <SimRaruzResponder script> }
+// A service of "gatt" is discovered too; one of the request/response
+// service's UUIDs is answered by a responder with the "raruz" script.
 class SimBlePeer : public QObject
 {
     Q_OBJECT
@@ -25,6 +33,9 @@ public:
     int mtu() const { return mMtu; }
     bool refusesConnection() const { return mRefuse; }
     void setRefuseConnection(bool refuse) { mRefuse = refuse; }
+    // Fault: a connection attempt never completes nor fails.
+    bool hangsConnection() const { return mHang; }
+    void setHangConnection(bool hang) { mHang = hang; }
 
     // The controller now connected to this peer, if any.
     SimBleController* link() const { return mLink; }
@@ -35,11 +46,21 @@ public:
     // Fault: the link drops as if the peer went out of range.
     void dropLink();
 
+    // A service object of a "gatt" table for a connection; null without one.
+    BleService* createService(const QBluetoothUuid& uuid, QObject* parent);
+    // The last service object made for `uuid`, and its responder, if any.
+    SimBleService* service(const QBluetoothUuid& uuid) const;
+    SimRaruzResponder* responder(const QBluetoothUuid& uuid) const;
+
 private:
     QString mAddress;
     QList<QBluetoothUuid> mServices;
     int mMtu = 23;
     bool mRefuse = false;
+    bool mHang = false;
     int mConnects = 0;
     QPointer<SimBleController> mLink;
+    QHash<QBluetoothUuid, QJsonObject> mTables;
+    QJsonObject mRaruzScript;
+    mutable QHash<QBluetoothUuid, QPointer<SimBleService>> mMade;
 };
