@@ -4,6 +4,7 @@
 #include "BleLog.h"
 #include "BleUuids.h"
 #include "KxBleDevice.h"
+#include "KxLegacyDevice.h"
 #include "KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
@@ -621,6 +622,13 @@ void KxBleInterface::attachDevice(const QString& address, KxBleDevice* d)
 
 KxBleDevice* KxBleInterface::createDevice(const QBluetoothDeviceInfo& cachedInfo)
 {
-    Q_UNUSED(cachedInfo)
+    if (KxLegacyDevice::validAdvertisement(cachedInfo)) {
+        qCInfo(lcBleTransport) << "[KXIBLE]"
+                               << "Legacy dongle found";
+        auto* legacy = new KxLegacyDevice(cachedInfo, localDevice.address(), *this, subscriber(),
+                                          ctrlSubscriber());
+        legacy->publishDevice();
+        return legacy;
+    }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "BleLog.h"
 #include "SimBlePeer.h"
+#include "SimBleService.h"
 
 SimBleController::SimBleController(SimBlePeer* peer, QObject* parent)
     : BleController(parent), mPeer(peer)
@@ -98,9 +99,9 @@ QList<QBluetoothUuid> SimBleController::services() const
 
 BleService* SimBleController::createServiceObject(const QBluetoothUuid& uuid, QObject* parent)
 {
-    Q_UNUSED(uuid)
-    Q_UNUSED(parent)
-    return nullptr;
+    if (!mPeer || !mDiscovered.contains(uuid))
+        return nullptr;
+    return mPeer->openService(uuid, parent);
 }
 
 void SimBleController::requestConnectionUpdate(double minIntervalMs, double maxIntervalMs,

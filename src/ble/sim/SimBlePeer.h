@@ -1,18 +1,23 @@
 #pragma once
 
+#include "SimBleController.h"
+
 #include <QtBluetooth/QBluetoothUuid>
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
-class SimBleController;
+class SimBleService;
 
 // One scripted peer of the simulated adapter: what a connection to its
 // address finds (services, ATT MTU) and the link faults it can inject.
 //
 // Scenario: { "address": "...", "mtu": 23, "refuseConnection": false,
-//             "services": [ "<uuid>" ... ] }
+//             "services": [ "<uuid>" or <SimBleService table> ... ] }
+// A service given by its table can be opened on a connection; one given by
+// its UUID is only discovered.
 class SimBlePeer : public QObject
 {
     Q_OBJECT
@@ -22,6 +27,11 @@ public:
 
     QString address() const { return mAddress; }
     QList<QBluetoothUuid> serviceUuids() const { return mServices; }
+    // A service object for a connection, from the service's table; null
+    // when the scenario gives no table for it.
+    SimBleService* openService(const QBluetoothUuid& uuid, QObject* parent);
+    // The object last opened for a service, while it lives.
+    SimBleService* openedService(const QBluetoothUuid& uuid) const;
     int mtu() const { return mMtu; }
     bool refusesConnection() const { return mRefuse; }
     void setRefuseConnection(bool refuse) { mRefuse = refuse; }
@@ -38,6 +48,8 @@ public:
 private:
     QString mAddress;
     QList<QBluetoothUuid> mServices;
+    QHash<QBluetoothUuid, QJsonObject> mTables;
+    QHash<QBluetoothUuid, QPointer<SimBleService>> mOpened;
     int mMtu = 23;
     bool mRefuse = false;
     int mConnects = 0;
