@@ -1,6 +1,7 @@
 #include "AdvertisementRecord.h"
 
 #include "Encryption.h"
+#include "KxRegisterIds.h"
 
 #include <cstring>
 
@@ -61,7 +62,6 @@ constexpr quint16 ChrTodayYield = 0xEDD3;
 constexpr quint16 ChrErrorCode = 0xEDDA;
 constexpr quint16 BatTemperature = 0xEDEC;
 constexpr quint16 MonitorMode = 0xEEB8;
-constexpr quint16 AuxInput = 0xEEF8;
 constexpr quint16 Cah = 0xEEFF;
 } // namespace Reg
 
@@ -190,7 +190,7 @@ const Row batteryMonitor[] = {
     na(s(66, 22, Reg::DcChannel1CurrentMa, 4, 0x7FFFFFFF), 0x1FFFFF, 0x7FFFFFFF),
     na(u(108, 10, Reg::Soc, 2, 0xFFFF, Conv::Times10), 0x3FF, 0xFFFF),
     u(32, 16, Reg::AlarmReason, 2, 0),
-    u(64, 2, Reg::AuxInput, 1, 3, Conv::AuxKind),
+    u(64, 2, KxReg::AuxInput, 1, 3, Conv::AuxKind),
     u(48, 16, 0, 2, 0, Conv::AuxValue),
 };
 const Row inverter[] = {
@@ -280,7 +280,7 @@ const Row energyMeter[] = {
     volts(16),
     na(s(66, 22, Reg::DcChannel1CurrentMa, 4, 0x7FFFFFFF), 0x1FFFFF, 0x7FFFFFFF),
     u(32, 16, Reg::AlarmReason, 2, 0),
-    u(64, 2, Reg::AuxInput, 1, 3, Conv::AuxKind),
+    u(64, 2, KxReg::AuxInput, 1, 3, Conv::AuxKind),
     u(48, 16, 0, 2, 0, Conv::AuxValueNoMid),
 };
 const Row batteryProtect[] = {
