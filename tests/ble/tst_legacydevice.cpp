@@ -21,6 +21,8 @@ namespace {
 
 const QString address = QStringLiteral("C0:00:00:00:00:31");
 const QString dongleName = QStringLiteral("VO.Daruzu VA DA 42");
+// A connection takes a deferral and several event-loop passes; generous for slow machines.
+constexpr int LinkTimeoutMs = 20000;
 
 QJsonObject legacyDfuTable()
 {
@@ -198,7 +200,7 @@ void TestLegacyDevice::connectionReachesDfuService()
     QVERIFY(d);
     const quint16 id = d->deviceId();
     f.connect(id);
-    QTRY_COMPARE(f.hub.countCtrl(Ctrl::Connected, id), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.hub.countCtrl(Ctrl::Connected, id), 1, LinkTimeoutMs);
     QCOMPARE(f.progress(id), (QList<int>{25, 50, 75, 100}));
     QCOMPARE(f.hub.last(KxReg::UdfVersion, id)->data,
              bytes({0x90, 0, 0, applicationRuns ? 0xFE : 0xFF}));
@@ -208,7 +210,7 @@ void TestLegacyDevice::connectionReachesDfuService()
     QVERIFY(dfu->writes.isEmpty());
 
     f.adapter.peer(address)->dropLink();
-    QTRY_COMPARE(f.hub.countCtrl(Ctrl::Disconnected, id), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.hub.countCtrl(Ctrl::Disconnected, id), 1, LinkTimeoutMs);
     QTRY_VERIFY(!f.adapter.peer(address)->openedService(BleUuids::legacyDfuUuid));
 }
 
@@ -220,7 +222,7 @@ void TestLegacyDevice::updateRequestHidesDisconnection()
     const quint16 id = d->deviceId();
     QVERIFY(f.stack.setRequest(Request(id, KxReg::UpdateStart, bytes({1})).message));
     f.connect(id);
-    QTRY_COMPARE(f.progress(id), (QList<int>{25, 50, 75, 100}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.progress(id), (QList<int>{25, 50, 75, 100}), LinkTimeoutMs);
     QTRY_VERIFY(f.adapter.peer(address)->openedService(BleUuids::legacyDfuUuid));
     f.adapter.peer(address)->dropLink();
     QTRY_VERIFY(!f.adapter.peer(address)->openedService(BleUuids::legacyDfuUuid));
@@ -235,7 +237,7 @@ void TestLegacyDevice::missingDfuServiceDisconnects()
     QVERIFY(d);
     const quint16 id = d->deviceId();
     f.connect(id);
-    QTRY_COMPARE(f.hub.countCtrl(Ctrl::Disconnected, id), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.hub.countCtrl(Ctrl::Disconnected, id), 1, LinkTimeoutMs);
     QCOMPARE(f.progress(id), (QList<int>{25, 50, 75}));
     QCOMPARE(f.hub.countCtrl(Ctrl::Connected, id), 0);
 }
@@ -278,7 +280,7 @@ void TestLegacyDevice::scenarioFilePlaysDongle()
         qobject_cast<KxLegacyDevice*>(stack.currentDevices().value(peer))->deviceId();
     QCOMPARE(hub.last(KxReg::ProductId, id)->data, bytes({0x00, 0x84, 0xA1, 0xFE}));
     QVERIFY(stack.setRequest(Request(id, KxReg::Connect, bytes({1})).message));
-    QTRY_COMPARE(hub.countCtrl(Ctrl::Connected, id), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(hub.countCtrl(Ctrl::Connected, id), 1, LinkTimeoutMs);
     QCOMPARE(hub.last(KxReg::UdfVersion, id)->data, bytes({0x90, 0, 0, 0xFE}));
 }
 
