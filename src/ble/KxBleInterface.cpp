@@ -5,6 +5,7 @@
 #include "BleUuids.h"
 #include "DaRaruzDevice.h"
 #include "KxBleDevice.h"
+#include "KxLegacyDevice.h"
 #include "KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
@@ -627,6 +628,14 @@ KxBleDevice* KxBleInterface::createDevice(const QBluetoothDeviceInfo& cachedInfo
                                 << "Tamselo DaRaruz Product";
         return new DaRaruzDevice(cachedInfo, localDevice.address(), updateFinder, *this,
                                  subscriber(), ctrlSubscriber());
+    }
+    if (KxLegacyDevice::validAdvertisement(cachedInfo)) {
+        qCInfo(lcBleTransport) << "[KXIBLE]"
+                               << "Legacy dongle found";
+        auto* legacy = new KxLegacyDevice(cachedInfo, localDevice.address(), *this, subscriber(),
+                                          ctrlSubscriber());
+        legacy->publishDevice();
+        return legacy;
     }
     return nullptr;
 }

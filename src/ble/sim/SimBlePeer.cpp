@@ -13,8 +13,16 @@ SimBlePeer::SimBlePeer(const QJsonObject& scenario, QObject* parent)
       mRefuse(scenario.value(QLatin1String("refuseConnection")).toBool())
 {
     const QJsonArray services = scenario.value(QLatin1String("services")).toArray();
-    for (const QJsonValue& s : services)
-        mServices.append(QBluetoothUuid(s.toString()));
+    // A service is a UUID, or a table of its characteristics with its UUID.
+    for (const QJsonValue& s : services) {
+        if (!s.isObject()) {
+            mServices.append(QBluetoothUuid(s.toString()));
+            continue;
+        }
+        const QBluetoothUuid uuid(s.toObject().value(QLatin1String("uuid")).toString());
+        mServices.append(uuid);
+        mTables.insert(uuid, s.toObject());
+    }
     const QJsonArray gatt = scenario.value(QLatin1String("gatt")).toArray();
     for (const QJsonValue& t : gatt) {
         const QBluetoothUuid uuid(t.toObject().value(QLatin1String("uuid")).toString());

@@ -16,7 +16,7 @@ class SimRaruzResponder;
 // address finds (services, ATT MTU) and the link faults it can inject.
 //
 // Scenario: { "address": "...", "mtu": 23, "refuseConnection": false,
-//             "services": [ "<uuid>" ... ],
+//             "services": [ "<uuid>" or <SimBleService table> ... ],
 //             "gatt": [ <SimBleService table with its "uuid"> ... ],
 //             "raruz": <SimRaruzResponder script> }
 // A service of "gatt" is discovered too; one of the request/response

@@ -1,0 +1,81 @@
+#pragma once
+
+// A peer whose advertisements carry records of live values, on the
+// transport: what a smart device does with its product block, with the MAC
+// address and advertisement key the store holds for it. The transport makes
+// one for every advertiser.
+
+#include "AdvertisedValues.h"
+#include "BleAdapter.h"
+#include "DaRaruzAdvertisement.h"
+#include "KxBleDevice.h"
+#include "KxBleInterface.h"
+#include "QtKxBleStack.h"
+
+namespace bletest {
+
+// A peer whose advertisements carry records: what a smart device does with
+// its product block, with the MAC address and key the store holds for it.
+class AdvertiserDevice : public KxBleDevice
+{
+public:
+    AdvertiserDevice(const QBluetoothDeviceInfo& info, KxBleInterface& transport,
+                     KxBleStorageInterface& store)
+        : KxBleDevice(info, transport.adapter().address(), transport, transport.subscriber(),
+                      transport.ctrlSubscriber()),
+          values(*this)
+    {
+        values.setDeviceId(transport.registerDevice(this, KxBleInterface::AnyDeviceId));
+        KxBleStorageInterface::Mac m{};
+        KxBleStorageInterface::Key k{};
+        if (store.getStoredMacAddress(info.address().toString(), m)) {
+            values.setMacAddress(m);
+            if (store.getStoredAdvertisementKey(m, k))
+                values.setAdvertisementKey(k);
+        }
+        advertisementUpdate(info);
+    }
+
+    bool isUpdating() const override { return false; }
+    int updateProgress() const override { return 0; }
+    void reportRemoved() override {}
+    void reDiscovered() override {}
+    bool isReDiscovered(const QBluetoothDeviceInfo&) override { return true; }
+    void advertisementUpdate(const QBluetoothDeviceInfo& info) override
+    {
+        deviceInfo.setDeviceInfo(info);
+        rssi = qint16(info.rssi());
+        values.update(DaRaruzAdvertisement::productBlock(info));
+    }
+    void connectToDevice(unsigned short) override { controller->connectToDevice(); }
+    void disconnectFromDevice(unsigned short) override {}
+    void setUpdateContent(const QByteArray&) override {}
+    void setRootItem(unsigned short, KxQItem*) override {}
+    bool publishRequest(const KxIf::Message&) override { return false; }
+    bool setRequest(const KxIf::Message&) override { return false; }
+    int read(KxIf::Message&) override { return 0; }
+
+    AdvertisedValues values;
+};
+
+class AdvertiserStack : public QtKxBleStack
+{
+public:
+    using KxBleInterface::parseDeviceInfo;
+
+    AdvertiserStack(BleAdapter& adapter, KxBleStorageInterface& store)
+        : QtKxBleStack(adapter, store, nullptr, 2, nullptr), mStore(store)
+    {
+    }
+
+protected:
+    KxBleDevice* createDevice(const QBluetoothDeviceInfo& info) override
+    {
+        return new AdvertiserDevice(info, *this, mStore);
+    }
+
+private:
+    KxBleStorageInterface& mStore;
+};
+
+} // namespace bletest
