@@ -1,5 +1,6 @@
 #include "DaRaruzDevice.h"
 
+#include "AdvertisementRecord.h"
 #include "BleLog.h"
 #include "BleUuids.h"
 #include "Encryption.h"
@@ -100,9 +101,21 @@ const char* DaRaruzDevice::stateName(int state)
     return state >= 0 && state <= Removed ? names[state] : "?";
 }
 
+QList<QPair<quint16, QByteArray>> DaRaruzDevice::decodeRecord(quint16 type,
+                                                              const QByteArray& record)
+{
+    const AdvertisementRecord::Values fields = AdvertisementRecord::decodeFields(
+        type, reinterpret_cast<const quint8*>(record.constData()), int(record.size()));
+    QList<QPair<quint16, QByteArray>> values;
+    values.reserve(fields.size());
+    for (const AdvertisementRecord::Value& field : fields)
+        values.append({field.registerId, field.data()});
+    return values;
+}
+
 DaRaruzDevice::RecordDecoder& DaRaruzDevice::recordDecoder()
 {
-    static RecordDecoder decoder;
+    static RecordDecoder decoder = &DaRaruzDevice::decodeRecord;
     return decoder;
 }
 

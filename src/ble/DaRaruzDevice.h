@@ -109,11 +109,12 @@ public:
 
     // What decodes one decrypted advertisement record: the record type and
     // the record's bytes (header included, payload in clear), giving the
-    // register values it carries. Without one, records only keep the cache
-    // timer running.
+    // register values it carries. decodeRecord unless a test replaces it;
+    // without one, records only keep the cache timer running.
     using RecordDecoder =
         std::function<QList<QPair<quint16, QByteArray>>(quint16 type, const QByteArray& record)>;
     static RecordDecoder& recordDecoder();
+    static QList<QPair<quint16, QByteArray>> decodeRecord(quint16 type, const QByteArray& record);
 
     DaRaruzDevice(const QBluetoothDeviceInfo& info, const QBluetoothAddress& localAdapter,
                   const UpdateFinder* finder, KxBleInterface& transport,

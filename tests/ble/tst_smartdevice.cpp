@@ -116,7 +116,7 @@ void TestSmartDevice::cleanup()
     mAdapter.reset();
     mHub.clear();
     mStore = MemoryStore();
-    DaRaruzDevice::recordDecoder() = nullptr;
+    DaRaruzDevice::recordDecoder() = &DaRaruzDevice::decodeRecord;
 }
 
 DaRaruzDevice* TestSmartDevice::start(const SmartPeerScript& script)
