@@ -1,6 +1,7 @@
 #include "DaRaruzDevice.h"
 
 #include "AdvertisementRecord.h"
+#include "BleAdapter.h"
 #include "BleLog.h"
 #include "BleUuids.h"
 #include "Encryption.h"

@@ -250,7 +250,7 @@ void TestLegacyDevice::finishedUpdateRemovesDevice()
     QPointer<KxLegacyDevice> d = f.found();
     QVERIFY(d);
     const quint16 id = d->deviceId();
-    d->updaterStateChanged(Legacy::Updater::ImageValidated);
+    d->updaterStateChanged(Legacy::Updater::ActivateSent);
     QCOMPARE(f.hub.countCtrl(Ctrl::Removed, id), 0);
     d->updaterStateChanged(Legacy::Updater::Finished);
     QCOMPARE(f.hub.countCtrl(Ctrl::Removed, id), 1);

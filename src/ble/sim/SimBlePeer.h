@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimBleController.h"
+
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
@@ -8,7 +10,6 @@
 #include <QtCore/QPointer>
 
 class BleService;
-class SimBleController;
 class SimBleService;
 class SimRaruzResponder;
 
