@@ -52,7 +52,11 @@ void KeychainHelper::readKeyBinary(const QString& key)
     auto* job = newJob<QKeychain::ReadPasswordJob>(key);
     whenFinished(
         this, job, "read", [this, job, key] { emit keyRestoredBinary(key, job->binaryData()); },
-        [this](const QString& text) { emit error(tr("Read key failed: %1").arg(text)); });
+        [this, job, key](const QString& text) {
+            if (job->error() == QKeychain::EntryNotFound)
+                emit keyMissing(key);
+            emit error(tr("Read key failed: %1").arg(text));
+        });
 }
 
 void KeychainHelper::writeKeyBinary(const QString& key, const QByteArray& value)

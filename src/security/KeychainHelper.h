@@ -19,7 +19,8 @@ public:
     explicit KeychainHelper(QObject* parent = nullptr);
     ~KeychainHelper() override;
 
-    // A missing key is a failed read: error(), no keyRestoredBinary().
+    // A missing key is a failed read: keyMissing(), then error(), no
+    // keyRestoredBinary().
     void readKeyBinary(const QString& key);
     void writeKeyBinary(const QString& key, const QByteArray& value);
     void deleteKey(const QString& key);
@@ -28,6 +29,9 @@ signals:
     void keyRestoredBinary(const QString& key, const QByteArray& value);
     void keyStored(const QString& key);
     void keyDeleted(const QString& key);
+    // The keychain answered and holds no such key (as opposed to a keychain
+    // that could not be reached).
+    void keyMissing(const QString& key);
     // A translated text; it never holds the secret.
     void error(const QString& message);
 };

@@ -61,4 +61,15 @@ constexpr std::uint16_t PinCode = 0xEC10;
 constexpr std::uint16_t BleAdvertisementKey = 0xEC65;
 constexpr std::uint16_t AuxInput = 0xEEF8;
 
+// The settings lock: the capability bit in CapabilitiesBle, the password
+// (Key), its removal with the recovery code (Recover), the time of the last
+// change, the unlock and the lock state.
+constexpr std::uint16_t CapabilitiesBle = 0x0150;
+constexpr std::uint32_t CapabilitySettingsLock = 256;
+constexpr std::uint16_t SettingsLockKey = 0x01A0;
+constexpr std::uint16_t SettingsLockRecover = 0x01A1;
+constexpr std::uint16_t SettingsLockTimeStamp = 0x01A2;
+constexpr std::uint16_t SettingsLockUnlock = 0x01A3;
+constexpr std::uint16_t SettingsLockStatus = 0x01A4;
+
 } // namespace KxReg

@@ -970,6 +970,20 @@ TestCase {
         compare(Utils.isValidByteArray(data.a), data.expected)
     }
 
+    // Offered passwords: eight decimal digits, every digit possible in every
+    // place (200 draws miss one with a chance below 1e-7).
+    function test_randomDigits() {
+        compare(RandomBytes.digits(0), "")
+        var seen = {}
+        for (var i = 0; i < 200; ++i) {
+            var text = RandomBytes.digits(8)
+            verify(/^[0-9]{8}$/.test(text), text)
+            for (var p = 0; p < 8; ++p)
+                seen[p + ":" + text[p]] = true
+        }
+        compare(Object.keys(seen).length, 80)
+    }
+
     function test_byteArrayTexts() {
         var buffer = new Uint8Array([0x0A, 0xFF]).buffer
         compare(Utils.fromByteArrayToHexString(buffer), "0aff")

@@ -27,6 +27,7 @@ void TestKeychainHelper::storeReadDeleteInOrder()
     QSignalSpy restored(&keychain, &KeychainHelper::keyRestoredBinary);
     QSignalSpy deleted(&keychain, &KeychainHelper::keyDeleted);
     QSignalSpy failed(&keychain, &KeychainHelper::error);
+    QSignalSpy missing(&keychain, &KeychainHelper::keyMissing);
     const QString key = QStringLiteral("tst-key");
     const QByteArray value("\xa5\x00\xff secret\n", 11);
 
@@ -44,6 +45,8 @@ void TestKeychainHelper::storeReadDeleteInOrder()
     QCOMPARE(stored.size(), 2);
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(restored.size(), 1);
+    QCOMPARE(missing.size(), 1);
+    QCOMPARE(missing.at(0).at(0).toString(), key);
     QVERIFY2(failed.at(0).at(0).toString().startsWith(QStringLiteral("Read key failed: ")),
              qPrintable(failed.at(0).at(0).toString()));
 }
@@ -57,6 +60,7 @@ void TestKeychainHelper::withoutSecretService()
     QSignalSpy restored(&keychain, &KeychainHelper::keyRestoredBinary);
     QSignalSpy stored(&keychain, &KeychainHelper::keyStored);
     QSignalSpy failed(&keychain, &KeychainHelper::error);
+    QSignalSpy missing(&keychain, &KeychainHelper::keyMissing);
     keychain.writeKeyBinary(QStringLiteral("tst-key"), "value");
     keychain.readKeyBinary(QStringLiteral("tst-key"));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, kAnswerMs);
@@ -64,6 +68,8 @@ void TestKeychainHelper::withoutSecretService()
     QVERIFY(failed.at(1).at(0).toString().startsWith(QStringLiteral("Read key failed: ")));
     QCOMPARE(stored.size(), 0);
     QCOMPARE(restored.size(), 0);
+    // An unreachable keychain is not an empty one.
+    QCOMPARE(missing.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestKeychainHelper)

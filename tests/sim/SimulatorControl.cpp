@@ -1,5 +1,7 @@
 #include "SimulatorControl.h"
 
+#include "SettingsLockModel.h"
+
 #include "VuraviSimulator.h"
 
 #include <QtCore/QFile>
@@ -79,6 +81,18 @@ bool SimulatorControl::apply(const QString& command, QString* why)
     const QStringList words = command.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return true;
+    if (words.first() == QLatin1String("lockkey") && words.size() == 2) {
+        if (!m_lock)
+            return fail(QStringLiteral("no settings lock"));
+        bool ok = words.at(1) == QLatin1String("none");
+        const quint32 key = ok ? 0 : words.at(1).toUInt(&ok);
+        if (!ok || key == SettingsLockModel::kNoKey)
+            return fail(QStringLiteral("bad password \"%1\"").arg(words.at(1)));
+        m_lock->setKey(words.at(1) == QLatin1String("none") ? std::nullopt
+                                                            : std::optional<quint32>(key));
+        emit applied(command);
+        return true;
+    }
     QString reg;
     const Command* known = nullptr;
     QString valueText;

@@ -9,6 +9,7 @@
 
 class QFile;
 class QSocketNotifier;
+class SettingsLockModel;
 class VuraviSimulator;
 
 // Changes a running simulated charger from outside and records what the
@@ -22,6 +23,8 @@ class VuraviSimulator;
 //   trackers N     number of PV trackers (KX_REG_NR_OF_TRACKERS)
 //   days N         days of daily history held (KX_REG_HISTORY_DAYS_AVAILABLE)
 //   set NAME V     any dictionary register by name, V in the dictionary's units
+//   lockkey N      with a settings lock: the password changed on the device
+//                  (N decimal, or "none" for removed); the device is locked
 // Each change is reported to the program at once (an unprompted register
 // report) and goes into the next text block.
 //
@@ -42,6 +45,7 @@ public:
     // line written to it.
     bool listen(const QString& path, QString* why = nullptr);
     bool setWriteLogFile(const QString& path, QString* why = nullptr);
+    void setSettingsLock(SettingsLockModel* lock) { m_lock = lock; }
 
     QStringList writeLog() const { return m_log; }
     void clearWriteLog() { m_log.clear(); }
@@ -56,6 +60,7 @@ private:
     void onFifoReadable();
 
     VuraviSimulator& m_sim;
+    SettingsLockModel* m_lock = nullptr;
     QStringList m_log;
     std::unique_ptr<QFile> m_logFile;
     int m_fifo = -1;

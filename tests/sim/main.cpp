@@ -6,6 +6,7 @@
 // --write-log PATH appends one line per accepted write ("0xEDF7 a005": the
 // register id and the payload bytes as sent). SimulatorControl.h describes
 // both formats.
+#include "SettingsLockModel.h"
 #include "SimulatorControl.h"
 #include "VuraviSimulator.h"
 #include "XupTarget.h"
@@ -138,11 +139,16 @@ int main(int argc, char* argv[])
         QStringLiteral("Append every accepted register write to <file>, in order, one a line: "
                        "0xID and the payload in hex."),
         QStringLiteral("file"));
+    const QCommandLineOption settingsLockOpt(
+        QStringLiteral("settings-lock"),
+        QStringLiteral("Give the device a settings lock (capability, password, timed unlock); "
+                       "the control command lockkey N|none changes its password."));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
     parser.addOptions({registersOpt, dictionaryOpt, linkOpt, deviceOpt, faultOpt, faultCountOpt,
                        intervalOpt, productOpt, bootOpt, bootVersionOpt, newFirmwareOpt, nonceOpt,
-                       unplugOpt, paceOpt, xupOpt, controlOpt, writeLogOpt, verboseOpt});
+                       unplugOpt, paceOpt, xupOpt, controlOpt, writeLogOpt, verboseOpt,
+                       settingsLockOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -257,6 +263,11 @@ int main(int argc, char* argv[])
     }
 
     SimulatorControl control(sim);
+    std::unique_ptr<SettingsLockModel> settingsLock;
+    if (parser.isSet(settingsLockOpt)) {
+        settingsLock = std::make_unique<SettingsLockModel>(sim);
+        control.setSettingsLock(settingsLock.get());
+    }
     QString controlError;
     if (parser.isSet(writeLogOpt) &&
         !control.setWriteLogFile(parser.value(writeLogOpt), &controlError)) {

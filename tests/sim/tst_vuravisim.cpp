@@ -2,6 +2,7 @@
 // and blocks it sends are checked against the protocol's own rules (computed
 // here, not by the simulator's encoder), and each fault mode against what it
 // should look like on the wire.
+#include "SettingsLockModel.h"
 #include "SimulatorControl.h"
 #include "VuraviSimulator.h"
 
@@ -292,6 +293,7 @@ private slots:
     void unplugAt_data();
     void unplugAt();
     void pacing();
+    void settingsLock();
 
 private:
     std::unique_ptr<VuraviSimulator> sim;
@@ -1301,4 +1303,62 @@ void TestVuraviSim::pacing()
 }
 
 QTEST_GUILESS_MAIN(TestVuraviSim)
+// One device's settings lock through its life: set over the wire, lapse,
+// refused and accepted unlocks, a refused new password while locked, a
+// password changed on the device, removal over the cable.
+void TestVuraviSim::settingsLock()
+{
+    SettingsLockModel lock(*sim);
+    lock.setPuk(0x0123456789ABULL);
+    QVERIFY(sim->registerValue(0x0150).at(1) & 0x01);
+    QSignalSpy written(sim.get(), &VuraviSimulator::registerWritten);
+    const auto le32 = [](quint32 v) {
+        return bytes({quint8(v), quint8(v >> 8), quint8(v >> 16), quint8(v >> 24)});
+    };
+    const auto ask = [&](quint8 command, quint16 id, const QByteArray& data = {}) {
+        port.write(frame(command, reg(id, 0, data)));
+        return port.waitFrame(10000);
+    };
+
+    QCOMPARE(ask(7, 0x01A4), frame(7, reg(0x01A4, 0x02)));
+    QCOMPARE(ask(7, 0x01A2), frame(7, reg(0x01A2, 0, le32(0xFFFFFFFF))));
+    QCOMPARE(ask(7, 0x01A1), frame(7, reg(0x01A1, 0x01)));
+
+    // Setting a password leaves the device open for a while; the unlock
+    // lapses and the device says so by itself.
+    lock.setUnlockWindow(1);
+    const QByteArray setKey = le32(12345678) + le32(1700000000);
+    QCOMPARE(ask(8, 0x01A0, setKey), frame(8, reg(0x01A0, 0, setKey)));
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(port.waitFrame(10000), frame(0xA, reg(0x01A4, 0, bytes({0}))));
+    QCOMPARE(port.waitFrame(10000), frame(0xA, reg(0x01A2, 0, le32(1700000000))));
+    QVERIFY(!lock.unlocked());
+
+    lock.setUnlockWindow(600000);
+    QCOMPARE(ask(8, 0x01A3, le32(12345679)), frame(8, reg(0x01A3, 0x04, le32(12345679))));
+    QCOMPARE(lock.refusedUnlocks(), 1);
+    const QByteArray otherKey = le32(87654321) + le32(1700000100);
+    QCOMPARE(ask(8, 0x01A0, otherKey), frame(8, reg(0x01A0, 0x04, otherKey)));
+    QCOMPARE(ask(7, 0x01A4), frame(7, reg(0x01A4, 0, bytes({0}))));
+    QCOMPARE(ask(8, 0x01A3, le32(12345678)), frame(8, reg(0x01A3, 0, le32(12345678))));
+    QCOMPARE(ask(7, 0x01A4), frame(7, reg(0x01A4, 0, bytes({1}))));
+    QCOMPARE(ask(7, 0x01A2), frame(7, reg(0x01A2, 0, le32(1700000000))));
+
+    SimulatorControl control(*sim);
+    QVERIFY(!control.apply(QStringLiteral("lockkey 1")));
+    control.setSettingsLock(&lock);
+    QVERIFY(!control.apply(QStringLiteral("lockkey 4294967295")));
+    QVERIFY(!control.apply(QStringLiteral("lockkey 12ab")));
+    QVERIFY(control.apply(QStringLiteral("lockkey 87654321")));
+    QCOMPARE(lock.key(), std::optional<quint32>(87654321));
+    QCOMPARE(port.waitFrame(10000), frame(0xA, reg(0x01A4, 0, bytes({0}))));
+    QCOMPARE(port.waitFrame(10000).left(6), frame(0xA, reg(0x01A2, 0)).left(6));
+
+    const QByteArray remove = le32(0xFFFFFFFF) + le32(1700000200);
+    QCOMPARE(ask(8, 0x01A0, remove), frame(8, reg(0x01A0, 0, remove)));
+    QCOMPARE(ask(7, 0x01A4), frame(7, reg(0x01A4, 0x02)));
+    QVERIFY(!lock.key());
+    QCOMPARE(written.size(), 3);
+}
+
 #include "tst_vuravisim.moc"

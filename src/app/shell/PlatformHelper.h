@@ -39,7 +39,9 @@ public:
     void setKeepScreenOn(bool keepOn);
     bool showStatusBar() const { return mShowStatusBar; }
     void setShowStatusBar(bool show);
-    bool isDebugBuild() const { return false; }
+    bool isDebugBuild() const { return mDebugBuild; }
+    // For tests of the debug-only paths; call before any page reads it.
+    void setDebugBuild(bool debug) { mDebugBuild = debug; }
     bool isBetaBuild() const { return false; }
     int androidSdkVersion() const { return -1; }
     bool bondingInProgress() const { return false; }
@@ -136,5 +138,10 @@ private:
     bool mWaitingForPinCode = false;
     // Process-wide flags; with a single instance they live here.
     bool mKeepScreenOn = false;
+#ifdef QT_DEBUG
+    bool mDebugBuild = true;
+#else
+    bool mDebugBuild = false;
+#endif
     bool mShowStatusBar = true;
 };

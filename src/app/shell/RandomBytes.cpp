@@ -23,3 +23,12 @@ QByteArray RandomBytes::generate(int count) const
         byte = static_cast<char>(rng->bounded(0xFF));
     return bytes;
 }
+
+QString RandomBytes::digits(int count) const
+{
+    QString text;
+    QRandomGenerator* rng = QRandomGenerator::system();
+    for (int i = 0; i < count; ++i)
+        text.append(QChar(u'0' + rng->bounded(10)));
+    return text;
+}

@@ -22,4 +22,8 @@ public:
     // secure source. 0xFF is left out because a byte array of 0xFF means "not
     // set" on the devices. A count of 0 or less gives an empty array.
     Q_INVOKABLE QByteArray generate(int count) const;
+    // `count` decimal digits, each uniform in 0..9 from the same source: a
+    // password the user is offered must not be guessable either. A count of 0
+    // or less gives the empty text.
+    Q_INVOKABLE QString digits(int count) const;
 };

@@ -22,6 +22,7 @@
 #include "LogHandler.h"
 #include "MqttController.h"
 #include "ParentDevicesListModel.h"
+#include "PinManager.h"
 #include "PlatformHelper.h"
 #include "ProcessClock.h"
 #include "ProductDb.h"
@@ -128,6 +129,7 @@ void WindowRun::start()
     mProductDb = std::make_unique<ProductDb>(mEngine.get());
     Startup::connectSupportLog(mProductDb.get());
     KxQItemServiceFilter::mDatabase = mProductDb.get();
+    mPinManager = std::make_unique<PinManager>(*mProductDb);
     // The PIN manager over the product store comes here.
 
     mTranslations = std::make_unique<Translations>(mEngine.get());
@@ -195,7 +197,8 @@ void WindowRun::start()
                                           QStringLiteral("Enums only"));
 
     context->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
-    // "PinManager" and "PravikSqliteToXls" go here.
+    context->setContextProperty(QStringLiteral("PinManager"), mPinManager.get());
+    // "PravikSqliteToXls" goes here.
     context->setContextProperty(QStringLiteral("DeviceDiscovery"), mBackend.scanner());
     // "RemoteConsole" goes here.
     mDeviceListModel = std::make_unique<KxQItemListModel>(*root, *mProductDb);
@@ -359,6 +362,7 @@ void WindowRun::aboutToQuit()
     // Filters QML made are gone with the engine, but the pointer must not
     // outlive the store either.
     KxQItemServiceFilter::mDatabase = nullptr;
+    mPinManager.reset();
     mProductDb.reset();
     QLOG_INFO() << "dbHandler deleted";
 }

@@ -1,5 +1,7 @@
 #include "ProductDb.h"
 
+#include "SettingsLockId.h"
+
 #include <QsLog.h>
 
 #include <QtCore/QCryptographicHash>
@@ -352,11 +354,11 @@ void ProductDb::forgetKnownProduct(const QString& uniqueId)
     QSqlQuery select(mDb);
     select.prepare(QStringLiteral("SELECT productSerial FROM knownProducts WHERE uniqueId = ?"));
     select.addBindValue(uniqueId);
-    if (run(select, false) && select.next()) {
-        // The stored text may carry words before the serial; the PIN row is
-        // keyed by the last one.
-        const QStringList parts = select.value(0).toString().split(QLatin1Char(' '));
-        forgetProductSettingsLockPIN(parts.constLast(), QDateTime::currentDateTimeUtc());
+    const QString deviceId = run(select, false) && select.next()
+                                 ? settingsLockDeviceId(select.value(0).toString())
+                                 : QString();
+    if (!deviceId.isEmpty()) {
+        forgetProductSettingsLockPIN(deviceId, QDateTime::currentDateTimeUtc());
     } else {
         QLOG_DEBUG() << "[PRODDB]"
                      << "QPNPIN DB ProductDb::forgetProductSettingsLockPIN NO UNIQUEID" << uniqueId;
@@ -735,14 +737,15 @@ void ProductDb::clearDeviceState(const QString& uniqueId, quint64 state)
 // ---- Settings-lock PIN rows ------------------------------------------------------------------
 
 void ProductDb::setProductSettingsLockPIN(const QString& serial, const QString& encryptedPin,
-                                          const QDateTime& modificationDate, bool synchronized)
+                                          const QDateTime& modificationDate, bool synchronized,
+                                          bool deleted)
 {
     QSqlQuery query(mDb);
     query.prepare(
         QStringLiteral("INSERT OR REPLACE INTO knowProductsPinTable VALUES(?, ?, ?, ?, ?)"));
     query.addBindValue(serial);
     query.addBindValue(synchronized);
-    query.addBindValue(false);
+    query.addBindValue(deleted);
     query.addBindValue(encryptedPin);
     query.addBindValue(isoText(modificationDate));
     const bool ok = run(query, true);

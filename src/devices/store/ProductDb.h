@@ -106,7 +106,8 @@ public:
 
     // Settings-lock PIN rows, for the PIN store.
     void setProductSettingsLockPIN(const QString& serial, const QString& encryptedPin,
-                                   const QDateTime& modificationDate, bool synchronized);
+                                   const QDateTime& modificationDate, bool synchronized,
+                                   bool deleted = false);
     void forgetProductSettingsLockPIN(const QString& serial, const QDateTime& modificationDate);
     void dbRemoveProductSettingsLockPIN(const QString& serial);
     QList<KnownProductEncryptedPin> getProductsSettingsLockPIN();

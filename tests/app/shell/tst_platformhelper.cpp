@@ -156,7 +156,11 @@ void TestPlatformHelper::fixedAnswersSeenFromQml_data()
 {
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("isDebugBuild") << QByteArray("isDebugBuild") << QVariant(false);
+#ifdef QT_DEBUG
+    QTest::newRow("isDebugBuild: debug build") << QByteArray("isDebugBuild") << QVariant(true);
+#else
+    QTest::newRow("isDebugBuild: release build") << QByteArray("isDebugBuild") << QVariant(false);
+#endif
     QTest::newRow("isBetaBuild") << QByteArray("isBetaBuild") << QVariant(false);
     QTest::newRow("androidSdkVersion") << QByteArray("androidSdkVersion") << QVariant(-1);
     QTest::newRow("bondingInProgress") << QByteArray("bondingInProgress") << QVariant(false);
@@ -178,6 +182,13 @@ void TestPlatformHelper::fixedAnswersSeenFromQml()
     const QVariant value = PlatformHelper::instance()->property(property.constData());
     QVERIFY2(value.isValid(), property.constData());
     QCOMPARE(value, expected);
+    // Tests of the debug-only paths may turn them on in any build.
+    if (property == "isDebugBuild") {
+        PlatformHelper::instance()->setDebugBuild(!expected.toBool());
+        QCOMPARE(PlatformHelper::instance()->property(property.constData()),
+                 QVariant(!expected.toBool()));
+        PlatformHelper::instance()->setDebugBuild(expected.toBool());
+    }
 }
 
 void TestPlatformHelper::settersAlwaysNotify()

@@ -491,21 +491,27 @@ void TstProductDb::forgetKnownProduct_data()
 {
     QTest::addColumn<QString>("storedSerial"); // empty: no known-product row
     QTest::addColumn<QString>("pinMarked");    // serial whose PIN row becomes deleted
+    QTest::addColumn<bool>("forgets");         // a PIN row is asked to be forgotten
 
     QTest::newRow("one word") << "HQ111"
-                              << "HQ111";
-    QTest::newRow("two words: the last keys the PIN") << "Solar HQ222"
-                                                      << "HQ222";
-    QTest::newRow("trailing blank: empty serial") << "HQ111 "
-                                                  << "";
+                              << "HQ111" << true;
+    QTest::newRow("words in front") << "Solar HQ222"
+                                    << "HQ222" << true;
+    QTest::newRow("unique id glued in front") << "0A1BHQ222"
+                                              << "HQ222" << true;
+    QTest::newRow("trailing blank: another key") << "HQ111 "
+                                                 << "" << true;
+    QTest::newRow("no HQ: no key") << "111"
+                                   << "" << false;
     QTest::newRow("no row") << ""
-                            << "";
+                            << "" << false;
 }
 
 void TstProductDb::forgetKnownProduct()
 {
     QFETCH(QString, storedSerial);
     QFETCH(QString, pinMarked);
+    QFETCH(bool, forgets);
 
     auto db = openStore();
     const QDateTime date(QDate(2024, 5, 1), QTime(8, 0), Qt::UTC);
@@ -520,7 +526,7 @@ void TstProductDb::forgetKnownProduct()
     QSignalSpy forgotten(db.get(), &ProductDb::knownProductForgotten);
     db->forgetKnownProduct(QStringLiteral("BLE x"));
 
-    QCOMPARE(pinDeleted.count(), storedSerial.isEmpty() ? 0 : 1);
+    QCOMPARE(pinDeleted.count(), forgets ? 1 : 0);
     QCOMPARE(forgotten.count(), 1);
     QCOMPARE(forgotten.first().first().toString(), QStringLiteral("BLE x"));
     QVERIFY(db->getProductByUniqueId(QStringLiteral("BLE x")).isEmpty());

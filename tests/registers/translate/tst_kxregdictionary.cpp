@@ -5,6 +5,7 @@
 #include "KxregDictionaryLoader.h"
 #include "KxregTestSupport.h"
 #include "KxregTranslators.h"
+#include "LogSecret.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -454,6 +455,13 @@ void TestKxregDictionary::shippedFilesLoadWithoutWarnings()
         QVERIFY2(path(p), p);
     QCOMPARE(path("/Update/Start")->kxregs.at(0).conversions.at(0).kxregDef->id, ushort(0x001A));
     QCOMPARE(path("/PinCode")->kxregs.at(0).conversions.at(0).kxregDef->id, ushort(0xEC10));
+
+    // Registers that carry a password, a PUK or a key never reach a log.
+    for (const char* p :
+         {"/PinCode", "/SettingsLock/Key", "/SettingsLock/Recover", "/SettingsLock/Unlock"})
+        QVERIFY2(kxlog::isSecretRegister(path(p)->kxregs.at(0).conversions.at(0).kxregDef->id), p);
+    QVERIFY(!kxlog::isSecretRegister(
+        path("/SettingsLock/Status")->kxregs.at(0).conversions.at(0).kxregDef->id));
 }
 
 QTEST_GUILESS_MAIN(TestKxregDictionary)

@@ -1,0 +1,298 @@
+#include "PinManager.h"
+
+#include "KeychainHelper.h"
+#include "LegacyPinCipher.h"
+#include "ProductDb.h"
+#include "SettingsLockId.h"
+
+#include <QsLog.h>
+
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+const QString kTag = QStringLiteral("[QPNPIN]");
+
+// The reader of earlier releases' rows, when their key is still configured.
+std::unique_ptr<LegacyPinCipher> legacyCipher()
+{
+    const QSettings settings;
+    const QVariant stored = settings.value(QLatin1String(PinManager::kLegacySetting));
+    if (!stored.isValid() || stored.isNull())
+        return nullptr;
+    bool ok = false;
+    const quint64 number = stored.toString().toULongLong(&ok, 16);
+    return std::make_unique<LegacyPinCipher>(LegacyPinCipher::keyFromSetting(ok ? number : 0));
+}
+
+bool isLegacyForm(const QString& stored)
+{
+    const QByteArray raw = QByteArray::fromBase64(stored.toLatin1());
+    return !raw.isEmpty() && raw.at(0) == LegacyPinCipher::kVersion;
+}
+
+} // namespace
+
+PinManager::PinManager(ProductDb& productDb, QObject* parent)
+    : QObject(parent), mProductDb(productDb), mKeychain(new KeychainHelper(this)),
+      mStatusString(QStringLiteral("WAITING FOR SYNC"))
+{
+    const QString keyName = QLatin1String(kKeychainKey);
+    connect(mKeychain, &KeychainHelper::keyRestoredBinary, this,
+            [this](const QString&, const QByteArray& key) { keyArrived(key); });
+    connect(mKeychain, &KeychainHelper::keyMissing, this, [this, keyName] {
+        if (mKeyState != KeyState::Loading)
+            return;
+        // First run with a keychain: a key of our own. Rows written under a
+        // key that is gone stay aside.
+        mReadErrorExpected = true;
+        const QByteArray key = PinCipher::newKey();
+        QLOG_WARN() << kTag << "NEW PIN STORE KEY";
+        connect(
+            mKeychain, &KeychainHelper::keyStored, this, [this, key] { keyArrived(key); },
+            Qt::SingleShotConnection);
+        mKeychainTimer.start();
+        mKeychain->writeKeyBinary(keyName, key);
+    });
+    connect(mKeychain, &KeychainHelper::error, this, [this](const QString& message) {
+        // The failed read that announced a missing key; its write follows.
+        if (std::exchange(mReadErrorExpected, false))
+            return;
+        keyUnavailable(message);
+    });
+    mKeychainTimer.setSingleShot(true);
+    mKeychainTimer.setInterval(kKeychainTimeoutMs);
+    connect(&mKeychainTimer, &QTimer::timeout, this,
+            [this] { keyUnavailable(QStringLiteral("no answer")); });
+
+    connect(&mProductDb, &ProductDb::settingsLockPINDeleted, this, [this] {
+        // Forgetting a known product forgets its password behind our back.
+        if (mKeyState != KeyState::Loading)
+            load();
+    });
+
+    mKeychainTimer.start();
+    mKeychain->readKeyBinary(keyName);
+}
+
+PinManager::~PinManager() = default;
+
+void PinManager::keyArrived(const QByteArray& key)
+{
+    if (mKeyState != KeyState::Loading)
+        return;
+    mKeychainTimer.stop();
+    if (key.size() != PinCipher::kKeySize) {
+        // Never replaced: whatever it once encrypted would be lost for good.
+        keyUnavailable(QStringLiteral("the stored key is damaged"));
+        return;
+    }
+    mCipher = PinCipher(key);
+    setKeyState(KeyState::Ready);
+    load();
+}
+
+void PinManager::keyUnavailable(const QString& why)
+{
+    if (mKeyState != KeyState::Loading)
+        return;
+    mKeychainTimer.stop();
+    QLOG_WARN() << kTag << "SYSTEM KEYCHAIN NOT AVAILABLE, PASSWORDS ARE NOT SAVED:" << why;
+    setKeyState(KeyState::Unavailable);
+    load();
+}
+
+void PinManager::setKeyState(KeyState state)
+{
+    mKeyState = state;
+    emit keyStateChanged();
+    emit statusStringChanged();
+}
+
+std::optional<int> PinManager::parsePin(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,8}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return text.toInt();
+}
+
+void PinManager::load()
+{
+    const auto rows = mProductDb.getProductsSettingsLockPIN();
+    QLOG_WARN() << kTag << "START SYNC DATABASE TO MAP" << rows.size();
+    const std::unique_ptr<LegacyPinCipher> legacy = legacyCipher();
+    const bool ready = mKeyState == KeyState::Ready;
+    bool legacyLeft = false;
+    QMap<QString, Entry> fresh;
+    mAside.clear();
+    for (const auto& row : rows) {
+        const bool legacyRow = isLegacyForm(row.encryptedProductPIN);
+        std::optional<QString> text;
+        if (legacyRow && legacy) {
+            if (const auto plain =
+                    legacy->decrypt(QByteArray::fromBase64(row.encryptedProductPIN.toLatin1())))
+                text = QString::fromUtf8(*plain);
+        } else if (!legacyRow && ready) {
+            text = mCipher.decrypt(row.encryptedProductPIN, row.serial);
+        }
+        const std::optional<int> pin = text ? parsePin(*text) : std::nullopt;
+        if (!pin) {
+            QLOG_WARN() << kTag << "ERROR DECRYPTING PIN, ROW KEPT ASIDE" << row.serial << "SYNC"
+                        << row.synchronized << "DELETED" << row.deleted;
+            mAside.append(row.serial);
+            legacyLeft = legacyLeft || legacyRow;
+            continue;
+        }
+        Entry entry{row.serial, *pin, row.modificationDate, row.synchronized, row.deleted, true};
+        QLOG_WARN() << kTag << "SYNC LOCAL DATABASE TO MAP" << row.serial << "SYNC"
+                    << row.synchronized << "DELETED" << row.deleted << "DATE"
+                    << row.modificationDate;
+        if (legacyRow) {
+            entry.stored = false;
+            legacyLeft = legacyLeft || !ready;
+        }
+        fresh.insert(row.serial, entry);
+    }
+    // What was remembered before the table could be written.
+    for (const Entry& entry : std::as_const(mKnownPins)) {
+        if (!entry.stored && !fresh.contains(entry.serial))
+            fresh.insert(entry.serial, entry);
+    }
+    mKnownPins = fresh;
+    if (ready) {
+        for (Entry& entry : mKnownPins) {
+            if (!entry.stored)
+                store(entry);
+        }
+    }
+    if (!legacyLeft && legacy) {
+        QSettings settings;
+        settings.remove(QLatin1String(kLegacySetting));
+    }
+    emit productsPinChanged();
+}
+
+void PinManager::store(Entry& entry)
+{
+    if (mKeyState != KeyState::Ready)
+        return;
+    const QString cipherText = mCipher.encrypt(QString::number(entry.pin), entry.serial);
+    if (cipherText.isEmpty()) {
+        QLOG_ERROR() << kTag << "ENCRYPTION FAILED" << entry.serial;
+        return;
+    }
+    mProductDb.setProductSettingsLockPIN(entry.serial, cipherText, entry.modificationDate,
+                                         entry.synchronized, entry.deleted);
+    entry.stored = true;
+}
+
+bool PinManager::setProductSettingsLockPIN(const QString& serial, const QString& pin)
+{
+    const std::optional<int> number = parsePin(pin);
+    if (serial.isEmpty() || !number) {
+        QLOG_WARN() << kTag << "PASSWORD REFUSED FOR" << serial
+                    << (serial.isEmpty() ? "(no device id)" : "(not a number of up to 8 digits)");
+        return false;
+    }
+    auto it = mKnownPins.find(serial);
+    if (it != mKnownPins.end() && !it->deleted && it->pin == *number)
+        return true;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (it == mKnownPins.end()) {
+        it = mKnownPins.insert(serial, Entry{serial, *number, now, false, false, false});
+    } else {
+        QLOG_DEBUG() << kTag
+                     << (it->deleted ? " LOCAL ITEM DELETED, UPDATING"
+                                     : " LOCAL ITEM DIFFERENT PIN, UPDATING");
+        QLOG_WARN() << kTag << "MODIFY LOCAL TABLE ADD ENCRYPTED KEY " << serial
+                    << it->modificationDate << "==>" << now;
+        *it = Entry{serial, *number, now, false, false, false};
+    }
+    store(*it);
+    emit productsPinChanged();
+    return true;
+}
+
+int PinManager::getProductSettingsLockPIN(const QString& serial) const
+{
+    const auto it = mKnownPins.constFind(serial);
+    if (it == mKnownPins.cend())
+        return -1;
+    if (it->deleted) {
+        QLOG_DEBUG() << kTag << "get deleted serial " << serial;
+        return -1;
+    }
+    return it->pin;
+}
+
+QString PinManager::pinText(const QString& serial) const
+{
+    const int pin = getProductSettingsLockPIN(serial);
+    return pin < 0 ? QString() : QStringLiteral("%1").arg(pin, 8, 10, QLatin1Char('0'));
+}
+
+QString PinManager::deviceId(const QString& serial) const
+{
+    return settingsLockDeviceId(serial);
+}
+
+bool PinManager::forgetProductSettingsLockPIN(const QString& serial)
+{
+    auto it = mKnownPins.find(serial);
+    if (it == mKnownPins.end()) {
+        QLOG_DEBUG() << kTag << "forgetProductSettingsLockPIN FALSE " << serial;
+        return false;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    it->modificationDate = now;
+    it->synchronized = false;
+    it->deleted = true;
+    // The store's signal reloads the table into the map before this returns.
+    if (it->stored)
+        mProductDb.forgetProductSettingsLockPIN(serial, now);
+    emit productsPinChanged();
+    QLOG_DEBUG() << kTag << "forgetProductSettingsLockPIN " << serial;
+    return true;
+}
+
+void PinManager::setSynchronising(bool value)
+{
+    if (mSynchronising == value)
+        return;
+    mSynchronising = value;
+    emit synchronisingChanged();
+}
+
+QStringList PinManager::productsPin() const
+{
+    const QLocale locale = QLocale::system();
+    QStringList out;
+    for (const Entry& entry : mKnownPins) {
+        const QDateTime local = entry.modificationDate.toLocalTime();
+        out.append(locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                   locale.toString(local.time(), QLocale::ShortFormat) + QLatin1Char(';') +
+                   entry.serial);
+    }
+    return out;
+}
+
+QString PinManager::statusString() const
+{
+    if (mKeyState == KeyState::Unavailable)
+        return tr("System keychain not available: product passwords are not saved");
+    return mStatusString;
+}
+
+void PinManager::setStatusString(const QString& value)
+{
+    if (mStatusString == value)
+        return;
+    mStatusString = value;
+    emit statusStringChanged();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "PinCipher.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+
+#include <optional>
+
+class KeychainHelper;
+class ProductDb;
+
+// Remembers, per device id, the settings-lock password that last worked on
+// the device. The passwords are kept in the product store's PIN table,
+// encrypted with a random key that lives in the system keychain; without a
+// keychain they are remembered for this run only. Rows of earlier releases are
+// read once and rewritten in the current form. A row that does not decrypt is
+// kept aside (left in the table, not used), never deleted.
+class PinManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(
+        bool synchronising READ synchronising WRITE setSynchronising NOTIFY synchronisingChanged)
+    // "date time;device id" per entry, forgotten ones included; the password
+    // itself is asked for one device at a time (pinText).
+    Q_PROPERTY(QStringList productsPin READ productsPin NOTIFY productsPinChanged)
+    Q_PROPERTY(
+        QString statusString READ statusString WRITE setStatusString NOTIFY statusStringChanged)
+    Q_PROPERTY(KeyState keyState READ keyState NOTIFY keyStateChanged)
+
+public:
+    enum class KeyState { Loading, Ready, Unavailable };
+    Q_ENUM(KeyState)
+
+    // The keychain entry of the key.
+    static constexpr const char* kKeychainKey = "settingsLockPinKey";
+    // Where earlier releases kept the number their key was made from.
+    static constexpr const char* kLegacySetting = "QPNPIN/KEY";
+
+    explicit PinManager(ProductDb& productDb, QObject* parent = nullptr);
+    ~PinManager() override;
+
+    // False (and nothing remembered) for an empty device id or a password
+    // that is not one to eight decimal digits.
+    Q_INVOKABLE bool setProductSettingsLockPIN(const QString& serial, const QString& pin);
+    // The password, or -1 when none is remembered or it was forgotten.
+    Q_INVOKABLE int getProductSettingsLockPIN(const QString& serial) const;
+    Q_INVOKABLE bool forgetProductSettingsLockPIN(const QString& serial);
+    // The remembered password as eight digits, or the empty text.
+    Q_INVOKABLE QString pinText(const QString& serial) const;
+    // The key under which a device's password is kept (see SettingsLockId.h).
+    Q_INVOKABLE QString deviceId(const QString& serial) const;
+
+    bool synchronising() const { return mSynchronising; }
+    void setSynchronising(bool value);
+    QStringList productsPin() const;
+    QString statusString() const;
+    void setStatusString(const QString& value);
+    KeyState keyState() const { return mKeyState; }
+    // Rows of the table that could not be read in this run.
+    QStringList rowsAside() const { return mAside; }
+
+    // Keychain requests that get no answer in this time count as failed.
+    static constexpr int kKeychainTimeoutMs = 20000;
+
+signals:
+    void synchronisingChanged();
+    void productsPinChanged();
+    void statusStringChanged();
+    void keyStateChanged();
+
+private:
+    struct Entry
+    {
+        QString serial;
+        int pin = 0;
+        QDateTime modificationDate;
+        bool synchronized = false;
+        bool deleted = false;
+        // The row in the table holds this state.
+        bool stored = false;
+    };
+
+    void keyArrived(const QByteArray& key);
+    void keyUnavailable(const QString& why);
+    void setKeyState(KeyState state);
+    void load();
+    void store(Entry& entry);
+    static std::optional<int> parsePin(const QString& text);
+
+    ProductDb& mProductDb;
+    KeychainHelper* mKeychain;
+    QTimer mKeychainTimer;
+    KeyState mKeyState = KeyState::Loading;
+    PinCipher mCipher{QByteArray()};
+    QMap<QString, Entry> mKnownPins;
+    QStringList mAside;
+    QString mStatusString;
+    bool mSynchronising = false;
+    bool mReadErrorExpected = false;
+};
