@@ -3,7 +3,8 @@
 // watched value (300 changes a second), then the event loop runs once, as
 // it would between two bursts of device traffic. Changes that come while a
 // pass is pending are looked at by that pass, so the passes per simulated
-// run stay at one per turn of the loop, not one per change. Beside it one
+// run stay at most one per turn of the loop (300), not one per change
+// (9,000); changes to services the passes never reach ask for none. Beside it one
 // full pass over the same tree, the unit the merged passes are counted in.
 // Simulated time: a run takes as long as its passes, not 30 s.
 
@@ -28,6 +29,12 @@ constexpr int kTurnMs = 100;
 constexpr int kChangesPerTurn = kServices / 10;
 const QString kSerial = QStringLiteral("HQ2217ABCDE");
 
+QString nameOf(int i)
+{
+    return i == kServices / 2 ? QStringLiteral("Charger ") + kSerial + QLatin1Char(' ')
+                              : QStringLiteral("Charger HQ%1 ").arg(i);
+}
+
 // Bluetooth services; the wanted product is among them and not connectable,
 // so no pass ends early.
 void buildTree()
@@ -36,10 +43,7 @@ void buildTree()
     for (int i = 0; i < kServices; ++i) {
         KxQItem* service = root->itemGetOrCreate(
             QStringLiteral("ble_%1").arg(i, 4, 10, QLatin1Char('0')), false, false);
-        service->itemGetOrCreateAndProduce(QStringLiteral("CustomName"),
-                                           i == kServices / 2
-                                               ? QStringLiteral("Charger ") + kSerial
-                                               : QStringLiteral("Charger HQ%1").arg(i));
+        service->itemGetOrCreateAndProduce(QStringLiteral("CustomName"), nameOf(i));
         service->itemGetOrCreateAndProduce(QStringLiteral("Mgmt/Connection"),
                                            QStringLiteral("Bluetooth LE"));
         service->itemGetOrCreateAndProduce(QStringLiteral("Connectable"), i != kServices / 2);
@@ -78,8 +82,11 @@ void BM_ThirtySecondsOfChanges(benchmark::State& state)
         const int before = search.passesRun();
         for (int ms = 0; ms < kSimulatedMs; ms += kTurnMs) {
             for (int c = 0; c < kChangesPerTurn; ++c, ++tick) {
-                KxQItem* service = root->itemChild(tick % kServices);
-                service->itemGet(QStringLiteral("ProductId"))->produceValue(0xA3C0 + tick % 2);
+                // Names are what every pass reads of every service.
+                const int i = tick % kServices;
+                root->itemChild(i)
+                    ->itemGet(QStringLiteral("CustomName"))
+                    ->produceValue(nameOf(i) + QString::number(tick / kServices % 2));
                 ++changes;
             }
             QCoreApplication::processEvents();

@@ -117,7 +117,7 @@ bool QuickConnectFromQR::handleRemoteProduct(const QString& url, const QUrlQuery
     if (installation.isEmpty()) {
         const QUrl parsed(url, QUrl::TolerantMode);
         qCWarning(lcQuickConnect).noquote()
-            << kTag << "ERROR: INVALID URL" << url << parsed.scheme() << parsed.host();
+            << kTag << "ERROR: INVALID URL" << linkForLog(url) << parsed.scheme() << parsed.host();
         return false;
     }
     qCWarning(lcQuickConnect).noquote() << kTag << "INSTALLATION -->" << installation;

@@ -238,25 +238,31 @@ void LocalSessionManager::sendProbe()
         fail(QStringLiteral("not a gateway address: ") + mCurrentHost);
         return;
     }
-    QNetworkReply* reply = mNetworkManager.get(request(url));
+    follow(mNetworkManager.get(request(url)), &LocalSessionManager::onProbeFinished);
+}
+
+void LocalSessionManager::follow(QNetworkReply* reply,
+                                 void (LocalSessionManager::*onFinished)(QNetworkReply*))
+{
     mReply = reply;
     guard(reply);
     const quint64 flow = mFlow;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, flow] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, flow, onFinished] {
         reply->deleteLater();
-        if (isRunning(flow))
-            onProbeFinished(reply);
+        if (!isRunning(flow))
+            return;
+        if (reply->property("kxPinRefused").toBool()) {
+            fail(QStringLiteral("the gateway %1 shows another certificate than before")
+                     .arg(mCurrentOrlinId));
+            return;
+        }
+        (this->*onFinished)(reply);
     });
 }
 
 void LocalSessionManager::onProbeFinished(QNetworkReply* reply)
 {
     qCDebug(lcLocalSession) << "isRedirected = " << isRedirect(reply);
-    if (reply->property("kxPinRefused").toBool()) {
-        fail(QStringLiteral("the gateway %1 shows another certificate than before")
-                 .arg(mCurrentOrlinId));
-        return;
-    }
     if (isRedirect(reply)) {
         const QUrl target = reply->url().resolved(
             reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
@@ -289,25 +295,13 @@ void LocalSessionManager::postPassword(const QString& password)
     QNetworkRequest post = request(mLoginUrl);
     post.setHeader(QNetworkRequest::ContentTypeHeader,
                    QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply* reply = mNetworkManager.post(post, QByteArrayLiteral("password=") +
-                                                          QUrl::toPercentEncoding(password));
-    mReply = reply;
-    guard(reply);
-    const quint64 flow = mFlow;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, flow] {
-        reply->deleteLater();
-        if (isRunning(flow))
-            onPostFinished(reply);
-    });
+    follow(mNetworkManager.post(post,
+                                QByteArrayLiteral("password=") + QUrl::toPercentEncoding(password)),
+           &LocalSessionManager::onPostFinished);
 }
 
 void LocalSessionManager::onPostFinished(QNetworkReply* reply)
 {
-    if (reply->property("kxPinRefused").toBool()) {
-        fail(QStringLiteral("the gateway %1 shows another certificate than before")
-                 .arg(mCurrentOrlinId));
-        return;
-    }
     if (isRedirect(reply)) {
         qCDebug(lcLocalSession) << "Redirect detected from login page, try access";
         const auto cookies =

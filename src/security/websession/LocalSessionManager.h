@@ -78,6 +78,9 @@ signals:
 private:
     void readCookieThenProbe();
     void sendProbe();
+    // Watches a request of the running flow; its answer goes to onFinished
+    // unless a newer flow began or the certificate was refused.
+    void follow(QNetworkReply* reply, void (LocalSessionManager::*onFinished)(QNetworkReply*));
     void onProbeFinished(QNetworkReply* reply);
     void onPostFinished(QNetworkReply* reply);
     QNetworkRequest request(const QUrl& url) const;

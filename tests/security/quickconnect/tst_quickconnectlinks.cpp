@@ -99,6 +99,9 @@ private:
 void TestQuickConnectLinks::initTestCase()
 {
     QVERIFY(mTmp.isValid());
+    // The program's portal account stays signed out: no session bus, so no
+    // keychain that could hold an account.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-test-bus");
     // The listener lives in the temporary folder: ours alone.
     qputenv("TMPDIR", QFile::encodeName(mTmp.path()));
     QVERIFY(LinkHandOff::socketName().startsWith(mTmp.path()));
