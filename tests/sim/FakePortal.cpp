@@ -112,6 +112,8 @@ void FakePortal::onReadyRead(QSslSocket* socket)
             request.authorization = value;
         else if (name == "content-type")
             request.contentType = value;
+        else if (name == "cookie")
+            request.cookie = value;
     }
     if (buffer.size() < headEnd + 4 + length)
         return;

@@ -25,6 +25,7 @@ public:
         QString path; // with the query, as sent
         QByteArray authorization;
         QByteArray contentType;
+        QByteArray cookie;
         QByteArray body;
     };
     struct Reply

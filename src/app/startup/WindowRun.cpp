@@ -19,6 +19,7 @@
 #include "KxQItems.h"
 #include "KxRegsHelper.h"
 #include "LinkHandOff.h"
+#include "LocalSessionManager.h"
 #include "LogHandler.h"
 #include "MqttController.h"
 #include "ParentDevicesListModel.h"
@@ -29,12 +30,14 @@
 #include "ProductsJsHelper.h"
 #include "ProfileManager.h"
 #include "QsLog.h"
+#include "QuickConnectFromQR.h"
 #include "SelfUpdateChecker.h"
 #include "SettingsManager.h"
 #include "SettingsSyncHelper.h"
 #include "StartupCommon.h"
 #include "ThemeFonts.h"
 #include "Translations.h"
+#include "UrlLinkParser.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
@@ -152,7 +155,9 @@ void WindowRun::start()
     context->setContextProperty(
         QStringLiteral("MqttController"),
         MqttController::getInstance(MqttController::AccountRestore::WhenAsked));
-    // "QuickConnectFromQR" goes here.
+    QuickConnectFromQR::setShortLinkHost(UrlLinkParser::shortLinkHost());
+    context->setContextProperty(QStringLiteral("QuickConnectFromQR"),
+                                QuickConnectFromQR::getInstance());
     // Only the inverter pages ask for grid codes: they are read beside the
     // page loading instead of before it.
     mGridCodesHelper = std::make_unique<GridCodesHelper>(
@@ -180,6 +185,10 @@ void WindowRun::start()
     // now; the link is posted again once the main page is loaded.
     if (!mLink.isEmpty())
         mUrlHandler->handleUrl(mLink);
+    // After the start link: its quick connect needs the pages, and it comes
+    // again through our own listener once they are loaded.
+    QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::quickConnectRequested,
+                     QuickConnectFromQR::getInstance(), &QuickConnectFromQR::handleUrl);
 
     qmlRegisterType<KxQItemTableModel>(kKxLib, 1, 0, "KxQItemTableModel");
     qmlRegisterType<KxQItemSortTableModel>(kKxLib, 1, 0, "KxQItemSortTableModel");
@@ -212,7 +221,9 @@ void WindowRun::start()
     // "trendsManager" goes here.
     context->setContextProperty(QStringLiteral("SettingsManager"), mSettingsManager.get());
     context->setContextProperty(QStringLiteral("ItemService"), mBackend.itemService());
-    // "LocalSessionManager", "FirmwareManager", then the
+    context->setContextProperty(QStringLiteral("LocalSessionManager"),
+                                LocalSessionManager::instance());
+    // "FirmwareManager", then the
     // registration "BleUpdaterError" in "com.tamselo.ble_updater_lib" and
     // "BupUpdateFinder" go here.
 

@@ -1,0 +1,354 @@
+#include "LocalSessionManager.h"
+
+#include "KeychainHelper.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QTimer>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcLocalSession, "kx.security.localsession")
+
+namespace {
+
+constexpr quint16 kDefaultHttpPort = 80;
+constexpr quint16 kDefaultHttpsPort = 443;
+constexpr char kProbePath[] = "/websocket-mqtt";
+
+QString fingerprint(const QSslCertificate& certificate)
+{
+    return certificate.isNull()
+               ? QString()
+               : QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
+}
+
+// Identifiers become settings keys; a "/" would make a group of them.
+QString pinKey(const QString& orlinId)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(orlinId));
+}
+
+bool isRedirect(const QNetworkReply* reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 300 && status < 400;
+}
+
+// Failures below the HTTP layer (no connection, TLS, time-out) and of a
+// proxy; an HTTP status, whatever it is, is the gateway's answer.
+bool isNetworkFailure(const QNetworkReply* reply)
+{
+    const int error = reply->error();
+    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? kDefaultHttpsPort : kDefaultHttpPort);
+}
+
+} // namespace
+
+LocalSessionManager* LocalSessionManager::instance()
+{
+    // Lives until the process ends, like the QML context that shows it.
+    static auto* manager = new LocalSessionManager();
+    return manager;
+}
+
+LocalSessionManager::LocalSessionManager(QObject* parent)
+    : QObject(parent), mSettings(QStringLiteral("DuraravErodiz"), QStringLiteral("TamseloConnect"))
+{
+}
+
+LocalSessionManager::~LocalSessionManager() = default;
+
+QString LocalSessionManager::normalisedHost(const QString& host)
+{
+    QHostAddress address;
+    if (!address.setAddress(host))
+        return host;
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
+int LocalSessionManager::httpPort(const QString& host) const
+{
+    return mWebPorts.value(normalisedHost(host)).httpPort;
+}
+
+int LocalSessionManager::httpsPort(const QString& host) const
+{
+    return mWebPorts.value(normalisedHost(host)).httpsPort;
+}
+
+QString LocalSessionManager::webHost(const QString& host, bool https) const
+{
+    const int port = https ? httpsPort(host) : httpPort(host);
+    const QString hostPart =
+        host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    if (port == (https ? kDefaultHttpsPort : kDefaultHttpPort))
+        return hostPart;
+    return hostPart + QLatin1Char(':') + QString::number(port);
+}
+
+void LocalSessionManager::setWebPorts(const QString& host, quint16 http, quint16 https)
+{
+    const QString key = normalisedHost(host);
+    if (http == kDefaultHttpPort && https == kDefaultHttpsPort) {
+        mWebPorts.remove(key);
+        return;
+    }
+    qCDebug(lcLocalSession) << "LocalSessionManager web ports for" << key << http << https;
+    mWebPorts.insert(key, WebPorts{http, https});
+}
+
+bool LocalSessionManager::isUsable(const QNetworkCookie& cookie)
+{
+    return !cookie.name().isEmpty() && !cookie.isSessionCookie() &&
+           cookie.expirationDate() > QDateTime::currentDateTimeUtc();
+}
+
+void LocalSessionManager::tryAccess(const QString& host, const QString& orlinId)
+{
+    ++mFlow;
+    if (mReply)
+        mReply->abort();
+    mCurrentHost = host;
+    mCurrentOrlinId = orlinId;
+    mCookie = QNetworkCookie();
+    mLoginUrl.clear();
+    qCDebug(lcLocalSession) << "tryAccess host: " << host << " orlinId: " << orlinId;
+    if (host.isEmpty() || orlinId.isEmpty()) {
+        fail(QStringLiteral("no gateway address or identifier"));
+        return;
+    }
+    readCookieThenProbe();
+}
+
+void LocalSessionManager::readCookieThenProbe()
+{
+    // A job of its own per request: a reused one keeps an earlier error.
+    auto* keychain = new KeychainHelper(this);
+    auto* deadline = new QTimer(keychain);
+    deadline->setSingleShot(true);
+    const quint64 flow = mFlow;
+    const QString key = QLatin1String(kCookieKeyPrefix) + mCurrentOrlinId;
+    auto answered = std::make_shared<bool>(false);
+    auto done = [this, keychain, flow, answered](const QByteArray& stored) {
+        if (*answered)
+            return;
+        *answered = true;
+        keychain->deleteLater();
+        if (!isRunning(flow))
+            return;
+        const qsizetype newline = stored.indexOf('\n');
+        const QString storedHost = QString::fromUtf8(stored.left(qMax<qsizetype>(newline, 0)));
+        if (newline < 0) {
+            qCDebug(lcLocalSession) << "No cookie found for: " << mCurrentOrlinId;
+        } else if (storedHost != normalisedHost(mCurrentHost)) {
+            // A cookie goes back only to the host that set it.
+            qCDebug(lcLocalSession) << "Cookie of another host for: " << mCurrentOrlinId;
+        } else {
+            const QList<QNetworkCookie> cookies =
+                QNetworkCookie::parseCookies(stored.mid(newline + 1));
+            if (cookies.isEmpty())
+                qCDebug(lcLocalSession) << "Failed to parse cookie for: " << mCurrentOrlinId;
+            else if (!isUsable(cookies.constFirst()))
+                qCDebug(lcLocalSession)
+                    << "Cookie is empty, is session cookie, or expired for: " << mCurrentOrlinId;
+            else
+                mCookie = cookies.constFirst();
+        }
+        sendProbe();
+    };
+    connect(keychain, &KeychainHelper::keyRestoredBinary, this,
+            [done](const QString&, const QByteArray& value) { done(value); });
+    connect(keychain, &KeychainHelper::error, this, [done] { done(QByteArray()); });
+    connect(deadline, &QTimer::timeout, this, [done] {
+        qCDebug(lcLocalSession) << "The keychain did not answer in time";
+        done(QByteArray());
+    });
+    deadline->start(kKeychainTimeoutMs);
+    keychain->readKeyBinary(key);
+}
+
+QNetworkRequest LocalSessionManager::request(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kRequestTimeoutMs);
+    // A redirect names the log-in page; it is looked at, never followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    // The one cookie that goes out is the gateway's own, set below.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    if (isUsable(mCookie)) {
+        qCDebug(lcLocalSession) << "Setting cookie in the request header:";
+        request.setRawHeader("Cookie", mCookie.toRawForm(QNetworkCookie::Full));
+    } else {
+        qCDebug(lcLocalSession) << "No cookie to set in the request header";
+    }
+    return request;
+}
+
+void LocalSessionManager::guard(QNetworkReply* reply)
+{
+    const QString orlinId = mCurrentOrlinId;
+    connect(reply, &QNetworkReply::sslErrors, this,
+            [this, reply, orlinId](const QList<QSslError>& errors) {
+                // Gateways sign their own certificates: the first one a
+                // gateway shows is trusted, and from then on only that one.
+                const QString pinned =
+                    mSettings.value(QLatin1String(kPinGroup) + QLatin1Char('/') + pinKey(orlinId))
+                        .toString();
+                QSslCertificate shown = reply->sslConfiguration().peerCertificate();
+                if (shown.isNull() && !errors.isEmpty())
+                    shown = errors.constFirst().certificate();
+                if (pinned.isEmpty() || pinned == fingerprint(shown))
+                    reply->ignoreSslErrors(errors);
+            });
+    connect(reply, &QNetworkReply::encrypted, this, [this, reply, orlinId] {
+        const QString key = QLatin1String(kPinGroup) + QLatin1Char('/') + pinKey(orlinId);
+        const QString shown = fingerprint(reply->sslConfiguration().peerCertificate());
+        const QString pinned = mSettings.value(key).toString();
+        if (pinned.isEmpty() && !shown.isEmpty()) {
+            qCDebug(lcLocalSession) << "Pinned the certificate of" << orlinId;
+            mSettings.setValue(key, shown);
+        } else if (pinned != shown) {
+            reply->setProperty("kxPinRefused", true);
+            reply->abort();
+        }
+    });
+}
+
+void LocalSessionManager::sendProbe()
+{
+    const QUrl url(QStringLiteral("https://") + webHost(mCurrentHost, true) +
+                   QLatin1String(kProbePath));
+    if (!url.isValid() || url.host().isEmpty()) {
+        fail(QStringLiteral("not a gateway address: ") + mCurrentHost);
+        return;
+    }
+    follow(mNetworkManager.get(request(url)), &LocalSessionManager::onProbeFinished);
+}
+
+void LocalSessionManager::follow(QNetworkReply* reply,
+                                 void (LocalSessionManager::*onFinished)(QNetworkReply*))
+{
+    mReply = reply;
+    guard(reply);
+    const quint64 flow = mFlow;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, flow, onFinished] {
+        reply->deleteLater();
+        if (!isRunning(flow))
+            return;
+        if (reply->property("kxPinRefused").toBool()) {
+            fail(QStringLiteral("the gateway %1 shows another certificate than before")
+                     .arg(mCurrentOrlinId));
+            return;
+        }
+        (this->*onFinished)(reply);
+    });
+}
+
+void LocalSessionManager::onProbeFinished(QNetworkReply* reply)
+{
+    qCDebug(lcLocalSession) << "isRedirected = " << isRedirect(reply);
+    if (isRedirect(reply)) {
+        const QUrl target = reply->url().resolved(
+            reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+        qCDebug(lcLocalSession) << "Redirect detected to: " << target;
+        // The password goes to the gateway that was probed, nowhere else.
+        if (target.scheme() != QLatin1String("https") || target.host() != reply->url().host() ||
+            portOf(target) != portOf(reply->url())) {
+            fail(QStringLiteral("the log-in page is not on the gateway: ") + target.toString());
+            return;
+        }
+        mLoginUrl = target;
+        emit requestPassword();
+        return;
+    }
+    if (isNetworkFailure(reply)) {
+        fail(reply->errorString());
+        return;
+    }
+    qCDebug(lcLocalSession) << "No redirection, trying WebSocket access con cookie: ";
+    emit tryWebSocketAccess(
+        isUsable(mCookie) ? QString::fromUtf8(mCookie.toRawForm(QNetworkCookie::Full)) : QString());
+}
+
+void LocalSessionManager::postPassword(const QString& password)
+{
+    if (!mLoginUrl.isValid()) {
+        fail(QStringLiteral("no log-in page to send the password to"));
+        return;
+    }
+    QNetworkRequest post = request(mLoginUrl);
+    post.setHeader(QNetworkRequest::ContentTypeHeader,
+                   QByteArrayLiteral("application/x-www-form-urlencoded"));
+    follow(mNetworkManager.post(post,
+                                QByteArrayLiteral("password=") + QUrl::toPercentEncoding(password)),
+           &LocalSessionManager::onPostFinished);
+}
+
+void LocalSessionManager::onPostFinished(QNetworkReply* reply)
+{
+    if (isRedirect(reply)) {
+        qCDebug(lcLocalSession) << "Redirect detected from login page, try access";
+        const auto cookies =
+            reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+        for (QNetworkCookie cookie : cookies) {
+            qCDebug(lcLocalSession) << "Cookie received:";
+            cookie.normalize(mLoginUrl);
+            mCookie = cookie;
+            saveCookie(cookie);
+        }
+        sendProbe();
+        return;
+    }
+    if (isNetworkFailure(reply)) {
+        fail(reply->errorString());
+        return;
+    }
+    qCDebug(lcLocalSession) << "POST reply finished: " << reply->readAll();
+    qCDebug(lcLocalSession) << "No redirection, request password again";
+    emit requestPassword();
+}
+
+void LocalSessionManager::saveCookie(const QNetworkCookie& cookie)
+{
+    auto* keychain = new KeychainHelper(this);
+    auto* deadline = new QTimer(keychain);
+    deadline->setSingleShot(true);
+    connect(keychain, &KeychainHelper::keyStored, keychain, &QObject::deleteLater);
+    connect(keychain, &KeychainHelper::error, keychain, [keychain](const QString& message) {
+        qCWarning(lcLocalSession) << "The gateway's cookie is not kept:" << message;
+        keychain->deleteLater();
+    });
+    connect(deadline, &QTimer::timeout, keychain, [keychain] {
+        qCWarning(lcLocalSession) << "The gateway's cookie is not kept: no answer in time";
+        keychain->deleteLater();
+    });
+    deadline->start(kKeychainTimeoutMs);
+    keychain->writeKeyBinary(QLatin1String(kCookieKeyPrefix) + mCurrentOrlinId,
+                             normalisedHost(mCurrentHost).toUtf8() + '\n' +
+                                 cookie.toRawForm(QNetworkCookie::Full));
+}
+
+void LocalSessionManager::fail(const QString& error)
+{
+    qCDebug(lcLocalSession) << "onAccessError" << error;
+    // The flow ends here: nothing it asked for may answer any more.
+    ++mFlow;
+    mLoginUrl.clear();
+    emit accessError(error);
+}
