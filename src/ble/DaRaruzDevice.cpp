@@ -1732,6 +1732,14 @@ void DaRaruzDevice::daRaruzServicePathList(quint16 instance, const QStringList& 
     setDeviceConnected(dev);
 }
 
+void DaRaruzDevice::askPathListAgain(const Dev& dev, int pathIndex, const char* what)
+{
+    qCWarning(lcBleDevice) << "[KXSMTD]" << what << "Requesting all again" << pathIndex
+                           << dev.pathList.size();
+    if (smartService)
+        smartService->getPathList(dev.instance);
+}
+
 void DaRaruzDevice::daRaruzServiceNewPath(quint16 instance, int pathIndex, const QString& path)
 {
     qCInfo(lcBleDevice) << "[KXSMTD]"
@@ -1741,11 +1749,7 @@ void DaRaruzDevice::daRaruzServiceNewPath(quint16 instance, int pathIndex, const
     if (!dev)
         return;
     if (pathIndex != dev->pathList.size()) {
-        qCWarning(lcBleDevice) << "[KXSMTD]"
-                               << "Unexpected pathIndex for new path. Requesting all again"
-                               << pathIndex << dev->pathList.size();
-        if (smartService)
-            smartService->getPathList(dev->instance);
+        askPathListAgain(*dev, pathIndex, "Unexpected pathIndex for new path.");
         return;
     }
     if (dev->pathList.size() >= MaxPaths)
@@ -1768,11 +1772,7 @@ void DaRaruzDevice::daRaruzServicePathValue(quint16 instance, int pathIndex, con
         return;
     }
     if (pathIndex < 0 || pathIndex >= dev->pathList.size()) {
-        qCWarning(lcBleDevice) << "[KXSMTD]"
-                               << "Got a path value for an unknown index. Requesting all again"
-                               << pathIndex << dev->pathList.size();
-        if (smartService)
-            smartService->getPathList(dev->instance);
+        askPathListAgain(*dev, pathIndex, "Got a path value for an unknown index.");
         return;
     }
     const QString& path = dev->pathList[pathIndex];
@@ -1789,11 +1789,7 @@ void DaRaruzDevice::daRaruzServicePathResponse(quint16 instance, int pathIndex, 
     if (!dev)
         return;
     if (pathIndex < 0 || pathIndex >= dev->pathList.size()) {
-        qCWarning(lcBleDevice) << "[KXSMTD]"
-                               << "Got a path response for an unknown index. Requesting all again"
-                               << pathIndex << dev->pathList.size();
-        if (smartService)
-            smartService->getPathList(dev->instance);
+        askPathListAgain(*dev, pathIndex, "Got a path response for an unknown index.");
         return;
     }
     const QString& path = dev->pathList[pathIndex];

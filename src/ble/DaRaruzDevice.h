@@ -209,6 +209,8 @@ private:
     DevPtr createDev(quint16 wantedId);
     DevPtr devFor(quint16 deviceId) const { return devices.value(deviceId); }
     DevPtr devForInstance(quint16 instance, const char* what);
+    // The peer named a path index out of step with its list: ask for the list.
+    void askPathListAgain(const Dev& dev, int pathIndex, const char* what);
     DevPtr firstChild(const DevPtr& dev);
 
     void sendCtrl(const Dev& dev, KxIf::CtrlMessage::Opcode op, quint16 parentOrPercent = 0);
