@@ -211,7 +211,13 @@ TestCase {
             }
         }
         compare(opacities, [0.54, 0.54, 0.2, 0.2])
-        compare(heights, [3, 6, 9, 12])
+        // Quarter steps of the bars' height; debug builds add the dBm text
+        // beside them, which changes that height.
+        var h = row.height
+        verify(h > 0)
+        compare(heights, [h / 4, h / 2, 3 * h / 4, h])
+        if (!PlatformHelper.isDebugBuild)
+            compare(h, 12)
         verify(icon.children[0].visible === PlatformHelper.isDebugBuild)
     }
 }
