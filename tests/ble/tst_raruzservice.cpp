@@ -189,7 +189,9 @@ void TestRaruzService::creditStarvation()
     peer.grant(2);
     QTRY_COMPARE(peer.service->credits(), quint8(1));
     QVERIFY(!peer.service->creditTimerRunning());
-    QTRY_COMPARE(peer.chunks().last(), hex("050081190101"));
+    // Every fourth write waits for the pacing timer, so the first request can
+    // still be on its way when the credit count already shows the grant.
+    QTRY_COMPARE(peer.chunks(), (QList<QByteArray>{hex("050081190100"), hex("050081190101")}));
 }
 
 void TestRaruzService::grantAfter65Chunks()
