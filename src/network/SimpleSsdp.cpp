@@ -95,7 +95,9 @@ SimpleSsdp::Headers SimpleSsdp::parseDatagram(const QByteArray& datagram,
 
 void SimpleSsdp::processPendingDatagrams()
 {
-    if (!socket)
+    // The notification is queued: a rebinding or an earlier pass may have
+    // taken its datagrams already, which is no read failure.
+    if (!socket || !socket->hasPendingDatagrams())
         return;
     int budget = kDatagramBudget;
     for (;;) {
