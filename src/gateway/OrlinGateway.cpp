@@ -34,7 +34,7 @@ OrlinGateway::OrlinGateway(const QString& sender, const QString& location, QtMqt
                            const DupUpdateFinder* dupFinder_, const XupUpdateFinder* xupFinder_,
                            MqttController& controller, QObject* parent)
     : DiscoveredGateway(parent), stack(stack_), interfaceId(stack_.interfaceId()),
-      dupFinder(dupFinder_), xupFinder(xupFinder_), mqttController(controller)
+      dupFinder(dupFinder_), xupFinder(xupFinder_), mqttController(&controller)
 {
     setSubscriber(subscriber);
     setCtrlSubscriber(ctrlSubscriber);
@@ -72,7 +72,7 @@ OrlinGateway::OrlinGateway(const QJsonObject& installation, QtMqttStack& stack_,
                            const DupUpdateFinder* dupFinder_, const XupUpdateFinder* xupFinder_,
                            MqttController& controller, QObject* parent)
     : DiscoveredGateway(parent), stack(stack_), interfaceId(stack_.interfaceId()),
-      dupFinder(dupFinder_), xupFinder(xupFinder_), mqttController(controller)
+      dupFinder(dupFinder_), xupFinder(xupFinder_), mqttController(&controller)
 {
     setSubscriber(subscriber);
     setCtrlSubscriber(ctrlSubscriber);
@@ -93,8 +93,9 @@ OrlinGateway::OrlinGateway(const QJsonObject& installation, QtMqttStack& stack_,
     favorite = installation.value(QLatin1String("favorite")).toVariant().toBool();
     model = ProductsHelper::modelFromType(product);
     isPortalGateway = true;
-    connect(&mqttController, &MqttController::qpnSignOutSuccess, this, &OrlinGateway::onQpnSignOut);
-    connect(&mqttController, &MqttController::isFavoriteChanged, this,
+    connect(mqttController.data(), &MqttController::qpnSignOutSuccess, this,
+            &OrlinGateway::onQpnSignOut);
+    connect(mqttController.data(), &MqttController::isFavoriteChanged, this,
             &OrlinGateway::onIsFavoriteChanged);
     qCDebug(lcKxGateway) << kSessionTag << "OrlinGateway"
                          << "Qpn orlin gateway created" << identifier << gatewayName
@@ -284,14 +285,16 @@ void OrlinGateway::setBrokerUserAndPassword()
 {
     if (!brokerUser.isEmpty() && !brokerPassword.isEmpty())
         return;
-    brokerUser = mqttController.getQpnUsername();
-    brokerPassword = QStringLiteral("Token ") + mqttController.getAccessToken();
+    if (!mqttController)
+        return;
+    brokerUser = mqttController->getQpnUsername();
+    brokerPassword = QStringLiteral("Token ") + mqttController->getAccessToken();
 }
 
 void OrlinGateway::connectToMqttRpcBroker()
 {
     qCDebug(lcKxGateway) << kSessionTag << "Connecting to MQTT-RPC broker...";
-    mqttController.setIsBusy(true);
+    setBusy(true);
     if (hostAddress.isNull()) {
         setBrokerUserAndPassword();
         rpcClient = new MqttRpcClientQt(brokerUser, brokerPassword, identifier, QString());
@@ -443,25 +446,28 @@ bool OrlinGateway::retryMqttConnection(int errorCode, int& retries,
 void OrlinGateway::reportMqttError(int errorCode)
 {
     rpcRetries = 0;
-    if (errorCode == -100) {
-        emit mqttController.mqttRpcBrokerError(
-            QStringLiteral("#R999"),
-            tr("An unexpected error occurred (#R999). Please contact technical support."));
-    } else {
-        const auto error = QAbstractSocket::SocketError(errorCode - 1);
-        emit mqttController.mqttRpcBrokerError(MqttController::errorCode(error),
-                                               MqttController::errorMessage(error));
+    if (mqttController) {
+        if (errorCode == -100) {
+            emit mqttController->mqttRpcBrokerError(
+                QStringLiteral("#R999"),
+                tr("An unexpected error occurred (#R999). Please contact technical support."));
+        } else {
+            const auto error = QAbstractSocket::SocketError(errorCode - 1);
+            emit mqttController->mqttRpcBrokerError(MqttController::errorCode(error),
+                                                    MqttController::errorMessage(error));
+        }
     }
     setConnected(deviceId);
-    mqttController.setIsBusy(false);
+    setBusy(false);
 }
 
 void OrlinGateway::reportDbusMqttError(int errorCode)
 {
     dataRetries = 0;
     const auto error = QAbstractSocket::SocketError(errorCode - 1);
-    emit mqttController.dbusMqttBrokerError(MqttController::errorCode(error),
-                                            MqttController::errorMessage(error));
+    if (mqttController)
+        emit mqttController->dbusMqttBrokerError(MqttController::errorCode(error),
+                                                 MqttController::errorMessage(error));
     setConnected(deviceId);
 }
 
@@ -490,7 +496,7 @@ void OrlinGateway::setConnected(quint16 id)
 {
     if (id == deviceId)
         publishProgress(100, id);
-    mqttController.setIsBusy(false);
+    setBusy(false);
     if (id == deviceId) {
         connected = true;
         disconnected = false;
@@ -537,7 +543,14 @@ void OrlinGateway::disconnectFromDevice(quint16 id)
     }
     if (deviceId != kNoDeviceId)
         sendCtrl(deviceId, KxIf::CtrlMessage::Disconnected);
-    mqttController.setIsBusy(false);
+    setBusy(false);
+}
+
+void OrlinGateway::setBusy(bool busy)
+{
+    // The account may end before the device scanner at shutdown.
+    if (mqttController)
+        mqttController->setIsBusy(busy);
 }
 
 void OrlinGateway::onQpnSignOut()

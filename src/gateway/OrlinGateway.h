@@ -152,6 +152,7 @@ private:
     void connectToMqttRpcBroker();
     void connectToDbusMqttBroker();
     void setBrokerUserAndPassword();
+    void setBusy(bool busy);
     void closeRpcClient();
     void closeDataClient();
     void sendCtrl(quint16 id, quint32 opcode);
@@ -164,7 +165,7 @@ private:
     quint8 interfaceId;
     const DupUpdateFinder* dupFinder;
     const XupUpdateFinder* xupFinder;
-    MqttController& mqttController;
+    QPointer<MqttController> mqttController;
     bool connected = false;
     bool disconnected = false;
     int rpcRetries = 0;

@@ -169,7 +169,8 @@ void OrlinGateway::deviceRootItemSet(quint16 id, KxQItem* item)
         rootItem = item;
         if (!item)
             return;
-        mqttController.addDiscoveredDevice(item->uniqueId(), this);
+        if (mqttController)
+            mqttController->addDiscoveredDevice(item->uniqueId(), this);
         item->itemGetOrCreateAndProduce(QStringLiteral("/IsFavorite"), favorite);
         return;
     }
@@ -206,7 +207,7 @@ void OrlinGateway::onMqttResult(const OpCommand& command, const QString& replyTe
 {
     Q_UNUSED(command)
     Q_UNUSED(replyText)
-    mqttController.setIsBusy(false);
+    setBusy(false);
 }
 
 void OrlinGateway::removeChildren()

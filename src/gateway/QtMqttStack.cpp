@@ -38,11 +38,11 @@ QtMqttStack::QtMqttStack(quint8 interfaceId_, StackType type, const DupUpdateFin
                 &QtMqttStack::ssdpDeviceDiscovered);
     } else {
         qCDebug(lcKxGateway) << kStackTag << "Creating qpn mqtt stack" << interfaceId_;
-        connect(mqttController, &MqttController::qpnSignInStatusChanged, this,
+        connect(mqttController.data(), &MqttController::qpnSignInStatusChanged, this,
                 &QtMqttStack::onSignInStatusChanged, Qt::DirectConnection);
-        connect(mqttController, &MqttController::orlinDevicesDiscovered, this,
+        connect(mqttController.data(), &MqttController::orlinDevicesDiscovered, this,
                 &QtMqttStack::qpnDevicesDiscovered, Qt::DirectConnection);
-        connect(mqttController, &MqttController::requestAddQpnOrlin, this,
+        connect(mqttController.data(), &MqttController::requestAddQpnOrlin, this,
                 &QtMqttStack::createQpnOrlin, Qt::DirectConnection);
     }
 }
@@ -50,7 +50,7 @@ QtMqttStack::QtMqttStack(quint8 interfaceId_, StackType type, const DupUpdateFin
 QtMqttStack::~QtMqttStack()
 {
     deleteSessions();
-    if (mStackType == StackType::Qpn)
+    if (mStackType == StackType::Qpn && mqttController)
         mqttController->clearDiscoveredDevices();
 }
 
@@ -169,12 +169,12 @@ bool QtMqttStack::setRequest(const KxIf::Message& message)
 void QtMqttStack::startScan()
 {
     deleteSessions();
-    if (mStackType == StackType::Qpn)
+    if (mStackType == StackType::Qpn && mqttController)
         mqttController->clearDiscoveredDevices();
     if (mStackType == StackType::Local) {
         qCDebug(lcKxGateway) << kStackTag << "Start upnp discovery";
         ssdpClient->startScan(QStringLiteral("upnp:rootdevice"));
-    } else if (mqttController->isSignedIntoQpn()) {
+    } else if (mqttController && mqttController->isSignedIntoQpn()) {
         mqttController->discoverOrlinDevices();
     }
 }
@@ -195,7 +195,7 @@ void QtMqttStack::ssdpDeviceDiscovered(const QMap<QByteArray, QByteArray>& heade
         !usn->contains("uuid:com.duraraverodiz"))
         return;
     const QString url = QString::fromUtf8(*location);
-    if (knownLocations.contains(url))
+    if (knownLocations.contains(url) || !mqttController)
         return;
     qCDebug(lcKxGateway) << kStackTag << "Location does not exist yet" << url;
     knownLocations.insert(url);
@@ -214,6 +214,8 @@ void QtMqttStack::qpnDevicesDiscovered(const QJsonArray& installations)
 
 void QtMqttStack::createQpnOrlin(const QJsonObject& installation)
 {
+    if (!mqttController)
+        return;
     auto* session = new OrlinGateway(installation, *this, subscriber(), ctrlSubscriber(), dupFinder,
                                      xupFinder, *mqttController, nullptr);
     gateways.insert(session);

@@ -10,6 +10,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
@@ -61,7 +62,6 @@ public:
     StackType stackType() const { return mStackType; }
     // Without the terminating zero.
     QString interfaceName() const;
-    MqttController& controller() const { return *mqttController; }
 
     // Session side.
     void registerGateway(OrlinGateway* session);
@@ -109,7 +109,8 @@ private:
     QHash<quint16, OrlinGateway*> deviceOwners;
     QBitArray usedDeviceIds;
     quint8 ownProductIdRegister[4] = {0x00, 0x03, 0xFE, 0xFE};
-    MqttController* mqttController;
+    // The account may end before the stack at shutdown.
+    QPointer<MqttController> mqttController;
     const DupUpdateFinder* dupFinder;
     const XupUpdateFinder* xupFinder;
 };

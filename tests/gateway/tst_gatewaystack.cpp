@@ -211,6 +211,7 @@ private slots:
     void refusedConnection_data();
     void refusedConnection();
     void disconnectSilencesPendingRetry();
+    void stackOutlivesAccount();
 
 private:
     std::unique_ptr<QtMqttStack> portalStack();
@@ -693,6 +694,29 @@ void TestGatewayStack::disconnectSilencesPendingRetry()
     QTest::qWait(OrlinGateway::kRetryDelayMs + 1000);
     QCOMPARE(mFront.connections, 1);
     QVERIFY(rpcErrors.isEmpty());
+}
+
+void TestGatewayStack::stackOutlivesAccount()
+{
+    // At shutdown the account ends before the device scanner deletes the
+    // stacks and their connected sessions.
+    auto account =
+        std::make_unique<PortalTest::Controller>(MqttController::AccountRestore::WhenAsked);
+    auto stack = std::make_unique<QtMqttStack>(kPortalId, QtMqttStack::StackType::Qpn, nullptr,
+                                               nullptr, nullptr, account.get());
+    stack->setSubscriber(&mHub);
+    stack->setCtrlSubscriber(&mHub);
+    const QJsonObject installation{
+        {"identifier", "c0ffee000009"}, {"online", true}, {"has_mqtt", true}, {"is_admin", true},
+        {"mqtt_host", "localhost"},     {"idSite", 9}};
+    emit account->requestAddQpnOrlin(installation);
+    OrlinGateway* gateway = stack->gatewayByIdentifier(QStringLiteral("c0ffee000009"));
+    QVERIFY(gateway);
+    stack->connectToDevice(gateway->getDeviceId());
+    QVERIFY(gateway->getRpcClient());
+    account.reset();
+    stack.reset();
+    QCOMPARE(mHub.story(1).last(), QStringLiteral("Removed"));
 }
 
 QTEST_GUILESS_MAIN(TestGatewayStack)
