@@ -6,6 +6,7 @@
 // and the SSDP group works on loopback.
 #include "DbusMqttClient.h"
 #include "KxQItem.h"
+#include "KxQItems.h"
 #include "LocalSessionManager.h"
 #include "MosquittoBroker.h"
 #include "MqttRpcClientQt.h"
@@ -200,6 +201,7 @@ private slots:
     void deviceZero_data();
     void deviceZero();
     void deviceIdPool();
+    void gatewayServiceItems();
     void description_data();
     void description();
     void ownLocation_data();
@@ -376,6 +378,52 @@ void TestGatewayStack::deviceIdPool()
     QVERIFY(stack->sessions().isEmpty());
     QCOMPARE(mHub.story(1).last(), QStringLiteral("Removed"));
     QCOMPARE(addInstallation(*stack)->getDeviceId(), quint16(1));
+}
+
+void TestGatewayStack::gatewayServiceItems()
+{
+    auto stack = portalStack();
+    OrlinGateway* gateway = addInstallation(*stack);
+    QVERIFY(gateway);
+    KxQItem* service = KxQItems::getRoot()->itemGetOrCreate(
+        QStringLiteral("com.duraraverodiz.gateway.test_1"), false, false);
+    QVERIFY(service);
+    // Another interface's root item is not this stack's business.
+    stack->deviceRootItemSet({kLocalId, gateway->getDeviceId()}, service);
+    QCOMPARE(gateway->getRootItem(), nullptr);
+    stack->deviceRootItemSet({kPortalId, gateway->getDeviceId()}, service);
+    QCOMPARE(gateway->getRootItem(), service);
+
+    // The account now finds the session by the service's uid.
+    QVERIFY(mController->isQpnDevice(service->uniqueId()));
+    QCOMPARE(mController->getInstallationId(service->uniqueId()), QStringLiteral("77"));
+    KxQItem* favourite = service->itemGet(QStringLiteral("IsFavorite"));
+    QVERIFY(favourite);
+    QCOMPARE(favourite->getLocalValue(), QVariant(false));
+    emit mController->isFavoriteChanged(QStringLiteral("78"), true);
+    QCOMPARE(favourite->getLocalValue(), QVariant(false));
+    emit mController->isFavoriteChanged(QStringLiteral("77"), true);
+    QCOMPARE(favourite->getLocalValue(), QVariant(true));
+
+    // The list of child services holds each uid once.
+    for (const char* uid : {"svc.a", "svc.b", "svc.a"})
+        stack->addChildService(gateway, QString::fromLatin1(uid));
+    KxQItem* list = service->itemGet(QStringLiteral("Interfaces/ChildServices"));
+    QVERIFY(list);
+    QCOMPARE(list->getLocalValue().toString(), QStringLiteral("svc.a,svc.b"));
+    stack->removeChildService(gateway, QStringLiteral("svc.a"));
+    stack->removeChildService(gateway, QStringLiteral("svc.z"));
+    QCOMPARE(list->getLocalValue().toString(), QStringLiteral("svc.b"));
+
+    // Progress and connection state of a mirrored service.
+    stack->setConnectProgress(service, 60);
+    QCOMPARE(service->itemGet(QStringLiteral("ConnectionProgress"))->getLocalValue(), QVariant(60));
+    stack->setDisconnected(service);
+    QCOMPARE(service->itemGet(QStringLiteral("Connected"))->getLocalValue(), QVariant(false));
+    QCOMPARE(list->state(), KxQItem::Offline);
+    stack->setConnected(service);
+    QCOMPARE(service->itemGet(QStringLiteral("Disconnected"))->getLocalValue(), QVariant(false));
+    QVERIFY(list->state() != KxQItem::Offline);
 }
 
 void TestGatewayStack::description_data()
