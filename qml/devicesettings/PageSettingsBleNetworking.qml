@@ -18,7 +18,8 @@ SettingsPage {
     readonly property var _net: items !== null && items.ble_networking ? items.ble_networking : null
     readonly property var _lockController: items !== null && items.lockSettingsController
                                            ? items.lockSettingsController : null
-    readonly property var _store: typeof ProductDB !== "undefined" ? ProductDB : null
+    // The known networks with their keys; the product store holds the keys encrypted.
+    readonly property var _store: typeof NetworkKeyStore !== "undefined" ? NetworkKeyStore : null
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
 
     readonly property bool isNetworking: _net !== null && Utils.isValidByteArray(_net.bleNetworkId.value)
@@ -59,11 +60,12 @@ SettingsPage {
         return true
     }
 
+    // The id and the key as bytes, as the list of stored networks hands them.
     function joinNetwork(netId, netKey, netName) {
         if (_net === null)
             return
-        _net.bleNetworkId.setValue(Utils.fromHexStringToByteArray(netId))
-        _net.bleNetworkKey.setValue(Utils.fromHexStringToByteArray(netKey))
+        _net.bleNetworkId.setValue(netId)
+        _net.bleNetworkKey.setValue(netKey)
         _net.bleNetworkName.setValue(netName)
         joiningDialog.open()
     }
@@ -134,6 +136,17 @@ SettingsPage {
                 onPressAndHold: root.showKey()
             }
         }
+    }
+
+    VLabel {
+        objectName: "keysNotSavedNote"
+        x: 8
+        width: root.width - 16
+        visible: root._store !== null && root._store.keysNotSaved === true
+        font.pixelSize: 14
+        opacity: 0.5
+        wrapMode: Text.Wrap
+        text: qsTr("System keychain not available: network keys are not saved")
     }
 
     VLabel {
@@ -230,27 +243,13 @@ SettingsPage {
         onAccepted: root.createNetwork(text)
     }
 
-    VDialog {
+    DialogDaRaruzNetworksList {
         id: networksDialog
-        title: qsTr("Networks")
-        standardButtons: Dialog.Cancel
-        property var networks: []
-        onAboutToShow: networks = root._store ? root._store.getNetworks() : []
-        ListView {
-            implicitHeight: Math.min(contentHeight, 300)
-            implicitWidth: 280
-            clip: true
-            model: networksDialog.networks
-            delegate: ItemDelegate {
-                required property var modelData
-                width: ListView.view ? ListView.view.width : 0
-                text: modelData.networkName + " (" + modelData.networkId + ")"
-                onClicked: {
-                    networksDialog.close()
-                    root.joinNetwork(modelData.networkId, modelData.networkKey, modelData.networkName)
-                }
-            }
-        }
+        objectName: "networksDialog"
+        store: root._store
+        onNetworkSelected: (netId, netKey, netName) => root.joinNetwork(netId, netKey, netName)
+        // A network may have been removed from the list.
+        onClosed: root._reloadNetworks()
     }
 
     // The key stays masked until the user asks to see it, and only while the

@@ -66,6 +66,8 @@ QtObject {
     property var settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
     property var trendHistory: typeof trendsManager !== "undefined" ? trendsManager : null
     property var productStore: typeof ProductDB !== "undefined" ? ProductDB : null
+    // Network keys go to the product store only through this one, encrypted.
+    property var networkStore: typeof NetworkKeyStore !== "undefined" ? NetworkKeyStore : null
     property bool _checkingSupport: false
     property bool _started: false
 
@@ -368,11 +370,11 @@ QtObject {
         if (!memberOfNetwork || bleNetworkSynchronized)
             return
         bleNetworkSynchronized = true
-        if (productStore)
-            productStore.syncNetwork(Utils.fromByteArrayToHexString(ble_networking.bleNetworkId.value),
-                                   Utils.fromByteArrayToHexString(
-                                       ble_networking.bleNetworkKey.value),
-                                   String(ble_networking.bleNetworkName.value))
+        if (networkStore)
+            networkStore.syncNetwork(Utils.fromByteArrayToHexString(ble_networking.bleNetworkId.value),
+                                     Utils.fromByteArrayToHexString(
+                                         ble_networking.bleNetworkKey.value),
+                                     String(ble_networking.bleNetworkName.value))
     }
 
     onProductDetailsFetchedChanged: _latchProductDetails()

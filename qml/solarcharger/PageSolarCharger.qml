@@ -54,9 +54,11 @@ DevicePage {
         bindPrefix: root.bindPrefix
     }
 
-    settingsPage: SettingsPage {
-        bindPrefix: root.bindPrefix
-        items: root.items
+    settingsPage: Component {
+        PageSettingsSolarCharger {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
     }
 
     headerExtraItems: TabBar {

@@ -60,6 +60,8 @@ public:
     QString statusString() const;
     void setStatusString(const QString& value);
     KeyState keyState() const { return mKeyState; }
+    // Valid once keyState() is Ready; other secrets of the product store use it too.
+    const PinCipher& cipher() const { return mCipher; }
     // Rows of the table that could not be read in this run.
     QStringList rowsAside() const { return mAside; }
 

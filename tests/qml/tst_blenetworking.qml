@@ -104,8 +104,8 @@ TestCase {
         return page
     }
 
-    function storedNetwork(id) {
-        var networks = ProductDB.getNetworks()
+    function storedNetwork(id, store) {
+        var networks = (store || NetworkKeyStore).getNetworks()
         for (var i = 0; i < networks.length; ++i) {
             if (networks[i].networkId === id)
                 return networks[i]
@@ -115,10 +115,10 @@ TestCase {
 
     function test_blankNameWritesNothing() {
         var page = makePage()
-        var before = ProductDB.getNetworks().length
+        var before = NetworkKeyStore.getNetworks().length
         verify(!page.createNetwork("   "))
         compare(writes.length, 0)
-        compare(ProductDB.getNetworks().length, before)
+        compare(NetworkKeyStore.getNetworks().length, before)
     }
 
     function test_createWritesInOrderAndStores() {
@@ -138,6 +138,11 @@ TestCase {
         verify(row !== null)
         compare(row.networkName, " Boat ")
         compare(row.networkKey, Utils.byteArrayAsString(writes[2].value))
+        // The product store's file holds the key only as cipher text.
+        var fileRow = storedNetwork(row.networkId, ProductDB)
+        compare(fileRow.networkName, " Boat ")
+        verify(fileRow.networkKey.indexOf(row.networkKey) < 0, fileRow.networkKey)
+        verify(!findChild(page, "keysNotSavedNote").visible)
         verify(page.availableNetworks.length >= 1)
         findChild(page, "joiningDialog").close()
 
@@ -150,6 +155,30 @@ TestCase {
         compare(writes[2].value, "")
         tryVerify(() => !page.isNetworking)
         verify(storedNetwork(row.networkId) !== null)
+    }
+
+    // Joining from the stored list writes the id, the key and the name, in
+    // that order, as the device takes them; the store is not written.
+    function test_joinFromStoredList() {
+        verify(NetworkKeyStore.syncNetwork("5a6b", "0102030405060708090a0b0c0d0e0f10", "Harbour"))
+        var page = makePage()
+        var join = findChild(page, "joinButton")
+        tryVerify(() => join.visible)
+        join.clicked()
+        var dialog = findChild(page, "networksDialog")
+        tryVerify(() => dialog.opened)
+        var index = dialog.availableNetworks.findIndex(n => n.networkId === "5a6b")
+        verify(index >= 0)
+        dialog.choose(index)
+        var before = NetworkKeyStore.getNetworks().length
+        dialog.accept()
+        compare(writes.map(w => w.name), ["id", "key", "name"])
+        compare(bytes(writes[0].value), [0x5a, 0x6b])
+        compare(bytes(writes[1].value), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16])
+        compare(writes[2].value, "Harbour")
+        compare(NetworkKeyStore.getNetworks().length, before)
+        findChild(page, "joiningDialog").close()
+        verify(NetworkKeyStore.deleteNetwork("5a6b"))
     }
 
     function test_keyMaskedUntilRevealed_data() {

@@ -187,7 +187,8 @@ TestCase {
         var set = createTemporaryObject(familyComponent, testCase, {
                                             bindPrefix: service,
                                             settingsManager: settingsManager,
-                                            productStore: productStore
+                                            productStore: productStore,
+                                            networkStore: productStore
                                         })
         set.connected = true
         // The groups start at the end of the pass in which they were wired.

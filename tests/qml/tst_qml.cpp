@@ -14,6 +14,7 @@
 #include "KxQItems.h"
 #include "KxQmlTestTree.h"
 #include "KxQuickItem.h"
+#include "NetworkKeyStore.h"
 #include "ParentDevicesListModel.h"
 #include "ProductDb.h"
 #include "ProductsHelper.h"
@@ -141,6 +142,12 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("SettingsManager"),
                                                   m_settingsManager.get());
         engine->rootContext()->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
+        // Network keys under a key of this run, as if the keychain had one;
+        // every test file's engine reads the rows of the ones before.
+        m_networkKeys = std::make_unique<NetworkKeyStore>(*m_productDb);
+        m_networkKeys->useCipher(PinCipher(m_networkCipherKey));
+        engine->rootContext()->setContextProperty(QStringLiteral("NetworkKeyStore"),
+                                                  m_networkKeys.get());
         // The program's folders lie below a data home of this run.
         qputenv("XDG_DATA_HOME", m_dataDir.path().toLocal8Bit());
         QDir().mkpath(AppFolders::settings());
@@ -178,6 +185,8 @@ private:
     DesktopColorScheme m_colorScheme{false};
     QTemporaryDir m_storeDir;
     std::unique_ptr<ProductDb> m_productDb;
+    std::unique_ptr<NetworkKeyStore> m_networkKeys;
+    const QByteArray m_networkCipherKey = PinCipher::newKey();
     std::unique_ptr<KxQItemListModel> m_devices;
     std::unique_ptr<DevicesFilter> m_localDevices;
     std::unique_ptr<SettingsManager> m_settingsManager;

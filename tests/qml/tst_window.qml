@@ -591,7 +591,10 @@ Item {
                   depth: 1, contains: "several products" },
                 { tag: "demo of one product",
                   file: ":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo",
-                  depth: 2, text: "" }
+                  depth: 2, text: "", settingsRow: "batteryRow" },
+                { tag: "demo solar charger",
+                  file: ":/settings_files/demos/solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo",
+                  depth: 2, text: "", settingsRow: "batteryRow" }
             ]
         }
 
@@ -612,6 +615,18 @@ Item {
                 verify(window.stackView.currentItem.bindPrefix.indexOf(".faketarget_") !== -1,
                        window.stackView.currentItem.bindPrefix)
                 tryVerify(() => !window._drawerItem.visible)
+                // The product's own settings page, with its title and rows.
+                const page = window.stackView.currentItem
+                const button = findChild(page, "settingsButton")
+                tryVerify(() => button.enabled)
+                mouseClick(button)
+                const panel = findChild(page, "sidePanel")
+                tryVerify(() => panel.state === "expanded" && panel.depth === 1
+                          && !panel.busy)
+                compare(panel.currentItem.title, "Settings")
+                const row = findChild(panel.currentItem, data.settingsRow)
+                verify(row, data.settingsRow)
+                tryVerify(() => row.visible)
                 // The demo device goes with the page.
                 window.back()
                 tryVerify(() => window.stackView.depth === 1 && !window.stackView.busy)

@@ -4,6 +4,7 @@
 #include "LegacyPinCipher.h"
 #include "PinCipher.h"
 #include "PinManager.h"
+#include "PinStoreKeyring.h"
 #include "ProductDb.h"
 
 #include <QtCore/QFile>
@@ -15,7 +16,7 @@
 #include <memory>
 
 namespace {
-constexpr int kAnswerMs = 30000;
+using pinstore::kAnswerMs;
 const QString kLegacyNumber = QStringLiteral("f00dfeedcafe1234");
 } // namespace
 
@@ -49,8 +50,7 @@ private:
 
 void TestPinManager::init()
 {
-    mWithoutKeychain =
-        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").contains(QLatin1String("no-session-bus"));
+    mWithoutKeychain = pinstore::withoutKeychain();
     mDir = std::make_unique<QTemporaryDir>();
     QVERIFY(mDir->isValid());
     mDb = std::make_unique<ProductDb>(ProductDb::Location{mDir->path(), QString()});
@@ -62,11 +62,7 @@ void TestPinManager::cleanup()
     if (mWithoutKeychain)
         return;
     // Each case starts from an empty keychain, as on a first run.
-    KeychainHelper keychain;
-    QSignalSpy done(&keychain, &KeychainHelper::keyDeleted);
-    QSignalSpy failed(&keychain, &KeychainHelper::error);
-    keychain.deleteKey(QLatin1String(PinManager::kKeychainKey));
-    QTRY_VERIFY_WITH_TIMEOUT(done.size() + failed.size() > 0, kAnswerMs);
+    QVERIFY(pinstore::forgetKey());
 }
 
 std::unique_ptr<PinManager> TestPinManager::start()

@@ -22,6 +22,7 @@
 #include "LocalSessionManager.h"
 #include "LogHandler.h"
 #include "MqttController.h"
+#include "NetworkKeyStore.h"
 #include "ParentDevicesListModel.h"
 #include "PinManager.h"
 #include "PlatformHelper.h"
@@ -133,6 +134,8 @@ void WindowRun::start()
     Startup::connectSupportLog(mProductDb.get());
     KxQItemServiceFilter::mDatabase = mProductDb.get();
     mPinManager = std::make_unique<PinManager>(*mProductDb);
+    mNetworkKeys = std::make_unique<NetworkKeyStore>(*mProductDb);
+    mNetworkKeys->follow(*mPinManager);
     // The PIN manager over the product store comes here.
 
     mTranslations = std::make_unique<Translations>(mEngine.get());
@@ -207,6 +210,7 @@ void WindowRun::start()
 
     context->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
     context->setContextProperty(QStringLiteral("PinManager"), mPinManager.get());
+    context->setContextProperty(QStringLiteral("NetworkKeyStore"), mNetworkKeys.get());
     // "PravikSqliteToXls" goes here.
     context->setContextProperty(QStringLiteral("DeviceDiscovery"), mBackend.scanner());
     // "RemoteConsole" goes here.
@@ -373,6 +377,7 @@ void WindowRun::aboutToQuit()
     // Filters QML made are gone with the engine, but the pointer must not
     // outlive the store either.
     KxQItemServiceFilter::mDatabase = nullptr;
+    mNetworkKeys.reset();
     mPinManager.reset();
     mProductDb.reset();
     QLOG_INFO() << "dbHandler deleted";

@@ -17,6 +17,7 @@ class GridCodesHelper;
 class KeyEmitter;
 class KxQItemListModel;
 class KxRegsHelper;
+class NetworkKeyStore;
 class PinManager;
 class ProductDb;
 class ProductsJsHelper;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<ProductsJsHelper> mProductsJsHelper;
     std::unique_ptr<ProductDb> mProductDb;
     std::unique_ptr<PinManager> mPinManager;
+    std::unique_ptr<NetworkKeyStore> mNetworkKeys;
     std::unique_ptr<Translations> mTranslations;
     KxQItemService::Updaters mFirmwareFiles;
     // Dictionary, hub, scanner (a child of the application object, deleted

@@ -482,7 +482,7 @@ bool ProductDb::setProductBroadcastDisplayMode(const QString& uniqueId, int disp
     return ok;
 }
 
-void ProductDb::syncNetwork(const QString& networkId, const QString& networkKey,
+bool ProductDb::syncNetwork(const QString& networkId, const QString& networkKey,
                             const QString& networkName)
 {
     QSqlQuery query(mDb);
@@ -494,9 +494,22 @@ void ProductDb::syncNetwork(const QString& networkId, const QString& networkKey,
     QLOG_DEBUG() << "[PRODDB]"
                  << "Result of syncing network:" << boolText(ok) << query.lastError().text()
                  << query.lastInsertId();
+    return ok;
 }
 
-void ProductDb::deleteNetwork(const QString& networkId)
+bool ProductDb::setNetworkKey(const QString& networkId, const QString& networkKey)
+{
+    QSqlQuery query(mDb);
+    query.prepare(QStringLiteral("UPDATE networks SET networkKey = ? WHERE networkId = ?"));
+    query.addBindValue(networkKey);
+    query.addBindValue(networkId);
+    const bool ok = run(query, true) && query.numRowsAffected() == 1;
+    QLOG_DEBUG() << "[PRODDB]"
+                 << "Result of rewriting network key:" << boolText(ok) << query.lastError().text();
+    return ok;
+}
+
+bool ProductDb::deleteNetwork(const QString& networkId)
 {
     QSqlQuery query(mDb);
     query.prepare(QStringLiteral("DELETE FROM networks WHERE networkId = ?"));
@@ -504,6 +517,7 @@ void ProductDb::deleteNetwork(const QString& networkId)
     const bool ok = run(query, true);
     QLOG_DEBUG() << "[PRODDB]"
                  << "Result of deleting network:" << boolText(ok) << query.lastError().text();
+    return ok;
 }
 
 bool ProductDb::checkNetworkExists(const QString& networkId)

@@ -76,15 +76,18 @@ public:
     // Known products and networks.
     Q_INVOKABLE bool checkNetworkExists(const QString& networkId);
     Q_INVOKABLE bool checkProductExists(const QString& serial);
-    Q_INVOKABLE void syncNetwork(const QString& networkId, const QString& networkKey,
-                                 const QString& networkName);
+    // The key column holds what the network-key store hands in (cipher
+    // text): pages go through that store, never here.
+    bool syncNetwork(const QString& networkId, const QString& networkKey,
+                     const QString& networkName);
+    bool setNetworkKey(const QString& networkId, const QString& networkKey);
     Q_INVOKABLE void syncProduct(const QString& serial, uint16_t productId,
                                  const QString& productName);
     Q_INVOKABLE void syncKnownProducts(const QString& serial, uint16_t productId,
                                        const QString& productName, const QString& uniqueId,
                                        int lastConnection);
     Q_INVOKABLE void forgetKnownProduct(const QString& uniqueId);
-    Q_INVOKABLE void deleteNetwork(const QString& networkId);
+    Q_INVOKABLE bool deleteNetwork(const QString& networkId);
     Q_INVOKABLE QVariantList getNetworks();
     Q_INVOKABLE QVariantList getProductMask(const QString& serial);
     Q_INVOKABLE QVariantList getAdvertisementKeys();
