@@ -12,6 +12,7 @@
 #include <QtCore/QXmlStreamReader>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkInformation>
+#include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
@@ -23,8 +24,13 @@ constexpr quint8 kTagProgress = 3;
 
 QNetworkAccessManager& OrlinGateway::network()
 {
-    // Shared by every session for the whole run.
-    static QNetworkAccessManager* manager = new QNetworkAccessManager;
+    // Shared by every session for the whole run. Descriptions come straight
+    // from the gateway on the local network, never through a proxy.
+    static QNetworkAccessManager* manager = [] {
+        auto* m = new QNetworkAccessManager;
+        m->setProxy(QNetworkProxy::NoProxy);
+        return m;
+    }();
     return *manager;
 }
 

@@ -14,6 +14,7 @@
 #include "PortalTestSupport.h"
 #include "QtMqttStack.h"
 #include "SimpleSsdp.h"
+#include "WebSocketRelay.h"
 
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QSslKey>
@@ -210,6 +211,7 @@ private slots:
     void hostileAnswersFetchNothing();
     void portalGatewayConnects();
     void unconnectableOpensAtOnce();
+    void localGatewayConnectsOverWebSocket();
     void refusedConnection_data();
     void refusedConnection();
     void disconnectSilencesPendingRetry();
@@ -694,6 +696,51 @@ void TestGatewayStack::unconnectableOpensAtOnce()
                           QStringLiteral("Connected")}));
     QVERIFY(!gateway->getRpcClient());
     QCOMPARE(mFront.connections, 0);
+}
+
+void TestGatewayStack::localGatewayConnectsOverWebSocket()
+{
+    // The gateway's web server: MQTT inside a secure websocket that admits
+    // only the session cookie of the web log-in.
+    const QByteArray cookie = "session=local-secret";
+    PortalEndpoints::testing::setGatewayTrustStore(mBroker.pki().caFile());
+    WebSocketRelay relay(mBroker.pki(), mBroker.tcpPort(), cookie);
+    QVERIFY(relay.listen());
+    DescriptionServer server{QHostAddress(QHostAddress::LocalHost)};
+    server.bodies.insert(QStringLiteral("/w.xml"),
+                         descriptionXml("uuid:gw-AA:BB:CC:00:00:05", "Barn",
+                                        "<X_MqttWssOnLan>1</X_MqttWssOnLan><X_HttpsPort>" +
+                                            QByteArray::number(relay.port()) + "</X_HttpsPort>"));
+    QtMqttStack stack(kLocalId, QtMqttStack::StackType::Local, nullptr, nullptr, nullptr,
+                      mController.get());
+    stack.setSubscriber(&mHub);
+    stack.setCtrlSubscriber(&mHub);
+    stack.ssdpDeviceDiscovered(ssdpAnswer(server.url(QStringLiteral("/w.xml")), "127.0.0.1"));
+    QTRY_VERIFY_WITH_TIMEOUT(stack.gatewayByIdentifier(QStringLiteral("aabbcc000005")), kWaitMs);
+    OrlinGateway* gateway = stack.gatewayByIdentifier(QStringLiteral("aabbcc000005"));
+    QVERIFY(gateway->isConnectable());
+
+    stack.connectToDevice(gateway->getDeviceId());
+    QVERIFY(!gateway->getDataClient());
+    // The web log-in grants the session (the manager's own flow is tested
+    // with it); the connection waits for nothing else.
+    emit LocalSessionManager::instance()->tryWebSocketAccess(QString::fromLatin1(cookie));
+    QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), kWaitMs);
+    QCOMPARE(mHub.story(gateway->getDeviceId()),
+             (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
+                          QStringLiteral("Connecting 100"), QStringLiteral("Connected")}));
+    QVERIFY(!gateway->getRpcClient());
+    QVERIFY(gateway->getDataClient()->isRpcEnabled());
+    QCOMPARE(relay.lastCookie(), cookie);
+    QCOMPARE(relay.admitted(), 1);
+    QCOMPARE(gateway->facts().localSessionCookie, QString::fromLatin1(cookie));
+
+    // A grant that comes after a disconnect opens nothing.
+    stack.disconnectFromDevice(gateway->getDeviceId());
+    stack.connectToDevice(gateway->getDeviceId());
+    stack.disconnectFromDevice(gateway->getDeviceId());
+    emit LocalSessionManager::instance()->tryWebSocketAccess(QString::fromLatin1(cookie));
+    QVERIFY(!gateway->getDataClient());
 }
 
 void TestGatewayStack::refusedConnection_data()
