@@ -45,6 +45,16 @@ function productSupportLink(partNumber, serialNumber) {
             + encodeURIComponent(serialNumber) + "/"
 }
 
+// Host of the maker's web site (manual pages, support and product pictures).
+var webHost = "www.tamselo.example"
+
+// The maker's technical-support form for one unit; the serial goes in the
+// query as data, never as part of the address.
+function technicalSupportLink(serial) {
+    return "https://" + webHost + "/technical-support?sn="
+            + encodeURIComponent(serial === undefined || serial === null ? "" : String(serial))
+}
+
 // ---------------------------------------------------------------------------
 // Item paths
 

@@ -94,6 +94,10 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        // As the program chooses it: the video popups' clips play with this
+        // back end only.
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         // Pages keep their choices in the settings store: a run of its own.
         qputenv("XDG_CONFIG_HOME", m_configDir.path().toLocal8Bit());
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));

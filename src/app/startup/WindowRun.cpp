@@ -397,6 +397,10 @@ int runWindow(int& argc, char** argv)
             KxRegsHelper::init();
             dictionary.load();
         });
+    // The default media back end lacks the decoders for the tutorial clips
+    // here and crashes on a bare player; the choice is read once, early.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
 
     QString link;
