@@ -101,7 +101,9 @@ QtObject {
 
     property ByteArrayUtilHelper _packer: ByteArrayUtilHelper {}
     // The dialogs are made from the factory on demand, one per showing.
-    property var dialogFactory: null
+    property LockSettingsDialogs dialogFactory: LockSettingsDialogs {
+        deviceID: root.deviceID
+    }
 
     property Timer unlockTimer: Timer {
         interval: 5000
@@ -408,50 +410,30 @@ QtObject {
         return typeof stackView !== "undefined" ? stackView : null
     }
 
-    function _ensureFactory() {
-        if (dialogFactory)
-            return dialogFactory
-        var component = Qt.createComponent("qrc:/qml/settingslock/LockSettingsDialogs.qml")
-        if (component.status !== Component.Ready) {
-            console.warn("[STLK] no settings-lock dialogs in this build")
-            return null
-        }
-        dialogFactory = component.createObject(root)
-        return dialogFactory
-    }
-
     // One dialog for one showing, destroyed once closed. Its parent item is
     // only where the window is found; the dialog itself shows in the overlay.
     function _openDialog(name, properties, stack) {
-        var factory = _ensureFactory()
-        var component = factory ? factory[name] : null
+        var component = dialogFactory[name]
         var host = stack || _appStack() || (_appWindow ? _appWindow.contentItem : null)
         if (!component || !host)
             return null
         var dialog = component.createObject(host, properties)
         if (!dialog)
             return null
+        // Some dialogs end themselves once closed; the rest go here.
         dialog.closed.connect(function () {
-            dialog.destroy(100)
+            if (dialog && typeof dialog.destroy === "function")
+                dialog.destroy(100)
         })
         dialog.open()
         return dialog
     }
 
     function pushWhyPage(stack, properties) {
-        var factory = _ensureFactory()
-        if (!factory || !factory.whyPageComponent || !stack)
+        if (!stack)
             return null
         properties.stackView = stack
-        return stack.push(factory.whyPageComponent, properties)
-    }
-
-    function _arrowLink(url, label) {
-        return "<a href=\"" + url + "\">" + label + " \u2192</a>"
-    }
-
-    function _manualUrl(path) {
-        return "https://" + Utils.shortLinkHost + path
+        return stack.push(dialogFactory.whyPageComponent, properties)
     }
 
     function showPageLockSettingsPassword(stackview) {
@@ -491,67 +473,40 @@ QtObject {
                      "title": qsTr("Password lost"),
                      "text": "<p><b>" + qsTr("The product settings of this product are locked") + "</b></p>"
                              + "<p>" + qsTr("The settings for this product are locked with a password. Users without a password can view the settings, update the firmware and change the controls, but cannot edit critical settings. When critical settings need to be changed, it is strongly recommended to consult the installer first. They can advice what is the best next logical step, might have your password and in emergency case, may decide to share it with you, provided you can identify yourself as the owner of the system.") + "</p>"
-                             + "<p><a href=\"" + _manualUrl("/TamseloConnect-manual") + "\">" + qsTr("Contact your dealer ->") + "</a></p>"
+                             + "<p>" + dialogFactory._link(dialogFactory.appManualLink, qsTr("Contact your dealer ->")) + "</p>"
                              + "<p><b>" + qsTr("Removing the password") + "</b></p>"
                              + "<p>" + qsTr("Locked product settings can become permanently editable by removing the password. However, removing the password and changing settings incorrectly can result in permanent damage of components and may also violate the terms of service- and/or warranty agreements with the original installer. Note that the installer will be able to check if and when a password was removed.") + "</p>"
                              + "<p>" + qsTr("Check the manual for more information about removing passwords.") + "</p>"
-                             + "<p>" + _arrowLink(_manualUrl("/tc-settings-lock"), qsTr("See the manual")) + "</p>"
+                             + "<p>" + dialogFactory._link(dialogFactory.settingsLockManualLink,
+                                                           qsTr("See the manual") + dialogFactory._arrow) + "</p>"
                  })
     }
 
     function showProductLockedPage(stackview) {
         console.debug("showProductLockedPage ", stackview)
-        var factory = _ensureFactory()
-        var text = factory && typeof factory.productLockedText === "function"
-                ? factory.productLockedText(deviceID) : ""
         pushWhyPage(stackview, {
-                     "title": qsTr("Product settings locked"),
-                     "text": text
-                 })
+                        "title": qsTr("Product settings locked"),
+                        "text": dialogFactory.productLockedText(deviceID)
+                    })
     }
 
     function showWhyPage(stack) {
-        var heading = function (title, body) {
-            return "<p><b>" + title + "</b><br>" + body + "</p>"
-        }
         pushWhyPage(stack || _appStack(), {
-                     "title": qsTr("Why lock product settings?"),
-                     "text": heading(qsTr("Why lock the settings of a product?"),
-                                     qsTr("Locking the settings of a product with a password will prevent other users who don’t know the password from changing critical settings. This might be useful in cases where end-users may not fully understand the implications of changing the settings."))
-                             + heading(qsTr("Settings locked, features open."),
-                                       qsTr("Users without the password can still view the settings, perform firmware updates and change the device controls. For example: changing the inverter/chargers ‘input current limit’ or manually controlling relays can still be performed by users from the device page, even if the settings of that product are locked. Also some non-critical Bluetooth settings remain editable, such as changing the custom product name, the Bluetooth pin code and enabling/disabling Instant Readout settings."))
-                             + heading(qsTr("Users and passwords"),
-                                       qsTr("Locked settings remain editable for the user who sets the password, as TamseloConnect will remember the password by saving it on this user’s device only. It is not possible or necessary to log out: the password holder retains access to the settings, unless the password is removed from the product or the app is deleted. Users without the password cannot edit the settings."))
-                             + heading(qsTr("Removing passwords"),
-                                       qsTr("If a password is lost, locked product settings can be unlocked by removing the password. However, it is recommended to consult the installer first as changing the settings may permanently damage system components, such as the battery."))
-                             + "<p>" + _arrowLink(_manualUrl("/tc-settings-lock"), qsTr("See the manual")) + "</p>"
-                 })
-    }
-
-    function lockSuccessText(pin) {
-        var signedIn = _portal !== null && _portal.isSignedIntoQpn === true
-        var share = "<a href=\"action:share\" style=\"color: black; text-decoration: none;\">"
-        return "<p align=\"center\"><b>" + qsTr("Product settings locked successfully.") + "</b></p>"
-                + "<p align=\"center\"><b>" + share + qsTr("Password") + ": " + pin + " </a></b></p>"
-                + "<p align=\"center\" style=\"margin-bottom: 30px;\"><a href=\"action:share\">"
-                + qsTr("Copy or Share") + " </a></p>"
-                + (signedIn ? "<p align=\"center\">" + qsTr("Settings password saved to QPN") + "</p>"
-                              + "<p align=\"center\">" + qsTr("This password is automatically saved to your QPN account. You can find your saved passwords in the menu tab, here in TamseloConnect.") + "</p>"
-                            : "<p align=\"center\">" + qsTr("Login to save password in QPN") + "</p>"
-                              + "<p align=\"center\">" + qsTr("The product settings remain editable with this app on this device as it was used to set the password: no need to log-in again.") + "</p>")
-                + "<p align=\"center\">" + qsTr("Other TamseloConnect users on different devices will now need this password to edit the settings.") + "</p>"
+                        "title": qsTr("Why lock product settings?"),
+                        "text": dialogFactory.whyLockText()
+                    })
     }
 
     // Takes the place of the password page on the stack given (the
     // application's by default).
     function showProductLockerOkPage(pin, stack) {
-        var factory = _ensureFactory()
         var target = stack || _appStack()
-        if (!factory || !factory.whyPageComponent || !target)
+        if (!target)
             return null
-        var page = target.replace(factory.whyPageComponent, {
+        var signedIn = _portal !== null && _portal.isSignedIntoQpn === true
+        var page = target.replace(dialogFactory.whyPageComponent, {
                                       "title": "",
-                                      "text": lockSuccessText(pin),
+                                      "text": dialogFactory.lockSuccessText(pin, signedIn),
                                       "shareText": String(pin),
                                       "stackView": target,
                                       "closablePage": false,
