@@ -54,9 +54,19 @@ QtObject {
     property bool fetchTrends: connected && allSettingsFetched
                                && common.hasTrendsSupport.value === 1
     property bool isQpnGateway: false
-    // The settings lock is a service of its own; until it exists the set has
-    // no controller and the rows and pages treat the device as unlocked.
+    // Made once the set is complete, so that a family set hears of it
+    // (onLockSettingsControllerChanged) and can hand it its exceptions or
+    // switch the lock off; null until then, and rows treat the device as
+    // unlocked.
     property var lockSettingsController: null
+    property Component _lockControllerComponent: Component {
+        LockSettingsController {
+            bindPrefix: root.bindPrefix
+            serialNumberZUdiItem: root.common.serialNumber
+            connectionTypeZUdiItem: root.common.connection
+            bleDongleService: root.bleDongleService
+        }
+    }
 
     readonly property bool _isDemo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _loadParents: typeof itemsLoadAllowed !== "undefined"
@@ -393,6 +403,7 @@ QtObject {
     }
 
     Component.onCompleted: {
+        lockSettingsController = _lockControllerComponent.createObject(root)
         if (bindPrefix === "")
             return
         _started = true

@@ -6,6 +6,7 @@
 // program's faces. Shared by the QML test runners, the gallery shots and the
 // theme-switch benchmark.
 
+#include "ByteArrayUtilHelper.h"
 #include "DesktopColorScheme.h"
 #include "ParentDevicesListModel.h"
 #include "PlatformHelper.h"
@@ -38,6 +39,9 @@ inline bool prepareApplication(const QString& applicationName)
     qmlRegisterType<ParentDevicesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "ParentDevicesList");
     RandomBytes::registerQmlSingleton();
+    // The payload packer of the settings lock, which every item set has.
+    qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
+                                         "ByteArrayUtilHelper");
     return ThemeFonts::registerApplicationFonts();
 }
 

@@ -313,6 +313,8 @@ TestCase {
         verify(!set.memberOfNetwork)
         compare(set.ble_networking.bleNetworkName.state, KxQuickItem.Offline)
         compare(set.ble_networking.bleNetworkName.value, "Fleet")
-        compare(set.lockSettingsController, null)
+        // Every set carries a settings-lock controller for its device.
+        verify(set.lockSettingsController !== null)
+        compare(set.lockSettingsController.bindPrefix, set.bindPrefix)
     }
 }
