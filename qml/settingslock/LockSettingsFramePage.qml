@@ -7,101 +7,70 @@ import qml
 // Frame of the settings-lock input pages: a scrolling column that opens with
 // an information pane (icon, heading, body and an optional link line). The
 // pages put their own rows below it.
-VPage {
+ScrollColumnPage {
     id: root
 
     property string infoHeading: ""
     property string infoBody: ""
     // Label of the link line; empty hides the line.
     property string infoLinkText: ""
-    default property alias content: column.data
 
     signal infoLinkActivated()
     signal infoIconClicked()
 
-    readonly property bool _scrollBarShown: VStyle.isDesktop
-                                            && column.height + 30 > root.contentItem.height
+    Pane {
+        objectName: "infoPane"
+        Layout.fillWidth: true
+        Material.elevation: 2
+        Material.background: VStyle.backgroundPrimaryColor
+        padding: 0
+        rightPadding: 16
 
-    Flickable {
-        id: flickable
-        objectName: "flickable"
-        anchors.fill: parent
-        clip: true
-        contentWidth: width
-        contentHeight: column.height > root.contentItem.height ? column.height + 60 : column.height
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: true
+        RowLayout {
+            width: parent.width
+            spacing: 8
 
-        ScrollBar.vertical: ScrollBar {
-            id: scrollBar
-            visible: root._scrollBarShown
-            interactive: VStyle.isDesktop
-            policy: root._scrollBarShown ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-        }
+            IconFont {
+                objectName: "infoIcon"
+                Layout.alignment: Qt.AlignTop | Qt.AlignLeft
+                Layout.leftMargin: 16
+                Layout.topMargin: 16
+                name: "info"
+                size: 48
+                color: Material.color(Material.Blue)
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.infoIconClicked()
+                }
+            }
 
-        ColumnLayout {
-            id: column
-            objectName: "column"
-            x: 16
-            y: 16
-            width: flickable.width - 32 - (root._scrollBarShown ? scrollBar.width : 0)
-            spacing: 16
-
-            Pane {
-                objectName: "infoPane"
+            ColumnLayout {
                 Layout.fillWidth: true
-                Material.elevation: 2
-                Material.background: VStyle.backgroundPrimaryColor
-                padding: 0
-                rightPadding: 16
+                Layout.topMargin: 24
+                Layout.bottomMargin: 24
+                spacing: 8
 
-                RowLayout {
-                    width: parent.width
-                    spacing: 8
-
-                    IconFont {
-                        objectName: "infoIcon"
-                        Layout.alignment: Qt.AlignTop | Qt.AlignLeft
-                        Layout.leftMargin: 16
-                        Layout.topMargin: 16
-                        name: "info"
-                        size: 48
-                        color: Material.color(Material.Blue)
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: root.infoIconClicked()
-                        }
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.topMargin: 24
-                        Layout.bottomMargin: 24
-                        spacing: 8
-
-                        VLabel {
-                            objectName: "infoHeading"
-                            Layout.fillWidth: true
-                            font.bold: true
-                            wrapMode: Text.WordWrap
-                            text: root.infoHeading
-                        }
-                        VLabel {
-                            objectName: "infoBody"
-                            Layout.fillWidth: true
-                            wrapMode: Text.WordWrap
-                            text: root.infoBody
-                        }
-                        VLabel {
-                            objectName: "infoLink"
-                            Layout.fillWidth: true
-                            visible: root.infoLinkText !== ""
-                            wrapMode: Text.WordWrap
-                            textFormat: Text.RichText
-                            text: VStyle.styleTextWithLinkColor("<a href=\" \">" + root.infoLinkText + " \u2192</a>")
-                            onLinkActivated: root.infoLinkActivated()
-                        }
-                    }
+                VLabel {
+                    objectName: "infoHeading"
+                    Layout.fillWidth: true
+                    font.bold: true
+                    wrapMode: Text.WordWrap
+                    text: root.infoHeading
+                }
+                VLabel {
+                    objectName: "infoBody"
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: root.infoBody
+                }
+                VLabel {
+                    objectName: "infoLink"
+                    Layout.fillWidth: true
+                    visible: root.infoLinkText !== ""
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.RichText
+                    text: VStyle.styleTextWithLinkColor("<a href=\" \">" + root.infoLinkText + " \u2192</a>")
+                    onLinkActivated: root.infoLinkActivated()
                 }
             }
         }

@@ -77,7 +77,7 @@ Item {
             const column = child(page, "column")
             const circle = child(page, "checkIcon")
             const body = child(page, "body")
-            compare(circle.width, Math.min(Math.round(column.width * 0.2), 10 * body.fontInfo.pixelSize))
+            tryCompare(circle, "width", Math.min(Math.round(column.width * 0.2), 10 * body.fontInfo.pixelSize))
             compare(circle.height, circle.width)
         }
 
