@@ -10,6 +10,7 @@
 #include "ParentDevicesListModel.h"
 #include "PlatformHelper.h"
 #include "ProfileManager.h"
+#include "PinHelper.h"
 #include "RandomBytes.h"
 #include "TcQuickItem.h"
 #include "ThemeFonts.h"
@@ -38,6 +39,7 @@ inline bool prepareApplication(const QString& applicationName)
     qmlRegisterType<ParentDevicesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "ParentDevicesList");
     RandomBytes::registerQmlSingleton();
+    PinHelper::registerQmlSingleton();
     return ThemeFonts::registerApplicationFonts();
 }
 

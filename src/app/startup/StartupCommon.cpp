@@ -19,6 +19,7 @@
 #include "ProductDbProduct.h"
 #include "ProductsHelper.h"
 #include "ProfileManager.h"
+#include "PinHelper.h"
 #include "RandomBytes.h"
 #include "TcQuickItem.h"
 #include "TcVersion.h"
@@ -148,6 +149,7 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     qmlRegisterType<KxbusError>(kxLib, 1, 0, "KxbusError");
     // The script library imports it for the keys it generates.
     RandomBytes::registerQmlSingleton();
+    PinHelper::registerQmlSingleton();
 
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);
