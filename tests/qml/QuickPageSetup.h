@@ -8,9 +8,9 @@
 
 #include "DesktopColorScheme.h"
 #include "ParentDevicesListModel.h"
+#include "PinHelper.h"
 #include "PlatformHelper.h"
 #include "ProfileManager.h"
-#include "PinHelper.h"
 #include "RandomBytes.h"
 #include "TcQuickItem.h"
 #include "ThemeFonts.h"

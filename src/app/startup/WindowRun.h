@@ -18,6 +18,7 @@ class KeyEmitter;
 class KxQItemListModel;
 class KxRegsHelper;
 class PinManager;
+class PortalPinStorage;
 class ProductDb;
 class ProductsJsHelper;
 class QApplication;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<ProductsJsHelper> mProductsJsHelper;
     std::unique_ptr<ProductDb> mProductDb;
     std::unique_ptr<PinManager> mPinManager;
+    std::unique_ptr<PortalPinStorage> mPinPortal;
     std::unique_ptr<Translations> mTranslations;
     KxQItemService::Updaters mFirmwareFiles;
     // Dictionary, hub, scanner (a child of the application object, deleted
