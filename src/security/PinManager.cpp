@@ -383,18 +383,32 @@ void PinManager::updateQpn()
         return;
     setSynchronising(true);
     setStoredStatus(tr("Syncing QPN..."));
-    const QPointer<PinManager> self(this);
-    const bool sent = mPortal->getPins(
-        [self](const QByteArray& body) {
-            if (self)
-                self->listingArrived(body);
-        },
-        [self](const QString& error) {
-            if (!self)
-                return;
-            QLOG_WARN() << kTag << "GET FAILED" << error;
-            self->endPass(false, kSyncIntervalShortMs);
-        });
+    requestSent(mPortal->getPins(
+        onReply([](PinManager& self, const QByteArray& body) { self.listingArrived(body); }),
+        onFailure("GET", kSyncIntervalShortMs)));
+}
+
+PinPortal::Success PinManager::onReply(std::function<void(PinManager&, const QByteArray&)> step)
+{
+    return [self = QPointer<PinManager>(this), step = std::move(step)](const QByteArray& body) {
+        if (self)
+            step(*self, body);
+    };
+}
+
+PinPortal::Error PinManager::onFailure(const char* request, int nextMs)
+{
+    return [self = QPointer<PinManager>(this), request, nextMs](const QString& error) {
+        if (!self)
+            return;
+        QLOG_WARN() << kTag << request << "FAILED" << error;
+        self->endPass(false, nextMs);
+    };
+}
+
+void PinManager::requestSent(bool sent)
+{
+    // Signed out meanwhile: the sign-out has set the status and the timer.
     if (!sent)
         setSynchronising(false);
 }
@@ -455,21 +469,10 @@ void PinManager::listingArrived(const QByteArray& body)
         sendDeletions(false);
         return;
     }
-    const QPointer<PinManager> self(this);
-    const bool sent = mPortal->updatePins(
-        upload,
-        [self](const QByteArray& reply) {
-            if (self)
-                self->uploadArrived(reply);
-        },
-        [self](const QString& error) {
-            if (!self)
-                return;
-            QLOG_WARN() << kTag << "UPLOAD FAILED" << error;
-            self->endPass(false, kSyncIntervalLongMs);
-        });
-    if (!sent)
-        setSynchronising(false);
+    requestSent(mPortal->updatePins(upload, onReply([](PinManager& self, const QByteArray& reply) {
+                                        self.uploadArrived(reply);
+                                    }),
+                                    onFailure("UPLOAD", kSyncIntervalLongMs)));
 }
 
 void PinManager::uploadArrived(const QByteArray& body)
@@ -499,31 +502,27 @@ void PinManager::sendDeletions(bool uploaded)
         endPass(true, kSyncIntervalLongMs);
         return;
     }
-    const QPointer<PinManager> self(this);
-    const bool sent = mPortal->deletePins(
-        deletions,
-        [self, uploaded](const QByteArray& reply) {
-            if (!self)
-                return;
-            if (const std::optional<QStringList> deleted = PinPortalJson::parseDeleteReply(reply)) {
-                bool removed = false;
-                for (const QString& serial : *deleted) {
-                    removed = self->mKnownPins.contains(serial) || removed;
-                    self->removeEntry(serial);
-                }
-                if (removed)
-                    emit self->productsPinChanged();
-            }
-            self->endPass(true, uploaded ? kSyncIntervalShortMs : kSyncIntervalLongMs);
-        },
-        [self](const QString& error) {
-            if (!self)
-                return;
-            QLOG_WARN() << kTag << "DELETE FAILED" << error;
-            self->endPass(false, kSyncIntervalLongMs);
-        });
-    if (!sent)
-        setSynchronising(false);
+    requestSent(mPortal->deletePins(
+        deletions, onReply([uploaded](PinManager& self, const QByteArray& reply) {
+            self.deletionsArrived(reply);
+            self.endPass(true, uploaded ? kSyncIntervalShortMs : kSyncIntervalLongMs);
+        }),
+        onFailure("DELETE", kSyncIntervalLongMs)));
+}
+
+void PinManager::deletionsArrived(const QByteArray& body)
+{
+    // No success: nothing is removed, the deletions go out again next time.
+    const std::optional<QStringList> deleted = PinPortalJson::parseDeleteReply(body);
+    if (!deleted)
+        return;
+    bool removed = false;
+    for (const QString& serial : *deleted) {
+        removed = mKnownPins.contains(serial) || removed;
+        removeEntry(serial);
+    }
+    if (removed)
+        emit productsPinChanged();
 }
 
 void PinManager::removeEntry(const QString& serial)

@@ -115,6 +115,11 @@ private:
     void listingArrived(const QByteArray& body);
     void uploadArrived(const QByteArray& body);
     void sendDeletions(bool uploaded);
+    void deletionsArrived(const QByteArray& body);
+    // Handlers of a portal request that do nothing once this object is gone.
+    PinPortal::Success onReply(std::function<void(PinManager&, const QByteArray&)> step);
+    PinPortal::Error onFailure(const char* request, int nextMs);
+    void requestSent(bool sent);
     void endPass(bool well, int nextMs);
     void setStoredStatus(const QString& text);
     static bool networkReachable();
