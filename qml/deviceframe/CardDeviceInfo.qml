@@ -421,7 +421,12 @@ Pane {
             ButtonFlat {
                 text: qsTr("Change")
                 visible: pinCode.valid
-                onClicked: pinDialogLoader.active = true
+                onClicked: {
+                    if (pinDialogLoader.item)
+                        pinDialogLoader.item.open()
+                    else
+                        pinDialogLoader.active = true
+                }
             }
         }
 

@@ -56,7 +56,7 @@ VPage {
 
     Component.onCompleted: {
         _cardComponent = _component("CardDeviceInfo")
-        _lockScreenCard = _component("CardDeviceInfoLockScreenDelegate")
+        _lockScreenCard = Qt.createComponent("qrc:/qml/settingslock/CardDeviceInfoLockScreenDelegate.qml")
         _lockSettingsCard = _component("CardDeviceInfoLockSettingsDelegate")
         if (_isOrlinChild)
             parentDevices.filterPattern = "swinterface|orlin"

@@ -16,8 +16,9 @@ var appLangCode = ""
 // link handler, so it stays one line of this form.
 var shortLinkHost = "go.tamselo.example"
 
-// The Bluetooth PIN every product leaves the factory with.
-var defaultBlePin = "472915"
+// The Bluetooth PIN every product leaves the factory with (configuration,
+// see PinHelper).
+var defaultBlePin = ByteArrayHelper.PinHelper.defaultBlePin
 
 // Outside text (device, file or user names) made safe to place inside rich
 // text, so it is never taken for markup.

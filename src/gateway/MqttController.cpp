@@ -980,6 +980,8 @@ bool MqttController::sendPinRequest(const char* call, const QByteArray& verb,
     QUrl url = request.url();
     url.setQuery(query);
     request.setUrl(url);
+    // A portal that never answers must not hold the PIN synchronisation.
+    request.setTransferTimeout(kReplyTimeoutMs);
     if (verb == "DELETE") {
         // The serial numbers, never the PINs.
         qCCritical(lcKxGateway).noquote()

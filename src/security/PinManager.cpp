@@ -8,8 +8,12 @@
 #include <QsLog.h>
 
 #include <QtCore/QLocale>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
+#include <QtCore/QTime>
+#include <QtNetwork/QNetworkInformation>
 
 #include <memory>
 #include <utility>
@@ -75,6 +79,20 @@ PinManager::PinManager(ProductDb& productDb, QObject* parent)
         if (mKeyState != KeyState::Loading)
             load();
     });
+
+    mSyncTimer.setSingleShot(true);
+    connect(&mSyncTimer, &QTimer::timeout, this, &PinManager::syncQPN);
+    // The countdown in the status text follows the timer.
+    mStatusTimer.setInterval(1000);
+    connect(&mStatusTimer, &QTimer::timeout, this, &PinManager::statusStringChanged);
+    mStatusTimer.start();
+    if (QNetworkInformation* network = QNetworkInformation::instance()) {
+        connect(network, &QNetworkInformation::reachabilityChanged, this,
+                [this](QNetworkInformation::Reachability reachability) {
+                    if (reachability == QNetworkInformation::Reachability::Online)
+                        syncQPN();
+                });
+    }
 
     mKeychainTimer.start();
     mKeychain->readKeyBinary(keyName);
@@ -216,6 +234,8 @@ bool PinManager::setProductSettingsLockPIN(const QString& serial, const QString&
     }
     store(*it);
     emit productsPinChanged();
+    if (mPortal && mPortal->signedIn())
+        scheduleQPNSync(kSyncIntervalQuickMs);
     return true;
 }
 
@@ -258,6 +278,8 @@ bool PinManager::forgetProductSettingsLockPIN(const QString& serial)
         mProductDb.forgetProductSettingsLockPIN(serial, now);
     emit productsPinChanged();
     QLOG_DEBUG() << kTag << "forgetProductSettingsLockPIN " << serial;
+    if (mPortal && mPortal->signedIn())
+        scheduleQPNSync(kSyncIntervalQuickMs);
     return true;
 }
 
@@ -286,7 +308,11 @@ QString PinManager::statusString() const
 {
     if (mKeyState == KeyState::Unavailable)
         return tr("System keychain not available: product passwords are not saved");
-    return mStatusString;
+    if (mStatusString.isEmpty())
+        return QString();
+    return mStatusString + QLatin1String(". ") +
+           (mSyncTimer.isActive() ? tr("Next sync in %0s").arg(mSyncTimer.remainingTime() / 1000)
+                                  : tr("Sync halted"));
 }
 
 void PinManager::setStatusString(const QString& value)
@@ -295,4 +321,220 @@ void PinManager::setStatusString(const QString& value)
         return;
     mStatusString = value;
     emit statusStringChanged();
+}
+
+void PinManager::setStoredStatus(const QString& text)
+{
+    setStatusString(
+        text.contains(QLatin1String("%0"))
+            ? QString(text).replace(QLatin1String("%0"),
+                                    QTime::currentTime().toString(QStringLiteral("hh:mm:ss")))
+            : text);
+}
+
+// ---- Synchronisation with the portal account ----
+
+void PinManager::setPortal(PinPortal* portal)
+{
+    mPortal = portal;
+    if (mPortal && mPortal->signedIn())
+        scheduleQPNSync(kSyncIntervalQuickMs);
+}
+
+bool PinManager::networkReachable()
+{
+    const QNetworkInformation* network = QNetworkInformation::instance();
+    return !network || network->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+void PinManager::scheduleQPNSync(int intervalMs)
+{
+    if (intervalMs < 1) {
+        mSyncTimer.stop();
+        return;
+    }
+    mSyncTimer.start(intervalMs);
+}
+
+void PinManager::syncQPN()
+{
+    mSyncTimer.stop();
+    if (!mPortal || !mPortal->signedIn()) {
+        scheduleQPNSync(-1);
+        setStoredStatus(QString());
+        return;
+    }
+    if (!networkReachable()) {
+        scheduleQPNSync(kSyncIntervalShortMs);
+        setStoredStatus(tr("QPN Sync Error: Offline at %0"));
+        return;
+    }
+    if (mKeyState == KeyState::Loading) {
+        // The table is not read yet; merging now would be undone by the read.
+        scheduleQPNSync(kSyncIntervalQuickMs);
+        return;
+    }
+    updateQpn();
+}
+
+void PinManager::updateQpn()
+{
+    if (mSynchronising)
+        return;
+    setSynchronising(true);
+    setStoredStatus(tr("Syncing QPN..."));
+    requestSent(mPortal->getPins(
+        onReply([](PinManager& self, const QByteArray& body) { self.listingArrived(body); }),
+        onFailure("GET", kSyncIntervalShortMs)));
+}
+
+PinPortal::Success PinManager::onReply(std::function<void(PinManager&, const QByteArray&)> step)
+{
+    return [self = QPointer<PinManager>(this), step = std::move(step)](const QByteArray& body) {
+        if (self)
+            step(*self, body);
+    };
+}
+
+PinPortal::Error PinManager::onFailure(const char* request, int nextMs)
+{
+    return [self = QPointer<PinManager>(this), request, nextMs](const QString& error) {
+        if (!self)
+            return;
+        QLOG_WARN() << kTag << request << "FAILED" << error;
+        self->endPass(false, nextMs);
+    };
+}
+
+void PinManager::requestSent(bool sent)
+{
+    // Signed out meanwhile: the sign-out has set the status and the timer.
+    if (!sent)
+        setSynchronising(false);
+}
+
+void PinManager::listingArrived(const QByteArray& body)
+{
+    const std::optional<QList<PinPortalJson::Record>> records = PinPortalJson::parseListing(body);
+    if (!records) {
+        QLOG_WARN() << kTag << "GET REPLY WITHOUT SUCCESS";
+        endPass(false, kSyncIntervalShortMs);
+        return;
+    }
+    mOnlinePins = *records;
+    for (const PinPortalJson::Record& record : std::as_const(mOnlinePins)) {
+        const std::optional<int> pin = parsePin(record.password);
+        if (!pin)
+            continue;
+        auto it = mKnownPins.find(record.serial);
+        // Invalid dates are equal to each other and earlier than any other.
+        const auto earlier = [](const QDateTime& a, const QDateTime& b) {
+            return b.isValid() && (!a.isValid() || a < b);
+        };
+        const auto same = [](const QDateTime& a, const QDateTime& b) {
+            return a.isValid() == b.isValid() && (!a.isValid() || a == b);
+        };
+        if (it != mKnownPins.end() &&
+            !(earlier(it->modificationDate, record.modificationDate) ||
+              (same(it->modificationDate, record.modificationDate) && !it->synchronized)))
+            continue;
+        it = mKnownPins.insert(
+            record.serial, Entry{record.serial, *pin, record.modificationDate, true, false, false});
+        store(*it);
+    }
+    emit productsPinChanged();
+
+    // Entries the account no longer holds: deleted elsewhere, or forgotten
+    // here before they ever reached it.
+    QSet<QString> online;
+    for (const PinPortalJson::Record& record : std::as_const(mOnlinePins))
+        online.insert(record.serial);
+    QStringList gone;
+    for (const Entry& entry : std::as_const(mKnownPins)) {
+        if (entry.deleted != entry.synchronized && !online.contains(entry.serial))
+            gone.append(entry.serial);
+    }
+    for (const QString& serial : std::as_const(gone))
+        removeEntry(serial);
+    if (!gone.isEmpty())
+        emit productsPinChanged();
+
+    QList<PinPortalJson::Upload> uploads;
+    for (const Entry& entry : std::as_const(mKnownPins)) {
+        if (!entry.synchronized && !entry.deleted)
+            uploads.append({mPortal->userId(), entry.serial, entry.pin, entry.modificationDate});
+    }
+    const QString upload = PinPortalJson::uploadBody(uploads);
+    if (upload.isEmpty()) {
+        sendDeletions(false);
+        return;
+    }
+    requestSent(mPortal->updatePins(upload, onReply([](PinManager& self, const QByteArray& reply) {
+                                        self.uploadArrived(reply);
+                                    }),
+                                    onFailure("UPLOAD", kSyncIntervalLongMs)));
+}
+
+void PinManager::uploadArrived(const QByteArray& body)
+{
+    const QSet<QString> confirmed = PinPortalJson::parseUpdateReply(body);
+    bool changed = false;
+    for (Entry& entry : mKnownPins) {
+        if (entry.synchronized || entry.deleted || !confirmed.contains(entry.serial))
+            continue;
+        entry.synchronized = true;
+        store(entry);
+        changed = true;
+    }
+    if (changed)
+        emit productsPinChanged();
+    sendDeletions(true);
+}
+
+void PinManager::sendDeletions(bool uploaded)
+{
+    QList<QPair<QString, QDateTime>> deletions;
+    for (const Entry& entry : std::as_const(mKnownPins)) {
+        if (entry.deleted && !entry.synchronized)
+            deletions.append({entry.serial, entry.modificationDate});
+    }
+    if (deletions.isEmpty()) {
+        endPass(true, kSyncIntervalLongMs);
+        return;
+    }
+    requestSent(mPortal->deletePins(
+        deletions, onReply([uploaded](PinManager& self, const QByteArray& reply) {
+            self.deletionsArrived(reply);
+            self.endPass(true, uploaded ? kSyncIntervalShortMs : kSyncIntervalLongMs);
+        }),
+        onFailure("DELETE", kSyncIntervalLongMs)));
+}
+
+void PinManager::deletionsArrived(const QByteArray& body)
+{
+    // No success: nothing is removed, the deletions go out again next time.
+    const std::optional<QStringList> deleted = PinPortalJson::parseDeleteReply(body);
+    if (!deleted)
+        return;
+    bool removed = false;
+    for (const QString& serial : *deleted) {
+        removed = mKnownPins.contains(serial) || removed;
+        removeEntry(serial);
+    }
+    if (removed)
+        emit productsPinChanged();
+}
+
+void PinManager::removeEntry(const QString& serial)
+{
+    mKnownPins.remove(serial);
+    mProductDb.dbRemoveProductSettingsLockPIN(serial);
+}
+
+void PinManager::endPass(bool well, int nextMs)
+{
+    setSynchronising(false);
+    scheduleQPNSync(nextMs);
+    setStoredStatus(well ? tr("Successfully synced passwords with QPN at %0")
+                         : tr("Failed to sync passwords with QPN at %0"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PinCipher.h"
+#include "PinPortal.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMap>
@@ -54,6 +55,10 @@ public:
     // The key under which a device's password is kept (see SettingsLockId.h).
     Q_INVOKABLE QString deviceId(const QString& serial) const;
 
+    // The portal account whose password storage the store follows; not
+    // owned, outlives this object. Its sign-in changes reach syncQPN.
+    void setPortal(PinPortal* portal);
+
     bool synchronising() const { return mSynchronising; }
     void setSynchronising(bool value);
     QStringList productsPin() const;
@@ -67,6 +72,19 @@ public:
 
     // Keychain requests that get no answer in this time count as failed.
     static constexpr int kKeychainTimeoutMs = 20000;
+
+    static constexpr int kSyncIntervalQuickMs = 5000;
+    static constexpr int kSyncIntervalShortMs = 60000;
+    static constexpr int kSyncIntervalLongMs = 300000;
+    bool syncScheduled() const { return mSyncTimer.isActive(); }
+    int syncInterval() const { return mSyncTimer.interval(); }
+
+public slots:
+    // A pass now when signed in and the network is not known to be down; a
+    // pass that runs already schedules the next itself.
+    Q_INVOKABLE void syncQPN();
+    // The next pass after `intervalMs`; below 1 none.
+    void scheduleQPNSync(int intervalMs = kSyncIntervalQuickMs);
 
 signals:
     void synchronisingChanged();
@@ -92,6 +110,21 @@ private:
     void load();
     void store(Entry& entry);
     static std::optional<int> parsePin(const QString& text);
+    void removeEntry(const QString& serial);
+
+    // One pass: listing, merge, upload, deletions.
+    void updateQpn();
+    void listingArrived(const QByteArray& body);
+    void uploadArrived(const QByteArray& body);
+    void sendDeletions(bool uploaded);
+    void deletionsArrived(const QByteArray& body);
+    // Handlers of a portal request that do nothing once this object is gone.
+    PinPortal::Success onReply(std::function<void(PinManager&, const QByteArray&)> step);
+    PinPortal::Error onFailure(const char* request, int nextMs);
+    void requestSent(bool sent);
+    void endPass(bool well, int nextMs);
+    void setStoredStatus(const QString& text);
+    static bool networkReachable();
 
     ProductDb& mProductDb;
     KeychainHelper* mKeychain;
@@ -102,5 +135,9 @@ private:
     QStringList mAside;
     QString mStatusString;
     bool mSynchronising = false;
+    PinPortal* mPortal = nullptr;
+    QList<PinPortalJson::Record> mOnlinePins;
+    QTimer mSyncTimer;
+    QTimer mStatusTimer;
     bool mReadErrorExpected = false;
 };

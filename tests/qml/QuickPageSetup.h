@@ -9,6 +9,7 @@
 #include "ByteArrayUtilHelper.h"
 #include "DesktopColorScheme.h"
 #include "ParentDevicesListModel.h"
+#include "PinHelper.h"
 #include "PlatformHelper.h"
 #include "ProfileManager.h"
 #include "RandomBytes.h"
@@ -42,6 +43,7 @@ inline bool prepareApplication(const QString& applicationName)
     // The payload packer of the settings lock, which every item set has.
     qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
                                          "ByteArrayUtilHelper");
+    PinHelper::registerQmlSingleton();
     return ThemeFonts::registerApplicationFonts();
 }
 

@@ -126,6 +126,10 @@ void FakePortal::onReadyRead(QSslSocket* socket)
     const auto route = mReplies.find(routeKey(request.method, request.path));
     if (route != mReplies.end() && !route->isEmpty())
         reply = route->size() > 1 ? route->takeFirst() : route->constFirst();
+    if (mResponder) {
+        if (std::optional<Reply> answer = mResponder(request))
+            reply = *answer;
+    }
     emit requestReceived();
     if (reply.never)
         return;

@@ -7,6 +7,9 @@
 #include <QtCore/QString>
 #include <QtNetwork/QSslServer>
 
+#include <functional>
+#include <optional>
+
 class QSslSocket;
 class TestPki;
 
@@ -47,6 +50,10 @@ public:
     // Answers the requests in turn; the last reply stays for any further ones.
     void setReplies(const QByteArray& method, const QString& path, const QList<Reply>& replies);
     static Reply json(const QByteArray& body, int status = 200);
+    // Asked first for every request, for a portal that keeps state; no reply
+    // falls back to the ones set above.
+    using Responder = std::function<std::optional<Reply>(const Request&)>;
+    void setResponder(Responder responder) { mResponder = std::move(responder); }
 
     const QList<Request>& requests() const { return mRequests; }
     QList<Request> requests(const QByteArray& method, const QString& path) const;
@@ -62,6 +69,7 @@ private:
     QSslServer mServer;
     QHash<QString, QList<Reply>> mReplies;
     QList<Request> mRequests;
+    Responder mResponder;
 };
 
 Q_DECLARE_METATYPE(FakePortal::Reply)

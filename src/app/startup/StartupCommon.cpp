@@ -13,6 +13,7 @@
 #include "KxbusError.h"
 #include "KxregDictionaryLoader.h"
 #include "LogHandler.h"
+#include "PinHelper.h"
 #include "PlatformHelper.h"
 #include "ProductDb.h"
 #include "ProductDbNetwork.h"
@@ -148,6 +149,7 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     qmlRegisterType<KxbusError>(kxLib, 1, 0, "KxbusError");
     // The script library imports it for the keys it generates.
     RandomBytes::registerQmlSingleton();
+    PinHelper::registerQmlSingleton();
 
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);

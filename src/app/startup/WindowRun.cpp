@@ -26,6 +26,7 @@
 #include "ParentDevicesListModel.h"
 #include "PinManager.h"
 #include "PlatformHelper.h"
+#include "PortalPinStorage.h"
 #include "ProcessClock.h"
 #include "ProductDb.h"
 #include "ProductsJsHelper.h"
@@ -158,6 +159,8 @@ void WindowRun::start()
     context->setContextProperty(
         QStringLiteral("MqttController"),
         MqttController::getInstance(MqttController::AccountRestore::WhenAsked));
+    // Remembered passwords follow the portal account.
+    mPinPortal = std::make_unique<PortalPinStorage>(*MqttController::getInstance(), *mPinManager);
     QuickConnectFromQR::setShortLinkHost(UrlLinkParser::shortLinkHost());
     context->setContextProperty(QStringLiteral("QuickConnectFromQR"),
                                 QuickConnectFromQR::getInstance());
@@ -366,6 +369,7 @@ void WindowRun::aboutToQuit()
 
     // While the application object still exists: the portal controller
     // owns network and keychain objects that need it.
+    mPinPortal.reset();
     MqttController::shutdown();
 
     mBackend.deleteScanner();

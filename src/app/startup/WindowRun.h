@@ -19,6 +19,7 @@ class KxQItemListModel;
 class KxRegsHelper;
 class NetworkKeyStore;
 class PinManager;
+class PortalPinStorage;
 class ProductDb;
 class ProductsJsHelper;
 class QApplication;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<ProductDb> mProductDb;
     std::unique_ptr<PinManager> mPinManager;
     std::unique_ptr<NetworkKeyStore> mNetworkKeys;
+    std::unique_ptr<PortalPinStorage> mPinPortal;
     std::unique_ptr<Translations> mTranslations;
     KxQItemService::Updaters mFirmwareFiles;
     // Dictionary, hub, scanner (a child of the application object, deleted

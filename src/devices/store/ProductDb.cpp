@@ -71,9 +71,12 @@ template <std::size_t N> bool fromHex(const QString& text, std::array<unsigned c
     return true;
 }
 
+// Milliseconds when there are any: a password forgotten within the second it
+// was synchronised must still read as newer than the portal's copy.
 QString isoText(const QDateTime& dateTime)
 {
-    return dateTime.toUTC().toString(Qt::ISODate);
+    const QDateTime utc = dateTime.toUTC();
+    return utc.toString(utc.time().msec() == 0 ? Qt::ISODate : Qt::ISODateWithMs);
 }
 
 QDateTime fromIsoText(const QString& text)

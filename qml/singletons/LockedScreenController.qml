@@ -1,0 +1,6 @@
+pragma Singleton
+import QtQml
+import "../settingslock"
+
+// The program's one demo-product screen lock (see DemoScreenLock).
+DemoScreenLock {}
