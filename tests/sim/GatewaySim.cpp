@@ -47,6 +47,7 @@ void GatewaySim::onMessage(const QByteArray& payload, const QString& topic)
 {
     if (!topic.startsWith(QLatin1String("P/"))) {
         mDataRequests.append({topic, payload});
+        onDataRequest(payload, topic);
         emit dataRequestReceived(topic, payload);
         return;
     }
@@ -119,4 +120,84 @@ GatewaySim::Script GatewaySim::neverAnswer()
     return [](const QString&, const QJsonObject&) {
         return QList<QByteArray>{};
     };
+}
+
+void GatewaySim::setValue(const QString& path, const QJsonValue& value)
+{
+    mValues.insert(path, value);
+}
+
+void GatewaySim::removeService(const QString& service)
+{
+    const QString prefix = service + QLatin1Char('/');
+    for (auto it = mValues.begin(); it != mValues.end();) {
+        if (it.key().startsWith(prefix))
+            it = mValues.erase(it);
+        else
+            ++it;
+    }
+}
+
+namespace {
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+void GatewaySim::publishAll(const QString& service)
+{
+    ++mFullPublishes;
+    for (auto it = mValues.cbegin(); it != mValues.cend(); ++it) {
+        if (service.isEmpty() || it.key().startsWith(service))
+            publishValue(it.key(), compact(QJsonObject{{QStringLiteral("value"), it.value()}}));
+    }
+}
+
+void GatewaySim::onDataRequest(const QByteArray& payload, const QString& topic)
+{
+    if (mForm == KeepAliveForm::Silent)
+        return;
+    const QString base = topic.mid(2 + mPortalId.size() + 1);
+    if (topic.startsWith(QLatin1String("W/"))) {
+        const QJsonValue v =
+            QJsonDocument::fromJson(payload).object().value(QLatin1String("value"));
+        mValues.insert(base, v);
+        publishValue(base, compact(QJsonObject{{QStringLiteral("value"), v}}));
+        return;
+    }
+    if (base == QLatin1String("keepalive")) {
+        const QJsonDocument request = QJsonDocument::fromJson(payload);
+        const QString echo = request.object()
+                                 .value(QLatin1String("keepalive-options"))
+                                 .toArray()
+                                 .at(0)
+                                 .toObject()
+                                 .value(QLatin1String("full-publish-completed-echo"))
+                                 .toString();
+        if (mForm == KeepAliveForm::Echo && !echo.isEmpty()) {
+            publishAll();
+            publishValue(
+                QStringLiteral("full_publish_completed"),
+                compact(QJsonObject{{QStringLiteral("full-publish-completed-echo"), echo}}));
+        } else if (mForm == KeepAliveForm::Selective) {
+            publishValue(QStringLiteral("keepalive"),
+                         compact(QJsonObject{{QStringLiteral("value"), 1}}));
+            if (request.isArray())
+                publishAll();
+        }
+        return;
+    }
+    if (base == QLatin1String("system/0/Serial")) {
+        if (mForm == KeepAliveForm::Legacy)
+            publishAll();
+        return;
+    }
+    if (base.endsWith(QLatin1Char('/'))) {
+        publishAll(base);
+        return;
+    }
+    const auto it = mValues.constFind(base);
+    if (it != mValues.cend())
+        publishValue(base, compact(QJsonObject{{QStringLiteral("value"), it.value()}}));
 }

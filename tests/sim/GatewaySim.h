@@ -5,7 +5,9 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -41,6 +43,19 @@ public:
     }
 
     void publishValue(const QString& path, const QByteArray& payload);
+
+    // The values the gateway holds, by "<service>/<instance>/<path>". Reads
+    // of a held path are answered on "N/", writes are stored and answered,
+    // and a full publish sends all of them.
+    void setValue(const QString& path, const QJsonValue& value);
+    // Forgets every value of one service ("<service>/<instance>").
+    void removeService(const QString& service);
+    QJsonValue value(const QString& path) const { return mValues.value(path); }
+    // Which keep-alive requests make the gateway publish everything. Silent
+    // answers nothing at all (also no reads or writes).
+    enum class KeepAliveForm { Silent, Echo, Selective, Legacy };
+    void setKeepAliveForm(KeepAliveForm form) { mForm = form; }
+    int fullPublishes() const { return mFullPublishes; }
     void publishRaw(const QString& topic, const QByteArray& payload);
 
     const QList<Request>& rpcRequests() const { return mRpcRequests; }
@@ -69,12 +84,17 @@ signals:
 
 private:
     void onMessage(const QByteArray& payload, const QString& topic);
+    void onDataRequest(const QByteArray& payload, const QString& topic);
+    void publishAll(const QString& service = QString());
 
     QString mPortalId;
     MqttConnection mConnection;
     QHash<QString, Script> mScripts;
     QList<Request> mRpcRequests;
     QList<Request> mDataRequests;
+    QMap<QString, QJsonValue> mValues;
+    KeepAliveForm mForm = KeepAliveForm::Silent;
+    int mFullPublishes = 0;
     bool mReady = false;
     int mPendingSubscriptions = 0;
 };
