@@ -1,5 +1,6 @@
 #include "GatewaySim.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
@@ -200,4 +201,48 @@ void GatewaySim::onDataRequest(const QByteArray& payload, const QString& topic)
     const auto it = mValues.constFind(base);
     if (it != mValues.cend())
         publishValue(base, compact(QJsonObject{{QStringLiteral("value"), it.value()}}));
+}
+
+GatewaySim::Script GatewaySim::answerKxregs(QHash<int, Refusal> refusals)
+{
+    return [refusals](const QString& id, const QJsonObject& parameters) {
+        QJsonArray answers;
+        const QJsonArray requests = parameters.value(QLatin1String("kxregs")).toArray();
+        for (const QJsonValue& v : requests) {
+            const QJsonObject request = v.toObject();
+            const int reg = request.value(QLatin1String("kxregid")).toInt();
+            QJsonObject answer{{QStringLiteral("kxreg"), reg}};
+            const auto refusal = refusals.constFind(reg);
+            if (refusal != refusals.cend()) {
+                answer.insert(QStringLiteral("data"), refusal->data);
+                answer.insert(QStringLiteral("result"), refusal->result);
+            } else if (request.value(QLatin1String("action")).toString() == QLatin1String("set")) {
+                answer.insert(QStringLiteral("data"), request.value(QLatin1String("data")));
+                answer.insert(QStringLiteral("result"), 0);
+            } else {
+                answer.insert(QStringLiteral("data"), QJsonArray{reg & 0xFF, reg >> 8});
+                answer.insert(QStringLiteral("result"), 0);
+            }
+            answers.append(answer);
+        }
+        const QJsonObject feedback{{QStringLiteral("status"), QStringLiteral("done")},
+                                   {QStringLiteral("kxregs"), answers}};
+        return QList<QByteArray>{reply(id, 0, true, compact(feedback))};
+    };
+}
+
+GatewaySim::Script GatewaySim::acceptUpload()
+{
+    return [this](const QString& id, const QJsonObject& parameters) {
+        const QByteArray file =
+            QByteArray::fromBase64(parameters.value(QLatin1String("file")).toString().toLatin1());
+        const QString md5 =
+            QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex());
+        const bool ok = md5 == parameters.value(QLatin1String("file_md5_hash")).toString();
+        if (ok)
+            mFiles.insert(md5, file);
+        const QJsonObject feedback{{QStringLiteral("status"), ok ? QStringLiteral("filereceivedok")
+                                                                 : QStringLiteral("md5mismatch")}};
+        return QList<QByteArray>{reply(id, 0, true, compact(feedback))};
+    };
 }

@@ -4,6 +4,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QList>
@@ -59,6 +60,14 @@ public:
     void publishRaw(const QString& topic, const QByteArray& payload);
 
     const QList<Request>& rpcRequests() const { return mRpcRequests; }
+    // Forgets the requests and scripts so far, for the next case of a test.
+    void clearRequests()
+    {
+        mRpcRequests.clear();
+        mDataRequests.clear();
+        mScripts.clear();
+        mFiles.clear();
+    }
     const QList<Request>& dataRequests() const { return mDataRequests; }
 
     // One reply; feedback is raw JSON text, or empty for a reply without "feedback".
@@ -76,6 +85,19 @@ public:
     static Script answerNulInString();
     // Silence.
     static Script neverAnswer();
+    // A register service: every "get" is answered with the register id's two
+    // bytes, every "set" with its own data; `refusals` gives a register its
+    // own "result" and "data" instead.
+    struct Refusal
+    {
+        int result = 0;
+        QJsonArray data;
+    };
+    static Script answerKxregs(QHash<int, Refusal> refusals = {});
+    // A file upload: "filereceivedok" when the MD5 of the decoded file is the
+    // one announced, "md5mismatch" otherwise. Files received are kept.
+    Script acceptUpload();
+    QHash<QString, QByteArray> receivedFiles() const { return mFiles; }
 
 signals:
     void ready();
@@ -93,6 +115,7 @@ private:
     QList<Request> mRpcRequests;
     QList<Request> mDataRequests;
     QMap<QString, QJsonValue> mValues;
+    QHash<QString, QByteArray> mFiles;
     KeepAliveForm mForm = KeepAliveForm::Silent;
     int mFullPublishes = 0;
     bool mReady = false;
