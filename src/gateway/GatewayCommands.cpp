@@ -273,8 +273,8 @@ void GatewayCommands::sendNextCommand()
         }
         const QJsonObject object{{QStringLiteral("id"), batchId},
                                  {QStringLiteral("kxregs"), requests}};
-        qCDebug(lcKxGateway) << kTag << "Send kxregs:" << batchId << "Count:" << requests.size()
-                             << object;
+        // The requests themselves stay out of the log: writes carry settings.
+        qCDebug(lcKxGateway) << kTag << "Send kxregs:" << batchId << "Count:" << requests.size();
         const QString commandId = mqttRpcSendCommand(new KxregSetGet(object));
         if (!commandId.isEmpty()) {
             mPendingCommands.insert(commandId, batch);
@@ -357,7 +357,7 @@ void GatewayCommands::handleKxregResponse(const QueueEntry& entry, const QJsonAr
             continue;
         }
         qCDebug(lcKxGateway) << "Parse kxreg response data" << entry.deviceId << entry.connectionId
-                             << registerId << data;
+                             << registerId << data.size() << "bytes";
         QByteArray payload;
         payload.reserve(data.size());
         for (const QJsonValue& b : data)

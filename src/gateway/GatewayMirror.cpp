@@ -144,8 +144,9 @@ void GatewayMirror::setValue(const QString& uid, const QVariant& value, quint16 
                              << mDeviceId;
         return;
     }
-    qCDebug(lcKxGateway) << kTag << "Setting value to" << uid << "value:" << value << "deviceId"
-                         << deviceId << "topicPrefix" << child->topicPrefix;
+    // Values stay out of the log: settings include the gateway's passwords.
+    qCDebug(lcKxGateway) << kTag << "Setting value to" << uid << "deviceId" << deviceId
+                         << "topicPrefix" << child->topicPrefix;
     const QString path = childPath(*child, uid);
     if (path.isEmpty())
         return;
@@ -157,7 +158,7 @@ void GatewayMirror::setValue(const QString& uid, const QVariant& value, quint16 
 
 void GatewayMirror::onDbusMqttMessage(const QByteArray& payload, const QString& topic)
 {
-    qCDebug(lcKxGateway) << kTag << "DbusMqqt message:" << topic << payload;
+    qCDebug(lcKxGateway) << kTag << "DbusMqqt message:" << topic << payload.size() << "bytes";
     if (mProcessingChildren || mDisconnected || !topic.startsWith(QLatin1Char('N')))
         return;
     if (collectDiscoveryMessage(payload, topic))
