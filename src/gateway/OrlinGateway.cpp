@@ -1,0 +1,593 @@
+#include "OrlinGateway.h"
+
+#include "DbusMqttClient.h"
+#include "GatewayLog.h"
+#include "LocalSessionManager.h"
+#include "MqttController.h"
+#include "MqttRpcClientQt.h"
+#include "ProductsHelper.h"
+#include "QtMqttStack.h"
+
+#include <QtCore/QMetaEnum>
+#include <QtCore/QXmlStreamReader>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkInformation>
+#include <QtNetwork/QNetworkProxy>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+namespace {
+constexpr const char* kSessionTag = "[OGATE ]";
+constexpr int kMacTextLength = 17;
+constexpr quint8 kTagProgress = 3;
+} // namespace
+
+QNetworkAccessManager& OrlinGateway::network()
+{
+    // Shared by every session for the whole run. Descriptions come straight
+    // from the gateway on the local network, never through a proxy.
+    static QNetworkAccessManager* manager = [] {
+        auto* m = new QNetworkAccessManager;
+        m->setProxy(QNetworkProxy::NoProxy);
+        return m;
+    }();
+    return *manager;
+}
+
+OrlinGateway::OrlinGateway(const QString& sender, const QString& location, QtMqttStack& stack_,
+                           KxIf::SubscriberAbstract* subscriber,
+                           KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
+                           const DupUpdateFinder* dupFinder_, const XupUpdateFinder* xupFinder_,
+                           MqttController& controller, QObject* parent)
+    : DiscoveredGateway(parent), stack(stack_), interfaceId(stack_.interfaceId()),
+      dupFinder(dupFinder_), xupFinder(xupFinder_), mqttController(&controller)
+{
+    setSubscriber(subscriber);
+    setCtrlSubscriber(ctrlSubscriber);
+    init();
+    hostAddress = QHostAddress(sender);
+    qCDebug(lcKxGateway) << kSessionTag << "OrlinGateway"
+                         << "Local orlin gateway created" << sender << location;
+
+    const QUrl url(location, QUrl::TolerantMode);
+    if (!isOwnLocation(url, hostAddress)) {
+        qCWarning(lcKxGateway) << kSessionTag
+                               << "Description not on the answering host, not fetched"
+                               << url.toDisplayString() << sender;
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kDescriptionTimeoutMs);
+    // A redirect could lead anywhere; the description must come from the
+    // gateway itself.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    locationReply = network().get(request);
+    connect(locationReply, &QNetworkReply::downloadProgress, this,
+            [this](qint64 received, qint64 total) {
+                if ((received > kDescriptionMaxBytes || total > kDescriptionMaxBytes) &&
+                    locationReply)
+                    locationReply->abort();
+            });
+    connect(locationReply, &QNetworkReply::finished, this, &OrlinGateway::locationDownloaded);
+}
+
+OrlinGateway::OrlinGateway(const QJsonObject& installation, QtMqttStack& stack_,
+                           KxIf::SubscriberAbstract* subscriber,
+                           KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
+                           const DupUpdateFinder* dupFinder_, const XupUpdateFinder* xupFinder_,
+                           MqttController& controller, QObject* parent)
+    : DiscoveredGateway(parent), stack(stack_), interfaceId(stack_.interfaceId()),
+      dupFinder(dupFinder_), xupFinder(xupFinder_), mqttController(&controller)
+{
+    setSubscriber(subscriber);
+    setCtrlSubscriber(ctrlSubscriber);
+    init();
+    identifier = installation.value(QLatin1String("identifier")).toVariant().toString();
+    gatewayName = installation.value(QLatin1String("name")).toString();
+    siteId = installation.value(QLatin1String("idSite")).toVariant().toString();
+    bool ok = false;
+    const uint type =
+        installation.value(QLatin1String("type")).toVariant().toString().toUInt(&ok, 16);
+    const quint16 product = ok ? quint16(type & 0xFFFF) : 0;
+    productIdRegister[1] = quint8(product & 0xFF);
+    productIdRegister[2] = quint8(product >> 8);
+    hasMqtt = installation.value(QLatin1String("has_mqtt")).toVariant().toBool();
+    online = installation.value(QLatin1String("online")).toBool(false);
+    mqttHost = installation.value(QLatin1String("mqtt_host")).toString();
+    isAdmin = installation.value(QLatin1String("is_admin")).toBool(false);
+    favorite = installation.value(QLatin1String("favorite")).toVariant().toBool();
+    model = ProductsHelper::modelFromType(product);
+    isPortalGateway = true;
+    connect(mqttController.data(), &MqttController::qpnSignOutSuccess, this,
+            &OrlinGateway::onQpnSignOut);
+    connect(mqttController.data(), &MqttController::isFavoriteChanged, this,
+            &OrlinGateway::onIsFavoriteChanged);
+    qCDebug(lcKxGateway) << kSessionTag << "OrlinGateway"
+                         << "Qpn orlin gateway created" << identifier << gatewayName
+                         << (hasMqtt ? "true" : "false") << siteId;
+}
+
+void OrlinGateway::init()
+{
+    discoveryTimer.setSingleShot(true);
+}
+
+OrlinGateway::~OrlinGateway()
+{
+    if (locationReply) {
+        locationReply->disconnect(this);
+        locationReply->abort();
+        locationReply->deleteLater();
+    }
+    disconnectFromDevice(deviceId);
+    removeChildren();
+    if (deviceId != kNoDeviceId) {
+        sendCtrl(deviceId, KxIf::CtrlMessage::Removed);
+        stack.unregisterDeviceId(deviceId);
+    }
+}
+
+bool OrlinGateway::isOwnLocation(const QUrl& location, const QHostAddress& host)
+{
+    const QString scheme = location.scheme().toLower();
+    if (!location.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    const QHostAddress target(location.host());
+    return !host.isNull() && !target.isNull() && target.isEqual(host);
+}
+
+void OrlinGateway::locationDownloaded()
+{
+    QNetworkReply* reply = locationReply;
+    locationReply = nullptr;
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        qCDebug(lcKxGateway) << kSessionTag << "Could not download location xml"
+                             << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
+                                    reply->error())
+                             << status;
+        return;
+    }
+    const QByteArray body = reply->read(kDescriptionMaxBytes + 1);
+    if (body.size() > kDescriptionMaxBytes) {
+        qCDebug(lcKxGateway) << kSessionTag << "Could not download location xml"
+                             << "too long";
+        return;
+    }
+    applyDescription(parseLocationXml(QString::fromUtf8(body)));
+}
+
+quint16 OrlinGateway::parsePort(const QString& text, quint16 fallback)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok, 10);
+    return ok && port >= 1 && port <= 65535 ? quint16(port) : fallback;
+}
+
+quint16 OrlinGateway::getOrlinProductId(const QString& name)
+{
+    if (name.contains(QLatin1String("Yarro NQ")))
+        return 0xC006;
+    if (name.contains(QLatin1String("Fendra")))
+        return 0xC001;
+    if (name.contains(QLatin1String("Orlin NQ")))
+        return 0xC002;
+    return 0xC003;
+}
+
+OrlinGateway::Description OrlinGateway::parseLocationXml(const QString& xml)
+{
+    Description d;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        auto text = [&reader] {
+            return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        };
+        if (name == QLatin1String("friendlyName")) {
+            d.friendlyName = text();
+        } else if (name == QLatin1String("modelName")) {
+            d.modelName = text();
+        } else if (name == QLatin1String("UDN")) {
+            const QString udn = text();
+            d.macText = udn.right(kMacTextLength);
+            d.identifier = QString(d.macText).remove(QLatin1Char(':')).toLower();
+        } else if (name == QLatin1String("modelNumber")) {
+            const QString number = text();
+            if (!number.isEmpty() && number != QLatin1String("1.0")) {
+                bool ok = false;
+                const int value = number.toInt(&ok, 16);
+                d.productId = ok ? value : 0;
+            }
+        } else if (name == QLatin1String("X_QpnPortalId")) {
+            d.portalId = text();
+        } else if (name == QLatin1String("X_OrlinVersion")) {
+            d.firmwareVersion = text();
+        } else if (name == QLatin1String("X_MqttWssOnLan")) {
+            d.mqttWssOnLan = text() == QLatin1String("1");
+        } else if (name == QLatin1String("X_HttpPort")) {
+            d.httpPort = parsePort(text(), 80);
+        } else if (name == QLatin1String("X_HttpsPort")) {
+            d.httpsPort = parsePort(text(), 443);
+        }
+    }
+    return d;
+}
+
+void OrlinGateway::applyDescription(const Description& d)
+{
+    gatewayName = d.friendlyName;
+    model = d.modelName;
+    identifier = d.identifier;
+    portalId = d.portalId;
+    firmwareVersionText = d.firmwareVersion;
+    // Plain MQTT on the local network is never used: only the secure
+    // websocket behind the gateway's web log-in.
+    mqttOnLan = false;
+    mqttWssOnLan = d.mqttWssOnLan;
+    hasMqtt = mqttWssOnLan;
+    if (d.productId >= 0) {
+        productIdRegister[1] = quint8(d.productId & 0xFF);
+        productIdRegister[2] = quint8((d.productId >> 8) & 0xFF);
+    }
+    LocalSessionManager::instance()->setWebPorts(hostAddress.toString(), d.httpPort, d.httpsPort);
+    gatewayName.remove(QLatin1Char('(') + identifier + QLatin1Char(')'));
+    gatewayName.remove(QLatin1Char('(') + d.macText + QLatin1Char(')'));
+    if (productId() == 0xFFFF) {
+        const quint16 product = getOrlinProductId(gatewayName);
+        productIdRegister[1] = quint8(product & 0xFF);
+        productIdRegister[2] = quint8(product >> 8);
+    }
+    stack.registerGateway(this);
+    if (deviceId == kNoDeviceId)
+        return;
+    // The portal id and the name reach the hub at once.
+    for (const quint16 reg : {quint16(0x010D), quint16(0x010C)}) {
+        KxIf::Message request;
+        request.interfaceId = interfaceId;
+        request.deviceId = deviceId;
+        request.registerId = reg;
+        publishRequest(request);
+    }
+}
+
+bool OrlinGateway::isConnectable() const
+{
+    if (isPortalGateway)
+        return online && hasMqtt && isAdmin;
+    return mqttWssOnLan || mqttOnLan;
+}
+
+void OrlinGateway::connectToDevice(quint16 id)
+{
+    if (id != deviceId) {
+        qCDebug(lcKxGateway) << kSessionTag << "Connecting to orlin child device";
+        setConnected(id);
+        return;
+    }
+    qCDebug(lcKxGateway) << kSessionTag << "Connecting to orlin gateway...";
+    ++connectGeneration;
+    rpcRetries = 0;
+    dataRetries = 0;
+    // A second connect replaces the connections of the first.
+    closeDataClient();
+    closeRpcClient();
+    if (!isConnectable()) {
+        setConnected(id);
+        return;
+    }
+    publishProgress(20, deviceId);
+    connectToMqttRpcBroker();
+}
+
+void OrlinGateway::setBrokerUserAndPassword()
+{
+    if (!brokerUser.isEmpty() && !brokerPassword.isEmpty())
+        return;
+    if (!mqttController)
+        return;
+    brokerUser = mqttController->getQpnUsername();
+    brokerPassword = QStringLiteral("Token ") + mqttController->getAccessToken();
+}
+
+void OrlinGateway::connectToMqttRpcBroker()
+{
+    qCDebug(lcKxGateway) << kSessionTag << "Connecting to MQTT-RPC broker...";
+    setBusy(true);
+    if (hostAddress.isNull()) {
+        setBrokerUserAndPassword();
+        rpcClient = new MqttRpcClientQt(brokerUser, brokerPassword, identifier, QString());
+        connect(rpcClient, &MqttRpcClientQt::connected, this, &OrlinGateway::onMqttConnected);
+        connect(rpcClient, &MqttRpcClientQt::mqtt_error, this, &OrlinGateway::onMqttError);
+        connect(rpcClient, &MqttRpcClientQt::command_result, this, &OrlinGateway::onMqttResult);
+    } else if (mqttWssOnLan) {
+        LocalSessionManager* sessions = LocalSessionManager::instance();
+        connect(sessions, &LocalSessionManager::tryWebSocketAccess, this,
+                &OrlinGateway::onLocalMqttConnection, Qt::UniqueConnection);
+        sessions->tryAccess(hostAddress.toString(), identifier);
+    } else if (mqttOnLan) {
+        connectToDbusMqttBroker();
+    }
+}
+
+void OrlinGateway::onMqttConnected()
+{
+    qCDebug(lcKxGateway) << kSessionTag << "Connected to MQTT RPC broker";
+    rpcRetries = 0;
+    if (!mqttOnLan && !mqttWssOnLan) {
+        publishProgress(40, deviceId);
+        connectToDbusMqttBroker();
+    }
+}
+
+void OrlinGateway::onLocalMqttConnection(const QString& cookie)
+{
+    // The cookie opens the gateway: it stays out of the log.
+    qCDebug(lcKxGateway) << kSessionTag << "Local web session granted";
+    localSessionCookie = cookie;
+    disconnect(LocalSessionManager::instance(), &LocalSessionManager::tryWebSocketAccess, this,
+               &OrlinGateway::onLocalMqttConnection);
+    connectToDbusMqttBroker();
+}
+
+void OrlinGateway::connectToDbusMqttBroker()
+{
+    qCDebug(lcKxGateway) << kSessionTag << "Connecting to DBUS-MQTT broker...";
+    closeDataClient();
+    if (hostAddress.isNull()) {
+        dataClient = new DbusMqttClient(mqttHost, brokerUser, brokerPassword, identifier);
+    } else if (mqttWssOnLan) {
+        const quint16 port =
+            quint16(LocalSessionManager::instance()->httpsPort(hostAddress.toString()));
+        dataClient =
+            new DbusMqttClient(hostAddress, identifier, port, localSessionCookie, QString());
+        connect(dataClient, &MqttRpcClientQt::command_result, this, &OrlinGateway::onMqttResult);
+    } else {
+        return;
+    }
+    connect(dataClient, &MqttRpcClientQt::connected, this, &OrlinGateway::onDbusMqttConnected);
+    connect(dataClient, &MqttRpcClientQt::mqtt_error, this, &OrlinGateway::onDbusMqttError);
+    connect(dataClient, &DbusMqttClient::received, this, &OrlinGateway::onDbusMqttMessage);
+}
+
+void OrlinGateway::closeRpcClient()
+{
+    if (MqttRpcClientQt* client = std::exchange(rpcClient, nullptr)) {
+        client->disconnect(this);
+        client->closeAndDelete();
+    }
+}
+
+void OrlinGateway::closeDataClient()
+{
+    if (DbusMqttClient* client = std::exchange(dataClient, nullptr)) {
+        client->disconnect(this);
+        client->closeAndDelete();
+    }
+}
+
+void OrlinGateway::onMqttError(int errorCode)
+{
+    const auto reconnect = [this] {
+        closeRpcClient();
+        connectToMqttRpcBroker();
+    };
+    const auto giveUp = [this, errorCode] {
+        reportMqttError(errorCode);
+    };
+    if (!retryMqttConnection(errorCode, rpcRetries, reconnect, giveUp))
+        giveUp();
+}
+
+void OrlinGateway::onDbusMqttError(int errorCode)
+{
+    qCWarning(lcKxGateway) << kSessionTag << "Dbus-Mqtt Error";
+    qCWarning(lcKxGateway) << kSessionTag << errorCode;
+    const auto reconnect = [this] {
+        closeDataClient();
+        connectToDbusMqttBroker();
+    };
+    const auto giveUp = [this, errorCode] {
+        reportDbusMqttError(errorCode);
+    };
+    if (!retryMqttConnection(errorCode, dataRetries, reconnect, giveUp))
+        giveUp();
+}
+
+bool OrlinGateway::retryMqttConnection(int errorCode, int& retries,
+                                       const std::function<void()>& reconnect,
+                                       const std::function<void()>& giveUp)
+{
+    if (errorCode != MqttError::ServerUnavailable && errorCode != MqttError::TransportInvalid &&
+        errorCode != MqttError::UnknownError)
+        return false;
+    const int generation = connectGeneration;
+    if (MqttController::networkIsDown()) {
+        qCWarning(lcKxGateway) << kSessionTag
+                               << "MQTT connection failed without a network, waiting for it";
+        auto* watcher = new QObject(this);
+        if (QNetworkInformation* info = QNetworkInformation::instance()) {
+            connect(info, &QNetworkInformation::reachabilityChanged, watcher,
+                    [this, watcher, info, generation,
+                     reconnect](QNetworkInformation::Reachability reachability) {
+                        if (reachability != QNetworkInformation::Reachability::Online)
+                            return;
+                        // Once back is enough: neither a second change nor the
+                        // give-up may follow.
+                        disconnect(info, nullptr, watcher, nullptr);
+                        watcher->deleteLater();
+                        QTimer::singleShot(kNetworkBackDelayMs, this,
+                                           [this, generation, reconnect] {
+                                               if (generation == connectGeneration)
+                                                   reconnect();
+                                           });
+                    });
+        }
+        QTimer::singleShot(kNetworkWaitMs, watcher, [this, watcher, generation, giveUp] {
+            watcher->deleteLater();
+            if (generation == connectGeneration)
+                giveUp();
+        });
+        return true;
+    }
+    if (retries >= kRetryLimit)
+        return false;
+    ++retries;
+    qCWarning(lcKxGateway) << kSessionTag << "MQTT connection failed, trying again" << retries
+                           << "of" << kRetryLimit;
+    QTimer::singleShot(kRetryDelayMs, this, [this, generation, reconnect] {
+        if (generation == connectGeneration)
+            reconnect();
+    });
+    return true;
+}
+
+void OrlinGateway::reportMqttError(int errorCode)
+{
+    rpcRetries = 0;
+    if (mqttController) {
+        if (errorCode == -100) {
+            emit mqttController->mqttRpcBrokerError(
+                QStringLiteral("#R999"),
+                tr("An unexpected error occurred (#R999). Please contact technical support."));
+        } else {
+            const auto error = QAbstractSocket::SocketError(errorCode - 1);
+            emit mqttController->mqttRpcBrokerError(MqttController::errorCode(error),
+                                                    MqttController::errorMessage(error));
+        }
+    }
+    setConnected(deviceId);
+    setBusy(false);
+}
+
+void OrlinGateway::reportDbusMqttError(int errorCode)
+{
+    dataRetries = 0;
+    const auto error = QAbstractSocket::SocketError(errorCode - 1);
+    if (mqttController)
+        emit mqttController->dbusMqttBrokerError(MqttController::errorCode(error),
+                                                 MqttController::errorMessage(error));
+    setConnected(deviceId);
+}
+
+void OrlinGateway::publishProgress(quint8 percent, quint16 id)
+{
+    qCDebug(lcKxGateway) << kSessionTag << "publishProgress"
+                         << "Connecting to device... " << percent;
+    const KxMqttDevice* child = id == deviceId ? nullptr : childById(id);
+    if (id != deviceId && !child)
+        return;
+    if (!child || child->hasKxregLink) {
+        KxIf::CtrlMessage message;
+        message.interfaceId = interfaceId;
+        message.deviceId = id;
+        message.opcode = KxIf::CtrlMessage::Connecting;
+        message.payload[0] = percent;
+        message.tag = kTagProgress;
+        if (mCtrlSubscriber)
+            mCtrlSubscriber->notify(message);
+        return;
+    }
+    stack.setConnectProgress(child->rootItem, percent);
+}
+
+void OrlinGateway::setConnected(quint16 id)
+{
+    if (id == deviceId)
+        publishProgress(100, id);
+    setBusy(false);
+    if (id == deviceId) {
+        connected = true;
+        disconnected = false;
+        sendCtrl(id, KxIf::CtrlMessage::Connected);
+        return;
+    }
+    const KxMqttDevice* child = childById(id);
+    if (!child)
+        return;
+    if (child->hasKxregLink) {
+        sendCtrl(id, KxIf::CtrlMessage::Connected);
+    } else {
+        stack.setConnectProgress(child->rootItem, 100);
+        stack.setConnected(child->rootItem);
+    }
+}
+
+void OrlinGateway::disconnectFromDevice(quint16 id)
+{
+    if (id != deviceId) {
+        qCDebug(lcKxGateway) << kSessionTag
+                             << "Disconnect received for child device. Ignoring as we only want "
+                                "to disconnect when we disconnect from the parent";
+        return;
+    }
+    qCDebug(lcKxGateway) << kSessionTag << "Disconnecting from device" << dataClient << rpcClient;
+    ++connectGeneration;
+    rpcRetries = 0;
+    dataRetries = 0;
+    connected = false;
+    disconnected = true;
+    // A web log-in still running must not open a connection afterwards.
+    disconnect(LocalSessionManager::instance(), &LocalSessionManager::tryWebSocketAccess, this,
+               &OrlinGateway::onLocalMqttConnection);
+    closeDataClient();
+    closeRpcClient();
+    updateConnectionAddress.clear();
+    updateFileUrl.clear();
+    for (const KxMqttDevice* child : std::as_const(childrenByConnection)) {
+        if (child->hasKxregLink)
+            sendCtrl(child->deviceId, KxIf::CtrlMessage::Disconnected);
+        else
+            stack.setDisconnected(child->rootItem);
+    }
+    if (deviceId != kNoDeviceId)
+        sendCtrl(deviceId, KxIf::CtrlMessage::Disconnected);
+    setBusy(false);
+}
+
+void OrlinGateway::setBusy(bool busy)
+{
+    // The account may end before the device scanner at shutdown.
+    if (mqttController)
+        mqttController->setIsBusy(busy);
+}
+
+void OrlinGateway::onQpnSignOut()
+{
+    brokerUser.clear();
+    brokerPassword.clear();
+}
+
+void OrlinGateway::sendCtrl(quint16 id, quint32 opcode)
+{
+    if (!mCtrlSubscriber || id == kNoDeviceId)
+        return;
+    KxIf::CtrlMessage message;
+    message.interfaceId = interfaceId;
+    message.deviceId = id;
+    message.opcode = KxIf::CtrlMessage::Opcode(opcode);
+    mCtrlSubscriber->notify(message);
+}
+
+GatewayFacts OrlinGateway::facts() const
+{
+    GatewayFacts f;
+    f.installationId = siteId;
+    f.portalId = isPortalGateway ? identifier : portalId;
+    f.mqttHost = mqttHost;
+    f.localAddress = hostAddress;
+    f.localSessionCookie = localSessionCookie;
+    f.qpnDevice = isPortalGateway;
+    f.mqttEnabled = hasMqtt;
+    f.mqttWssOnLan = mqttWssOnLan;
+    f.online = online;
+    f.admin = isAdmin;
+    return f;
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "DiscoveredGateway.h"
+#include "KxIf.h"
+#include "KxQItem.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QTimer>
+#include <QtNetwork/QHostAddress>
+
+#include <functional>
+
+class DbusMqttClient;
+class DupUpdateFinder;
+class KxQItem;
+class MqttController;
+class MqttRpcClientQt;
+class OpCommand;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QtMqttStack;
+class XupUpdateFinder;
+
+// The session with one gateway: learns who the gateway is (from its UPnP
+// description on the local network, or from the portal's installation
+// record), registers itself as a device of its stack, and on a connect opens
+// the gateway's two MQTT connections: the remote-procedure one for commands
+// and the data one for published values. Failed connections are tried again
+// a few times before the failure is reported through the portal account. It
+// also serves the devices behind the gateway. GUI thread only.
+class OrlinGateway : public DiscoveredGateway, public KxIf::Publisher, public KxIf::CtrlPublisher
+{
+    Q_OBJECT
+
+public:
+    // A device behind the gateway.
+    struct KxMqttDevice
+    {
+        quint8 productIdRegister[4] = {0x00, 0xFF, 0xFF, 0xFE};
+        QString connectionId;
+        QString topicPrefix;
+        QString customName;
+        QString modelName;
+        QString connectionAddress;
+        QString connectionType;
+        bool hasKxregLink = false;
+        quint8 firmwareVersionRegister[4] = {0x00, 0xFF, 0xFF, 0xFF};
+        quint16 deviceId = 0xFFFF;
+        QPointer<KxQItem> rootItem;
+        quint8 updateAvailableRegister[10] = {0, 0, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF};
+    };
+
+    // What a UPnP description says of a gateway.
+    struct Description
+    {
+        QString friendlyName;
+        QString modelName;
+        QString identifier;
+        // The MAC address text at the end of the UDN, colons kept.
+        QString macText;
+        // -1 while the description names none.
+        qint64 productId = -1;
+        QString portalId;
+        QString firmwareVersion;
+        bool mqttWssOnLan = false;
+        quint16 httpPort = 80;
+        quint16 httpsPort = 443;
+    };
+
+    static constexpr quint16 kNoDeviceId = 0xFFFF;
+    static constexpr int kRetryLimit = 3;
+    static constexpr int kRetryDelayMs = 2000;
+    static constexpr int kNetworkBackDelayMs = 1000;
+    static constexpr int kNetworkWaitMs = 30000;
+    // The description is small; anything longer or slower is not a gateway.
+    static constexpr qint64 kDescriptionMaxBytes = 64 * 1024;
+    static constexpr int kDescriptionTimeoutMs = 10000;
+
+    // A gateway that answered an SSDP search from `sender`, described at
+    // `location`.
+    OrlinGateway(const QString& sender, const QString& location, QtMqttStack& stack,
+                 KxIf::SubscriberAbstract* subscriber, KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
+                 const DupUpdateFinder* dupFinder, const XupUpdateFinder* xupFinder,
+                 MqttController& controller, QObject* parent);
+    // An installation of the portal account.
+    OrlinGateway(const QJsonObject& installation, QtMqttStack& stack,
+                 KxIf::SubscriberAbstract* subscriber, KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
+                 const DupUpdateFinder* dupFinder, const XupUpdateFinder* xupFinder,
+                 MqttController& controller, QObject* parent);
+    ~OrlinGateway() override;
+
+    // Hub requests for the gateway and its children.
+    bool publishRequest(const KxIf::Message& message) override;
+    bool setRequest(const KxIf::Message& message) override;
+    int read(KxIf::Message& message) override;
+
+    void connectToDevice(quint16 id);
+    void disconnectFromDevice(quint16 id);
+    void deviceRootItemSet(quint16 id, KxQItem* item);
+    void publishProgress(quint8 percent, quint16 id);
+    void setConnected(quint16 id);
+
+    GatewayFacts facts() const override;
+
+    static Description parseLocationXml(const QString& xml);
+    // The trimmed text as a port; `fallback` unless it is 1 to 65535.
+    static quint16 parsePort(const QString& text, quint16 fallback);
+    static quint16 getOrlinProductId(const QString& name);
+    // Whether `location` may be fetched for a gateway at `host`: http or
+    // https on that very address.
+    static bool isOwnLocation(const QUrl& location, const QHostAddress& host);
+
+    QString getIdentifier() const { return identifier; }
+    QString getGatewayName() const { return gatewayName; }
+    quint16 getDeviceId() const { return deviceId; }
+    void setDeviceId(quint16 id) { deviceId = id; }
+    quint16 productId() const { return quint16(productIdRegister[1] | productIdRegister[2] << 8); }
+    const quint8* getProductIdRegister() const { return productIdRegister; }
+    QHostAddress getHostAddress() const { return hostAddress; }
+    bool isConnected() const { return connected; }
+    bool isDisconnected() const { return disconnected; }
+    bool isConnectable() const;
+    KxQItem* getRootItem() const { return rootItem; }
+    MqttRpcClientQt* getRpcClient() const { return rpcClient; }
+    DbusMqttClient* getDataClient() const { return dataClient; }
+    const QHash<QString, KxMqttDevice*>& children() const { return childrenByConnection; }
+    // The service item of a child, null while unknown.
+    KxQItem* childRootItem(quint16 id) const;
+
+public slots:
+    void onLocalMqttConnection(const QString& cookie);
+    void locationDownloaded();
+    void onMqttConnected();
+    void onMqttError(int errorCode);
+    void reportMqttError(int errorCode);
+    void reportDbusMqttError(int errorCode);
+    bool retryMqttConnection(int errorCode, int& retries, const std::function<void()>& reconnect,
+                             const std::function<void()>& giveUp);
+    void onMqttResult(const OpCommand& command, const QString& replyText);
+    void onDbusMqttConnected();
+    void onDbusMqttMessage(const QByteArray& payload, const QString& topic);
+    void onDbusMqttError(int errorCode);
+    void onIsFavoriteChanged(const QString& installationId, bool isFavorite);
+    void onQpnSignOut();
+
+private:
+    void init();
+    void applyDescription(const Description& description);
+    void connectToMqttRpcBroker();
+    void connectToDbusMqttBroker();
+    void setBrokerUserAndPassword();
+    void setBusy(bool busy);
+    void closeRpcClient();
+    void closeDataClient();
+    void sendCtrl(quint16 id, quint32 opcode);
+    void notify(quint16 id, quint16 registerId, const QByteArray& payload, qint32 result);
+    void removeChildren();
+    KxMqttDevice* childById(quint16 id) const { return childrenById.value(id); }
+    static QNetworkAccessManager& network();
+
+    QtMqttStack& stack;
+    quint8 interfaceId;
+    const DupUpdateFinder* dupFinder;
+    const XupUpdateFinder* xupFinder;
+    QPointer<MqttController> mqttController;
+    bool connected = false;
+    bool disconnected = false;
+    int rpcRetries = 0;
+    int dataRetries = 0;
+    int connectGeneration = 0;
+    QPointer<QNetworkReply> locationReply;
+    QString brokerUser;
+    QString brokerPassword;
+    QString siteId;
+    QHostAddress hostAddress;
+    QString model;
+    QString identifier;
+    QString portalId;
+    QString firmwareVersionText;
+    QString gatewayName;
+    QString localSessionCookie;
+    quint8 productIdRegister[4] = {0x00, 0xFF, 0xFF, 0xFE};
+    quint16 deviceId = kNoDeviceId;
+    bool mqttOnLan = false;
+    QPointer<KxQItem> rootItem;
+    bool hasMqtt = false;
+    bool mqttWssOnLan = false;
+    bool isPortalGateway = false;
+    bool online = false;
+    bool isAdmin = false;
+    bool favorite = false;
+    QString mqttHost;
+    MqttRpcClientQt* rpcClient = nullptr;
+    DbusMqttClient* dataClient = nullptr;
+    QTimer discoveryTimer;
+    // Children by their identity behind the gateway (owned) and by device id.
+    QHash<QString, KxMqttDevice*> childrenByConnection;
+    QHash<quint16, KxMqttDevice*> childrenById;
+    QString updateConnectionAddress;
+    QString updateFileUrl;
+};
