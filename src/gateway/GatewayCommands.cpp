@@ -32,16 +32,8 @@ GatewayCommands::~GatewayCommands() = default;
 
 void GatewayCommands::setClients(MqttRpcClientQt* rpcClient, MqttRpcClientQt* dataClient)
 {
-    for (MqttRpcClientQt* old : {mRpcClient.data(), mDataClient.data()}) {
-        if (old)
-            old->disconnect(this);
-    }
     mRpcClient = rpcClient;
     mDataClient = dataClient;
-    for (MqttRpcClientQt* client : {rpcClient, dataClient}) {
-        if (client)
-            connect(client, &MqttRpcClientQt::command_result, this, &GatewayCommands::onMqttResult);
-    }
 }
 
 void GatewayCommands::setConnected(bool connected)

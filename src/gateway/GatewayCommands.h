@@ -59,7 +59,8 @@ public:
     void setGateway(const Gateway& gateway) { mGateway = gateway; }
     const Gateway& gateway() const { return mGateway; }
     // The clients commands go through: the RPC client, or the data client
-    // where the gateway carries both on one connection.
+    // where the gateway carries both on one connection. Their results are
+    // the owner's to pass to onMqttResult().
     void setClients(MqttRpcClientQt* rpcClient, MqttRpcClientQt* dataClient);
     void setConnected(bool connected);
     bool isConnected() const { return mConnected; }

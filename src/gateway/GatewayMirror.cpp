@@ -52,13 +52,7 @@ GatewayMirror::~GatewayMirror()
 
 void GatewayMirror::setDataClient(DbusMqttClient* client)
 {
-    if (mDataClient)
-        mDataClient->disconnect(this);
     mDataClient = client;
-    if (!client)
-        return;
-    connect(client, &DbusMqttClient::received, this, &GatewayMirror::onDbusMqttMessage);
-    connect(client, &MqttRpcClientQt::connected, this, &GatewayMirror::onDbusMqttConnected);
 }
 
 void GatewayMirror::setSite(const QString& siteId, bool favorite)

@@ -34,8 +34,8 @@ public:
     GatewayMirror(GatewayChildHost* host, const QString& identifier, QObject* parent = nullptr);
     ~GatewayMirror() override;
 
-    // The data connection: its notifications and its coming up are followed
-    // from here on. Null detaches.
+    // The data connection requests go out on. Its owner passes on its
+    // notifications (onDbusMqttMessage) and its coming up (onDbusMqttConnected).
     void setDataClient(DbusMqttClient* client);
     DbusMqttClient* dataClient() const { return mDataClient; }
     // While set, nothing is subscribed, read or written.
@@ -45,6 +45,8 @@ public:
     quint16 gatewayDeviceId() const { return mDeviceId; }
     void setSite(const QString& siteId, bool favorite);
     QString identifier() const { return mIdentifier; }
+    // A gateway found on the network is named by its description, later.
+    void setIdentifier(const QString& identifier) { mIdentifier = identifier; }
 
     void mqttDbusSubscribe(const QString& topic);
     void mqttDbusUnsubscribe(const QString& topic);
@@ -114,7 +116,7 @@ private:
     void notifyRegister(quint16 deviceId, quint16 registerId, const quint8* data, int length);
 
     GatewayChildHost* mHost;
-    const QString mIdentifier;
+    QString mIdentifier;
     QPointer<DbusMqttClient> mDataClient;
     bool mDisconnected = true;
     quint16 mDeviceId = 0xFFFF;

@@ -131,6 +131,8 @@ void TestGatewayCommands::init()
     gateway.identifier = kGateway;
     mCommands->setGateway(gateway);
     mCommands->setClients(mClient.get(), nullptr);
+    connect(mClient.get(), &MqttRpcClientQt::command_result, mCommands.get(),
+            &GatewayCommands::onMqttResult);
     mCommands->setConnected(true);
     addChild(kChildA, QStringLiteral("com.duraraverodiz.solarcharger.ttyO1/Devices/0"));
     addChild(kChildB, QStringLiteral("com.duraraverodiz.kxbus.ttyS4"));

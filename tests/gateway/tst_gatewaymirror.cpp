@@ -170,6 +170,10 @@ bool TestGatewayMirror::discover()
     mClient = std::make_unique<DbusMqttClient>(QHostAddress(QHostAddress::LocalHost),
                                                mBroker.tcpPort(), kGateway);
     mMirror->setDataClient(mClient.get());
+    connect(mClient.get(), &DbusMqttClient::received, mMirror.get(),
+            &GatewayMirror::onDbusMqttMessage);
+    connect(mClient.get(), &MqttRpcClientQt::connected, mMirror.get(),
+            &GatewayMirror::onDbusMqttConnected);
     return processed.wait(kDiscoveryGiveUpMs);
 }
 

@@ -28,6 +28,8 @@
 namespace {
 
 using PortalTest::kWaitMs;
+// Four unanswered discovery attempts of 5 s each, with room for a slow machine.
+constexpr int kChildDiscoveryMs = 45000;
 constexpr quint8 kLocalId = 0;
 constexpr quint8 kPortalId = 1;
 const QByteArray kToken = "test-access-token";
@@ -650,10 +652,14 @@ void TestGatewayStack::portalGatewayConnects()
 
     stack->connectToDevice(id);
     QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), kWaitMs);
-    QCOMPARE(mHub.story(id),
-             (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
-                          QStringLiteral("Connecting 40"), QStringLiteral("Connecting 100"),
-                          QStringLiteral("Connected")}));
+    // Connected once the children are known: a broker without a gateway
+    // behind it answers no discovery, which is given up after four tries.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mHub.story(id),
+        (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
+                     QStringLiteral("Connecting 40"), QStringLiteral("Connecting 100"),
+                     QStringLiteral("Connected")}),
+        kChildDiscoveryMs);
     QVERIFY(gateway->getRpcClient());
     QVERIFY(gateway->getDataClient());
     QCOMPARE(gateway->getRpcClient()->state(), MqttConnection::Connected);
@@ -726,9 +732,11 @@ void TestGatewayStack::localGatewayConnectsOverWebSocket()
     // with it); the connection waits for nothing else.
     emit LocalSessionManager::instance()->tryWebSocketAccess(QString::fromLatin1(cookie));
     QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), kWaitMs);
-    QCOMPARE(mHub.story(gateway->getDeviceId()),
-             (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
-                          QStringLiteral("Connecting 100"), QStringLiteral("Connected")}));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mHub.story(gateway->getDeviceId()),
+        (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
+                     QStringLiteral("Connecting 100"), QStringLiteral("Connected")}),
+        kChildDiscoveryMs);
     QVERIFY(!gateway->getRpcClient());
     QVERIFY(gateway->getDataClient()->isRpcEnabled());
     QCOMPARE(relay.lastCookie(), cookie);
