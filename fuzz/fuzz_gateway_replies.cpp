@@ -36,7 +36,6 @@ public:
     void sendCtrl(const KxIf::CtrlMessage&) override {}
     void setConnected(quint16) override {}
     void publishProgress(quint16, quint8) override {}
-    void gatewayRootItemKnown(const QString&) override {}
     void childRootItemKnown(const QString&, KxMqttDevice*) override {}
     int notifications = 0;
 };

@@ -26,7 +26,6 @@ public:
     void sendCtrl(const KxIf::CtrlMessage&) override {}
     void setConnected(quint16) override {}
     void publishProgress(quint16, quint8) override {}
-    void gatewayRootItemKnown(const QString&) override {}
     void childRootItemKnown(const QString&, KxMqttDevice*) override {}
     quint16 next = 1;
 };

@@ -64,8 +64,8 @@ public:
     // Connect progress 100 and the device marked connected and online.
     virtual void setConnected(quint16 deviceId) = 0;
     virtual void publishProgress(quint16 deviceId, quint8 progress) = 0;
-    // The root items became known: the portal account routes pages by them.
-    virtual void gatewayRootItemKnown(const QString& uid) = 0;
+    // A child's service item became known: the portal account routes the
+    // device pages by its uid.
     virtual void childRootItemKnown(const QString& uid, KxMqttDevice* child) = 0;
 
 protected:

@@ -148,6 +148,9 @@ private:
     // The end of a firmware update: its result, busy state and queue hold.
     void endUpdate(const QVariant& result, bool success);
     void sendUpload(const QByteArray& content, const QString& fileName);
+    // The status of a configuration command's reply; a "working" reply
+    // reports the gateway's state code.
+    QString configProgress(const QString& replyText, const char* what, QJsonObject& feedback);
     QString fillPattern(const QString& pattern, const QString& md5, const QString& ts) const;
 
     GatewayChildHost* mHost;

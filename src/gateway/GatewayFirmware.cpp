@@ -260,17 +260,26 @@ void GatewayCommands::readKxBusConfig(KxMqttDevice* child, const QUrl& url)
         new KxBusConfigRead(QJsonObject{{QStringLiteral("servicename"), child->connectionId}}));
 }
 
+QString GatewayCommands::configProgress(const QString& replyText, const char* what,
+                                        QJsonObject& feedback)
+{
+    feedback = feedbackOf(replyText);
+    const QString status = feedback.value(QLatin1String("status")).toString();
+    if (status == QLatin1String("working")) {
+        const int code = feedback.value(QLatin1String("statuscode")).toInt();
+        qCDebug(lcKxGateway) << kUpdateTag << what << code;
+        emit configStateChanged(code);
+    }
+    return status;
+}
+
 void GatewayCommands::handleKxbusConfigReadResponse(const OpCommand& command,
                                                     const QString& replyText)
 {
     Q_UNUSED(command);
-    const QJsonObject feedback = feedbackOf(replyText);
-    const QString status = feedback.value(QLatin1String("status")).toString();
-    if (status == QLatin1String("working")) {
-        const int code = feedback.value(QLatin1String("statuscode")).toInt();
-        qCDebug(lcKxGateway) << kUpdateTag << "Reading ZI.Var config:" << code;
-        emit configStateChanged(code);
-    } else if (status == QLatin1String("finished")) {
+    QJsonObject feedback;
+    const QString status = configProgress(replyText, "Reading ZI.Var config:", feedback);
+    if (status == QLatin1String("finished")) {
         qCDebug(lcKxGateway) << kUpdateTag << "ZI.Var settings read completed";
         mConfigFileMd5 = feedback.value(QLatin1String("file_md5_hash")).toString();
         mConfigFileName = feedback.value(QLatin1String("filename")).toString();
@@ -383,13 +392,9 @@ void GatewayCommands::handleKxbusConfigWriteResponse(const OpCommand& command,
                                                      const QString& replyText)
 {
     Q_UNUSED(command);
-    const QJsonObject feedback = feedbackOf(replyText);
-    const QString status = feedback.value(QLatin1String("status")).toString();
-    if (status == QLatin1String("working")) {
-        const int code = feedback.value(QLatin1String("statuscode")).toInt();
-        qCDebug(lcKxGateway) << kUpdateTag << "Writing ZI.Var configuration:" << code;
-        emit configStateChanged(code);
-    } else if (status == QLatin1String("finished")) {
+    QJsonObject feedback;
+    const QString status = configProgress(replyText, "Writing ZI.Var configuration:", feedback);
+    if (status == QLatin1String("finished")) {
         emit configStateChanged(0);
         emit updateBusyChanged(false);
         emit configWriteCompleted();

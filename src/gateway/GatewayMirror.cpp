@@ -55,12 +55,6 @@ void GatewayMirror::setDataClient(DbusMqttClient* client)
     mDataClient = client;
 }
 
-void GatewayMirror::setSite(const QString& siteId, bool favorite)
-{
-    mSiteId = siteId;
-    mFavorite = favorite;
-}
-
 void GatewayMirror::mqttDbusSubscribe(const QString& topic)
 {
     if (mDisconnected || !mDataClient) {
@@ -283,38 +277,13 @@ void GatewayMirror::fullPublishRequest(const KxMqttDevice* child)
         fullPublishRequest(child->topicPrefix);
 }
 
-KxQItem* GatewayMirror::deviceRootItemGet(quint16 deviceId) const
-{
-    if (deviceId == mDeviceId)
-        return mRootItem;
-    const KxMqttDevice* child = mChildrenById.value(deviceId);
-    return child ? child->rootItem.data() : nullptr;
-}
-
 void GatewayMirror::deviceRootItemSet(quint16 deviceId, KxQItem* rootItem)
 {
-    if (!rootItem)
-        return;
-    if (deviceId == mDeviceId) {
-        mRootItem = rootItem;
-        mHost->gatewayRootItemKnown(rootItem->uniqueId());
-        rootItem->itemGetOrCreateAndProduce(QStringLiteral("IsFavorite"), mFavorite);
-        return;
-    }
     KxMqttDevice* child = mChildrenById.value(deviceId);
-    if (!child)
+    if (!child || !rootItem)
         return;
     child->rootItem = rootItem;
     mHost->childRootItemKnown(rootItem->uniqueId(), child);
-}
-
-void GatewayMirror::onIsFavoriteChanged(const QString& siteId, bool favorite)
-{
-    if (siteId != mSiteId)
-        return;
-    mFavorite = favorite;
-    if (mRootItem)
-        mRootItem->itemGetOrCreateAndProduce(QStringLiteral("IsFavorite"), favorite);
 }
 
 void GatewayMirror::onDbusMqttSubscribed(const QString& topic, quint8 qos)

@@ -43,7 +43,6 @@ public:
     bool isDisconnected() const { return mDisconnected; }
     void setGatewayDeviceId(quint16 deviceId) { mDeviceId = deviceId; }
     quint16 gatewayDeviceId() const { return mDeviceId; }
-    void setSite(const QString& siteId, bool favorite);
     QString identifier() const { return mIdentifier; }
     // A gateway found on the network is named by its description, later.
     void setIdentifier(const QString& identifier) { mIdentifier = identifier; }
@@ -61,7 +60,7 @@ public:
     void fullPublishRequest(const QString& topicPrefix);
     void fullPublishRequest(const KxMqttDevice* child);
 
-    KxQItem* deviceRootItemGet(quint16 deviceId) const;
+    // The service item of a child became known.
     void deviceRootItemSet(quint16 deviceId, KxQItem* rootItem);
 
     // Discovery.
@@ -96,7 +95,6 @@ public:
 public slots:
     void onDbusMqttMessage(const QByteArray& payload, const QString& topic);
     void onDbusMqttConnected();
-    void onIsFavoriteChanged(const QString& siteId, bool favorite);
     void onDbusMqttSubscribed(const QString& topic, quint8 qos);
     void onDbusMqttUnsubscribed(const QString& topic);
 
@@ -120,9 +118,6 @@ private:
     QPointer<DbusMqttClient> mDataClient;
     bool mDisconnected = true;
     quint16 mDeviceId = 0xFFFF;
-    QPointer<KxQItem> mRootItem;
-    QString mSiteId;
-    bool mFavorite = false;
 
     QHash<QString, KxMqttDevice*> mChildrenByConnection;
     QHash<QString, KxMqttDevice*> mChildrenByTopic;

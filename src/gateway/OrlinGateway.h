@@ -202,7 +202,6 @@ private:
         void sendCtrl(const KxIf::CtrlMessage& message) override;
         void setConnected(quint16 deviceId) override;
         void publishProgress(quint16 deviceId, quint8 progress) override;
-        void gatewayRootItemKnown(const QString& uid) override;
         void childRootItemKnown(const QString& uid, KxMqttDevice* child) override;
 
     private:

@@ -221,6 +221,4 @@ void OrlinGateway::ChildHost::publishProgress(quint16 deviceId, quint8 progress)
     session.publishProgress(progress, deviceId);
 }
 
-void OrlinGateway::ChildHost::gatewayRootItemKnown(const QString&) {}
-
 void OrlinGateway::ChildHost::childRootItemKnown(const QString&, KxMqttDevice*) {}

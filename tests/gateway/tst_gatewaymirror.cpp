@@ -73,7 +73,6 @@ public:
     void sendCtrl(const KxIf::CtrlMessage& message) override { ctrl.append(message); }
     void setConnected(quint16 deviceId) override { connectedIds.append(deviceId); }
     void publishProgress(quint16, quint8) override {}
-    void gatewayRootItemKnown(const QString&) override {}
     void childRootItemKnown(const QString& uid, KxMqttDevice* child) override
     {
         childRoutes.insert(uid, child);
