@@ -111,6 +111,7 @@ OrlinGateway::OrlinGateway(const QJsonObject& installation, QtMqttStack& stack_,
 void OrlinGateway::init()
 {
     discoveryTimer.setSingleShot(true);
+    wireChildren();
 }
 
 OrlinGateway::~OrlinGateway()
@@ -539,9 +540,12 @@ void OrlinGateway::disconnectFromDevice(quint16 id)
                &OrlinGateway::onLocalMqttConnection);
     closeDataClient();
     closeRpcClient();
-    updateConnectionAddress.clear();
-    updateFileUrl.clear();
-    for (const KxMqttDevice* child : std::as_const(childrenByConnection)) {
+    mirror->setDisconnected(true);
+    mirror->setDataClient(nullptr);
+    commands->setConnected(false);
+    commands->setClients(nullptr, nullptr);
+    commands->reset();
+    for (const KxMqttDevice* child : std::as_const(mirror->childrenByConnection())) {
         if (child->hasKxregLink)
             sendCtrl(child->deviceId, KxIf::CtrlMessage::Disconnected);
         else

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "DiscoveredGateway.h"
+#include "GatewayChild.h"
+#include "GatewayCommands.h"
+#include "GatewayMirror.h"
 #include "KxIf.h"
 #include "KxQItem.h"
 
@@ -12,6 +15,7 @@
 #include <QtNetwork/QHostAddress>
 
 #include <functional>
+#include <memory>
 
 class DbusMqttClient;
 class DupUpdateFinder;
@@ -37,21 +41,7 @@ class OrlinGateway : public DiscoveredGateway, public KxIf::Publisher, public Kx
 
 public:
     // A device behind the gateway.
-    struct KxMqttDevice
-    {
-        quint8 productIdRegister[4] = {0x00, 0xFF, 0xFF, 0xFE};
-        QString connectionId;
-        QString topicPrefix;
-        QString customName;
-        QString modelName;
-        QString connectionAddress;
-        QString connectionType;
-        bool hasKxregLink = false;
-        quint8 firmwareVersionRegister[4] = {0x00, 0xFF, 0xFF, 0xFF};
-        quint16 deviceId = 0xFFFF;
-        QPointer<KxQItem> rootItem;
-        quint8 updateAvailableRegister[10] = {0, 0, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF};
-    };
+    using KxMqttDevice = ::KxMqttDevice;
 
     // What a UPnP description says of a gateway.
     struct Description
@@ -126,7 +116,9 @@ public:
     KxQItem* getRootItem() const { return rootItem; }
     MqttRpcClientQt* getRpcClient() const { return rpcClient; }
     DbusMqttClient* getDataClient() const { return dataClient; }
-    const QHash<QString, KxMqttDevice*>& children() const { return childrenByConnection; }
+    const QHash<QString, KxMqttDevice*>& children() const { return mirror->childrenByConnection(); }
+    GatewayMirror& valueMirror() const { return *mirror; }
+    GatewayCommands& commandSide() const { return *commands; }
     // The service item of a child, null while unknown.
     KxQItem* childRootItem(quint16 id) const;
 
@@ -156,9 +148,8 @@ private:
     void closeRpcClient();
     void closeDataClient();
     void sendCtrl(quint16 id, quint32 opcode);
-    void notify(quint16 id, quint16 registerId, const QByteArray& payload, qint32 result);
     void removeChildren();
-    KxMqttDevice* childById(quint16 id) const { return childrenById.value(id); }
+    KxMqttDevice* childById(quint16 id) const { return mirror->childById(id); }
     static QNetworkAccessManager& network();
 
     QtMqttStack& stack;
@@ -196,9 +187,29 @@ private:
     MqttRpcClientQt* rpcClient = nullptr;
     DbusMqttClient* dataClient = nullptr;
     QTimer discoveryTimer;
-    // Children by their identity behind the gateway (owned) and by device id.
-    QHash<QString, KxMqttDevice*> childrenByConnection;
-    QHash<quint16, KxMqttDevice*> childrenById;
-    QString updateConnectionAddress;
-    QString updateFileUrl;
+    // The children behind the gateway, their values and their commands; the
+    // session passes its connections' signals on to them.
+    class ChildHost : public GatewayChildHost
+    {
+    public:
+        explicit ChildHost(OrlinGateway& owner) : session(owner) {}
+        quint8 interfaceId() const override;
+        quint16 registerDevice() override;
+        void unregisterDeviceId(quint16 deviceId) override;
+        void registerMqttDBusService(const QString& serviceType, quint16 deviceId,
+                                     quint16 productId) override;
+        void notify(const KxIf::Message& message) override;
+        void sendCtrl(const KxIf::CtrlMessage& message) override;
+        void setConnected(quint16 deviceId) override;
+        void publishProgress(quint16 deviceId, quint8 progress) override;
+        void childRootItemKnown(const QString& uid, KxMqttDevice* child) override;
+
+    private:
+        OrlinGateway& session;
+    };
+    void wireChildren();
+    GatewayCommands::Gateway gatewayFacts() const;
+    ChildHost childHost{*this};
+    std::unique_ptr<GatewayMirror> mirror;
+    std::unique_ptr<GatewayCommands> commands;
 };

@@ -3,158 +3,46 @@
 // said, and the devices behind it.
 #include "GatewayLog.h"
 #include "MqttController.h"
+#include "MqttItem.h"
 #include "OrlinGateway.h"
 #include "QtMqttStack.h"
-
-#include <QtCore/QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr const char* kDevicesTag = "[OGATE ]";
-
-QByteArray bytes(const quint8* data, int size)
-{
-    return QByteArray(reinterpret_cast<const char*>(data), size);
-}
-
-// "v3.10" → 00 10 03 00: the digit groups, each at least two digits, read
-// together as one hexadecimal number.
-QByteArray firmwareVersionPayload(const QString& text)
-{
-    if (text.isEmpty())
-        return QByteArray::fromHex("00FFFFFF");
-    static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
-    const QStringList parts = text.split(nonDigit, Qt::SkipEmptyParts);
-    QString joined;
-    for (const QString& part : parts)
-        joined += part.rightJustified(2, QLatin1Char('0'));
-    bool ok = true;
-    const quint32 v = joined.isEmpty() ? 0 : joined.toUInt(&ok, 16);
-    if (!ok)
-        return QByteArray(4, '\0');
-    const quint8 payload[4] = {0x00, quint8(v & 0xFF), quint8((v >> 8) & 0xFF),
-                               quint8((v >> 16) & 0xFF)};
-    return bytes(payload, 4);
-}
 } // namespace
 
-void OrlinGateway::notify(quint16 id, quint16 registerId, const QByteArray& payload, qint32 result)
+GatewayCommands::Gateway OrlinGateway::gatewayFacts() const
 {
-    if (!mSubscriber)
-        return;
-    KxIf::Message message;
-    message.interfaceId = interfaceId;
-    message.deviceId = id;
-    message.registerId = registerId;
-    message.data =
-        payload.isEmpty() ? nullptr : reinterpret_cast<const quint8*>(payload.constData());
-    message.length = quint16(std::min<qsizetype>(payload.size(), 0xFFFF));
-    message.result = result;
-    mSubscriber->notify(message);
+    GatewayCommands::Gateway g;
+    g.deviceId = deviceId;
+    std::copy(productIdRegister, productIdRegister + 4, g.productIdRegister.begin());
+    g.firmwareVersionText = firmwareVersionText;
+    g.gatewayName = gatewayName;
+    g.portalId = portalId;
+    g.identifier = identifier;
+    g.hostAddress = hostAddress;
+    return g;
 }
 
 bool OrlinGateway::publishRequest(const KxIf::Message& message)
 {
-    const quint16 id = message.deviceId;
-    const quint16 reg = message.registerId;
-    if (id == deviceId) {
-        switch (reg) {
-        case 0x0092:
-            notify(id, reg, QByteArray(1, '\x01'), KxIf::Message::Ok);
-            break;
-        case 0x0100:
-            notify(id, reg, bytes(productIdRegister, 4), KxIf::Message::Ok);
-            break;
-        case 0x0102:
-            notify(id, reg, firmwareVersionPayload(firmwareVersionText), KxIf::Message::Ok);
-            break;
-        case 0x010C:
-            notify(id, reg, gatewayName.toUtf8(), KxIf::Message::Ok);
-            break;
-        case 0x010D:
-            notify(id, reg, (QStringLiteral("QPN ") + portalId).toUtf8(), KxIf::Message::Ok);
-            break;
-        case 0xEC0E:
-            notify(id, reg, (portalId.isEmpty() ? identifier : portalId).toUtf8(),
-                   KxIf::Message::Ok);
-            break;
-        case 0xEC0F: {
-            const quint32 v4 = hostAddress.isNull() ? 0 : hostAddress.toIPv4Address();
-            const quint8 address[4] = {quint8(v4 >> 24), quint8(v4 >> 16), quint8(v4 >> 8),
-                                       quint8(v4)};
-            notify(id, reg, bytes(address, 4), KxIf::Message::Ok);
-            break;
-        }
-        default:
-            notify(id, reg, QByteArray(), KxIf::Message::UnknownRegister);
-        }
-        return true;
-    }
-    const KxMqttDevice* child = childById(id);
-    if (!child) {
-        notify(id, reg, QByteArray(), KxIf::Message::NoDevice);
-        return true;
-    }
-    switch (reg) {
-    case 0x0092:
-        notify(id, reg, QByteArray(1, child->hasKxregLink ? '\x01' : '\x00'), KxIf::Message::Ok);
-        break;
-    case 0x0100:
-        notify(id, reg, bytes(child->productIdRegister, 4), KxIf::Message::Ok);
-        break;
-    case 0x010C:
-        notify(id, reg,
-               (child->customName.isEmpty() ? child->modelName : child->customName).toUtf8(),
-               KxIf::Message::Ok);
-        break;
-    default:
-        // Registers behind the gateway are reached by remote commands; until
-        // those run, the value is not known.
-        notify(id, reg, QByteArray(), KxIf::Message::NotAvailable);
-    }
-    return true;
+    commands->setGateway(gatewayFacts());
+    return commands->publishRequest(message);
 }
 
 bool OrlinGateway::setRequest(const KxIf::Message& message)
 {
-    qCDebug(lcKxGateway) << kDevicesTag << "Orlin set request for device " << message.deviceId;
-    if (message.deviceId != deviceId) {
-        notify(message.deviceId, message.registerId, QByteArray(),
-               childById(message.deviceId) ? KxIf::Message::NotAvailable : KxIf::Message::NoDevice);
-        return true;
-    }
-    const quint16 reg = message.registerId;
-    const bool readOnly = reg == 0x0100 || reg == 0x010C || reg == 0xEC0E || reg == 0xEC0F;
-    KxIf::Message reply;
-    reply.interfaceId = message.interfaceId;
-    reply.deviceId = message.deviceId;
-    reply.registerId = reg;
-    reply.result = readOnly ? KxIf::Message::ReadOnly : KxIf::Message::UnknownRegister;
-    if (mSubscriber)
-        mSubscriber->notify(reply);
-    return true;
+    commands->setGateway(gatewayFacts());
+    return commands->setRequest(message);
 }
 
 int OrlinGateway::read(KxIf::Message& message)
 {
-    if (message.registerId != 0x0100 || !message.data)
-        return 0;
-    const quint8* source = nullptr;
-    if (message.deviceId == deviceId) {
-        if (productId() != 0xFFFF)
-            source = productIdRegister;
-    } else {
-        qCDebug(lcKxGateway) << kDevicesTag << "Read product id";
-        if (const KxMqttDevice* child = childById(message.deviceId))
-            source = child->productIdRegister;
-    }
-    if (!source)
-        return 0;
-    const int count = std::min(int(message.length), 4);
-    std::memcpy(const_cast<quint8*>(message.data), source, size_t(count));
-    return count;
+    commands->setGateway(gatewayFacts());
+    return commands->read(message);
 }
 
 KxQItem* OrlinGateway::childRootItem(quint16 id) const
@@ -174,8 +62,7 @@ void OrlinGateway::deviceRootItemSet(quint16 id, KxQItem* item)
         item->itemGetOrCreateAndProduce(QStringLiteral("/IsFavorite"), favorite);
         return;
     }
-    if (KxMqttDevice* child = childById(id))
-        child->rootItem = item;
+    mirror->deviceRootItemSet(id, item);
 }
 
 void OrlinGateway::onIsFavoriteChanged(const QString& installationId, bool isFavorite)
@@ -189,38 +76,149 @@ void OrlinGateway::onIsFavoriteChanged(const QString& installationId, bool isFav
 
 void OrlinGateway::onDbusMqttConnected()
 {
+    dataRetries = 0;
     connected = true;
     disconnected = false;
-    dataRetries = 0;
-    // The gateway counts as connected once its data arrives; the devices
-    // behind it are not looked for here.
-    setConnected(deviceId);
+    commands->setClients(rpcClient, rpcClient ? nullptr : dataClient);
+    commands->setConnected(true);
+    mirror->setIdentifier(identifier);
+    mirror->setGatewayDeviceId(deviceId);
+    mirror->setDataClient(dataClient);
+    // The gateway counts as connected once its children are known.
+    mirror->onDbusMqttConnected();
 }
 
 void OrlinGateway::onDbusMqttMessage(const QByteArray& payload, const QString& topic)
 {
-    Q_UNUSED(payload)
-    Q_UNUSED(topic)
+    mirror->onDbusMqttMessage(payload, topic);
 }
 
 void OrlinGateway::onMqttResult(const OpCommand& command, const QString& replyText)
 {
-    Q_UNUSED(command)
-    Q_UNUSED(replyText)
-    setBusy(false);
+    commands->onMqttResult(command, replyText);
 }
 
 void OrlinGateway::removeChildren()
 {
-    const QHash<QString, KxMqttDevice*> children = std::exchange(childrenByConnection, {});
-    for (KxMqttDevice* child : children) {
-        if (child->deviceId != kNoDeviceId) {
-            qCDebug(lcKxGateway) << kDevicesTag << "Remove orlin child: " << child->deviceId;
-            stack.unregisterDeviceId(child->deviceId);
-            sendCtrl(child->deviceId, KxIf::CtrlMessage::Removed);
-        }
-        childrenById.remove(child->deviceId);
-        delete child;
-    }
-    childrenById.clear();
+    mirror->removeChildren();
 }
+
+void OrlinGateway::wireChildren()
+{
+    mirror = std::make_unique<GatewayMirror>(&childHost, identifier);
+    commands = std::make_unique<GatewayCommands>(
+        &childHost, [this](quint16 id) { return mirror->childById(id); });
+    GatewayCommands* c = commands.get();
+    connect(c, &GatewayCommands::busyChanged, this, &OrlinGateway::setBusy);
+    const auto account = [this] {
+        return mqttController.data();
+    };
+    connect(c, &GatewayCommands::brokerError, this,
+            [account](const QString& code, const QString& text) {
+                if (MqttController* a = account())
+                    emit a->mqttRpcBrokerError(code, text);
+            });
+    connect(c, &GatewayCommands::updateBusyChanged, this, [account](bool busy) {
+        if (MqttController* a = account())
+            a->setUpdateBusy(busy);
+    });
+    connect(c, &GatewayCommands::updateResultChanged, this, [account](const QVariant& result) {
+        if (MqttController* a = account())
+            a->setDeviceUpdateResult(result);
+    });
+    connect(c, &GatewayCommands::updateProgressChanged, this, [account](float percent) {
+        if (MqttController* a = account())
+            a->setDeviceUpdateProgress(percent);
+    });
+    connect(c, &GatewayCommands::updateSucceeded, this, [account] {
+        if (MqttController* a = account())
+            emit a->mqttUpdateSuccess();
+    });
+    connect(c, &GatewayCommands::updateFailed, this, [account] {
+        if (MqttController* a = account())
+            emit a->mqttUpdateError();
+    });
+    connect(c, &GatewayCommands::configStateChanged, this, [account](int state) {
+        if (MqttController* a = account())
+            a->setJd2ZntState(state);
+    });
+    connect(c, &GatewayCommands::configErrorChanged, this, [account](int error) {
+        if (MqttController* a = account())
+            a->setJd2ZntError(error);
+    });
+    connect(c, &GatewayCommands::configReadCompleted, this, [account](const QString& path) {
+        if (MqttController* a = account())
+            a->kxbusConfigReadCompleted(path);
+    });
+    connect(c, &GatewayCommands::configWriteCompleted, this, [account] {
+        if (MqttController* a = account())
+            a->kxbusConfigWriteCompleted();
+    });
+}
+
+quint8 OrlinGateway::ChildHost::interfaceId() const
+{
+    return session.interfaceId;
+}
+
+quint16 OrlinGateway::ChildHost::registerDevice()
+{
+    return session.stack.registerDevice(&session, kNoDeviceId);
+}
+
+void OrlinGateway::ChildHost::unregisterDeviceId(quint16 deviceId)
+{
+    const KxMqttDevice* child = session.childById(deviceId);
+    if (child && !child->hasKxregLink && child->rootItem)
+        session.stack.removeChildService(&session, child->rootItem->uniqueId());
+    session.stack.unregisterDeviceId(deviceId);
+}
+
+void OrlinGateway::ChildHost::registerMqttDBusService(const QString& serviceType, quint16 deviceId,
+                                                      quint16 productId)
+{
+    // Mirrored services live beside the gateway's own, at the top of the tree.
+    KxQItem* top = session.rootItem ? session.rootItem->itemParent() : nullptr;
+    if (!top) {
+        qCDebug(lcKxGateway) << kDevicesTag << "No item tree yet for child" << deviceId;
+        return;
+    }
+    const QString uid = QStringLiteral("com.duraraverodiz.%1.%2_dbus_%3")
+                            .arg(serviceType, session.stack.interfaceName())
+                            .arg(deviceId);
+    KxQItem* service = top->itemGet(uid);
+    if (auto* producer = service ? qobject_cast<MqttItemProducer*>(service->producer()) : nullptr) {
+        producer->rebind(session.mirror.get(), deviceId);
+    } else if (!service) {
+        service = (new MqttItemProducer(top, uid, session.mirror.get(), deviceId))->services();
+    }
+    if (!service)
+        return;
+    service->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
+    session.stack.addChildService(&session, uid);
+    session.mirror->deviceRootItemSet(deviceId, service);
+}
+
+void OrlinGateway::ChildHost::notify(const KxIf::Message& message)
+{
+    if (session.mSubscriber)
+        session.mSubscriber->notify(message);
+}
+
+void OrlinGateway::ChildHost::sendCtrl(const KxIf::CtrlMessage& message)
+{
+    if (session.mCtrlSubscriber)
+        session.mCtrlSubscriber->notify(message);
+}
+
+void OrlinGateway::ChildHost::setConnected(quint16 deviceId)
+{
+    session.setConnected(deviceId);
+}
+
+void OrlinGateway::ChildHost::publishProgress(quint16 deviceId, quint8 progress)
+{
+    session.publishProgress(progress, deviceId);
+}
+
+void OrlinGateway::ChildHost::childRootItemKnown(const QString&, KxMqttDevice*) {}

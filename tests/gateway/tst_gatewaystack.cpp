@@ -5,6 +5,7 @@
 // portal's brokers are reached on port 443, which the test may take there,
 // and the SSDP group works on loopback.
 #include "DbusMqttClient.h"
+#include "GatewaySim.h"
 #include "KxQItem.h"
 #include "KxQItems.h"
 #include "LocalSessionManager.h"
@@ -28,6 +29,8 @@
 namespace {
 
 using PortalTest::kWaitMs;
+// Four unanswered discovery attempts of 5 s each, with room for a slow machine.
+constexpr int kChildDiscoveryMs = 45000;
 constexpr quint8 kLocalId = 0;
 constexpr quint8 kPortalId = 1;
 const QByteArray kToken = "test-access-token";
@@ -198,6 +201,7 @@ class TestGatewayStack : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void portalGatewayListsChildren();
 
     void deviceZero_data();
     void deviceZero();
@@ -650,10 +654,14 @@ void TestGatewayStack::portalGatewayConnects()
 
     stack->connectToDevice(id);
     QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), kWaitMs);
-    QCOMPARE(mHub.story(id),
-             (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
-                          QStringLiteral("Connecting 40"), QStringLiteral("Connecting 100"),
-                          QStringLiteral("Connected")}));
+    // Connected once the children are known: a broker without a gateway
+    // behind it answers no discovery, which is given up after four tries.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mHub.story(id),
+        (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
+                     QStringLiteral("Connecting 40"), QStringLiteral("Connecting 100"),
+                     QStringLiteral("Connected")}),
+        kChildDiscoveryMs);
     QVERIFY(gateway->getRpcClient());
     QVERIFY(gateway->getDataClient());
     QCOMPARE(gateway->getRpcClient()->state(), MqttConnection::Connected);
@@ -726,9 +734,11 @@ void TestGatewayStack::localGatewayConnectsOverWebSocket()
     // with it); the connection waits for nothing else.
     emit LocalSessionManager::instance()->tryWebSocketAccess(QString::fromLatin1(cookie));
     QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), kWaitMs);
-    QCOMPARE(mHub.story(gateway->getDeviceId()),
-             (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
-                          QStringLiteral("Connecting 100"), QStringLiteral("Connected")}));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        mHub.story(gateway->getDeviceId()),
+        (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
+                     QStringLiteral("Connecting 100"), QStringLiteral("Connected")}),
+        kChildDiscoveryMs);
     QVERIFY(!gateway->getRpcClient());
     QVERIFY(gateway->getDataClient()->isRpcEnabled());
     QCOMPARE(relay.lastCookie(), cookie);
@@ -812,6 +822,36 @@ void TestGatewayStack::stackOutlivesAccount()
     account.reset();
     stack.reset();
     QCOMPARE(mHub.story(1).last(), QStringLiteral("Removed"));
+}
+
+void TestGatewayStack::portalGatewayListsChildren()
+{
+    // The installation's gateway publishes a charger reached by register
+    // commands and its own settings.
+    GatewaySim sim(QStringLiteral("c0ffee000001"), QStringLiteral("127.0.0.1"), mBroker.tcpPort());
+    QSignalSpy ready(&sim, &GatewaySim::ready);
+    sim.start();
+    QVERIFY(ready.wait(kWaitMs));
+    sim.setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    sim.setValue(QStringLiteral("solarcharger/288/Devices/0/ServiceName"),
+                 QStringLiteral("com.duraraverodiz.solarcharger.ttyO1"));
+    sim.setValue(QStringLiteral("solarcharger/288/Devices/0/KxregLink"), 1);
+    sim.setValue(QStringLiteral("solarcharger/288/ProductId"), 0xA057);
+    sim.setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
+
+    auto stack = portalStack();
+    OrlinGateway* gateway = addInstallation(*stack);
+    QVERIFY(gateway);
+    const quint16 id = gateway->getDeviceId();
+    stack->connectToDevice(id);
+    QTRY_COMPARE_WITH_TIMEOUT(mHub.story(id).last(), QStringLiteral("Connected"), kWaitMs);
+    QCOMPARE(gateway->children().size(), 2);
+    const OrlinGateway::KxMqttDevice* charger =
+        gateway->children().value(QStringLiteral("com.duraraverodiz.solarcharger.ttyO1/Devices/0"));
+    QVERIFY(charger);
+    QCOMPARE(stack->owner(charger->deviceId), gateway);
+    QCOMPARE(mHub.story(charger->deviceId).first(), QStringLiteral("Added"));
+    QCOMPARE(mHub.story(charger->deviceId).last(), QStringLiteral("Connected"));
 }
 
 QTEST_GUILESS_MAIN(TestGatewayStack)

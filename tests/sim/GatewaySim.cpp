@@ -1,5 +1,6 @@
 #include "GatewaySim.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
@@ -47,6 +48,7 @@ void GatewaySim::onMessage(const QByteArray& payload, const QString& topic)
 {
     if (!topic.startsWith(QLatin1String("P/"))) {
         mDataRequests.append({topic, payload});
+        onDataRequest(payload, topic);
         emit dataRequestReceived(topic, payload);
         return;
     }
@@ -118,5 +120,129 @@ GatewaySim::Script GatewaySim::neverAnswer()
 {
     return [](const QString&, const QJsonObject&) {
         return QList<QByteArray>{};
+    };
+}
+
+void GatewaySim::setValue(const QString& path, const QJsonValue& value)
+{
+    mValues.insert(path, value);
+}
+
+void GatewaySim::removeService(const QString& service)
+{
+    const QString prefix = service + QLatin1Char('/');
+    for (auto it = mValues.begin(); it != mValues.end();) {
+        if (it.key().startsWith(prefix))
+            it = mValues.erase(it);
+        else
+            ++it;
+    }
+}
+
+namespace {
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+void GatewaySim::publishAll(const QString& service)
+{
+    ++mFullPublishes;
+    for (auto it = mValues.cbegin(); it != mValues.cend(); ++it) {
+        if (service.isEmpty() || it.key().startsWith(service))
+            publishValue(it.key(), compact(QJsonObject{{QStringLiteral("value"), it.value()}}));
+    }
+}
+
+void GatewaySim::onDataRequest(const QByteArray& payload, const QString& topic)
+{
+    if (mForm == KeepAliveForm::Silent)
+        return;
+    const QString base = topic.mid(2 + mPortalId.size() + 1);
+    if (topic.startsWith(QLatin1String("W/"))) {
+        const QJsonValue v =
+            QJsonDocument::fromJson(payload).object().value(QLatin1String("value"));
+        mValues.insert(base, v);
+        publishValue(base, compact(QJsonObject{{QStringLiteral("value"), v}}));
+        return;
+    }
+    if (base == QLatin1String("keepalive")) {
+        const QJsonDocument request = QJsonDocument::fromJson(payload);
+        const QString echo = request.object()
+                                 .value(QLatin1String("keepalive-options"))
+                                 .toArray()
+                                 .at(0)
+                                 .toObject()
+                                 .value(QLatin1String("full-publish-completed-echo"))
+                                 .toString();
+        if (mForm == KeepAliveForm::Echo && !echo.isEmpty()) {
+            publishAll();
+            publishValue(
+                QStringLiteral("full_publish_completed"),
+                compact(QJsonObject{{QStringLiteral("full-publish-completed-echo"), echo}}));
+        } else if (mForm == KeepAliveForm::Selective) {
+            publishValue(QStringLiteral("keepalive"),
+                         compact(QJsonObject{{QStringLiteral("value"), 1}}));
+            if (request.isArray())
+                publishAll();
+        }
+        return;
+    }
+    if (base == QLatin1String("system/0/Serial")) {
+        if (mForm == KeepAliveForm::Legacy)
+            publishAll();
+        return;
+    }
+    if (base.endsWith(QLatin1Char('/'))) {
+        publishAll(base);
+        return;
+    }
+    const auto it = mValues.constFind(base);
+    if (it != mValues.cend())
+        publishValue(base, compact(QJsonObject{{QStringLiteral("value"), it.value()}}));
+}
+
+GatewaySim::Script GatewaySim::answerKxregs(QHash<int, Refusal> refusals)
+{
+    return [refusals](const QString& id, const QJsonObject& parameters) {
+        QJsonArray answers;
+        const QJsonArray requests = parameters.value(QLatin1String("kxregs")).toArray();
+        for (const QJsonValue& v : requests) {
+            const QJsonObject request = v.toObject();
+            const int reg = request.value(QLatin1String("kxregid")).toInt();
+            QJsonObject answer{{QStringLiteral("kxreg"), reg}};
+            const auto refusal = refusals.constFind(reg);
+            if (refusal != refusals.cend()) {
+                answer.insert(QStringLiteral("data"), refusal->data);
+                answer.insert(QStringLiteral("result"), refusal->result);
+            } else if (request.value(QLatin1String("action")).toString() == QLatin1String("set")) {
+                answer.insert(QStringLiteral("data"), request.value(QLatin1String("data")));
+                answer.insert(QStringLiteral("result"), 0);
+            } else {
+                answer.insert(QStringLiteral("data"), QJsonArray{reg & 0xFF, reg >> 8});
+                answer.insert(QStringLiteral("result"), 0);
+            }
+            answers.append(answer);
+        }
+        const QJsonObject feedback{{QStringLiteral("status"), QStringLiteral("done")},
+                                   {QStringLiteral("kxregs"), answers}};
+        return QList<QByteArray>{reply(id, 0, true, compact(feedback))};
+    };
+}
+
+GatewaySim::Script GatewaySim::acceptUpload()
+{
+    return [this](const QString& id, const QJsonObject& parameters) {
+        const QByteArray file =
+            QByteArray::fromBase64(parameters.value(QLatin1String("file")).toString().toLatin1());
+        const QString md5 =
+            QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex());
+        const bool ok = md5 == parameters.value(QLatin1String("file_md5_hash")).toString();
+        if (ok)
+            mFiles.insert(md5, file);
+        const QJsonObject feedback{{QStringLiteral("status"), ok ? QStringLiteral("filereceivedok")
+                                                                 : QStringLiteral("md5mismatch")}};
+        return QList<QByteArray>{reply(id, 0, true, compact(feedback))};
     };
 }

@@ -4,8 +4,11 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -41,9 +44,30 @@ public:
     }
 
     void publishValue(const QString& path, const QByteArray& payload);
+
+    // The values the gateway holds, by "<service>/<instance>/<path>". Reads
+    // of a held path are answered on "N/", writes are stored and answered,
+    // and a full publish sends all of them.
+    void setValue(const QString& path, const QJsonValue& value);
+    // Forgets every value of one service ("<service>/<instance>").
+    void removeService(const QString& service);
+    QJsonValue value(const QString& path) const { return mValues.value(path); }
+    // Which keep-alive requests make the gateway publish everything. Silent
+    // answers nothing at all (also no reads or writes).
+    enum class KeepAliveForm { Silent, Echo, Selective, Legacy };
+    void setKeepAliveForm(KeepAliveForm form) { mForm = form; }
+    int fullPublishes() const { return mFullPublishes; }
     void publishRaw(const QString& topic, const QByteArray& payload);
 
     const QList<Request>& rpcRequests() const { return mRpcRequests; }
+    // Forgets the requests and scripts so far, for the next case of a test.
+    void clearRequests()
+    {
+        mRpcRequests.clear();
+        mDataRequests.clear();
+        mScripts.clear();
+        mFiles.clear();
+    }
     const QList<Request>& dataRequests() const { return mDataRequests; }
 
     // One reply; feedback is raw JSON text, or empty for a reply without "feedback".
@@ -61,6 +85,19 @@ public:
     static Script answerNulInString();
     // Silence.
     static Script neverAnswer();
+    // A register service: every "get" is answered with the register id's two
+    // bytes, every "set" with its own data; `refusals` gives a register its
+    // own "result" and "data" instead.
+    struct Refusal
+    {
+        int result = 0;
+        QJsonArray data;
+    };
+    static Script answerKxregs(QHash<int, Refusal> refusals = {});
+    // A file upload: "filereceivedok" when the MD5 of the decoded file is the
+    // one announced, "md5mismatch" otherwise. Files received are kept.
+    Script acceptUpload();
+    QHash<QString, QByteArray> receivedFiles() const { return mFiles; }
 
 signals:
     void ready();
@@ -69,12 +106,18 @@ signals:
 
 private:
     void onMessage(const QByteArray& payload, const QString& topic);
+    void onDataRequest(const QByteArray& payload, const QString& topic);
+    void publishAll(const QString& service = QString());
 
     QString mPortalId;
     MqttConnection mConnection;
     QHash<QString, Script> mScripts;
     QList<Request> mRpcRequests;
     QList<Request> mDataRequests;
+    QMap<QString, QJsonValue> mValues;
+    QHash<QString, QByteArray> mFiles;
+    KeepAliveForm mForm = KeepAliveForm::Silent;
+    int mFullPublishes = 0;
     bool mReady = false;
     int mPendingSubscriptions = 0;
 };

@@ -1,0 +1,563 @@
+#include "GatewayMirror.h"
+
+#include "DbusMqttClient.h"
+#include "GatewayLog.h"
+#include "GatewayTopics.h"
+#include "KxIf.h"
+#include "KxQItem.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+namespace {
+constexpr const char* kTag = "[OGATE ]";
+constexpr quint16 kRegProductId = 0x0100;
+constexpr quint16 kRegAppVersion = 0x0102;
+constexpr quint16 kRegUpdateAvailable = 0x0018;
+
+// Collected values are stored under the last component of their path.
+QString storedName(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool hasValue(const GatewayMirror::Values& values, const char* key)
+{
+    return values.contains(QLatin1String(key));
+}
+
+QString text(const GatewayMirror::Values& values, const char* key)
+{
+    return values.value(QLatin1String(key)).toString();
+}
+
+int number(const GatewayMirror::Values& values, const char* key)
+{
+    return values.value(QLatin1String(key)).toInt();
+}
+} // namespace
+
+GatewayMirror::GatewayMirror(GatewayChildHost* host, const QString& identifier, QObject* parent)
+    : QObject(parent), mHost(host), mIdentifier(identifier)
+{
+    mDiscoveryTimer.setSingleShot(true);
+    connect(&mDiscoveryTimer, &QTimer::timeout, this, &GatewayMirror::discoveryDataReady);
+}
+
+GatewayMirror::~GatewayMirror()
+{
+    removeChildren();
+}
+
+void GatewayMirror::setDataClient(DbusMqttClient* client)
+{
+    mDataClient = client;
+}
+
+void GatewayMirror::mqttDbusSubscribe(const QString& topic)
+{
+    if (mDisconnected || !mDataClient) {
+        qCDebug(lcKxGateway) << kTag << "Subscribe attempt while disconnected from bocker, ignoring"
+                             << topic;
+        return;
+    }
+    mDataClient->subscribe(topic);
+}
+
+void GatewayMirror::mqttDbusUnsubscribe(const QString& topic)
+{
+    if (mDisconnected || !mDataClient) {
+        qCDebug(lcKxGateway) << kTag
+                             << "Unsubscribe attempt while disconnected from bocker, ignoring"
+                             << topic;
+        return;
+    }
+    mDataClient->unsubscribe(topic);
+}
+
+void GatewayMirror::mqttDbusRead(const QString& topic, const QString& payload)
+{
+    if (mDisconnected || !mDataClient) {
+        qCDebug(lcKxGateway) << kTag << "Read attempt while disconnected from bocker, ignoring"
+                             << topic;
+        return;
+    }
+    if (topic.startsWith(QLatin1String("R/")))
+        mDataClient->read(topic, payload);
+}
+
+void GatewayMirror::mqttDbusWrite(const QString& topic, const QString& payload)
+{
+    if (mDisconnected || !mDataClient) {
+        qCDebug(lcKxGateway) << kTag << "Write attempt while disconnected from bocker, ignoring"
+                             << topic;
+        return;
+    }
+    mDataClient->write(topic, payload);
+}
+
+QString GatewayMirror::childPath(const KxMqttDevice& child, const QString& uid)
+{
+    if (!child.rootItem)
+        return QString();
+    const QString prefix = child.rootItem->uniqueId() + QLatin1Char('/');
+    if (!uid.startsWith(prefix) || uid.size() <= prefix.size())
+        return QString();
+    return uid.mid(prefix.size());
+}
+
+void GatewayMirror::requestValue(const QString& uid, quint16 deviceId)
+{
+    const KxMqttDevice* child = mChildrenById.value(deviceId);
+    if (!child) {
+        qCDebug(lcKxGateway) << kTag << "Device with id" << deviceId << "not found in Gateway"
+                             << mDeviceId;
+        return;
+    }
+    const QString path = childPath(*child, uid);
+    if (path.isEmpty())
+        return;
+    qCDebug(lcKxGateway) << kTag << "Sending read for" << uid << "->" << path;
+    // The subscription stays: later values of the path arrive unasked.
+    mqttDbusSubscribe(QLatin1Char('N') + child->topicPrefix + path);
+    mqttDbusRead(QLatin1Char('R') + child->topicPrefix + path, QString());
+}
+
+void GatewayMirror::setValue(const QString& uid, const QVariant& value, quint16 deviceId)
+{
+    const KxMqttDevice* child = mChildrenById.value(deviceId);
+    if (!child) {
+        qCDebug(lcKxGateway) << kTag << "Device with id" << deviceId << "not found in Gateway"
+                             << mDeviceId;
+        return;
+    }
+    // Values stay out of the log: settings include the gateway's passwords.
+    qCDebug(lcKxGateway) << kTag << "Setting value to" << uid << "deviceId" << deviceId
+                         << "topicPrefix" << child->topicPrefix;
+    const QString path = childPath(*child, uid);
+    if (path.isEmpty())
+        return;
+    QJsonObject object;
+    object.insert(QLatin1String("value"), QJsonValue::fromVariant(value));
+    mqttDbusWrite(QLatin1Char('W') + child->topicPrefix + path,
+                  QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+}
+
+void GatewayMirror::onDbusMqttMessage(const QByteArray& payload, const QString& topic)
+{
+    qCDebug(lcKxGateway) << kTag << "DbusMqqt message:" << topic << payload.size() << "bytes";
+    if (mProcessingChildren || mDisconnected || !topic.startsWith(QLatin1Char('N')))
+        return;
+    if (collectDiscoveryMessage(payload, topic))
+        return;
+    mirrorValue(payload, topic);
+}
+
+bool GatewayMirror::collectDiscoveryMessage(const QByteArray& payload, const QString& topic)
+{
+    if (mKeepAliveMode == KeepAliveMode::Unknown && topic.endsWith(QLatin1String("/keepalive"))) {
+        if (GatewayTopics::parsePayload(payload, QLatin1String("value")).toInt() == 1) {
+            qCDebug(lcKxGateway) << kTag << "Selective keepalive available";
+            mKeepAliveMode = KeepAliveMode::Selective;
+            startChildDeviceDiscovery(true);
+        }
+        return true;
+    }
+    if ((mKeepAliveMode == KeepAliveMode::Unknown || mKeepAliveMode == KeepAliveMode::Echo) &&
+        mDiscoveryRunning && topic.endsWith(QLatin1String("full_publish_completed"))) {
+        const QString echo =
+            GatewayTopics::parsePayload(payload, QLatin1String("full-publish-completed-echo"))
+                .toString();
+        mKeepAliveMode = KeepAliveMode::Echo;
+        if (echo == mFullPublishEcho) {
+            qCDebug(lcKxGateway) << kTag
+                                 << "Received a full publish completed with matching echo:" << true
+                                 << "Found services:" << mDiscoveredServices.size();
+            discoveryDataReady();
+        }
+        return true;
+    }
+    if (!mDiscoveryRunning)
+        return false;
+    const GatewayTopics::Split split = GatewayTopics::split(topic, mIdentifier.size());
+    if (split.valid && topicsOfInterest().contains(split.path)) {
+        mDiscoveryTimer.start(kDiscoveryQuietMs);
+        mDiscoveredServices[split.prefix].insert(
+            storedName(split.path), GatewayTopics::payloadValue(payload, QLatin1String("value")));
+    }
+    // No item is updated while a collection is open.
+    return true;
+}
+
+void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
+{
+    const GatewayTopics::Split split = GatewayTopics::split(topic, mIdentifier.size());
+    if (!split.valid)
+        return;
+    KxMqttDevice* child = mChildrenByTopic.value(split.prefix);
+    if (!child) {
+        if (!mDiscoveredServices.contains(split.prefix)) {
+            qCDebug(lcKxGateway) << kTag << "New service found, triggering device discovery"
+                                 << split.prefix;
+            startChildDeviceDiscovery(false);
+        }
+        return;
+    }
+    if (!child->rootItem) {
+        qCDebug(lcKxGateway) << kTag << "No root item for" << split.prefix;
+        return;
+    }
+    KxQItem* item = child->rootItem->itemGet(split.path);
+    if (!item) {
+        qCDebug(lcKxGateway) << kTag << "Item not found:" << split.path;
+        return;
+    }
+    const QVariant value = GatewayTopics::payloadValue(payload, QLatin1String("value"));
+    item->produceValue(value, KxQItem::Synchronized);
+    if (split.path == QLatin1String("CustomName"))
+        child->customName = value.toString();
+}
+
+void GatewayMirror::fullPublishRequest(bool full)
+{
+    if (mDisconnected)
+        return;
+    qCDebug(lcKxGateway) << kTag << "Full publish requested" << full;
+    const QString keepAlive = QStringLiteral("R/%1/keepalive").arg(mIdentifier);
+    const QString serial = QStringLiteral("R/%1/system/0/Serial").arg(mIdentifier);
+    if (!full) {
+        mqttDbusRead(mKeepAliveMode == KeepAliveMode::Legacy ? serial : keepAlive, QString());
+        return;
+    }
+    switch (mKeepAliveMode) {
+    case KeepAliveMode::Unknown:
+    case KeepAliveMode::Echo:
+        mFullPublishEcho = mDataClientId + QString::number(QDateTime::currentMSecsSinceEpoch());
+        mqttDbusRead(keepAlive,
+                     QStringLiteral(
+                         R"({ "keepalive-options" : [ { "full-publish-completed-echo": "%1" } ] })")
+                         .arg(mFullPublishEcho));
+        if (mDataClient)
+            mDataClient->setKeepAliveMode(1);
+        break;
+    case KeepAliveMode::Selective: {
+        if (mDataClient)
+            mDataClient->setKeepAliveMode(2);
+        QStringList filters;
+        for (const QString& path : topicsOfInterest())
+            filters.append(QStringLiteral("\"+/+/%1\"").arg(path));
+        mqttDbusRead(keepAlive,
+                     QLatin1Char('[') + filters.join(QLatin1Char(',')) + QLatin1Char(']'));
+        break;
+    }
+    case KeepAliveMode::Legacy:
+        if (mDataClient)
+            mDataClient->setKeepAliveMode(3);
+        mqttDbusRead(serial, QString());
+        break;
+    }
+}
+
+void GatewayMirror::fullPublishRequest(const QString& topicPrefix)
+{
+    if (mDisconnected || topicPrefix.isEmpty())
+        return;
+    qCDebug(lcKxGateway) << kTag << "Service full publish requested" << topicPrefix;
+    if (topicPrefix.startsWith(QLatin1Char('/') + mIdentifier + QLatin1Char('/')))
+        mqttDbusRead(QLatin1Char('R') + topicPrefix, QString());
+    else
+        qCDebug(lcKxGateway) << kTag << "Ignoring service full publish with unmatched prefix"
+                             << topicPrefix;
+}
+
+void GatewayMirror::fullPublishRequest(const KxMqttDevice* child)
+{
+    if (child)
+        fullPublishRequest(child->topicPrefix);
+}
+
+void GatewayMirror::deviceRootItemSet(quint16 deviceId, KxQItem* rootItem)
+{
+    KxMqttDevice* child = mChildrenById.value(deviceId);
+    if (!child || !rootItem)
+        return;
+    child->rootItem = rootItem;
+    mHost->childRootItemKnown(rootItem->uniqueId(), child);
+}
+
+void GatewayMirror::onDbusMqttSubscribed(const QString& topic, quint8 qos)
+{
+    qCDebug(lcKxGateway) << kTag << "Dbus-Mqtt Subscribed to" << topic << qos;
+}
+
+void GatewayMirror::onDbusMqttUnsubscribed(const QString& topic)
+{
+    qCDebug(lcKxGateway) << kTag << "Dbus-Mqtt Unsubscribed from" << topic;
+}
+
+// Discovery.
+
+const QStringList& GatewayMirror::topicsOfInterest()
+{
+    static const QStringList paths{QStringLiteral("ProductId"),
+                                   QStringLiteral("Devices/0/DeviceInstance"),
+                                   QStringLiteral("Devices/0/ServiceName"),
+                                   QStringLiteral("Devices/0/Nad"),
+                                   QStringLiteral("Devices/0/KxregLink"),
+                                   QStringLiteral("CustomName"),
+                                   QStringLiteral("ProductName"),
+                                   QStringLiteral("ModelName"),
+                                   QStringLiteral("Devices/0/Gateway"),
+                                   QStringLiteral("Devices/0/IpAddress"),
+                                   QStringLiteral("FirmwareVersion"),
+                                   QStringLiteral("Interfaces/Jd2/Connection"),
+                                   QStringLiteral("Settings/System/AccessLevel")};
+    return paths;
+}
+
+const QStringList& GatewayMirror::grantedServices()
+{
+    static const QStringList types{QStringLiteral("kxbus"), QStringLiteral("meteo"),
+                                   QStringLiteral("platform"), QStringLiteral("settings")};
+    return types;
+}
+
+bool GatewayMirror::isExceptionProductId(int productId)
+{
+    return productId == 0x0200 || productId == 0x0201 || productId == 0x0202;
+}
+
+QPair<QString, QString> GatewayMirror::connectionOf(const Values& values)
+{
+    const QString connectionId = text(values, "connectionId");
+    const QString ipAddress = text(values, "IpAddress");
+    if (hasValue(values, "Nad")) {
+        const QString nad = QString::number(number(values, "Nad"));
+        const QString gateway = text(values, "Gateway");
+        return {QStringLiteral("can"), gateway.isEmpty() ? nad : gateway + QLatin1Char('/') + nad};
+    }
+    if (!ipAddress.isEmpty())
+        return {QStringLiteral("xupt"), ipAddress + QStringLiteral(":19200")};
+    if (connectionId.contains(QLatin1String(".kxbus.")))
+        return {QStringLiteral("kxbus"),
+                QStringLiteral("/dev/") + connectionId.section(QLatin1Char('.'), -1)};
+    const QString serviceName = text(values, "ServiceName");
+    return {QStringLiteral("direct"),
+            QStringLiteral("/dev/") + serviceName.section(QLatin1Char('.'), -1)};
+}
+
+void GatewayMirror::onDbusMqttConnected()
+{
+    qCDebug(lcKxGateway) << kTag << "Connected to dbus-mqtt";
+    mDisconnected = false;
+    mDataClientId = mDataClient ? mDataClient->clientId() : QString();
+    mDiscoveryAttempts = 0;
+    mDiscoveredServices.clear();
+    mqttDbusSubscribe(QStringLiteral("N/%1/keepalive").arg(mIdentifier));
+    mqttDbusSubscribe(QStringLiteral("N/%1/full_publish_completed").arg(mIdentifier));
+    startChildDeviceDiscovery(false);
+}
+
+void GatewayMirror::startChildDeviceDiscovery(bool force)
+{
+    if (!force && (mDisconnected || mDiscoveryRunning))
+        return;
+    qCDebug(lcKxGateway) << kTag << "Starting Orlin child device discovery";
+    mDiscoveryRunning = true;
+    mDiscoveryTimer.start(kDiscoveryWaitMs);
+    if (mDiscoveryAttempts == 0) {
+        for (const QString& path : topicsOfInterest()) {
+            const QString topic = QStringLiteral("N/%1/+/+/%2").arg(mIdentifier, path);
+            qCDebug(lcKxGateway) << kTag << "Subscribing to basic topic" << topic;
+            mqttDbusSubscribe(topic);
+        }
+    }
+    ++mDiscoveryAttempts;
+    fullPublishRequest(true);
+}
+
+void GatewayMirror::discoveryDataReady()
+{
+    if (mDiscoveredServices.isEmpty() && mDiscoveryAttempts <= 3) {
+        if (mDiscoveryAttempts == 3)
+            mKeepAliveMode = KeepAliveMode::Legacy;
+        startChildDeviceDiscovery(true);
+        return;
+    }
+    mDiscoveryRunning = false;
+    mDiscoveryTimer.stop();
+    processDiscoveredChildren();
+}
+
+void GatewayMirror::processDiscoveredChildren()
+{
+    if (mDisconnected)
+        return;
+    qCDebug(lcKxGateway) << kTag << "Received list devices response";
+    mProcessingChildren = true;
+    const QSet<QString> previous = mChildConnectionIds;
+    QSet<QString> current;
+    const short total = short(mDiscoveredServices.size());
+    short index = 0;
+    for (auto it = mDiscoveredServices.cbegin(); it != mDiscoveredServices.cend(); ++it, ++index) {
+        const QString& prefix = it.key();
+        const Values& collected = it.value();
+        const QString serviceType = GatewayTopics::section(prefix, 2, 3);
+        QString connectionId;
+        const QString serviceName = text(collected, "ServiceName");
+        const QString connection = text(collected, "Connection");
+        if (!serviceName.isEmpty())
+            connectionId = serviceName + QStringLiteral("/Devices/0");
+        else if (serviceType == QLatin1String("kxbus") && !connection.isEmpty())
+            connectionId = QStringLiteral("com.duraraverodiz.kxbus.") +
+                           QString(connection).remove(QStringLiteral("/dev/"));
+        else
+            connectionId = GatewayTopics::section(prefix, 2, 4);
+
+        if (!hasValue(collected, "KxregLink") && !grantedServices().contains(serviceType) &&
+            !isExceptionProductId(number(collected, "ProductId"))) {
+            qCDebug(lcKxGateway) << kTag << "Skipping product:" << connectionId;
+            continue;
+        }
+        Values values = collected;
+        values.insert(QStringLiteral("connectionId"), connectionId);
+        values.insert(QStringLiteral("topicPrefix"), prefix);
+        current.insert(connectionId);
+        processChildDevice(values, index, total);
+
+        KxMqttDevice* child = mChildrenByConnection.value(connectionId);
+        if (!child)
+            continue;
+        if (!child->hasKxregLink) {
+            mHost->setConnected(child->deviceId);
+        } else {
+            mqttDbusSubscribe(QLatin1Char('N') + child->topicPrefix + QLatin1Char('#'));
+            sendCtrl(child->deviceId, KxIf::CtrlMessage::Connected, false);
+        }
+    }
+    // A gateway that answered nothing at all has not said that its children
+    // are gone; only a collection that names services can drop the others.
+    if (mDiscoveredServices.isEmpty() && !previous.isEmpty()) {
+        qCDebug(lcKxGateway) << kTag << "Nothing collected, keeping the known children";
+        current = previous;
+    }
+    mChildConnectionIds = current;
+    for (const QString& connectionId : previous) {
+        if (current.contains(connectionId))
+            continue;
+        if (KxMqttDevice* child = mChildrenByConnection.value(connectionId))
+            removeChild(child);
+    }
+    mProcessingChildren = false;
+    mHost->setConnected(mDeviceId);
+    fullPublishRequest(false);
+    emit childrenProcessed();
+}
+
+void GatewayMirror::processChildDevice(const Values& values, short index, short total)
+{
+    const QString connectionId = text(values, "connectionId");
+    const int productId = number(values, "ProductId");
+    const int firmwareVersion = number(values, "FirmwareVersion");
+
+    KxMqttDevice* child = mChildrenByConnection.value(connectionId);
+    const bool isNew = child == nullptr;
+    if (isNew)
+        child = new KxMqttDevice;
+    child->productIdRegister = {0x00, quint8(productId & 0xFF), quint8((productId >> 8) & 0xFF),
+                                0xFE};
+    child->hasKxregLink = hasValue(values, "KxregLink");
+    if (firmwareVersion == 0)
+        child->firmwareVersionRegister = {0x00, 0xFF, 0xFF, 0xFF};
+    else
+        child->firmwareVersionRegister = {0x00, quint8(firmwareVersion & 0xFF),
+                                          quint8((firmwareVersion >> 8) & 0xFF),
+                                          quint8((firmwareVersion >> 16) & 0xFF)};
+    child->customName = text(values, "CustomName");
+    child->modelName = text(values, "ModelName");
+    child->connectionId = connectionId;
+    child->topicPrefix = text(values, "topicPrefix");
+    const auto connection = connectionOf(values);
+    child->connectionType = connection.first;
+    child->connectionAddress = connection.second;
+    child->updateAvailableRegister = KxMqttDevice().updateAvailableRegister;
+
+    if (isNew) {
+        child->deviceId = mHost->registerDevice();
+        mChildrenByConnection.insert(connectionId, child);
+        mChildrenById.insert(child->deviceId, child);
+        mChildrenByTopic.insert(child->topicPrefix, child);
+        if (child->hasKxregLink) {
+            sendCtrl(child->deviceId, KxIf::CtrlMessage::Added, true);
+            notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
+        } else {
+            mHost->registerMqttDBusService(GatewayTopics::section(child->topicPrefix, 2, 3),
+                                           child->deviceId, quint16(productId));
+            if (child->rootItem)
+                child->rootItem->itemGetOrCreateAndProduce(
+                    QStringLiteral("Connectable"), child->connectionType == QLatin1String("kxbus"));
+        }
+    }
+    if (child->hasKxregLink) {
+        const auto& version = child->firmwareVersionRegister;
+        if (version[1] != 0xFF || version[2] != 0xFF || version[3] != 0xFF)
+            notifyRegister(child->deviceId, kRegAppVersion, version.data(), 4);
+        notifyRegister(child->deviceId, kRegUpdateAvailable, child->updateAvailableRegister.data(),
+                       10);
+    }
+    if (total > 0)
+        mHost->publishProgress(mDeviceId, quint8(60.0 + 40.0 * index / total));
+}
+
+void GatewayMirror::removeChild(KxMqttDevice* child)
+{
+    mChildrenByTopic.remove(child->topicPrefix);
+    mHost->unregisterDeviceId(child->deviceId);
+    sendCtrl(child->deviceId, KxIf::CtrlMessage::Removed, false);
+    mChildrenById.remove(child->deviceId);
+    mChildrenByConnection.remove(child->connectionId);
+    delete child;
+}
+
+void GatewayMirror::removeChildren()
+{
+    const QList<KxMqttDevice*> children = mChildrenByConnection.values();
+    for (KxMqttDevice* child : children) {
+        qCDebug(lcKxGateway) << kTag << "Remove orlin child: " << child->deviceId;
+        mHost->unregisterDeviceId(child->deviceId);
+        sendCtrl(child->deviceId, KxIf::CtrlMessage::Removed, false);
+        delete child;
+    }
+    mChildrenByConnection.clear();
+    mChildrenByTopic.clear();
+    mChildrenById.clear();
+    mDiscoveredServices.clear();
+    mChildConnectionIds.clear();
+}
+
+void GatewayMirror::sendCtrl(quint16 deviceId, quint32 opcode, bool withGateway)
+{
+    KxIf::CtrlMessage message;
+    message.interfaceId = mHost->interfaceId();
+    message.deviceId = deviceId;
+    message.opcode = KxIf::CtrlMessage::Opcode(opcode);
+    if (withGateway) {
+        message.payload[0] = quint8(mDeviceId & 0xFF);
+        message.payload[1] = quint8(mDeviceId >> 8);
+        message.tag = KxIf::CtrlMessage::TagDevice;
+    }
+    mHost->sendCtrl(message);
+}
+
+void GatewayMirror::notifyRegister(quint16 deviceId, quint16 registerId, const quint8* data,
+                                   int length)
+{
+    KxIf::Message message;
+    message.interfaceId = mHost->interfaceId();
+    message.deviceId = deviceId;
+    message.registerId = registerId;
+    message.data = data;
+    message.length = quint16(length);
+    mHost->notify(message);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "DbusMqttClient.h"
+#include "GatewayChild.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+#include <QtCore/QVariant>
+
+class KxQItem;
+
+// The part of a gateway session that speaks the gateway's data topics: it
+// finds the devices behind the gateway from what the gateway publishes,
+// mirrors the values of their services into the item tree, turns item reads
+// and writes into "R/" and "W/" requests and keeps the gateway publishing.
+// The session owns it, gives it the data connection and tells it when the
+// gateway is reachable. GUI thread only.
+class GatewayMirror : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class KeepAliveMode { Unknown = 0, Echo = 1, Selective = 2, Legacy = 3 };
+    Q_ENUM(KeepAliveMode)
+
+    using Values = QHash<QString, QVariant>;
+
+    GatewayMirror(GatewayChildHost* host, const QString& identifier, QObject* parent = nullptr);
+    ~GatewayMirror() override;
+
+    // The data connection requests go out on. Its owner passes on its
+    // notifications (onDbusMqttMessage) and its coming up (onDbusMqttConnected).
+    void setDataClient(DbusMqttClient* client);
+    DbusMqttClient* dataClient() const { return mDataClient; }
+    // While set, nothing is subscribed, read or written.
+    void setDisconnected(bool disconnected) { mDisconnected = disconnected; }
+    bool isDisconnected() const { return mDisconnected; }
+    void setGatewayDeviceId(quint16 deviceId) { mDeviceId = deviceId; }
+    quint16 gatewayDeviceId() const { return mDeviceId; }
+    QString identifier() const { return mIdentifier; }
+    // A gateway found on the network is named by its description, later.
+    void setIdentifier(const QString& identifier) { mIdentifier = identifier; }
+
+    void mqttDbusSubscribe(const QString& topic);
+    void mqttDbusUnsubscribe(const QString& topic);
+    void mqttDbusRead(const QString& topic, const QString& payload);
+    void mqttDbusWrite(const QString& topic, const QString& payload);
+
+    // Item reads and writes of a child's mirrored service.
+    void requestValue(const QString& uid, quint16 deviceId);
+    void setValue(const QString& uid, const QVariant& value, quint16 deviceId);
+
+    void fullPublishRequest(bool full);
+    void fullPublishRequest(const QString& topicPrefix);
+    void fullPublishRequest(const KxMqttDevice* child);
+
+    // The service item of a child became known.
+    void deviceRootItemSet(quint16 deviceId, KxQItem* rootItem);
+
+    // Discovery.
+    void startChildDeviceDiscovery(bool force);
+    void discoveryDataReady();
+    void processDiscoveredChildren();
+    void processChildDevice(const Values& values, short index, short total);
+    void removeChildren();
+
+    KeepAliveMode keepAliveMode() const { return mKeepAliveMode; }
+    QString fullPublishEcho() const { return mFullPublishEcho; }
+    bool discoveryRunning() const { return mDiscoveryRunning; }
+    int discoveryAttempts() const { return mDiscoveryAttempts; }
+    const QHash<QString, KxMqttDevice*>& childrenByConnection() const
+    {
+        return mChildrenByConnection;
+    }
+    KxMqttDevice* childById(quint16 deviceId) const { return mChildrenById.value(deviceId); }
+    KxMqttDevice* childByTopic(const QString& prefix) const
+    {
+        return mChildrenByTopic.value(prefix);
+    }
+
+    static const QStringList& topicsOfInterest();
+    static const QStringList& grantedServices();
+    static bool isExceptionProductId(int productId);
+    // How a child is reached behind the gateway: type and address.
+    static QPair<QString, QString> connectionOf(const Values& values);
+    static constexpr int kDiscoveryWaitMs = 5000;
+    static constexpr int kDiscoveryQuietMs = 500;
+
+public slots:
+    void onDbusMqttMessage(const QByteArray& payload, const QString& topic);
+    void onDbusMqttConnected();
+    void onDbusMqttSubscribed(const QString& topic, quint8 qos);
+    void onDbusMqttUnsubscribed(const QString& topic);
+
+signals:
+    // A processing of the collected services is done (children added,
+    // refreshed or removed).
+    void childrenProcessed();
+
+private:
+    bool collectDiscoveryMessage(const QByteArray& payload, const QString& topic);
+    void mirrorValue(const QByteArray& payload, const QString& topic);
+    // The path of `uid` below the child's service, or empty when `uid` is
+    // not an item below it.
+    static QString childPath(const KxMqttDevice& child, const QString& uid);
+    void removeChild(KxMqttDevice* child);
+    void sendCtrl(quint16 deviceId, quint32 opcode, bool withGateway);
+    void notifyRegister(quint16 deviceId, quint16 registerId, const quint8* data, int length);
+
+    GatewayChildHost* mHost;
+    QString mIdentifier;
+    QPointer<DbusMqttClient> mDataClient;
+    bool mDisconnected = true;
+    quint16 mDeviceId = 0xFFFF;
+
+    QHash<QString, KxMqttDevice*> mChildrenByConnection;
+    QHash<QString, KxMqttDevice*> mChildrenByTopic;
+    QHash<quint16, KxMqttDevice*> mChildrenById;
+    KeepAliveMode mKeepAliveMode = KeepAliveMode::Unknown;
+    QString mDataClientId;
+    QString mFullPublishEcho;
+
+    short mDiscoveryAttempts = 0;
+    bool mDiscoveryRunning = false;
+    QTimer mDiscoveryTimer;
+    QHash<QString, Values> mDiscoveredServices;
+    QSet<QString> mChildConnectionIds;
+    bool mProcessingChildren = false;
+};

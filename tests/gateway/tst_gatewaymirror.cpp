@@ -1,0 +1,418 @@
+// A gateway's children and their values against a real mosquitto and the
+// gateway simulator: discovery in each keep-alive form, item reads and writes
+// through "R/", "W/" and "N/", services that go silent, and a gateway that
+// answers nothing at all.
+#include "DbusMqttClient.h"
+#include "GatewayMirror.h"
+#include "GatewaySim.h"
+#include "GatewayTopics.h"
+#include "KxIf.h"
+#include "KxQItemLocal.h"
+#include "MosquittoBroker.h"
+#include "MqttItem.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace {
+constexpr int kWaitMs = 15000;
+// Four discovery attempts of 5 s each, with room for a slow machine.
+constexpr int kDiscoveryGiveUpMs = 40000;
+const QString kGateway = QStringLiteral("c0619ab1d2e3");
+constexpr quint8 kInterface = 1;
+constexpr quint16 kGatewayId = 1;
+} // namespace
+
+// The transport side of a session: device ids from 1, mirrored services in a
+// real item tree, and a record of what the hub was told.
+class TestHost : public GatewayChildHost
+{
+public:
+    KxQItemLocal root;
+    GatewayMirror* mirror = nullptr;
+    QList<KxIf::CtrlMessage> ctrl;
+    QList<QPair<quint16, quint16>> notified; // device, register
+    QSet<quint16> usedIds{kGatewayId};
+    QList<quint16> connectedIds;
+    QHash<QString, KxMqttDevice*> childRoutes;
+
+    quint8 interfaceId() const override { return kInterface; }
+    quint16 registerDevice() override
+    {
+        for (quint16 id = 1; id < 0xFFFF; ++id) {
+            if (!usedIds.contains(id)) {
+                usedIds.insert(id);
+                return id;
+            }
+        }
+        return 0xFFFF;
+    }
+    void unregisterDeviceId(quint16 deviceId) override { usedIds.remove(deviceId); }
+    void registerMqttDBusService(const QString& serviceType, quint16 deviceId,
+                                 quint16 productId) override
+    {
+        const QString uid = QStringLiteral("com.duraraverodiz.%1.mqtt_local_dbus_%2")
+                                .arg(serviceType)
+                                .arg(deviceId);
+        KxQItem* service = root.itemGet(uid);
+        if (service) {
+            static_cast<MqttItemProducer*>(service->producer())->rebind(mirror, deviceId);
+        } else {
+            auto* producer = new MqttItemProducer(&root, uid, mirror, deviceId);
+            service = producer->services();
+        }
+        service->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
+        mirror->deviceRootItemSet(deviceId, service);
+    }
+    void notify(const KxIf::Message& message) override
+    {
+        notified.append({message.deviceId, message.registerId});
+    }
+    void sendCtrl(const KxIf::CtrlMessage& message) override { ctrl.append(message); }
+    void setConnected(quint16 deviceId) override { connectedIds.append(deviceId); }
+    void publishProgress(quint16, quint8) override {}
+    void childRootItemKnown(const QString& uid, KxMqttDevice* child) override
+    {
+        childRoutes.insert(uid, child);
+    }
+
+    int count(quint16 deviceId, KxIf::CtrlMessage::Opcode opcode) const
+    {
+        int n = 0;
+        for (const KxIf::CtrlMessage& m : ctrl)
+            n += (m.deviceId == deviceId && m.opcode == opcode) ? 1 : 0;
+        return n;
+    }
+};
+
+class TestGatewayMirror : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void topicSplit_data();
+    void topicSplit();
+    void payload_data();
+    void payload();
+    void connection_data();
+    void connection();
+    void discovery_data();
+    void discovery();
+    void itemsRoundTrip();
+    void unansweredReadsGoOffline();
+    void silentServiceIsRemoved();
+    void unansweredDiscoveryKeepsChildren();
+
+private:
+    void publishServices();
+    // Connects a data client and waits for the first processing.
+    bool discover();
+    KxQItem* settingsService() const;
+
+    MosquittoBroker mBroker;
+    std::unique_ptr<GatewaySim> mSim;
+    std::unique_ptr<TestHost> mHost;
+    std::unique_ptr<GatewayMirror> mMirror;
+    std::unique_ptr<DbusMqttClient> mClient;
+};
+
+void TestGatewayMirror::initTestCase()
+{
+    const QString error = mBroker.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestGatewayMirror::init()
+{
+    // A gateway of its own per test: values and keep-alive form start fresh.
+    mSim = std::make_unique<GatewaySim>(kGateway, QStringLiteral("127.0.0.1"), mBroker.tcpPort());
+    QSignalSpy ready(mSim.get(), &GatewaySim::ready);
+    mSim->start();
+    QVERIFY(ready.wait(kWaitMs));
+    mHost = std::make_unique<TestHost>();
+    mMirror = std::make_unique<GatewayMirror>(mHost.get(), kGateway);
+    mMirror->setGatewayDeviceId(kGatewayId);
+    mHost->mirror = mMirror.get();
+    publishServices();
+}
+
+void TestGatewayMirror::cleanup()
+{
+    mMirror.reset();
+    mClient.reset();
+    mHost.reset();
+    mSim.reset();
+}
+
+void TestGatewayMirror::publishServices()
+{
+    // A charger reached through register commands, the gateway's settings
+    // (mirrored), and a battery that is neither.
+    mSim->setValue(QStringLiteral("solarcharger/288/Devices/0/ServiceName"),
+                   QStringLiteral("com.duraraverodiz.solarcharger.ttyO1"));
+    mSim->setValue(QStringLiteral("solarcharger/288/Devices/0/KxregLink"), 1);
+    mSim->setValue(QStringLiteral("solarcharger/288/ProductId"), 0xA057);
+    mSim->setValue(QStringLiteral("solarcharger/288/FirmwareVersion"), 0x0165);
+    mSim->setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
+    mSim->setValue(QStringLiteral("settings/0/CustomName"), QStringLiteral("Roof"));
+    mSim->setValue(QStringLiteral("battery/1/ProductId"), 0x0203);
+}
+
+bool TestGatewayMirror::discover()
+{
+    QSignalSpy processed(mMirror.get(), &GatewayMirror::childrenProcessed);
+    mClient = std::make_unique<DbusMqttClient>(QHostAddress(QHostAddress::LocalHost),
+                                               mBroker.tcpPort(), kGateway);
+    mMirror->setDataClient(mClient.get());
+    connect(mClient.get(), &DbusMqttClient::received, mMirror.get(),
+            &GatewayMirror::onDbusMqttMessage);
+    connect(mClient.get(), &MqttRpcClientQt::connected, mMirror.get(),
+            &GatewayMirror::onDbusMqttConnected);
+    return processed.wait(kDiscoveryGiveUpMs);
+}
+
+KxQItem* TestGatewayMirror::settingsService() const
+{
+    const KxMqttDevice* child =
+        mMirror->childByTopic(QStringLiteral("/%1/settings/0/").arg(kGateway));
+    return child ? child->rootItem.data() : nullptr;
+}
+
+void TestGatewayMirror::topicSplit_data()
+{
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("value") << "N/gw1/settings/0/Settings/System/AccessLevel" << true
+                           << "/gw1/settings/0/"
+                           << "Settings/System/AccessLevel";
+    QTest::newRow("service only") << "R/gw1/settings/0/" << true << "/gw1/settings/0/"
+                                  << "";
+    QTest::newRow("keepalive") << "N/gw1/keepalive" << false << ""
+                               << "";
+    QTest::newRow("no instance slash") << "N/gw1/settings/0" << false << ""
+                                       << "";
+    QTest::newRow("shorter than identifier") << "N/g" << false << ""
+                                             << "";
+    QTest::newRow("other identifier") << "N/gw2/battery/5/Soc" << true << "/gw2/battery/5/"
+                                      << "Soc";
+}
+
+void TestGatewayMirror::topicSplit()
+{
+    QFETCH(QString, topic);
+    QFETCH(bool, valid);
+    const GatewayTopics::Split split = GatewayTopics::split(topic, 3);
+    QCOMPARE(split.valid, valid);
+    if (valid) {
+        QTEST(split.prefix, "prefix");
+        QTEST(split.path, "path");
+    }
+}
+
+void TestGatewayMirror::payload_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("number") << QByteArray(R"({"value":12.5})") << QVariant(12.5);
+    QTest::newRow("text") << QByteArray(R"({"value":"x"})") << QVariant(QStringLiteral("x"));
+    QTest::newRow("list") << QByteArray(R"({"value":[1,2]})") << QVariant(QVariantList{1, 2});
+    QTest::newRow("null") << QByteArray(R"({"value": null})") << QVariant();
+    QTest::newRow("missing") << QByteArray(R"({"other":1})") << QVariant();
+    QTest::newRow("empty") << QByteArray() << QVariant();
+    QTest::newRow("array") << QByteArray("[1,2]") << QVariant();
+    QTest::newRow("broken") << QByteArray(R"({"value":)") << QVariant();
+}
+
+void TestGatewayMirror::payload()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QVariant, value);
+    QCOMPARE(GatewayTopics::payloadValue(payload, QLatin1String("value")), value);
+}
+
+void TestGatewayMirror::connection_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("direct") << QVariantMap{{"ServiceName", "com.duraraverodiz.solarcharger.ttyO1"},
+                                           {"connectionId",
+                                            "com.duraraverodiz.solarcharger.ttyO1/Devices/0"}}
+                            << "direct"
+                            << "/dev/ttyO1";
+    QTest::newRow("bus") << QVariantMap{{"connectionId", "com.duraraverodiz.kxbus.ttyS4"}}
+                         << "kxbus"
+                         << "/dev/ttyS4";
+    QTest::newRow("can with gateway") << QVariantMap{{"Nad", 12}, {"Gateway", "can0"}} << "can"
+                                      << "can0/12";
+    QTest::newRow("can alone") << QVariantMap{{"Nad", 12}, {"Gateway", ""}} << "can"
+                               << "12";
+    QTest::newRow("ip") << QVariantMap{{"IpAddress", "192.168.1.20"}} << "xupt"
+                        << "192.168.1.20:19200";
+}
+
+void TestGatewayMirror::connection()
+{
+    QFETCH(QVariantMap, values);
+    GatewayMirror::Values hash;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        hash.insert(it.key(), it.value());
+    const auto connection = GatewayMirror::connectionOf(hash);
+    QTEST(connection.first, "type");
+    QTEST(connection.second, "address");
+}
+
+void TestGatewayMirror::discovery_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<GatewayMirror::KeepAliveMode>("mode");
+    QTest::newRow("echo") << int(GatewaySim::KeepAliveForm::Echo)
+                          << GatewayMirror::KeepAliveMode::Echo;
+    QTest::newRow("selective") << int(GatewaySim::KeepAliveForm::Selective)
+                               << GatewayMirror::KeepAliveMode::Selective;
+    // Three attempts go unanswered before the legacy form is tried.
+    QTest::newRow("legacy") << int(GatewaySim::KeepAliveForm::Legacy)
+                            << GatewayMirror::KeepAliveMode::Legacy;
+}
+
+void TestGatewayMirror::discovery()
+{
+    QFETCH(int, form);
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm(form));
+    QVERIFY(discover());
+    QTEST(mMirror->keepAliveMode(), "mode");
+
+    QCOMPARE(mMirror->childrenByConnection().size(), 2);
+    const KxMqttDevice* charger = mMirror->childrenByConnection().value(
+        QStringLiteral("com.duraraverodiz.solarcharger.ttyO1/Devices/0"));
+    QVERIFY(charger);
+    QVERIFY(charger->hasKxregLink);
+    QCOMPARE(charger->productId(), 0xA057);
+    QCOMPARE(charger->connectionType, QStringLiteral("direct"));
+    QCOMPARE(charger->connectionAddress, QStringLiteral("/dev/ttyO1"));
+    QCOMPARE(mHost->count(charger->deviceId, KxIf::CtrlMessage::Added), 1);
+    QCOMPARE(mHost->count(charger->deviceId, KxIf::CtrlMessage::Connected), 1);
+    QVERIFY(mHost->notified.contains(qMakePair(charger->deviceId, quint16(0x0100))));
+    QVERIFY(mHost->notified.contains(qMakePair(charger->deviceId, quint16(0x0102))));
+
+    KxQItem* settings = settingsService();
+    QVERIFY(settings);
+    QCOMPARE(settings->itemGet(QStringLiteral("Connectable"))->getLocalValue(), QVariant(false));
+    QVERIFY(mHost->connectedIds.contains(kGatewayId));
+
+    // A second processing keeps the ids and announces nothing again.
+    const quint16 chargerId = charger->deviceId;
+    QSignalSpy processed(mMirror.get(), &GatewayMirror::childrenProcessed);
+    mMirror->startChildDeviceDiscovery(true);
+    QVERIFY(processed.wait(kDiscoveryGiveUpMs));
+    QCOMPARE(mMirror->childById(chargerId), charger);
+    QCOMPARE(mHost->count(chargerId, KxIf::CtrlMessage::Added), 1);
+}
+
+void TestGatewayMirror::itemsRoundTrip()
+{
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    QVERIFY(discover());
+    KxQItem* settings = settingsService();
+    QVERIFY(settings);
+
+    // Reading creates the item and asks the gateway for the path.
+    KxQItem* level = settings->itemGetOrCreate(QStringLiteral("Settings/System/AccessLevel"));
+    QVERIFY(level);
+    QTRY_COMPARE_WITH_TIMEOUT(level->state(), KxQItem::Synchronized, kWaitMs);
+    QCOMPARE(level->getLocalValue().toInt(), 1);
+
+    QCOMPARE(level->setValue(2), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(level->state(), KxQItem::Synchronized, kWaitMs);
+    QCOMPARE(level->getLocalValue().toInt(), 2);
+    QCOMPARE(mSim->value(QStringLiteral("settings/0/Settings/System/AccessLevel")).toInt(), 2);
+    bool written = false;
+    for (const GatewaySim::Request& r : mSim->dataRequests())
+        written |=
+            r.topic ==
+                QStringLiteral("W/%1/settings/0/Settings/System/AccessLevel").arg(kGateway) &&
+            r.payload == R"({"value":2})";
+    QVERIFY(written);
+
+    // A name published by the gateway reaches the item and the child.
+    KxQItem* name = settings->itemGetOrCreate(QStringLiteral("CustomName"));
+    QTRY_COMPARE_WITH_TIMEOUT(name->getLocalValue(), QVariant(QStringLiteral("Roof")), kWaitMs);
+    name->setValue(QStringLiteral("Shed"));
+    const KxMqttDevice* child =
+        mMirror->childByTopic(QStringLiteral("/%1/settings/0/").arg(kGateway));
+    QTRY_COMPARE_WITH_TIMEOUT(child->customName, QStringLiteral("Shed"), kWaitMs);
+
+    // The transport's own items never reach the gateway.
+    const qsizetype before = mSim->dataRequests().size();
+    KxQItem* connect = settings->itemGetOrCreate(QStringLiteral("Connect"), true, false);
+    connect->setValue(true);
+    QCOMPARE(connect->state(), KxQItem::Storing);
+    name->setValue(QStringLiteral("Barn"));
+    QTRY_COMPARE_WITH_TIMEOUT(name->getLocalValue(), QVariant(QStringLiteral("Barn")), kWaitMs);
+    for (const GatewaySim::Request& r : mSim->dataRequests().mid(before))
+        QVERIFY2(!r.topic.endsWith(QLatin1String("/Connect")), qPrintable(r.topic));
+}
+
+void TestGatewayMirror::unansweredReadsGoOffline()
+{
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    QVERIFY(discover());
+    KxQItem* settings = settingsService();
+    QVERIFY(settings);
+    KxQItem* known = settings->itemGetOrCreate(QStringLiteral("Settings/System/AccessLevel"));
+    KxQItem* unknown = settings->itemGetOrCreate(QStringLiteral("Settings/Nothing/Here"));
+    QTRY_COMPARE_WITH_TIMEOUT(unknown->state(), KxQItem::Offline, kWaitMs);
+    QVERIFY(!unknown->getLocalValue().isValid());
+    QCOMPARE(known->state(), KxQItem::Synchronized);
+    // An offline item is not asked again by plain reads.
+    unknown->getValue();
+    QCOMPARE(unknown->state(), KxQItem::Offline);
+}
+
+void TestGatewayMirror::silentServiceIsRemoved()
+{
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    QVERIFY(discover());
+    const KxMqttDevice* charger =
+        mMirror->childByTopic(QStringLiteral("/%1/solarcharger/288/").arg(kGateway));
+    QVERIFY(charger);
+    const quint16 chargerId = charger->deviceId;
+
+    mSim->removeService(QStringLiteral("solarcharger/288"));
+    // The data connection comes up again: what the gateway still publishes
+    // is collected anew.
+    QSignalSpy processed(mMirror.get(), &GatewayMirror::childrenProcessed);
+    mMirror->onDbusMqttConnected();
+    QVERIFY(processed.wait(kDiscoveryGiveUpMs));
+    QVERIFY(!mMirror->childById(chargerId));
+    QCOMPARE(mHost->count(chargerId, KxIf::CtrlMessage::Removed), 1);
+    QVERIFY(!mHost->usedIds.contains(chargerId));
+    QVERIFY(settingsService());
+}
+
+void TestGatewayMirror::unansweredDiscoveryKeepsChildren()
+{
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    QVERIFY(discover());
+    QCOMPARE(mMirror->childrenByConnection().size(), 2);
+
+    // A gateway too busy to answer has not said that its children are gone.
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Silent);
+    QSignalSpy processed(mMirror.get(), &GatewayMirror::childrenProcessed);
+    mMirror->onDbusMqttConnected();
+    QVERIFY(processed.wait(kDiscoveryGiveUpMs));
+    QCOMPARE(mMirror->discoveryAttempts(), 4);
+    QCOMPARE(mMirror->childrenByConnection().size(), 2);
+    for (const KxIf::CtrlMessage& m : std::as_const(mHost->ctrl))
+        QVERIFY(m.opcode != KxIf::CtrlMessage::Removed);
+}
+
+QTEST_GUILESS_MAIN(TestGatewayMirror)
+#include "tst_gatewaymirror.moc"
