@@ -5,7 +5,10 @@ find_package(Qt6 REQUIRED COMPONENTS Network WebSockets)
 tc_add_library(kx_consolebroker
     console/MqttBrokerTarget.h
     console/MqttPacket.cpp
-    console/MqttPacket.h)
+    console/MqttPacket.h
+    console/BrokerLog.h
+    console/MqttUpstream.cpp
+    console/MqttUpstream.h)
 set_target_properties(kx_consolebroker PROPERTIES AUTOMOC ON)
 target_compile_definitions(kx_consolebroker PRIVATE QT_NO_FOREACH)
 target_include_directories(kx_consolebroker PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/console)
