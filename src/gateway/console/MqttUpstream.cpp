@@ -18,7 +18,7 @@ Q_LOGGING_CATEGORY(lcKxConsoleMqtt, "kx.gateway.console.mqtt")
 
 namespace {
 
-constexpr char kTag[] = "[MqttUpstream]";
+constexpr char kUpstreamTag[] = "[MqttUpstream]";
 constexpr char kVersionSuffix[] = "/platform/0/Firmware/Installed/Version";
 constexpr char kFullPublishCompleted[] = "/full_publish_completed";
 
@@ -32,13 +32,13 @@ MqttUpstream::MqttUpstream(const MqttBrokerTarget& target, QObject* parent)
     connect(&mKeepAliveTimer, &QTimer::timeout, this, &MqttUpstream::sendKeepAlive);
     mReconnectTimer.setSingleShot(true);
     connect(&mReconnectTimer, &QTimer::timeout, this, [this] {
-        qCInfo(lcKxConsoleMqtt) << kTag << "reconnecting to" << mTarget.host;
+        qCInfo(lcKxConsoleMqtt) << kUpstreamTag << "reconnecting to" << mTarget.host;
         connectTransport();
     });
     mConnectTimer.setSingleShot(true);
     connect(&mConnectTimer, &QTimer::timeout, this, [this] {
         qCWarning(lcKxConsoleMqtt)
-            << kTag << "no answer from" << mTarget.host << "while connecting";
+            << kUpstreamTag << "no answer from" << mTarget.host << "while connecting";
         teardown();
     });
     connect(&mAliveTimer, &QTimer::timeout, this, &MqttUpstream::checkAlive);
@@ -77,7 +77,7 @@ void MqttUpstream::connectTransport()
         connect(mWebSocket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                 [this](QAbstractSocket::SocketError error) {
                     qCWarning(lcKxConsoleMqtt)
-                        << kTag << "websocket error" << error << mWebSocket->errorString();
+                        << kUpstreamTag << "websocket error" << error << mWebSocket->errorString();
                     teardown();
                 });
         QUrl url;
@@ -91,7 +91,7 @@ void MqttUpstream::connectTransport()
             request.setRawHeader("Cookie", mTarget.cookie);
         QWebSocketHandshakeOptions options;
         options.setSubprotocols({QStringLiteral("mqtt")});
-        qCInfo(lcKxConsoleMqtt) << kTag << "connecting to" << url.toString();
+        qCInfo(lcKxConsoleMqtt) << kUpstreamTag << "connecting to" << url.toString();
         mWebSocket->open(request, options);
         return;
     }
@@ -111,14 +111,17 @@ void MqttUpstream::connectTransport()
     connect(mSocket, &QTcpSocket::readyRead, this, [this] { onBytes(mSocket->readAll()); });
     connect(mSocket, &QTcpSocket::disconnected, this, &MqttUpstream::teardown);
     connect(mSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        qCWarning(lcKxConsoleMqtt) << kTag << "socket error" << error << mSocket->errorString();
+        qCWarning(lcKxConsoleMqtt)
+            << kUpstreamTag << "socket error" << error << mSocket->errorString();
         teardown();
     });
     if (auto* tls = qobject_cast<QSslSocket*>(mSocket)) {
-        qCInfo(lcKxConsoleMqtt) << kTag << "connecting (tls) to" << mTarget.host << mTarget.port;
+        qCInfo(lcKxConsoleMqtt) << kUpstreamTag << "connecting (tls) to" << mTarget.host
+                                << mTarget.port;
         tls->connectToHostEncrypted(mTarget.host, mTarget.port);
     } else {
-        qCInfo(lcKxConsoleMqtt) << kTag << "connecting (tcp) to" << mTarget.host << mTarget.port;
+        qCInfo(lcKxConsoleMqtt) << kUpstreamTag << "connecting (tcp) to" << mTarget.host
+                                << mTarget.port;
         mSocket->connectToHost(mTarget.host, mTarget.port);
     }
 }
@@ -144,8 +147,8 @@ void MqttUpstream::onBytes(const QByteArray& bytes)
         handlePacket(packet);
     }
     if (mqttpacket::lengthMalformed(mReceiveBuffer) || mReceiveBuffer.size() > kReceiveMaxBytes) {
-        qCWarning(lcKxConsoleMqtt)
-            << kTag << "unreadable stream from" << mTarget.host << ", dropping the connection";
+        qCWarning(lcKxConsoleMqtt) << kUpstreamTag << "unreadable stream from" << mTarget.host
+                                   << ", dropping the connection";
         teardown();
     }
 }
@@ -156,7 +159,8 @@ void MqttUpstream::handlePacket(const QByteArray& packet)
     case mqttpacket::Connack: {
         const int code = packet.size() < 4 ? 255 : static_cast<quint8>(packet.at(3));
         if (code != 0) {
-            qCWarning(lcKxConsoleMqtt) << kTag << "broker refused the connection, code" << code;
+            qCWarning(lcKxConsoleMqtt)
+                << kUpstreamTag << "broker refused the connection, code" << code;
             teardown();
             return;
         }
@@ -166,7 +170,7 @@ void MqttUpstream::handlePacket(const QByteArray& packet)
         mReceivedSinceCheck = false;
         mPingOutstanding = false;
         mAliveTimer.start();
-        qCInfo(lcKxConsoleMqtt) << kTag << "session up for" << portalLabel();
+        qCInfo(lcKxConsoleMqtt) << kUpstreamTag << "session up for" << portalLabel();
         const QByteArray filter =
             mTarget.portalId.isEmpty() ? QByteArray("N/#") : "N/" + mTarget.portalId + "/#";
         sendPacket(mqttpacket::buildSubscribe(mNextPacketId++, filter), false);
@@ -214,8 +218,8 @@ void MqttUpstream::handlePublish(const QByteArray& packet)
     }
     if (completed && mFullPublishRequested && !mFullPublishComplete) {
         mFullPublishComplete = true;
-        qCInfo(lcKxConsoleMqtt) << kTag << "full publish complete for" << mTarget.portalId << "with"
-                                << mCache.size() << "values";
+        qCInfo(lcKxConsoleMqtt) << kUpstreamTag << "full publish complete for" << mTarget.portalId
+                                << "with" << mCache.size() << "values";
     }
     emit published(topic, payload);
 }
@@ -245,7 +249,7 @@ void MqttUpstream::setPortalId(const QByteArray& portalId)
 {
     if (portalId.isEmpty() || portalId == mTarget.portalId)
         return;
-    qCInfo(lcKxConsoleMqtt) << kTag << "installation is" << portalId;
+    qCInfo(lcKxConsoleMqtt) << kUpstreamTag << "installation is" << portalId;
     mTarget.portalId = portalId;
     if (mSessionUp && mCacheEnabled)
         requestFullPublish();
@@ -274,7 +278,7 @@ void MqttUpstream::checkAlive()
 {
     if (mPingOutstanding) {
         qCWarning(lcKxConsoleMqtt)
-            << kTag << "no answer from" << mTarget.host << ", dropping the connection";
+            << kUpstreamTag << "no answer from" << mTarget.host << ", dropping the connection";
         teardown();
         return;
     }
@@ -300,7 +304,7 @@ void MqttUpstream::teardown()
         mCacheEnabled = false;
         mFullPublishComplete = false;
         mCache.clear();
-        qCInfo(lcKxConsoleMqtt) << kTag << "lost the session for" << mTarget.portalId;
+        qCInfo(lcKxConsoleMqtt) << kUpstreamTag << "lost the session for" << mTarget.portalId;
         emit lost();
     }
     resetTransport();
