@@ -3,6 +3,7 @@
 // Host and Origin checks, the secret prefix and the websocket hand-over.
 #include "FakeConsoleHost.h"
 #include "GuiV2LocalServer.h"
+#include "LoopbackHttp.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -15,52 +16,14 @@
 
 #include <memory>
 
+using loopbackhttp::Answer;
+
 namespace {
 
 constexpr int kWaitMs = 30000;
 const QByteArray kIndex = "<!doctype html><title>console</title>";
 const QByteArray kScript = "console.log(1)";
 const QByteArray kModule(3000, '\x07');
-
-struct Answer
-{
-    int status = 0;
-    QByteArray head; // the header lines, as sent
-    QByteArray body;
-    QByteArray header(const QByteArray& name) const
-    {
-        for (const QByteArray& line : head.split('\n'))
-            if (line.toLower().startsWith(name.toLower() + ':'))
-                return line.mid(name.size() + 1).trimmed();
-        return {};
-    }
-};
-
-// Sends raw bytes and reads until the server closes the connection; the
-// event loop runs meanwhile, since the server lives on this thread.
-Answer exchange(quint16 port, const QByteArray& request,
-                const QHostAddress& address = QHostAddress::LocalHost)
-{
-    QTcpSocket socket;
-    QByteArray all;
-    bool closed = false;
-    QObject::connect(&socket, &QTcpSocket::connected, &socket,
-                     [&socket, &request] { socket.write(request); });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
-                     [&socket, &all] { all += socket.readAll(); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [&closed] { closed = true; });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [&closed] { closed = true; });
-    socket.connectToHost(address, port);
-    if (!QTest::qWaitFor([&closed] { return closed; }, kWaitMs))
-        return {};
-    all += socket.readAll();
-    Answer answer;
-    const qsizetype end = all.indexOf("\r\n\r\n");
-    answer.head = all.left(end);
-    answer.body = all.mid(end + 4);
-    answer.status = answer.head.split(' ').value(1).toInt();
-    return answer;
-}
 
 void write(const QString& path, const QByteArray& data)
 {
@@ -92,8 +55,7 @@ private slots:
 private:
     QByteArray get(const QByteArray& path, const QByteArray& method = "GET") const
     {
-        return method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(mPort) +
-               "\r\n\r\n";
+        return loopbackhttp::get(path, mPort, method);
     }
     QByteArray prefix() const { return '/' + mServer->urlPrefix().toUtf8(); }
 
@@ -191,7 +153,7 @@ void TestGuiV2LocalServer::requests()
     QByteArray request = get(path, method);
     if (method == "POST")
         request.replace("\r\n\r\n", "\r\nContent-Length: 5\r\n\r\nhello");
-    const Answer answer = exchange(mPort, request);
+    const Answer answer = loopbackhttp::exchange(mPort, request);
     QCOMPARE(answer.status, status);
     QCOMPARE(answer.header("Content-Type"), type);
     QCOMPARE(answer.header("Cache-Control"), cache);
@@ -233,7 +195,7 @@ void TestGuiV2LocalServer::compressedModule()
         write(mBuild + QStringLiteral("/orlin-gui-v2.wasm.gz"), gz);
         write(mBuild + QStringLiteral("/other.wasm.gz"), gz);
     }
-    const Answer answer = exchange(mPort, get(prefix() + '/' + path));
+    const Answer answer = loopbackhttp::exchange(mPort, get(prefix() + '/' + path));
     QCOMPARE(answer.status, status);
     QCOMPARE(answer.header("Content-Encoding"), encoding);
     if (status != 200)
@@ -258,8 +220,8 @@ void TestGuiV2LocalServer::foreignHosts()
 {
     QFETCH(QByteArray, hostLine);
     hostLine.replace("%1", QByteArray::number(mPort));
-    const Answer answer =
-        exchange(mPort, "GET " + prefix() + "/index.html HTTP/1.1\r\n" + hostLine + "\r\n");
+    const Answer answer = loopbackhttp::exchange(
+        mPort, "GET " + prefix() + "/index.html HTTP/1.1\r\n" + hostLine + "\r\n");
     QCOMPARE(answer.status, 403);
     QCOMPARE(answer.body, QByteArray("Forbidden"));
 }
@@ -272,9 +234,10 @@ void TestGuiV2LocalServer::oversizedHead()
                 "X-Pad: " + QByteArray(GuiV2LocalServer::kHeaderWindow - head.size() - 9, 'a') +
                     "\r\n");
     QCOMPARE(head.size(), GuiV2LocalServer::kHeaderWindow);
-    QCOMPARE(exchange(mPort, head).status, 200);
+    QCOMPARE(loopbackhttp::exchange(mPort, head).status, 200);
     // ...a window without one is refused.
-    const Answer answer = exchange(mPort, QByteArray(GuiV2LocalServer::kHeaderWindow, 'a'));
+    const Answer answer =
+        loopbackhttp::exchange(mPort, QByteArray(GuiV2LocalServer::kHeaderWindow, 'a'));
     QCOMPARE(answer.status, 431);
     QCOMPARE(answer.header("Content-Length"), QByteArray("0"));
     QCOMPARE(answer.header("Cache-Control"), QByteArray("no-cache"));
@@ -321,9 +284,9 @@ void TestGuiV2LocalServer::loopbackOnly()
     const quint16 port = second.start(mBuild, 0);
     QVERIFY(port != 0);
     QVERIFY(port != GuiV2LocalServer::kPreferredPort);
-    QCOMPARE(exchange(port, "GET /" + second.urlPrefix().toUtf8() +
-                                "/ HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
-                                "\r\n\r\n")
+    QCOMPARE(loopbackhttp::exchange(
+                 port, "GET /" + second.urlPrefix().toUtf8() +
+                           "/ HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n")
                  .status,
              200);
     // Each server has a secret of its own.
