@@ -23,7 +23,12 @@ MqttSession::MqttSession(QTcpSocket* socket, LocalMqttBridge* broker)
 
 void MqttSession::onReadyRead()
 {
-    mReceiveBuffer.append(mSocket->readAll());
+    receive(mSocket->readAll());
+}
+
+void MqttSession::receive(const QByteArray& bytes)
+{
+    mReceiveBuffer.append(bytes);
     while (!mClosing) {
         const int length = mqttpacket::completeLength(mReceiveBuffer);
         if (length == 0)
