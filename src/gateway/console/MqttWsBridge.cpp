@@ -54,6 +54,9 @@ void MqttWsBridge::teardown()
         return;
     mTornDown = true;
     mBrokerSocket->abort();
-    mPageSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    // The page's TCP connection may already be gone (its server, which
+    // still owns it, being destroyed): then there is nothing to close.
+    if (mPageSocket->state() == QAbstractSocket::ConnectedState)
+        mPageSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
     deleteLater();
 }
