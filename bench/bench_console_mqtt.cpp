@@ -14,6 +14,7 @@
 #include "MqttWsBridge.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
@@ -126,8 +127,10 @@ int main(int argc, char** argv)
         sub.start(QStringLiteral("mosquitto_sub"),
                   {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
                    QString::number(mosquitto.tcpPort()), QStringLiteral("-t"),
-                   QStringLiteral("N/abc/#"), QStringLiteral("-C"), QString::number(values)});
+                   QStringLiteral("N/abc/#"), QStringLiteral("-C"), QString::number(values),
+                   QStringLiteral("-F"), QStringLiteral("%U")});
         // Subscribed once a probe value reaches it.
+        // (Each output line is one value's arrival time.)
         if (!waitFor([&] {
                 gateway.write(mqttpacket::buildPublish("N/abc/probe", "1"));
                 sub.waitForReadyRead(20);
@@ -149,27 +152,27 @@ int main(int argc, char** argv)
             burst +=
                 mqttpacket::buildPublish("N/abc/bench/" + QByteArray::number(i % 200) + "/Value",
                                          R"({"value":)" + QByteArray::number(i) + '}');
+        // mosquitto_sub stamps each value itself (wall clock), so its time
+        // does not depend on when this busy thread gets to read its output.
         QElapsedTimer clock;
         qint64 pageMs = -1;
-        qint64 subMs = -1;
         const int expected = values - subStart;
-        int subLines = 0;
-        // Stamped where the last value arrives, not where the loop notices.
-        const auto onSub = QObject::connect(&sub, &QProcess::readyReadStandardOutput, [&] {
-            subLines += int(sub.readAllStandardOutput().count('\n'));
-            if (subMs < 0 && subLines >= expected)
-                subMs = clock.elapsed();
-        });
         const auto onPage = QObject::connect(&page, &QWebSocket::binaryMessageReceived, [&] {
             if (pageMs < 0 && pageValues >= expected)
                 pageMs = clock.elapsed();
         });
+        const double wallStart = double(QDateTime::currentMSecsSinceEpoch());
         clock.start();
         gateway.write(burst);
-        waitFor([&] { return pageMs >= 0 && subMs >= 0; });
-        QObject::disconnect(onSub);
+        waitFor([&] { return pageMs >= 0; });
         QObject::disconnect(onPage);
-        sub.waitForFinished(kWaitMs);
+        waitFor([&] {
+            subOut += sub.readAllStandardOutput();
+            return sub.state() == QProcess::NotRunning;
+        });
+        subOut += sub.readAllStandardOutput();
+        const QByteArrayList stamps = subOut.trimmed().split('\n');
+        const qint64 subMs = qint64(stamps.last().toDouble() * 1000.0 - wallStart);
         const double ratio = subMs > 0 ? double(pageMs) / double(subMs) : 0;
         ratios.push_back(ratio);
         std::printf(
