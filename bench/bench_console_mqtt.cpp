@@ -47,10 +47,9 @@ template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 
 int countPublishes(QByteArray& stream)
 {
     int n = 0;
-    while (const int length = mqttpacket::completeLength(stream)) {
-        n += mqttpacket::typeOf(stream) == mqttpacket::Publish ? 1 : 0;
-        stream.remove(0, length);
-    }
+    for (QByteArray packet = mqttpacket::takePacket(stream); !packet.isEmpty();
+         packet = mqttpacket::takePacket(stream))
+        n += mqttpacket::typeOf(packet) == mqttpacket::Publish ? 1 : 0;
     return n;
 }
 

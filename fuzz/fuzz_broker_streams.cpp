@@ -9,6 +9,7 @@
 // hold each filter once; a session's portal id, once taken, is one concrete
 // topic level.
 
+#include "FuzzKit.h"
 #include "LocalMqttBridge.h"
 #include "MqttSession.h"
 #include "MqttUpstream.h"
@@ -16,20 +17,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtNetwork/QTcpSocket>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-void check(bool ok, const char* what)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -39,10 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 262144)
         return 0;
-    static int argc = 1;
-    static char name[] = "fuzz_broker_streams";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzzkit::app();
     static const bool silenced = (qInstallMessageHandler(quiet), true);
     (void)silenced;
 
@@ -58,23 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     target.portalId = "abc";
     broker.addInstallation(target);
     MqttUpstream* upstream = broker.upstreamFor("abc");
-    check(upstream != nullptr, "installation gives an upstream");
+    fuzzkit::check(upstream != nullptr);
     upstream->onBytes(fromBroker);
     const QHash<QByteArray, QByteArray>& cache = upstream->cache();
     for (auto it = cache.cbegin(); it != cache.cend(); ++it) {
-        check(it.key().startsWith("N/") && !it.value().isEmpty(), "cached value sound");
-        check(!it.key().endsWith("/heartbeat") && !it.key().endsWith("/keepalive") &&
-                  !it.key().endsWith("/full_publish_completed"),
-              "control topics never cached");
+        fuzzkit::check(it.key().startsWith("N/") && !it.value().isEmpty());
+        fuzzkit::check(!it.key().endsWith("/heartbeat") && !it.key().endsWith("/keepalive") &&
+                       !it.key().endsWith("/full_publish_completed"));
     }
 
     auto* session = new MqttSession(new QTcpSocket, &broker);
     session->receive(fromClient);
     const QList<QByteArray>& filters = session->subscriptions();
     for (qsizetype i = 0; i < filters.size(); ++i)
-        check(filters.indexOf(filters.at(i)) == i, "each filter once");
+        fuzzkit::check(filters.indexOf(filters.at(i)) == i);
     const QByteArray portal = session->portalId();
-    check(portal.isEmpty() || (!portal.contains('/') && portal != "+" && portal != "#"),
-          "portal id is one concrete level");
+    fuzzkit::check(portal.isEmpty() || (!portal.contains('/') && portal != "+" && portal != "#"));
     return 0;
 }

@@ -30,11 +30,9 @@ void MqttSession::receive(const QByteArray& bytes)
 {
     mReceiveBuffer.append(bytes);
     while (!mClosing) {
-        const int length = mqttpacket::completeLength(mReceiveBuffer);
-        if (length == 0)
+        const QByteArray packet = mqttpacket::takePacket(mReceiveBuffer);
+        if (packet.isEmpty())
             break;
-        const QByteArray packet = mReceiveBuffer.left(length);
-        mReceiveBuffer.remove(0, length);
         handlePacket(packet);
     }
     if (mClosing) {
