@@ -5,47 +5,38 @@
 // a valid SUBSCRIBE or UNSUBSCRIBE has no empty filter, and topic matching
 // agrees with plain equality for filters without wildcards.
 
+#include "FuzzKit.h"
 #include "MqttPacket.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-void check(bool ok, const char* what)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
 
 void parseAll(const QByteArray& packet)
 {
     mqttpacket::parseConnect(packet);
     const mqttpacket::PublishPacket publish = mqttpacket::parsePublish(packet);
     if (publish.valid) {
-        check(!publish.topic.isEmpty(), "valid publish has a topic");
+        fuzzkit::check(!publish.topic.isEmpty());
         const QByteArray rebuilt = mqttpacket::buildPublish(publish.topic, publish.payload);
-        check(mqttpacket::completeLength(rebuilt) == rebuilt.size(), "rebuilt publish is whole");
+        fuzzkit::check(mqttpacket::completeLength(rebuilt) == rebuilt.size());
         const mqttpacket::PublishPacket again = mqttpacket::parsePublish(rebuilt);
-        check(again.valid && again.topic == publish.topic && again.payload == publish.payload,
-              "publish round trip");
+        fuzzkit::check(again.valid && again.topic == publish.topic &&
+                       again.payload == publish.payload);
     }
     const mqttpacket::SubscribePacket subscribe = mqttpacket::parseSubscribe(packet);
     if (subscribe.valid) {
-        check(!subscribe.subscriptions.isEmpty(), "valid subscribe has entries");
+        fuzzkit::check(!subscribe.subscriptions.isEmpty());
         for (const mqttpacket::Subscription& entry : subscribe.subscriptions)
-            check(!entry.topicFilter.isEmpty() && entry.qos <= 3, "subscribe entry sound");
+            fuzzkit::check(!entry.topicFilter.isEmpty() && entry.qos <= 3);
     } else {
-        check(subscribe.subscriptions.isEmpty(), "invalid subscribe has no entries");
+        fuzzkit::check(subscribe.subscriptions.isEmpty());
     }
     const mqttpacket::UnsubscribePacket unsubscribe = mqttpacket::parseUnsubscribe(packet);
     if (unsubscribe.valid) {
         for (const QByteArray& filter : unsubscribe.topics)
-            check(!filter.isEmpty(), "unsubscribe entry sound");
+            fuzzkit::check(!filter.isEmpty());
     }
 }
 
@@ -66,20 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray topic = tab < 0 ? line : line.mid(tab + 1);
         const bool matches = mqttpacket::topicMatches(filter, topic);
         if (!filter.contains('+') && !filter.contains('#'))
-            check(matches == (!filter.isEmpty() && filter == topic), "plain filter is equality");
+            fuzzkit::check(matches == (!filter.isEmpty() && filter == topic));
         if (filter == "#" && !topic.isEmpty() && !topic.startsWith('$'))
-            check(matches, "# matches every ordinary topic");
+            fuzzkit::check(matches);
     }
 
-    while (true) {
-        const int length = mqttpacket::completeLength(buffer);
-        if (length == 0)
-            break;
-        check(length >= 2 && length <= buffer.size(), "packet inside the buffer");
-        parseAll(buffer.left(length));
-        buffer.remove(0, length);
+    for (QByteArray packet = mqttpacket::takePacket(buffer); !packet.isEmpty();
+         packet = mqttpacket::takePacket(buffer)) {
+        fuzzkit::check(packet.size() >= 2);
+        parseAll(packet);
     }
-    check(!mqttpacket::lengthMalformed(buffer) || buffer.size() >= 5, "malformed needs five bytes");
+    fuzzkit::check(!mqttpacket::lengthMalformed(buffer) || buffer.size() >= 5);
     parseAll(buffer);
     return 0;
 }

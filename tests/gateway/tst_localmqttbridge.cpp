@@ -47,11 +47,11 @@ QByteArray publishPacket(const QByteArray& topic, const QByteArray& payload)
 QList<QPair<QByteArray, QByteArray>> publishes(QByteArray stream)
 {
     QList<QPair<QByteArray, QByteArray>> out;
-    while (const int length = mqttpacket::completeLength(stream)) {
-        const mqttpacket::PublishPacket p = mqttpacket::parsePublish(stream.left(length));
+    for (QByteArray packet = mqttpacket::takePacket(stream); !packet.isEmpty();
+         packet = mqttpacket::takePacket(stream)) {
+        const mqttpacket::PublishPacket p = mqttpacket::parsePublish(packet);
         if (p.valid)
             out.append({p.topic, p.payload});
-        stream.remove(0, length);
     }
     return out;
 }
@@ -93,6 +93,18 @@ public:
         mPeer->received().clear();
         mPeer->write(hex("20 02 00 00"));
         return true;
+    }
+    // A broker serving this installation under the portal id, its upstream
+    // logged in here; returns the broker's port.
+    quint16 serve(LocalMqttBridge& broker, const QByteArray& portalId)
+    {
+        broker.addInstallation(target(portalId));
+        const quint16 port = broker.start(0);
+        MqttUpstream* upstream = broker.upstreamFor(portalId);
+        if (!upstream || !accept() ||
+            !QTest::qWaitFor([upstream] { return upstream->isSessionUp(); }, kWaitMs))
+            return 0;
+        return port;
     }
     RawPeer& peer() { return *mPeer; }
     void publish(const QByteArray& topic, const QByteArray& payload)
@@ -284,11 +296,8 @@ void TestLocalMqttBridge::sessionProtocol()
     QFETCH(bool, closes);
     ScriptedUpstream gateway;
     LocalMqttBridge broker;
-    broker.addInstallation(gateway.target("abc"));
-    const quint16 port = broker.start(0);
-    QVERIFY(broker.upstreamFor("abc"));
-    QVERIFY(gateway.accept());
-    QTRY_VERIFY(broker.upstreamFor("abc")->isSessionUp());
+    const quint16 port = gateway.serve(broker, "abc");
+    QVERIFY(port);
     QSignalSpy left(&broker, &LocalMqttBridge::clientDisconnected);
 
     auto client = openClient(port);
@@ -318,10 +327,9 @@ void TestLocalMqttBridge::keepaliveAnsweredFromCache()
 {
     ScriptedUpstream gateway;
     LocalMqttBridge broker;
-    broker.addInstallation(gateway.target("abc"));
-    const quint16 port = broker.start(0);
+    const quint16 port = gateway.serve(broker, "abc");
+    QVERIFY(port);
     MqttUpstream* upstream = broker.upstreamFor("abc");
-    QVERIFY(gateway.accept());
     QTRY_VERIFY(gateway.sentTopics().contains("R/abc/keepalive"));
     gateway.peer().received().clear();
     gateway.publish("N/abc/battery/0/Soc", "80");
@@ -376,10 +384,8 @@ void TestLocalMqttBridge::fanOutByPortalAndLoss()
 {
     ScriptedUpstream gateway;
     LocalMqttBridge broker;
-    broker.addInstallation(gateway.target("abc"));
-    const quint16 port = broker.start(0);
-    QVERIFY(broker.upstreamFor("abc"));
-    QVERIFY(gateway.accept());
+    const quint16 port = gateway.serve(broker, "abc");
+    QVERIFY(port);
 
     auto own = openClient(port);
     auto unnamed = openClient(port);

@@ -140,6 +140,9 @@ void TestMqttPacket::completeLength()
     QFETCH(bool, malformed);
     QCOMPARE(mqttpacket::completeLength(buffer), length);
     QCOMPARE(mqttpacket::lengthMalformed(buffer), malformed);
+    QByteArray rest = buffer;
+    QCOMPARE(mqttpacket::takePacket(rest), buffer.left(length));
+    QCOMPARE(rest, buffer.mid(length));
 }
 
 void TestMqttPacket::parseConnect_data()

@@ -28,11 +28,9 @@ QByteArray nextPacket(RawPeer& peer)
     QByteArray packet;
     const bool whole = QTest::qWaitFor(
         [&] {
-            const int length = mqttpacket::completeLength(peer.received());
-            if (length == 0)
+            packet = mqttpacket::takePacket(peer.received());
+            if (packet.isEmpty())
                 return false;
-            packet = peer.received().left(length);
-            peer.received().remove(0, length);
             // The liveness check's PINGREQ may come in between at any time.
             return packet != mqttpacket::buildPingreq();
         },

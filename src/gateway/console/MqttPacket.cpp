@@ -120,6 +120,16 @@ bool lengthMalformed(const QByteArray& buffer)
     return readHeader(buffer).malformed;
 }
 
+QByteArray takePacket(QByteArray& buffer)
+{
+    const int length = completeLength(buffer);
+    if (length == 0)
+        return {};
+    QByteArray packet = buffer.left(length);
+    buffer.remove(0, length);
+    return packet;
+}
+
 unsigned typeOf(const QByteArray& packet)
 {
     return packet.isEmpty() ? 0u : static_cast<quint8>(packet.at(0)) >> 4;
@@ -173,10 +183,17 @@ PublishPacket parsePublish(const QByteArray& packet)
     return result;
 }
 
-SubscribePacket parseSubscribe(const QByteArray& packet)
+namespace {
+
+// SUBSCRIBE and UNSUBSCRIBE: a packet identifier, then entries to the end.
+// An identifier without entries is kept on an invalid result; a bad entry
+// leaves the whole result empty.
+template <typename Result, typename Entry, typename ReadEntry>
+Result parseEntries(const QByteArray& packet, unsigned type, QList<Entry> Result::*entries,
+                    ReadEntry readEntry)
 {
-    SubscribePacket result;
-    int position = bodyStart(packet, Subscribe);
+    Result result;
+    int position = bodyStart(packet, type);
     quint16 id = 0;
     if (position < 0 || !readId(packet, position, id))
         return result;
@@ -184,44 +201,40 @@ SubscribePacket parseSubscribe(const QByteArray& packet)
         result.packetId = id;
         return result;
     }
-    QList<Subscription> entries;
+    QList<Entry> read;
     while (position < packet.size()) {
-        Subscription entry;
-        if (!readString(packet, position, entry.topicFilter) || entry.topicFilter.isEmpty() ||
-            position >= packet.size())
+        Entry entry;
+        if (!readEntry(position, entry))
             return result;
-        entry.qos = static_cast<quint8>(packet.at(position)) & 0x03;
-        ++position;
-        entries.append(entry);
+        read.append(entry);
     }
     result.valid = true;
     result.packetId = id;
-    result.subscriptions = entries;
+    result.*entries = read;
     return result;
+}
+
+} // namespace
+
+SubscribePacket parseSubscribe(const QByteArray& packet)
+{
+    return parseEntries(packet, Subscribe, &SubscribePacket::subscriptions,
+                        [&packet](int& position, Subscription& entry) {
+                            if (!readString(packet, position, entry.topicFilter) ||
+                                entry.topicFilter.isEmpty() || position >= packet.size())
+                                return false;
+                            entry.qos = static_cast<quint8>(packet.at(position)) & 0x03;
+                            ++position;
+                            return true;
+                        });
 }
 
 UnsubscribePacket parseUnsubscribe(const QByteArray& packet)
 {
-    UnsubscribePacket result;
-    int position = bodyStart(packet, Unsubscribe);
-    quint16 id = 0;
-    if (position < 0 || !readId(packet, position, id))
-        return result;
-    if (position == packet.size()) {
-        result.packetId = id;
-        return result;
-    }
-    QList<QByteArray> topics;
-    while (position < packet.size()) {
-        QByteArray filter;
-        if (!readString(packet, position, filter) || filter.isEmpty())
-            return result;
-        topics.append(filter);
-    }
-    result.valid = true;
-    result.packetId = id;
-    result.topics = topics;
-    return result;
+    return parseEntries(packet, Unsubscribe, &UnsubscribePacket::topics,
+                        [&packet](int& position, QByteArray& filter) {
+                            return readString(packet, position, filter) && !filter.isEmpty();
+                        });
 }
 
 QByteArray buildConnect(const QByteArray& clientId, const QByteArray& user,

@@ -68,6 +68,9 @@ int completeLength(const QByteArray& buffer);
 // fourth byte): a stream that holds such a packet is beyond repair.
 bool lengthMalformed(const QByteArray& buffer);
 unsigned typeOf(const QByteArray& packet);
+// Cuts the first whole packet off the front of a receive buffer; empty while
+// there is none.
+QByteArray takePacket(QByteArray& buffer);
 
 ConnectPacket parseConnect(const QByteArray& packet);
 PublishPacket parsePublish(const QByteArray& packet);

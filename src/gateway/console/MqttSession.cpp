@@ -23,13 +23,16 @@ MqttSession::MqttSession(QTcpSocket* socket, LocalMqttBridge* broker)
 
 void MqttSession::onReadyRead()
 {
-    mReceiveBuffer.append(mSocket->readAll());
+    receive(mSocket->readAll());
+}
+
+void MqttSession::receive(const QByteArray& bytes)
+{
+    mReceiveBuffer.append(bytes);
     while (!mClosing) {
-        const int length = mqttpacket::completeLength(mReceiveBuffer);
-        if (length == 0)
+        const QByteArray packet = mqttpacket::takePacket(mReceiveBuffer);
+        if (packet.isEmpty())
             break;
-        const QByteArray packet = mReceiveBuffer.left(length);
-        mReceiveBuffer.remove(0, length);
         handlePacket(packet);
     }
     if (mClosing) {

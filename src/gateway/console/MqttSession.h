@@ -34,6 +34,8 @@ public:
     bool wants(const QByteArray& topic) const;
     void close();
     void send(const QByteArray& bytes);
+    // Bytes from the client, framed into packets and handled in order.
+    void receive(const QByteArray& bytes);
 
     // The token of "full-publish-completed-echo" in a keep-alive payload; a
     // byte search, since the console writes it in one known form.

@@ -138,14 +138,9 @@ void MqttUpstream::onBytes(const QByteArray& bytes)
     mReceivedSinceCheck = true;
     mPingOutstanding = false;
     mReceiveBuffer.append(bytes);
-    while (true) {
-        const int length = mqttpacket::completeLength(mReceiveBuffer);
-        if (length == 0)
-            break;
-        const QByteArray packet = mReceiveBuffer.left(length);
-        mReceiveBuffer.remove(0, length);
+    for (QByteArray packet = mqttpacket::takePacket(mReceiveBuffer); !packet.isEmpty();
+         packet = mqttpacket::takePacket(mReceiveBuffer))
         handlePacket(packet);
-    }
     if (mqttpacket::lengthMalformed(mReceiveBuffer) || mReceiveBuffer.size() > kReceiveMaxBytes) {
         qCWarning(lcKxConsoleMqtt) << kUpstreamTag << "unreadable stream from" << mTarget.host
                                    << ", dropping the connection";

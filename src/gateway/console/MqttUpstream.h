@@ -54,6 +54,8 @@ public:
     void sendKeepAlive();
     void checkAlive();
     void teardown();
+    // Bytes from the broker, framed into packets and handled in order.
+    void onBytes(const QByteArray& bytes);
 
     // major * 100 + minor from a version payload such as {"value":"v3.50"}; 0
     // when it does not read.
@@ -76,7 +78,6 @@ private:
 
     void connectTransport();
     void onTransportReady();
-    void onBytes(const QByteArray& bytes);
     void handlePacket(const QByteArray& packet);
     void handlePublish(const QByteArray& packet);
     void sendPacket(const QByteArray& packet, bool droppable);

@@ -12,7 +12,9 @@ tc_add_library(kx_consolebroker
     console/LocalMqttBridge.cpp
     console/LocalMqttBridge.h
     console/MqttSession.cpp
-    console/MqttSession.h)
+    console/MqttSession.h
+    console/MqttWsBridge.cpp
+    console/MqttWsBridge.h)
 set_target_properties(kx_consolebroker PROPERTIES AUTOMOC ON)
 target_compile_definitions(kx_consolebroker PRIVATE QT_NO_FOREACH)
 target_include_directories(kx_consolebroker PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/console)
