@@ -13,6 +13,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWebSockets/QWebSocket>
+#include <QtWebSockets/QWebSocketHandshakeOptions>
 
 #include <memory>
 
@@ -51,6 +52,7 @@ private slots:
     void webSocketOrigin_data();
     void webSocketOrigin();
     void loopbackOnly();
+    void webSocketReachesBroker();
 
 private:
     QByteArray get(const QByteArray& path, const QByteArray& method = "GET") const
@@ -291,6 +293,40 @@ void TestGuiV2LocalServer::loopbackOnly()
              200);
     // Each server has a secret of its own.
     QVERIFY(second.urlPrefix() != mServer->urlPrefix());
+}
+
+void TestGuiV2LocalServer::webSocketReachesBroker()
+{
+    // A stand-in broker: the bridge's TCP side lands here.
+    QTcpServer broker;
+    QVERIFY(broker.listen(QHostAddress::LocalHost));
+    mServer->setBrokerPort(broker.serverPort());
+
+    QWebSocket client(QStringLiteral("http://127.0.0.1:%1").arg(mPort));
+    QWebSocketHandshakeOptions options;
+    options.setSubprotocols({QStringLiteral("mqtt"), QStringLiteral("mqttv3.1")});
+    QSignalSpy connected(&client, &QWebSocket::connected);
+    QByteArray fromBroker;
+    connect(&client, &QWebSocket::binaryMessageReceived, this,
+            [&fromBroker](const QByteArray& m) { fromBroker += m; });
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket-mqtt?x=1").arg(mPort)), options);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, kWaitMs);
+    QCOMPARE(client.subprotocol(), QStringLiteral("mqtt"));
+
+    client.sendBinaryMessage(QByteArray("\x10\x0c\x00\x04MQTT", 8));
+    QTRY_VERIFY_WITH_TIMEOUT(broker.hasPendingConnections(), kWaitMs);
+    QTcpSocket* side = broker.nextPendingConnection();
+    QByteArray atBroker;
+    QTRY_VERIFY_WITH_TIMEOUT((atBroker += side->readAll()).size() >= 8, kWaitMs);
+    QCOMPARE(atBroker, QByteArray("\x10\x0c\x00\x04MQTT", 8));
+    side->write(QByteArray("\x20\x02\x00\x00", 4));
+    QTRY_COMPARE_WITH_TIMEOUT(fromBroker, QByteArray("\x20\x02\x00\x00", 4), kWaitMs);
+
+    // The broker's side closing ends the page's websocket normally.
+    QSignalSpy disconnected(&client, &QWebSocket::disconnected);
+    side->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, kWaitMs);
+    QCOMPARE(client.closeCode(), QWebSocketProtocol::CloseCodeNormal);
 }
 
 QTEST_GUILESS_MAIN(TestGuiV2LocalServer)

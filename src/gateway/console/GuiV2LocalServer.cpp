@@ -1,6 +1,7 @@
 #include "GuiV2LocalServer.h"
 #include "GuiV2Build.h"
 #include "GuiV2Http.h"
+#include "MqttWsBridge.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -120,6 +121,10 @@ void GuiV2LocalServer::onWebSocketConnection()
 {
     while (QWebSocket* socket = mWebSockets.nextPendingConnection()) {
         log("websocket established");
+        if (mBrokerPort != 0) {
+            new MqttWsBridge(socket, mBrokerPort, this); // owns the socket, ends itself
+            continue;
+        }
         // Without a broker there is nothing to bridge to.
         socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
         socket->deleteLater();
