@@ -235,6 +235,11 @@ void GuiV2AssetCache::serveFolder(const QString& version, bool downloaded)
 
 void GuiV2AssetCache::beginDownload(const QString& version)
 {
+    // Without a root, folder names would resolve against the working folder.
+    if (mCacheRoot.isEmpty()) {
+        fail(QStringLiteral("cannot create cache tmp dir"));
+        return;
+    }
     mVersion = version;
     mVersionFolder = mCacheRoot + QLatin1Char('/') + version;
     // A build that came (partly) from a gateway is not shown for a portal
@@ -393,8 +398,12 @@ void GuiV2AssetCache::onWasmFinished(QNetworkReply* reply, const WasmSource& sou
 
 void GuiV2AssetCache::finalize()
 {
-    if (mDone)
+    // Answered meanwhile from disk: the batch's files are not wanted.
+    if (mDone) {
+        if (!mDownloadFolder.isEmpty())
+            QDir(mDownloadFolder).removeRecursively();
         return;
+    }
     if (!mCriticalFailure && cacheComplete(mDownloadFolder)) {
         QDir(mVersionFolder).removeRecursively();
         if (QDir().rename(mDownloadFolder, mVersionFolder)) {

@@ -39,6 +39,8 @@ struct Entry
 // Folders of builds below the root; download folders are never counted.
 QStringList buildFolders(const QString& root)
 {
+    if (root.isEmpty())
+        return {}; // never the working folder
     QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString& n) { return n.endsWith(QLatin1String(".tmp")); }),
