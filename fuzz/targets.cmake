@@ -32,3 +32,8 @@ tc_add_fuzzer(fuzz_pin_decrypt LIBS kx_security)
 tc_add_fuzzer(fuzz_portal_pins LIBS kx_security)
 tc_add_fuzzer(fuzz_gateway_topics LIBS kx_gatewaymirror)
 tc_add_fuzzer(fuzz_gateway_replies LIBS kx_gatewaycommands)
+
+tc_add_fuzzer(fuzz_mqtt_packet LIBS kx_consolebroker)
+tc_add_fuzzer(fuzz_broker_streams LIBS kx_consolebroker)
+tc_add_fuzzer(fuzz_console_request LIBS kx_console)
+tc_add_fuzzer(fuzz_console_digest LIBS kx_console)

@@ -13,6 +13,7 @@ namespace {
 
 // Reserved example names stand in until a deployment sets its own.
 constexpr const char* kDefaultMqttRpcHost = "mqtt-rpc.example.net";
+constexpr const char* kGuiBundleRoot = "https://updates.example.net/orlin-gui";
 constexpr const char* kApiBases[] = {"https://api.portal.example.net/v2",
                                      "https://api.beta.portal.example.net/v2",
                                      "https://api.acceptance.portal.example.net/v2"};
@@ -34,6 +35,7 @@ struct Endpoints
     QByteArray brokerCaPem;
     QString brokerTrustStore;
     QString gatewayTrustStore;
+    QString guiBundleRoot = QString::fromLatin1(kGuiBundleRoot);
 };
 
 Endpoints& endpoints()
@@ -102,6 +104,18 @@ QString gatewayTrustStore()
     return endpoints().gatewayTrustStore;
 }
 
+QByteArray brokerCaPem()
+{
+    QMutexLocker lock(&endpoints().mutex);
+    return endpoints().brokerCaPem.isEmpty() ? builtInBrokerCa() : endpoints().brokerCaPem;
+}
+
+QString guiBundleRoot()
+{
+    QMutexLocker lock(&endpoints().mutex);
+    return endpoints().guiBundleRoot;
+}
+
 namespace testing {
 
 void setProductionBases(const QString& api, const QString& web)
@@ -128,6 +142,12 @@ void setGatewayTrustStore(const QString& path)
 {
     QMutexLocker lock(&endpoints().mutex);
     endpoints().gatewayTrustStore = path;
+}
+
+void setGuiBundleRoot(const QString& root)
+{
+    QMutexLocker lock(&endpoints().mutex);
+    endpoints().guiBundleRoot = root;
 }
 
 } // namespace testing

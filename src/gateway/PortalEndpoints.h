@@ -23,6 +23,11 @@ QString brokerTrustStore();
 // PEM file of the authorities trusted for gateways' web servers on the local
 // network; empty means the system's authorities.
 QString gatewayTrustStore();
+// The PEM text of the portal broker's authority.
+QByteArray brokerCaPem();
+// The update server's folder of gateway console builds, one folder per
+// build digest below it; ends without "/".
+QString guiBundleRoot();
 
 namespace testing {
 // The production pair; tests point it at their own portal.
@@ -30,6 +35,7 @@ void setProductionBases(const QString& apiBase, const QString& webBase);
 void setMqttRpcHost(const QString& host);
 void setBrokerCaPem(const QByteArray& pem);
 void setGatewayTrustStore(const QString& path);
+void setGuiBundleRoot(const QString& root);
 } // namespace testing
 
 } // namespace PortalEndpoints

@@ -2,11 +2,7 @@
 
 #include "TestPki.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QTimer>
-#include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslConfiguration>
-#include <QtNetwork/QSslKey>
 #include <QtNetwork/QSslSocket>
 
 namespace {
@@ -16,21 +12,11 @@ QString routeKey(const QByteArray& method, const QString& path)
     return QString::fromLatin1(method) + QLatin1Char(' ') + path;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 FakePortal::FakePortal(const TestPki& pki, QObject* parent) : QObject(parent)
 {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setLocalCertificate(QSslCertificate(readFile(pki.serverCertFile())));
-    config.setPrivateKey(QSslKey(readFile(pki.serverKeyFile()), QSsl::Ec));
-    config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    mServer.setSslConfiguration(config);
+    mServer.setSslConfiguration(pki.serverConfiguration());
     connect(&mServer, &QSslServer::pendingConnectionAvailable, this, &FakePortal::onConnection);
 }
 

@@ -27,6 +27,7 @@ public:
 
     quint16 tcpPort() const { return mTcpPort; }
     quint16 tlsPort() const { return mTlsPort; }
+    qint64 processId() const { return mProcess.processId(); }
     const TestPki& pki() const { return *mPki; }
     // A second CA that signed nothing the broker uses.
     const TestPki& strangerPki() const { return *mStranger; }

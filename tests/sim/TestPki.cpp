@@ -2,6 +2,9 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslSocket>
 
 TestPki::TestPki(const QString& folder, const QString& name) : mFolder(folder), mName(name)
 {
@@ -47,6 +50,19 @@ QByteArray TestPki::caPem() const
 {
     QFile file(caFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QSslConfiguration TestPki::serverConfiguration() const
+{
+    QFile cert(serverCertFile());
+    QFile key(serverKeyFile());
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (cert.open(QIODevice::ReadOnly))
+        config.setLocalCertificate(QSslCertificate(cert.readAll()));
+    if (key.open(QIODevice::ReadOnly))
+        config.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return config;
 }
 
 bool TestPki::run(const QString& program, const QStringList& arguments, QString* error)

@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtNetwork/QSslConfiguration>
 
 // A certificate authority made for one test run with the openssl tool, and a
 // server certificate it signs for localhost and 127.0.0.1. Files live in the
@@ -26,6 +27,8 @@ public:
         return mFolder + QLatin1Char('/') + mName + QStringLiteral("-server.key");
     }
     QByteArray caPem() const;
+    // What a test server presents: the server certificate and its key.
+    QSslConfiguration serverConfiguration() const;
 
     // Runs a tool and waits for it; false with the error text on failure.
     static bool run(const QString& program, const QStringList& arguments, QString* error);

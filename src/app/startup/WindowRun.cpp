@@ -33,6 +33,7 @@
 #include "ProfileManager.h"
 #include "QsLog.h"
 #include "QuickConnectFromQR.h"
+#include "RemoteConsoleController.h"
 #include "SelfUpdateChecker.h"
 #include "SettingsManager.h"
 #include "SettingsSyncHelper.h"
@@ -230,6 +231,9 @@ void WindowRun::start()
     context->setContextProperty(QStringLiteral("ItemService"), mBackend.itemService());
     context->setContextProperty(QStringLiteral("LocalSessionManager"),
                                 LocalSessionManager::instance());
+    // Lives as long as the process: its loopback server and broker outlast pages.
+    context->setContextProperty(QStringLiteral("RemoteConsole"),
+                                new RemoteConsoleController(QCoreApplication::instance()));
     // "FirmwareManager", then the
     // registration "BleUpdaterError" in "com.tamselo.ble_updater_lib" and
     // "BupUpdateFinder" go here.

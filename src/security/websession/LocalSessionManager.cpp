@@ -200,6 +200,12 @@ QNetworkRequest LocalSessionManager::request(const QUrl& url) const
     return request;
 }
 
+QString LocalSessionManager::pinnedCertificate(const QString& orlinId) const
+{
+    return mSettings.value(QLatin1String(kPinGroup) + QLatin1Char('/') + pinKey(orlinId))
+        .toString();
+}
+
 void LocalSessionManager::guard(QNetworkReply* reply)
 {
     const QString orlinId = mCurrentOrlinId;
@@ -207,9 +213,7 @@ void LocalSessionManager::guard(QNetworkReply* reply)
             [this, reply, orlinId](const QList<QSslError>& errors) {
                 // Gateways sign their own certificates: the first one a
                 // gateway shows is trusted, and from then on only that one.
-                const QString pinned =
-                    mSettings.value(QLatin1String(kPinGroup) + QLatin1Char('/') + pinKey(orlinId))
-                        .toString();
+                const QString pinned = pinnedCertificate(orlinId);
                 QSslCertificate shown = reply->sslConfiguration().peerCertificate();
                 if (shown.isNull() && !errors.isEmpty())
                     shown = errors.constFirst().certificate();

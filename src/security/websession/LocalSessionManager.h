@@ -62,6 +62,9 @@ public:
     Q_INVOKABLE int httpsPort(const QString& host) const;
     Q_INVOKABLE QString webHost(const QString& host, bool https) const;
     void setWebPorts(const QString& host, quint16 httpPort, quint16 httpsPort);
+    // SHA-256 (hexadecimal) of the certificate pinned for the gateway; empty
+    // while none is.
+    QString pinnedCertificate(const QString& orlinId) const;
 
     // The key of the port table: an address in its canonical form (an
     // IPv4-mapped IPv6 address as IPv4), a host name unchanged.

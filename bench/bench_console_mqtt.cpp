@@ -1,0 +1,185 @@
+// The remote console's MQTT path under a burst, as a scenario: a gateway
+// client publishes N values at once to a real mosquitto; they travel through
+// the program's upstream connection (and its value cache), the loopback
+// broker, a session and the websocket bridge to a page's websocket, while
+// mosquitto_sub, subscribed to the same topics on the same broker, receives
+// the same burst. Prints both times from the burst's write to the last value
+// and their ratio. Options: --values=N (default 5000), --runs=N (default 3).
+// Timings are printed, never asserted.
+
+#include "LocalMqttBridge.h"
+#include "MosquittoBroker.h"
+#include "MqttPacket.h"
+#include "MqttUpstream.h"
+#include "MqttWsBridge.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QProcess>
+#include <QtNetwork/QTcpSocket>
+#include <QtWebSockets/QWebSocket>
+#include <QtWebSockets/QWebSocketServer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+int countPublishes(QByteArray& stream)
+{
+    int n = 0;
+    for (QByteArray packet = mqttpacket::takePacket(stream); !packet.isEmpty();
+         packet = mqttpacket::takePacket(stream))
+        n += mqttpacket::typeOf(packet) == mqttpacket::Publish ? 1 : 0;
+    return n;
+}
+
+int parseOption(int argc, char** argv, const char* prefix, int fallback)
+{
+    const size_t length = std::strlen(prefix);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, length) == 0)
+            return std::max(1, std::atoi(argv[i] + length));
+    }
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.gateway.console.mqtt.info=false"));
+    const int values = parseOption(argc, argv, "--values=", 5000);
+    const int runs = parseOption(argc, argv, "--runs=", 3);
+
+    MosquittoBroker mosquitto;
+    const QString error = mosquitto.start();
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "mosquitto: %s\n", qPrintable(error));
+        return 1;
+    }
+    MqttBrokerTarget target;
+    target.host = QStringLiteral("127.0.0.1");
+    target.port = mosquitto.tcpPort();
+    target.portalId = "abc";
+    LocalMqttBridge loopback;
+    loopback.addInstallation(target);
+    const quint16 brokerPort = loopback.start(0);
+    MqttUpstream* upstream = loopback.upstreamFor("abc");
+    if (!brokerPort || !waitFor([upstream] { return upstream->isSessionUp(); })) {
+        std::fprintf(stderr, "upstream did not come up\n");
+        return 1;
+    }
+
+    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
+    server.listen(QHostAddress::LocalHost);
+    QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&] {
+        while (QWebSocket* socket = server.nextPendingConnection())
+            new MqttWsBridge(socket, brokerPort, &server);
+    });
+    QWebSocket page;
+    QByteArray pageStream;
+    int pageValues = 0;
+    QObject::connect(&page, &QWebSocket::binaryMessageReceived, [&](const QByteArray& message) {
+        pageStream += message;
+        pageValues += countPublishes(pageStream);
+    });
+    page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket-mqtt").arg(server.serverPort())));
+    if (!waitFor([&] { return page.state() == QAbstractSocket::ConnectedState; })) {
+        std::fprintf(stderr, "page websocket did not open\n");
+        return 1;
+    }
+    page.sendBinaryMessage(mqttpacket::buildConnect("page", {}, {}, 60) +
+                           QByteArray::fromHex("82 0c 00 01 00 07") + "N/abc/#" + char(0));
+
+    QTcpSocket gateway;
+    gateway.connectToHost(QHostAddress::LocalHost, mosquitto.tcpPort());
+    gateway.waitForConnected(kWaitMs);
+    gateway.write(mqttpacket::buildConnect("bench-gateway", {}, {}, 0));
+
+    std::printf("console MQTT burst: %d values, %d runs\n", values, runs);
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        QProcess sub;
+        sub.setProcessChannelMode(QProcess::SeparateChannels);
+        QByteArray subOut;
+        sub.start(QStringLiteral("mosquitto_sub"),
+                  {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                   QString::number(mosquitto.tcpPort()), QStringLiteral("-t"),
+                   QStringLiteral("N/abc/#"), QStringLiteral("-C"), QString::number(values),
+                   QStringLiteral("-F"), QStringLiteral("%U")});
+        // Subscribed once a probe value reaches it.
+        // (Each output line is one value's arrival time.)
+        if (!waitFor([&] {
+                gateway.write(mqttpacket::buildPublish("N/abc/probe", "1"));
+                sub.waitForReadyRead(20);
+                subOut += sub.readAllStandardOutput();
+                return !subOut.isEmpty();
+            })) {
+            std::fprintf(stderr, "mosquitto_sub did not subscribe\n");
+            return 1;
+        }
+        // The probe counts as one of mosquitto_sub's values.
+        const int subStart = int(subOut.count('\n'));
+        waitFor([&] { return pageValues > 0; });
+        QCoreApplication::processEvents();
+        pageValues = 0;
+        pageStream.clear();
+
+        QByteArray burst;
+        for (int i = 0; i < values - subStart; ++i)
+            burst +=
+                mqttpacket::buildPublish("N/abc/bench/" + QByteArray::number(i % 200) + "/Value",
+                                         R"({"value":)" + QByteArray::number(i) + '}');
+        // mosquitto_sub stamps each value itself (wall clock), so its time
+        // does not depend on when this busy thread gets to read its output.
+        QElapsedTimer clock;
+        qint64 pageMs = -1;
+        const int expected = values - subStart;
+        const auto onPage = QObject::connect(&page, &QWebSocket::binaryMessageReceived, [&] {
+            if (pageMs < 0 && pageValues >= expected)
+                pageMs = clock.elapsed();
+        });
+        const double wallStart = double(QDateTime::currentMSecsSinceEpoch());
+        clock.start();
+        gateway.write(burst);
+        waitFor([&] { return pageMs >= 0; });
+        QObject::disconnect(onPage);
+        waitFor([&] {
+            subOut += sub.readAllStandardOutput();
+            return sub.state() == QProcess::NotRunning;
+        });
+        subOut += sub.readAllStandardOutput();
+        const QByteArrayList stamps = subOut.trimmed().split('\n');
+        const qint64 subMs = qint64(stamps.last().toDouble() * 1000.0 - wallStart);
+        const double ratio = subMs > 0 ? double(pageMs) / double(subMs) : 0;
+        ratios.push_back(ratio);
+        std::printf(
+            "  run %d: page through the program %lld ms, mosquitto_sub %lld ms, ratio %.2f\n",
+            run + 1, static_cast<long long>(pageMs), static_cast<long long>(subMs), ratio);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  median ratio %.2f (values cached by the upstream: %lld)\n",
+                ratios[ratios.size() / 2], static_cast<long long>(upstream->cache().size()));
+    return 0;
+}

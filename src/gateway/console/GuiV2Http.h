@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// The loopback console server's reading of one HTTP request head and of the
+// path it asks for. Pure functions, so that outside bytes can be fuzzed.
+namespace guiv2http {
+
+struct RequestHead
+{
+    QByteArray method; // upper case
+    QByteArray path;   // the target without its query, not percent-decoded
+    QByteArray host;   // the Host header, trimmed; empty when missing
+    QByteArray origin; // the Origin header, trimmed; empty when missing
+    bool websocketUpgrade = false;
+    QStringList subprotocols; // offered, in order
+};
+
+// `block` is the header block without the blank line that ends it.
+RequestHead parseHead(const QByteArray& block);
+
+struct Resolved
+{
+    int status = 404;  // 200: `file` is the one to look for; else 403 or 404
+    QString file;      // absolute path below the root
+    QString typedPath; // the request path whose ending picks the content type
+};
+
+// Resolves a request path against the root folder: only paths below "/" +
+// prefix are served, and nothing outside the root ever is.
+Resolved resolve(const QString& root, const QString& prefix, const QByteArray& path);
+
+QByteArray contentType(const QString& path);
+
+} // namespace guiv2http

@@ -1,0 +1,22 @@
+# The remote console's MQTT path: the packet codec, the upstream connection to
+# a gateway's or the portal's broker, the loopback broker with its client
+# sessions and the websocket bridge in front of it.
+find_package(Qt6 REQUIRED COMPONENTS Network WebSockets)
+tc_add_library(kx_consolebroker
+    console/MqttBrokerTarget.h
+    console/MqttPacket.cpp
+    console/MqttPacket.h
+    console/BrokerLog.h
+    console/MqttUpstream.cpp
+    console/MqttUpstream.h
+    console/LocalMqttBridge.cpp
+    console/LocalMqttBridge.h
+    console/MqttSession.cpp
+    console/MqttSession.h
+    console/MqttWsBridge.cpp
+    console/MqttWsBridge.h)
+set_target_properties(kx_consolebroker PROPERTIES AUTOMOC ON)
+target_compile_definitions(kx_consolebroker PRIVATE QT_NO_FOREACH)
+target_include_directories(kx_consolebroker PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/console)
+target_link_libraries(kx_consolebroker PUBLIC kx_logcore Qt6::Core Qt6::Network Qt6::WebSockets)
+tc_layer(kx_consolebroker app)

@@ -1,0 +1,333 @@
+// The loopback console server over real sockets: what each request gets
+// (status, headers, body), the paths that never leave the build folder, the
+// Host and Origin checks, the secret prefix and the websocket hand-over.
+#include "FakeConsoleHost.h"
+#include "GuiV2LocalServer.h"
+#include "LoopbackHttp.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWebSockets/QWebSocket>
+#include <QtWebSockets/QWebSocketHandshakeOptions>
+
+#include <memory>
+
+using loopbackhttp::Answer;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QByteArray kIndex = "<!doctype html><title>console</title>";
+const QByteArray kScript = "console.log(1)";
+const QByteArray kModule(3000, '\x07');
+
+void write(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+} // namespace
+
+class TestGuiV2LocalServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void requests_data();
+    void requests();
+    void compressedModule_data();
+    void compressedModule();
+    void foreignHosts_data();
+    void foreignHosts();
+    void oversizedHead();
+    void webSocketOrigin_data();
+    void webSocketOrigin();
+    void loopbackOnly();
+    void webSocketReachesBroker();
+
+private:
+    QByteArray get(const QByteArray& path, const QByteArray& method = "GET") const
+    {
+        return loopbackhttp::get(path, mPort, method);
+    }
+    QByteArray prefix() const { return '/' + mServer->urlPrefix().toUtf8(); }
+
+    std::unique_ptr<QTemporaryDir> mDir;
+    std::unique_ptr<GuiV2LocalServer> mServer;
+    QString mBuild;
+    quint16 mPort = 0;
+};
+
+void TestGuiV2LocalServer::init()
+{
+    mDir = std::make_unique<QTemporaryDir>();
+    mBuild = mDir->path() + QStringLiteral("/0123abcd");
+    write(mBuild + QStringLiteral("/index.html"), kIndex);
+    write(mBuild + QStringLiteral("/orlin-gui-v2.js"), kScript);
+    write(mBuild + QStringLiteral("/logo.PNG"), "png");
+    write(mBuild + QStringLiteral("/icons/favicon.ico"), "ico");
+    write(mDir->path() + QStringLiteral("/secret.txt"), "outside");
+    mServer = std::make_unique<GuiV2LocalServer>();
+    mPort = mServer->start(mBuild, 0);
+    QVERIFY(mPort != 0);
+    QVERIFY(mServer->urlPrefix().endsWith(QLatin1String("/0123abcd")));
+}
+
+void TestGuiV2LocalServer::requests_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path"); // "~" stands for the prefix
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("cache");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray html = "text/html; charset=utf-8";
+    const QByteArray noStore = "no-store";
+    const QByteArray immutable = "public, max-age=31536000, immutable";
+    const QByteArray text = "text/plain";
+    const QByteArray noCache = "no-cache";
+    QTest::newRow("prefix") << QByteArray("GET") << QByteArray("~") << 200 << html << noStore
+                            << kIndex;
+    QTest::newRow("prefix slash") << QByteArray("GET") << QByteArray("~/") << 200 << html << noStore
+                                  << kIndex;
+    QTest::newRow("script") << QByteArray("GET") << QByteArray("~/orlin-gui-v2.js") << 200
+                            << QByteArray("text/javascript") << immutable << kScript;
+    QTest::newRow("double slash") << QByteArray("GET") << QByteArray("~//index.html") << 200 << html
+                                  << noStore << kIndex;
+    QTest::newRow("query") << QByteArray("GET") << QByteArray("~/index.html?x=1") << 200 << html
+                           << noStore << kIndex;
+    QTest::newRow("dot-dot inside")
+        << QByteArray("GET") << QByteArray("~/a/../index.html") << 200 << html << noStore << kIndex;
+    QTest::newRow("lower-case method")
+        << QByteArray("get") << QByteArray("~/") << 200 << html << noStore << kIndex;
+    QTest::newRow("head") << QByteArray("HEAD") << QByteArray("~/") << 200 << html << noStore
+                          << QByteArray();
+    QTest::newRow("head, lower case") << QByteArray("head") << QByteArray("~/index.html") << 200
+                                      << html << noStore << QByteArray();
+    QTest::newRow("post") << QByteArray("POST") << QByteArray("~/index.html") << 200 << html
+                          << noStore << kIndex;
+    QTest::newRow("upper-case ending")
+        << QByteArray("GET") << QByteArray("~/logo.PNG") << 200
+        << QByteArray("application/octet-stream") << immutable << QByteArray("png");
+    QTest::newRow("climbing out") << QByteArray("GET") << QByteArray("/../x") << 403 << text
+                                  << noCache << QByteArray("Forbidden");
+    QTest::newRow("climbing out below the prefix")
+        << QByteArray("GET") << QByteArray("~/a/../../../secret.txt") << 403 << text << noCache
+        << QByteArray("Forbidden");
+    QTest::newRow("climbing out, head")
+        << QByteArray("HEAD") << QByteArray("/a/../../x") << 403 << text << noCache << QByteArray();
+    QTest::newRow("directory") << QByteArray("GET") << QByteArray("~/icons/") << 404 << text
+                               << noCache << QByteArray("Not found");
+    QTest::newRow("missing") << QByteArray("GET") << QByteArray("~/nothing.js") << 404 << text
+                             << noCache << QByteArray("Not found");
+    QTest::newRow("without the prefix") << QByteArray("GET") << QByteArray("/index.html") << 404
+                                        << text << noCache << QByteArray("Not found");
+    QTest::newRow("root") << QByteArray("GET") << QByteArray("/") << 404 << text << noCache
+                          << QByteArray("Not found");
+    QTest::newRow("build folder without the secret")
+        << QByteArray("GET") << QByteArray("/0123abcd/index.html") << 404 << text << noCache
+        << QByteArray("Not found");
+    QTest::newRow("prefix as a longer name") << QByteArray("GET") << QByteArray("~q/index.html")
+                                             << 404 << text << noCache << QByteArray("Not found");
+    QTest::newRow("control character") << QByteArray("GET") << QByteArray("~/index.html\x01") << 404
+                                       << text << noCache << QByteArray("Not found");
+}
+
+void TestGuiV2LocalServer::requests()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, cache);
+    QFETCH(QByteArray, body);
+    path.replace('~', prefix());
+    QByteArray request = get(path, method);
+    if (method == "POST")
+        request.replace("\r\n\r\n", "\r\nContent-Length: 5\r\n\r\nhello");
+    const Answer answer = loopbackhttp::exchange(mPort, request);
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.header("Content-Type"), type);
+    QCOMPARE(answer.header("Cache-Control"), cache);
+    QCOMPARE(answer.header("Connection"), QByteArray("close"));
+    QCOMPARE(answer.body, body);
+    // A HEAD answer announces the length the GET would have.
+    const qsizetype length =
+        method.toUpper() != "HEAD" ? body.size() : (status == 200 ? kIndex.size() : 9);
+    QCOMPARE(answer.header("Content-Length"), QByteArray::number(length));
+}
+
+void TestGuiV2LocalServer::compressedModule_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<bool>("compressed");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("encoding");
+
+    QTest::newRow("compressed only")
+        << false << true << QByteArray("orlin-gui-v2.wasm") << 200 << QByteArray("gzip");
+    QTest::newRow("both: the plain file wins")
+        << true << true << QByteArray("orlin-gui-v2.wasm") << 200 << QByteArray();
+    QTest::newRow("another module has no fall-back")
+        << false << true << QByteArray("other.wasm") << 404 << QByteArray();
+}
+
+void TestGuiV2LocalServer::compressedModule()
+{
+    QFETCH(bool, plain);
+    QFETCH(bool, compressed);
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, encoding);
+    const QByteArray gz = FakeConsoleHost::gzip(kModule);
+    if (plain)
+        write(mBuild + QStringLiteral("/orlin-gui-v2.wasm"), kModule);
+    if (compressed) {
+        write(mBuild + QStringLiteral("/orlin-gui-v2.wasm.gz"), gz);
+        write(mBuild + QStringLiteral("/other.wasm.gz"), gz);
+    }
+    const Answer answer = loopbackhttp::exchange(mPort, get(prefix() + '/' + path));
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.header("Content-Encoding"), encoding);
+    if (status != 200)
+        return;
+    QCOMPARE(answer.header("Content-Type"), QByteArray("application/wasm"));
+    QCOMPARE(answer.header("Cache-Control"), QByteArray("public, max-age=31536000, immutable"));
+    QCOMPARE(answer.body, encoding.isEmpty() ? kModule : gz);
+}
+
+void TestGuiV2LocalServer::foreignHosts_data()
+{
+    QTest::addColumn<QByteArray>("hostLine");
+
+    QTest::newRow("another name") << QByteArray("Host: attacker.example:%1\r\n");
+    QTest::newRow("localhost") << QByteArray("Host: localhost:%1\r\n");
+    QTest::newRow("another port") << QByteArray("Host: 127.0.0.1:1\r\n");
+    QTest::newRow("no port") << QByteArray("Host: 127.0.0.1\r\n");
+    QTest::newRow("missing") << QByteArray();
+}
+
+void TestGuiV2LocalServer::foreignHosts()
+{
+    QFETCH(QByteArray, hostLine);
+    hostLine.replace("%1", QByteArray::number(mPort));
+    const Answer answer = loopbackhttp::exchange(
+        mPort, "GET " + prefix() + "/index.html HTTP/1.1\r\n" + hostLine + "\r\n");
+    QCOMPARE(answer.status, 403);
+    QCOMPARE(answer.body, QByteArray("Forbidden"));
+}
+
+void TestGuiV2LocalServer::oversizedHead()
+{
+    // The blank line must end within the window: just inside is read...
+    QByteArray head = get(prefix() + "/index.html");
+    head.insert(head.size() - 2,
+                "X-Pad: " + QByteArray(GuiV2LocalServer::kHeaderWindow - head.size() - 9, 'a') +
+                    "\r\n");
+    QCOMPARE(head.size(), GuiV2LocalServer::kHeaderWindow);
+    QCOMPARE(loopbackhttp::exchange(mPort, head).status, 200);
+    // ...a window without one is refused.
+    const Answer answer =
+        loopbackhttp::exchange(mPort, QByteArray(GuiV2LocalServer::kHeaderWindow, 'a'));
+    QCOMPARE(answer.status, 431);
+    QCOMPARE(answer.header("Content-Length"), QByteArray("0"));
+    QCOMPARE(answer.header("Cache-Control"), QByteArray("no-cache"));
+}
+
+void TestGuiV2LocalServer::webSocketOrigin_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<bool>("admitted");
+
+    QTest::newRow("own origin") << QStringLiteral("http://127.0.0.1:%1") << true;
+    QTest::newRow("another site") << QStringLiteral("http://attacker.example") << false;
+    QTest::newRow("another port") << QStringLiteral("http://127.0.0.1:1") << false;
+    QTest::newRow("none") << QString() << false;
+}
+
+void TestGuiV2LocalServer::webSocketOrigin()
+{
+    QFETCH(QString, origin);
+    QFETCH(bool, admitted);
+    QWebSocket client(origin.replace(QLatin1String("%1"), QString::number(mPort)));
+    QSignalSpy connected(&client, &QWebSocket::connected);
+    QSignalSpy disconnected(&client, &QWebSocket::disconnected);
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket-mqtt").arg(mPort)));
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, kWaitMs);
+    QCOMPARE(connected.count(), admitted ? 1 : 0);
+    // Without a broker an admitted websocket is closed normally.
+    if (admitted)
+        QCOMPARE(client.closeCode(), QWebSocketProtocol::CloseCodeNormal);
+}
+
+void TestGuiV2LocalServer::loopbackOnly()
+{
+    QTcpSocket socket;
+    QSignalSpy errors(&socket, &QTcpSocket::errorOccurred);
+    socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), mPort);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kWaitMs);
+    QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
+
+    // With the preferred port taken, another free one is used.
+    QTcpServer squatter;
+    squatter.listen(QHostAddress::LocalHost, GuiV2LocalServer::kPreferredPort);
+    GuiV2LocalServer second;
+    const quint16 port = second.start(mBuild, 0);
+    QVERIFY(port != 0);
+    QVERIFY(port != GuiV2LocalServer::kPreferredPort);
+    QCOMPARE(loopbackhttp::exchange(
+                 port, "GET /" + second.urlPrefix().toUtf8() +
+                           "/ HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n")
+                 .status,
+             200);
+    // Each server has a secret of its own.
+    QVERIFY(second.urlPrefix() != mServer->urlPrefix());
+}
+
+void TestGuiV2LocalServer::webSocketReachesBroker()
+{
+    // A stand-in broker: the bridge's TCP side lands here.
+    QTcpServer broker;
+    QVERIFY(broker.listen(QHostAddress::LocalHost));
+    mServer->setBrokerPort(broker.serverPort());
+
+    QWebSocket client(QStringLiteral("http://127.0.0.1:%1").arg(mPort));
+    QWebSocketHandshakeOptions options;
+    options.setSubprotocols({QStringLiteral("mqtt"), QStringLiteral("mqttv3.1")});
+    QSignalSpy connected(&client, &QWebSocket::connected);
+    QByteArray fromBroker;
+    connect(&client, &QWebSocket::binaryMessageReceived, this,
+            [&fromBroker](const QByteArray& m) { fromBroker += m; });
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket-mqtt?x=1").arg(mPort)), options);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, kWaitMs);
+    QCOMPARE(client.subprotocol(), QStringLiteral("mqtt"));
+
+    client.sendBinaryMessage(QByteArray("\x10\x0c\x00\x04MQTT", 8));
+    QTRY_VERIFY_WITH_TIMEOUT(broker.hasPendingConnections(), kWaitMs);
+    QTcpSocket* side = broker.nextPendingConnection();
+    QByteArray atBroker;
+    QTRY_VERIFY_WITH_TIMEOUT((atBroker += side->readAll()).size() >= 8, kWaitMs);
+    QCOMPARE(atBroker, QByteArray("\x10\x0c\x00\x04MQTT", 8));
+    side->write(QByteArray("\x20\x02\x00\x00", 4));
+    QTRY_COMPARE_WITH_TIMEOUT(fromBroker, QByteArray("\x20\x02\x00\x00", 4), kWaitMs);
+
+    // The broker's side closing ends the page's websocket normally.
+    QSignalSpy disconnected(&client, &QWebSocket::disconnected);
+    side->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, kWaitMs);
+    QCOMPARE(client.closeCode(), QWebSocketProtocol::CloseCodeNormal);
+}
+
+QTEST_GUILESS_MAIN(TestGuiV2LocalServer)
+#include "tst_guiv2localserver.moc"
