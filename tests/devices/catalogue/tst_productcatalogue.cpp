@@ -2,6 +2,7 @@
 // definitions: one row per rule of the chain and its edge cases, the id
 // readings, the helper functions, and a lookup from a worker thread through
 // the back end's wrapper.
+#include "PinHelper.h"
 #include "ProductsHelper.h"
 #include "ProductsJsHelper.h"
 #include "ProfileManager.h"
@@ -48,6 +49,8 @@ private:
 
 void TstProductCatalogue::initTestCase()
 {
+    // The module's demo-lock singleton imports the program's PIN helper.
+    PinHelper::registerQmlSingleton();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     ProductsHelper::init(*m_engine, QStringLiteral(":/ext/shared-definitions/json/products.json"));

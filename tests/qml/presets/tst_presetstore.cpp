@@ -2,6 +2,9 @@
 // QML engine whose offline storage lies in a temporary folder. Legacy stores
 // are written with the sqlite3 tool, and what the library leaves on disk is
 // read back with it, so the checks never go through the code under test.
+
+#include "PinHelper.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -244,6 +247,8 @@ class TstPresetStore : public QObject
     Q_OBJECT
 
 private slots:
+    // The module's demo-lock singleton imports the program's PIN helper.
+    void initTestCase() { PinHelper::registerQmlSingleton(); }
     void createsFreshStore();
     void migratesLegacyStore_data();
     void migratesLegacyStore();
