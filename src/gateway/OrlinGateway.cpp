@@ -34,8 +34,7 @@ QNetworkAccessManager& OrlinGateway::network()
     return *manager;
 }
 
-OrlinGateway::OrlinGateway(const QString& sender, const QString& location, QtMqttStack& stack_,
-                           KxIf::SubscriberAbstract* subscriber,
+OrlinGateway::OrlinGateway(QtMqttStack& stack_, KxIf::SubscriberAbstract* subscriber,
                            KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
                            const DupUpdateFinder* dupFinder_, const XupUpdateFinder* xupFinder_,
                            MqttController& controller, QObject* parent)
@@ -45,6 +44,15 @@ OrlinGateway::OrlinGateway(const QString& sender, const QString& location, QtMqt
     setSubscriber(subscriber);
     setCtrlSubscriber(ctrlSubscriber);
     init();
+}
+
+OrlinGateway::OrlinGateway(const QString& sender, const QString& location, QtMqttStack& stack_,
+                           KxIf::SubscriberAbstract* subscriber,
+                           KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
+                           const DupUpdateFinder* dupFinder_, const XupUpdateFinder* xupFinder_,
+                           MqttController& controller, QObject* parent)
+    : OrlinGateway(stack_, subscriber, ctrlSubscriber, dupFinder_, xupFinder_, controller, parent)
+{
     hostAddress = QHostAddress(sender);
     qCDebug(lcKxGateway) << kSessionTag << "OrlinGateway"
                          << "Local orlin gateway created" << sender << location;
@@ -77,12 +85,8 @@ OrlinGateway::OrlinGateway(const QJsonObject& installation, QtMqttStack& stack_,
                            KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
                            const DupUpdateFinder* dupFinder_, const XupUpdateFinder* xupFinder_,
                            MqttController& controller, QObject* parent)
-    : DiscoveredGateway(parent), stack(stack_), interfaceId(stack_.interfaceId()),
-      dupFinder(dupFinder_), xupFinder(xupFinder_), mqttController(&controller)
+    : OrlinGateway(stack_, subscriber, ctrlSubscriber, dupFinder_, xupFinder_, controller, parent)
 {
-    setSubscriber(subscriber);
-    setCtrlSubscriber(ctrlSubscriber);
-    init();
     identifier = installation.value(QLatin1String("identifier")).toVariant().toString();
     gatewayName = installation.value(QLatin1String("name")).toString();
     siteId = installation.value(QLatin1String("idSite")).toVariant().toString();

@@ -139,6 +139,11 @@ public slots:
     void onQpnSignOut();
 
 private:
+    // What both kinds of gateway set up before their own part.
+    OrlinGateway(QtMqttStack& stack, KxIf::SubscriberAbstract* subscriber,
+                 KxIf::CtrlSubscriberAbstract* ctrlSubscriber, const DupUpdateFinder* dupFinder,
+                 const XupUpdateFinder* xupFinder, MqttController& controller, QObject* parent);
+
     void init();
     void applyDescription(const Description& description);
     void connectToMqttRpcBroker();

@@ -53,6 +53,8 @@ Item {
 
         function cleanupTestCase() {
             Products.ProductsHelper = savedHelper
+            // The demo products these cases opened stay in the shared tree.
+            TestTree.clear()
         }
 
         function cleanup() {
