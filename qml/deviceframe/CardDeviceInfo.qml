@@ -283,7 +283,7 @@ Pane {
     onBleRecoveryTimeChanged: bleModeOptions.currentIndex = getBleOffIndex()
 
     width: parent ? parent.width : 0
-    height: column.implicitHeight
+    implicitHeight: column.implicitHeight
     padding: 0
     Material.background: VStyle.cardBackgroundColor
     Material.elevation: 2

@@ -64,6 +64,18 @@ TestCase {
         compare(rows, data.rows)
     }
 
+    // A card takes its own height in the page's column, so what follows it
+    // (the lock card) starts below it instead of over it.
+    function test_cardTakesItsHeight() {
+        TestTree.addService(device)
+        var page = createTemporaryObject(pageComponent, host, { bindPrefix: device })
+        var chain = findChild(page, "chainCards")
+        tryVerify(function () { return chain.count === 1 && chain.itemAt(0).item !== null })
+        var card = chain.itemAt(0)
+        tryVerify(function () { return card.item.height > 100 })
+        compare(card.height, card.item.height)
+    }
+
     function test_cardVisible_data() {
         return [
             { tag: "own device", service: "com.test.info.device", product: { showAsParent: false }, shown: true },
