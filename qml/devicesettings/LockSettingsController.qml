@@ -301,12 +301,15 @@ QtObject {
             checkHasDeviceBeenUnlockedForever()
             return
         }
-        var onUnlocked = function () {
+        // Each handler takes both off, so both names exist before either runs.
+        var onUnlocked = null
+        var onFailed = null
+        onUnlocked = function () {
             root.deviceUnlocked.disconnect(onUnlocked)
             root.deviceFailUnlock.disconnect(onFailed)
             root._writeRemoval()
         }
-        var onFailed = function () {
+        onFailed = function () {
             root.deviceUnlocked.disconnect(onUnlocked)
             root.deviceFailUnlock.disconnect(onFailed)
         }
