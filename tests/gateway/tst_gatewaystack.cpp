@@ -124,11 +124,13 @@ protected:
         key.open(QIODevice::ReadOnly);
         socket->setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
         const char code = char(refuseCode);
+        // The client closes after a refusal; closing first could reach it
+        // before the refusal is read, as a lost connection.
         connect(socket, &QSslSocket::readyRead, socket, [socket, code] {
             socket->readAll();
             socket->write(QByteArray("\x20\x02\x00", 3) + code);
-            socket->disconnectFromHost();
         });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         socket->startServerEncryption();
     }
 };
