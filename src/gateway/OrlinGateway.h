@@ -200,13 +200,13 @@ private:
         explicit ChildHost(OrlinGateway& owner) : session(owner) {}
         quint8 interfaceId() const override;
         quint16 registerDevice() override;
-        void unregisterDeviceId(quint16 deviceId) override;
-        void registerMqttDBusService(const QString& serviceType, quint16 deviceId,
+        void unregisterDeviceId(quint16 childId) override;
+        void registerMqttDBusService(const QString& serviceType, quint16 childId,
                                      quint16 productId) override;
         void notify(const KxIf::Message& message) override;
         void sendCtrl(const KxIf::CtrlMessage& message) override;
-        void setConnected(quint16 deviceId) override;
-        void publishProgress(quint16 deviceId, quint8 progress) override;
+        void setConnected(quint16 childId) override;
+        void publishProgress(quint16 childId, quint8 progress) override;
         void childRootItemKnown(const QString& uid, KxMqttDevice* child) override;
 
     private:

@@ -166,37 +166,37 @@ quint16 OrlinGateway::ChildHost::registerDevice()
     return session.stack.registerDevice(&session, kNoDeviceId);
 }
 
-void OrlinGateway::ChildHost::unregisterDeviceId(quint16 deviceId)
+void OrlinGateway::ChildHost::unregisterDeviceId(quint16 childId)
 {
-    const KxMqttDevice* child = session.childById(deviceId);
+    const KxMqttDevice* child = session.childById(childId);
     if (child && !child->hasKxregLink && child->rootItem)
         session.stack.removeChildService(&session, child->rootItem->uniqueId());
-    session.stack.unregisterDeviceId(deviceId);
+    session.stack.unregisterDeviceId(childId);
 }
 
-void OrlinGateway::ChildHost::registerMqttDBusService(const QString& serviceType, quint16 deviceId,
+void OrlinGateway::ChildHost::registerMqttDBusService(const QString& serviceType, quint16 childId,
                                                       quint16 productId)
 {
     // Mirrored services live beside the gateway's own, at the top of the tree.
     KxQItem* top = session.rootItem ? session.rootItem->itemParent() : nullptr;
     if (!top) {
-        qCDebug(lcKxGateway) << kDevicesTag << "No item tree yet for child" << deviceId;
+        qCDebug(lcKxGateway) << kDevicesTag << "No item tree yet for child" << childId;
         return;
     }
     const QString uid = QStringLiteral("com.duraraverodiz.%1.%2_dbus_%3")
                             .arg(serviceType, session.stack.interfaceName())
-                            .arg(deviceId);
+                            .arg(childId);
     KxQItem* service = top->itemGet(uid);
     if (auto* producer = service ? qobject_cast<MqttItemProducer*>(service->producer()) : nullptr) {
-        producer->rebind(session.mirror.get(), deviceId);
+        producer->rebind(session.mirror.get(), childId);
     } else if (!service) {
-        service = (new MqttItemProducer(top, uid, session.mirror.get(), deviceId))->services();
+        service = (new MqttItemProducer(top, uid, session.mirror.get(), childId))->services();
     }
     if (!service)
         return;
     service->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
     session.stack.addChildService(&session, uid);
-    session.mirror->deviceRootItemSet(deviceId, service);
+    session.mirror->deviceRootItemSet(childId, service);
 }
 
 void OrlinGateway::ChildHost::notify(const KxIf::Message& message)
@@ -211,14 +211,14 @@ void OrlinGateway::ChildHost::sendCtrl(const KxIf::CtrlMessage& message)
         session.mCtrlSubscriber->notify(message);
 }
 
-void OrlinGateway::ChildHost::setConnected(quint16 deviceId)
+void OrlinGateway::ChildHost::setConnected(quint16 childId)
 {
-    session.setConnected(deviceId);
+    session.setConnected(childId);
 }
 
-void OrlinGateway::ChildHost::publishProgress(quint16 deviceId, quint8 progress)
+void OrlinGateway::ChildHost::publishProgress(quint16 childId, quint8 progress)
 {
-    session.publishProgress(progress, deviceId);
+    session.publishProgress(progress, childId);
 }
 
 void OrlinGateway::ChildHost::childRootItemKnown(const QString&, KxMqttDevice*) {}
