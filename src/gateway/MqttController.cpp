@@ -1,6 +1,8 @@
 #include "MqttController.h"
 
+#include "GatewayCommands.h"
 #include "GatewayLog.h"
+#include "GatewayMirror.h"
 #include "PortalEndpoints.h"
 #include "ProductsHelper.h"
 
@@ -873,6 +875,7 @@ void MqttController::addDiscoveredDevice(const QString& uid, DiscoveredGateway* 
 void MqttController::clearDiscoveredDevices()
 {
     mGateways.clear();
+    mChildDevices.clear();
     mInstallationPrefixes.clear();
     mRequestedGateways.clear();
     mInstallationTags.clear();
@@ -1367,6 +1370,106 @@ void MqttController::kxbusConfigWriteCompleted()
 {
     mLastReadConfigFile.clear();
     emit jd2ZntConfigWriteCompleted();
+}
+
+void MqttController::followUpdates(GatewayCommands* commands)
+{
+    connect(commands, &GatewayCommands::updateBusyChanged, this, &MqttController::setUpdateBusy);
+    connect(commands, &GatewayCommands::updateResultChanged, this,
+            &MqttController::setDeviceUpdateResult);
+    connect(commands, &GatewayCommands::updateProgressChanged, this,
+            &MqttController::setDeviceUpdateProgress);
+    connect(commands, &GatewayCommands::updateSucceeded, this, &MqttController::mqttUpdateSuccess);
+    connect(commands, &GatewayCommands::updateFailed, this, &MqttController::mqttUpdateError);
+    connect(commands, &GatewayCommands::configStateChanged, this, &MqttController::setJd2ZntState);
+    connect(commands, &GatewayCommands::configErrorChanged, this, &MqttController::setJd2ZntError);
+    connect(commands, &GatewayCommands::configReadCompleted, this,
+            &MqttController::kxbusConfigReadCompleted);
+    connect(commands, &GatewayCommands::configWriteCompleted, this,
+            &MqttController::kxbusConfigWriteCompleted);
+}
+
+void MqttController::addChildDevice(const QString& uid, GatewayCommands* commands,
+                                    GatewayMirror* mirror, KxMqttDevice* device)
+{
+    mChildDevices.insert(uid, {commands, mirror, device});
+}
+
+MqttController::ChildDeviceRecord MqttController::childDevice(const QString& connection) const
+{
+    const auto record = mChildDevices.constFind(connection);
+    if (record == mChildDevices.cend() || !record->commands || !record->mirror || !record->device)
+        return {};
+    // The session deletes a child it loses while it lives on itself: the
+    // pointer counts only while the session still holds it.
+    const QHash<QString, KxMqttDevice*>& children = record->mirror->childrenByConnection();
+    if (std::find(children.cbegin(), children.cend(), record->device) == children.cend())
+        return {};
+    return *record;
+}
+
+void MqttController::updateDevice(const QString& connection, const QUrl& updateFile)
+{
+    const ChildDeviceRecord child = childDevice(connection);
+    if (child.device)
+        child.commands->updateDevice(child.device, updateFile);
+}
+
+void MqttController::updateDeviceBuiltInFirmware(const QString& connection)
+{
+    const ChildDeviceRecord child = childDevice(connection);
+    if (child.device)
+        child.commands->updateDeviceBuiltInFirmware(child.device);
+}
+
+void MqttController::updateKxBusWithConfigMigration(const QString& connection,
+                                                    const QUrl& updateFile)
+{
+    const ChildDeviceRecord child = childDevice(connection);
+    if (child.device)
+        child.commands->updateKxBusWithConfigMigration(child.device, updateFile);
+}
+
+void MqttController::readKxBusConfig(const QString& connection, const QUrl& saveLocation)
+{
+    const ChildDeviceRecord child = childDevice(connection);
+    if (child.device)
+        child.commands->readKxBusConfig(child.device, saveLocation);
+}
+
+void MqttController::writeKxBusConfig(const QString& connection, const QUrl& updateFile)
+{
+    const ChildDeviceRecord child = childDevice(connection);
+    if (!child.device)
+        return;
+    // Handed on as a file URL: a path read back as URL text would lose
+    // whatever follows a "#" or "?" in a file name and decode its "%" runs.
+    const QString path = updateFile.isEmpty() ? mLastReadConfigFile : updateFile.toLocalFile();
+    child.commands->writeKxbusConfig(child.device,
+                                     path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+}
+
+void MqttController::fullPublishRequest(const QString& bindPrefix)
+{
+    qCDebug(lcKxGateway).noquote() << kTag << "fullPublishRequest"
+                                   << "Request full publish for prefix: " << bindPrefix;
+    if (bindPrefix.isEmpty()) {
+        qCDebug(lcKxGateway).noquote() << kTag << "fullPublishRequest"
+                                       << "Skipping full publish: empty bindPrefix";
+        return;
+    }
+    ChildDeviceRecord child = childDevice(bindPrefix);
+    for (auto it = mChildDevices.cbegin(); !child.device && it != mChildDevices.cend(); ++it) {
+        if (bindPrefix.startsWith(it.key() + QLatin1Char('/')))
+            child = childDevice(it.key());
+    }
+    if (child.device) {
+        child.mirror->fullPublishRequest(child.device);
+        return;
+    }
+    qCDebug(lcKxGateway).noquote() << kTag << "fullPublishRequest"
+                                   << "No MQTT child matched bindPrefix:" << bindPrefix
+                                   << "known child prefixes:" << mChildDevices.keys();
 }
 
 void MqttController::requestGuiHash(const QString& connection)

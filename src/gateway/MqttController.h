@@ -28,7 +28,10 @@
 
 #include <functional>
 
+class GatewayCommands;
+class GatewayMirror;
 class QTimer;
+struct KxMqttDevice;
 
 // The program's one object for the cloud portal and for the gateway-wide
 // state the pages need, published to QML as "MqttController". It lives on
@@ -201,6 +204,48 @@ public:
     Q_INVOKABLE void undoDismissWrapped();
     static QString wrappedDismissedKey(int year);
 
+    // A device behind a gateway as the pages name it, by the uid of its
+    // service: its session's command and value sides and the session's
+    // record of it. Nothing here is owned; a session that is gone, or that
+    // no longer has the device, leaves the record empty.
+    struct ChildDeviceRecord
+    {
+        QPointer<GatewayCommands> commands;
+        QPointer<GatewayMirror> mirror;
+        KxMqttDevice* device = nullptr;
+    };
+    // Takes a session's update and bus-configuration reports into the
+    // properties above, for as long as the session's command side lives.
+    void followUpdates(GatewayCommands* commands);
+    // Called by a session once a child's service is known; replaces an
+    // earlier record under the same uid.
+    void addChildDevice(const QString& uid, GatewayCommands* commands, GatewayMirror* mirror,
+                        KxMqttDevice* device);
+    // The record under exactly `connection`, or an empty one.
+    ChildDeviceRecord childDevice(const QString& connection) const;
+
+    // Operations on a device behind a gateway, handed to its session; an
+    // unknown `connection` is ignored. The session reports through the
+    // setters above and the signals below.
+    Q_INVOKABLE void updateDevice(const QString& connection, const QUrl& updateFile);
+    Q_INVOKABLE void updateDeviceBuiltInFirmware(const QString& connection);
+    Q_INVOKABLE void updateKxBusWithConfigMigration(const QString& connection,
+                                                    const QUrl& updateFile);
+    Q_INVOKABLE void readKxBusConfig(const QString& connection, const QUrl& saveLocation);
+    Q_INVOKABLE void readKxBusConfig(const QString& connection)
+    {
+        readKxBusConfig(connection, QUrl());
+    }
+    // Without a file, the one of the last completed read is sent.
+    Q_INVOKABLE void writeKxBusConfig(const QString& connection, const QUrl& updateFile);
+    Q_INVOKABLE void writeKxBusConfig(const QString& connection)
+    {
+        writeKxBusConfig(connection, QUrl());
+    }
+    // Asks the gateway to publish every value of the device behind
+    // `bindPrefix`, which may also name an item below the device's service.
+    Q_INVOKABLE void fullPublishRequest(const QString& bindPrefix);
+
     // The bus system-configuration tool's codes as texts, the configuration
     // transfers the sessions report, and the web-GUI build of an installation.
     Q_INVOKABLE static QString getJd2ZntStateString(int state);
@@ -334,6 +379,7 @@ private:
     QObject* mNetworkWait = nullptr;
     QHash<QString, QPointer<DiscoveredGateway>> mGateways;
     QHash<QString, QString> mInstallationPrefixes;
+    QHash<QString, ChildDeviceRecord> mChildDevices;
     // Installations whose gateway was asked for and has not registered yet.
     QSet<QString> mRequestedGateways;
     QHash<QString, QSet<QString>> mInstallationTags;

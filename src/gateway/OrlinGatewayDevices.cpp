@@ -118,42 +118,8 @@ void OrlinGateway::wireChildren()
                 if (MqttController* a = account())
                     emit a->mqttRpcBrokerError(code, text);
             });
-    connect(c, &GatewayCommands::updateBusyChanged, this, [account](bool busy) {
-        if (MqttController* a = account())
-            a->setUpdateBusy(busy);
-    });
-    connect(c, &GatewayCommands::updateResultChanged, this, [account](const QVariant& result) {
-        if (MqttController* a = account())
-            a->setDeviceUpdateResult(result);
-    });
-    connect(c, &GatewayCommands::updateProgressChanged, this, [account](float percent) {
-        if (MqttController* a = account())
-            a->setDeviceUpdateProgress(percent);
-    });
-    connect(c, &GatewayCommands::updateSucceeded, this, [account] {
-        if (MqttController* a = account())
-            emit a->mqttUpdateSuccess();
-    });
-    connect(c, &GatewayCommands::updateFailed, this, [account] {
-        if (MqttController* a = account())
-            emit a->mqttUpdateError();
-    });
-    connect(c, &GatewayCommands::configStateChanged, this, [account](int state) {
-        if (MqttController* a = account())
-            a->setJd2ZntState(state);
-    });
-    connect(c, &GatewayCommands::configErrorChanged, this, [account](int error) {
-        if (MqttController* a = account())
-            a->setJd2ZntError(error);
-    });
-    connect(c, &GatewayCommands::configReadCompleted, this, [account](const QString& path) {
-        if (MqttController* a = account())
-            a->kxbusConfigReadCompleted(path);
-    });
-    connect(c, &GatewayCommands::configWriteCompleted, this, [account] {
-        if (MqttController* a = account())
-            a->kxbusConfigWriteCompleted();
-    });
+    if (MqttController* a = account())
+        a->followUpdates(c);
 }
 
 quint8 OrlinGateway::ChildHost::interfaceId() const
@@ -221,4 +187,9 @@ void OrlinGateway::ChildHost::publishProgress(quint16 childId, quint8 progress)
     session.publishProgress(progress, childId);
 }
 
-void OrlinGateway::ChildHost::childRootItemKnown(const QString&, KxMqttDevice*) {}
+void OrlinGateway::ChildHost::childRootItemKnown(const QString& uid, KxMqttDevice* child)
+{
+    if (session.mqttController)
+        session.mqttController->addChildDevice(uid, session.commands.get(), session.mirror.get(),
+                                               child);
+}

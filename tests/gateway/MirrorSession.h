@@ -1,0 +1,89 @@
+#pragma once
+
+#include "DbusMqttClient.h"
+#include "GatewayCommands.h"
+#include "GatewayMirror.h"
+#include "KxQItemLocal.h"
+#include "MqttController.h"
+#include "MqttItem.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+
+// A gateway session in the small: its value and command sides on one data
+// connection, its children's services in an item tree of its own, and each
+// child entered in the controller once its service exists, as the program's
+// sessions do.
+class MirrorSession : public GatewayChildHost
+{
+public:
+    // `controller` may be null: the children are then entered nowhere.
+    MirrorSession(const QString& gateway, quint16 brokerPort, MqttController* controller)
+        : mGateway(gateway), mController(controller)
+    {
+        mirror = std::make_unique<GatewayMirror>(this, gateway);
+        mirror->setGatewayDeviceId(kGatewayId);
+        commands = std::make_unique<GatewayCommands>(
+            this, [this](quint16 id) { return mirror->childById(id); });
+        if (controller)
+            controller->followUpdates(commands.get());
+        client = std::make_unique<DbusMqttClient>(QHostAddress(QHostAddress::LocalHost), brokerPort,
+                                                  gateway);
+        mirror->setDataClient(client.get());
+        QObject::connect(client.get(), &DbusMqttClient::received, mirror.get(),
+                         &GatewayMirror::onDbusMqttMessage);
+        QObject::connect(client.get(), &MqttRpcClientQt::connected, mirror.get(), [this] {
+            commands->setClients(nullptr, client.get());
+            commands->setConnected(true);
+            mirror->onDbusMqttConnected();
+        });
+        QObject::connect(client.get(), &MqttRpcClientQt::command_result, commands.get(),
+                         &GatewayCommands::onMqttResult);
+    }
+
+    quint8 interfaceId() const override { return kInterface; }
+    quint16 registerDevice() override { return ++mLastId; }
+    void unregisterDeviceId(quint16) override {}
+    void registerMqttDBusService(const QString& serviceType, quint16 deviceId,
+                                 quint16 productId) override
+    {
+        const QString uid =
+            QStringLiteral("com.duraraverodiz.%1.mqtt_test_dbus_%2").arg(serviceType).arg(deviceId);
+        KxQItem* service = root.itemGet(uid);
+        if (!service)
+            service = (new MqttItemProducer(&root, uid, mirror.get(), deviceId))->services();
+        service->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
+        mirror->deviceRootItemSet(deviceId, service);
+    }
+    void notify(const KxIf::Message&) override {}
+    void sendCtrl(const KxIf::CtrlMessage&) override {}
+    void setConnected(quint16) override {}
+    void publishProgress(quint16, quint8) override {}
+    void childRootItemKnown(const QString& uid, KxMqttDevice* child) override
+    {
+        if (mController)
+            mController->addChildDevice(uid, commands.get(), mirror.get(), child);
+    }
+
+    // The uid of the gateway's settings service, empty until it is known.
+    QString settingsUid() const
+    {
+        const KxMqttDevice* child =
+            mirror->childByTopic(QStringLiteral("/%1/settings/0/").arg(mGateway));
+        return child && child->rootItem ? child->rootItem->uniqueId() : QString();
+    }
+
+    KxQItemLocal root;
+    std::unique_ptr<GatewayMirror> mirror;
+    std::unique_ptr<GatewayCommands> commands;
+    std::unique_ptr<DbusMqttClient> client;
+
+    static constexpr quint8 kInterface = 1;
+    static constexpr quint16 kGatewayId = 1;
+
+private:
+    QString mGateway;
+    MqttController* mController;
+    quint16 mLastId = kGatewayId;
+};
