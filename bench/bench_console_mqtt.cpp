@@ -7,6 +7,7 @@
 // and their ratio. Options: --values=N (default 5000), --runs=N (default 3).
 // Timings are printed, never asserted.
 
+#include "BrokerReference.h"
 #include "LocalMqttBridge.h"
 #include "MosquittoBroker.h"
 #include "MqttPacket.h"
@@ -17,32 +18,17 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
-#include <QtCore/QProcess>
 #include <QtNetwork/QTcpSocket>
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs = kWaitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using brokerbench::waitFor;
 
 int countPublishes(QByteArray& stream)
 {
@@ -53,24 +39,14 @@ int countPublishes(QByteArray& stream)
     return n;
 }
 
-int parseOption(int argc, char** argv, const char* prefix, int fallback)
-{
-    const size_t length = std::strlen(prefix);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, length) == 0)
-            return std::max(1, std::atoi(argv[i] + length));
-    }
-    return fallback;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kx.gateway.console.mqtt.info=false"));
-    const int values = parseOption(argc, argv, "--values=", 5000);
-    const int runs = parseOption(argc, argv, "--runs=", 3);
+    const int values = brokerbench::parseOption(argc, argv, "--values=", 5000);
+    const int runs = brokerbench::parseOption(argc, argv, "--runs=", 3);
 
     MosquittoBroker mosquitto;
     const QString error = mosquitto.start();
@@ -114,33 +90,20 @@ int main(int argc, char** argv)
 
     QTcpSocket gateway;
     gateway.connectToHost(QHostAddress::LocalHost, mosquitto.tcpPort());
-    gateway.waitForConnected(kWaitMs);
+    gateway.waitForConnected(brokerbench::kWaitMs);
     gateway.write(mqttpacket::buildConnect("bench-gateway", {}, {}, 0));
 
     std::printf("console MQTT burst: %d values, %d runs\n", values, runs);
     std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
-        QProcess sub;
-        sub.setProcessChannelMode(QProcess::SeparateChannels);
-        QByteArray subOut;
-        sub.start(QStringLiteral("mosquitto_sub"),
-                  {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                   QString::number(mosquitto.tcpPort()), QStringLiteral("-t"),
-                   QStringLiteral("N/abc/#"), QStringLiteral("-C"), QString::number(values),
-                   QStringLiteral("-F"), QStringLiteral("%U")});
-        // Subscribed once a probe value reaches it.
-        // (Each output line is one value's arrival time.)
-        if (!waitFor([&] {
-                gateway.write(mqttpacket::buildPublish("N/abc/probe", "1"));
-                sub.waitForReadyRead(20);
-                subOut += sub.readAllStandardOutput();
-                return !subOut.isEmpty();
-            })) {
+        // The probe counts as one of the reference's values.
+        brokerbench::Reference sub;
+        if (!sub.start(mosquitto.tcpPort(), QStringLiteral("N/abc/#"), values,
+                       [&] { gateway.write(mqttpacket::buildPublish("N/abc/probe", "1")); })) {
             std::fprintf(stderr, "mosquitto_sub did not subscribe\n");
             return 1;
         }
-        // The probe counts as one of mosquitto_sub's values.
-        const int subStart = int(subOut.count('\n'));
+        const int subStart = sub.received();
         waitFor([&] { return pageValues > 0; });
         QCoreApplication::processEvents();
         pageValues = 0;
@@ -151,8 +114,6 @@ int main(int argc, char** argv)
             burst +=
                 mqttpacket::buildPublish("N/abc/bench/" + QByteArray::number(i % 200) + "/Value",
                                          R"({"value":)" + QByteArray::number(i) + '}');
-        // mosquitto_sub stamps each value itself (wall clock), so its time
-        // does not depend on when this busy thread gets to read its output.
         QElapsedTimer clock;
         qint64 pageMs = -1;
         const int expected = values - subStart;
@@ -165,13 +126,7 @@ int main(int argc, char** argv)
         gateway.write(burst);
         waitFor([&] { return pageMs >= 0; });
         QObject::disconnect(onPage);
-        waitFor([&] {
-            subOut += sub.readAllStandardOutput();
-            return sub.state() == QProcess::NotRunning;
-        });
-        subOut += sub.readAllStandardOutput();
-        const QByteArrayList stamps = subOut.trimmed().split('\n');
-        const qint64 subMs = qint64(stamps.last().toDouble() * 1000.0 - wallStart);
+        const qint64 subMs = sub.finish(wallStart);
         const double ratio = subMs > 0 ? double(pageMs) / double(subMs) : 0;
         ratios.push_back(ratio);
         std::printf(
