@@ -15,7 +15,7 @@
 // connection, its children's services in an item tree of its own, and each
 // child entered in the controller once its service exists, as the program's
 // sessions do.
-class MirrorSession : public GatewayChildHost
+class MirrorSession final : public GatewayChildHost
 {
 public:
     // `controller` may be null: the children are then entered nowhere.
