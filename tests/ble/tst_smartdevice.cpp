@@ -262,6 +262,13 @@ void TestSmartDevice::peerPaths()
     QVERIFY(!paths->itemGet(QStringLiteral("rooted")));
     QVERIFY(!paths->itemGet(QStringLiteral("a")));
     QCOMPARE(paths->itemChildCount(), 1);
+    // An index past the list is out of step with it: no item, and the whole
+    // list is asked for again.
+    const qsizetype sent = responder(device)->chunks.size();
+    responder(device)->send(QByteArray::fromHex("0f000401"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        responder(device)->chunks.mid(sent).contains(QByteArray::fromHex("0a00")), WaitMs);
+    QCOMPARE(paths->itemChildCount(), 1);
     QVERIFY(DaRaruzDevice::validPeerPath(QStringLiteral("Settings/Name")));
     for (const char* bad : {"", "/x", "x/", "x//y", "..", "x/../y", "./x"})
         QVERIFY2(!DaRaruzDevice::validPeerPath(QString::fromLatin1(bad)), bad);
