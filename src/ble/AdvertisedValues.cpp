@@ -2,6 +2,7 @@
 
 #include "BleLog.h"
 #include "KxBleDevice.h"
+#include "KxBleInterface.h"
 
 namespace {
 constexpr int RecordOffset = 4;
@@ -12,18 +13,30 @@ AdvertisedValues::AdvertisedValues(KxBleDevice& device, QObject* parent)
 {
     mAgeOut.setSingleShot(true);
     connect(&mAgeOut, &QTimer::timeout, this, &AdvertisedValues::ageOut);
+    KxBleInterface& store = mDevice.bleInterface;
+    mMacKnown = store.getStoredMacAddress(mDevice.addressText(), mMac);
+    mKeyKnown = mMacKnown && store.getStoredAdvertisementKey(mMac, mKey);
 }
 
 void AdvertisedValues::setMacAddress(const Mac& mac)
 {
+    const bool changed = !mMacKnown || mMac != mac;
     mMac = mac;
     mMacKnown = true;
+    if (!changed)
+        return;
+    mDevice.bleInterface.storeMacAddress(mDevice.addressText(), mac);
+    if (mKeyKnown)
+        mDevice.bleInterface.storeAdvertisementKey(mac, mKey);
 }
 
 void AdvertisedValues::setAdvertisementKey(const Key& key)
 {
+    const bool changed = !mKeyKnown || mKey != key;
     mKey = key;
     mKeyKnown = true;
+    if (changed && mMacKnown)
+        mDevice.bleInterface.storeAdvertisementKey(mMac, key);
 }
 
 void AdvertisedValues::update(const QByteArray& productBlock)
@@ -46,8 +59,9 @@ void AdvertisedValues::update(const QByteArray& productBlock)
     switch (decoded.status) {
     case AdvertisementRecord::Status::KeyMismatch:
         qCWarning(lcBleDevice) << "[KXSMTD]"
-                               << "Advertisement key no longer matches; not used until a "
-                                  "connection reports it again";
+                               << "Advertisement key of" << mDevice.addressText()
+                               << "no longer matches; not used until a connection reports it "
+                                  "again";
         mKeyKnown = false;
         invalidate();
         return;
@@ -73,30 +87,14 @@ void AdvertisedValues::publish(const AdvertisementRecord::Value& value)
     auto cached = mCache.find(value.registerId);
     if (cached != mCache.end() && cached.value() == bytes)
         return;
-    if (KxIf::SubscriberAbstract* hub = mDevice.subscriber()) {
-        KxIf::Message m;
-        m.interfaceId = mDevice.interfaceId;
-        m.deviceId = mDeviceId;
-        m.registerId = value.registerId;
-        m.data = value.bytes.data();
-        m.length = value.size;
-        hub->notify(m);
-    }
+    mDevice.notifyValue(mDeviceId, value.registerId, bytes);
     mCache.insert(value.registerId, bytes);
 }
 
 void AdvertisedValues::invalidate()
 {
-    if (KxIf::SubscriberAbstract* hub = mDevice.subscriber()) {
-        for (auto it = mCache.cbegin(); it != mCache.cend(); ++it) {
-            KxIf::Message m;
-            m.interfaceId = mDevice.interfaceId;
-            m.deviceId = mDeviceId;
-            m.registerId = it.key();
-            m.result = KxIf::Message::UnknownRegister;
-            hub->notify(m);
-        }
-    }
+    for (auto it = mCache.cbegin(); it != mCache.cend(); ++it)
+        mDevice.notifyValue(mDeviceId, it.key(), {}, KxIf::Message::UnknownRegister);
     clear();
 }
 

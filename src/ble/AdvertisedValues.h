@@ -18,6 +18,10 @@ class KxBleDevice;
 // traffic and register requests can be answered from it; the cache ages out
 // 10 s after the last accepted record and is reported unavailable then.
 //
+// It is the one keeper of the peer's MAC address and advertisement key: read
+// from the product store when the device object is made, and stored there
+// again when a connected peer reports them.
+//
 // Records are unauthenticated and the address they come from is spoofable,
 // so a record whose key-check byte does not match only stops the key's use
 // for this session: the stored key stays, and a connection that reports the
@@ -33,12 +37,16 @@ public:
 
     // Publishes through `device`'s data subscriber and interface id, and
     // only while `device`'s GATT controller is not connecting or connected.
+    // The MAC address and key come from the product store of `device`'s
+    // transport, when it holds them for `device`'s address.
     explicit AdvertisedValues(KxBleDevice& device, QObject* parent = nullptr);
 
+    // What a connected peer reports: known from now on, and kept in the
+    // product store when it is new.
     void setMacAddress(const Mac& mac);
     void setAdvertisementKey(const Key& key);
+    bool macKnown() const { return mMacKnown; }
     bool keyKnown() const { return mKeyKnown; }
-    const Key& advertisementKey() const { return mKey; }
     // The logical device the values belong to.
     void setDeviceId(quint16 deviceId) { mDeviceId = deviceId; }
 

@@ -1,10 +1,8 @@
 #include "DaRaruzDevice.h"
 
-#include "AdvertisementRecord.h"
 #include "BleAdapter.h"
 #include "BleLog.h"
 #include "BleUuids.h"
-#include "Encryption.h"
 #include "KxBleInterface.h"
 #include "KxRegisterIds.h"
 #include "LogSecret.h"
@@ -59,12 +57,6 @@ template <typename E> const char* enumName(E value)
     return QMetaEnum::fromType<E>().valueToKey(int(value));
 }
 
-// The GATT controller is busy with a link: advertised values wait.
-bool linkBusy(QLowEnergyController::ControllerState s)
-{
-    return s >= QLowEnergyController::ConnectingState && s <= QLowEnergyController::DiscoveredState;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -94,30 +86,22 @@ quint16 DaRaruzDevice::Dev::productId() const
     return quint16(quint8(productIdValue[1]) | (quint8(productIdValue[2]) << 8));
 }
 
+int DaRaruzDevice::Dev::pathIndex(const QString& path) const
+{
+    return pathIndexes ? pathIndexes->value(path, -1) : -1;
+}
+
+QString DaRaruzDevice::Dev::pathOf(const KxQItem* item) const
+{
+    return item->getRelId(pathsRootItem).mid(1);
+}
+
 const char* DaRaruzDevice::stateName(int state)
 {
     static const char* const names[] = {
         "Unknown",       "Added",     "DisconnectTimer", "Connecting",   "EnablingKxregs",
         "EnablingPaths", "Connected", "Disconnecting",   "Disconnected", "Removed"};
     return state >= 0 && state <= Removed ? names[state] : "?";
-}
-
-QList<QPair<quint16, QByteArray>> DaRaruzDevice::decodeRecord(quint16 type,
-                                                              const QByteArray& record)
-{
-    const AdvertisementRecord::Values fields = AdvertisementRecord::decodeFields(
-        type, reinterpret_cast<const quint8*>(record.constData()), int(record.size()));
-    QList<QPair<quint16, QByteArray>> values;
-    values.reserve(fields.size());
-    for (const AdvertisementRecord::Value& field : fields)
-        values.append({field.registerId, field.data()});
-    return values;
-}
-
-DaRaruzDevice::RecordDecoder& DaRaruzDevice::recordDecoder()
-{
-    static RecordDecoder decoder = &DaRaruzDevice::decodeRecord;
-    return decoder;
 }
 
 // ---------------------------------------------------------------------------
@@ -130,7 +114,7 @@ DaRaruzDevice::DaRaruzDevice(const QBluetoothDeviceInfo& info,
     : KxBleDevice(info, localAdapter, transport, subscriber, ctrlSubscriber), updateFinder(finder),
       udfVersionValue(QByteArray::fromHex("FFFFFFFE")),
       appVersionValue(QByteArray::fromHex("00FFFFFF")),
-      updateAvailableValue(QByteArray::fromHex("000000FFFFFF00FFFFFF"))
+      updateAvailableValue(QByteArray::fromHex("000000FFFFFF00FFFFFF")), advValues(*this)
 {
     qCInfo(lcBleDevice) << "[KXSMTD]"
                         << "Device" << addressText() << "created";
@@ -152,21 +136,6 @@ DaRaruzDevice::DaRaruzDevice(const QBluetoothDeviceInfo& info,
     qCInfo(lcBleDevice) << "[KXSMTD]"
                         << "Device set to random address";
     controller->setRemoteAddressType(QLowEnergyController::RandomAddress);
-
-    advDataTimer.setSingleShot(true);
-    connect(&advDataTimer, &QTimer::timeout, this, [this] {
-        qCDebug(lcBleDevice) << "[KXSMTD]"
-                             << "AdvDataInvalideTimer";
-        invalidateAdvDataCache();
-    });
-
-    Mac mac{};
-    if (bleInterface.getStoredMacAddress(addressText(), mac)) {
-        macAddress = mac;
-        Key key{};
-        if (bleInterface.getStoredAdvertisementKey(mac, key))
-            advertisementKey = key;
-    }
 }
 
 DaRaruzDevice::~DaRaruzDevice()
@@ -262,79 +231,7 @@ void DaRaruzDevice::advertisementToAdvDataCache()
         (productDevice->state != Added && productDevice->state != DisconnectTimer &&
          productDevice->state != Disconnected))
         return;
-    const QByteArray block = DaRaruzAdvertisement::productBlock(deviceInfo.info());
-    if (block.size() <= 4)
-        return;
-    const QByteArray record = block.mid(4);
-    const quint8 kind = quint8(record[0]);
-    quint16 type = kind;
-    if (kind == 0xFF)
-        type = record.size() >= 4 ? quint16(0xFF00 | quint8(record[3])) : 0xFFFF;
-    if ((record.size() & 0xFF) == 0)
-        type = 0xFFFF;
-    const bool plain = kind != 0xFF && type != 0xFFFF;
-    if (plain && (!advertisementKey || !macAddress))
-        return;
-    if (type != lastRecordType) {
-        invalidateAdvDataCache();
-        lastRecordType = type;
-    }
-    advDataTimer.start(AdvDataTimeoutMs);
-    if (type == 0xFFFF)
-        return;
-    // At most one block of payload after the four header bytes.
-    QByteArray work = record.left(20);
-    if (plain) {
-        if (work.size() <= 3)
-            return;
-        if (quint8(work[3]) != (*advertisementKey)[0]) {
-            // Records are not authenticated and the address can be spoofed:
-            // a mismatch only stops this object from using the key; the
-            // stored one stays for the next session.
-            qCWarning(lcBleDevice) << "[KXSMTD]"
-                                   << "Advertisement key check failed for" << addressText()
-                                   << "- not using the key in this session";
-            advertisementKey.reset();
-            invalidateAdvDataCache();
-            return;
-        }
-        if (work.size() > 4) {
-            std::uint8_t payload[16] = {};
-            std::memcpy(payload, work.constData() + 4, size_t(work.size() - 4));
-            std::uint8_t nonce[2] = {quint8(work[1]), quint8(work[2])};
-            std::uint8_t counter[14] = {};
-            Encryption::generic_aes_ctr<14>(Encryption::aes128Block, advertisementKey->data(),
-                                            nonce, counter, payload);
-            std::memcpy(work.data() + 4, payload, size_t(work.size() - 4));
-        }
-    }
-    if (!recordDecoder())
-        return;
-    const auto values = recordDecoder()(type, work);
-    for (const auto& v : values)
-        publishAdvValue(v.first, v.second);
-}
-
-void DaRaruzDevice::publishAdvValue(quint16 reg, const QByteArray& value)
-{
-    if (linkBusy(controller->state()))
-        return;
-    const auto it = advDataCache.constFind(reg);
-    if (it != advDataCache.cend() && *it == value)
-        return;
-    if (productDevice)
-        notifyValue(productDevice->deviceId, reg, value);
-    advDataCache.insert(reg, value);
-}
-
-void DaRaruzDevice::invalidateAdvDataCache()
-{
-    for (auto it = advDataCache.cbegin(); it != advDataCache.cend(); ++it) {
-        if (productDevice)
-            notifyValue(productDevice->deviceId, it.key(), {}, KxIf::Message::UnknownRegister);
-    }
-    advDataCache.clear();
-    advDataTimer.stop();
+    advValues.update(DaRaruzAdvertisement::productBlock(deviceInfo.info()));
 }
 
 // ---------------------------------------------------------------------------
@@ -392,6 +289,7 @@ void DaRaruzDevice::handleModeChange(quint16 productId)
             product = a;
     }
     productDevice = product;
+    advValues.setDeviceId(productDevice->deviceId);
     productDevice->productIdValue = productIdBytes(productId);
     advertisedName = deviceInfo.info().name().toUtf8();
     description2 = "BLE " + addressText().toUtf8();
@@ -542,21 +440,6 @@ void DaRaruzDevice::sendCtrl(const Dev& dev, KxIf::CtrlMessage::Opcode op, quint
     ctrlSubscriber()->notify(m);
 }
 
-void DaRaruzDevice::notifyValue(quint16 deviceId, quint16 reg, const QByteArray& value,
-                                qint32 result)
-{
-    if (!subscriber())
-        return;
-    KxIf::Message m;
-    m.interfaceId = interfaceId;
-    m.deviceId = deviceId;
-    m.registerId = reg;
-    m.data = value.isEmpty() ? nullptr : reinterpret_cast<const quint8*>(value.constData());
-    m.length = quint16(value.size());
-    m.result = result;
-    subscriber()->notify(m);
-}
-
 void DaRaruzDevice::refuse(const KxIf::Message& request, qint32 result, const QByteArray& payload)
 {
     if (!subscriber())
@@ -570,12 +453,7 @@ void DaRaruzDevice::refuse(const KxIf::Message& request, qint32 result, const QB
 
 void DaRaruzDevice::answer(const KxIf::Message& request, const QByteArray& value)
 {
-    if (!subscriber())
-        return;
-    KxIf::Message m = request;
-    m.data = value.isEmpty() ? nullptr : reinterpret_cast<const quint8*>(value.constData());
-    m.length = quint16(value.size());
-    subscriber()->notify(m);
+    refuse(request, request.result, value);
 }
 
 void DaRaruzDevice::publishToAll(const KxIf::Message& message)
@@ -639,7 +517,7 @@ void DaRaruzDevice::setDeviceConnecting(const DevPtr& dev)
 {
     visitTree(dev, false, [this](Dev& d) {
         if (productDevice.data() == &d)
-            advDataCache.clear();
+            advValues.clear();
         d.state = Connecting;
         sendCtrl(d, KxIf::CtrlMessage::Connecting, 20);
     });
@@ -689,7 +567,7 @@ void DaRaruzDevice::setDeviceDisconnected(const DevPtr& dev)
 
 void DaRaruzDevice::setDeviceRemoved(const DevPtr& dev)
 {
-    advDataCache.clear();
+    advValues.clear();
     visitTree(dev, true, [this](Dev& d) {
         if (d.state != Added && d.state != Disconnecting && d.state != Disconnected)
             return;
@@ -1335,7 +1213,7 @@ bool DaRaruzDevice::publishRequest(const KxIf::Message& request)
         } else if (reg == KxReg::UdfVersion) {
             value = udfVersionValue;
         } else {
-            value = advDataCache.value(reg);
+            value = advValues.cache().value(reg);
         }
         if (!value.isEmpty() || request.result != 0) {
             answer(request, value);
@@ -1460,21 +1338,12 @@ void DaRaruzDevice::daRaruzServiceItemValue(quint16 instance, quint16 kxreg, con
     if (instance == 0 && kxreg == KxReg::BleAdvertisementKey && data.size() == 16) {
         Key key;
         std::memcpy(key.data(), data.constData(), 16);
-        const bool changed = !advertisementKey || *advertisementKey != key;
-        advertisementKey = key;
-        if (changed && macAddress)
-            bleInterface.storeAdvertisementKey(*macAddress, key);
+        advValues.setAdvertisementKey(key);
     }
     if (instance == 0 && kxreg == RegMacAddress && data.size() == 6) {
         Mac mac;
         std::memcpy(mac.data(), data.constData(), 6);
-        const bool changed = !macAddress || *macAddress != mac;
-        macAddress = mac;
-        if (changed) {
-            bleInterface.storeMacAddress(addressText(), mac);
-            if (advertisementKey)
-                bleInterface.storeAdvertisementKey(mac, *advertisementKey);
-        }
+        advValues.setMacAddress(mac);
     }
     const quint16 id = instanceMap.value(instance, AnyDeviceId);
     if (id == AnyDeviceId) {
@@ -1645,9 +1514,9 @@ void DaRaruzDevice::requestPath(Dev& dev, KxQItem* item)
 {
     if (!dev.pathsRootItem)
         return;
-    const QString path = item->getRelId(dev.pathsRootItem).mid(1);
+    const QString path = dev.pathOf(item);
     if (dev.state == Connected) {
-        const int index = dev.pathIndexes ? dev.pathIndexes->value(path, -1) : -1;
+        const int index = dev.pathIndex(path);
         if (index >= 0 && smartService) {
             smartService->getPathValues(dev.instance, {index});
             return;
@@ -1668,8 +1537,8 @@ int DaRaruzDevice::writePath(Dev& dev, KxQItem* item, const QVariant& value)
 {
     if (!dev.pathsRootItem)
         return 0;
-    const QString path = item->getRelId(dev.pathsRootItem).mid(1);
-    const int index = dev.pathIndexes ? dev.pathIndexes->value(path, -1) : -1;
+    const QString path = dev.pathOf(item);
+    const int index = dev.pathIndex(path);
     if (index < 0) {
         qCCritical(lcBleDevice) << "[KXSMTD]"
                                 << "Path not found:" << path << dev.pathList;
@@ -1716,7 +1585,7 @@ void DaRaruzDevice::daRaruzServicePathList(quint16 instance, const QStringList& 
                             << "Fetching pending path gets" << dev->pendingPathGets;
         QList<int> indexes;
         for (const QString& path : std::as_const(dev->pendingPathGets)) {
-            const int index = dev->pathIndexes->value(path, -1);
+            const int index = dev->pathIndex(path);
             if (index != -1)
                 indexes.append(index);
             else
@@ -1738,6 +1607,16 @@ void DaRaruzDevice::askPathListAgain(const Dev& dev, int pathIndex, const char* 
                            << dev.pathList.size();
     if (smartService)
         smartService->getPathList(dev.instance);
+}
+
+const QString* DaRaruzDevice::listedPath(const Dev& dev, int pathIndex, const char* what)
+{
+    if (pathIndex < 0 || pathIndex >= dev.pathList.size()) {
+        askPathListAgain(dev, pathIndex, what);
+        return nullptr;
+    }
+    const QString& path = dev.pathList[pathIndex];
+    return validPeerPath(path) ? &path : nullptr;
 }
 
 void DaRaruzDevice::daRaruzServiceNewPath(quint16 instance, int pathIndex, const QString& path)
@@ -1771,16 +1650,14 @@ void DaRaruzDevice::daRaruzServicePathValue(quint16 instance, int pathIndex, con
                             << "Got a path while we did not even get the path list:" << dev->state;
         return;
     }
-    if (pathIndex < 0 || pathIndex >= dev->pathList.size()) {
-        askPathListAgain(*dev, pathIndex, "Got a path value for an unknown index.");
+    const QString* path = listedPath(*dev, pathIndex, "Got a path value for an unknown index.");
+    if (!path)
         return;
-    }
-    const QString& path = dev->pathList[pathIndex];
     qCInfo(lcBleDevice) << "[KXSMTD]"
                         << "daRaruzServicePathValue for instance" << instance << "with index"
-                        << pathIndex << "is path" << path << "and value" << value;
-    if (dev->pathsRootItem && validPeerPath(path))
-        dev->pathsRootItem->itemGetOrCreateAndProduce(path, value);
+                        << pathIndex << "is path" << *path << "and value" << value;
+    if (dev->pathsRootItem)
+        dev->pathsRootItem->itemGetOrCreateAndProduce(*path, value);
 }
 
 void DaRaruzDevice::daRaruzServicePathResponse(quint16 instance, int pathIndex, int reason)
@@ -1788,20 +1665,18 @@ void DaRaruzDevice::daRaruzServicePathResponse(quint16 instance, int pathIndex, 
     DevPtr dev = devForInstance(instance, "Got a path response for unknown instance:");
     if (!dev)
         return;
-    if (pathIndex < 0 || pathIndex >= dev->pathList.size()) {
-        askPathListAgain(*dev, pathIndex, "Got a path response for an unknown index.");
+    const QString* path = listedPath(*dev, pathIndex, "Got a path response for an unknown index.");
+    if (!path)
         return;
-    }
-    const QString& path = dev->pathList[pathIndex];
     qCInfo(lcBleDevice) << "[KXSMTD]"
                         << "daRaruzServicePathResponse for instance" << instance << "with index"
-                        << pathIndex << "is path" << path << "and reason" << reason;
-    if (!dev->pathsRootItem || !validPeerPath(path))
+                        << pathIndex << "is path" << *path << "and reason" << reason;
+    if (!dev->pathsRootItem)
         return;
-    KxQItem* item = dev->pathsRootItem->itemGetOrCreate(path, true, false);
+    KxQItem* item = dev->pathsRootItem->itemGetOrCreate(*path, true, false);
     if (!item)
         return;
-    const QVariant written = dev->pendingPathWrites.take(path);
+    const QVariant written = dev->pendingPathWrites.take(*path);
     if (reason == 0) {
         item->produceValue(written.isValid() ? written : item->getLocalValue(),
                            KxQItem::Synchronized);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdvertisedValues.h"
 #include "BleServiceBase.h"
 #include "DaRaruzAdvertisement.h"
 #include "DaRaruzService.h"
@@ -18,8 +19,6 @@
 #include <QtCore/QSharedPointer>
 #include <QtCore/QTimer>
 
-#include <array>
-#include <functional>
 #include <optional>
 
 class DfuService;
@@ -36,8 +35,8 @@ class DaRaruzDevice : public KxBleDevice
     Q_OBJECT
 public:
     using Mode = DaRaruzAdvertisement::Mode;
-    using Mac = std::array<unsigned char, 6>;
-    using Key = std::array<unsigned char, 16>;
+    using Mac = AdvertisedValues::Mac;
+    using Key = AdvertisedValues::Key;
 
     enum DevState {
         Unknown = 0,
@@ -55,7 +54,6 @@ public:
     static constexpr quint16 NoInstance = 0xFFFF;
     static constexpr quint16 AnyDeviceId = 0xFFFF;
     static constexpr int ReconnectGraceMs = 2000;
-    static constexpr int AdvDataTimeoutMs = 10000;
     // A peer decides how many logical devices and paths it reports; beyond
     // these the rest is ignored, so a faulty peer cannot grow the tree at will.
     static constexpr int MaxLogicalDevices = 256;
@@ -73,6 +71,11 @@ public:
         Dev& operator=(const Dev&) = delete;
 
         quint16 productId() const;
+        // The index the peer listed `path` at; -1 when it did not, or when
+        // the path was refused.
+        int pathIndex(const QString& path) const;
+        // The path of an item below `pathsRootItem`, as the peer names it.
+        QString pathOf(const KxQItem* item) const;
 
         DaRaruzDevice* const owner;
         int state = Unknown;
@@ -107,15 +110,6 @@ public:
         Dev* dev = nullptr;
     };
 
-    // What decodes one decrypted advertisement record: the record type and
-    // the record's bytes (header included, payload in clear), giving the
-    // register values it carries. decodeRecord unless a test replaces it;
-    // without one, records only keep the cache timer running.
-    using RecordDecoder =
-        std::function<QList<QPair<quint16, QByteArray>>(quint16 type, const QByteArray& record)>;
-    static RecordDecoder& recordDecoder();
-    static QList<QPair<quint16, QByteArray>> decodeRecord(quint16 type, const QByteArray& record);
-
     DaRaruzDevice(const QBluetoothDeviceInfo& info, const QBluetoothAddress& localAdapter,
                   const UpdateFinder* finder, KxBleInterface& transport,
                   KxIf::SubscriberAbstract* subscriber,
@@ -149,8 +143,9 @@ public:
     void publishToAll(const KxIf::Message& message);
     void handleModeChange(quint16 productId);
     void startUpdate();
+    // Hands the held advertisement's record to the advertised values while
+    // no connection of the product's logical device is in the way.
     void advertisementToAdvDataCache();
-    void invalidateAdvDataCache();
 
     // How long the link may take to come up, and a request to be answered,
     // before the device gives up on it and tells the hub.
@@ -163,9 +158,7 @@ public:
     DevPtr productDev() const { return productDevice; }
     const QMap<quint16, DevPtr>& logicalDevices() const { return devices; }
     const QMap<quint16, quint16>& instances() const { return instanceMap; }
-    bool advertisementKeyKnown() const { return advertisementKey.has_value(); }
-    bool macAddressKnown() const { return macAddress.has_value(); }
-    const QMap<quint16, QByteArray>& advertisedValues() const { return advDataCache; }
+    const AdvertisedValues& advertisedValues() const { return advValues; }
     DaRaruzService* requestService() const { return smartService; }
     static const char* stateName(int state);
     // Whether the logical devices form one tree under the root with
@@ -211,11 +204,15 @@ private:
     DevPtr devForInstance(quint16 instance, const char* what);
     // The peer named a path index out of step with its list: ask for the list.
     void askPathListAgain(const Dev& dev, int pathIndex, const char* what);
+    // The path the peer listed at `pathIndex`. Out of step with the list, the
+    // whole list is asked for again; then, and for a refused path, null.
+    const QString* listedPath(const Dev& dev, int pathIndex, const char* what);
     DevPtr firstChild(const DevPtr& dev);
 
     void sendCtrl(const Dev& dev, KxIf::CtrlMessage::Opcode op, quint16 parentOrPercent = 0);
-    void notifyValue(quint16 deviceId, quint16 reg, const QByteArray& value, qint32 result = 0);
+    // The request itself back to the hub with `result` and `payload`.
     void refuse(const KxIf::Message& request, qint32 result, const QByteArray& payload = {});
+    // The same with the request's own result: the value it asked for.
     void answer(const KxIf::Message& request, const QByteArray& value);
 
     void setDeviceAdded(const DevPtr& dev);
@@ -247,7 +244,6 @@ private:
     void setPathList(Dev& dev, const QStringList& pathList);
     void requestPath(Dev& dev, KxQItem* item);
     int writePath(Dev& dev, KxQItem* item, const QVariant& value);
-    void publishAdvValue(quint16 reg, const QByteArray& value);
 
     Mode mMode = DaRaruzAdvertisement::None;
     bool connectable = false;
@@ -278,16 +274,12 @@ private:
     quint16 pukRequester = 0;
     int pukResult = 0;
 
-    std::optional<Mac> macAddress;
-    std::optional<Key> advertisementKey;
-    QMap<quint16, QByteArray> advDataCache;
-    quint16 lastRecordType = 0;
+    AdvertisedValues advValues;
 
     QList<PendingRequest> pendingRequests;
     quint64 nextRequestSerial = 1;
 
     Updater updater;
     QTimer disconnectedTimer;
-    QTimer advDataTimer;
     QTimer connectWatchdog;
 };

@@ -45,6 +45,21 @@ QString KxBleDevice::addressText() const
     return deviceInfo.info().address().toString();
 }
 
+void KxBleDevice::notifyValue(quint16 deviceId, quint16 reg, const QByteArray& value, qint32 result)
+{
+    KxIf::SubscriberAbstract* hub = subscriber();
+    if (!hub)
+        return;
+    KxIf::Message m;
+    m.interfaceId = interfaceId;
+    m.deviceId = deviceId;
+    m.registerId = reg;
+    m.data = value.isEmpty() ? nullptr : reinterpret_cast<const quint8*>(value.constData());
+    m.length = quint16(value.size());
+    m.result = result;
+    hub->notify(m);
+}
+
 void KxBleDevice::controllerConnected()
 {
     qCInfo(lcBleDevice) << "[KXBLED]"

@@ -67,6 +67,10 @@ public:
     qint16 rssi = 0x7FFF;
 
     QString addressText() const;
+    // One register value (or, with a result, its absence) of one of the
+    // peer's logical devices, straight to the hub.
+    void notifyValue(quint16 deviceId, quint16 reg, const QByteArray& value,
+                     qint32 result = KxIf::Message::Ok);
 
 signals:
     void requestConnection();

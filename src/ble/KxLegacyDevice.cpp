@@ -65,21 +65,6 @@ bool KxLegacyDevice::validAdvertisement(const QBluetoothDeviceInfo& info)
     return legacyBootloaderName(name) && info.serviceUuids().contains(BleUuids::legacyDfuUuid);
 }
 
-void KxLegacyDevice::notify(quint16 reg, const QByteArray& value, qint32 result)
-{
-    KxIf::SubscriberAbstract* hub = subscriber();
-    if (!hub)
-        return;
-    KxIf::Message m;
-    m.interfaceId = interfaceId;
-    m.deviceId = mDeviceId;
-    m.registerId = reg;
-    m.data = value.isEmpty() ? nullptr : reinterpret_cast<const quint8*>(value.constData());
-    m.length = quint16(value.size());
-    m.result = result;
-    hub->notify(m);
-}
-
 void KxLegacyDevice::control(KxIf::CtrlMessage::Opcode opcode, quint8 progress)
 {
     KxIf::CtrlSubscriberAbstract* hub = ctrlSubscriber();
@@ -129,7 +114,7 @@ void KxLegacyDevice::publishDevice()
         char(legacyBootloaderName(info.name()) ? LegacyBootFlags : LegacyAppFlags));
     for (const quint16 reg : {KxReg::ProductId, KxReg::UdfVersion, KxReg::Description,
                               KxReg::Description2, KxReg::UpdateAvailable})
-        notify(reg, *value(reg));
+        notifyValue(mDeviceId, reg, *value(reg));
 }
 
 void KxLegacyDevice::reportRemoved()
@@ -167,9 +152,9 @@ void KxLegacyDevice::setRootItem(unsigned short, KxQItem*) {}
 bool KxLegacyDevice::publishRequest(const KxIf::Message& request)
 {
     if (const QByteArray* v = value(request.registerId))
-        notify(request.registerId, *v);
+        notifyValue(mDeviceId, request.registerId, *v);
     else
-        notify(request.registerId, {}, KxIf::Message::UnknownRegister);
+        notifyValue(mDeviceId, request.registerId, {}, KxIf::Message::UnknownRegister);
     return true;
 }
 
@@ -234,7 +219,7 @@ void KxLegacyDevice::ctrlDiscoveryFinished()
     for (const QBluetoothUuid& uuid : services)
         if (BleUuids::isKxTextService(uuid))
             udfVersionValue[3] = char(LegacyAppFlags);
-    notify(KxReg::UdfVersion, udfVersionValue);
+    notifyValue(mDeviceId, KxReg::UdfVersion, udfVersionValue);
 
     if (!dfuLowEnergyService)
         dfuLowEnergyService =
@@ -313,5 +298,5 @@ void KxLegacyDevice::updaterStateChanged(Legacy::Updater::State state)
 
 void KxLegacyDevice::updaterProgressChanged(int perc)
 {
-    notify(KxReg::UpdateProgress, QByteArray(1, char(quint8(perc))));
+    notifyValue(mDeviceId, KxReg::UpdateProgress, QByteArray(1, char(quint8(perc))));
 }

@@ -59,7 +59,6 @@ public slots:
     void updaterProgressChanged(int perc);
 
 private:
-    void notify(quint16 reg, const QByteArray& value, qint32 result = KxIf::Message::Ok);
     void control(KxIf::CtrlMessage::Opcode opcode, quint8 progress = 0);
     // The value the dongle holds for a register, or null.
     const QByteArray* value(quint16 reg) const;

@@ -1,9 +1,8 @@
 #pragma once
 
 // A peer whose advertisements carry records of live values, on the
-// transport: what a smart device does with its product block, with the MAC
-// address and advertisement key the store holds for it. The transport makes
-// one for every advertiser.
+// transport: the advertised values alone, without the rest of a smart
+// device. The transport makes one for every advertiser.
 
 #include "AdvertisedValues.h"
 #include "BleAdapter.h"
@@ -19,20 +18,12 @@ namespace bletest {
 class AdvertiserDevice : public KxBleDevice
 {
 public:
-    AdvertiserDevice(const QBluetoothDeviceInfo& info, KxBleInterface& transport,
-                     KxBleStorageInterface& store)
+    AdvertiserDevice(const QBluetoothDeviceInfo& info, KxBleInterface& transport)
         : KxBleDevice(info, transport.adapter().address(), transport, transport.subscriber(),
                       transport.ctrlSubscriber()),
           values(*this)
     {
         values.setDeviceId(transport.registerDevice(this, KxBleInterface::AnyDeviceId));
-        KxBleStorageInterface::Mac m{};
-        KxBleStorageInterface::Key k{};
-        if (store.getStoredMacAddress(info.address().toString(), m)) {
-            values.setMacAddress(m);
-            if (store.getStoredAdvertisementKey(m, k))
-                values.setAdvertisementKey(k);
-        }
         advertisementUpdate(info);
     }
 
@@ -64,18 +55,15 @@ public:
     using KxBleInterface::parseDeviceInfo;
 
     AdvertiserStack(BleAdapter& adapter, KxBleStorageInterface& store)
-        : QtKxBleStack(adapter, store, nullptr, 2, nullptr), mStore(store)
+        : QtKxBleStack(adapter, store, nullptr, 2, nullptr)
     {
     }
 
 protected:
     KxBleDevice* createDevice(const QBluetoothDeviceInfo& info) override
     {
-        return new AdvertiserDevice(info, *this, mStore);
+        return new AdvertiserDevice(info, *this);
     }
-
-private:
-    KxBleStorageInterface& mStore;
 };
 
 } // namespace bletest

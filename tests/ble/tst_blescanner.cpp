@@ -29,6 +29,12 @@ void TestBleScanner::simulatedTransportOnTheHub_data()
         "advertisements": [{"at": 0, "address": "C0:00:00:00:00:01", "name": "x"}]})")
                               << true;
     QTest::newRow("malformed scenario") << QByteArray("{ not json") << false;
+    // A peer's services are tables under "gatt"; another key would leave it
+    // without any, so the scenario is refused rather than played.
+    QTest::newRow("services not under gatt")
+        << QByteArray(R"({"peers": [{"address": "C0:00:00:00:00:01",
+        "services": ["885f0001-1e4a-41c4-a36e-a13649e0df27"]}]})")
+        << false;
 }
 
 void TestBleScanner::simulatedTransportOnTheHub()

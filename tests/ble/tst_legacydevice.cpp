@@ -41,12 +41,12 @@ struct Fixture
     Recorder hub;
     QtKxBleStack stack{adapter, store, nullptr, 2, nullptr};
 
-    // A peer with the given services (tables or UUID texts).
+    // A peer with the given service tables.
     explicit Fixture(const QJsonArray& services = QJsonArray{legacyDfuTable()})
     {
         stack.setSubscriber(&hub);
         stack.setCtrlSubscriber(&hub);
-        adapter.addPeer(QJsonObject{{"address", address}, {"services", services}});
+        adapter.addPeer(QJsonObject{{"address", address}, {"gatt", services}});
         stack.startScan();
     }
 
@@ -194,7 +194,7 @@ void TestLegacyDevice::connectionReachesDfuService()
     QFETCH(bool, applicationRuns);
     QJsonArray services{legacyDfuTable()};
     if (applicationRuns)
-        services.append(QStringLiteral("885f1234-1e4a-41c4-a36e-a13649e0df27"));
+        services.append(QJsonObject{{"uuid", "885f1234-1e4a-41c4-a36e-a13649e0df27"}});
     Fixture f(services);
     KxLegacyDevice* d = f.found();
     QVERIFY(d);

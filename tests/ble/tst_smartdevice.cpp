@@ -116,7 +116,6 @@ void TestSmartDevice::cleanup()
     mAdapter.reset();
     mHub.clear();
     mStore = MemoryStore();
-    DaRaruzDevice::recordDecoder() = &DaRaruzDevice::decodeRecord;
 }
 
 DaRaruzDevice* TestSmartDevice::start(const SmartPeerScript& script)
@@ -263,6 +262,13 @@ void TestSmartDevice::peerPaths()
     QVERIFY(!paths->itemGet(QStringLiteral("rooted")));
     QVERIFY(!paths->itemGet(QStringLiteral("a")));
     QCOMPARE(paths->itemChildCount(), 1);
+    // An index past the list is out of step with it: no item, and the whole
+    // list is asked for again.
+    const qsizetype sent = responder(device)->chunks.size();
+    responder(device)->send(QByteArray::fromHex("0f000401"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        responder(device)->chunks.mid(sent).contains(QByteArray::fromHex("0a00")), WaitMs);
+    QCOMPARE(paths->itemChildCount(), 1);
     QVERIFY(DaRaruzDevice::validPeerPath(QStringLiteral("Settings/Name")));
     for (const char* bad : {"", "/x", "x/", "x//y", "..", "x/../y", "./x"})
         QVERIFY2(!DaRaruzDevice::validPeerPath(QString::fromLatin1(bad)), bad);
@@ -346,12 +352,8 @@ void TestSmartDevice::keyCheckMismatchKeepsStoredKey()
     std::memcpy(key.data(), kKey.constData(), 16);
     mStore.macs.insert(script.address, mac);
     mStore.keys.insert(MemoryStore::macText(mac), key);
-    QList<QByteArray> decoded;
-    DaRaruzDevice::recordDecoder() = [&](quint16, const QByteArray& record) {
-        decoded.append(record);
-        return QList<QPair<quint16, QByteArray>>{{0xED8D, record.mid(4, 2)}};
-    };
-    // Record type 1, nonce 00 00, key check 0x5A, then the payload.
+    // A solar charger's record (type 1, nonce 00 00, key check 0x5A): state
+    // 0x0A, error 0x0B, battery voltage 0x0D0C, encrypted with the stored key.
     const QByteArray plain = QByteArray::fromHex("0a0b0c0d");
     std::uint8_t block[16] = {};
     std::memcpy(block, plain.constData(), 4);
@@ -363,7 +365,7 @@ void TestSmartDevice::keyCheckMismatchKeepsStoredKey()
     script.makerData = QStringLiteral("100089a3") + QString::fromLatin1(good.toHex());
     DaRaruzDevice* device = start(script);
     QVERIFY(device);
-    QVERIFY(device->advertisementKeyKnown());
+    QVERIFY(device->advertisedValues().keyKnown());
     const auto advertise = [&](const QByteArray& record) {
         QHash<quint16, QByteArray> data{
             {BleUuids::companyId, QByteArray::fromHex("100089a3") + record}};
@@ -371,20 +373,21 @@ void TestSmartDevice::keyCheckMismatchKeepsStoredKey()
             SimBleAdapter::makeInfo(script.address, script.name, -60, data, {}));
     };
     advertise(good);
-    QCOMPARE(decoded.size(), 1);
-    QCOMPARE(decoded.first().mid(4), plain);
-    QCOMPARE(device->advertisedValues().value(0xED8D), QByteArray::fromHex("0a0b"));
+    const quint16 id = device->rootDevice()->deviceId;
+    QCOMPARE(device->advertisedValues().cache().value(0xED8D), QByteArray::fromHex("0c0d"));
+    QCOMPARE(mHub.last(0x0201, id)->data, QByteArray::fromHex("0a"));
+    QCOMPARE(mHub.last(0xED8D, id)->data, QByteArray::fromHex("0c0d"));
 
     // Another key-check byte: the key is not used any more in this session,
     // what it decoded is withdrawn, and the stored key stays.
     advertise(QByteArray::fromHex("01000077") + plain);
-    QVERIFY(!device->advertisementKeyKnown());
-    QVERIFY(device->advertisedValues().isEmpty());
-    QCOMPARE(mHub.last(0xED8D, device->rootDevice()->deviceId)->result,
-             qint32(KxIf::Message::UnknownRegister));
+    QVERIFY(!device->advertisedValues().keyKnown());
+    QVERIFY(device->advertisedValues().cache().isEmpty());
+    QCOMPARE(mHub.last(0xED8D, id)->result, qint32(KxIf::Message::UnknownRegister));
     QVERIFY(mStore.keys.contains(MemoryStore::macText(mac)));
+    const size_t told = mHub.messages.size();
     advertise(good);
-    QCOMPARE(decoded.size(), 1);
+    QCOMPARE(mHub.messages.size(), told);
 }
 
 void TestSmartDevice::secretsNeverLogged()

@@ -70,8 +70,11 @@ bool SimBleAdapter::loadScenario(const QJsonObject& scenario, QString* error)
     qDeleteAll(mPeers);
     mPeers.clear();
     const QJsonArray peers = scenario.value(QLatin1String("peers")).toArray();
-    for (const QJsonValue& p : peers)
+    for (const QJsonValue& p : peers) {
+        if (!SimBlePeer::check(p.toObject(), error))
+            return false;
         addPeer(p.toObject());
+    }
 
     mFrames.clear();
     mNextFrame = 0;

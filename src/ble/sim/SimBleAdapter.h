@@ -30,10 +30,11 @@ class SimBlePeer;
 //
 // Scenario:
 //   { "adapter": "00:00:00:00:00:01", "powered": true,
-//     "peers": [ <SimBlePeer scenario> ... ],
+//     "peers": [ <SimBlePeer scenario: address, "gatt" service tables, ...> ... ],
 //     "advertisements": [ { "at": ms, "address": "...", "name": "...", "rssi": -60,
 //                           "manufacturerData": { "<company id>": "hex" },
 //                           "serviceUuids": [ "..." ] } ... ] }
+// A scenario that a peer cannot be played from (SimBlePeer::check) is refused.
 class SimBleAdapter : public BleAdapter
 {
     Q_OBJECT

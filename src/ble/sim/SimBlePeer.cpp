@@ -12,28 +12,35 @@ SimBlePeer::SimBlePeer(const QJsonObject& scenario, QObject* parent)
       mMtu(scenario.value(QLatin1String("mtu")).toInt(23)),
       mRefuse(scenario.value(QLatin1String("refuseConnection")).toBool())
 {
-    const QJsonArray services = scenario.value(QLatin1String("services")).toArray();
-    // A service is a UUID, or a table of its characteristics with its UUID.
-    for (const QJsonValue& s : services) {
-        if (!s.isObject()) {
-            mServices.append(QBluetoothUuid(s.toString()));
-            continue;
-        }
-        const QBluetoothUuid uuid(s.toObject().value(QLatin1String("uuid")).toString());
-        mServices.append(uuid);
-        mTables.insert(uuid, s.toObject());
-    }
     const QJsonArray gatt = scenario.value(QLatin1String("gatt")).toArray();
     for (const QJsonValue& t : gatt) {
         const QBluetoothUuid uuid(t.toObject().value(QLatin1String("uuid")).toString());
-        mTables.insert(uuid, t.toObject());
-        if (!mServices.contains(uuid))
+        if (!mTables.contains(uuid))
             mServices.append(uuid);
+        mTables.insert(uuid, t.toObject());
     }
     mRaruzScript = scenario.value(QLatin1String("raruz")).toObject();
 }
 
 SimBlePeer::~SimBlePeer() = default;
+
+bool SimBlePeer::check(const QJsonObject& scenario, QString* error)
+{
+    const auto fail = [&](const QString& what) {
+        if (error)
+            *error =
+                scenario.value(QLatin1String("address")).toString() + QLatin1String(": ") + what;
+        return false;
+    };
+    if (scenario.contains(QLatin1String("services")))
+        return fail(QStringLiteral("services are tables under \"gatt\""));
+    const QJsonArray gatt = scenario.value(QLatin1String("gatt")).toArray();
+    for (const QJsonValue& t : gatt) {
+        if (QBluetoothUuid(t.toObject().value(QLatin1String("uuid")).toString()).isNull())
+            return fail(QStringLiteral("a \"gatt\" service without a valid \"uuid\""));
+    }
+    return true;
+}
 
 void SimBlePeer::dropLink()
 {

@@ -17,17 +17,20 @@ class SimRaruzResponder;
 // address finds (services, ATT MTU) and the link faults it can inject.
 //
 // Scenario: { "address": "...", "mtu": 23, "refuseConnection": false,
-//             "services": [ "<uuid>" or <SimBleService table> ... ],
-//             "gatt": [ <SimBleService table with its "uuid"> ... ],
+//             "gatt": [ <SimBleService table> ... ],
 //             "raruz": <SimRaruzResponder script> }
-// A service of "gatt" is discovered too; one of the request/response
-// service's UUIDs is answered by a responder with the "raruz" script.
+// A connection discovers the services of "gatt" in their order; a table
+// without "characteristics" is a service that has none. One of the
+// request/response service's UUIDs is answered by a responder with the
+// "raruz" script.
 class SimBlePeer : public QObject
 {
     Q_OBJECT
 public:
     SimBlePeer(const QJsonObject& scenario, QObject* parent);
     ~SimBlePeer() override;
+    // Whether `scenario` is one this class reads; `error` says what is wrong.
+    static bool check(const QJsonObject& scenario, QString* error);
 
     QString address() const { return mAddress; }
     QList<QBluetoothUuid> serviceUuids() const { return mServices; }
@@ -55,7 +58,7 @@ public:
 
 private:
     QString mAddress;
-    QList<QBluetoothUuid> mServices;
+    QList<QBluetoothUuid> mServices; // in the order a connection finds them
     int mMtu = 23;
     bool mRefuse = false;
     bool mHang = false;
