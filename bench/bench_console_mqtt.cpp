@@ -7,6 +7,7 @@
 // and their ratio. Options: --values=N (default 5000), --runs=N (default 3).
 // Timings are printed, never asserted.
 
+#include "BenchLoop.h"
 #include "LocalMqttBridge.h"
 #include "MosquittoBroker.h"
 #include "MqttPacket.h"
@@ -26,22 +27,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr int kWaitMs = 60000;
 
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs = kWaitMs)
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return BenchLoop::waitFor(condition, timeoutMs);
 }
 
 int countPublishes(QByteArray& stream)
@@ -53,24 +48,14 @@ int countPublishes(QByteArray& stream)
     return n;
 }
 
-int parseOption(int argc, char** argv, const char* prefix, int fallback)
-{
-    const size_t length = std::strlen(prefix);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, length) == 0)
-            return std::max(1, std::atoi(argv[i] + length));
-    }
-    return fallback;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kx.gateway.console.mqtt.info=false"));
-    const int values = parseOption(argc, argv, "--values=", 5000);
-    const int runs = parseOption(argc, argv, "--runs=", 3);
+    const int values = BenchLoop::option(argc, argv, "--values=", 5000);
+    const int runs = BenchLoop::option(argc, argv, "--runs=", 3);
 
     MosquittoBroker mosquitto;
     const QString error = mosquitto.start();

@@ -362,13 +362,14 @@ void TestGatewayMirror::itemsRoundTrip()
 
     // A setting's value stays out of the log on its way out and back: the
     // gateway's security password is one of them.
+    mSim->setValue(QStringLiteral("settings/0/Settings/Security/Password"), QString());
+    KxQItem* password = settings->itemGetOrCreate(QStringLiteral("Settings/Security/Password"));
+    QTRY_COMPARE_WITH_TIMEOUT(password->state(), KxQItem::Synchronized, kWaitMs);
     static QStringList lines;
     lines.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*=true"));
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& line) { lines.append(line); });
-    KxQItem* password =
-        settings->itemGetOrCreate(QStringLiteral("Settings/Security/Password"), true, false);
     password->setValue(QStringLiteral("pw-Zq81x"));
     QTRY_COMPARE_WITH_TIMEOUT(password->state(), KxQItem::Synchronized, kWaitMs);
     qInstallMessageHandler(previous);
