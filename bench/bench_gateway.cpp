@@ -22,6 +22,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
@@ -135,6 +136,8 @@ double timePage(GatewayCommands& commands, Host& host, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The log line per message would be measured with the messages.
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false\nkx.*.info=false"));
     const int simPort = BenchLoop::option(argc, argv, "--simulator=", 0);
     if (simPort > 0)
         return runSimulator(quint16(simPort));
