@@ -1,49 +1,21 @@
 #pragma once
 
-// What the broker benchmarks share: waiting on the event loop, their
-// "--name=N" options, and mosquitto_sub as the reference receiver of a
-// burst, stamping each value's arrival itself (wall clock) so that its time
-// does not depend on when the busy benchmark thread reads its output.
+// mosquitto_sub as the broker benchmarks' reference receiver of a burst,
+// stamping each value's arrival itself (wall clock) so that its time does
+// not depend on when the busy benchmark thread reads its output.
+
+#include "BenchLoop.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayList>
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace brokerbench {
-
-constexpr int kWaitMs = 60000;
-
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs = kWaitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// The value of "--name=N" (at least 1), or `fallback`.
-inline int parseOption(int argc, char** argv, const char* prefix, int fallback)
-{
-    const size_t length = std::strlen(prefix);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, length) == 0)
-            return std::max(1, std::atoi(argv[i] + length));
-    }
-    return fallback;
-}
 
 // mosquitto_sub on one filter, for a fixed number of values.
 class Reference
@@ -57,7 +29,7 @@ public:
                    {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
                     QString::number(port), QStringLiteral("-t"), filter, QStringLiteral("-C"),
                     QString::number(values), QStringLiteral("-F"), QStringLiteral("%U")});
-        return waitFor([&] {
+        return BenchLoop::waitFor([&] {
             probe();
             mSub.waitForReadyRead(20);
             mOut += mSub.readAllStandardOutput();
@@ -70,7 +42,7 @@ public:
     // `wallStartMs` (epoch milliseconds) to its arrival, at least 1.
     qint64 finish(double wallStartMs)
     {
-        waitFor([&] {
+        BenchLoop::waitFor([&] {
             mOut += mSub.readAllStandardOutput();
             return mSub.state() == QProcess::NotRunning;
         });

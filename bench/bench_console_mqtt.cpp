@@ -28,7 +28,7 @@
 
 namespace {
 
-using brokerbench::waitFor;
+using BenchLoop::waitFor;
 
 int countPublishes(QByteArray& stream)
 {
@@ -45,8 +45,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kx.gateway.console.mqtt.info=false"));
-    const int values = brokerbench::parseOption(argc, argv, "--values=", 5000);
-    const int runs = brokerbench::parseOption(argc, argv, "--runs=", 3);
+    const int values = BenchLoop::option(argc, argv, "--values=", 5000);
+    const int runs = BenchLoop::option(argc, argv, "--runs=", 3);
 
     MosquittoBroker mosquitto;
     const QString error = mosquitto.start();
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
 
     QTcpSocket gateway;
     gateway.connectToHost(QHostAddress::LocalHost, mosquitto.tcpPort());
-    gateway.waitForConnected(brokerbench::kWaitMs);
+    gateway.waitForConnected(BenchLoop::kWaitMs);
     gateway.write(mqttpacket::buildConnect("bench-gateway", {}, {}, 0));
 
     std::printf("console MQTT burst: %d values, %d runs\n", values, runs);

@@ -25,7 +25,7 @@
 
 namespace {
 
-using brokerbench::waitFor;
+using BenchLoop::waitFor;
 // Values spread over this many items of the service.
 constexpr int kItems = 200;
 const QString kGateway = QStringLiteral("c0619ab1d2e3");
@@ -41,8 +41,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
-    const int values = brokerbench::parseOption(argc, argv, "--values=", 20000);
-    const int runs = brokerbench::parseOption(argc, argv, "--runs=", 3);
+    const int values = BenchLoop::option(argc, argv, "--values=", 20000);
+    const int runs = BenchLoop::option(argc, argv, "--runs=", 3);
 
     MosquittoBroker mosquitto;
     const QString error = mosquitto.start();
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
 
     QTcpSocket gateway;
     gateway.connectToHost(QHostAddress::LocalHost, mosquitto.tcpPort());
-    gateway.waitForConnected(brokerbench::kWaitMs);
+    gateway.waitForConnected(BenchLoop::kWaitMs);
     gateway.write(mqttpacket::buildConnect("bench-gateway", {}, {}, 0));
 
     std::printf("gateway N/ burst into the item tree: %d values over %d items, %d runs\n", values,

@@ -67,6 +67,10 @@ public:
     // A child's service item became known: the portal account routes the
     // device pages by its uid.
     virtual void childRootItemKnown(const QString& uid, KxMqttDevice* child) = 0;
+    // Fills a register-linked child's update offer and built-in firmware from
+    // the firmware files the program knows, as for a device on a serial line;
+    // the caller has reset both. A host without firmware files offers nothing.
+    virtual void findUpdate(KxMqttDevice& child) { Q_UNUSED(child) }
 
 protected:
     ~GatewayChildHost() = default;

@@ -500,6 +500,7 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
         }
     }
     if (child->hasKxregLink) {
+        mHost->findUpdate(*child);
         const auto& version = child->firmwareVersionRegister;
         if (version[1] != 0xFF || version[2] != 0xFF || version[3] != 0xFF)
             notifyRegister(child->deviceId, kRegAppVersion, version.data(), 4);

@@ -208,6 +208,7 @@ private:
         void setConnected(quint16 childId) override;
         void publishProgress(quint16 childId, quint8 progress) override;
         void childRootItemKnown(const QString& uid, KxMqttDevice* child) override;
+        void findUpdate(KxMqttDevice& child) override;
 
     private:
         OrlinGateway& session;

@@ -1,11 +1,15 @@
 // The devices a gateway session serves on the hub: the gateway itself, whose
 // registers are answered from what its description or installation record
 // said, and the devices behind it.
+#include "DupUpdateFinder.h"
 #include "GatewayLog.h"
+#include "KxQItems.h"
 #include "MqttController.h"
 #include "MqttItem.h"
 #include "OrlinGateway.h"
 #include "QtMqttStack.h"
+#include "UpdateChain.h"
+#include "XupUpdateFinder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -143,12 +147,10 @@ void OrlinGateway::ChildHost::unregisterDeviceId(quint16 childId)
 void OrlinGateway::ChildHost::registerMqttDBusService(const QString& serviceType, quint16 childId,
                                                       quint16 productId)
 {
-    // Mirrored services live beside the gateway's own, at the top of the tree.
-    KxQItem* top = session.rootItem ? session.rootItem->itemParent() : nullptr;
-    if (!top) {
-        qCDebug(lcKxGateway) << kDevicesTag << "No item tree yet for child" << childId;
-        return;
-    }
+    // Mirrored services live beside the gateway's own, at the top of the
+    // tree; a gateway whose own service is not there yet must not leave its
+    // children without one, as nothing would make them later.
+    KxQItem* top = session.rootItem ? session.rootItem->itemParent() : KxQItems::getRoot();
     const QString uid = QStringLiteral("com.duraraverodiz.%1.%2_dbus_%3")
                             .arg(serviceType, session.stack.interfaceName())
                             .arg(childId);
@@ -163,6 +165,9 @@ void OrlinGateway::ChildHost::registerMqttDBusService(const QString& serviceType
     service->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
     session.stack.addChildService(&session, uid);
     session.mirror->deviceRootItemSet(childId, service);
+    // A service taken over from an earlier session asks again for what went
+    // offline with it.
+    session.stack.setDataOnline(service);
 }
 
 void OrlinGateway::ChildHost::notify(const KxIf::Message& message)
@@ -192,4 +197,32 @@ void OrlinGateway::ChildHost::childRootItemKnown(const QString& uid, KxMqttDevic
     if (session.mqttController)
         session.mqttController->addChildDevice(uid, session.commands.get(), session.mirror.get(),
                                                child);
+}
+
+void OrlinGateway::ChildHost::findUpdate(KxMqttDevice& child)
+{
+    // The version record is 00 and the version's three bytes; all FF (not
+    // known) asks for any release, as for a serial device.
+    const quint32 current = UpdateChain::le32(child.firmwareVersionRegister.data(), 4);
+    const UpdateFinderBase::DeviceInfo device{kx::ProdId(child.productId()),
+                                              kx::AppVersion(current >> 8)};
+    bool mandatory = false;
+    kx::AppVersion offered;
+    QString file;
+    DupUpdateFinder::UpdateInfo dup;
+    XupUpdateFinder::UpdateInfo xup;
+    if (session.dupFinder && session.dupFinder->findUpdate(device, dup)) {
+        mandatory = dup.mandatory;
+        offered = dup.appVersion;
+        file = dup.fileName;
+    } else if (session.xupFinder && session.xupFinder->findUpdate(device, xup)) {
+        mandatory = xup.mandatory;
+        offered = xup.appVersion;
+        file = QString::fromStdString(xup.fileName);
+    } else {
+        return;
+    }
+    const quint16 flags = mandatory ? 3 : 1;
+    child.updateAvailableRegister = UpdateChain::offerRecord(flags, current, offered.number() << 8);
+    child.builtInFirmware = file;
 }

@@ -3,6 +3,7 @@
 #include "GatewayLog.h"
 #include "KxQItem.h"
 #include "MqttController.h"
+#include "MqttItem.h"
 #include "OrlinGateway.h"
 #include "SimpleSsdp.h"
 
@@ -38,6 +39,9 @@ QtMqttStack::QtMqttStack(quint8 interfaceId_, StackType type, const DupUpdateFin
                 &QtMqttStack::ssdpDeviceDiscovered);
     } else {
         qCDebug(lcKxGateway) << kStackTag << "Creating qpn mqtt stack" << interfaceId_;
+    }
+    // Without the account (it has ended) the portal stack stays empty.
+    if (mStackType == StackType::Qpn && mqttController) {
         connect(mqttController.data(), &MqttController::qpnSignInStatusChanged, this,
                 &QtMqttStack::onSignInStatusChanged, Qt::DirectConnection);
         connect(mqttController.data(), &MqttController::orlinDevicesDiscovered, this,
@@ -371,20 +375,18 @@ void QtMqttStack::setDisconnected(KxQItem* rootItem)
     setDataOffline(rootItem);
 }
 
-// The values a mirrored service takes from its gateway: everything below it
-// but the connection state that the stack keeps itself.
-static void forEachMirroredItem(KxQItem* root, KxQItem* item,
-                                const std::function<void(KxQItem*)>& apply)
+// The values a mirrored service takes from its gateway: its leaf items but
+// those the session and the stack write themselves (connection state, product
+// id, connectable flag). Items of another kind below the root belong to a
+// service the item service keeps (the gateway's own, a register-linked
+// child's) and are left as they are.
+static void forEachMirroredItem(KxQItem* item, const std::function<void(KxQItem*)>& apply)
 {
-    static const QStringList ownItems = {QStringLiteral("Connected"),
-                                         QStringLiteral("Disconnected"),
-                                         QStringLiteral("ConnectionProgress")};
     for (KxQItem* child : item->itemChildren()) {
-        if (item == root && ownItems.contains(child->id()))
-            continue;
-        if (child->isLeaf())
+        const auto* mirrored = qobject_cast<MqttItem*>(child);
+        if (mirrored && !mirrored->isLocal() && child->isLeaf())
             apply(child);
-        forEachMirroredItem(root, child, apply);
+        forEachMirroredItem(child, apply);
     }
 }
 
@@ -392,7 +394,7 @@ void QtMqttStack::setDataOffline(KxQItem* rootItem)
 {
     if (!rootItem)
         return;
-    forEachMirroredItem(rootItem, rootItem, [](KxQItem* item) {
+    forEachMirroredItem(rootItem, [](KxQItem* item) {
         if (item->state() == KxQItem::Offline)
             return;
         qCDebug(lcKxGateway) << "Setting to offline:" << item->uniqueId();
@@ -404,7 +406,7 @@ void QtMqttStack::setDataOnline(KxQItem* rootItem)
 {
     if (!rootItem)
         return;
-    forEachMirroredItem(rootItem, rootItem, [](KxQItem* item) {
+    forEachMirroredItem(rootItem, [](KxQItem* item) {
         if (item->state() != KxQItem::Offline)
             return;
         item->setState(KxQItem::Idle);

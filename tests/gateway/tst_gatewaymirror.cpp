@@ -11,6 +11,7 @@
 #include "MosquittoBroker.h"
 #include "MqttItem.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -358,6 +359,25 @@ void TestGatewayMirror::itemsRoundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(name->getLocalValue(), QVariant(QStringLiteral("Barn")), kWaitMs);
     for (const GatewaySim::Request& r : mSim->dataRequests().mid(before))
         QVERIFY2(!r.topic.endsWith(QLatin1String("/Connect")), qPrintable(r.topic));
+
+    // A setting's value stays out of the log on its way out and back: the
+    // gateway's security password is one of them.
+    mSim->setValue(QStringLiteral("settings/0/Settings/Security/Password"), QString());
+    KxQItem* password = settings->itemGetOrCreate(QStringLiteral("Settings/Security/Password"));
+    QTRY_COMPARE_WITH_TIMEOUT(password->state(), KxQItem::Synchronized, kWaitMs);
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.*=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& line) { lines.append(line); });
+    password->setValue(QStringLiteral("pw-Zq81x"));
+    QTRY_COMPARE_WITH_TIMEOUT(password->state(), KxQItem::Synchronized, kWaitMs);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(password->getLocalValue(), QVariant(QStringLiteral("pw-Zq81x")));
+    QVERIFY(!lines.isEmpty());
+    for (const QString& line : std::as_const(lines))
+        QVERIFY2(!line.contains(QLatin1String("Zq81x")), qPrintable(line));
 }
 
 void TestGatewayMirror::unansweredReadsGoOffline()

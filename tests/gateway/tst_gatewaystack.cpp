@@ -10,12 +10,14 @@
 #include "KxQItems.h"
 #include "LocalSessionManager.h"
 #include "MosquittoBroker.h"
+#include "MqttItem.h"
 #include "MqttRpcClientQt.h"
 #include "OrlinGateway.h"
 #include "PortalTestSupport.h"
 #include "QtMqttStack.h"
 #include "SimpleSsdp.h"
 #include "WebSocketRelay.h"
+#include "XupUpdateFinder.h"
 
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QSslKey>
@@ -188,6 +190,13 @@ QMap<QByteArray, QByteArray> ssdpAnswer(const QString& location, const QByteArra
             {"USN", "uuid:com.duraraverodiz-x::upnp:rootdevice"}};
 }
 
+// A .xup finder whose table the test writes, as indexing files would.
+class TableXupFinder : public XupUpdateFinder
+{
+public:
+    using XupUpdateFinder::replaceTable;
+};
+
 QStringList gLog;
 void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
 {
@@ -209,6 +218,7 @@ private slots:
     void deviceZero();
     void deviceIdPool();
     void gatewayServiceItems();
+    void mirroredItemsGoOfflineAndBack();
     void description_data();
     void description();
     void ownLocation_data();
@@ -428,10 +438,40 @@ void TestGatewayStack::gatewayServiceItems()
     QCOMPARE(service->itemGet(QStringLiteral("ConnectionProgress"))->getLocalValue(), QVariant(60));
     stack->setDisconnected(service);
     QCOMPARE(service->itemGet(QStringLiteral("Connected"))->getLocalValue(), QVariant(false));
-    QCOMPARE(list->state(), KxQItem::Offline);
     stack->setConnected(service);
     QCOMPARE(service->itemGet(QStringLiteral("Disconnected"))->getLocalValue(), QVariant(false));
-    QVERIFY(list->state() != KxQItem::Offline);
+    // The gateway's own service is the item service's: a disconnect must not
+    // wipe its list of child services, which nothing would fill again.
+    QCOMPARE(list->getLocalValue().toString(), QStringLiteral("svc.b"));
+    QCOMPARE(list->state(), KxQItem::Synchronized);
+}
+
+void TestGatewayStack::mirroredItemsGoOfflineAndBack()
+{
+    auto stack = portalStack();
+    // A mirrored service whose session is gone: reads are only logged.
+    auto* producer = new MqttItemProducer(
+        KxQItems::getRoot(), QStringLiteral("com.duraraverodiz.kxbus.test_dbus_9"), nullptr, 9);
+    KxQItem* service = producer->services();
+    QVERIFY(service);
+    KxQItem* productId = service->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), 0xA057);
+    KxQItem* connectable = service->itemGetOrCreateAndProduce(QStringLiteral("Connectable"), true);
+    KxQItem* voltage = service->itemGetOrCreate(QStringLiteral("Dc/0/Voltage"), true, false);
+    QVERIFY(productId && connectable && voltage);
+    voltage->produceValue(12.5, KxQItem::Synchronized);
+
+    stack->setDisconnected(service);
+    QCOMPARE(voltage->state(), KxQItem::Offline);
+    QVERIFY(!voltage->getLocalValue().isValid());
+    // What the session writes itself is not the gateway's to lose.
+    QCOMPARE(productId->getLocalValue(), QVariant(0xA057));
+    QCOMPARE(connectable->getLocalValue(), QVariant(true));
+    QVERIFY(productId->state() != KxQItem::Offline);
+    QVERIFY(service->itemGet(QStringLiteral("Dc"))->state() != KxQItem::Offline);
+
+    stack->setConnected(service);
+    QCOMPARE(voltage->state(), KxQItem::Requested);
+    QCOMPARE(productId->getLocalValue(), QVariant(0xA057));
 }
 
 void TestGatewayStack::description_data()
@@ -839,9 +879,17 @@ void TestGatewayStack::portalGatewayListsChildren()
                  QStringLiteral("com.duraraverodiz.solarcharger.ttyO1"));
     sim.setValue(QStringLiteral("solarcharger/288/Devices/0/KxregLink"), 1);
     sim.setValue(QStringLiteral("solarcharger/288/ProductId"), 0xA057);
+    sim.setValue(QStringLiteral("solarcharger/288/FirmwareVersion"), 0x0150FF);
     sim.setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
 
-    auto stack = portalStack();
+    // The program knows a newer release for the charger than it runs.
+    TableXupFinder xupFinder;
+    xupFinder.replaceTable(
+        {{"/firmware/charger-v1.60.xup", kx::AppVersion(0x0160FF), kx::ProdId(0xA057), {0}}});
+    auto stack = std::make_unique<QtMqttStack>(kPortalId, QtMqttStack::StackType::Qpn, nullptr,
+                                               &xupFinder, nullptr, mController.get());
+    stack->setSubscriber(&mHub);
+    stack->setCtrlSubscriber(&mHub);
     OrlinGateway* gateway = addInstallation(*stack);
     QVERIFY(gateway);
     const quint16 id = gateway->getDeviceId();
@@ -854,6 +902,33 @@ void TestGatewayStack::portalGatewayListsChildren()
     QCOMPARE(stack->owner(charger->deviceId), gateway);
     QCOMPARE(mHub.story(charger->deviceId).first(), QStringLiteral("Added"));
     QCOMPARE(mHub.story(charger->deviceId).last(), QStringLiteral("Connected"));
+
+    // Offered like a serial device's update: flags (available, mandatory by
+    // default), its own version and the release's.
+    QHash<quint16, QByteArray> registers;
+    for (const HubRecorder::Note& note : mHub.notesOf(charger->deviceId))
+        registers.insert(note.reg, note.payload);
+    QCOMPARE(registers.value(0x0102), QByteArray::fromHex("00FF5001"));
+    QCOMPARE(registers.value(0x0018), QByteArray::fromHex("0300"
+                                                          "00FF5001"
+                                                          "00FF6001"));
+    QCOMPARE(charger->builtInFirmware, QStringLiteral("/firmware/charger-v1.60.xup"));
+
+    // The settings service has no register link: it is mirrored in a service
+    // of its own, which takes the gateway's values.
+    const OrlinGateway::KxMqttDevice* settings =
+        gateway->children().value(QStringLiteral("settings/0"));
+    QVERIFY(settings);
+    QVERIFY(!settings->hasKxregLink);
+    KxQItem* service = settings->rootItem;
+    QVERIFY(service);
+    QCOMPARE(service->uniqueId(),
+             QStringLiteral("com.duraraverodiz.settings.mqtt_qpn_dbus_%1").arg(settings->deviceId));
+    QVERIFY(qobject_cast<MqttItemProducer*>(service->producer()));
+    QCOMPARE(service->itemGet(QStringLiteral("Connectable"))->getLocalValue(), QVariant(false));
+    KxQItem* level = service->itemGetOrCreate(QStringLiteral("Settings/System/AccessLevel"));
+    QTRY_COMPARE_WITH_TIMEOUT(level->state(), KxQItem::Synchronized, kWaitMs);
+    QCOMPARE(level->getLocalValue().toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestGatewayStack)

@@ -13,6 +13,7 @@
 #include "KxbusError.h"
 #include "KxregDictionaryLoader.h"
 #include "LogHandler.h"
+#include "MqttController.h"
 #include "PinHelper.h"
 #include "PlatformHelper.h"
 #include "ProductDb.h"
@@ -20,6 +21,7 @@
 #include "ProductDbProduct.h"
 #include "ProductsHelper.h"
 #include "ProfileManager.h"
+#include "QtMqttStack.h"
 #include "RandomBytes.h"
 #include "TcQuickItem.h"
 #include "TcVersion.h"
@@ -102,12 +104,42 @@ namespace {
 class AppTransportFactory : public KxNetworkTransportFactory
 {
 public:
+    KxScanTransport* createMqttLocal(quint8 interfaceId, const DupUpdateFinder* dupFinder,
+                                     const XupUpdateFinder* xupFinder, QObject* parent) override
+    {
+        return createGateways(interfaceId, QtMqttStack::StackType::Local, dupFinder, xupFinder,
+                              parent);
+    }
+
+    KxScanTransport* createMqttPortal(quint8 interfaceId, const DupUpdateFinder* dupFinder,
+                                      const XupUpdateFinder* xupFinder, QObject* parent) override
+    {
+        return createGateways(interfaceId, QtMqttStack::StackType::Qpn, dupFinder, xupFinder,
+                              parent);
+    }
+
     KxScanTransport* createBluetooth(quint8 interfaceId, KxBleStorageInterface* storage,
                                      const UpdateFinder* finder, QObject* parent,
                                      std::function<void()> scanningChanged) override
     {
         return KxBleTransportFactory::create(interfaceId, storage, finder, parent,
                                              std::move(scanningChanged));
+    }
+
+private:
+    // Both kinds of gateway session run through the portal account. It is
+    // asked for without reading the stored account: the service run never
+    // touches the keychain, and the window run reads it after its first
+    // frame. Once the account has ended (shutdown) there are no gateways.
+    static KxScanTransport* createGateways(quint8 interfaceId, QtMqttStack::StackType type,
+                                           const DupUpdateFinder* dupFinder,
+                                           const XupUpdateFinder* xupFinder, QObject* parent)
+    {
+        MqttController* account =
+            MqttController::getInstance(MqttController::AccountRestore::WhenAsked);
+        if (!account)
+            return nullptr;
+        return new QtMqttStack(interfaceId, type, dupFinder, xupFinder, parent, account);
     }
 };
 } // namespace
@@ -125,8 +157,7 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
 
     KxQItem* root = KxQItems::getRoot();
     mHub = new KxIf::DynamicHub;
-    // The network and Bluetooth transports come from their factories; the
-    // gateway transports are not built yet.
+    // The gateway, network and Bluetooth transports come from the factory.
     mTransportFactory = std::make_unique<AppTransportFactory>();
     mScanner = new KxDeviceScanner(root, store, mHub, mHub, scannerParent, mTransportFactory.get());
     mItemService = std::make_unique<KxQItemService>(root, dictionary.registers(), firmwareFiles);

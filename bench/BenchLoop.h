@@ -1,0 +1,44 @@
+#pragma once
+
+// What the scenario benchmarks that run their own event loop share: waiting
+// for a condition while the loop turns, and their "--name=N" options.
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace BenchLoop {
+
+// Long enough for a scenario on a loaded machine; a benchmark that waits
+// longer has failed.
+constexpr int kWaitMs = 60000;
+
+// Turns the event loop until `condition` holds; false after `timeoutMs`.
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The value of "--name=N" (`prefix` is "--name="), at least 1; `fallback`
+// when the option is not given.
+inline int option(int argc, char** argv, const char* prefix, int fallback)
+{
+    const size_t length = std::strlen(prefix);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, length) == 0)
+            return std::max(1, std::atoi(argv[i] + length));
+    }
+    return fallback;
+}
+
+} // namespace BenchLoop
