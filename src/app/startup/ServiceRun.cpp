@@ -89,9 +89,9 @@ int runService()
     ProductsHelper::init(*engine, QString::fromLatin1(Startup::kProductsJson));
     ProductsHelper productsHelper;
 
-    // No transport factory yet (the Bluetooth and network transports are not
-    // built): the scanner has nothing to open, as no serial scan is made. No
-    // firmware updaters either: the firmware-file table stays empty.
+    // The scan below opens Bluetooth, the read-out cache's only source, and
+    // makes the gateway transports without scanning them; no serial scan is
+    // made. No firmware updaters: the firmware-file table stays empty.
     Startup::Dictionary dictionary;
     Startup::SharedBackend backend;
     // Never freed: the engine keeps a plain reference.
