@@ -23,10 +23,6 @@
 #include <QtWebView/QtWebView>
 #endif
 
-#include <cstdio>
-#include <ctime>
-#include <unistd.h>
-
 namespace {
 
 const char kMainQml[] = R"(
@@ -66,11 +62,7 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsEmpty("TAMSELO_REPORT_FIRST_FRAME")) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
-            [] {
-                std::printf("first frame swapped: %.1f ms after process start\n",
-                            ProcessClock::secondsSinceProcessStart() * 1000);
-                std::fflush(stdout);
-            },
+            [] { ProcessClock::reportFirstFrame("TAMSELO_REPORT_FIRST_FRAME"); },
             static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
     }
     return QGuiApplication::exec();

@@ -87,7 +87,6 @@ SettingsManager::SettingsManager(KxQItem* root, QObject* parent) : QObject(paren
     mTemplateFolders.append(PathInfo{kTemplateFolder, false, QDirIterator::NoIteratorFlags});
     loadDefaultSettingsFiles();
     mLoader = std::make_unique<KxQItemLoader>(root);
-    getItemTypes(kRegisterFile, kItemListFile);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
 }
 
@@ -120,7 +119,16 @@ void SettingsManager::loadDefaultSettingsFiles()
     }
 }
 
-void SettingsManager::getItemTypes(const QString& registerFile, const QString& itemListFile)
+const QHash<QString, QString>& SettingsManager::itemTypes() const
+{
+    if (!mItemTypesRead) {
+        mItemTypesRead = true;
+        readItemTypes(kRegisterFile, kItemListFile);
+    }
+    return mItemTypes;
+}
+
+void SettingsManager::readItemTypes(const QString& registerFile, const QString& itemListFile) const
 {
     QHash<QString, QString> typeByRegister;
     const QJsonArray registers =
@@ -158,6 +166,7 @@ QString SettingsManager::createFakeTarget(const QString& path, int pid)
 {
     qCInfo(lcSettings) << "[STMNGR]"
                        << "Creating fake target from" << path << "and pid" << pid;
+    itemTypes(); // the factory reads them
     const DemoTargetFactory::Result made = mDemoTargets->create(path, pid);
     if (made.error == InvalidFile) {
         emit error(InvalidFile);
@@ -440,7 +449,7 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
         // The held value: asking for it here would start reads while saving.
         QVariant value = item->getLocalValue();
         if (!value.isValid() && settingsTemplate.settingsByPath.contains(path))
-            value = getInvalidValue(mItemTypes.value(path));
+            value = getInvalidValue(itemTypes().value(path));
         file.insertData(path, value);
     }
 
@@ -590,7 +599,7 @@ void SettingsManager::addItem(KxQItem* service, const SettingsFile& file, const 
     const auto entry = file.data.constFind(path);
     if (!item || entry == file.data.cend())
         return;
-    const QString type = mItemTypes.value(path);
+    const QString type = itemTypes().value(path);
     QVariant value = type.contains(QLatin1String("bytearray"))
                          ? QVariant(QByteArray::fromBase64(entry.value().toString().toLatin1()))
                          : entry.value();

@@ -130,7 +130,11 @@ private:
     QString templateFor(uint productId) const;
 
     void loadDefaultSettingsFiles();
-    void getItemTypes(const QString& registerFile, const QString& itemListFile);
+    // The register type of each item path, from the two dictionary tables.
+    // Read on first use: parsing them cost the window's start-up a tenth of
+    // its work, and most runs never save, restore or demo a settings file.
+    const QHash<QString, QString>& itemTypes() const;
+    void readItemTypes(const QString& registerFile, const QString& itemListFile) const;
 
     KxQItem* mRoot;
     std::unique_ptr<KxQItemLoader> mLoader;
@@ -148,7 +152,8 @@ private:
     int mCopyPasses = 0;
     QHash<uint, QString> mTemplates;
     QList<PathInfo> mTemplateFolders;
-    QHash<QString, QString> mItemTypes;
+    mutable QHash<QString, QString> mItemTypes;
+    mutable bool mItemTypesRead = false;
     // Made after the tables it reads.
     std::unique_ptr<DemoTargetFactory> mDemoTargets;
 };

@@ -4,6 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QList>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 
@@ -37,6 +39,18 @@ inline double secondsSinceProcessStart()
     if (!ok || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
         return -1;
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(ticks) / double(perSecond);
+}
+
+// The line bench_startup reads, for the first frame swapped. With the
+// measurement variable set to "exit" the process ends right after it, so a
+// profiler's count (bench/startup_instructions.sh) stops at the first frame.
+inline void reportFirstFrame(const char* variable)
+{
+    std::printf("first frame swapped: %.1f ms after process start\n",
+                secondsSinceProcessStart() * 1000);
+    std::fflush(stdout);
+    if (qgetenv(variable) == "exit")
+        std::_Exit(0);
 }
 
 } // namespace ProcessClock

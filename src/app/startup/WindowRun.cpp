@@ -59,10 +59,6 @@
 #include <QtWebView/QtWebView>
 #include <QtWidgets/QApplication>
 
-#include <cstdio>
-#include <ctime>
-#include <unistd.h>
-
 namespace {
 
 const char* const kKxLib = "com.tamselo.kxlib";
@@ -74,7 +70,8 @@ const char* const kAppModule = "com.tamselo.tamselo_connect";
 const char* const kProbeVariable = "TAMSELO_QML_PROBE";
 
 // Start-up measurement hook: when set, one line gives the time from process
-// start to the main window's first swapped frame (bench_startup reads it).
+// start to the main window's first swapped frame (bench_startup reads it);
+// "exit" ends the process right after that frame.
 const char* const kReportFirstFrameVariable = "TAMSELO_REPORT_FIRST_FRAME";
 
 void registerThemeFaces(ThemeFonts::Faces faces)
@@ -328,11 +325,7 @@ void WindowRun::reportFirstFrame()
     // wait for whatever the GUI thread still does after the frame is out.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [] {
-            std::printf("first frame swapped: %.1f ms after process start\n",
-                        ProcessClock::secondsSinceProcessStart() * 1000);
-            std::fflush(stdout);
-        },
+        [] { ProcessClock::reportFirstFrame(kReportFirstFrameVariable); },
         static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
