@@ -343,7 +343,7 @@ void KxDirectText::setAuxInput(quint32 mode)
         }
     }
     aux.value.value = qint32(mode);
-    aux.flags |= Valid | Changed;
+    aux.flags |= Valid | Changed | Known;
 }
 
 void KxDirectText::frameEndEvent(bool valid)
@@ -362,9 +362,12 @@ void KxDirectText::frameEndEvent(bool valid)
         const bool m = seen(RowVm);
         const bool s = seen(RowVs);
         if ((t && (m || s)) || (m && s)) {
-            // Ambiguous: keep the mode the device had.
-            if (!(mSlots[RowAux].flags & Valid))
-                mSlots[RowAux].flags |= Valid | Changed;
+            // Ambiguous: keep the mode the device had. One never learnt stays
+            // unknown, rather than reporting the cache's zero (starter) as
+            // the device's.
+            Slot& aux = mSlots[RowAux];
+            if ((aux.flags & Known) && !(aux.flags & Valid))
+                aux.flags |= Valid | Changed;
         } else {
             setAuxInput(t ? AuxTemperature : m ? AuxMidpoint : s ? AuxStarter : AuxNone);
         }
@@ -422,5 +425,5 @@ void KxDirectText::storeRegisterValue(unsigned short registerId, const quint8* d
     else if (item.type == Signed16)
         v = quint32(qint32(qint16(v)));
     slot.value.value = qint32(v);
-    slot.flags |= Valid;
+    slot.flags |= Valid | Known;
 }

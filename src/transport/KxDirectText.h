@@ -88,7 +88,15 @@ protected:
     void setAuxInput(quint32 mode);
 
 private:
-    enum Flag : quint8 { Valid = 0x01, Changed = 0x02, Hexadecimal = 0x04, Seen = 0x08 };
+    // Known: the value came from the device once (a block or a reply); it
+    // outlives the valid mark, which blocks and disconnections clear.
+    enum Flag : quint8 {
+        Valid = 0x01,
+        Changed = 0x02,
+        Hexadecimal = 0x04,
+        Seen = 0x08,
+        Known = 0x10
+    };
 
     struct Slot
     {

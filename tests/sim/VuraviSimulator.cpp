@@ -846,6 +846,8 @@ void VuraviSimulator::onSet(const HexRequest& request)
         return;
     }
     it->value = data;
+    if (id == KxReg::AuxInput)
+        syncAuxInputText();
     sendRegisterFrame(0x8, id, 0, data);
     emit registerWritten(id, data);
 }
@@ -1057,6 +1059,8 @@ void VuraviSimulator::sendTextBlock()
 void VuraviSimulator::setRegister(quint16 id, const QByteArray& value)
 {
     m_registers[id].value = value;
+    if (id == KxReg::AuxInput)
+        syncAuxInputText();
 }
 
 bool VuraviSimulator::setNamedValue(const QString& name, double value, quint16* id)
@@ -1074,9 +1078,64 @@ bool VuraviSimulator::setNamedValue(const QString& name, double value, quint16* 
         m_registers.insert(found, r);
     else
         it->value = r.value;
+    if (found == KxReg::AuxInput)
+        syncAuxInputText();
     if (id)
         *id = found;
     return true;
+}
+
+bool VuraviSimulator::setAuxInputMode(int mode)
+{
+    if (mode < 0 || mode > 3)
+        return false;
+    setRegister(KxReg::AuxInput, QByteArray(1, char(mode)));
+    return true;
+}
+
+bool VuraviSimulator::auxInputModeFromName(const QString& name, int* mode)
+{
+    static const QStringList names{QStringLiteral("starter"), QStringLiteral("midpoint"),
+                                   QStringLiteral("temperature"), QStringLiteral("none")};
+    bool isNumber = false;
+    const int number = name.toInt(&isNumber);
+    const int found = isNumber ? number : int(names.indexOf(name));
+    if (found < 0 || found > 3)
+        return false;
+    *mode = found;
+    return true;
+}
+
+void VuraviSimulator::syncAuxInputText()
+{
+    const auto mode = m_registers.constFind(KxReg::AuxInput);
+    if (mode == m_registers.cend() || mode->value.isEmpty())
+        return;
+    // Each line carries its register's value in the text's own unit.
+    const auto raw = [this](quint16 id, bool isSigned) -> qint64 {
+        const auto it = m_registers.constFind(id);
+        if (it == m_registers.cend() || it->value.isEmpty())
+            return 0;
+        const quint64 v = fromLe(it->value);
+        return isSigned ? signExtend(v, int(it->value.size())) : qint64(v);
+    };
+    for (const char* label : {"VS", "VM", "DM", "T"})
+        removeTextField(QLatin1String(label));
+    switch (quint8(mode->value.at(0))) {
+    case 0: // 0.01 V to mV
+        setTextField(QStringLiteral("VS"), QString::number(raw(0xED7D, true) * 10));
+        break;
+    case 1: // 0.01 V to mV; the deviation in 0.1 % on both sides
+        setTextField(QStringLiteral("VM"), QString::number(raw(0x0382, false) * 10));
+        setTextField(QStringLiteral("DM"), QString::number(raw(0x0383, true)));
+        break;
+    case 2: // 0.01 K to whole degrees Celsius
+        setTextField(QStringLiteral("T"),
+                     QString::number(qRound((raw(0xEDEC, false) - 27315) / 100.0)));
+        break;
+    default:
+        break;
+    }
 }
 
 void VuraviSimulator::setRegisterReadOnly(quint16 id, bool readOnly)
@@ -1438,6 +1497,7 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
     setUdfVersion(quint32(udf));
     setSerialNumber(root.value(QLatin1String("serialNumber")).toString());
     setCapabilities(quint32(capabilities));
+    syncAuxInputText();
     m_defaults.clear();
     for (auto it = m_registers.cbegin(); it != m_registers.cend(); ++it) {
         if (!it->readOnly)

@@ -140,6 +140,13 @@ public:
     quint16 productId() const { return m_productId; }
     quint32 firmwareVersion() const { return m_firmwareVersion; }
 
+    // The auxiliary input's use, register 0xEEF8: 0 starter battery,
+    // 1 mid-point, 2 temperature, 3 none. Its text lines follow it as a
+    // battery monitor's do: "VS", "VM" with "DM", "T", or none of these,
+    // with the values of their registers. False for another value.
+    bool setAuxInputMode(int mode);
+    static bool auxInputModeFromName(const QString& name, int* mode);
+
     // Text blocks.
     void setTextField(const QString& label, const QString& value); // appended when new
     void removeTextField(const QString& label);
@@ -274,6 +281,9 @@ private:
     void sendRegisterFrame(quint8 command, quint16 id, quint8 flags, const QByteArray& data);
     void setIdentityRegister(quint16 id, const QByteArray& value);
     void updateTextField(const QString& label, const QString& value);
+    // Puts the auxiliary input's text lines in step with its mode register,
+    // for a table that has one.
+    void syncAuxInputText();
     void resetTable();
 
     void onPing(const HexRequest& request);

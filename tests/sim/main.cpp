@@ -143,12 +143,17 @@ int main(int argc, char* argv[])
         QStringLiteral("settings-lock"),
         QStringLiteral("Give the device a settings lock (capability, password, timed unlock); "
                        "the control command lockkey N|none changes its password."));
+    const QCommandLineOption auxInputOpt(
+        QStringLiteral("aux-input"),
+        QStringLiteral("Battery monitors: the auxiliary input's use, starter, midpoint, "
+                       "temperature or none (or 0 to 3); the text blocks follow it."),
+        QStringLiteral("mode"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
-    parser.addOptions({registersOpt, dictionaryOpt, linkOpt, deviceOpt, faultOpt, faultCountOpt,
-                       intervalOpt, productOpt, bootOpt, bootVersionOpt, newFirmwareOpt, nonceOpt,
-                       unplugOpt, paceOpt, xupOpt, controlOpt, writeLogOpt, verboseOpt,
-                       settingsLockOpt});
+    parser.addOptions({registersOpt,   dictionaryOpt, linkOpt,    deviceOpt,       faultOpt,
+                       faultCountOpt,  intervalOpt,   productOpt, bootOpt,         bootVersionOpt,
+                       newFirmwareOpt, nonceOpt,      unplugOpt,  paceOpt,         xupOpt,
+                       controlOpt,     writeLogOpt,   verboseOpt, settingsLockOpt, auxInputOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -173,6 +178,15 @@ int main(int argc, char* argv[])
             return 2;
         }
         sim.setProductId(quint16(pid));
+    }
+    if (parser.isSet(auxInputOpt)) {
+        int mode = 0;
+        if (!VuraviSimulator::auxInputModeFromName(parser.value(auxInputOpt), &mode) ||
+            !sim.setAuxInputMode(mode)) {
+            err << "vuravisim: unknown auxiliary input " << parser.value(auxInputOpt)
+                << "; one of starter, midpoint, temperature, none" << Qt::endl;
+            return 2;
+        }
     }
     if (parser.isSet(faultOpt)) {
         VuraviSimulator::Fault fault = VuraviSimulator::Fault::None;

@@ -830,7 +830,7 @@ void TestVuraviSim::commandLine()
     for (const char* option :
          {"--registers", "--dictionary", "--link", "--fault", "--interval", "--product-id",
           "--boot", "--boot-version", "--new-firmware", "--unlock-nonce", "--unplug-at",
-          "program:N", "--pace", "--fault-count", "erase-refused", "wrong-version"})
+          "program:N", "--pace", "--fault-count", "erase-refused", "wrong-version", "--aux-input"})
         QVERIFY2(usage.contains(option), option);
 
     const QStringList badRuns[] = {
@@ -841,6 +841,8 @@ void TestVuraviSim::commandLine()
         {QStringLiteral("--fault"), QStringLiteral("erase-refused"),
          QStringLiteral("--fault-count"), QStringLiteral("0")},
         {QStringLiteral("--unlock-nonce"), QStringLiteral("12")},
+        {QStringLiteral("--aux-input"), QStringLiteral("4")},
+        {QStringLiteral("--aux-input"), QStringLiteral("second")},
     };
     for (const QStringList& arguments : badRuns) {
         QProcess bad;

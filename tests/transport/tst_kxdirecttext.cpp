@@ -7,6 +7,7 @@
 
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 using kxtest::Fields;
@@ -18,6 +19,8 @@ class TextProbe : public KxDirectText
 {
 public:
     TextProbe() { setStopped(false); }
+    using KxDirectText::invalidateTextValues;
+    using KxDirectText::storeRegisterValue;
 
     void feed(const QByteArray& bytes)
     {
@@ -289,6 +292,23 @@ void TestKxDirectText::invalidBlockClearsCache()
 
 void TestKxDirectText::auxInputInference()
 {
+    {
+        // Both labels before any mode was learnt: no mode is made up.
+        TextProbe fresh;
+        const Fields ambiguous = {{"V", "12800"}, {"T", "25"}, {"VM", "6400"}};
+        fresh.feed(textBlock(ambiguous));
+        QCOMPARE(fresh.cached(0xEEF8), QVariant());
+        QVERIFY(std::none_of(fresh.reports.cbegin(), fresh.reports.cend(),
+                             [](const auto& r) { return r.first == 0xEEF8; }));
+        // The device's answer for the register holds through the ambiguous
+        // blocks that follow, also after the cache was dropped.
+        const quint8 midpoint = KxDirectText::AuxMidpoint;
+        fresh.storeRegisterValue(0xEEF8, &midpoint, 1);
+        fresh.invalidateTextValues();
+        fresh.feed(textBlock(ambiguous));
+        QCOMPARE(fresh.cached(0xEEF8), QVariant(qint64(KxDirectText::AuxMidpoint)));
+    }
+
     TextProbe probe;
     const auto aux = [&probe] {
         return probe.cached(0xEEF8);

@@ -1,10 +1,11 @@
 #pragma once
 
-// The window run's back end for page tests over a simulated serial device:
-// the hub, the item service, the real scanner limited to the ports named in
-// the extra-ports variable, the product store, the local device list, and an
-// engine with the context properties the pages read, holding the test's
-// harness window. Torn down in the order the window run uses.
+// The window run's back end for page tests over a simulated device: the
+// hub, the item service, the real scanner limited to the transports its
+// factory makes and to the ports named in the extra-ports variable, the
+// product store, the local device list, and an engine with the context
+// properties the pages read, holding the test's harness window. Torn down
+// in the order the window run uses.
 
 #include "DesktopColorScheme.h"
 #include "DeviceUpdatesListModel.h"
@@ -36,6 +37,7 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 
 // Only serial transports: the others are left out at the factory.
@@ -76,14 +78,16 @@ public:
         service->setPublisher(hub.get());
         hub->connect(static_cast<KxIf::SubscriberAbstract*>(service.get()));
         hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(service.get()));
-        scanner = std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), nullptr, hub.get(),
+        // The product store is also where Bluetooth keeps the peers' MAC
+        // addresses and advertisement keys.
+        productDb = std::make_unique<ProductDb>(ProductDb::Location{dataDir, QString()});
+        scanner = std::make_unique<KxDeviceScanner>(KxQItems::getRoot(), productDb.get(), hub.get(),
                                                     hub.get(), nullptr, factory);
         // Only the simulator: the machine's own ports stay out of the test.
         scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
         QObject::connect(service.get(), &KxQItemService::deviceRootItemSet, scanner.get(),
                          &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
 
-        productDb = std::make_unique<ProductDb>(ProductDb::Location{dataDir, QString()});
         devices = std::make_unique<KxQItemListModel>(*KxQItems::getRoot(), *productDb);
         localDevices = std::make_unique<DevicesFilter>(
             DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
@@ -157,6 +161,45 @@ public:
         if (!qobject_cast<QQuickWindow*>(window.get()))
             return component.errorString();
         return QString();
+    }
+
+    // The harness window at 600 x 800, then a tap on the device's row once
+    // it shows (and `rowReady` says so of it); the page that tap pushed, or
+    // null with `why` set.
+    QQuickItem* openDevicePage(DesktopColorScheme& colorScheme, const QString& harnessQml,
+                               int timeoutMs, QString* why,
+                               const std::function<bool(QQuickItem*)>& rowReady = {})
+    {
+        *why = openWindow(colorScheme, harnessQml);
+        if (!why->isEmpty())
+            return nullptr;
+        quickWindow()->resize(600, 800);
+        if (!QTest::qWaitForWindowExposed(quickWindow())) {
+            *why = QStringLiteral("the window was not shown");
+            return nullptr;
+        }
+        return tapDeviceRow(timeoutMs, why, rowReady);
+    }
+
+    // On the list: a tap on the device's row once it shows (and `rowReady`
+    // says so of it); the page that tap pushed, or null with `why` set.
+    QQuickItem* tapDeviceRow(int timeoutMs, QString* why,
+                             const std::function<bool(QQuickItem*)>& rowReady = {})
+    {
+        const auto ready = [this, &rowReady] {
+            QQuickItem* row = deviceRow();
+            return row && (!rowReady || rowReady(row));
+        };
+        if (!QTest::qWaitFor(ready, timeoutMs)) {
+            *why = QStringLiteral("the device's row did not show");
+            return nullptr;
+        }
+        click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
+        if (!QTest::qWaitFor([this] { return stack()->property("depth").toInt() == 2; })) {
+            *why = QStringLiteral("no page was pushed");
+            return nullptr;
+        }
+        return stackTop();
     }
 
     QQuickWindow* quickWindow() const { return qobject_cast<QQuickWindow*>(window.get()); }

@@ -55,6 +55,8 @@ private slots:
     void alarmRaisesAndClearsAnAlert();
     void historyTab();
     void manualRelayChoiceWritesTheDevice();
+    void auxInputModeChoosesTheInputRows_data();
+    void auxInputModeChoosesTheInputRows();
     void wideLayout();
     void cleanupTestCase();
 
@@ -87,17 +89,10 @@ void TestBatteryMonitorE2e::initTestCase()
 
     m_backend = std::make_unique<ScannedDeviceBackend>(
         m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
-    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    QQuickWindow* window = m_backend->quickWindow();
-    window->resize(600, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-
-    QTRY_VERIFY_WITH_TIMEOUT(m_backend->deviceRow(), FindTimeoutMs);
-    m_backend->click(m_backend->deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
-    QTRY_COMPARE(m_backend->stack()->property("depth").toInt(), 2);
-    m_page = m_backend->stackTop();
-    QVERIFY(m_page);
+    QString why;
+    m_page = m_backend->openDevicePage(m_colorScheme, QStringLiteral(TC_HARNESS_QML), FindTimeoutMs,
+                                       &why);
+    QVERIFY2(m_page, qPrintable(why));
     QCOMPARE(QByteArray(m_page->metaObject()->className()).left(18),
              QByteArray("PageBatteryMonitor"));
     QTRY_VERIFY_WITH_TIMEOUT(m_page->property("connected").toBool(), FindTimeoutMs);
@@ -206,6 +201,54 @@ void TestBatteryMonitorE2e::manualRelayChoiceWritesTheDevice()
     QTRY_COMPARE_WITH_TIMEOUT(m_sim->registerValue(RelayStateRegister), QByteArray::fromHex("01"),
                               FindTimeoutMs);
     control(QStringLiteral("set KX_REG_RELAY_MODE 0"));
+}
+
+void TestBatteryMonitorE2e::auxInputModeChoosesTheInputRows_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("text");
+    // The monitor's text block carries the line of its auxiliary input
+    // alone; the program learns the mode from which line it finds.
+    QTest::newRow("mid-point") << "midpoint"
+                               << "midPointRow"
+                               << "0.30%";
+    QTest::newRow("temperature") << "temperature"
+                                 << "temperatureRow" << QString();
+    QTest::newRow("none") << "none" << QString() << QString();
+    QTest::newRow("starter battery") << "starter"
+                                     << "starterRow"
+                                     << "12.61V";
+}
+
+void TestBatteryMonitorE2e::auxInputModeChoosesTheInputRows()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, row);
+    QFETCH(QString, text);
+    int number = -1;
+    QVERIFY(VuraviSimulator::auxInputModeFromName(mode, &number));
+    QVERIFY(m_sim->setAuxInputMode(number));
+    m_sim->sendTextBlock();
+    QTRY_COMPARE_WITH_TIMEOUT(m_items->property("misc_settings")
+                                  .value<QObject*>()
+                                  ->property("miscAuxiliaryInputMode")
+                                  .value<QObject*>()
+                                  ->property("value")
+                                  .toInt(),
+                              number, FindTimeoutMs);
+
+    const QStringList rows{QStringLiteral("starterRow"), QStringLiteral("midPointRow"),
+                           QStringLiteral("temperatureRow")};
+    QTRY_COMPARE(ScannedDeviceBackend::visibleItem(liveValues(), QStringLiteral("inputSection")) !=
+                     nullptr,
+                 !row.isEmpty());
+    for (const QString& name : rows) {
+        QTRY_COMPARE_WITH_TIMEOUT(ScannedDeviceBackend::visibleItem(liveValues(), name) != nullptr,
+                                  name == row, FindTimeoutMs);
+    }
+    if (!text.isEmpty())
+        QTRY_COMPARE(textOf(liveValues(), row), text);
 }
 
 void TestBatteryMonitorE2e::wideLayout()
