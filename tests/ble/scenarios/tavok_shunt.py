@@ -59,7 +59,7 @@ def main():
     peer = {
         "address": ADDRESS,
         "mtu": 23,
-        "services": [
+        "gatt": [
             {"uuid": "97580001-ddf1-48be-b73e-182664615d8e", "characteristics": [
                 # Device information: the product id at bytes 10 and 11.
                 {"uuid": "97580002-ddf1-48be-b73e-182664615d8e", "properties": ["read"],
