@@ -12,6 +12,7 @@
 #include "MqttPacket.h"
 #include "MqttUpstream.h"
 #include "MqttWsBridge.h"
+#include "ScenarioRun.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -34,14 +35,7 @@ constexpr int kWaitMs = 60000;
 
 template <typename Condition> bool waitFor(Condition condition, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return scenario::waitFor(condition, timeoutMs);
 }
 
 int countPublishes(QByteArray& stream)
@@ -53,15 +47,7 @@ int countPublishes(QByteArray& stream)
     return n;
 }
 
-int parseOption(int argc, char** argv, const char* prefix, int fallback)
-{
-    const size_t length = std::strlen(prefix);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, length) == 0)
-            return std::max(1, std::atoi(argv[i] + length));
-    }
-    return fallback;
-}
+using scenario::parseOption;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import qml
+import "../webview"
 import "../webview/WebViewPlatform.js" as WebViewPlatform
 
 // Lends web view wrappers and takes them back. Where native views are never
@@ -24,10 +24,20 @@ QtObject {
         WebView {}
     }
 
+    // A reference outlives its object: a view destroyed behind the pool's
+    // back answers no property any more.
+    function _exists(view) {
+        try {
+            return !!view && view.objectName !== undefined
+        } catch (e) {
+            return false
+        }
+    }
+
     function acquire() {
         while (_free.length > 0) {
             const view = _free.pop()
-            if (view)
+            if (_exists(view))
                 return view
         }
         const created = _viewComponent.createObject(host)

@@ -22,9 +22,15 @@ Item {
         }
     }
 
-    SignalSpy {
+    // The load request lives only as long as its signal: statuses are
+    // taken while it is delivered.
+    QtObject {
         id: loadSpy
-        signalName: "loadingChanged"
+        property var target: null
+        property var statuses: []
+        function clear() { statuses = [] }
+        function record(loadRequest) { statuses.push(loadRequest.status) }
+        onTargetChanged: if (target) target.loadingChanged.connect(record)
     }
 
     readonly property url pageUrl: Qt.resolvedUrl("data/page.html")
@@ -49,13 +55,7 @@ Item {
         }
 
         function waitForStatus(spy, status) {
-            tryVerify(() => {
-                for (let i = 0; i < spy.count; ++i) {
-                    if (spy.signalArguments[i][0].status === status)
-                        return true
-                }
-                return false
-            }, 20000)
+            tryVerify(() => spy.statuses.indexOf(status) >= 0, 20000, "load status " + status)
         }
 
         function test_platformDecisions_data() {
@@ -95,16 +95,15 @@ Item {
             compare(view.objectName, "consoleView")
             waitForStatus(loadSpy, PooledWebView.LoadSucceededStatus)
             tryCompare(item, "title", "plain page", 10000)
-            let text = ""
-            item.runJavaScript("document.getElementById('text').textContent", r => text = r)
-            tryCompare(this, "text", "loaded", 10000, "script result")
+            const result = {text: ""}
+            item.runJavaScript("document.getElementById('text').textContent", r => result.text = r)
+            tryVerify(() => result.text === "loaded", 10000, "script result")
             compare(WebViewPool._all.length, 0)
             const holder = {view: view}
             item.destroy()
-            tryVerify(() => holder.view === null || holder.view === undefined, 5000)
+            tryVerify(() => !WebViewPool._exists(holder.view), 5000, "the view went with its borrower")
             compare(WebViewPool._free.length, 0)
         }
-        property string text: ""
 
         function test_navigateReloadsOrLoads() {
             const item = createTemporaryObject(pooledComponent, top, {url: pageUrl})
@@ -152,7 +151,6 @@ Item {
             const b = WebViewPool.acquire()
             verify(a && b && a !== b)
             compare(a.parent, parkingHost)
-            a.hold = true
             WebViewPool.release(a)
             WebViewPool.release(b)
             compare(WebViewPool._free.length, 2)

@@ -2,13 +2,16 @@
 // real platform web view: it has to be set up before the application object
 // exists, which the stock test main does not allow.
 #include "QuickPageSetup.h"
+#include "RemoteConsoleController.h"
+#include "StandInConsoleGateway.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtQuickTest/QtQuickTest>
 #include <QtQuick/QQuickWindow>
+#include <QtQuickTest/QtQuickTest>
 #include <QtWebView/QtWebView>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
@@ -18,12 +21,32 @@ class Setup : public QObject
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() { quickpage::prepareApplication(QStringLiteral("tst_webviews")); }
+    void applicationAvailable()
+    {
+        quickpage::prepareApplication(QStringLiteral("tst_webviews"));
+        m_gateway = std::make_unique<StandInConsoleGateway>();
+        m_console = std::make_unique<RemoteConsoleController>();
+    }
 
-    void qmlEngineAvailable(QQmlEngine* engine) { quickpage::prepareEngine(*engine, m_colorScheme); }
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        quickpage::prepareEngine(*engine, m_colorScheme);
+        // The real console host and a gateway for it, started by the test
+        // that needs it.
+        engine->rootContext()->setContextProperty(QStringLiteral("RemoteConsole"), m_console.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("ConsoleGateway"),
+                                                  m_gateway.get());
+        // Pictures of the console are saved there when it is set.
+        engine->rootContext()->setContextProperty(QStringLiteral("ShotsDir"),
+                                                  qEnvironmentVariable("TC_SHOTS_DIR"));
+    }
+
+    void cleanupTestCase() { m_console->close(); }
 
 private:
     DesktopColorScheme m_colorScheme{false};
+    std::unique_ptr<StandInConsoleGateway> m_gateway;
+    std::unique_ptr<RemoteConsoleController> m_console;
 };
 
 int main(int argc, char** argv)
