@@ -110,6 +110,11 @@
     };
 
     window.startConsole = function (exports) {
+        // The program names the theme in the address, as the real console reads it.
+        if (/[?&]colorScheme=light/.test(location.search)) {
+            document.body.style.background = "#f4f3ef";
+            document.body.style.color = "#1a1917";
+        }
         state.module = exports.add(2, 3) === 5;
         var status = document.getElementById("status");
         status.textContent = state.module ? "module ready, connecting" : "module broken";

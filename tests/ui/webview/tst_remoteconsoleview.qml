@@ -17,6 +17,12 @@ Item {
         VStyle.windowHeight = height
     }
 
+    // The page below the console.
+    Rectangle {
+        anchors.fill: parent
+        color: VStyle.backgroundPrimaryColor
+    }
+
     Item {
         id: layer
         anchors.fill: parent
@@ -145,7 +151,9 @@ Item {
             if (ShotsDir === "")
                 return
             wait(500)
-            verify(grabImage(top).save(ShotsDir + "/" + name + ".png"))
+            const shot = {saved: false}
+            top.grabToImage(r => shot.saved = r.saveToFile(ShotsDir + "/" + name + ".png"))
+            tryVerify(() => shot.saved, 10000, "picture " + name)
         }
 
         function test_warmConsoleOpensAtOnce() {

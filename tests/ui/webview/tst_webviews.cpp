@@ -26,6 +26,9 @@ public slots:
         quickpage::prepareApplication(QStringLiteral("tst_webviews"));
         m_gateway = std::make_unique<StandInConsoleGateway>();
         m_console = std::make_unique<RemoteConsoleController>();
+        // A build is known by its module's digest: a cache left by an
+        // earlier run would serve that run's stand-in pages.
+        QDir(m_console->cacheRoot()).removeRecursively();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -41,7 +44,11 @@ public slots:
                                                   qEnvironmentVariable("TC_SHOTS_DIR"));
     }
 
-    void cleanupTestCase() { m_console->close(); }
+    void cleanupTestCase()
+    {
+        m_console->close();
+        QDir(m_console->cacheRoot()).removeRecursively();
+    }
 
 private:
     DesktopColorScheme m_colorScheme{false};
