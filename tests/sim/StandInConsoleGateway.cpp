@@ -9,10 +9,6 @@
 
 namespace {
 
-// An address of its own in the loopback range: the broker must listen on
-// the gateway's standard port, which other tests' brokers do not use here.
-const char kAddress[] = "127.0.31.1";
-
 QByteArray readConsoleFile(const QString& name)
 {
     QFile file(QStringLiteral(TC_STANDIN_CONSOLE_DIR "/") + name);
@@ -53,7 +49,8 @@ FakeConsoleHost::Build StandInConsoleGateway::standInConsoleBuild()
     return build;
 }
 
-StandInConsoleGateway::StandInConsoleGateway(QObject* parent) : QObject(parent)
+StandInConsoleGateway::StandInConsoleGateway(const QString& address, QObject* parent)
+    : QObject(parent), mAddress(address)
 {
     connect(&mResponder, &QTcpSocket::readyRead, this, &StandInConsoleGateway::onResponderData);
 }
@@ -67,11 +64,6 @@ StandInConsoleGateway::~StandInConsoleGateway()
             mBroker.kill();
         mBroker.waitForFinished(3000);
     }
-}
-
-QString StandInConsoleGateway::host() const
-{
-    return QString::fromLatin1(kAddress);
 }
 
 QString StandInConsoleGateway::start()
@@ -96,7 +88,7 @@ QString StandInConsoleGateway::start()
     QFile file(conf);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write the broker's configuration");
-    file.write("listener 1883 " + QByteArray(kAddress) + "\nallow_anonymous true\n");
+    file.write("listener 1883 " + mAddress.toLatin1() + "\nallow_anonymous true\n");
     file.close();
     mBroker.setProcessChannelMode(QProcess::MergedChannels);
     mBroker.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), conf});

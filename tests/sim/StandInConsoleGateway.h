@@ -30,13 +30,17 @@ public:
     static constexpr const char* kValuePath = "battery/0/Dc/0/Voltage";
     static constexpr const char* kValue = "12.75";
 
-    explicit StandInConsoleGateway(QObject* parent = nullptr);
+    // `address`: the gateway's own loopback address; its broker listens on
+    // port 1883 there, so users that may run at the same time take
+    // different ones.
+    explicit StandInConsoleGateway(const QString& address = QStringLiteral("127.0.31.1"),
+                                   QObject* parent = nullptr);
     ~StandInConsoleGateway() override;
 
     // Empty on success, else what did not come up.
     Q_INVOKABLE QString start();
 
-    QString host() const;
+    QString host() const { return mAddress; }
     QString portalId() const { return QStringLiteral("c0ffee"); }
     QString digest() const { return mBuild.digest; }
     QStringList writes() const { return mWrites; }
@@ -53,6 +57,7 @@ private:
     void onResponderData();
     void publish(const QByteArray& topic, const QByteArray& payload);
 
+    QString mAddress;
     QTemporaryDir mDir;
     std::unique_ptr<TestPki> mPki;
     std::unique_ptr<FakeConsoleHost> mWeb;
