@@ -38,8 +38,7 @@ const bool kWebViewReady = [] {
 // offscreen; any other warning fails the file.
 const char* const kWebEngineNotices[] = {
     "Release of profile requested but WebEnginePage still not deleted",
-    "is neither a QObject, nor default- and copy-constructible. You should not use it as a QML "
-    "type.",
+    "is neither a QObject, nor default- and copy-constructible",
     "No suitable graphics backend found",
 };
 
