@@ -143,6 +143,11 @@ Item {
             tryVerify(() => item.capturedImage !== "", 10000)
             item.hold = false
             compare(item.capturedImage, "")
+            // A capture that comes in after its hold ended is dropped.
+            item.hold = true
+            item.hold = false
+            wait(500)
+            compare(item.capturedImage, "")
         }
 
         // The pool's lending, driven directly: this platform never borrows.
