@@ -8,6 +8,7 @@
 
 #include "ByteArrayUtilHelper.h"
 #include "DesktopColorScheme.h"
+#include "EdgeSwipe.h"
 #include "ParentDevicesListModel.h"
 #include "PinHelper.h"
 #include "PlatformHelper.h"
@@ -44,6 +45,8 @@ inline bool prepareApplication(const QString& applicationName)
     qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
                                          "ByteArrayUtilHelper");
     PinHelper::registerQmlSingleton();
+    // The platform's edge gestures, as the window run registers them.
+    qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
     return ThemeFonts::registerApplicationFonts();
 }
 

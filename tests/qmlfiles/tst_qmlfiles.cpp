@@ -12,11 +12,46 @@
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
+#include <QtWebView/QtWebView>
 
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+// The platform web view must be readied before the application object
+// exists, as the program does; the test's main makes that object, so this
+// runs from a static initialiser. As root the web engine needs its sandbox
+// off.
+const bool kWebViewReady = [] {
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebView::initialize();
+    return true;
+}();
+
+// What the web engine says of itself while a web view is made and dropped
+// offscreen; any other warning fails the file.
+const char* const kWebEngineNotices[] = {
+    "Release of profile requested but WebEnginePage still not deleted",
+    "is neither a QObject, nor default- and copy-constructible",
+    "No suitable graphics backend found",
+};
+
+QRegularExpression anyWarningButWebEngineNotices()
+{
+    QStringList notices;
+    for (const char* notice : kWebEngineNotices)
+        notices << QRegularExpression::escape(QLatin1String(notice));
+    return QRegularExpression(QStringLiteral("^(?!.*(%1)).*").arg(notices.join(QLatin1Char('|'))),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
 
 class TstQmlFiles : public QObject
 {
@@ -58,7 +93,8 @@ void TstQmlFiles::loadsWithoutWarnings()
 {
     QFETCH(QString, url);
 
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    Q_UNUSED(kWebViewReady);
+    QTest::failOnWarning(anyWarningButWebEngineNotices());
 
     // Outlives the engine that refers to it.
     DesktopColorScheme colorScheme(false);

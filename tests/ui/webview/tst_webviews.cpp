@@ -1,0 +1,73 @@
+// Quick tests of the web view items and the remote console view, with the
+// real platform web view: it has to be set up before the application object
+// exists, which the stock test main does not allow.
+#include "QuickPageSetup.h"
+#include "RemoteConsoleController.h"
+#include "StandInConsoleGateway.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickWindow>
+#include <QtQuickTest/QtQuickTest>
+#include <QtWebView/QtWebView>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        quickpage::prepareApplication(QStringLiteral("tst_webviews"));
+        m_gateway = std::make_unique<StandInConsoleGateway>();
+        m_console = std::make_unique<RemoteConsoleController>();
+        // A build is known by its module's digest: a cache left by an
+        // earlier run would serve that run's stand-in pages.
+        QDir(m_console->cacheRoot()).removeRecursively();
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        quickpage::prepareEngine(*engine, m_colorScheme);
+        // The real console host and a gateway for it, started by the test
+        // that needs it.
+        engine->rootContext()->setContextProperty(QStringLiteral("RemoteConsole"), m_console.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("ConsoleGateway"),
+                                                  m_gateway.get());
+        // Pictures of the console are saved there when it is set.
+        engine->rootContext()->setContextProperty(QStringLiteral("ShotsDir"),
+                                                  qEnvironmentVariable("TC_SHOTS_DIR"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_console->close();
+        QDir(m_console->cacheRoot()).removeRecursively();
+    }
+
+private:
+    DesktopColorScheme m_colorScheme{false};
+    std::unique_ptr<StandInConsoleGateway> m_gateway;
+    std::unique_ptr<RemoteConsoleController> m_console;
+};
+
+int main(int argc, char** argv)
+{
+    // The web engine refuses to run as root without this; the tests run in
+    // containers as root.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine draws into the scene through OpenGL, as in the program.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebView::initialize();
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "tst_webviews", TC_WEBVIEW_TESTS_DIR, &setup);
+}
+
+#include "tst_webviews.moc"
