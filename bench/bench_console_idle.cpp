@@ -6,8 +6,8 @@
 // per cent of one core and their ratio. Options: --seconds=N (default 10).
 // Timings are printed, never asserted. Run it offscreen or under xvfb-run.
 
+#include "BenchLoop.h"
 #include "RemoteConsoleController.h"
-#include "ScenarioRun.h"
 #include "StandInConsoleGateway.h"
 
 #include <QtCore/QDir>
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("TamseloConnectBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_console_idle"));
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
-    const int seconds = scenario::parseOption(argc, argv, "--seconds=", 10);
+    const int seconds = BenchLoop::option(argc, argv, "--seconds=", 10);
 
     // Its own loopback address: the console view's test uses another.
     StandInConsoleGateway gateway(QStringLiteral("127.0.31.3"));
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     QObject::connect(&console, &RemoteConsoleController::ready,
                      [&consoleUrl](const QString& url) { consoleUrl = url; });
     console.prepareLan(gateway.host(), QString(), false, false, gateway.portalId());
-    if (!scenario::waitFor([&] { return !consoleUrl.isEmpty(); }, kWaitMs)) {
+    if (!BenchLoop::waitFor([&] { return !consoleUrl.isEmpty(); }, kWaitMs)) {
         std::fprintf(stderr, "the console was not prepared\n");
         return 1;
     }
@@ -128,8 +128,8 @@ int main(int argc, char** argv)
 
     // Reference: a static page in the same view.
     web->setProperty("url", QUrl(QStringLiteral("data:text/html,<p>idle</p>")));
-    if (!scenario::waitFor([web] { return web->property("loadProgress").toInt() == 100; },
-                           kWaitMs)) {
+    if (!BenchLoop::waitFor([web] { return web->property("loadProgress").toInt() == 100; },
+                            kWaitMs)) {
         std::fprintf(stderr, "the static page did not load\n");
         return 1;
     }
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
     // The console: connected once the gateway saw its keep-alive.
     console.warmTunnel();
     web->setProperty("url", QUrl(consoleUrl));
-    if (!scenario::waitFor([&] { return gateway.keepAlives() > 0; }, kWaitMs)) {
+    if (!BenchLoop::waitFor([&] { return gateway.keepAlives() > 0; }, kWaitMs)) {
         std::fprintf(stderr, "the console did not connect\n");
         return 1;
     }

@@ -5,10 +5,10 @@
 // medians and their ratios. Options: --module-mib=N (default 8), --runs=N
 // (default 5). Timings are printed, never asserted.
 
+#include "BenchLoop.h"
 #include "FakeConsoleHost.h"
 #include "LocalSessionManager.h"
 #include "RemoteConsoleController.h"
-#include "ScenarioRun.h"
 #include "TestPki.h"
 
 #include <QtCore/QCoreApplication>
@@ -37,7 +37,7 @@ using scenario::parseOption;
 
 template <typename Condition> bool waitFor(Condition condition)
 {
-    return scenario::waitFor(condition, kWaitMs);
+    return BenchLoop::waitFor(condition, kWaitMs);
 }
 
 double median(std::vector<double> values)
