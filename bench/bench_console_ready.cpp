@@ -33,7 +33,7 @@ namespace {
 constexpr int kWaitMs = 120000;
 const QString kGateway = QStringLiteral("127.0.31.2");
 
-using scenario::parseOption;
+using BenchLoop::option;
 
 template <typename Condition> bool waitFor(Condition condition)
 {
@@ -94,8 +94,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("TamseloConnectBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_console_ready"));
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
-    const int mib = parseOption(argc, argv, "--module-mib=", 8);
-    const int runs = parseOption(argc, argv, "--runs=", 5);
+    const int mib = option(argc, argv, "--module-mib=", 8);
+    const int runs = option(argc, argv, "--runs=", 5);
 
     QTemporaryDir pkiDir;
     TestPki pki(pkiDir.path(), QStringLiteral("bench"));
