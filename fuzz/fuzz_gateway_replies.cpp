@@ -52,6 +52,17 @@ void feed(OpCommand& command, const QJsonObject& reply)
     }
 }
 
+// A fresh command of that kind takes the reply; then its handler reads it.
+template <typename Command>
+void answer(GatewayCommands& commands,
+            void (GatewayCommands::*handle)(const OpCommand&, const QString&),
+            const QJsonObject& reply, const QString& text)
+{
+    Command command{QJsonObject()};
+    feed(command, reply);
+    (commands.*handle)(command, text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -75,18 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzkit::check(host.notifications == kxregs.size());
 
     const QJsonObject reply = document.object();
-    DeviceUpdate update{QJsonObject()};
-    feed(update, reply);
-    commands.handleDeviceUpdateResponse(update, text);
-    KxBusConfigRead configRead{QJsonObject()};
-    feed(configRead, reply);
-    commands.handleKxbusConfigReadResponse(configRead, text);
-    KxBusConfigWrite configWrite{QJsonObject()};
-    feed(configWrite, reply);
-    commands.handleKxbusConfigWriteResponse(configWrite, text);
-    FileDownloadSingle download{QJsonObject()};
-    feed(download, reply);
-    commands.handleFileDownloadResponse(download, text);
+    answer<DeviceUpdate>(commands, &GatewayCommands::handleDeviceUpdateResponse, reply, text);
+    answer<KxBusConfigRead>(commands, &GatewayCommands::handleKxbusConfigReadResponse, reply, text);
+    answer<KxBusConfigWrite>(commands, &GatewayCommands::handleKxbusConfigWriteResponse, reply,
+                             text);
+    answer<FileDownloadSingle>(commands, &GatewayCommands::handleFileDownloadResponse, reply, text);
     FileUploadSingle upload{QJsonObject()};
     feed(upload, reply);
     commands.handleUpdateFileUploadResponse(upload);

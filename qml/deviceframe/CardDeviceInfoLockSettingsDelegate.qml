@@ -185,6 +185,8 @@ Pane {
 
         VLabel {
             objectName: "lockTimeLine"
+            // No time of change: no empty line between the button and the link.
+            visible: text !== ""
             Layout.fillWidth: true
             Layout.leftMargin: 23
             Layout.rightMargin: 23

@@ -85,7 +85,8 @@ VDialog {
                 required property int index
 
                 width: ListView.view ? ListView.view.width : 0
-                height: 48
+                // A long name wraps: the row grows to show all of it.
+                height: Math.max(48, label.implicitHeight + 12)
                 clip: true
 
                 RadioButton {
@@ -98,6 +99,7 @@ VDialog {
                 }
 
                 VLabel {
+                    id: label
                     objectName: "label"
                     anchors.left: radio.right
                     anchors.right: deleteItem.left

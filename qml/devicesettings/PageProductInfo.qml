@@ -135,17 +135,20 @@ VPage {
                 onAccepted: troubleshootKxbusBms.open()
             }
 
+            // A card that is absent or hidden takes no room: the column
+            // gives neither height nor spacing to an invisible Loader, so
+            // each Loader shows only while it holds a card to show.
             Repeater {
                 objectName: "chainCards"
                 model: parentDevices
                 Loader {
                     required property string service
                     Layout.fillWidth: true
+                    visible: item !== null && root.cardVisible(service, item.product)
                     sourceComponent: root._cardComponent
                     onLoaded: {
                         item.bindPrefix = service
                         item.showFirmawareUpdateOption = Qt.binding(() => root.enableFirmwareUpdate)
-                        item.visible = Qt.binding(() => root.cardVisible(service, item.product))
                     }
                 }
             }
@@ -154,6 +157,7 @@ VPage {
                 id: bmsCard
                 objectName: "bmsCard"
                 Layout.fillWidth: true
+                visible: item !== null
                 active: root._cardComponent !== null
                         && ((root._kxbusConnection && root._items.live_data && root._items.live_data.bmsMode
                              && root._items.live_data.bmsMode.value > 0) || root.missingKxbusBMSDetected)
@@ -169,13 +173,16 @@ VPage {
 
             Loader {
                 Layout.fillWidth: true
+                visible: item !== null
                 active: root._isDemo && typeof LockedScreenController !== "undefined"
                         && LockedScreenController.lockAvailable === true && root._lockScreenCard !== null
                 sourceComponent: root._lockScreenCard
             }
 
             Loader {
+                objectName: "lockSettingsCard"
                 Layout.fillWidth: true
+                visible: item !== null
                 active: root._items !== null && root._items.lockSettingsController
                         && root._items.lockSettingsController.hasSettingsLock === true
                         && root._lockSettingsCard !== null

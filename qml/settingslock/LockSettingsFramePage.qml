@@ -44,28 +44,31 @@ ScrollColumnPage {
                 }
             }
 
-            ColumnLayout {
+            // A Column, not a layout: its height is the sum of the labels'
+            // wrapped heights at the width it is given, so a body that wraps
+            // onto another line pushes the link line down instead of under it.
+            Column {
                 Layout.fillWidth: true
-                Layout.topMargin: 24
-                Layout.bottomMargin: 24
+                topPadding: 24
+                bottomPadding: 24
                 spacing: 8
 
                 VLabel {
                     objectName: "infoHeading"
-                    Layout.fillWidth: true
+                    width: parent.width
                     font.bold: true
                     wrapMode: Text.WordWrap
                     text: root.infoHeading
                 }
                 VLabel {
                     objectName: "infoBody"
-                    Layout.fillWidth: true
+                    width: parent.width
                     wrapMode: Text.WordWrap
                     text: root.infoBody
                 }
                 VLabel {
                     objectName: "infoLink"
-                    Layout.fillWidth: true
+                    width: parent.width
                     visible: root.infoLinkText !== ""
                     wrapMode: Text.WordWrap
                     textFormat: Text.RichText

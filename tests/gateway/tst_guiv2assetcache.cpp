@@ -3,7 +3,7 @@
 // trusted by this process): where the module comes from, what a fault
 // leaves behind, what is served when the gateway is away, the names that
 // never reach the disk, and the two clean-up rules.
-#include "FakeConsoleHost.h"
+#include "ConsoleHostsFixture.h"
 #include "GuiV2AssetCache.h"
 #include "TestPki.h"
 
@@ -13,7 +13,6 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslConfiguration>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -28,8 +27,6 @@ namespace {
 constexpr int kWaitMs = 60000;
 const QString kGz = QStringLiteral("orlin-gui-v2.wasm.gz");
 const QString kPlain = QStringLiteral("orlin-gui-v2.wasm");
-const QString kGatewayFolder = QStringLiteral("/gui-v2/");
-const QString kBundlePath = QStringLiteral("/orlin-gui/");
 const QByteArray kCookie = "session=abc";
 
 QByteArray readFile(const QString& path)
@@ -64,7 +61,7 @@ void makeBuild(const QString& root, const QString& name)
 
 } // namespace
 
-class TestGuiV2AssetCache : public QObject
+class TestGuiV2AssetCache : public QObject, ConsoleHostsFixture
 {
     Q_OBJECT
 
@@ -87,26 +84,15 @@ private slots:
     void freeSpaceBudget();
 
 private:
-    QUrl gatewayBase() const { return QUrl(mGateway->origin() + kGatewayFolder); }
-    QString bundleRoot() const { return mUpdate->origin() + kBundlePath; }
     QString root() const { return mCacheDir->path() + QStringLiteral("/guiv2"); }
 
-    std::unique_ptr<QTemporaryDir> mPkiDir;
-    std::unique_ptr<TestPki> mPki;
     std::unique_ptr<QTemporaryDir> mCacheDir;
-    std::unique_ptr<FakeConsoleHost> mGateway;
-    std::unique_ptr<FakeConsoleHost> mUpdate;
-    FakeConsoleHost::Build mBuild;
 };
 
 void TestGuiV2AssetCache::initTestCase()
 {
-    mPkiDir = std::make_unique<QTemporaryDir>();
-    mPki = std::make_unique<TestPki>(mPkiDir->path(), QStringLiteral("console"));
-    QVERIFY2(mPki->error().isEmpty(), qPrintable(mPki->error()));
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(QSslCertificate::fromData(mPki->caPem()));
-    QSslConfiguration::setDefaultConfiguration(config);
+    const QString error = trustTestAuthority();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     // Incompressible enough that the two files differ in size and content.
     QByteArray module;
     for (int i = 0; i < 20000; ++i)
@@ -117,12 +103,8 @@ void TestGuiV2AssetCache::initTestCase()
 void TestGuiV2AssetCache::init()
 {
     mCacheDir = std::make_unique<QTemporaryDir>();
-    mGateway = std::make_unique<FakeConsoleHost>(*mPki, QHostAddress(QStringLiteral("127.0.0.2")));
-    mUpdate = std::make_unique<FakeConsoleHost>(*mPki, QHostAddress::LocalHost);
-    QVERIFY(mGateway->listen());
-    QVERIFY(mUpdate->listen());
-    mGateway->serve(kGatewayFolder, mBuild.files);
-    mUpdate->serve(kBundlePath + mBuild.digest + QLatin1Char('/'), mBuild.files);
+    const QString error = startHosts();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void TestGuiV2AssetCache::moduleSources_data()

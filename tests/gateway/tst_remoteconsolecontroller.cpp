@@ -3,7 +3,7 @@
 // at the address `ready` reports, and the loopback broker is kept or
 // replaced as the broker target changes. No real gateway broker answers, so
 // the upstream only tries to connect.
-#include "FakeConsoleHost.h"
+#include "ConsoleHostsFixture.h"
 #include "GuiV2AssetCache.h"
 #include "GuiV2LocalServer.h"
 #include "LocalMqttBridge.h"
@@ -12,13 +12,9 @@
 #include "MqttUpstream.h"
 #include "PortalEndpoints.h"
 #include "RemoteConsoleController.h"
-#include "TestPki.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
-#include <QtCore/QTemporaryDir>
-#include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslConfiguration>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -27,8 +23,6 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
-const QString kGateway = QStringLiteral("127.0.0.2");
-const QString kBundlePath = QStringLiteral("/orlin-gui");
 
 MqttBrokerTarget::Kind kindOf(const LocalMqttBridge& broker)
 {
@@ -38,7 +32,7 @@ MqttBrokerTarget::Kind kindOf(const LocalMqttBridge& broker)
 
 } // namespace
 
-class TestRemoteConsoleController : public QObject
+class TestRemoteConsoleController : public QObject, ConsoleHostsFixture
 {
     Q_OBJECT
 
@@ -60,37 +54,23 @@ private:
         c.prepareQpn(mBuild.digest, host, 1, QStringLiteral("user"), password,
                      QStringLiteral("c0ffee"), false, cachedOnly);
     }
-
-    std::unique_ptr<QTemporaryDir> mPkiDir;
-    std::unique_ptr<TestPki> mPki;
-    std::unique_ptr<FakeConsoleHost> mGateway;
-    std::unique_ptr<FakeConsoleHost> mUpdate;
-    FakeConsoleHost::Build mBuild;
 };
 
 void TestRemoteConsoleController::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("TamseloConnectTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_remoteconsolecontroller"));
-    mPkiDir = std::make_unique<QTemporaryDir>();
-    mPki = std::make_unique<TestPki>(mPkiDir->path(), QStringLiteral("console"));
-    QVERIFY2(mPki->error().isEmpty(), qPrintable(mPki->error()));
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(QSslCertificate::fromData(mPki->caPem()));
-    QSslConfiguration::setDefaultConfiguration(config);
+    const QString error = trustTestAuthority();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     mBuild = FakeConsoleHost::standInBuild(QByteArray(4096, '\x2a'));
 }
 
 void TestRemoteConsoleController::init()
 {
-    mGateway = std::make_unique<FakeConsoleHost>(*mPki, QHostAddress(kGateway));
-    mUpdate = std::make_unique<FakeConsoleHost>(*mPki, QHostAddress::LocalHost);
-    QVERIFY(mGateway->listen());
-    QVERIFY(mUpdate->listen());
-    mGateway->serve(QStringLiteral("/gui-v2/"), mBuild.files);
-    mUpdate->serve(kBundlePath + QLatin1Char('/') + mBuild.digest + QLatin1Char('/'), mBuild.files);
-    PortalEndpoints::testing::setGuiBundleRoot(mUpdate->origin() + kBundlePath);
-    LocalSessionManager::instance()->setWebPorts(kGateway, 80, mGateway->port());
+    const QString error = startHosts();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    PortalEndpoints::testing::setGuiBundleRoot(bundleRoot());
+    LocalSessionManager::instance()->setWebPorts(kGatewayAddress, 80, mGateway->port());
 }
 
 void TestRemoteConsoleController::cleanup()
@@ -104,7 +84,7 @@ void TestRemoteConsoleController::lanConsoleIsServed()
     QSignalSpy ready(&controller, &RemoteConsoleController::ready);
     QSignalSpy failed(&controller, &RemoteConsoleController::failed);
     controller.setColorScheme(QStringLiteral("dark"));
-    controller.prepareLan(kGateway, QString(), false, false, QStringLiteral("c0ffee"));
+    controller.prepareLan(kGatewayAddress, QString(), false, false, QStringLiteral("c0ffee"));
     QCOMPARE(ready.count(), 0); // the gateway's digest comes first
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, kWaitMs);
     QCOMPARE(failed.count(), 0);
@@ -120,11 +100,11 @@ void TestRemoteConsoleController::lanConsoleIsServed()
     QCOMPARE(page.status, 200);
     QCOMPARE(page.body, mBuild.files.value(QStringLiteral("index.html")));
     QCOMPARE(kindOf(*controller.broker()), MqttBrokerTarget::Tcp);
-    QCOMPARE(controller.rememberedGuiHash(kGateway), mBuild.digest);
+    QCOMPARE(controller.rememberedGuiHash(kGatewayAddress), mBuild.digest);
 
     // A scheme set now shows in the next serve only.
     controller.setColorScheme(QString());
-    controller.prepareLan(kGateway, QString(), false, false, QStringLiteral("c0ffee"));
+    controller.prepareLan(kGatewayAddress, QString(), false, false, QStringLiteral("c0ffee"));
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, kWaitMs);
     QVERIFY(ready.at(1).constFirst().toString().endsWith(mBuild.digest + QLatin1Char('/')));
 }
@@ -137,8 +117,7 @@ void TestRemoteConsoleController::qpnFromDiskIsReadyAtOnce()
     // Not on disk yet: cached-only says nothing, and stays disarmed.
     qpn(controller, QStringLiteral("Token t"), QStringLiteral("127.0.0.1"), true);
     QCOMPARE(ready.count(), 0);
-    controller.assetCache()->fetch(QUrl(mGateway->origin() + QStringLiteral("/gui-v2/")),
-                                   controller.cacheRoot(), QString(), false);
+    controller.assetCache()->fetch(gatewayBase(), controller.cacheRoot(), QString(), false);
     QSignalSpy cacheFinished(controller.assetCache(), &GuiV2AssetCache::finished);
     QTRY_COMPARE_WITH_TIMEOUT(cacheFinished.count(), 1, kWaitMs);
     QCOMPARE(ready.count(), 0);
@@ -198,7 +177,7 @@ void TestRemoteConsoleController::closeDisarms()
     RemoteConsoleController controller;
     QSignalSpy ready(&controller, &RemoteConsoleController::ready);
     QSignalSpy cacheFinished(controller.assetCache(), &GuiV2AssetCache::finished);
-    controller.prepareLan(kGateway, QString(), false, false, QStringLiteral("c0ffee"));
+    controller.prepareLan(kGatewayAddress, QString(), false, false, QStringLiteral("c0ffee"));
     controller.close();
     QTRY_COMPARE_WITH_TIMEOUT(cacheFinished.count(), 1, kWaitMs);
     QCOMPARE(ready.count(), 0);

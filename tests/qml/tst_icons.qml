@@ -26,6 +26,10 @@ TestCase {
         }
     }
 
+    function cleanup() {
+        VStyle.themeMode = 0
+    }
+
     function findChild(item, test) {
         for (var i = 0; i < item.children.length; ++i) {
             var c = item.children[i]
@@ -131,6 +135,25 @@ TestCase {
         button.text = "<b>x</b>"
         // Texts are shown as they stand, never as markup.
         compare(button.contentItem.textFormat, Text.PlainText)
+    }
+
+    // A text button sits on a card: in the light theme the bar's white
+    // title colour would vanish on the white card.
+    function test_buttonFlatColours_data() {
+        return [
+            { tag: "light", mode: 1 },
+            { tag: "dark", mode: 2 },
+        ]
+    }
+
+    function test_buttonFlatColours(data) {
+        VStyle.themeMode = data.mode
+        var button = createTemporaryObject(buttonFlatComponent, testCase)
+        var label = button.contentItem
+        compare(String(label.color), VStyle.dialogButtonTextColor.toLowerCase())
+        verify(!Qt.colorEqual(label.color, VStyle.cardBackgroundColor))
+        button.enabled = false
+        compare(String(label.color), VStyle.disabledTextColor.toLowerCase())
     }
 
     function test_badge() {

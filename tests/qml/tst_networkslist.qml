@@ -122,6 +122,17 @@ TestCase {
         compare(selected.count, 1)
     }
 
+    // A long name wraps onto more lines: its row grows to show all of them.
+    function test_longNameShownWhole() {
+        verify(NetworkKeyStore.syncNetwork("1a2b", keyA, "The cabin by the lake with a rather long network name that wraps"))
+        const dialog = openDialog()
+        const shown = row(dialog, 0)
+        const label = findChild(shown, "label")
+        verify(label.lineCount > 2)
+        verify(label.y >= 0 && label.y + label.height <= shown.height,
+               "label " + label.y + "+" + label.height + " in a row of " + shown.height)
+    }
+
     // The pane belongs to the current row only; cancel keeps the network,
     // confirm removes it from the store and the list, down to an empty list.
     function test_remove() {

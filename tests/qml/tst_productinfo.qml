@@ -76,6 +76,37 @@ TestCase {
         compare(card.height, card.item.height)
     }
 
+    // A card that is absent or hidden takes no room in the column: the
+    // column with the device card alone is as tall as that card, and the
+    // lock card follows the device card one spacing below it.
+    function test_noGapForAbsentCards_data() {
+        return [
+            { tag: "device card alone", lock: false },
+            { tag: "lock card below the device card", lock: true },
+        ]
+    }
+
+    function test_noGapForAbsentCards(data) {
+        TestTree.addService(device)
+        if (data.lock)
+            TestTree.produce(device + "/Capabilities/HasSettingsLock", 1)
+        items = createTemporaryObject(itemSetComponent, testCase, { bindPrefix: device })
+        var page = createTemporaryObject(pageComponent, host, { bindPrefix: device })
+        var chain = findChild(page, "chainCards")
+        tryVerify(function () { return chain.count === 1 && chain.itemAt(0).item !== null })
+        var card = chain.itemAt(0)
+        tryVerify(function () { return card.item.height > 100 })
+        var column = card.parent
+        if (!data.lock) {
+            tryCompare(column, "implicitHeight", card.height)
+            return
+        }
+        var lock = findChild(page, "lockSettingsCard")
+        tryVerify(function () { return lock.item !== null && lock.height > 0 })
+        tryCompare(lock, "y", card.y + card.height + column.spacing)
+        tryCompare(column, "implicitHeight", lock.y + lock.height)
+    }
+
     function test_cardVisible_data() {
         return [
             { tag: "own device", service: "com.test.info.device", product: { showAsParent: false }, shown: true },

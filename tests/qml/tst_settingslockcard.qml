@@ -97,8 +97,9 @@ TestCase {
         compare(findChild(card, "lockTitle").text, data.title)
         compare(card.lockButton.text, data.button)
         compare(card.lockButton.iconName, data.glyph)
-        // No time of change reported: no time line.
+        // No time of change reported: no time line, and no room kept for one.
         compare(findChild(card, "lockTimeLine").text, "")
+        verify(!findChild(card, "lockTimeLine").visible)
         TestTree.produce(uid("/SettingsLock/TimeStamp"), 4294967295)
         compare(findChild(card, "lockTimeLine").text, "")
     }

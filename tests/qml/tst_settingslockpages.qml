@@ -40,6 +40,7 @@ Item {
             while (stackView.depth > 1)
                 stackView.pop(StackView.Immediate)
             tryCompare(stackView, "busy", false)
+            root.width = 800
         }
 
         // The page is the test's, not the stack's, so it outlives a pop.
@@ -191,6 +192,24 @@ Item {
                  label: "Enter product PUK Code", link: false,
                  shown: ["pukRow", "showPukBox", "unlockButton"], hidden: ["cableButton", "pukButton"]},
             ]
+        }
+
+        // A body that wraps onto more lines pushes the link line down: it
+        // never runs under it, at any width of the window.
+        function test_infoBodyAboveLink_data() {
+            return [{tag: "wide", width: 800}, {tag: "narrow", width: 360}]
+        }
+
+        function test_infoBodyAboveLink(data) {
+            root.width = data.width
+            const page = pushPage(passwordPage)
+            const body = child(page, "infoBody")
+            const link = child(page, "infoLink")
+            tryVerify(() => link.y >= body.y + body.height, 5000,
+                      "body " + body.y + "+" + body.height + ", link at " + link.y)
+            verify(body.lineCount > 1)
+            const pane = child(page, "infoPane")
+            verify(link.mapToItem(pane, 0, link.height).y <= pane.height)
         }
 
         function test_pukForms(data) {

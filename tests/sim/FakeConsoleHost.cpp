@@ -1,5 +1,6 @@
 #include "FakeConsoleHost.h"
 
+#include "HttpsRequests.h"
 #include "TestPki.h"
 
 #include <QtCore/QCryptographicHash>
@@ -62,8 +63,9 @@ FakeConsoleHost::FakeConsoleHost(const TestPki& pki, const QHostAddress& address
     : QObject(parent), mAddress(address)
 {
     mServer.setSslConfiguration(pki.serverConfiguration());
-    connect(&mServer, &QSslServer::pendingConnectionAvailable, this,
-            &FakeConsoleHost::onConnection);
+    serveOneRequestEach(mServer, this, [this](QSslSocket* socket, const HttpsRequest& request) {
+        onRequest(socket, request);
+    });
 }
 
 bool FakeConsoleHost::listen()
@@ -95,43 +97,13 @@ QStringList FakeConsoleHost::requestedPaths() const
     return paths;
 }
 
-void FakeConsoleHost::onConnection()
+// Every answer closes the connection.
+void FakeConsoleHost::onRequest(QSslSocket* socket, const HttpsRequest& http)
 {
-    while (mServer.hasPendingConnections()) {
-        auto* socket = qobject_cast<QSslSocket*>(mServer.nextPendingConnection());
-        if (!socket)
-            continue;
-        socket->setParent(this);
-        connect(socket, &QSslSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        onReadyRead(socket);
-    }
-}
-
-// One request per connection, headers only: every answer closes it.
-void FakeConsoleHost::onReadyRead(QSslSocket* socket)
-{
-    if (socket->property("tcDone").toBool())
-        return;
-    const QByteArray buffer = socket->property("tcBuffer").toByteArray() + socket->readAll();
-    socket->setProperty("tcBuffer", buffer);
-    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return;
-    socket->setProperty("tcDone", true);
-
-    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
     Request request;
-    request.path = QString::fromUtf8(lines.value(0).trimmed().split(' ').value(1));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        if (name == "cookie")
-            request.cookie = line.mid(colon + 1).trimmed();
-        else if (name == "accept-encoding")
-            request.acceptEncoding = line.mid(colon + 1).trimmed();
-    }
+    request.path = QString::fromUtf8(http.target);
+    request.cookie = http.headers.value("cookie");
+    request.acceptEncoding = http.headers.value("accept-encoding");
     mRequests.append(request);
 
     const QString fileName = request.path.mid(request.path.lastIndexOf(QLatin1Char('/')) + 1);

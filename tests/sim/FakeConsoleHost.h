@@ -10,6 +10,7 @@
 
 class QSslSocket;
 class TestPki;
+struct HttpsRequest;
 
 // A web server that hands out gateway console builds over HTTPS: a
 // gateway's "/gui-v2/" folder, or an update server's folder per build. Each
@@ -69,8 +70,7 @@ public:
     void clearRequests() { mRequests.clear(); }
 
 private:
-    void onConnection();
-    void onReadyRead(QSslSocket* socket);
+    void onRequest(QSslSocket* socket, const HttpsRequest& http);
 
     QSslServer mServer;
     QHostAddress mAddress;

@@ -1,5 +1,6 @@
 #include "FakePortal.h"
 
+#include "HttpsRequests.h"
 #include "TestPki.h"
 
 #include <QtCore/QTimer>
@@ -17,7 +18,9 @@ QString routeKey(const QByteArray& method, const QString& path)
 FakePortal::FakePortal(const TestPki& pki, QObject* parent) : QObject(parent)
 {
     mServer.setSslConfiguration(pki.serverConfiguration());
-    connect(&mServer, &QSslServer::pendingConnectionAvailable, this, &FakePortal::onConnection);
+    serveOneRequestEach(mServer, this, [this](QSslSocket* socket, const HttpsRequest& request) {
+        onRequest(socket, request);
+    });
 }
 
 bool FakePortal::listen()
@@ -59,52 +62,16 @@ QList<FakePortal::Request> FakePortal::requests(const QByteArray& method, const 
     return found;
 }
 
-void FakePortal::onConnection()
+// The reply closes the connection.
+void FakePortal::onRequest(QSslSocket* socket, const HttpsRequest& http)
 {
-    while (mServer.hasPendingConnections()) {
-        auto* socket = qobject_cast<QSslSocket*>(mServer.nextPendingConnection());
-        if (!socket)
-            continue;
-        socket->setParent(this);
-        connect(socket, &QSslSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        onReadyRead(socket);
-    }
-}
-
-// One request per connection: the reply closes it.
-void FakePortal::onReadyRead(QSslSocket* socket)
-{
-    QByteArray buffer = socket->property("kxBuffer").toByteArray() + socket->readAll();
-    socket->setProperty("kxBuffer", buffer);
-    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0 || socket->property("kxDone").toBool())
-        return;
-
-    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     Request request;
-    request.method = requestLine.value(0);
-    request.path = QString::fromUtf8(requestLine.value(1));
-    qsizetype length = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length")
-            length = value.toLongLong();
-        else if (name == "x-authorization")
-            request.authorization = value;
-        else if (name == "content-type")
-            request.contentType = value;
-        else if (name == "cookie")
-            request.cookie = value;
-    }
-    if (buffer.size() < headEnd + 4 + length)
-        return;
-    request.body = buffer.mid(headEnd + 4, length);
-    socket->setProperty("kxDone", true);
+    request.method = http.method;
+    request.path = QString::fromUtf8(http.target);
+    request.authorization = http.headers.value("x-authorization");
+    request.contentType = http.headers.value("content-type");
+    request.cookie = http.headers.value("cookie");
+    request.body = http.body;
     mRequests.append(request);
 
     Reply reply;

@@ -12,6 +12,7 @@
 
 class QSslSocket;
 class TestPki;
+struct HttpsRequest;
 
 // The portal's REST API on loopback over HTTPS, with a certificate of a test
 // authority. It records every request and answers each "METHOD path" with
@@ -63,8 +64,7 @@ signals:
     void requestReceived();
 
 private:
-    void onConnection();
-    void onReadyRead(QSslSocket* socket);
+    void onRequest(QSslSocket* socket, const HttpsRequest& http);
 
     QSslServer mServer;
     QHash<QString, QList<Reply>> mReplies;

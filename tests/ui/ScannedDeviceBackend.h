@@ -28,7 +28,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QList>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
@@ -116,11 +118,12 @@ public:
             QStringLiteral(":/ext/shared-definitions/json/item_list.json"), nullptr, nullptr);
     }
 
-    // The simulated device with `table` on a new pty that the scanner is
-    // told of; sending text blocks is left to the test. Empty, or why not.
+    // The simulated device with `table` (none: the simulator's own
+    // registers) on a new pty that the scanner is told of; sending text
+    // blocks is left to the test. Empty, or why not.
     static QString openSimulator(VuraviSimulator& sim, const QString& table)
     {
-        if (!sim.loadRegisters(table) || !sim.openPty())
+        if ((!table.isEmpty() && !sim.loadRegisters(table)) || !sim.openPty())
             return sim.errorString();
         sim.setTextBlockInterval(0);
         qputenv(KxDeviceScanner::ExtraPortsVariable, sim.portPath().toLocal8Bit());
@@ -163,24 +166,6 @@ public:
         return QString();
     }
 
-    // The harness window at 600 x 800, then a tap on the device's row once
-    // it shows (and `rowReady` says so of it); the page that tap pushed, or
-    // null with `why` set.
-    QQuickItem* openDevicePage(DesktopColorScheme& colorScheme, const QString& harnessQml,
-                               int timeoutMs, QString* why,
-                               const std::function<bool(QQuickItem*)>& rowReady = {})
-    {
-        *why = openWindow(colorScheme, harnessQml);
-        if (!why->isEmpty())
-            return nullptr;
-        quickWindow()->resize(600, 800);
-        if (!QTest::qWaitForWindowExposed(quickWindow())) {
-            *why = QStringLiteral("the window was not shown");
-            return nullptr;
-        }
-        return tapDeviceRow(timeoutMs, why, rowReady);
-    }
-
     // On the list: a tap on the device's row once it shows (and `rowReady`
     // says so of it); the page that tap pushed, or null with `why` set.
     QQuickItem* tapDeviceRow(int timeoutMs, QString* why,
@@ -195,7 +180,8 @@ public:
             return nullptr;
         }
         click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
-        if (!QTest::qWaitFor([this] { return stack()->property("depth").toInt() == 2; })) {
+        if (!QTest::qWaitFor([this] { return stack()->property("depth").toInt() == 2; },
+                             timeoutMs)) {
             *why = QStringLiteral("no page was pushed");
             return nullptr;
         }
@@ -266,4 +252,90 @@ public:
     std::unique_ptr<Translations> translations;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QObject> window;
+};
+
+// What a page test over one scanned simulated device keeps, in the order it
+// must go: the back end before the dictionary it reads and the simulator it
+// talks to, all of them before the home folder with the run's stores. A test
+// class derives from it beside QObject and resets the run in
+// cleanupTestCase() with stopRun().
+class ScannedDeviceFixture
+{
+protected:
+    // `shotPrefix` begins the names of the test's pictures.
+    explicit ScannedDeviceFixture(const QString& shotPrefix) : m_shotPrefix(shotPrefix) {}
+
+    // Once per test case: the run's stores under the home folder and the
+    // simulated device with `table` (none: the simulator's own registers).
+    // Empty, or why not.
+    QString openDevice(const QString& applicationName, const QString& table)
+    {
+        if (!m_home.isValid())
+            return QStringLiteral("no home folder: ") + m_home.errorString();
+        m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(), applicationName);
+        m_sim = std::make_unique<VuraviSimulator>();
+        return ScannedDeviceBackend::openSimulator(*m_sim, table);
+    }
+
+    // A new back end over the home folder's stores, with only serial
+    // transports unless `factory` is given, and its harness window exposed
+    // at `size` (when valid). Empty, or why not.
+    QString startRun(const QString& harnessQml, const QSize& size = QSize(),
+                     KxTransportFactory* factory = nullptr)
+    {
+        m_backend = std::make_unique<ScannedDeviceBackend>(
+            m_dictionary, factory ? factory : &m_serialOnly,
+            QDir(m_home.path()).filePath(QStringLiteral("data")));
+        const QString error = m_backend->openWindow(m_colorScheme, harnessQml);
+        if (!error.isEmpty())
+            return error;
+        QQuickWindow* window = m_backend->quickWindow();
+        if (size.isValid())
+            window->resize(size);
+        return QTest::qWaitForWindowExposed(window) ? QString()
+                                                    : QStringLiteral("the window never showed");
+    }
+
+    void stopRun()
+    {
+        m_backend.reset();
+        m_sim.reset();
+    }
+
+    // Taps the device's row once it is listed: the page pushed for it, or
+    // null when the row or the page did not come within `timeoutMs`.
+    QQuickItem* openDevicePage(int timeoutMs)
+    {
+        QString why;
+        QQuickItem* page = m_backend->tapDeviceRow(timeoutMs, &why);
+        if (!page)
+            qWarning("%s", qPrintable(why));
+        return page;
+    }
+
+    // A picture of the window, <prefix>-<name>.png in the folder that
+    // TC_SHOTS_DIR names, when it names one; run under xvfb-run for the
+    // pictures to show everything.
+    void shot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
+        if (dir.isEmpty())
+            return;
+        // Let layouts, transitions and animations settle after the state
+        // was reached.
+        QTest::qWait(500);
+        const QString file = QStringLiteral("%1-%2.png").arg(m_shotPrefix, name);
+        QVERIFY2(m_backend->quickWindow()->grabWindow().save(QDir(dir).filePath(file)),
+                 qPrintable(file));
+    }
+
+    QTemporaryDir m_home;
+    DesktopColorScheme m_colorScheme{false};
+    SerialOnlyFactory m_serialOnly;
+    std::unique_ptr<VuraviSimulator> m_sim;
+    KxregDictionary m_dictionary;
+    std::unique_ptr<ScannedDeviceBackend> m_backend;
+
+private:
+    QString m_shotPrefix;
 };

@@ -1,39 +1,76 @@
 #!/bin/sh
 # A second start with a link hands it to the running instance and exits 0 at
-# once, without a window; the running instance receives it.
-# Usage: run_link.sh PROGRAM PROBE.qml  (TMPDIR is the test's own folder)
+# once, without a window; the running instance receives it, prints what the
+# probe says of it and ends with 0.
+# Usage: run_link.sh PROGRAM PROBE.qml [--first LINK --ready TEXT] LINK
+#                    [--expect TEXT]... [--secret TEXT]...
+#   --first   a link on the running instance's own command line; the hand-off
+#             waits until the instance printed READY TEXT for it
+#   --expect  text the running instance must print
+#   --secret  text no line of the output may show
+# (TMPDIR is the test's own folder)
 program=$1
 probe=$2
-link='tamselo-connect://qtc?c=startup-probe'
+shift 2
+first=
+ready=
+link=
+expects=$(mktemp)
+secrets=$(mktemp)
+while [ $# -gt 0 ]; do
+    case $1 in
+    --first) first=$2; shift 2 ;;
+    --ready) ready=$2; shift 2 ;;
+    --expect) printf '%s\n' "$2" >>"$expects"; shift 2 ;;
+    --secret) printf '%s\n' "$2" >>"$secrets"; shift 2 ;;
+    *) link=$1; shift ;;
+    esac
+done
+if [ -z "$link" ]; then
+    echo "FAIL: no link to hand over"
+    exit 1
+fi
+
+# Waits up to 30 s while the command succeeds.
+wait_while() {
+    i=0
+    while "$@" && [ $i -lt 300 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+}
+
 out=$(mktemp)
-TAMSELO_QML_PROBE=$probe "$program" >"$out" 2>&1 &
+if [ -n "$first" ]; then
+    TAMSELO_QML_PROBE=$probe "$program" "$first" >"$out" 2>&1 &
+else
+    TAMSELO_QML_PROBE=$probe "$program" >"$out" 2>&1 &
+fi
 pid=$!
 socket="${TMPDIR:-/tmp}/tamselo-connect-url"
-i=0
-while [ ! -S "$socket" ] && [ $i -lt 100 ]; do
-    sleep 0.1
-    i=$((i + 1))
-done
+wait_while test ! -S "$socket"
 if [ ! -S "$socket" ]; then
     kill -KILL $pid 2>/dev/null
     cat "$out"
     echo "FAIL: the running instance never listened on $socket"
     exit 1
 fi
-# The hand-off time-outs are 500 ms each: 3 s is generous, 60 s is a window
+# The first link is taken before the second is sent: the second replaces it.
+if [ -n "$ready" ]; then
+    not_ready() { ! grep -qF -- "$ready" "$out" && kill -0 $pid 2>/dev/null; }
+    wait_while not_ready
+fi
+# The hand-off time-outs are 500 ms each: 10 s is generous, 60 s is a window
 # that opened instead.
-timeout 3 "$program" "$link"
+timeout 10 "$program" "$link"
 code=$?
 if [ $code -ne 0 ]; then
     kill -KILL $pid 2>/dev/null
+    cat "$out"
     echo "FAIL: the second start exited with $code"
     exit 1
 fi
-i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do
-    sleep 0.1
-    i=$((i + 1))
-done
+wait_while kill -0 $pid 2>/dev/null
 if kill -0 $pid 2>/dev/null; then
     kill -KILL $pid
     cat "$out"
@@ -43,12 +80,16 @@ fi
 wait $pid
 code=$?
 cat "$out"
-if [ $code -ne 0 ]; then
-    echo "FAIL: the running instance exited with $code"
-    exit 1
-fi
-if ! grep -qF "PROBE LINK $link" "$out"; then
-    echo "FAIL: the running instance did not print the link"
-    exit 1
-fi
-exit 0
+status=0
+[ $code -eq 0 ] || { echo "FAIL: the running instance exited with $code"; status=1; }
+while IFS= read -r text; do
+    grep -qF -- "$text" "$out" || { echo "FAIL: the running instance did not print: $text"; status=1; }
+done <"$expects"
+while IFS= read -r secret; do
+    if grep -qF -- "$secret" "$out"; then
+        echo "FAIL: the output shows a secret"
+        status=1
+    fi
+done <"$secrets"
+rm -f "$out" "$expects" "$secrets"
+exit $status

@@ -45,9 +45,12 @@ QString textOf(QQuickItem* from, const QString& name)
 
 } // namespace
 
-class TestBatteryMonitorE2e : public QObject
+class TestBatteryMonitorE2e : public QObject, ScannedDeviceFixture
 {
     Q_OBJECT
+
+public:
+    TestBatteryMonitorE2e() : ScannedDeviceFixture(QStringLiteral("batterymonitor")) {}
 
 private slots:
     void initTestCase();
@@ -62,37 +65,24 @@ private slots:
 
 private:
     void control(const QString& command);
-    void shot(const QString& name);
     QQuickItem* liveValues() const;
 
-    QTemporaryDir m_home;
-    DesktopColorScheme m_colorScheme{false};
-    SerialOnlyFactory m_factory;
-    std::unique_ptr<VuraviSimulator> m_sim;
     std::unique_ptr<SimulatorControl> m_control;
-    KxregDictionary m_dictionary;
-    std::unique_ptr<ScannedDeviceBackend> m_backend;
     QQuickItem* m_page = nullptr;
     QObject* m_items = nullptr;
 };
 
 void TestBatteryMonitorE2e::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
-        m_home.path(), QStringLiteral("tst_batterymonitor_e2e"));
-    m_sim = std::make_unique<VuraviSimulator>();
     const QString simError =
-        ScannedDeviceBackend::openSimulator(*m_sim, QStringLiteral(TC_PROFILE_JSON));
+        openDevice(QStringLiteral("tst_batterymonitor_e2e"), QStringLiteral(TC_PROFILE_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     m_control = std::make_unique<SimulatorControl>(*m_sim);
+    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(600, 800));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
-    m_backend = std::make_unique<ScannedDeviceBackend>(
-        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
-    QString why;
-    m_page = m_backend->openDevicePage(m_colorScheme, QStringLiteral(TC_HARNESS_QML), FindTimeoutMs,
-                                       &why);
-    QVERIFY2(m_page, qPrintable(why));
+    m_page = openDevicePage(FindTimeoutMs);
+    QVERIFY(m_page);
     QCOMPARE(QByteArray(m_page->metaObject()->className()).left(18),
              QByteArray("PageBatteryMonitor"));
     QTRY_VERIFY_WITH_TIMEOUT(m_page->property("connected").toBool(), FindTimeoutMs);
@@ -105,26 +95,14 @@ void TestBatteryMonitorE2e::cleanupTestCase()
 {
     m_page = nullptr;
     m_items = nullptr;
-    m_backend.reset();
     m_control.reset();
-    m_sim.reset();
+    stopRun();
 }
 
 void TestBatteryMonitorE2e::control(const QString& command)
 {
     QString why;
     QVERIFY2(m_control->apply(command, &why), qPrintable(why));
-}
-
-void TestBatteryMonitorE2e::shot(const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
-    if (dir.isEmpty())
-        return;
-    // Let the layout and animations settle after the state was reached.
-    QTest::qWait(600);
-    QVERIFY(m_backend->quickWindow()->grabWindow().save(
-        QDir(dir).filePath(QStringLiteral("batterymonitor-%1.png").arg(name))));
 }
 
 QQuickItem* TestBatteryMonitorE2e::liveValues() const

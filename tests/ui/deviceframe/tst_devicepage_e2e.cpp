@@ -42,9 +42,12 @@ constexpr int FindTimeoutMs = 15000;
 
 } // namespace
 
-class TestDevicePageE2e : public QObject
+class TestDevicePageE2e : public QObject, ScannedDeviceFixture
 {
     Q_OBJECT
+
+public:
+    TestDevicePageE2e() : ScannedDeviceFixture(QStringLiteral("devicepage")) {}
 
 private slots:
     void initTestCase();
@@ -55,54 +58,23 @@ private:
     QQuickItem* deviceRow() const { return m_backend->deviceRow(); }
     QQuickItem* stackTop() const { return m_backend->stackTop(); }
     void click(QQuickItem* item) { m_backend->click(item); }
-    void shot(const QString& name);
     void pushPage(const QString& file, const QString& uid);
-
-    QTemporaryDir m_home;
-    DesktopColorScheme m_colorScheme{false};
-    SerialOnlyFactory m_factory;
-    std::unique_ptr<VuraviSimulator> m_sim;
-    KxregDictionary m_dictionary;
-    std::unique_ptr<ScannedDeviceBackend> m_backend;
 };
 
 void TestDevicePageE2e::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(),
-                                                              QStringLiteral("tst_devicepage_e2e"));
-    m_sim = std::make_unique<VuraviSimulator>();
     const QString simError =
-        ScannedDeviceBackend::openSimulator(*m_sim, QStringLiteral(TC_REGISTERS_JSON));
+        openDevice(QStringLiteral("tst_devicepage_e2e"), QStringLiteral(TC_REGISTERS_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
-
-    // Wired as start-up wires the window run.
-    m_backend = std::make_unique<ScannedDeviceBackend>(
-        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
-    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    // Wired as start-up wires the window run, in the single-pane layout:
+    // the live column scrolls under the header.
+    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(480, 720));
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QQuickWindow* window = m_backend->quickWindow();
-    // The single-pane layout: the live column scrolls under the header.
-    window->resize(480, 720);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
 void TestDevicePageE2e::cleanupTestCase()
 {
-    m_backend.reset();
-    m_sim.reset();
-}
-
-void TestDevicePageE2e::shot(const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
-    if (dir.isEmpty())
-        return;
-    auto* window = m_backend->quickWindow();
-    // Let the pane and blur settle after the state they show was reached.
-    QTest::qWait(400);
-    QVERIFY(window->grabWindow().save(
-        QDir(dir).filePath(QStringLiteral("devicepage-%1.png").arg(name))));
+    stopRun();
 }
 
 void TestDevicePageE2e::rowOpensLivePage()

@@ -79,9 +79,12 @@ private:
 
 } // namespace
 
-class TestDeviceListE2e : public QObject
+class TestDeviceListE2e : public QObject, ScannedDeviceFixture
 {
     Q_OBJECT
+
+public:
+    TestDeviceListE2e() : ScannedDeviceFixture(QStringLiteral("devicelist")) {}
 
 private slots:
     void initTestCase();
@@ -90,45 +93,28 @@ private slots:
 
 private:
     QQuickItem* deviceRow() const;
-    void click(QQuickItem* item);
+    void click(QQuickItem* item) { m_backend->click(item); }
     void saveShots();
     int count(const QString& entry) const { return int(m_bleLog.count(entry)); }
 
-    QTemporaryDir m_home;
-    DesktopColorScheme m_colorScheme{false};
     QStringList m_bleLog;
     RecordingFactory m_factory{&m_bleLog};
-    std::unique_ptr<VuraviSimulator> m_sim;
-    KxregDictionary m_dictionary;
-    std::unique_ptr<ScannedDeviceBackend> m_backend;
 };
 
 void TestDeviceListE2e::initTestCase()
 {
-    QVERIFY(m_home.isValid());
     // A fresh settings store and product store for this run; the row's tap
     // opens the product's own device page, as in the window run.
-    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(),
-                                                              QStringLiteral("tst_devicelist_e2e"));
-
-    m_sim = std::make_unique<VuraviSimulator>();
-    QVERIFY2(m_sim->openPty(), qPrintable(m_sim->errorString()));
-    m_sim->setTextBlockInterval(0);
-    qputenv(KxDeviceScanner::ExtraPortsVariable, m_sim->portPath().toLocal8Bit());
-
+    const QString simError = openDevice(QStringLiteral("tst_devicelist_e2e"), QString());
+    QVERIFY2(simError.isEmpty(), qPrintable(simError));
     // Wired as start-up wires the window run.
-    m_backend = std::make_unique<ScannedDeviceBackend>(
-        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
-    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(), &m_factory);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QQuickWindow* window = m_backend->quickWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
 void TestDeviceListE2e::cleanupTestCase()
 {
-    m_backend.reset();
-    m_sim.reset();
+    stopRun();
 }
 
 QQuickItem* TestDeviceListE2e::deviceRow() const
@@ -150,13 +136,6 @@ QQuickItem* TestDeviceListE2e::deviceRow() const
             return item;
     }
     return nullptr;
-}
-
-void TestDeviceListE2e::click(QQuickItem* item)
-{
-    auto* window = m_backend->quickWindow();
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 void TestDeviceListE2e::rowTapEscAndScanControl()
@@ -233,8 +212,7 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
 // wide, when TC_SHOTS_DIR names a folder.
 void TestDeviceListE2e::saveShots()
 {
-    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
-    if (dir.isEmpty())
+    if (qEnvironmentVariableIsEmpty("TC_SHOTS_DIR"))
         return;
     auto* window = m_backend->quickWindow();
     QObject* style = quickpage::styleSingleton(*m_backend->engine);
@@ -244,18 +222,15 @@ void TestDeviceListE2e::saveShots()
         const char* name;
         int theme;
         int width;
-    } shots[] = {{"light-narrow", 1, 400},
+    } views[] = {{"light-narrow", 1, 400},
                  {"light-wide", 1, 1100},
                  {"dark-narrow", 2, 400},
                  {"dark-wide", 2, 1100}};
-    for (const auto& shot : shots) {
-        style->setProperty("themeMode", shot.theme);
-        window->resize(shot.width, 720);
-        QTest::qWait(400);
+    for (const auto& view : views) {
+        style->setProperty("themeMode", view.theme);
+        window->resize(view.width, 720);
         QTRY_VERIFY(deviceRow());
-        const QImage image = window->grabWindow();
-        QVERIFY(image.save(
-            QDir(dir).filePath(QStringLiteral("devicelist-%1.png").arg(QLatin1String(shot.name)))));
+        shot(QLatin1String(view.name));
     }
     style->setProperty("themeMode", 1);
     window->resize(800, 600);

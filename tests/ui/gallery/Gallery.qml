@@ -42,6 +42,7 @@ Rectangle {
                 ButtonFlat {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
+                    Material.foreground: VStyle.titleTextColor
                 }
             }
 

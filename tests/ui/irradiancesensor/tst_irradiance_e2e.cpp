@@ -71,9 +71,12 @@ QByteArray le16(qint16 v)
 
 } // namespace
 
-class TestIrradianceE2e : public QObject
+class TestIrradianceE2e : public QObject, ScannedDeviceFixture
 {
     Q_OBJECT
+
+public:
+    TestIrradianceE2e() : ScannedDeviceFixture(QStringLiteral("irradiance")) {}
 
 private slots:
     void initTestCase();
@@ -87,10 +90,10 @@ private slots:
     void cleanupTestCase();
 
 private:
-    void startRun();
-    QObject* stack() const;
-    QQuickItem* stackTop() const;
-    QQuickItem* deviceRow() const;
+    void startWindowRun();
+    QObject* stack() const { return m_backend->stack(); }
+    QQuickItem* deviceRow() const { return m_backend->deviceRow(); }
+    void click(QQuickItem* item) { m_backend->click(item); }
     // QVERIFY-style: they leave the result null on failure.
     void openPage(QQuickItem** page);
     void closePage();
@@ -100,41 +103,22 @@ private:
     void enterInRow(QQuickItem* row, double value);
     QObject* adviceDialog(QQuickItem* page) const;
     QQuickItem* adviceButton(QQuickItem* page, const char* which) const;
-    void click(QQuickItem* item);
-    void shot(const QString& name);
-
-    QTemporaryDir m_home;
-    DesktopColorScheme m_colorScheme{false};
-    SerialOnlyFactory m_factory;
-    std::unique_ptr<VuraviSimulator> m_sim;
-    KxregDictionary m_dictionary;
-    std::unique_ptr<ScannedDeviceBackend> m_backend;
 };
 
 void TestIrradianceE2e::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(),
-                                                              QStringLiteral("tst_irradiance_e2e"));
-
-    m_sim = std::make_unique<VuraviSimulator>();
     const QString simError =
-        ScannedDeviceBackend::openSimulator(*m_sim, QStringLiteral(TC_REGISTERS_JSON));
+        openDevice(QStringLiteral("tst_irradiance_e2e"), QStringLiteral(TC_REGISTERS_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
-    startRun();
+    startWindowRun();
 }
 
 // One run of the program's back end and window over the product store's
 // files in the test's data folder.
-void TestIrradianceE2e::startRun()
+void TestIrradianceE2e::startWindowRun()
 {
-    m_backend = std::make_unique<ScannedDeviceBackend>(
-        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
-    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(480, 760));
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QQuickWindow* window = m_backend->quickWindow();
-    window->resize(480, 760);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
 // Every case starts on the device list.
@@ -146,50 +130,14 @@ void TestIrradianceE2e::init()
 
 void TestIrradianceE2e::cleanupTestCase()
 {
-    m_backend.reset();
-    m_sim.reset();
-}
-
-QObject* TestIrradianceE2e::stack() const
-{
-    return m_backend->stack();
-}
-
-QQuickItem* TestIrradianceE2e::stackTop() const
-{
-    return m_backend->stackTop();
-}
-
-QQuickItem* TestIrradianceE2e::deviceRow() const
-{
-    return m_backend->deviceRow();
-}
-
-void TestIrradianceE2e::click(QQuickItem* item)
-{
-    QTest::mouseClick(m_backend->quickWindow(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
-void TestIrradianceE2e::shot(const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
-    if (dir.isEmpty())
-        return;
-    // Pictures only: let transitions finish after the state was reached.
-    QTest::qWait(500);
-    QVERIFY(m_backend->quickWindow()->grabWindow().save(
-        QDir(dir).filePath(QStringLiteral("irradiance-%1.png").arg(name))));
+    stopRun();
 }
 
 // Taps the sensor's row and waits until the page has every setting.
 void TestIrradianceE2e::openPage(QQuickItem** page)
 {
     *page = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
-    click(deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
-    QTRY_COMPARE(stack()->property("depth").toInt(), 2);
-    QQuickItem* top = stackTop();
+    QQuickItem* top = openDevicePage(FindTimeoutMs);
     QVERIFY(top);
     QObject* items = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((items = top->property("items").value<QObject*>()), FindTimeoutMs);
@@ -312,7 +260,7 @@ void TestIrradianceE2e::clockSetOnlyWhenOff()
     m_sim->setRegister(ConfigurationIncompleteRegister, QByteArray(1, '\0'));
     m_sim->setRegister(ClockRegister, clock);
     m_backend.reset();
-    startRun();
+    startWindowRun();
     QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     QQuickItem* page = nullptr;
@@ -389,7 +337,7 @@ void TestIrradianceE2e::settingsWriteDeviceUnits()
                       QStringLiteral("/Alarms/ConfigurationIncomplete"), 0);
     // A set peak power: the coefficient's row shows only beside one.
     setDeviceRegister(PeakPowerRegister, le16(100), QStringLiteral("/Settings/Pv/ArrayPower"), 1.0);
-    QQuickItem* page = stackTop();
+    QQuickItem* page = m_backend->stackTop();
     if (stack()->property("depth").toInt() == 1) {
         openPage(&page);
         QVERIFY(page);
@@ -450,7 +398,7 @@ void TestIrradianceE2e::adviceSilencedForGood()
 
     // A second run reads the choice back from the store's files.
     m_backend.reset();
-    startRun();
+    startWindowRun();
     QVERIFY(
         m_backend->productDb->checkDeviceState(SerialNumber, ProductDb::AcceptUnconfiguredDevice));
     openPage(&page);

@@ -95,9 +95,12 @@ QStringList withoutDates(const QString& csv)
 
 } // namespace
 
-class TestSolarChargerE2e : public QObject
+class TestSolarChargerE2e : public QObject, ScannedDeviceFixture
 {
     Q_OBJECT
+
+public:
+    TestSolarChargerE2e() : ScannedDeviceFixture(QStringLiteral("solarcharger")) {}
 
 private slots:
     void initTestCase();
@@ -110,46 +113,26 @@ private slots:
 
 private:
     void control(const QString& command);
-    void shot(const QString& name);
     QQuickItem* liveValues() const;
 
-    QTemporaryDir m_home;
-    DesktopColorScheme m_colorScheme{false};
-    SerialOnlyFactory m_factory;
     FileWriter m_files;
-    std::unique_ptr<VuraviSimulator> m_sim;
     std::unique_ptr<SimulatorControl> m_control;
-    KxregDictionary m_dictionary;
-    std::unique_ptr<ScannedDeviceBackend> m_backend;
     QQuickItem* m_page = nullptr;
     QObject* m_items = nullptr;
 };
 
 void TestSolarChargerE2e::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
-        m_home.path(), QStringLiteral("tst_solarcharger_e2e"));
-    m_sim = std::make_unique<VuraviSimulator>();
     const QString simError =
-        ScannedDeviceBackend::openSimulator(*m_sim, QStringLiteral(TC_PROFILE_JSON));
+        openDevice(QStringLiteral("tst_solarcharger_e2e"), QStringLiteral(TC_PROFILE_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     m_control = std::make_unique<SimulatorControl>(*m_sim);
-
-    m_backend = std::make_unique<ScannedDeviceBackend>(
-        m_dictionary, &m_factory, QDir(m_home.path()).filePath(QStringLiteral("data")));
-    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    // The compact layout first: the tabs and the scrolling live values.
+    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(700, 800));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_backend->engine->rootContext()->setContextProperty(QStringLiteral("FileHandler"), &m_files);
-    QQuickWindow* window = m_backend->quickWindow();
-    // The compact layout first: the tabs and the scrolling live values.
-    window->resize(700, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_backend->deviceRow(), FindTimeoutMs);
-    m_backend->click(m_backend->deviceRow()->findChild<QQuickItem*>(QStringLiteral("tapArea")));
-    QTRY_COMPARE(m_backend->stack()->property("depth").toInt(), 2);
-    m_page = m_backend->stackTop();
+    m_page = openDevicePage(FindTimeoutMs);
     QVERIFY(m_page);
     QVERIFY(m_page->metaObject()->className() != QByteArray("PageNotAvailable"));
     QTRY_VERIFY_WITH_TIMEOUT(m_page->property("connected").toBool(), FindTimeoutMs);
@@ -165,9 +148,8 @@ void TestSolarChargerE2e::cleanupTestCase()
 {
     m_page = nullptr;
     m_items = nullptr;
-    m_backend.reset();
     m_control.reset();
-    m_sim.reset();
+    stopRun();
 }
 
 void TestSolarChargerE2e::control(const QString& command)
@@ -175,17 +157,6 @@ void TestSolarChargerE2e::control(const QString& command)
     QString why;
     QVERIFY2(m_control->apply(command, &why), qPrintable(why));
     m_sim->sendTextBlock();
-}
-
-void TestSolarChargerE2e::shot(const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
-    if (dir.isEmpty())
-        return;
-    // Let the layout and animations settle after the state was reached.
-    QTest::qWait(600);
-    QVERIFY(m_backend->quickWindow()->grabWindow().save(
-        QDir(dir).filePath(QStringLiteral("solarcharger-%1.png").arg(name))));
 }
 
 QQuickItem* TestSolarChargerE2e::liveValues() const
