@@ -11,15 +11,17 @@
 
 namespace {
 
-// Reserved example names stand in until a deployment sets its own.
+// Reserved example names stand in until a deployment sets its own. The web
+// hosts lie under the organisation domain: the portal web views recognise the
+// portal's sign-in form as a page of that domain.
 constexpr const char* kDefaultMqttRpcHost = "mqtt-rpc.example.net";
 constexpr const char* kGuiBundleRoot = "https://updates.example.net/orlin-gui";
-constexpr const char* kApiBases[] = {"https://api.portal.example.net/v2",
-                                     "https://api.beta.portal.example.net/v2",
-                                     "https://api.acceptance.portal.example.net/v2"};
-constexpr const char* kWebBases[] = {"https://portal.example.net",
-                                     "https://beta.portal.example.net",
-                                     "https://acceptance.portal.example.net"};
+constexpr const char* kApiBases[] = {"https://api.portal.tamselo.example/v2",
+                                     "https://api.beta.portal.tamselo.example/v2",
+                                     "https://api.acceptance.portal.tamselo.example/v2"};
+constexpr const char* kWebBases[] = {"https://portal.tamselo.example",
+                                     "https://beta.portal.tamselo.example",
+                                     "https://acceptance.portal.tamselo.example"};
 
 int baseIndex(int environment)
 {

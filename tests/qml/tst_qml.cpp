@@ -15,6 +15,7 @@
 #include "KxQmlTestTree.h"
 #include "KxQuickItem.h"
 #include "NetworkKeyStore.h"
+#include "OpenedUrls.h"
 #include "ParentDevicesListModel.h"
 #include "ProductDb.h"
 #include "ProductsHelper.h"
@@ -28,7 +29,6 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -38,53 +38,6 @@
 
 // The program's own QML module "qml" (qrc:/qml/...), so tests can load pages.
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
-
-// Stands in for the desktop's browser and file opener while the tests run:
-// links that pages open are recorded instead of starting programs here.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QStringList urls READ urls NOTIFY urlsChanged)
-
-public:
-    OpenedUrls()
-    {
-        for (const QString& scheme : schemes())
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~OpenedUrls() override
-    {
-        for (const QString& scheme : schemes())
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-
-    QStringList urls() const { return m_urls; }
-    Q_INVOKABLE void clear()
-    {
-        m_urls.clear();
-        emit urlsChanged();
-    }
-
-signals:
-    void urlsChanged();
-
-public slots:
-    void open(const QUrl& url)
-    {
-        m_urls << url.toString();
-        emit urlsChanged();
-    }
-
-private:
-    static QStringList schemes()
-    {
-        return {QStringLiteral("http"),   QStringLiteral("https"),
-                QStringLiteral("file"),   QStringLiteral("ftp"),
-                QStringLiteral("mailto"), QStringLiteral("tamselo-connect")};
-    }
-
-    QStringList m_urls;
-};
 
 // Registers the back-end types the pages import and hands the tests a handle
 // on the item tree. Shared by every tst_*.qml of this folder.
