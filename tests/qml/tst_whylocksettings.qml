@@ -97,7 +97,7 @@ Item {
             tryVerify(function () { return picture.status !== Image.Loading && picture.status !== Image.Null })
             compare(picture.visible, data.shown)
             if (data.shown)
-                compare(picture.height, Math.round(column.width * 9 / 16))
+                tryCompare(picture, "height", Math.round(column.width * 9 / 16))
             tryCompare(child(page, "body"), "y", data.shown ? picture.height + column.spacing : 0)
         }
 
