@@ -7,6 +7,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 
+#include <utility>
+
 namespace {
 constexpr const char* kTag = "[OGATE ]";
 constexpr quint16 kRegConnectable = 0x0092;
@@ -24,8 +26,26 @@ QByteArray bytes(const quint8* data, int length)
 } // namespace
 
 GatewayCommands::GatewayCommands(GatewayChildHost* host, ChildLookup children, QObject* parent)
-    : QObject(parent), mHost(host), mChildren(std::move(children))
+    : QObject(parent), mHost(host), mChildren(std::move(children)),
+      mUpdater(new GatewayChildUpdater(*this, mChildren))
 {
+    connect(mUpdater, &GatewayChildUpdater::updateBusyChanged, this,
+            &GatewayCommands::updateBusyChanged);
+    connect(mUpdater, &GatewayChildUpdater::updateResultChanged, this,
+            &GatewayCommands::updateResultChanged);
+    connect(mUpdater, &GatewayChildUpdater::updateProgressChanged, this,
+            &GatewayCommands::updateProgressChanged);
+    connect(mUpdater, &GatewayChildUpdater::updateSucceeded, this,
+            &GatewayCommands::updateSucceeded);
+    connect(mUpdater, &GatewayChildUpdater::updateFailed, this, &GatewayCommands::updateFailed);
+    connect(mUpdater, &GatewayChildUpdater::configStateChanged, this,
+            &GatewayCommands::configStateChanged);
+    connect(mUpdater, &GatewayChildUpdater::configErrorChanged, this,
+            &GatewayCommands::configErrorChanged);
+    connect(mUpdater, &GatewayChildUpdater::configReadCompleted, this,
+            &GatewayCommands::configReadCompleted);
+    connect(mUpdater, &GatewayChildUpdater::configWriteCompleted, this,
+            &GatewayCommands::configWriteCompleted);
 }
 
 GatewayCommands::~GatewayCommands() = default;
@@ -50,8 +70,7 @@ void GatewayCommands::reset()
     mCommandQueue.clear();
     mPendingCommands.clear();
     mCommandInFlight = false;
-    mUpdateConnectionAddress.clear();
-    mUpdateFileUrl.clear();
+    mUpdater->reset();
     failBatch(waiting, KxIf::Message::NoDevice);
 }
 
@@ -247,7 +266,7 @@ void GatewayCommands::sendNextCommand()
 {
     // A batch the connection could not take is answered at once, and the
     // next one is tried: nothing is left waiting on a command never sent.
-    while (!mCommandQueue.isEmpty() && !mCommandInFlight && mUpdateConnectionAddress.isEmpty()) {
+    while (!mCommandQueue.isEmpty() && !mCommandInFlight && !mUpdater->holdsQueue()) {
         mCommandInFlight = true;
         emit busyChanged(true);
         const QString batchId = mCommandQueue.first().connectionId;
@@ -375,18 +394,18 @@ void GatewayCommands::onMqttResult(const OpCommand& command, const QString& repl
         if (finished)
             sendNextCommand();
     };
-    if (!id.isEmpty() && id == mConfigReadCommandId) {
-        handleKxbusConfigReadResponse(command, replyText);
+    if (!id.isEmpty() && id == mUpdater->configReadCommandId()) {
+        mUpdater->handleKxbusConfigReadResponse(command, replyText);
         return done();
     }
-    if (!id.isEmpty() && id == mConfigWriteCommandId) {
-        handleKxbusConfigWriteResponse(command, replyText);
+    if (!id.isEmpty() && id == mUpdater->configWriteCommandId()) {
+        mUpdater->handleKxbusConfigWriteResponse(command, replyText);
         return done();
     }
-    if (!id.isEmpty() && id == mDeviceUpdateCommandId) {
+    if (!id.isEmpty() && id == mUpdater->deviceUpdateCommandId()) {
         qCDebug(lcKxGateway) << kTag << "UPDATE COMMAND:"
                              << result.value(QLatin1String("status")).toString();
-        handleDeviceUpdateResponse(command, replyText);
+        mUpdater->handleDeviceUpdateResponse(command, replyText);
         return done();
     }
     if (!finished) {
@@ -396,18 +415,18 @@ void GatewayCommands::onMqttResult(const OpCommand& command, const QString& repl
             failBatch(mPendingCommands.take(id), KxIf::Message::NotCarried);
             sendNextCommand();
         }
-        if (replyText.isEmpty() && id == mFileUploadCommandId && !id.isEmpty())
-            handleUpdateFileUploadResponse(command);
+        if (replyText.isEmpty() && id == mUpdater->fileUploadCommandId() && !id.isEmpty())
+            mUpdater->handleUpdateFileUploadResponse(command);
         return;
     }
-    if (!id.isEmpty() && id == mFileDownloadCommandId) {
-        handleFileDownloadResponse(command, replyText);
+    if (!id.isEmpty() && id == mUpdater->fileDownloadCommandId()) {
+        mUpdater->handleFileDownloadResponse(command, replyText);
         mCommandInFlight = false;
         sendNextCommand();
         return;
     }
-    if (!id.isEmpty() && id == mFileUploadCommandId) {
-        handleUpdateFileUploadResponse(command);
+    if (!id.isEmpty() && id == mUpdater->fileUploadCommandId()) {
+        mUpdater->handleUpdateFileUploadResponse(command);
         return done();
     }
     const auto pending = mPendingCommands.constFind(id);

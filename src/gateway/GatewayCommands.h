@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GatewayChild.h"
+#include "GatewayChildUpdater.h"
 #include "KxIf.h"
 #include "MqttRpcClientQt.h"
 
@@ -23,10 +24,9 @@ class OpCommand;
 
 // The commands a gateway session sends over the gateway's MQTT-RPC channel:
 // register requests of the gateway and its register-linked children, batched
-// per child into "kxreg-get-set" commands; firmware uploads and updates of a
-// child; reads, writes and migrations of a bus configuration. It answers the
-// hub's requests for these devices and routes every command result. GUI
-// thread only.
+// per child into "kxreg-get-set" commands. It answers the hub's requests for
+// these devices and routes every command result; firmware updates and bus
+// configurations of a child are its updater part's. GUI thread only.
 class GatewayCommands : public QObject, public KxIf::PublisherAbstract
 {
     Q_OBJECT
@@ -89,38 +89,47 @@ public:
     static constexpr int kGatherMs = 300;
     static constexpr int kBatchSize = 30;
 
-    // Firmware update and bus configuration of a child.
-    enum ConfigState : quint32 {
-        Idle = 0,
-        PlainRead = 1,
-        PlainReadSaved = 2,
-        ReadBefore = 3,
-        UpdatingFirmware = 4,
-        ReadAfter = 5,
-        Merged = 6
-    };
-    void update(KxMqttDevice& child, const QUrl& file);
-    void updateDevice(KxMqttDevice* child, const QUrl& file);
-    void updateDeviceBuiltInFirmware(KxMqttDevice* child);
-    void readKxBusConfig(KxMqttDevice* child, const QUrl& url);
-    void writeKxbusConfig(KxMqttDevice* child, const QUrl& url);
-    void updateKxBusWithConfigMigration(KxMqttDevice* child, const QUrl& file);
-    void startUpdate();
-    void handleUpdateFileUploadResponse(const OpCommand& command);
-    void handleDeviceUpdateResponse(const OpCommand& command, const QString& replyText);
-    void handleKxbusConfigReadResponse(const OpCommand& command, const QString& replyText);
-    void handleKxbusConfigWriteResponse(const OpCommand& command, const QString& replyText);
-    void handleFileDownloadResponse(const OpCommand& command, const QString& replyText);
-    ConfigState configState() const { return mConfigState; }
-    QString configFilePath() const { return mConfigFilePath; }
-    QString configFilePathBefore() const { return mConfigFilePathBefore; }
-    QString configFilePathAfter() const { return mConfigFilePathAfter; }
-    bool updateHoldsQueue() const { return !mUpdateConnectionAddress.isEmpty(); }
-    // The folder bus configurations are saved in.
-    static QString configFolder();
-    // A piece of a configuration file name as it may be used: only ASCII
-    // letters, digits, "-" and "." are kept.
-    static QString safeNamePart(const QString& text);
+    // Firmware update and bus configuration of a child, by the updater part.
+    using ConfigState = GatewayChildUpdater::ConfigState;
+    static constexpr ConfigState Idle = GatewayChildUpdater::Idle;
+    static constexpr ConfigState PlainRead = GatewayChildUpdater::PlainRead;
+    static constexpr ConfigState PlainReadSaved = GatewayChildUpdater::PlainReadSaved;
+    static constexpr ConfigState ReadBefore = GatewayChildUpdater::ReadBefore;
+    static constexpr ConfigState UpdatingFirmware = GatewayChildUpdater::UpdatingFirmware;
+    static constexpr ConfigState ReadAfter = GatewayChildUpdater::ReadAfter;
+    static constexpr ConfigState Merged = GatewayChildUpdater::Merged;
+    void update(KxMqttDevice& child, const QUrl& file) { mUpdater->update(child, file); }
+    void updateDevice(KxMqttDevice* child, const QUrl& file)
+    {
+        mUpdater->updateDevice(child, file);
+    }
+    void updateDeviceBuiltInFirmware(KxMqttDevice* child)
+    {
+        mUpdater->updateDeviceBuiltInFirmware(child);
+    }
+    void readKxBusConfig(KxMqttDevice* child, const QUrl& url)
+    {
+        mUpdater->readKxBusConfig(child, url);
+    }
+    void writeKxbusConfig(KxMqttDevice* child, const QUrl& url)
+    {
+        mUpdater->writeKxbusConfig(child, url);
+    }
+    void updateKxBusWithConfigMigration(KxMqttDevice* child, const QUrl& file)
+    {
+        mUpdater->updateKxBusWithConfigMigration(child, file);
+    }
+    void startUpdate() { mUpdater->startUpdate(); }
+    ConfigState configState() const { return mUpdater->configState(); }
+    QString configFilePath() const { return mUpdater->configFilePath(); }
+    QString configFilePathBefore() const { return mUpdater->configFilePathBefore(); }
+    QString configFilePathAfter() const { return mUpdater->configFilePathAfter(); }
+    bool updateHoldsQueue() const { return mUpdater->holdsQueue(); }
+    static QString configFolder() { return GatewayChildUpdater::configFolder(); }
+    static QString safeNamePart(const QString& text)
+    {
+        return GatewayChildUpdater::safeNamePart(text);
+    }
 
 public slots:
     void onMqttResult(const OpCommand& command, const QString& replyText);
@@ -145,14 +154,6 @@ private:
     void failBatch(const QList<QueueEntry>& batch, qint32 result);
     void failUnanswered(const QList<QueueEntry>& batch, const QJsonArray& kxregs);
     void scheduleSend();
-    // The end of a firmware update: its result, busy state and queue hold.
-    void endUpdate(const QVariant& result, bool success);
-    void sendUpload(const QByteArray& content, const QString& fileName);
-    // The status of a configuration command's reply; a "working" reply
-    // reports the gateway's state code.
-    QString configProgress(const QString& replyText, const char* what, QJsonObject& feedback);
-    QString fillPattern(const QString& pattern, const QString& md5, const QString& ts) const;
-
     GatewayChildHost* mHost;
     ChildLookup mChildren;
     Gateway mGateway;
@@ -165,22 +166,6 @@ private:
     QHash<QString, QList<QueueEntry>> mPendingCommands;
     bool mCommandInFlight = false;
 
-    quint16 mUpdateTargetId = 0xFFFF;
-    QString mUpdateConnectionAddress;
-    QString mUpdateProductIdText;
-    QString mUpdateConnectionType;
-    QString mUpdateConnectionId;
-    QUrl mUpdateFileUrl;
-    QString mUpdateFileMd5;
-    ConfigState mConfigState = Idle;
-    QString mConfigFilePath;
-    QString mConfigFilePathBefore;
-    QString mConfigFilePathAfter;
-    QString mConfigFileMd5;
-    QString mConfigFileName;
-    QString mConfigReadCommandId;
-    QString mConfigWriteCommandId;
-    QString mFileDownloadCommandId;
-    QString mFileUploadCommandId;
-    QString mDeviceUpdateCommandId;
+    // Owned as a child; made in the constructor.
+    GatewayChildUpdater* mUpdater = nullptr;
 };

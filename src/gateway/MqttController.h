@@ -1,9 +1,13 @@
 #pragma once
 
 #include "DiscoveredGateway.h"
-#include "ImageCacheHandler.h"
-#include "KeychainHelper.h"
-#include "NetworkReplyTimeout.h"
+#include "GatewayChildOperations.h"
+#include "GatewayRegistry.h"
+#include "PortalAccount.h"
+#include "PortalInstallations.h"
+#include "PortalPinRequests.h"
+#include "PortalRequests.h"
+#include "PortalWrapped.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -28,14 +32,13 @@
 
 #include <functional>
 
-class GatewayCommands;
-class GatewayMirror;
-class QTimer;
-struct KxMqttDevice;
-
 // The program's one object for the cloud portal and for the gateway-wide
 // state the pages need, published to QML as "MqttController". It lives on
-// the GUI thread from start-up until the application is about to quit.
+// the GUI thread from start-up until the application is about to quit. The
+// work is its parts': the portal requests, the account, the installations,
+// the yearly summary, the PIN storage, the gateway registry and the
+// operations on devices behind gateways; this object ties them together
+// and gives the pages one name for all of them.
 class MqttController : public QObject
 {
     Q_OBJECT
@@ -44,16 +47,16 @@ class MqttController : public QObject
     Q_PROPERTY(bool isBusy READ isBusy WRITE setIsBusy NOTIFY isBusyStatusChanged)
     Q_PROPERTY(
         float deviceUpdateProgress READ deviceUpdateProgress NOTIFY deviceUpdateProgressChanged)
-    Q_PROPERTY(
-        QVariant deviceUpdateResult MEMBER mDeviceUpdateResult NOTIFY deviceUpdateResultChanged)
-    Q_PROPERTY(int jd2ZntState MEMBER mJd2ZntState NOTIFY jd2ZntStateChanged)
-    Q_PROPERTY(int jd2ZntError MEMBER mJd2ZntError NOTIFY jd2ZntErrorChanged)
+    Q_PROPERTY(QVariant deviceUpdateResult READ deviceUpdateResult WRITE setDeviceUpdateResult
+                   NOTIFY deviceUpdateResultChanged)
+    Q_PROPERTY(int jd2ZntState READ jd2ZntState WRITE setJd2ZntState NOTIFY jd2ZntStateChanged)
+    Q_PROPERTY(int jd2ZntError READ jd2ZntError WRITE setJd2ZntError NOTIFY jd2ZntErrorChanged)
     Q_PROPERTY(bool updateBusy READ updateBusy NOTIFY updateBusyStatusChanged)
-    Q_PROPERTY(QJsonArray installations MEMBER mInstallations NOTIFY installationsChanged)
+    Q_PROPERTY(QJsonArray installations READ installations NOTIFY installationsChanged)
     Q_PROPERTY(bool waitingForNetwork READ waitingForNetwork NOTIFY waitingForNetworkChanged)
     Q_PROPERTY(QStringList tags READ getTags NOTIFY tagsChanged)
-    Q_PROPERTY(int wrappedYear MEMBER mWrappedYear NOTIFY wrappedYearChanged)
-    Q_PROPERTY(int wrappedDismissedYear MEMBER mWrappedDismissedYear NOTIFY wrappedYearChanged)
+    Q_PROPERTY(int wrappedYear READ wrappedYear NOTIFY wrappedYearChanged)
+    Q_PROPERTY(int wrappedDismissedYear READ wrappedDismissedYear NOTIFY wrappedYearChanged)
     Q_PROPERTY(QVariantMap installationsImagesPaths READ getInstallationsImagesPaths NOTIFY
                    installationImagesPathsChanged)
     Q_PROPERTY(QpnEnvironment qpnEnvironment READ qpnEnvironment WRITE setQpnEnvironment NOTIFY
@@ -88,13 +91,19 @@ public:
 
     bool isBusy() const { return mIsBusy; }
     void setIsBusy(bool busy);
-    bool updateBusy() const { return mUpdateBusy; }
-    void setUpdateBusy(bool busy);
-    float deviceUpdateProgress() const { return mDeviceUpdateProgress; }
-    void setDeviceUpdateProgress(float percent);
-    Q_INVOKABLE void setDeviceUpdateResult(const QVariant& result);
-    void setJd2ZntState(int state);
-    void setJd2ZntError(int error);
+    bool updateBusy() const { return mOperations.updateBusy(); }
+    void setUpdateBusy(bool busy) { mOperations.setUpdateBusy(busy); }
+    float deviceUpdateProgress() const { return mOperations.updateProgress(); }
+    void setDeviceUpdateProgress(float percent) { mOperations.setUpdateProgress(percent); }
+    QVariant deviceUpdateResult() const { return mOperations.updateResult(); }
+    Q_INVOKABLE void setDeviceUpdateResult(const QVariant& result)
+    {
+        mOperations.setUpdateResult(result);
+    }
+    int jd2ZntState() const { return mOperations.configState(); }
+    void setJd2ZntState(int state) { mOperations.setConfigState(state); }
+    int jd2ZntError() const { return mOperations.configError(); }
+    void setJd2ZntError(int error) { mOperations.setConfigError(error); }
 
     // The environment is fixed to production: the setter and the acceptance
     // credentials exist for a debug page and change nothing.
@@ -114,23 +123,35 @@ public:
     // Portal account. A sign-in starts in the browser (qpnSignIn) and comes
     // back as the login link, which is taken only when it carries the state
     // of that request.
-    bool isSignedIntoQpn() const { return mSignedIn; }
-    QString getQpnUsername() const { return mAccount.value(QLatin1String(kAccountUsername)); }
-    QString getAccessToken() const { return mAccount.value(QLatin1String(kAccountAccessToken)); }
-    QString getTokenName() const { return mAccount.value(QLatin1String(kAccountTokenName)); }
+    bool isSignedIntoQpn() const { return mAccount.isSignedIn(); }
+    QString getQpnUsername() const { return mAccount.username(); }
+    QString getAccessToken() const { return mAccount.accessToken(); }
+    QString getTokenName() const { return mAccount.tokenName(); }
     // 0 when missing or not a number.
-    int getUserId() const;
+    int getUserId() const { return mAccount.userId(); }
     Q_INVOKABLE QString getQpnBrokerPassword() const;
     void createQpnAccessToken(const QString& idUser, const QString& username, const QString& token,
-                              const QString& state);
-    void createQpnAccessToken(int idUser, const QString& token);
-    QString generateQpnAccessTokenName() const;
-    static QByteArray packAccount(const QMap<QString, QString>& account);
-    static QMap<QString, QString> unpackAccount(const QByteArray& blob);
-    void createQpnJwt();
-    Q_INVOKABLE QString getQpnJwt() const { return mJwt; }
+                              const QString& state)
+    {
+        mAccount.createAccessToken(idUser, username, token, state);
+    }
+    void createQpnAccessToken(int idUser, const QString& token)
+    {
+        mAccount.createAccessToken(idUser, token);
+    }
+    QString generateQpnAccessTokenName() const { return PortalAccount::generateTokenName(); }
+    static QByteArray packAccount(const QMap<QString, QString>& account)
+    {
+        return PortalAccount::packAccount(account);
+    }
+    static QMap<QString, QString> unpackAccount(const QByteArray& blob)
+    {
+        return PortalAccount::unpackAccount(blob);
+    }
+    void createQpnJwt() { mAccount.createJwt(); }
+    Q_INVOKABLE QString getQpnJwt() const { return mAccount.jwt(); }
     Q_INVOKABLE void refreshQpnJwt() { createQpnJwt(); }
-    Q_INVOKABLE void qpnSignOut();
+    Q_INVOKABLE void qpnSignOut() { mAccount.signOut(); }
 
     // Generic portal request with the caller's change mark: exactly one of
     // the callbacks runs, the error callback before a false return.
@@ -138,31 +159,52 @@ public:
                                  quint32 lastModified, bool authenticated,
                                  std::function<void(QByteArray, unsigned int)> onData,
                                  std::function<void()> onNoNewData,
-                                 std::function<void(QString)> onError);
+                                 std::function<void(QString)> onError)
+    {
+        return mRequests.makeLastModifiedRequest(path, body, method, lastModified, authenticated,
+                                                 std::move(onData), std::move(onNoNewData),
+                                                 std::move(onError));
+    }
 
     // Installations of the account: gateways only, favourites first, then by
     // name. A fetch that fails first is asked again once, silently; one that
     // fails while the computer is offline waits for the network.
-    void discoverOrlinDevices();
-    Q_INVOKABLE void retryDiscoverOrlinDevices();
+    QJsonArray installations() const { return mInstallations.list(); }
+    void discoverOrlinDevices() { mInstallations.discover(); }
+    Q_INVOKABLE void retryDiscoverOrlinDevices() { mInstallations.retryDiscover(); }
     // Sorts and rebuilds the two position indexes for the order returned.
-    QJsonArray sortRecords(const QJsonArray& records);
+    QJsonArray sortRecords(const QJsonArray& records)
+    {
+        return mInstallations.sortRecords(records);
+    }
     // The gateway records of an installations reply, in the reply's order.
-    static QJsonArray acceptedInstallations(const QByteArray& body);
+    static QJsonArray acceptedInstallations(const QByteArray& body)
+    {
+        return PortalInstallations::acceptedInstallations(body);
+    }
     // Favourites first, then by name; fills the positions of each record's
     // portal id and installation id in the result.
     static QJsonArray sortedRecords(const QJsonArray& records, QHash<QString, int>* portalIdIndex,
-                                    QHash<QString, int>* installationIdIndex);
-    static bool networkIsDown();
-    void discoverWhenNetworkIsBack();
-    void stopWaitingForNetwork();
-    bool waitingForNetwork() const { return mNetworkWait != nullptr; }
-    Q_INVOKABLE QString getIdSiteForPortalId(const QString& portalId) const;
+                                    QHash<QString, int>* installationIdIndex)
+    {
+        return PortalInstallations::sortedRecords(records, portalIdIndex, installationIdIndex);
+    }
+    static bool networkIsDown() { return PortalInstallations::networkIsDown(); }
+    void discoverWhenNetworkIsBack() { mInstallations.discoverWhenNetworkIsBack(); }
+    void stopWaitingForNetwork() { mInstallations.stopWaitingForNetwork(); }
+    bool waitingForNetwork() const { return mInstallations.waitingForNetwork(); }
+    Q_INVOKABLE QString getIdSiteForPortalId(const QString& portalId) const
+    {
+        return mInstallations.idSiteForPortalId(portalId);
+    }
 
     // The registry of gateway sessions by the uid of their own service: the
     // pages name a gateway by it. A session that is gone counts as never
     // registered.
-    void addDiscoveredDevice(const QString& uid, DiscoveredGateway* gateway);
+    void addDiscoveredDevice(const QString& uid, DiscoveredGateway* gateway)
+    {
+        mRegistry.add(uid, gateway);
+    }
     void clearDiscoveredDevices();
     Q_INVOKABLE bool isQpnDevice(const QString& connection) const;
     Q_INVOKABLE bool isMqttEnabled(const QString& connection) const;
@@ -184,107 +226,172 @@ public:
     // Favourites and adding a gateway to the account. A change reaches the
     // list only once the portal confirmed it.
     Q_INVOKABLE bool isInstallationFavorite(const QString& connection) const;
-    Q_INVOKABLE void setInstalationIsFavorite(const QString& connection, bool isFavorite);
+    Q_INVOKABLE void setInstalationIsFavorite(const QString& connection, bool isFavorite)
+    {
+        mInstallations.setFavorite(connection, isFavorite);
+    }
     // Ends in exactly one of the three creation signals.
-    Q_INVOKABLE void createInstallation(const QString& portalId, const QString& name);
-    void setInstallationName(const QString& idSite, const QString& name);
+    Q_INVOKABLE void createInstallation(const QString& portalId, const QString& name)
+    {
+        mInstallations.create(portalId, name);
+    }
+    void setInstallationName(const QString& idSite, const QString& name)
+    {
+        mInstallations.setName(idSite, name);
+    }
 
     // Pictures of the installations as local file URLs, once the image cache
     // has them.
-    Q_INVOKABLE QVariantMap getInstallationsImagesPaths() const;
+    Q_INVOKABLE QVariantMap getInstallationsImagesPaths() const
+    {
+        return mInstallations.imagePaths();
+    }
     Q_INVOKABLE QString getInstallationAvatarPath(const QString& connection) const;
 
     // The account's yearly summary: asked for once per sign-in, after the
     // first installation list, and again while the portal prepares it.
-    void fetchWrapped();
-    void resetWrappedFetch();
-    void setWrappedAvailableYear(int year);
-    void updateWrappedYear();
-    Q_INVOKABLE void dismissWrapped();
-    Q_INVOKABLE void undoDismissWrapped();
-    static QString wrappedDismissedKey(int year);
+    int wrappedYear() const { return mWrapped.year(); }
+    int wrappedDismissedYear() const { return mWrapped.dismissedYear(); }
+    void fetchWrapped() { mWrapped.fetch(); }
+    void resetWrappedFetch() { mWrapped.resetFetch(); }
+    void setWrappedAvailableYear(int year) { mWrapped.setAvailableYear(year); }
+    void updateWrappedYear() { mWrapped.updateYear(); }
+    Q_INVOKABLE void dismissWrapped() { mWrapped.dismiss(); }
+    Q_INVOKABLE void undoDismissWrapped() { mWrapped.undoDismiss(); }
+    static QString wrappedDismissedKey(int year) { return PortalWrapped::dismissedKey(year); }
 
     // A device behind a gateway as the pages name it, by the uid of its
     // service: its session's command and value sides and the session's
-    // record of it. Nothing here is owned; a session that is gone, or that
-    // no longer has the device, leaves the record empty.
-    struct ChildDeviceRecord
-    {
-        QPointer<GatewayCommands> commands;
-        QPointer<GatewayMirror> mirror;
-        KxMqttDevice* device = nullptr;
-    };
+    // record of it.
+    using ChildDeviceRecord = GatewayChildOperations::ChildDeviceRecord;
     // Takes a session's update and bus-configuration reports into the
     // properties above, for as long as the session's command side lives.
-    void followUpdates(GatewayCommands* commands);
+    void followUpdates(GatewayCommands* commands) { mOperations.followUpdates(commands); }
     // Called by a session once a child's service is known; replaces an
     // earlier record under the same uid.
     void addChildDevice(const QString& uid, GatewayCommands* commands, GatewayMirror* mirror,
-                        KxMqttDevice* device);
+                        KxMqttDevice* device)
+    {
+        mOperations.addChildDevice(uid, commands, mirror, device);
+    }
     // The record under exactly `connection`, or an empty one.
-    ChildDeviceRecord childDevice(const QString& connection) const;
+    ChildDeviceRecord childDevice(const QString& connection) const
+    {
+        return mOperations.childDevice(connection);
+    }
 
     // Operations on a device behind a gateway, handed to its session; an
     // unknown `connection` is ignored. The session reports through the
     // setters above and the signals below.
-    Q_INVOKABLE void updateDevice(const QString& connection, const QUrl& updateFile);
-    Q_INVOKABLE void updateDeviceBuiltInFirmware(const QString& connection);
+    Q_INVOKABLE void updateDevice(const QString& connection, const QUrl& updateFile)
+    {
+        mOperations.updateDevice(connection, updateFile);
+    }
+    Q_INVOKABLE void updateDeviceBuiltInFirmware(const QString& connection)
+    {
+        mOperations.updateDeviceBuiltInFirmware(connection);
+    }
     Q_INVOKABLE void updateKxBusWithConfigMigration(const QString& connection,
-                                                    const QUrl& updateFile);
-    Q_INVOKABLE void readKxBusConfig(const QString& connection, const QUrl& saveLocation);
+                                                    const QUrl& updateFile)
+    {
+        mOperations.updateKxBusWithConfigMigration(connection, updateFile);
+    }
+    Q_INVOKABLE void readKxBusConfig(const QString& connection, const QUrl& saveLocation)
+    {
+        mOperations.readKxBusConfig(connection, saveLocation);
+    }
     Q_INVOKABLE void readKxBusConfig(const QString& connection)
     {
         readKxBusConfig(connection, QUrl());
     }
     // Without a file, the one of the last completed read is sent.
-    Q_INVOKABLE void writeKxBusConfig(const QString& connection, const QUrl& updateFile);
+    Q_INVOKABLE void writeKxBusConfig(const QString& connection, const QUrl& updateFile)
+    {
+        mOperations.writeKxBusConfig(connection, updateFile);
+    }
     Q_INVOKABLE void writeKxBusConfig(const QString& connection)
     {
         writeKxBusConfig(connection, QUrl());
     }
     // Asks the gateway to publish every value of the device behind
     // `bindPrefix`, which may also name an item below the device's service.
-    Q_INVOKABLE void fullPublishRequest(const QString& bindPrefix);
+    Q_INVOKABLE void fullPublishRequest(const QString& bindPrefix)
+    {
+        mOperations.fullPublishRequest(bindPrefix);
+    }
 
     // The bus system-configuration tool's codes as texts, the configuration
     // transfers the sessions report, and the web-GUI build of an installation.
-    Q_INVOKABLE static QString getJd2ZntStateString(int state);
-    Q_INVOKABLE static QString getJd2ZntErrorString(int error);
-    void kxbusConfigReadCompleted(const QString& path);
-    void kxbusConfigWriteCompleted();
+    Q_INVOKABLE static QString getJd2ZntStateString(int state)
+    {
+        return GatewayChildOperations::configStateText(state);
+    }
+    Q_INVOKABLE static QString getJd2ZntErrorString(int error)
+    {
+        return GatewayChildOperations::configErrorText(error);
+    }
+    void kxbusConfigReadCompleted(const QString& path) { mOperations.configReadCompleted(path); }
+    void kxbusConfigWriteCompleted() { mOperations.configWriteCompleted(); }
     // The configuration file a write without a file of its own sends.
-    QString lastReadConfigFile() const { return mLastReadConfigFile; }
-    Q_INVOKABLE void requestGuiHash(const QString& connection);
+    QString lastReadConfigFile() const { return mOperations.lastReadConfigFile(); }
+    Q_INVOKABLE void requestGuiHash(const QString& connection)
+    {
+        mInstallations.requestGuiHash(getInstallationId(connection), connection);
+    }
 
     // Tags of the installations, collected from the installation lists.
-    void processInstallationTags(const QString& idSite, const QJsonArray& tags);
-    Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const;
-    QStringList getTags() const;
+    void processInstallationTags(const QString& idSite, const QJsonArray& tags)
+    {
+        mInstallations.processTags(idSite, tags);
+    }
+    Q_INVOKABLE QStringList getInstallationTags(const QString& idSite) const
+    {
+        return mInstallations.tagsOf(idSite);
+    }
+    QStringList getTags() const { return mInstallations.tags(); }
 
     // The account's PIN storage on the portal. False, with neither handler
     // ever called, while signed out; otherwise exactly one handler runs, with
     // the raw body or the error text.
-    using PinSuccess = std::function<void(QByteArray)>;
-    using PinError = std::function<void(QString)>;
-    bool qpnGetPINs(PinSuccess onSuccess, PinError onError);
-    bool qpnUpdatePINs(const QString& payload, PinSuccess onSuccess, PinError onError);
+    using PinSuccess = PortalPinRequests::Success;
+    using PinError = PortalPinRequests::Error;
+    bool qpnGetPINs(PinSuccess onSuccess, PinError onError)
+    {
+        return mPins.get(std::move(onSuccess), std::move(onError));
+    }
+    bool qpnUpdatePINs(const QString& payload, PinSuccess onSuccess, PinError onError)
+    {
+        return mPins.update(payload, std::move(onSuccess), std::move(onError));
+    }
     bool qpnDeletePINs(const QList<QPair<QString, QDateTime>>& pins, PinSuccess onSuccess,
-                       PinError onError);
+                       PinError onError)
+    {
+        return mPins.remove(pins, std::move(onSuccess), std::move(onError));
+    }
 
     // "#R" codes and user texts of failed requests and broker connections.
-    static QString errorCode(QNetworkReply::NetworkError error);
-    static QString errorCode(QAbstractSocket::SocketError error);
-    static QString errorMessage(QAbstractSocket::SocketError error);
+    static QString errorCode(QNetworkReply::NetworkError error)
+    {
+        return PortalRequests::errorCode(error);
+    }
+    static QString errorCode(QAbstractSocket::SocketError error)
+    {
+        return PortalRequests::errorCode(error);
+    }
+    static QString errorMessage(QAbstractSocket::SocketError error)
+    {
+        return PortalRequests::errorMessage(error);
+    }
 
     static constexpr const char* kSettingAcceptanceUser = "QPN/acceptanceUser";
-    static constexpr const char* kKeychainAccount = "qpnAccount";
-    static constexpr const char* kAccountAccessToken = "accessToken";
-    static constexpr const char* kAccountTokenId = "accessTokenId";
-    static constexpr const char* kAccountTokenName = "accessTokenName";
-    static constexpr const char* kAccountUsername = "username";
-    static constexpr const char* kAccountUserId = "idUser";
+    static constexpr const char* kKeychainAccount = PortalAccount::kKeychainAccount;
+    static constexpr const char* kAccountAccessToken = PortalAccount::kAccountAccessToken;
+    static constexpr const char* kAccountTokenId = PortalAccount::kAccountTokenId;
+    static constexpr const char* kAccountTokenName = PortalAccount::kAccountTokenName;
+    static constexpr const char* kAccountUsername = PortalAccount::kAccountUsername;
+    static constexpr const char* kAccountUserId = PortalAccount::kAccountUserId;
     // A reply still running after this long is aborted.
-    static constexpr int kReplyTimeoutMs = 7500;
+    static constexpr int kReplyTimeoutMs = PortalRequests::kReplyTimeoutMs;
 
 public slots:
     void settingsFileChanged(const QString& path);
@@ -328,75 +435,22 @@ protected:
     explicit MqttController(QObject* parent = nullptr,
                             AccountRestore restore = AccountRestore::AtOnce);
     // Takes in one installations reply body; the fetch's success path.
-    void takeInstallations(const QByteArray& body);
+    void takeInstallations(const QByteArray& body) { mInstallations.take(body); }
     // Hands a page to the desktop's browser; tests look instead.
     virtual void openInBrowser(const QUrl& url);
 
-private slots:
-    void onKeyRestored(const QString& key, const QByteArray& value);
-    void onSignInStatusChanged();
-    void onJwtCreated(QNetworkReply* reply);
-
 private:
-    void onCreateQpnAccessTokenFinished(QNetworkReply* reply);
-    void onQpnSignOutFinished(QNetworkReply* reply);
-    // A request to the portal's API with the authorisation header (none when
-    // empty) and a transfer time-out.
-    QNetworkRequest portalRequest(const QString& path, const QString& authorization) const;
-    // Arms the reply time-out and hands the finished reply to `handler`.
-    void whenFinished(QNetworkReply* reply, void (MqttController::*handler)(QNetworkReply*));
-    void revokeAccessToken(int idUser, const QString& tokenId, const QString& token,
-                           void (MqttController::*handler)(QNetworkReply*));
-    void onRevokeSupersededFinished(QNetworkReply* reply);
-    void onDiscoverReply(QNetworkReply* reply);
-    void onDiscoverOrlinDevicesFinished(QNetworkReply* reply);
-    void addInstallationTags(const QString& idSite, const QJsonArray& tags);
-    GatewayFacts factsOf(const QString& connection) const;
-    QNetworkReply* postJson(const QString& path, const QJsonObject& body,
-                            QJsonDocument::JsonFormat format);
-    bool sendPinRequest(const char* call, const QByteArray& verb, const QUrlQuery& query,
-                        const QByteArray& body, PinSuccess onSuccess, PinError onError);
+    void onSignInStatusChanged();
+    void forwardSignals();
 
-    QNetworkAccessManager mNetwork;
+    // The account first: the request part reads its token, the others both.
+    PortalAccount mAccount;
+    PortalRequests mRequests;
+    PortalInstallations mInstallations;
+    PortalWrapped mWrapped;
+    PortalPinRequests mPins;
+    GatewayRegistry mRegistry;
+    GatewayChildOperations mOperations;
     QSettings mSettings;
     bool mIsBusy = false;
-    bool mAccountRestoreStarted = false;
-    bool mUpdateBusy = false;
-    float mDeviceUpdateProgress = 0;
-    QVariant mDeviceUpdateResult;
-    int mJd2ZntState = 0;
-    int mJd2ZntError = 0;
-    NetworkReplyTimeout mReplyTimeout;
-    quint16 mDiscoveryAttempts = 0;
-    int mWrappedYear = 0;
-    int mWrappedDismissedYear = 0;
-    int mWrappedAvailableYear = 0;
-    bool mWrappedFetchStarted = false;
-    QTimer* mWrappedRetry = nullptr;
-    int mWrappedRetries = 0;
-    // Exists exactly while the installations wait for the network; the
-    // context of that wait's connection and timers.
-    QObject* mNetworkWait = nullptr;
-    QHash<QString, QPointer<DiscoveredGateway>> mGateways;
-    QHash<QString, QString> mInstallationPrefixes;
-    QHash<QString, ChildDeviceRecord> mChildDevices;
-    // Installations whose gateway was asked for and has not registered yet.
-    QSet<QString> mRequestedGateways;
-    QHash<QString, QSet<QString>> mInstallationTags;
-    QHash<QString, QString> mImagePaths;
-    QString mLastReadConfigFile;
-    ImageCacheHandler mImageCache;
-    QSet<QString> mKnownTags;
-    QJsonArray mInstallations;
-    QHash<QString, int> mPortalIdIndex;
-    QHash<QString, int> mInstallationIdIndex;
-    KeychainHelper mKeychain;
-    bool mSignedIn = false;
-    QMap<QString, QString> mAccount;
-    // The account of a login link until the portal has given it a token.
-    QMap<QString, QString> mSignInCandidate;
-    // The one-time state of the sign-in page last opened by qpnSignIn.
-    QString mSignInState;
-    QString mJwt;
-    bool mJwtRequested = false;
 };

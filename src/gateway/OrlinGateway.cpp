@@ -9,16 +9,16 @@
 #include "QtMqttStack.h"
 
 #include <QtCore/QMetaEnum>
-#include <QtCore/QXmlStreamReader>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkInformation>
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include <algorithm>
+
 namespace {
 constexpr const char* kSessionTag = "[OGATE ]";
-constexpr int kMacTextLength = 17;
 constexpr quint8 kTagProgress = 3;
 } // namespace
 
@@ -133,16 +133,6 @@ OrlinGateway::~OrlinGateway()
     }
 }
 
-bool OrlinGateway::isOwnLocation(const QUrl& location, const QHostAddress& host)
-{
-    const QString scheme = location.scheme().toLower();
-    if (!location.isValid() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return false;
-    const QHostAddress target(location.host());
-    return !host.isNull() && !target.isNull() && target.isEqual(host);
-}
-
 void OrlinGateway::locationDownloaded()
 {
     QNetworkReply* reply = locationReply;
@@ -165,65 +155,6 @@ void OrlinGateway::locationDownloaded()
         return;
     }
     applyDescription(parseLocationXml(QString::fromUtf8(body)));
-}
-
-quint16 OrlinGateway::parsePort(const QString& text, quint16 fallback)
-{
-    bool ok = false;
-    const int port = text.trimmed().toInt(&ok, 10);
-    return ok && port >= 1 && port <= 65535 ? quint16(port) : fallback;
-}
-
-quint16 OrlinGateway::getOrlinProductId(const QString& name)
-{
-    if (name.contains(QLatin1String("Yarro NQ")))
-        return 0xC006;
-    if (name.contains(QLatin1String("Fendra")))
-        return 0xC001;
-    if (name.contains(QLatin1String("Orlin NQ")))
-        return 0xC002;
-    return 0xC003;
-}
-
-OrlinGateway::Description OrlinGateway::parseLocationXml(const QString& xml)
-{
-    Description d;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = reader.name();
-        auto text = [&reader] {
-            return reader.readElementText(QXmlStreamReader::IncludeChildElements);
-        };
-        if (name == QLatin1String("friendlyName")) {
-            d.friendlyName = text();
-        } else if (name == QLatin1String("modelName")) {
-            d.modelName = text();
-        } else if (name == QLatin1String("UDN")) {
-            const QString udn = text();
-            d.macText = udn.right(kMacTextLength);
-            d.identifier = QString(d.macText).remove(QLatin1Char(':')).toLower();
-        } else if (name == QLatin1String("modelNumber")) {
-            const QString number = text();
-            if (!number.isEmpty() && number != QLatin1String("1.0")) {
-                bool ok = false;
-                const int value = number.toInt(&ok, 16);
-                d.productId = ok ? value : 0;
-            }
-        } else if (name == QLatin1String("X_QpnPortalId")) {
-            d.portalId = text();
-        } else if (name == QLatin1String("X_OrlinVersion")) {
-            d.firmwareVersion = text();
-        } else if (name == QLatin1String("X_MqttWssOnLan")) {
-            d.mqttWssOnLan = text() == QLatin1String("1");
-        } else if (name == QLatin1String("X_HttpPort")) {
-            d.httpPort = parsePort(text(), 80);
-        } else if (name == QLatin1String("X_HttpsPort")) {
-            d.httpsPort = parsePort(text(), 443);
-        }
-    }
-    return d;
 }
 
 void OrlinGateway::applyDescription(const Description& d)
@@ -598,4 +529,112 @@ GatewayFacts OrlinGateway::facts() const
     f.online = online;
     f.admin = isAdmin;
     return f;
+}
+
+GatewayCommands::Gateway OrlinGateway::gatewayFacts() const
+{
+    GatewayCommands::Gateway g;
+    g.deviceId = deviceId;
+    std::copy(productIdRegister, productIdRegister + 4, g.productIdRegister.begin());
+    g.firmwareVersionText = firmwareVersionText;
+    g.gatewayName = gatewayName;
+    g.portalId = portalId;
+    g.identifier = identifier;
+    g.hostAddress = hostAddress;
+    return g;
+}
+
+bool OrlinGateway::publishRequest(const KxIf::Message& message)
+{
+    commands->setGateway(gatewayFacts());
+    return commands->publishRequest(message);
+}
+
+bool OrlinGateway::setRequest(const KxIf::Message& message)
+{
+    commands->setGateway(gatewayFacts());
+    return commands->setRequest(message);
+}
+
+int OrlinGateway::read(KxIf::Message& message)
+{
+    commands->setGateway(gatewayFacts());
+    return commands->read(message);
+}
+
+KxQItem* OrlinGateway::childRootItem(quint16 id) const
+{
+    const KxMqttDevice* child = childById(id);
+    return child ? child->rootItem.data() : nullptr;
+}
+
+void OrlinGateway::deviceRootItemSet(quint16 id, KxQItem* item)
+{
+    if (id == deviceId) {
+        rootItem = item;
+        if (!item)
+            return;
+        if (mqttController)
+            mqttController->addDiscoveredDevice(item->uniqueId(), this);
+        item->itemGetOrCreateAndProduce(QStringLiteral("/IsFavorite"), favorite);
+        return;
+    }
+    mirror->deviceRootItemSet(id, item);
+}
+
+void OrlinGateway::onIsFavoriteChanged(const QString& installationId, bool isFavorite)
+{
+    if (installationId != siteId)
+        return;
+    favorite = isFavorite;
+    if (rootItem)
+        rootItem->itemGetOrCreateAndProduce(QStringLiteral("/IsFavorite"), favorite);
+}
+
+void OrlinGateway::onDbusMqttConnected()
+{
+    dataRetries = 0;
+    connected = true;
+    disconnected = false;
+    commands->setClients(rpcClient, rpcClient ? nullptr : dataClient);
+    commands->setConnected(true);
+    mirror->setIdentifier(identifier);
+    mirror->setGatewayDeviceId(deviceId);
+    mirror->setDataClient(dataClient);
+    // The gateway counts as connected once its children are known.
+    mirror->onDbusMqttConnected();
+}
+
+void OrlinGateway::onDbusMqttMessage(const QByteArray& payload, const QString& topic)
+{
+    mirror->onDbusMqttMessage(payload, topic);
+}
+
+void OrlinGateway::onMqttResult(const OpCommand& command, const QString& replyText)
+{
+    commands->onMqttResult(command, replyText);
+}
+
+void OrlinGateway::removeChildren()
+{
+    mirror->removeChildren();
+}
+
+void OrlinGateway::wireChildren()
+{
+    mirror = std::make_unique<GatewayMirror>(&childHost, identifier);
+    commands = std::make_unique<GatewayCommands>(
+        &childHost, [this](quint16 id) { return mirror->childById(id); });
+    GatewayCommands* c = commands.get();
+    connect(c, &GatewayCommands::busyChanged, this, &OrlinGateway::setBusy);
+    const auto account = [this] {
+        return mqttController.data();
+    };
+    connect(c, &GatewayCommands::brokerError, this,
+            [account](const QString& code, const QString& text) {
+                if (MqttController* a = account())
+                    emit a->mqttRpcBrokerError(code, text);
+            });
+    if (MqttController* a = account())
+        a->followUpdates(c);
 }

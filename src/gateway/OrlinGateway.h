@@ -6,6 +6,8 @@
 #include "GatewayMirror.h"
 #include "KxIf.h"
 #include "KxQItem.h"
+#include "OrlinGatewayChildHost.h"
+#include "OrlinGatewayDescription.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
@@ -44,21 +46,7 @@ public:
     using KxMqttDevice = ::KxMqttDevice;
 
     // What a UPnP description says of a gateway.
-    struct Description
-    {
-        QString friendlyName;
-        QString modelName;
-        QString identifier;
-        // The MAC address text at the end of the UDN, colons kept.
-        QString macText;
-        // -1 while the description names none.
-        qint64 productId = -1;
-        QString portalId;
-        QString firmwareVersion;
-        bool mqttWssOnLan = false;
-        quint16 httpPort = 80;
-        quint16 httpsPort = 443;
-    };
+    using Description = OrlinGatewayDescription;
 
     static constexpr quint16 kNoDeviceId = 0xFFFF;
     static constexpr int kRetryLimit = 3;
@@ -95,13 +83,22 @@ public:
 
     GatewayFacts facts() const override;
 
-    static Description parseLocationXml(const QString& xml);
-    // The trimmed text as a port; `fallback` unless it is 1 to 65535.
-    static quint16 parsePort(const QString& text, quint16 fallback);
-    static quint16 getOrlinProductId(const QString& name);
-    // Whether `location` may be fetched for a gateway at `host`: http or
-    // https on that very address.
-    static bool isOwnLocation(const QUrl& location, const QHostAddress& host);
+    static Description parseLocationXml(const QString& xml)
+    {
+        return OrlinGatewayDescription::parse(xml);
+    }
+    static quint16 parsePort(const QString& text, quint16 fallback)
+    {
+        return OrlinGatewayDescription::parsePort(text, fallback);
+    }
+    static quint16 getOrlinProductId(const QString& name)
+    {
+        return OrlinGatewayDescription::productIdOf(name);
+    }
+    static bool isOwnLocation(const QUrl& location, const QHostAddress& host)
+    {
+        return OrlinGatewayDescription::isOwnLocation(location, host);
+    }
 
     QString getIdentifier() const { return identifier; }
     QString getGatewayName() const { return gatewayName; }
@@ -194,28 +191,10 @@ private:
     QTimer discoveryTimer;
     // The children behind the gateway, their values and their commands; the
     // session passes its connections' signals on to them.
-    class ChildHost : public GatewayChildHost
-    {
-    public:
-        explicit ChildHost(OrlinGateway& owner) : session(owner) {}
-        quint8 interfaceId() const override;
-        quint16 registerDevice() override;
-        void unregisterDeviceId(quint16 childId) override;
-        void registerMqttDBusService(const QString& serviceType, quint16 childId,
-                                     quint16 productId) override;
-        void notify(const KxIf::Message& message) override;
-        void sendCtrl(const KxIf::CtrlMessage& message) override;
-        void setConnected(quint16 childId) override;
-        void publishProgress(quint16 childId, quint8 progress) override;
-        void childRootItemKnown(const QString& uid, KxMqttDevice* child) override;
-        void findUpdate(KxMqttDevice& child) override;
-
-    private:
-        OrlinGateway& session;
-    };
+    friend class OrlinGatewayChildHost;
     void wireChildren();
     GatewayCommands::Gateway gatewayFacts() const;
-    ChildHost childHost{*this};
+    OrlinGatewayChildHost childHost{*this};
     std::unique_ptr<GatewayMirror> mirror;
     std::unique_ptr<GatewayCommands> commands;
 };

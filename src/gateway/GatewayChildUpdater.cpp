@@ -1,4 +1,5 @@
-// The firmware update and bus configuration side of GatewayCommands.
+#include "GatewayChildUpdater.h"
+
 #include "AppFolders.h"
 #include "FileManager.h"
 #include "GatewayCommands.h"
@@ -12,6 +13,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+
+#include <utility>
 
 namespace {
 constexpr const char* kUpdateTag = "[OGATE ]";
@@ -64,12 +67,23 @@ QString localPathOf(const QUrl& url)
 }
 } // namespace
 
-QString GatewayCommands::configFolder()
+GatewayChildUpdater::GatewayChildUpdater(GatewayCommands& commands, ChildLookup children)
+    : QObject(&commands), mCommands(commands), mChildren(std::move(children))
+{
+}
+
+void GatewayChildUpdater::reset()
+{
+    mUpdateConnectionAddress.clear();
+    mUpdateFileUrl.clear();
+}
+
+QString GatewayChildUpdater::configFolder()
 {
     return AppFolders::data() + QStringLiteral("/RemoteKxBus");
 }
 
-QString GatewayCommands::safeNamePart(const QString& text)
+QString GatewayChildUpdater::safeNamePart(const QString& text)
 {
     QString out;
     for (const QChar c : text) {
@@ -81,18 +95,18 @@ QString GatewayCommands::safeNamePart(const QString& text)
     return out;
 }
 
-QString GatewayCommands::fillPattern(const QString& pattern, const QString& md5,
-                                     const QString& ts) const
+QString GatewayChildUpdater::fillPattern(const QString& pattern, const QString& md5,
+                                         const QString& ts) const
 {
     const QString suffix = mConfigFileName.contains(QLatin1Char('.'))
                                ? mConfigFileName.section(QLatin1Char('.'), -1)
                                : QString();
     // One pass: a piece that holds "%2" is not filled again.
-    return pattern.arg(safeNamePart(md5), safeNamePart(mGateway.identifier), safeNamePart(ts),
-                       safeNamePart(suffix));
+    return pattern.arg(safeNamePart(md5), safeNamePart(mCommands.gateway().identifier),
+                       safeNamePart(ts), safeNamePart(suffix));
 }
 
-void GatewayCommands::update(KxMqttDevice& child, const QUrl& file)
+void GatewayChildUpdater::update(KxMqttDevice& child, const QUrl& file)
 {
     mUpdateTargetId = child.deviceId;
     mUpdateConnectionAddress = child.connectionAddress;
@@ -102,35 +116,35 @@ void GatewayCommands::update(KxMqttDevice& child, const QUrl& file)
     mUpdateFileUrl = file;
     emit updateResultChanged(QVariant());
     emit updateBusyChanged(true);
-    QTimer::singleShot(kStartUpdateDelayMs, this, &GatewayCommands::startUpdate);
+    QTimer::singleShot(kStartUpdateDelayMs, this, &GatewayChildUpdater::startUpdate);
 }
 
-void GatewayCommands::updateDevice(KxMqttDevice* child, const QUrl& file)
+void GatewayChildUpdater::updateDevice(KxMqttDevice* child, const QUrl& file)
 {
     if (child)
         update(*child, file);
 }
 
-void GatewayCommands::updateDeviceBuiltInFirmware(KxMqttDevice* child)
+void GatewayChildUpdater::updateDeviceBuiltInFirmware(KxMqttDevice* child)
 {
     if (child && !child->builtInFirmware.isEmpty())
         update(*child, QUrl(child->builtInFirmware, QUrl::TolerantMode));
 }
 
-void GatewayCommands::sendUpload(const QByteArray& content, const QString& fileName)
+void GatewayChildUpdater::sendUpload(const QByteArray& content, const QString& fileName)
 {
     const QJsonObject parameters{{QStringLiteral("file_md5_hash"), md5Hex(content)},
                                  {QStringLiteral("file"), QString::fromLatin1(content.toBase64())},
                                  {QStringLiteral("filename"), fileName}};
-    mFileUploadCommandId = mqttRpcSendCommand(new FileUploadSingle(parameters));
+    mFileUploadCommandId = mCommands.mqttRpcSendCommand(new FileUploadSingle(parameters));
 }
 
-void GatewayCommands::startUpdate()
+void GatewayChildUpdater::startUpdate()
 {
     if (mUpdateFileUrl.isEmpty())
         return;
-    if (mCommandInFlight) {
-        QTimer::singleShot(kStartUpdateRetryMs, this, &GatewayCommands::startUpdate);
+    if (mCommands.commandInFlight()) {
+        QTimer::singleShot(kStartUpdateRetryMs, this, &GatewayChildUpdater::startUpdate);
         return;
     }
     const QString path = localPathOf(mUpdateFileUrl);
@@ -147,7 +161,7 @@ void GatewayCommands::startUpdate()
         endUpdate(kResultNotStarted, false);
 }
 
-void GatewayCommands::handleUpdateFileUploadResponse(const OpCommand& command)
+void GatewayChildUpdater::handleUpdateFileUploadResponse(const OpCommand& command)
 {
     const QString status = command.get_result().value(QLatin1String("status")).toString();
     const bool accepted = command.is_finished() && (status == QLatin1String("filereceivedok") ||
@@ -168,7 +182,7 @@ void GatewayCommands::handleUpdateFileUploadResponse(const OpCommand& command)
     if (!mConfigFileMd5.isEmpty() && mUpdateFileUrl.isEmpty()) {
         const QJsonObject parameters{{QStringLiteral("servicename"), mUpdateConnectionId},
                                      {QStringLiteral("file_md5_hash"), mConfigFileMd5}};
-        mConfigWriteCommandId = mqttRpcSendCommand(new KxBusConfigWrite(parameters));
+        mConfigWriteCommandId = mCommands.mqttRpcSendCommand(new KxBusConfigWrite(parameters));
         mConfigFileMd5.clear();
         mConfigFilePath.clear();
         emit configStateChanged(0);
@@ -183,12 +197,13 @@ void GatewayCommands::handleUpdateFileUploadResponse(const OpCommand& command)
         {QStringLiteral("service"), mUpdateConnectionId},
         {QStringLiteral("file_md5_hash"), mUpdateFileMd5}};
     emit updateProgressChanged(0);
-    mDeviceUpdateCommandId = mqttRpcSendCommand(new DeviceUpdate(parameters));
+    mDeviceUpdateCommandId = mCommands.mqttRpcSendCommand(new DeviceUpdate(parameters));
     if (mDeviceUpdateCommandId.isEmpty())
         endUpdate(kResultNotStarted, false);
 }
 
-void GatewayCommands::handleDeviceUpdateResponse(const OpCommand& command, const QString& replyText)
+void GatewayChildUpdater::handleDeviceUpdateResponse(const OpCommand& command,
+                                                     const QString& replyText)
 {
     if (!command.is_finished()) {
         if (replyText.isEmpty()) {
@@ -211,7 +226,7 @@ void GatewayCommands::handleDeviceUpdateResponse(const OpCommand& command, const
     endUpdate(exitCode.isUndefined() ? QVariant() : exitCode.toVariant(), false);
 }
 
-void GatewayCommands::endUpdate(const QVariant& result, bool success)
+void GatewayChildUpdater::endUpdate(const QVariant& result, bool success)
 {
     emit updateResultChanged(result);
     if (success)
@@ -234,10 +249,10 @@ void GatewayCommands::endUpdate(const QVariant& result, bool success)
         emit updateBusyChanged(false);
         mUpdateConnectionAddress.clear();
     }
-    QTimer::singleShot(kGatherMs, this, &GatewayCommands::sendNextCommand);
+    QTimer::singleShot(GatewayCommands::kGatherMs, &mCommands, &GatewayCommands::sendNextCommand);
 }
 
-void GatewayCommands::readKxBusConfig(KxMqttDevice* child, const QUrl& url)
+void GatewayChildUpdater::readKxBusConfig(KxMqttDevice* child, const QUrl& url)
 {
     if (!child)
         return;
@@ -256,12 +271,12 @@ void GatewayCommands::readKxBusConfig(KxMqttDevice* child, const QUrl& url)
         if (url.isEmpty())
             mConfigFilePath = configFolder() + kPlainPattern;
     }
-    mConfigReadCommandId = mqttRpcSendCommand(
+    mConfigReadCommandId = mCommands.mqttRpcSendCommand(
         new KxBusConfigRead(QJsonObject{{QStringLiteral("servicename"), child->connectionId}}));
 }
 
-QString GatewayCommands::configProgress(const QString& replyText, const char* what,
-                                        QJsonObject& feedback)
+QString GatewayChildUpdater::configProgress(const QString& replyText, const char* what,
+                                            QJsonObject& feedback)
 {
     feedback = feedbackOf(replyText);
     const QString status = feedback.value(QLatin1String("status")).toString();
@@ -273,8 +288,8 @@ QString GatewayCommands::configProgress(const QString& replyText, const char* wh
     return status;
 }
 
-void GatewayCommands::handleKxbusConfigReadResponse(const OpCommand& command,
-                                                    const QString& replyText)
+void GatewayChildUpdater::handleKxbusConfigReadResponse(const OpCommand& command,
+                                                        const QString& replyText)
 {
     Q_UNUSED(command);
     QJsonObject feedback;
@@ -284,12 +299,13 @@ void GatewayCommands::handleKxbusConfigReadResponse(const OpCommand& command,
         mConfigFileMd5 = feedback.value(QLatin1String("file_md5_hash")).toString();
         mConfigFileName = feedback.value(QLatin1String("filename")).toString();
         emit configStateChanged(kStateDownloading);
-        mFileDownloadCommandId = mqttRpcSendCommand(
+        mFileDownloadCommandId = mCommands.mqttRpcSendCommand(
             new FileDownloadSingle(QJsonObject{{QStringLiteral("file_md5_hash"), mConfigFileMd5}}));
     }
 }
 
-void GatewayCommands::handleFileDownloadResponse(const OpCommand& command, const QString& replyText)
+void GatewayChildUpdater::handleFileDownloadResponse(const OpCommand& command,
+                                                     const QString& replyText)
 {
     if (mConfigReadCommandId.isEmpty() ||
         command.get_result().value(QLatin1String("status")).toString() != QLatin1String("finished"))
@@ -371,7 +387,7 @@ void GatewayCommands::handleFileDownloadResponse(const OpCommand& command, const
     mConfigReadCommandId.clear();
 }
 
-void GatewayCommands::writeKxbusConfig(KxMqttDevice* child, const QUrl& url)
+void GatewayChildUpdater::writeKxbusConfig(KxMqttDevice* child, const QUrl& url)
 {
     if (!child)
         return;
@@ -388,8 +404,8 @@ void GatewayCommands::writeKxbusConfig(KxMqttDevice* child, const QUrl& url)
     sendUpload(content, QFileInfo(path).fileName());
 }
 
-void GatewayCommands::handleKxbusConfigWriteResponse(const OpCommand& command,
-                                                     const QString& replyText)
+void GatewayChildUpdater::handleKxbusConfigWriteResponse(const OpCommand& command,
+                                                         const QString& replyText)
 {
     Q_UNUSED(command);
     QJsonObject feedback;
@@ -408,7 +424,7 @@ void GatewayCommands::handleKxbusConfigWriteResponse(const OpCommand& command,
     }
 }
 
-void GatewayCommands::updateKxBusWithConfigMigration(KxMqttDevice* child, const QUrl& file)
+void GatewayChildUpdater::updateKxBusWithConfigMigration(KxMqttDevice* child, const QUrl& file)
 {
     if (!child)
         return;
