@@ -74,7 +74,7 @@ public:
     void unregisterDeviceId(quint16 deviceId);
     KxBleDevice* device(quint16 deviceId) const { return devicesById.value(deviceId); }
     void connectToDevice(quint16 deviceId);
-    void setUpdateContent(KxIf::Address address, const QByteArray& content);
+    void setUpdateContent(KxIf::Address address, const QByteArray& content) override;
 
     bool powered() const;
     bool scanning() const;
