@@ -74,12 +74,16 @@ public:
     void unregisterDeviceId(quint16 deviceId);
     KxBleDevice* device(quint16 deviceId) const { return devicesById.value(deviceId); }
     void connectToDevice(quint16 deviceId);
-    void setUpdateContent(KxIf::Address address, const QByteArray& content);
+    void setUpdateContent(KxIf::Address address, const QByteArray& content) override;
 
     bool powered() const;
     bool scanning() const;
     BleAdapter& adapter() const { return localDevice; }
     const UpdateFinder* finder() const { return updateFinder; }
+    // Where the older dongles found from now on read the boot-loader image
+    // they are offered; the one built into the program unless set.
+    void setLegacyImagePath(const QString& path) { legacyImage = path; }
+    const QString& legacyImagePath() const { return legacyImage; }
     // The device objects of the current and of the previous scan generation.
     const QMap<QString, KxBleDevice*>& currentDevices() const { return foundDevices; }
     const QMap<QString, KxBleDevice*>& previousDevices() const { return previouslyFoundDevices; }
@@ -138,4 +142,5 @@ private:
     QList<quint16> pendingConnections;
     bool scanRequested = false;
     bool scanStopRequested = false;
+    QString legacyImage;
 };

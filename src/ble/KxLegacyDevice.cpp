@@ -7,6 +7,7 @@
 #include "KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
+#include <QtCore/QtEndian>
 
 #include <cstring>
 
@@ -29,10 +30,14 @@ KxLegacyDevice::KxLegacyDevice(const QBluetoothDeviceInfo& info,
     : KxBleDevice(info, localAdapter, transport, subscriber, ctrlSubscriber),
       // Identifier 0, product id, flags.
       productIdValue(QByteArray::fromHex("0084a1fe")),
-      // Flags 3 (available and mandatory), current version 1.0, new version 2.0.
-      updateAvailableValue(QByteArray::fromHex("03000000000100000002")),
-      udfVersionValue(QByteArray::fromHex("fffffffe"))
+      udfVersionValue(QByteArray::fromHex("fffffffe")), updater(transport.legacyImagePath())
 {
+    // Without a real image there is nothing to offer: flags 0 and no
+    // versions. With one, flags 3 (available and mandatory), current version
+    // 1.0, new version 2.0.
+    updater.loadImage();
+    updateAvailableValue =
+        QByteArray::fromHex(updater.hasImage() ? "03000000000100000002" : "000000ffffff00ffffff");
     connect(&updater, &Legacy::Updater::progressChanged, this,
             &KxLegacyDevice::updaterProgressChanged);
     connect(&updater, &Legacy::Updater::stateChanged, this, &KxLegacyDevice::updaterStateChanged);
@@ -162,6 +167,15 @@ bool KxLegacyDevice::setRequest(const KxIf::Message& request)
 {
     if (request.registerId != KxReg::UpdateStart)
         return false;
+    if (!updater.hasImage()) {
+        qCWarning(lcBleDevice) << "[LEGDEV]"
+                               << "No boot-loader image to update" << addressText() << "with";
+        QByteArray ack(4, '\0');
+        qToLittleEndian<quint16>(KxReg::UpdateStart, ack.data());
+        qToLittleEndian<quint16>(quint16(0x8000 + BleUpdaterError::FileError), ack.data() + 2);
+        notifyValue(mDeviceId, KxReg::Ack, ack);
+        return true;
+    }
     qCInfo(lcBleDevice) << "[LEGDEV]"
                         << "Starting update for device" << addressText();
     updateRequested = true;

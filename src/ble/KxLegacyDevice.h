@@ -9,8 +9,9 @@
 class BleService;
 
 // An older Bluetooth dongle of the serial port. It reports no values: the
-// hub sees a device with a fixed identity and a mandatory update offer, and
-// a connection is only made to send that update through the chip vendor's
+// hub sees a device with a fixed identity and, when the program has a real
+// boot-loader image for it (the transport's legacy image path), a mandatory
+// update offer; a connection is only made to send that update through the
 // legacy DFU service. Once the new image runs, the object reports itself
 // removed and asks the transport to delete it; the next scan finds the
 // updated dongle like any other advertiser.
@@ -68,7 +69,7 @@ private:
     bool addedReported = false;
     quint16 mDeviceId = 0xFFFF;
     const QByteArray productIdValue;
-    const QByteArray updateAvailableValue;
+    QByteArray updateAvailableValue;
     QByteArray udfVersionValue;
     QByteArray advertisedName;
     QByteArray description2;

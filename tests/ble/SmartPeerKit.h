@@ -29,6 +29,9 @@ struct SmartPeerScript
     // Flags, four instances, four credits, 64-byte chunks, 20-byte pieces.
     QString controlData = QStringLiteral("00040004401400");
     QJsonObject raruz;
+    // The fields of a firmware-update boot loader that the peer runs; none
+    // when empty.
+    QJsonObject dfu;
 
     QJsonObject peer() const
     {
@@ -57,8 +60,11 @@ struct SmartPeerScript
                                     {"properties", QJsonArray{"write", "notify"}}},
                         QJsonObject{{"uuid", DaRaruzService::derivedUuid(r, 3).toString()},
                                     {"properties", QJsonArray{"write", "notify"}}}}}};
-        return QJsonObject{
+        QJsonObject peer{
             {"address", address}, {"mtu", 23}, {"gatt", QJsonArray{kx, smart}}, {"raruz", raruz}};
+        if (!dfu.isEmpty())
+            peer.insert(QLatin1String("dfu"), dfu);
+        return peer;
     }
 
     QJsonObject scenario() const

@@ -1,13 +1,21 @@
 // The device scanner makes the Bluetooth transport through the program's
 // factory: on simulated peers only behind the explicit switch, announced to
-// the hub as interface 2 and scanning at once.
+// the hub as interface 2 and scanning at once; a .bup file the user picks
+// reaches the device's updater through it.
 
 #include "BleTestKit.h"
+#include "DaRaruzDevice.h"
+#include "DfuPeerKit.h"
 #include "KxBleTransportFactory.h"
 #include "KxDeviceScanner.h"
+#include "KxRegisterIds.h"
 #include "KxScanTransport.h"
+#include "SimBlePeer.h"
+#include "SmartPeerKit.h"
+#include "UpdateFinder.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -19,6 +27,7 @@ class TestBleScanner : public QObject
 private slots:
     void simulatedTransportOnTheHub_data();
     void simulatedTransportOnTheHub();
+    void pickedBupFileIsInstalled();
 };
 
 void TestBleScanner::simulatedTransportOnTheHub_data()
@@ -71,6 +80,67 @@ void TestBleScanner::simulatedTransportOnTheHub()
     QCOMPARE(hub.messages.back().data, QByteArray("ble", 4));
     scanner.stop();
     QTRY_VERIFY(!ble->scanActive());
+}
+
+// The firmware-file table's "bup" receiver hands the file to the transport's
+// device, whose next update start installs it instead of its own offer.
+void TestBleScanner::pickedBupFileIsInstalled()
+{
+    const QString product = QStringLiteral("<productId>0xA389</productId>");
+    const QByteArray offered = testImage(200, 1);
+    const QByteArray picked = testImage(145, 2);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile offer(dir.filePath("offered.bup"));
+    QVERIFY(offer.open(QIODevice::WriteOnly));
+    offer.write(
+        bupDocument(QStringLiteral("<appVersion>3.00</appVersion>") + product, {{{}, offered}}));
+    offer.close();
+    UpdateFinder finder;
+    finder.setPathInfos({{dir.path(), false, false}});
+    SmartPeerScript script;
+    script.raruz = QJsonObject{{"deviceList", QJsonArray{0, 0}}};
+    script.dfu = QJsonObject{{"appVersion", 0x010000}};
+    const QString path = dir.filePath("scenario.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(script.scenario()).toJson());
+    file.close();
+
+    MemoryStore store;
+    Recorder hub;
+    KxBleTransportFactory factory;
+    KxDeviceScanner scanner(nullptr, &store, &hub, &hub, nullptr, &factory);
+    // No Bluetooth transport yet: the file is dropped.
+    scanner.setBluetoothUpdateContent(KxIf::Address{KxDeviceScanner::BluetoothId, 1},
+                                      QByteArray("x"));
+    scanner.bleUpdateFinder = &finder;
+    qputenv(KxBleTransportFactory::SimulationVariable, path.toLocal8Bit());
+    scanner.start(true, false, false);
+    qunsetenv(KxBleTransportFactory::SimulationVariable);
+    auto* ble = dynamic_cast<KxBleInterface*>(scanner.bluetoothTransport());
+    QVERIFY(ble);
+    QTRY_VERIFY_WITH_TIMEOUT(!ble->currentDevices().isEmpty(), 20000);
+    auto* device = qobject_cast<DaRaruzDevice*>(ble->currentDevices().first());
+    QVERIFY(device);
+    const quint16 root = device->rootDevice()->deviceId;
+    auto* boot = qobject_cast<SimDfuBootloader*>(
+        qobject_cast<SimBleAdapter*>(&ble->adapter())->peer(device->addressText())->bootloader());
+    QVERIFY(boot);
+    QVERIFY(ble->setRequest(Request(root, KxReg::Connect, bytes({1})).message));
+    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Connected), 20000);
+    // The device's own offer is there.
+    QVERIFY(hub.last(KxReg::UpdateAvailable, root));
+    QCOMPARE(hub.last(KxReg::UpdateAvailable, root)->data.left(2), bytes({1, 0}));
+
+    scanner.setBluetoothUpdateContent(
+        KxIf::Address{KxDeviceScanner::BluetoothId, root},
+        bupDocument(QStringLiteral("<appVersion>4.00</appVersion>") + product, {{{}, picked}}));
+    QVERIFY(ble->setRequest(Request(root, KxReg::UpdateStart, bytes({1})).message));
+    QTRY_VERIFY_WITH_TIMEOUT(hub.last(KxReg::Ack, root), 60000);
+    QCOMPARE(hub.last(KxReg::Ack, root)->data, bytes({0x1A, 0, 0, 0}));
+    QCOMPARE(boot->installed(), QList<QByteArray>{picked});
+    QCOMPARE(boot->info().appVersion, quint32(0x040000));
 }
 
 QTEST_GUILESS_MAIN(TestBleScanner)

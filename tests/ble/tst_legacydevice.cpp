@@ -1,16 +1,19 @@
 // The older dongle on the transport: which advertisements make one, the
-// fixed identity and mandatory update offer it shows without a connection,
-// and the connection it makes only to reach its legacy DFU service.
+// fixed identity and mandatory update offer it shows without a connection
+// (the offer only with a real boot-loader image), and the connection it
+// makes only to reach its legacy DFU service.
 
 #include "BleTestKit.h"
 #include "BleUuids.h"
 #include "KxLegacyDevice.h"
 #include "KxRegisterIds.h"
+#include "LegacyImageKit.h"
 #include "SimBlePeer.h"
 #include "SimBleService.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -40,10 +43,17 @@ struct Fixture
     MemoryStore store;
     Recorder hub;
     QtKxBleStack stack{adapter, store, nullptr, 2, nullptr};
+    QTemporaryDir imageFolder;
 
-    // A peer with the given service tables.
-    explicit Fixture(const QJsonArray& services = QJsonArray{legacyDfuTable()})
+    // A peer with the given service tables; the transport has a boot-loader
+    // image for it, or none.
+    explicit Fixture(const QJsonArray& services = QJsonArray{legacyDfuTable()},
+                     bool withImage = true)
     {
+        const QString image = imageFolder.filePath(QStringLiteral("blsd7.bin"));
+        if (withImage)
+            writeFile(image, legacyBootImage());
+        stack.setLegacyImagePath(image);
         stack.setSubscriber(&hub);
         stack.setCtrlSubscriber(&hub);
         adapter.addPeer(QJsonObject{{"address", address}, {"gatt", services}});
@@ -87,7 +97,9 @@ class TestLegacyDevice : public QObject
 private slots:
     void recognised_data();
     void recognised();
+    void fixedIdentityWithoutConnection_data();
     void fixedIdentityWithoutConnection();
+    void startWithoutImageFails();
     void connectionReachesDfuService_data();
     void connectionReachesDfuService();
     void updateRequestHidesDisconnection();
@@ -130,9 +142,21 @@ void TestLegacyDevice::recognised()
     QCOMPARE(f.hub.last(KxReg::UdfVersion, id)->data, udfVersion);
 }
 
+void TestLegacyDevice::fixedIdentityWithoutConnection_data()
+{
+    QTest::addColumn<bool>("withImage");
+    QTest::addColumn<QByteArray>("offer");
+    // Available and mandatory, from 1.0 to 2.0.
+    QTest::newRow("real image") << true << bytes({3, 0, 0, 0, 0, 1, 0, 0, 0, 2});
+    // Flags 0 and no versions.
+    QTest::newRow("no image") << false << bytes({0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF});
+}
+
 void TestLegacyDevice::fixedIdentityWithoutConnection()
 {
-    Fixture f;
+    QFETCH(bool, withImage);
+    QFETCH(QByteArray, offer);
+    Fixture f(QJsonArray{legacyDfuTable()}, withImage);
     KxLegacyDevice* d = f.found();
     QVERIFY(d);
     const quint16 id = d->deviceId();
@@ -145,7 +169,7 @@ void TestLegacyDevice::fixedIdentityWithoutConnection()
             told.append(m.registerId);
     QCOMPARE(told, order);
     QCOMPARE(f.hub.last(KxReg::ProductId, id)->data, bytes({0x00, 0x84, 0xA1, 0xFE}));
-    QCOMPARE(f.hub.last(KxReg::UpdateAvailable, id)->data, bytes({3, 0, 0, 0, 0, 1, 0, 0, 0, 2}));
+    QCOMPARE(f.hub.last(KxReg::UpdateAvailable, id)->data, offer);
     QCOMPARE(f.hub.last(KxReg::Description, id)->data, dongleName.toLatin1());
     QCOMPARE(f.hub.last(KxReg::Description2, id)->data, "BLE " + address.toLatin1());
     QCOMPARE(f.hub.countCtrl(Ctrl::Added, id), 1);
@@ -161,7 +185,7 @@ void TestLegacyDevice::fixedIdentityWithoutConnection()
     QByteArray room(4, '\0');
     Request read(id, KxReg::UpdateAvailable, room);
     QCOMPARE(f.stack.read(read.message), 4);
-    QCOMPARE(read.payload, bytes({3, 0, 0, 0}));
+    QCOMPARE(read.payload, offer.left(4));
     Request name(id, KxReg::Description, room);
     QCOMPARE(f.stack.read(name.message), 0);
     QVERIFY(!f.stack.setRequest(Request(id, KxReg::ProductId, bytes({1})).message));
@@ -178,6 +202,25 @@ void TestLegacyDevice::fixedIdentityWithoutConnection()
     QCOMPARE(f.hub.count(KxReg::ProductId, id), 1);
     QCOMPARE(f.hub.countCtrl(Ctrl::Added, id), 0);
     QCOMPARE(f.dongle(), d);
+}
+
+// A start without a real image fails at once with a numbered error; the
+// connection that follows is a plain one and writes nothing.
+void TestLegacyDevice::startWithoutImageFails()
+{
+    Fixture f(QJsonArray{legacyDfuTable()}, false);
+    KxLegacyDevice* d = f.found();
+    QVERIFY(d);
+    const quint16 id = d->deviceId();
+    QVERIFY(f.stack.setRequest(Request(id, KxReg::UpdateStart, bytes({1})).message));
+    QVERIFY(f.hub.last(KxReg::Ack, id));
+    QCOMPARE(f.hub.last(KxReg::Ack, id)->data, bytes({0x1A, 0x00, 0x01, 0x80}));
+    f.connect(id);
+    QTRY_COMPARE_WITH_TIMEOUT(f.hub.countCtrl(Ctrl::Connected, id), 1, LinkTimeoutMs);
+    SimBleService* dfu = f.adapter.peer(address)->service(BleUuids::legacyDfuUuid);
+    QVERIFY(dfu);
+    QVERIFY(dfu->writes.isEmpty());
+    QCOMPARE(d->legacyUpdater().state(), Legacy::Updater::Idle);
 }
 
 void TestLegacyDevice::connectionReachesDfuService_data()

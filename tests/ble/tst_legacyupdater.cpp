@@ -1,8 +1,10 @@
-// The legacy updater against a simulated older boot loader: the built-in
-// image goes out with its sizes, an init packet carrying its CRC and bursts
-// released by receipts; the restart after activation finishes the update,
-// a dropped link before it aborts it, and silence ends in a time-out.
+// The legacy updater against a simulated older boot loader: the image goes
+// out with its sizes, an init packet carrying its CRC and bursts released by
+// receipts; the restart after activation finishes the update, a dropped link
+// before it aborts it, and silence ends in a time-out. A file that is no
+// boot-loader image is refused before anything is written.
 
+#include "LegacyImageKit.h"
 #include "SimLegacyBootloader.h"
 #include "dfu/BleUpdaterError.h"
 #include "dfu/DfuService.h"
@@ -11,8 +13,11 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+using namespace bletest;
 
 namespace {
 
@@ -24,7 +29,7 @@ using LegacyState = Legacy::Updater::State;
 class LegacyDevice : public QObject
 {
 public:
-    LegacyDevice()
+    explicit LegacyDevice(const QString& imagePath) : updater(imagePath)
     {
         connect(&boot, &SimDfuBootloaderBase::linkDropped, this, &LegacyDevice::linkLost,
                 Qt::QueuedConnection);
@@ -33,7 +38,7 @@ public:
     void connectPeer()
     {
         connection = new QObject(this);
-        SimBleService* sim = boot.createService(LegacyDfu::ServiceUuid, connection);
+        sim = boot.createService(LegacyDfu::ServiceUuid, connection);
         dfu = new LegacyDfu(*sim);
         connect(dfu, &LegacyDfu::stateChanged, this, [this](BleServiceBase::State s) {
             if (s == BleServiceBase::Available && requested)
@@ -50,6 +55,7 @@ public:
     SimLegacyBootloader boot;
     Legacy::Updater updater;
     QPointer<LegacyDfu> dfu;
+    QPointer<SimBleService> sim;
     int disconnects = 0;
 
 private:
@@ -66,11 +72,17 @@ private:
     bool requested = false;
 };
 
-QByteArray builtInImage()
+// A temporary file that holds one image.
+struct ImageFile
 {
-    QFile file(QString::fromLatin1(Legacy::Updater::ImagePath));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+    explicit ImageFile(const QByteArray& bytes = legacyBootImage())
+    {
+        if (!bytes.isNull())
+            writeFile(path(), bytes);
+    }
+    QString path() const { return dir.filePath(QStringLiteral("blsd7.bin")); }
+    QTemporaryDir dir;
+};
 
 } // namespace
 
@@ -81,7 +93,10 @@ class TestLegacyUpdater : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void installsBuiltInImage();
+    void installsImage();
+    void refusesNonImage_data();
+    void refusesNonImage();
+    void builtInImageIsReal();
     void endsByState_data();
     void endsByState();
     void startWithoutServiceFails();
@@ -94,14 +109,14 @@ void TestLegacyUpdater::initTestCase()
     qRegisterMetaType<BleUpdaterError::Error>();
 }
 
-void TestLegacyUpdater::installsBuiltInImage()
+void TestLegacyUpdater::installsImage()
 {
-    const QByteArray image = builtInImage();
-    QVERIFY(!image.isEmpty());
+    const QByteArray image = legacyBootImage();
     // Not a whole number of packets: the last one is shorter.
     QVERIFY(image.size() % Legacy::Updater::PacketSize != 0);
+    const ImageFile file(image);
 
-    LegacyDevice device;
+    LegacyDevice device(file.path());
     QSignalSpy progress(&device.updater, &Legacy::Updater::progressChanged);
     QSignalSpy errors(&device.updater, &Legacy::Updater::errorChanged);
     device.request(); // not connected yet: nothing happens
@@ -118,6 +133,55 @@ void TestLegacyUpdater::installsBuiltInImage()
     QCOMPARE(device.updater.progress(), 99);
     QCOMPARE(progress.first().at(0).toInt(), 1);
     QVERIFY(errors.isEmpty());
+}
+
+void TestLegacyUpdater::refusesNonImage_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QByteArray text = QByteArrayLiteral("A placeholder boot-loader image; not a firmware.\n");
+    text = text.repeated(1236 / int(text.size()) + 1).left(1236);
+    QTest::newRow("text") << text;
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("empty file") << QByteArray("");
+    QTest::newRow("cut inside a word") << legacyBootImage().chopped(2);
+    QTest::newRow("shorter than the vector table") << legacyBootImage().left(4);
+    QTest::newRow("stack pointer below RAM") << legacyBootImage(1236, 0x0003C000);
+    QTest::newRow("stack pointer past RAM") << legacyBootImage(1236, 0x20040004);
+    QTest::newRow("stack pointer not a word address") << legacyBootImage(1236, 0x20004002);
+    QTest::newRow("reset address in RAM") << legacyBootImage(1236, 0x20004000, 0x20000101);
+    QTest::newRow("reset address without the instruction-set bit")
+        << legacyBootImage(1236, 0x20004000, 0x0003C0D4);
+}
+
+// Such a file is never taken: the updater stays without an image, and a
+// start writes nothing to the boot loader.
+void TestLegacyUpdater::refusesNonImage()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(!Legacy::Updater::imageFormatOk(file));
+    const ImageFile image(file);
+    LegacyDevice device(image.path());
+    device.connectPeer();
+    QTRY_COMPARE(device.dfu->state(), BleServiceBase::Available);
+    device.request();
+    QCOMPARE(device.updater.state(), LegacyState::Idle);
+    QCOMPARE(device.updater.error(), BleUpdaterError::FileError);
+    QVERIFY(!device.updater.hasImage());
+    QVERIFY(device.boot.imageSizes().isEmpty());
+    QVERIFY(device.sim && device.sim->writes.isEmpty());
+}
+
+// What the program carries as the image, if anything, is a real one.
+void TestLegacyUpdater::builtInImageIsReal()
+{
+    QFile builtIn(QString::fromLatin1(Legacy::Updater::ImagePath));
+    if (!builtIn.open(QIODevice::ReadOnly)) {
+        Legacy::Updater updater;
+        updater.loadImage();
+        QVERIFY(!updater.hasImage());
+        return;
+    }
+    QVERIFY(Legacy::Updater::imageFormatOk(builtIn.readAll()));
 }
 
 void TestLegacyUpdater::endsByState_data()
@@ -162,7 +226,8 @@ void TestLegacyUpdater::endsByState()
     QFETCH(LegacyState, end);
     QFETCH(BleUpdaterError::Error, error);
 
-    LegacyDevice device;
+    const ImageFile file;
+    LegacyDevice device(file.path());
     device.boot.faults.silentOpcode = silentOpcode;
     // Long enough for any step on a slow machine where the link drops;
     // short where the time-out is the point.
@@ -194,7 +259,8 @@ void TestLegacyUpdater::endsByState()
 // Starting with an image but without a connection fails with a code.
 void TestLegacyUpdater::startWithoutServiceFails()
 {
-    LegacyDevice device;
+    const ImageFile file;
+    LegacyDevice device(file.path());
     device.connectPeer();
     QCOMPARE(device.updater.state(), LegacyState::ImageLoaded);
     device.boot.dropLink();

@@ -1,11 +1,13 @@
 // The smart device against a simulated peer, with a recorder in the hub's
 // place: the peer's device lists however they come, replies nobody asked
 // for, path items, requests and connections that never end, the
-// advertisement key and what the logs show of secrets.
+// advertisement key, what the logs show of secrets, and a firmware update
+// against the peer's boot loader.
 
 #include "BleTestKit.h"
 #include "Cbor.h"
 #include "DaRaruzDevice.h"
+#include "DfuPeerKit.h"
 #include "Encryption.h"
 #include "KxRegisterIds.h"
 #include "SimBleController.h"
@@ -13,11 +15,14 @@
 #include "SimBleService.h"
 #include "SimRaruzResponder.h"
 #include "SmartPeerKit.h"
+#include "UpdateFinder.h"
 
 #include <KxQItem.h>
 #include <KxQItemLocal.h>
 
 #include <QtCore/QDataStream>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -90,9 +95,11 @@ private slots:
     void keyCheckMismatchKeepsStoredKey();
     void secretsNeverLogged();
     void demoScenarioConnects();
+    void firmwareUpdate_data();
+    void firmwareUpdate();
 
 private:
-    DaRaruzDevice* start(const SmartPeerScript& script);
+    DaRaruzDevice* start(const SmartPeerScript& script, const UpdateFinder* finder = nullptr);
     DaRaruzDevice* connectPeer(const SmartPeerScript& script);
     SimRaruzResponder* responder(DaRaruzDevice* device) const
     {
@@ -101,6 +108,8 @@ private:
 
     MemoryStore mStore;
     Recorder mHub;
+    // Read by the transport's devices: it goes after the transport.
+    std::unique_ptr<UpdateFinder> mFinder;
     std::unique_ptr<SimBleAdapter> mAdapter;
     std::unique_ptr<QtKxBleStack> mStack;
 };
@@ -114,16 +123,17 @@ void TestSmartDevice::cleanup()
 {
     mStack.reset();
     mAdapter.reset();
+    mFinder.reset();
     mHub.clear();
     mStore = MemoryStore();
 }
 
-DaRaruzDevice* TestSmartDevice::start(const SmartPeerScript& script)
+DaRaruzDevice* TestSmartDevice::start(const SmartPeerScript& script, const UpdateFinder* finder)
 {
     mAdapter = std::make_unique<SimBleAdapter>();
     if (!mAdapter->loadScenario(script.scenario()))
         return nullptr;
-    mStack = std::make_unique<QtKxBleStack>(*mAdapter, mStore, nullptr, 2, nullptr);
+    mStack = std::make_unique<QtKxBleStack>(*mAdapter, mStore, finder, 2, nullptr);
     mStack->setSubscriber(&mHub);
     mStack->setCtrlSubscriber(&mHub);
     mStack->startScan();
@@ -454,6 +464,68 @@ void TestSmartDevice::demoScenarioConnects()
     QVERIFY(device->publishRequest(Request(root, 0xEDF0).message));
     QTRY_VERIFY_WITH_TIMEOUT(mHub.last(0xEDF0, root) != nullptr, WaitMs);
     QCOMPARE(mHub.last(0xEDF0, root)->data, QByteArray::fromHex("c201"));
+}
+
+void TestSmartDevice::firmwareUpdate_data()
+{
+    QTest::addColumn<int>("vanishAfterBytes");
+    QTest::addColumn<quint16>("status");
+
+    QTest::newRow("offered file") << -1 << quint16(0);
+    QTest::newRow("peer vanishes halfway")
+        << 100 << quint16(0x8000 + BleUpdaterError::UnexpectedDisconnect);
+}
+
+// The whole road of an update through the device object and the transport:
+// the peer runs its boot loader, the offer comes from the finder's folder,
+// and a link that drops while the image goes out ends in a numbered failure
+// with the device left as it was.
+void TestSmartDevice::firmwareUpdate()
+{
+    QFETCH(int, vanishAfterBytes);
+    QFETCH(quint16, status);
+
+    const QByteArray offered = testImage(200, 1);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("offered.bup")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bupDocument(QStringLiteral("<appVersion>3.00</appVersion>"
+                                          "<productId>0xA389</productId>"),
+                           {{{}, offered}}));
+    file.close();
+    mFinder = std::make_unique<UpdateFinder>();
+    mFinder->setPathInfos({{folder.path(), false, false}});
+
+    SmartPeerScript script;
+    script.raruz = QJsonObject{{"deviceList", QJsonArray{0, 0}}};
+    script.dfu = QJsonObject{{"appVersion", 0x010000}};
+    DaRaruzDevice* device = start(script, mFinder.get());
+    QVERIFY(device);
+    auto* boot =
+        qobject_cast<SimDfuBootloader*>(mAdapter->peer(device->addressText())->bootloader());
+    QVERIFY(boot);
+    boot->faults.dropLinkAfterBytes = vanishAfterBytes;
+    const quint16 root = device->rootDevice()->deviceId;
+    mStack->setRequest(Request(root, KxReg::Connect, QByteArray(1, '\1')).message);
+    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Connected), WaitMs);
+    // An offer, not a mandatory one.
+    QVERIFY(mHub.last(KxReg::UpdateAvailable, root));
+    QCOMPARE(mHub.last(KxReg::UpdateAvailable, root)->data.left(2), QByteArray::fromHex("0100"));
+
+    QVERIFY(mStack->setRequest(Request(root, KxReg::UpdateStart, QByteArray(1, '\1')).message));
+    QTRY_VERIFY_WITH_TIMEOUT(mHub.last(KxReg::Ack, root), 60000);
+    QCOMPARE(mHub.last(KxReg::Ack, root)->data,
+             kxtest::le(KxReg::UpdateStart, 2) + kxtest::le(status, 2));
+    if (status == 0) {
+        QCOMPARE(boot->installed(), QList<QByteArray>{offered});
+        QCOMPARE(boot->info().appVersion, quint32(0x030000));
+        QVERIFY(!boot->inBootloader());
+        QCOMPARE(mHub.last(KxReg::UpdateProgress, root)->data, QByteArray(1, char(100)));
+    } else {
+        QVERIFY(boot->installed().isEmpty());
+        QCOMPARE(boot->info().appVersion, quint32(0x010000));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSmartDevice)

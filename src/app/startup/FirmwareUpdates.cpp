@@ -14,6 +14,7 @@
 #include "dfu/BleUpdaterError.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QPointer>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 
@@ -94,6 +95,17 @@ void FirmwareUpdates::addFirmwareFiles(KxQItemService::Updaters& table) const
     table.insert(QStringLiteral("evcsup"),
                  [station](KxIf::Address address, const QByteArray& bytes) {
                      station->setUpdateContent(address, bytes);
+                 });
+}
+
+void FirmwareUpdates::addBluetoothFiles(KxQItemService::Updaters& table, KxDeviceScanner& scanner)
+{
+    // The scanner goes at quit, before the item service.
+    QPointer<KxDeviceScanner> bluetooth(&scanner);
+    table.insert(QStringLiteral("bup"),
+                 [bluetooth](KxIf::Address address, const QByteArray& bytes) {
+                     if (bluetooth)
+                         bluetooth->setBluetoothUpdateContent(address, bytes);
                  });
 }
 

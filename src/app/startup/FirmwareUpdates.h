@@ -40,6 +40,9 @@ public:
 
     // The receivers of the file kinds whose updaters exist, by extension.
     void addFirmwareFiles(KxQItemService::Updaters& table) const;
+    // The receiver of .bup files: the scanner's Bluetooth transport, once
+    // the scanner exists.
+    static void addBluetoothFiles(KxQItemService::Updaters& table, KxDeviceScanner& scanner);
     // Before the scanner's first start: its transports read the finders.
     void handFinders(KxDeviceScanner& scanner) const;
     // Links hub → updaters → item service, and connects the updaters to the

@@ -160,7 +160,10 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     // The gateway, network and Bluetooth transports come from the factory.
     mTransportFactory = std::make_unique<AppTransportFactory>();
     mScanner = new KxDeviceScanner(root, store, mHub, mHub, scannerParent, mTransportFactory.get());
-    mItemService = std::make_unique<KxQItemService>(root, dictionary.registers(), firmwareFiles);
+    KxQItemService::Updaters files = firmwareFiles;
+    if (firmware)
+        FirmwareUpdates::addBluetoothFiles(files, *mScanner);
+    mItemService = std::make_unique<KxQItemService>(root, dictionary.registers(), files);
     QObject::connect(mItemService.get(), &KxQItemService::deviceRootItemSet, mScanner,
                      &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
     if (firmware) {

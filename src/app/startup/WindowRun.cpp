@@ -141,8 +141,9 @@ void WindowRun::start()
     KxQItem* root = KxQItems::getRoot();
     mSettingsManager = std::make_unique<SettingsManager>(root, nullptr);
     // The trends manager comes here.
-    // The firmware updaters fill the firmware-file table ("xup"; "dup", "bup"
-    // and "evcsup" once their updaters exist) and are chained by the back end.
+    // The firmware updaters fill the firmware-file table ("xup", "dup",
+    // "evcsup"; the back end adds "bup" once its scanner exists) and are
+    // chained by the back end.
     mFirmware = std::make_unique<Startup::FirmwareUpdates>(QCoreApplication::applicationDirPath(),
                                                            mProductsJsHelper.get());
     mFirmware->addFirmwareFiles(mFirmwareFiles);

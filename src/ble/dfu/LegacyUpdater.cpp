@@ -5,6 +5,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMetaEnum>
+#include <QtCore/QtEndian>
 
 namespace Legacy {
 
@@ -17,7 +18,7 @@ QString legHex(const QByteArray& bytes)
 }
 } // namespace
 
-Updater::Updater(QObject* parent) : QObject(parent)
+Updater::Updater(const QString& imagePath, QObject* parent) : QObject(parent), mImagePath(imagePath)
 {
     qCInfo(lcBleDfu) << Tag << "Legacy Updater created";
     responseTimer.setSingleShot(true);
@@ -48,19 +49,35 @@ void Updater::setService(Legacy::DfuService* service)
     loadImage();
 }
 
+bool Updater::imageFormatOk(const QByteArray& image)
+{
+    // The processor starts an image from its vector table: first the initial
+    // stack pointer, a word address in RAM, then the reset address, a code
+    // address below RAM whose low bit selects the processor's compact
+    // instruction set. A text, an empty file or a cut one has neither; sent
+    // as a boot loader, it would leave the dongle without one that starts.
+    if (image.size() < 8 || image.size() % 4 != 0)
+        return false;
+    const quint32 stack = qFromLittleEndian<quint32>(image.constData());
+    const quint32 reset = qFromLittleEndian<quint32>(image.constData() + 4);
+    return stack > RamStart && stack <= RamEnd && stack % 4 == 0 && (reset & 1) != 0 &&
+           reset < RamStart;
+}
+
 void Updater::loadImage()
 {
     if (mState != Idle)
         return;
-    const QString path = QString::fromLatin1(ImagePath);
-    qCInfo(lcBleDfu) << Tag << "Openening file" << path;
-    QFile file(path);
+    qCInfo(lcBleDfu) << Tag << "Openening file" << mImagePath;
+    QFile file(mImagePath);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    // An empty image would have the boot loader erase itself for nothing.
-    if (bytes.isEmpty()) {
-        qCCritical(lcBleDfu) << Tag << "Error opening file" << path;
+    if (!imageFormatOk(bytes)) {
+        if (bytes.isEmpty())
+            qCCritical(lcBleDfu) << Tag << "Error opening file" << mImagePath;
+        else
+            qCCritical(lcBleDfu) << Tag << "Not a boot-loader image, refused:" << mImagePath;
         qCDebug(lcBleDfu) << "[LEGUPD] new error:" << BleUpdaterError::FileError;
         setError(BleUpdaterError::FileError);
         return;

@@ -3,9 +3,12 @@
 #include "BleUuids.h"
 #include "SimBleController.h"
 #include "SimBleService.h"
+#include "SimDfuBootloader.h"
 #include "SimRaruzResponder.h"
 
 #include <QtCore/QJsonArray>
+
+#include <type_traits>
 
 SimBlePeer::SimBlePeer(const QJsonObject& scenario, QObject* parent)
     : QObject(parent), mAddress(scenario.value(QLatin1String("address")).toString().toUpper()),
@@ -20,6 +23,20 @@ SimBlePeer::SimBlePeer(const QJsonObject& scenario, QObject* parent)
         mTables.insert(uuid, t.toObject());
     }
     mRaruzScript = scenario.value(QLatin1String("raruz")).toObject();
+    if (scenario.contains(QLatin1String("dfu"))) {
+        const QJsonObject dfu = scenario.value(QLatin1String("dfu")).toObject();
+        SimDfuBootloader::DeviceInfo info;
+        const auto field = [&dfu](const char* name, auto& value) {
+            using T = std::remove_reference_t<decltype(value)>;
+            value = T(dfu.value(QLatin1String(name)).toInteger(qint64(value)));
+        };
+        field("bootloaderVersion", info.bootloaderVersion);
+        field("appVersion", info.appVersion);
+        field("sdVersion", info.sdVersion);
+        field("prodId", info.prodId);
+        field("groupId", info.groupId);
+        (new SimDfuBootloader(info, this))->attach(this);
+    }
 }
 
 SimBlePeer::~SimBlePeer() = default;
@@ -34,6 +51,8 @@ bool SimBlePeer::check(const QJsonObject& scenario, QString* error)
     };
     if (scenario.contains(QLatin1String("services")))
         return fail(QStringLiteral("services are tables under \"gatt\""));
+    if (scenario.contains(QLatin1String("dfu")) && !scenario.value(QLatin1String("dfu")).isObject())
+        return fail(QStringLiteral("\"dfu\" is an object of device-information fields"));
     const QJsonArray gatt = scenario.value(QLatin1String("gatt")).toArray();
     for (const QJsonValue& t : gatt) {
         if (QBluetoothUuid(t.toObject().value(QLatin1String("uuid")).toString()).isNull())
@@ -48,9 +67,38 @@ void SimBlePeer::dropLink()
         mLink->linkLost();
 }
 
+SimDfuBootloaderBase* SimBlePeer::bootloader() const
+{
+    return mBootloader;
+}
+
+void SimBlePeer::setBootloader(SimDfuBootloaderBase* bootloader)
+{
+    mBootloader = bootloader;
+}
+
+QList<QBluetoothUuid> SimBlePeer::serviceUuids() const
+{
+    if (!mBootloader)
+        return mServices;
+    QList<QBluetoothUuid> uuids = mBootloader->serviceUuids();
+    if (mBootloader->applicationRuns()) {
+        for (const QBluetoothUuid& uuid : mServices) {
+            if (!uuids.contains(uuid))
+                uuids.append(uuid);
+        }
+    }
+    return uuids;
+}
+
 BleService* SimBlePeer::createService(const QBluetoothUuid& uuid, QObject* parent)
 {
-    if (!mTables.contains(uuid))
+    if (mBootloader && mBootloader->serviceUuids().contains(uuid)) {
+        SimBleService* made = mBootloader->createService(uuid, parent);
+        mMade.insert(uuid, made);
+        return made;
+    }
+    if (!mTables.contains(uuid) || (mBootloader && !mBootloader->applicationRuns()))
         return nullptr;
     auto* made = new SimBleService(
         uuid, SimBleService::characteristicsFromJson(mTables.value(uuid)), parent);

@@ -11,6 +11,7 @@
 
 class BleService;
 class SimBleService;
+class SimDfuBootloaderBase;
 class SimRaruzResponder;
 
 // One scripted peer of the simulated adapter: what a connection to its
@@ -18,11 +19,17 @@ class SimRaruzResponder;
 //
 // Scenario: { "address": "...", "mtu": 23, "refuseConnection": false,
 //             "gatt": [ <SimBleService table> ... ],
-//             "raruz": <SimRaruzResponder script> }
+//             "raruz": <SimRaruzResponder script>,
+//             "dfu": { "bootloaderVersion": 65536, "appVersion": 65536,
+//                      "sdVersion": 256, "prodId": 41865, "groupId": 4 } }
 // A connection discovers the services of "gatt" in their order; a table
 // without "characteristics" is a service that has none. One of the
 // request/response service's UUIDs is answered by a responder with the
-// "raruz" script.
+// "raruz" script. With "dfu" the peer runs a firmware-update boot loader
+// (SimDfuBootloader; a field left out keeps its default) that serves the
+// device service and the firmware-update service in place of any "gatt"
+// tables of theirs, and while the boot loader runs, the peer has only those.
+// A boot loader a test makes is attached the same way.
 class SimBlePeer : public QObject
 {
     Q_OBJECT
@@ -33,7 +40,7 @@ public:
     static bool check(const QJsonObject& scenario, QString* error);
 
     QString address() const { return mAddress; }
-    QList<QBluetoothUuid> serviceUuids() const { return mServices; }
+    QList<QBluetoothUuid> serviceUuids() const;
     int mtu() const { return mMtu; }
     bool refusesConnection() const { return mRefuse; }
     void setRefuseConnection(bool refuse) { mRefuse = refuse; }
@@ -50,8 +57,12 @@ public:
     // Fault: the link drops as if the peer went out of range.
     void dropLink();
 
-    // A service object of a "gatt" table for a connection; null without one.
+    // A service object for a connection, from the boot loader or a "gatt"
+    // table; null without one.
     BleService* createService(const QBluetoothUuid& uuid, QObject* parent);
+    // The boot loader this peer runs, if any (SimDfuBootloaderBase::attach).
+    SimDfuBootloaderBase* bootloader() const;
+    void setBootloader(SimDfuBootloaderBase* bootloader);
     // The last service object made for `uuid`, and its responder, if any.
     SimBleService* service(const QBluetoothUuid& uuid) const;
     SimRaruzResponder* responder(const QBluetoothUuid& uuid) const;
@@ -66,5 +77,6 @@ private:
     QPointer<SimBleController> mLink;
     QHash<QBluetoothUuid, QJsonObject> mTables;
     QJsonObject mRaruzScript;
+    QPointer<SimDfuBootloaderBase> mBootloader;
     mutable QHash<QBluetoothUuid, QPointer<SimBleService>> mMade;
 };

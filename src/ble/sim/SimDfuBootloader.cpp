@@ -16,6 +16,8 @@ SimDfuBootloaderBase::~SimDfuBootloaderBase() = default;
 void SimDfuBootloaderBase::attach(SimBlePeer* peer)
 {
     mPeer = peer;
+    if (peer)
+        peer->setBootloader(this);
 }
 
 SimBleService* SimDfuBootloaderBase::makeService(const QBluetoothUuid& uuid,
@@ -118,10 +120,7 @@ QByteArray SimDfuBootloader::deviceInfoRecord(const DeviceInfo& info)
 
 QList<QBluetoothUuid> SimDfuBootloader::serviceUuids() const
 {
-    QList<QBluetoothUuid> uuids{BleUuids::kxServiceUuid};
-    if (inBootloader())
-        uuids.append(DfuService::ServiceUuid);
-    return uuids;
+    return {BleUuids::kxServiceUuid, DfuService::ServiceUuid};
 }
 
 SimBleService* SimDfuBootloader::createService(const QBluetoothUuid& uuid, QObject* parent)
@@ -137,7 +136,7 @@ SimBleService* SimDfuBootloader::createService(const QBluetoothUuid& uuid, QObje
                         {"properties", QJsonArray{"write"}}}};
         return makeService(uuid, QJsonObject{{"characteristics", characteristics}}, parent);
     }
-    if (uuid == DfuService::ServiceUuid && inBootloader()) {
+    if (uuid == DfuService::ServiceUuid) {
         const QJsonArray characteristics{
             QJsonObject{{"uuid", DfuService::ControlUuid.toString()},
                         {"properties", dfuFaults.controlWithoutNotify
@@ -161,6 +160,10 @@ void SimDfuBootloader::onWritten(SimBleService* service, const QBluetoothUuid& c
         afterQueued([this] { dropLink(); });
         return;
     }
+    // The application lists the firmware-update service but leaves it to
+    // the boot loader.
+    if (!inBootloader())
+        return;
     if (characteristic == DfuService::ControlUuid) {
         onControl(service, value);
         return;

@@ -38,8 +38,18 @@ public:
 
     Faults faults;
 
-    // A peer of the simulated adapter whose link the restarts drop as well.
+    // The peer of the simulated adapter that this boot loader runs in: a
+    // connection to it finds this boot loader's services, and the restarts
+    // drop its link.
     void attach(SimBlePeer* peer);
+
+    // The services a connection finds now, and one of them for a connection;
+    // null for one it lacks.
+    virtual QList<QBluetoothUuid> serviceUuids() const = 0;
+    virtual SimBleService* createService(const QBluetoothUuid& uuid, QObject* parent) = 0;
+    // Whether the device's application runs, so that the peer's own services
+    // are there beside those of the boot loader.
+    virtual bool applicationRuns() const { return true; }
     // The image that the last restart started.
     QByteArray flash() const { return mFlash; }
     // Every image started, in order.
@@ -94,12 +104,12 @@ private:
     int mLinkDrops = 0;
 };
 
-// A current device with its firmware-update boot loader. In its application
-// it offers the device service; the start-DFU command restarts it into the
-// boot loader (device-information flag bit 0 set), which adds the
-// firmware-update service: start, data bursts with receipts, validate (CRC
-// checked), activate, run. Run restarts it into the new image with the
-// activated version in its device information.
+// A current device with its firmware-update boot loader. It offers the device
+// service and the firmware-update service; in the application the latter
+// takes no requests, and the start-DFU command restarts the device into the
+// boot loader (device-information flag bit 0 set), where it takes them:
+// start, data bursts with receipts, validate (CRC checked), activate, run. Run restarts it into the
+// new image with the activated version in its device information.
 class SimDfuBootloader : public SimDfuBootloaderBase
 {
     Q_OBJECT
@@ -142,10 +152,9 @@ public:
     // The device-information record as the device service reads it.
     static QByteArray deviceInfoRecord(const DeviceInfo& info);
 
-    // The services this connection finds (the firmware-update one only in
-    // the boot loader), and one of them; null for one it lacks.
-    QList<QBluetoothUuid> serviceUuids() const;
-    SimBleService* createService(const QBluetoothUuid& uuid, QObject* parent);
+    QList<QBluetoothUuid> serviceUuids() const override;
+    SimBleService* createService(const QBluetoothUuid& uuid, QObject* parent) override;
+    bool applicationRuns() const override { return !inBootloader(); }
 
 protected:
     void onWritten(SimBleService* service, const QBluetoothUuid& characteristic,

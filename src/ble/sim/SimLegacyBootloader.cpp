@@ -17,6 +17,11 @@ SimLegacyBootloader::SimLegacyBootloader(QObject* parent) : SimDfuBootloaderBase
 
 SimLegacyBootloader::~SimLegacyBootloader() = default;
 
+QList<QBluetoothUuid> SimLegacyBootloader::serviceUuids() const
+{
+    return {LegacyDfu::ServiceUuid};
+}
+
 SimBleService* SimLegacyBootloader::createService(const QBluetoothUuid& uuid, QObject* parent)
 {
     if (uuid != LegacyDfu::ServiceUuid)

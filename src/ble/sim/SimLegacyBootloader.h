@@ -13,8 +13,9 @@ public:
     explicit SimLegacyBootloader(QObject* parent = nullptr);
     ~SimLegacyBootloader() override;
 
-    // The service of this connection; null for any other UUID.
-    SimBleService* createService(const QBluetoothUuid& uuid, QObject* parent);
+    // The legacy firmware-update service only.
+    QList<QBluetoothUuid> serviceUuids() const override;
+    SimBleService* createService(const QBluetoothUuid& uuid, QObject* parent) override;
     // The sizes of the last start request: softdevice, boot loader, application.
     QList<quint32> imageSizes() const { return mSizes; }
     QByteArray initPacket() const { return mInitPacket; }

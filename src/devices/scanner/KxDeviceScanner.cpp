@@ -156,6 +156,16 @@ QList<QtKxDirectStack*> KxDeviceScanner::serialTransports() const
     return stacks;
 }
 
+void KxDeviceScanner::setBluetoothUpdateContent(KxIf::Address address,
+                                                const QByteArray& content) const
+{
+    if (mBle)
+        mBle->setUpdateContent(address, content);
+    else
+        qCWarning(lcKxScanner) << "[KXDSCN]"
+                               << "No Bluetooth transport: the firmware file is dropped";
+}
+
 void KxDeviceScanner::deviceRootItemSet(KxIf::Address address, KxQItem* rootItem)
 {
     for (KxScanTransport* transport : {mMqttLocal, mMqttPortal, mBle}) {

@@ -96,8 +96,11 @@ public:
     void setScanningWindowMs(int ms) { mScanningWindow.setInterval(ms); }
 
     QList<QtKxDirectStack*> serialTransports() const;
-    // For start-up's routing of Bluetooth firmware files.
     KxScanTransport* bluetoothTransport() const { return mBle; }
+    // The receiver of .bup files in the firmware-file table: the bytes go to
+    // the device of that address on the Bluetooth transport there is now;
+    // without one they are dropped.
+    void setBluetoothUpdateContent(KxIf::Address address, const QByteArray& content) const;
 
 signals:
     void statusChanged();

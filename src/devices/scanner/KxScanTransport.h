@@ -2,6 +2,8 @@
 
 #include "KxIf.h"
 
+#include <QtCore/QByteArray>
+
 class KxQItem;
 
 // What the device scanner needs of a transport that it creates through
@@ -32,5 +34,13 @@ public:
     {
         Q_UNUSED(address)
         Q_UNUSED(rootItem)
+    }
+    // A firmware file that the user picked for one of this transport's
+    // devices, for its next update start (Bluetooth only); addresses on
+    // other interface ids are theirs to ignore.
+    virtual void setUpdateContent(KxIf::Address address, const QByteArray& content)
+    {
+        Q_UNUSED(address)
+        Q_UNUSED(content)
     }
 };
