@@ -125,8 +125,8 @@ private:
     // copy pass when one is recorded.
     void finishFetch(const QString& service);
     void checkItem(KxQItem* service, const QString& path, bool fetch);
-    void addItem(KxQItem* service, const SettingsFile& file, const QString& path);
-    QVariant getInvalidValue(const QString& type) const;
+    // After the second pass: what the device kept of its own was refused.
+    void reportRefusedSettings();
     QString templateFor(uint productId) const;
 
     void loadDefaultSettingsFiles();
@@ -147,6 +147,9 @@ private:
     QString mSettingsFile;
     QString mServiceName;
     bool mSecondPassDue = false;
+    // The second pass wrote again: the read that follows it shows what the
+    // device refused.
+    bool mRefusalCheckDue = false;
     QString mCopyOrigin;
     QStringList mCopyDestinations;
     int mCopyPasses = 0;
