@@ -556,6 +556,7 @@ void SettingsManager::commitSettings()
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
             mSecondPassDue = true;
+            mRefusalCheckDue = false;
             requestSettings(mServiceName);
         }
     }

@@ -80,6 +80,9 @@ public:
     // `checkThresolds` is kept for the pages: the bounds always apply.
     Q_INVOKABLE void loadSettings(const QString& service, const QString& filePath,
                                   bool checkThresolds = false);
+    // Writes the preview, reads the device back and applies the file once
+    // more; what the device still keeps of its own then is reported as
+    // RestoreFailed.
     Q_INVOKABLE void commitSettings();
     Q_INVOKABLE void discardSettings();
     // Copies the settings below `origin` (a full uid) to each destination,
