@@ -4,6 +4,7 @@
 #include "KxQItem.h"
 #include "KxQItemLoader.h"
 #include "KxQItemProducer.h"
+#include "RestoreValues.h"
 #include "SettingsFile.h"
 #include "SettingsLog.h"
 
@@ -24,9 +25,6 @@ const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
 // Units on the bus answer through the bus interface: their items are only
 // watched, never created or asked for one by one.
 const QString kBusConnection = QStringLiteral("zi.var");
-// The phase layout of the QF inverters is set up by the installer for the
-// site; a file from another site must not change it.
-const QString kPhaseConfigurationPath = QStringLiteral("/Settings/System/MultiPhaseConfiguration");
 
 QJsonObject readJsonObject(const QString& path)
 {
@@ -36,12 +34,6 @@ QJsonObject readJsonObject(const QString& path)
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
     file.close();
     return object;
-}
-
-bool skipsPhaseConfiguration(uint productId)
-{
-    return (productId >= 0xA401 && productId <= 0xA404) ||
-           (productId >= 0xA441 && productId <= 0xA445);
 }
 
 // Every item below `item`, depth first in the tree's order.
@@ -65,19 +57,6 @@ uint itemNumber(KxQItem* service, const QString& path)
 {
     KxQItem* item = service->itemGetOrCreate(path, true, true);
     return item ? item->getValue().toUInt() : 0;
-}
-
-// Values from JSON come as doubles, the device's as integers: numbers compare
-// by value.
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    const bool numberA = a.canConvert<double>() && a.metaType().id() != QMetaType::QString &&
-                         a.metaType().id() != QMetaType::QByteArray;
-    const bool numberB = b.canConvert<double>() && b.metaType().id() != QMetaType::QString &&
-                         b.metaType().id() != QMetaType::QByteArray;
-    if (numberA && numberB)
-        return a.toDouble() == b.toDouble();
-    return a == b;
 }
 
 } // namespace
@@ -256,21 +235,6 @@ QString SettingsManager::templateFor(uint productId) const
     return mTemplates.value(productId);
 }
 
-QVariant SettingsManager::getInvalidValue(const QString& type) const
-{
-    if (type == QLatin1String("un8"))
-        return qint32(0xFF);
-    if (type == QLatin1String("un16"))
-        return qint32(0xFFFF);
-    if (type == QLatin1String("un32"))
-        return quint32(0xFFFFFFFF);
-    if (type == QLatin1String("sn8"))
-        return qint32(0x7F);
-    if (type == QLatin1String("sn16"))
-        return qint32(0x7FFF);
-    return qint32(0x7FFFFFFF);
-}
-
 void SettingsManager::requestSettings(const QString& service)
 {
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
@@ -299,8 +263,8 @@ void SettingsManager::requestSettings(const QString& service)
     mLoader->discard();
     // The preview is gone with the discard; a file not yet committed is
     // forgotten with it, so loading it again is a new preview, not a second
-    // pass.
-    if (!mSecondPassDue && !mSettingsFile.isEmpty()) {
+    // pass. A written file keeps its record for the read that follows it.
+    if (!mSecondPassDue && !mRefusalCheckDue && !mSettingsFile.isEmpty()) {
         mSettingsFile.clear();
         if (mCopyOrigin.isEmpty())
             mServiceName.clear();
@@ -405,12 +369,32 @@ void SettingsManager::finishFetch(const QString& service)
 
     if (mServiceName.isEmpty())
         return;
+    if (!mSettingsFile.isEmpty() && mRefusalCheckDue) {
+        mRefusalCheckDue = false;
+        reportRefusedSettings();
+        mServiceName.clear();
+        mSettingsFile.clear();
+        return;
+    }
     // Only a committed file gets its second pass: a file still in preview
     // waits for the user, whoever reads the device meanwhile.
     if (!mSettingsFile.isEmpty() && mSecondPassDue) {
         mSecondPassDue = false;
-        loadSettings(mServiceName, mSettingsFile, false);
+        const QString written = mServiceName;
+        const QString filePath = mSettingsFile;
+        loadSettings(written, filePath, false);
+        // A setting the device did not take the first time is written once
+        // more (it may have waited for another one); whatever it still keeps
+        // after that is reported, never left looking restored.
+        const bool writesAgain = mLoader->changeCount() > 0;
         commitSettings();
+        if (writesAgain) {
+            mServiceName = written;
+            mSettingsFile = filePath;
+            mRefusalCheckDue = true;
+            requestSettings(written);
+            return;
+        }
         if (mServiceName.isEmpty())
             return;
     }
@@ -449,7 +433,7 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
         // The held value: asking for it here would start reads while saving.
         QVariant value = item->getLocalValue();
         if (!value.isValid() && settingsTemplate.settingsByPath.contains(path))
-            value = getInvalidValue(itemTypes().value(path));
+            value = RestoreValues::invalidValue(itemTypes().value(path));
         file.insertData(path, value);
     }
 
@@ -519,65 +503,37 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         return;
     }
     setBusy(true);
-    SettingsFile settingsTemplate(templatePath);
-    SettingsFile file(filePath);
-    settingsTemplate.readFile();
-    auto refuse = [this](Error code) {
-        emit error(code);
-        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(code);
+    RestoreValues values(itemTypes());
+    const int checked = values.collect(serviceItem, productId, firmware, templatePath, filePath);
+    if (checked == UnexpectedNumberOfDevices) {
+        emit error(UnexpectedNumberOfDevices);
+        mLoader->discard();
         setBusy(false);
-    };
-    if (!file.readFile())
-        return refuse(InvalidFile);
-    if (!file.productIds.contains(productId))
-        return refuse(WrongProduct);
-    if (file.currentAppVersion < file.fileAppVersion)
-        return refuse(FileAppVersionIsNewer);
-    if (file.dataFwVersion.isNewerThan(firmware))
-        return refuse(FileFwNewerThanProduct);
-
-    const bool skipPhases = skipsPhaseConfiguration(productId);
-    const QList<SettingsFile::Capability> reported = file.getReportedCapabilities();
-    const QList<const SettingsFile::Setting*> settings =
-        settingsTemplate.getFilteredSettings(firmware, file.dataFwVersion, productId, reported);
-    for (const SettingsFile::Setting* setting : settings) {
-        if (skipPhases && setting->path == kPhaseConfigurationPath) {
-            qCInfo(lcSettings) << "[STMNGR]"
-                               << "Skipping the path" << setting->path
-                               << "due to Exception OCT-02-25";
-            continue;
-        }
-        if (!settingsTemplate.isRegExSetting(setting->path)) {
-            if (file.data.contains(setting->path)) {
-                qCInfo(lcSettings) << "[STMNGR]"
-                                   << "Match for path:" << setting->path;
-                addItem(serviceItem, file, setting->path);
-            }
-            continue;
-        }
-        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
-        for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
-            if (!pattern.match(it.key()).hasMatch())
-                continue;
-            if (!serviceItem->itemGet(it.key())) {
-                emit error(UnexpectedNumberOfDevices);
-                mLoader->discard();
-                setBusy(false);
-                qCCritical(lcSettings)
-                    << "[STMNGR]"
-                    << "Missing device, can't find" << it.key() << "in items tree";
-                return;
-            }
-            addItem(serviceItem, file, it.key());
-        }
+        qCCritical(lcSettings) << "[STMNGR]"
+                               << "Missing device, can't find" << values.missingUnit()
+                               << "in items tree";
+        return;
+    }
+    if (checked != NoError) {
+        emit error(checked);
+        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(checked);
+        setBusy(false);
+        return;
+    }
+    for (const RestoreValues::Entry& entry : values.entries()) {
+        if (entry.outOfBounds)
+            emit settingOutOfBoundaries();
+        qCInfo(lcSettings) << "[STMNGR]"
+                           << "Adding value:" << entry.path << entry.value;
+        mLoader->addItem(entry.item, entry.value);
     }
     qCInfo(lcSettings) << "[STMNGR]"
                        << "Loading settings finished";
     setBusy(false);
-    if (!settingsTemplate.missingSettings.isEmpty()) {
-        emit missingSettings(settingsTemplate.missingSettings);
+    if (!values.missingSettings().isEmpty()) {
+        emit missingSettings(values.missingSettings());
         qCInfo(lcSettings) << "[STMNGR]"
-                           << "Missing settings:" << settingsTemplate.missingSettings;
+                           << "Missing settings:" << values.missingSettings();
     }
     qCInfo(lcSettings) << "[STMNGR]"
                        << "mSettingsFile" << mSettingsFile << "mServiceName" << mServiceName;
@@ -593,41 +549,6 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     }
 }
 
-void SettingsManager::addItem(KxQItem* service, const SettingsFile& file, const QString& path)
-{
-    KxQItem* item = service->itemGet(path);
-    const auto entry = file.data.constFind(path);
-    if (!item || entry == file.data.cend())
-        return;
-    const QString type = itemTypes().value(path);
-    QVariant value = type.contains(QLatin1String("bytearray"))
-                         ? QVariant(QByteArray::fromBase64(entry.value().toString().toLatin1()))
-                         : entry.value();
-
-    const QVariant max = item->itemProperty("max");
-    const QVariant min = item->itemProperty("min");
-    const QVariant defaultValue = item->itemProperty("defaultValue");
-    if (item->getLocalValue().isValid() && item->state() == KxQItem::Synchronized &&
-        max.isValid() && min.isValid() && defaultValue.isValid()) {
-        const float number = value.toFloat();
-        if (number > max.toFloat() || number < min.toFloat()) {
-            value = defaultValue;
-            emit settingOutOfBoundaries();
-        }
-    }
-    if (sameValue(value, getInvalidValue(type)))
-        value = QVariant();
-    // JSON gives every number as a double; in the item's own type a value the
-    // device already has does not count as a change.
-    const QVariant current = item->getLocalValue();
-    if (value.isValid() && current.isValid() && value.metaType() != current.metaType() &&
-        sameValue(value, current))
-        value = current;
-    qCInfo(lcSettings) << "[STMNGR]"
-                       << "Adding value:" << path << value;
-    mLoader->addItem(item, value);
-}
-
 void SettingsManager::commitSettings()
 {
     setBusy(true);
@@ -635,6 +556,7 @@ void SettingsManager::commitSettings()
         mLoader->commit();
         if (!mServiceName.isEmpty()) {
             mSecondPassDue = true;
+            mRefusalCheckDue = false;
             requestSettings(mServiceName);
         }
     }
@@ -642,11 +564,31 @@ void SettingsManager::commitSettings()
     setSettingsLoaded(false);
 }
 
+void SettingsManager::reportRefusedSettings()
+{
+    KxQItem* serviceItem = mRoot ? mRoot->itemGet(mServiceName) : nullptr;
+    if (!serviceItem)
+        return;
+    const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
+    const kx::AppVersion firmware(itemNumber(serviceItem, SettingsFile::firmwareVersionPath));
+    RestoreValues values(itemTypes());
+    if (values.collect(serviceItem, productId, firmware, templateFor(productId), mSettingsFile) !=
+        NoError)
+        return;
+    const QStringList refused = values.differing();
+    if (refused.isEmpty())
+        return;
+    qCCritical(lcSettings) << "[STMNGR]"
+                           << "Settings refused by the device:" << refused;
+    emit error(RestoreFailed);
+}
+
 void SettingsManager::discardSettings()
 {
     mLoader->discard();
     mServiceName.clear();
     mSecondPassDue = false;
+    mRefusalCheckDue = false;
     mPendingItems.clear();
     setSettingsLoaded(false);
 }
@@ -692,7 +634,8 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
                 // A unit that is not there is not made up here.
                 KxQItem* unit = mRoot->itemGet(target);
                 KxQItem* copy = unit ? unit->itemGetOrCreate(below, true, true) : nullptr;
-                if (copy && !sameValue(copy->getLocalValue(), item->getLocalValue())) {
+                if (copy &&
+                    !RestoreValues::sameValue(copy->getLocalValue(), item->getLocalValue())) {
                     copy->setValue(item->getLocalValue());
                     copied = true;
                 }

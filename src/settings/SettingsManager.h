@@ -80,6 +80,9 @@ public:
     // `checkThresolds` is kept for the pages: the bounds always apply.
     Q_INVOKABLE void loadSettings(const QString& service, const QString& filePath,
                                   bool checkThresolds = false);
+    // Writes the preview, reads the device back and applies the file once
+    // more; what the device still keeps of its own then is reported as
+    // RestoreFailed.
     Q_INVOKABLE void commitSettings();
     Q_INVOKABLE void discardSettings();
     // Copies the settings below `origin` (a full uid) to each destination,
@@ -125,8 +128,8 @@ private:
     // copy pass when one is recorded.
     void finishFetch(const QString& service);
     void checkItem(KxQItem* service, const QString& path, bool fetch);
-    void addItem(KxQItem* service, const SettingsFile& file, const QString& path);
-    QVariant getInvalidValue(const QString& type) const;
+    // After the second pass: what the device kept of its own was refused.
+    void reportRefusedSettings();
     QString templateFor(uint productId) const;
 
     void loadDefaultSettingsFiles();
@@ -147,6 +150,9 @@ private:
     QString mSettingsFile;
     QString mServiceName;
     bool mSecondPassDue = false;
+    // The second pass wrote again: the read that follows it shows what the
+    // device refused.
+    bool mRefusalCheckDue = false;
     QString mCopyOrigin;
     QStringList mCopyDestinations;
     int mCopyPasses = 0;

@@ -23,6 +23,7 @@
 #include "ScriptedQuickConnect.h"
 #include "SettingsManager.h"
 #include "StartupCommon.h"
+#include "TemplateSettings.h"
 #include "Translations.h"
 
 #include <QtCore/QDir>
@@ -94,6 +95,8 @@ public slots:
         m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
         engine->rootContext()->setContextProperty(QStringLiteral("SettingsManager"),
                                                   m_settingsManager.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("TemplateSettings"),
+                                                  &m_templateSettings);
         engine->rootContext()->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
         // Network keys under a key of this run, as if the keychain had one;
         // every test file's engine reads the rows of the ones before.
@@ -143,6 +146,7 @@ private:
     std::unique_ptr<KxQItemListModel> m_devices;
     std::unique_ptr<DevicesFilter> m_localDevices;
     std::unique_ptr<SettingsManager> m_settingsManager;
+    TemplateSettings m_templateSettings;
     std::unique_ptr<InstallerPassword> m_installerPassword;
 };
 

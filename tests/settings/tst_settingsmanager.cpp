@@ -433,8 +433,8 @@ void TstSettingsManager::everyShippedDemoOpens()
 
 void TstSettingsManager::fetchAsksAndWaits()
 {
-    // A solar charger: the template's two settings, the tracker pattern over
-    // the two trackers that exist; the battery preset cannot be had.
+    // A solar charger: the template's plain settings, the tracker patterns
+    // over the two trackers that exist; the battery preset cannot be had.
     Device device(QStringLiteral("com.duraraverodiz.solarcharger.sim_1"), 0xA053, 0x0163FF);
     device.producer.values.insert(QStringLiteral("/Settings/BatteryVoltage"), 12);
     device.producer.values.insert(QStringLiteral("/Pv/0/Enabled"), 1);
@@ -446,8 +446,14 @@ void TstSettingsManager::fetchAsksAndWaits()
     SettingsManager manager;
     QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
     QSignalSpy requested(&manager, &SettingsManager::requestedSettingsChanged);
+    SettingsFile settingsTemplate(QStringLiteral(":/settings_files/solar_chargers.vozo"));
+    QVERIFY(settingsTemplate.readFile());
+    int plain = 0;
+    for (const SettingsFile::Setting* setting : settingsTemplate.getFilteredSettings(
+             kx::AppVersion(0x0163FF), kx::AppVersion(), 0xA053, {}))
+        plain += !setting->isRegEx;
     manager.requestSettings(device.uid);
-    QCOMPARE(manager.requestedSettings(), 4);
+    QCOMPARE(manager.requestedSettings(), plain + 2);
     QCOMPARE(fetched.count(), 0);
     QTRY_COMPARE(fetched.count(), 1);
     QCOMPARE(fetched.at(0).at(0).toString(), device.uid);

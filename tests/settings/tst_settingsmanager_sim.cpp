@@ -1,12 +1,16 @@
 // The settings manager against the serial device simulator: a device's
 // settings fetched, saved to a file, changed on the device, restored from the
 // file in preview, discarded or committed, each checked in the simulator's
-// register table. Real time, real pty; every wait is bounded.
+// register table; and per product family, every setting of its template
+// changed and brought back, with one the device refuses. Real time, real
+// pty; every wait is bounded.
 #include "KxregDictionaryLoader.h"
+#include "RestoreValues.h"
 #include "SettingsFile.h"
 #include "SettingsManager.h"
 #include "SimulatedDevice.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -36,6 +40,8 @@ private slots:
     void cleanupTestCase();
     void saveChangeRestore();
     void fileForAnotherProductIsRefused();
+    void restoreBringsBackEverySetting_data();
+    void restoreBringsBackEverySetting();
 
 private:
     // The device changes a setting by itself and reports it, as after a
@@ -43,6 +49,7 @@ private:
     void changeOnDevice(quint16 reg, int value, const QString& path);
     int setFrames() const;
     KxQItem* item(const QString& path) const;
+    quint16 registerOf(const QString& path, quint16 productId) const;
 
     QTemporaryDir mDir;
     SimulatedDevice mDevice{InterfaceId};
@@ -82,6 +89,14 @@ void TstSettingsManagerSim::changeOnDevice(quint16 reg, int value, const QString
     mDevice.sim()->setRegister(reg, byte(value));
     mDevice.sim()->sendAsyncReport(reg);
     QTRY_COMPARE_WITH_TIMEOUT(item(path)->getLocalValue().toInt(), value, WaitMs);
+}
+
+quint16 TstSettingsManagerSim::registerOf(const QString& path, quint16 productId) const
+{
+    const KxregDictionary::Path* def = mDictionary.pathOrInstance(path);
+    const auto* conversions =
+        def ? def->findKxregConversionsForProduct(productId, 0, nullptr) : nullptr;
+    return conversions && !conversions->isEmpty() ? conversions->first().kxregDef->id : 0;
 }
 
 int TstSettingsManagerSim::setFrames() const
@@ -175,6 +190,204 @@ void TstSettingsManagerSim::fileForAnotherProductIsRefused()
     QVERIFY(!manager.busy());
     QCOMPARE(item(kBatteryVoltage)->state(), KxQItem::Synchronized);
     QCOMPARE(setFrames(), 0);
+}
+
+namespace {
+
+// The register ids of the writes the device received.
+QSet<quint16> writtenRegisters(const VuraviSimulator& sim)
+{
+    QSet<quint16> ids;
+    const QList<QByteArray> frames = sim.receivedFrames();
+    for (const QByteArray& frame : frames) {
+        if (frame.startsWith(":8") && frame.size() >= 6)
+            ids.insert(quint16(QByteArray(frame.mid(4, 2) + frame.mid(2, 2)).toUInt(nullptr, 16)));
+    }
+    return ids;
+}
+
+bool settled(const KxQItem* item)
+{
+    return item->state() == KxQItem::Synchronized || item->state() == KxQItem::Offline;
+}
+
+// Gives the device's setting another value through the program, as a row of
+// its page would: the other state of a switch, a neighbour of a number, a
+// longer text. False when the device takes none of them.
+bool changeSetting(KxQItem* item)
+{
+    const QVariant now = item->getLocalValue();
+    QVariantList candidates;
+    if (now.metaType().id() == QMetaType::QString) {
+        candidates << now.toString() + QLatin1Char('x');
+    } else if (now.metaType().id() == QMetaType::QByteArray) {
+        QByteArray bytes = now.toByteArray();
+        if (bytes.isEmpty())
+            bytes = "x";
+        else
+            bytes[0] = char(bytes.at(0) ^ 1);
+        candidates << bytes;
+    } else {
+        const double value = now.toDouble();
+        double step = item->itemProperty("resolution").toDouble();
+        if (step <= 0)
+            step = 1;
+        if (value == 0 || value == 1)
+            candidates << 1 - value;
+        candidates << value + step << value - step;
+    }
+    for (const QVariant& candidate : std::as_const(candidates)) {
+        item->setValue(candidate);
+        if (!QTest::qWaitFor([item] { return settled(item); }, WaitMs))
+            return false;
+        if (!RestoreValues::sameValue(item->getLocalValue(), now))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TstSettingsManagerSim::restoreBringsBackEverySetting_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("productId"); // 0: the table's
+    QTest::addColumn<QString>("templatePath");
+    QTest::addColumn<QStringList>("named"); // among the settings brought back
+    QTest::addColumn<QString>("refused");   // made read-only before the restore
+    const QString sim = QStringLiteral(TC_SIM_DIR "/");
+    const QStringList monitor = {
+        QStringLiteral("/Settings/BatteryCapacity"), QStringLiteral("/Settings/ChargedVoltage"),
+        QStringLiteral("/Settings/Alarms/LowVoltage"), QStringLiteral("/Settings/Relay/0/Mode"),
+        QStringLiteral("/Settings/AuxiliaryInputMode")};
+    QTest::newRow("solar charger") << sim + QStringLiteral("registers-solar-charger.json") << 0
+                                   << QStringLiteral(":/settings_files/solar_chargers.vozo")
+                                   << QStringList{QStringLiteral("/Settings/AbsorptionVoltage"),
+                                                  QStringLiteral("/Settings/FloatVoltage"),
+                                                  QStringLiteral("/Settings/Relay/0/Charger/Mode")}
+                                   << QStringLiteral("/Settings/ChargeCurrentLimit");
+    QTest::newRow("battery monitor") << sim + QStringLiteral("registers-battery-monitor.json") << 0
+                                     << QStringLiteral(":/settings_files/battery_monitors.vozo")
+                                     << monitor << QStringLiteral("/Settings/PeukertExponent");
+    QTest::newRow("serial battery monitor")
+        << sim + QStringLiteral("registers-battery-monitor.json") << 0x0204
+        << QStringLiteral(":/settings_files/battery_monitors.vozo") << monitor
+        << QStringLiteral("/Settings/ChargeEfficiency");
+    QTest::newRow("Tavok shunt") << sim + QStringLiteral("registers-tavok-shunt.json") << 0
+                                 << QStringLiteral(":/settings_files/tavok_shunts.vozo")
+                                 << QStringList{QStringLiteral("/Settings/BatteryCapacity"),
+                                                QStringLiteral("/Settings/ChargedVoltage")}
+                                 << QStringLiteral("/Settings/CurrentThreshold");
+    QTest::newRow("irradiance sensor") << sim + QStringLiteral("registers-irradiance.json") << 0
+                                       << QStringLiteral(":/settings_files/irradiance_sensors.vozo")
+                                       << QStringList{QStringLiteral("/Settings/Pv/ArrayPower")}
+                                       << QStringLiteral("/Settings/TemperatureCoefficient");
+}
+
+void TstSettingsManagerSim::restoreBringsBackEverySetting()
+{
+    QFETCH(QString, table);
+    QFETCH(int, productId);
+    QFETCH(QString, templatePath);
+    QFETCH(QStringList, named);
+    QFETCH(QString, refused);
+
+    // A device of its own for each row: the services of the rows before
+    // stay in the tree, and a pty name comes round again.
+    static quint8 interfaceId = InterfaceId;
+    SimulatedDevice device(++interfaceId);
+    QVERIFY2(device.open(), qPrintable(device.errorString()));
+    VuraviSimulator& sim = *device.sim();
+    QVERIFY2(sim.loadRegisters(table), qPrintable(sim.errorString()));
+    if (productId)
+        sim.setProductId(quint16(productId));
+    // A sensor not set up yet holds no peak power, which a file cannot restore.
+    if (sim.productId() == 0xC050)
+        QVERIFY(sim.setNamedValue(QStringLiteral("KX_REG_PV_ARRAY_POWER"), 4.2));
+    device.start(mDictionary);
+    if (QTest::currentTestFailed())
+        return;
+    const QString uid = device.deviceUid();
+    KxQItem* service = KxQItems::getRoot()->itemGet(uid);
+    QVERIFY(service);
+
+    SettingsManager manager(KxQItems::getRoot(), nullptr);
+    QSignalSpy fetched(&manager, &SettingsManager::settingsFetched);
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    manager.requestSettings(uid);
+    QTRY_VERIFY_WITH_TIMEOUT(fetched.count() == 1 && !manager.busy(), WaitMs * 3);
+    const QString path = mDir.filePath(QTest::currentDataTag() + QStringLiteral(".vozo"));
+    manager.saveSettingsFromDevice(uid, path);
+    QVERIFY(errors.isEmpty());
+    SettingsFile saved(path);
+    QVERIFY(saved.readFile());
+
+    // The settings the template gives this device, with a value the device
+    // holds: each is changed through the program, then must come back.
+    SettingsFile settingsTemplate(templatePath);
+    QVERIFY(settingsTemplate.readFile());
+    const kx::AppVersion firmware(sim.firmwareVersion());
+    QStringList settings;
+    for (const SettingsFile::Setting* setting :
+         settingsTemplate.getFilteredSettings(firmware, kx::AppVersion(), sim.productId(), {})) {
+        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
+        for (auto it = saved.data.cbegin(); it != saved.data.cend(); ++it) {
+            const bool match =
+                setting->isRegEx ? pattern.match(it.key()).hasMatch() : it.key() == setting->path;
+            KxQItem* held = match ? service->itemGet(it.key()) : nullptr;
+            if (held && held->state() == KxQItem::Synchronized && held->getLocalValue().isValid() &&
+                !settings.contains(it.key()))
+                settings << it.key();
+        }
+    }
+    qInfo() << "Settings brought back:" << settings;
+    for (const QString& name : std::as_const(named))
+        QVERIFY2(settings.contains(name), qPrintable(name));
+    QVERIFY2(settings.contains(refused), qPrintable(refused));
+
+    QSet<quint16> settingRegisters;
+    QHash<quint16, QByteArray> before;
+    for (const QString& setting : std::as_const(settings)) {
+        const quint16 id = registerOf(setting, sim.productId());
+        QVERIFY2(id && sim.hasRegister(id), qPrintable(setting));
+        settingRegisters.insert(id);
+        before.insert(id, sim.registerValue(id));
+    }
+    QStringList unchanged;
+    for (const QString& setting : std::as_const(settings)) {
+        if (!changeSetting(service->itemGet(setting)))
+            unchanged << setting;
+    }
+    QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged.join(QLatin1Char(' '))));
+    const QVariant refusedChange = service->itemGet(refused)->getLocalValue();
+    const quint16 refusedRegister = registerOf(refused, sim.productId());
+    sim.setRegisterReadOnly(refusedRegister, true);
+
+    sim.clearReceived();
+    manager.loadSettings(uid, path);
+    QVERIFY(manager.settingsLoaded());
+    manager.commitSettings();
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), WaitMs * 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.busy(), WaitMs);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::RestoreFailed));
+
+    for (const QString& setting : std::as_const(settings)) {
+        if (setting == refused)
+            continue;
+        KxQItem* restored = service->itemGet(setting);
+        QVERIFY2(RestoreValues::sameValue(restored->getLocalValue(), saved.data.value(setting)),
+                 qPrintable(setting));
+        const quint16 id = registerOf(setting, sim.productId());
+        if (id != refusedRegister)
+            QCOMPARE(sim.registerValue(id), before.value(id));
+    }
+    // The refused setting was tried, and shows what the device kept.
+    QCOMPARE(service->itemGet(refused)->state(), KxQItem::Synchronized);
+    QVERIFY(RestoreValues::sameValue(service->itemGet(refused)->getLocalValue(), refusedChange));
+    const QSet<quint16> written = writtenRegisters(sim);
+    QVERIFY(written.contains(refusedRegister));
+    QVERIFY2(settingRegisters.contains(written), "a register outside the settings was written");
 }
 
 QTEST_GUILESS_MAIN(TstSettingsManagerSim)

@@ -7,6 +7,7 @@
 #include "DynamicHub.h"
 #include "KxQItemService.h"
 #include "KxQItems.h"
+#include "KxServiceType.h"
 #include "KxregDictionary.h"
 #include "QtKxDirectStack.h"
 #include "SerialWiring.h"
@@ -78,10 +79,14 @@ public:
         m_hub.reset();
     }
 
+    // As the item service names it: by the type word of the product id.
     QString deviceUid() const
     {
-        return QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
-            .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(m_sim->portPath())))
+        QString type = getServiceType(m_sim->productId());
+        if (type.isEmpty())
+            type = QStringLiteral("other");
+        return QStringLiteral("com.duraraverodiz.%1.%2_%3_00001")
+            .arg(type, QString::fromUtf8(QtKxDirectStack::interfaceNameFor(m_sim->portPath())))
             .arg(m_interfaceId);
     }
 

@@ -1,0 +1,152 @@
+#include "RestoreValues.h"
+
+#include "KxQItem.h"
+#include "SettingsFile.h"
+#include "SettingsLog.h"
+#include "SettingsManager.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+// The phase layout of the QF inverters is set up by the installer for the
+// site; a file from another site must not change it.
+const QString kPhaseConfigurationPath = QStringLiteral("/Settings/System/MultiPhaseConfiguration");
+
+bool skipsPhaseConfiguration(uint productId)
+{
+    return (productId >= 0xA401 && productId <= 0xA404) ||
+           (productId >= 0xA441 && productId <= 0xA445);
+}
+
+bool isNumber(const QVariant& v)
+{
+    return v.canConvert<double>() && v.metaType().id() != QMetaType::QString &&
+           v.metaType().id() != QMetaType::QByteArray;
+}
+
+} // namespace
+
+RestoreValues::RestoreValues(const QHash<QString, QString>& itemTypes) : mItemTypes(itemTypes) {}
+
+QVariant RestoreValues::invalidValue(const QString& type)
+{
+    if (type == QLatin1String("un8"))
+        return qint32(0xFF);
+    if (type == QLatin1String("un16"))
+        return qint32(0xFFFF);
+    if (type == QLatin1String("un32"))
+        return quint32(0xFFFFFFFF);
+    if (type == QLatin1String("sn8"))
+        return qint32(0x7F);
+    if (type == QLatin1String("sn16"))
+        return qint32(0x7FFF);
+    return qint32(0x7FFFFFFF);
+}
+
+bool RestoreValues::sameValue(const QVariant& a, const QVariant& b)
+{
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
+int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firmware,
+                           const QString& templatePath, const QString& filePath)
+{
+    mEntries.clear();
+    mMissingSettings.clear();
+    mMissingUnit.clear();
+
+    SettingsFile settingsTemplate(templatePath);
+    SettingsFile file(filePath);
+    settingsTemplate.readFile();
+    if (!file.readFile())
+        return SettingsManager::InvalidFile;
+    if (!file.productIds.contains(productId))
+        return SettingsManager::WrongProduct;
+    if (file.currentAppVersion < file.fileAppVersion)
+        return SettingsManager::FileAppVersionIsNewer;
+    if (file.dataFwVersion.isNewerThan(firmware))
+        return SettingsManager::FileFwNewerThanProduct;
+
+    const bool skipPhases = skipsPhaseConfiguration(productId);
+    const QList<SettingsFile::Capability> reported = file.getReportedCapabilities();
+    const QList<const SettingsFile::Setting*> settings =
+        settingsTemplate.getFilteredSettings(firmware, file.dataFwVersion, productId, reported);
+    for (const SettingsFile::Setting* setting : settings) {
+        if (skipPhases && setting->path == kPhaseConfigurationPath) {
+            qCInfo(lcSettings) << "[STMNGR]"
+                               << "Skipping the path" << setting->path
+                               << "due to Exception OCT-02-25";
+            continue;
+        }
+        if (!settingsTemplate.isRegExSetting(setting->path)) {
+            const auto value = file.data.constFind(setting->path);
+            KxQItem* item = service->itemGet(setting->path);
+            if (value != file.data.cend() && item) {
+                qCInfo(lcSettings) << "[STMNGR]"
+                                   << "Match for path:" << setting->path;
+                mEntries.append(entryFor(item, setting->path, setting->label, value.value()));
+            }
+            continue;
+        }
+        const QRegularExpression pattern = SettingsFile::pathPattern(setting->path);
+        for (auto it = file.data.cbegin(); it != file.data.cend(); ++it) {
+            if (!pattern.match(it.key()).hasMatch())
+                continue;
+            KxQItem* item = service->itemGet(it.key());
+            if (!item) {
+                mEntries.clear();
+                mMissingUnit = it.key();
+                return SettingsManager::UnexpectedNumberOfDevices;
+            }
+            mEntries.append(entryFor(item, it.key(), setting->label, it.value()));
+        }
+    }
+    mMissingSettings = settingsTemplate.missingSettings;
+    return SettingsManager::NoError;
+}
+
+RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
+                                             const QString& label, const QVariant& fileValue) const
+{
+    Entry entry{item, path, label, fileValue, false};
+    const QString type = mItemTypes.value(path);
+    if (type.contains(QLatin1String("bytearray")))
+        entry.value = QByteArray::fromBase64(fileValue.toString().toLatin1());
+
+    const QVariant max = item->itemProperty("max");
+    const QVariant min = item->itemProperty("min");
+    const QVariant defaultValue = item->itemProperty("defaultValue");
+    if (item->getLocalValue().isValid() && item->state() == KxQItem::Synchronized &&
+        max.isValid() && min.isValid() && defaultValue.isValid()) {
+        const float number = entry.value.toFloat();
+        if (number > max.toFloat() || number < min.toFloat()) {
+            entry.value = defaultValue;
+            entry.outOfBounds = true;
+        }
+    }
+    if (sameValue(entry.value, invalidValue(type)))
+        entry.value = QVariant();
+    // JSON gives every number as a double; in the item's own type a value the
+    // device already has does not count as a change.
+    const QVariant current = item->getLocalValue();
+    if (entry.value.isValid() && current.isValid() &&
+        entry.value.metaType() != current.metaType() && sameValue(entry.value, current))
+        entry.value = current;
+    return entry;
+}
+
+QStringList RestoreValues::differing() const
+{
+    QStringList labels;
+    for (const Entry& entry : mEntries) {
+        if (!entry.value.isValid())
+            continue;
+        if (!entry.item || entry.item->state() != KxQItem::Synchronized ||
+            !sameValue(entry.value, entry.item->getLocalValue()))
+            labels.append(entry.label.isEmpty() ? entry.path : entry.label);
+    }
+    return labels;
+}

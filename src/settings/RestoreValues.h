@@ -1,0 +1,63 @@
+#pragma once
+
+#include "AppVersion.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+class KxQItem;
+
+// The values one settings file gives the settings of one device: the checks
+// that decide whether the file fits the device, then, for every setting of
+// the product's template that the file holds, the device's item and the
+// value it is to get (out-of-bounds values and not-available markers already
+// dealt with). A restore previews these values, and once they are written it
+// holds the device's read-back against the same list: a setting the device
+// kept at its own value was refused.
+class RestoreValues
+{
+public:
+    struct Entry
+    {
+        QPointer<KxQItem> item;
+        QString path; // below the service
+        QString label;
+        QVariant value;           // invalid: the file holds nothing that can be written
+        bool outOfBounds = false; // `value` is the item's default instead of the file's
+    };
+
+    // The item types by path belong to the caller and must outlive this.
+    explicit RestoreValues(const QHash<QString, QString>& itemTypes);
+
+    // Reads the template and the file and fills entries(). Returns a
+    // SettingsManager::Error: NoError when the file fits the device.
+    int collect(KxQItem* service, uint productId, kx::AppVersion firmware,
+                const QString& templatePath, const QString& filePath);
+
+    const QList<Entry>& entries() const { return mEntries; }
+    // Labels of template settings the device has and the file's firmware had not.
+    const QStringList& missingSettings() const { return mMissingSettings; }
+    // The file's key for a bus unit the system lacks (UnexpectedNumberOfDevices).
+    const QString& missingUnit() const { return mMissingUnit; }
+    // Labels of the entries with a value whose item holds another one.
+    QStringList differing() const;
+
+    // The not-available marker of a register type.
+    static QVariant invalidValue(const QString& type);
+    // Values from JSON come as doubles, the device's as integers: numbers
+    // compare by value.
+    static bool sameValue(const QVariant& a, const QVariant& b);
+
+private:
+    Entry entryFor(KxQItem* item, const QString& path, const QString& label,
+                   const QVariant& fileValue) const;
+
+    const QHash<QString, QString>& mItemTypes;
+    QList<Entry> mEntries;
+    QStringList mMissingSettings;
+    QString mMissingUnit;
+};

@@ -1,0 +1,122 @@
+import QtQuick
+import QtTest
+import qml
+
+// Every setting a family's settings pages write is listed in the family's
+// built-in template, which is all a restore brings back. The pages are made
+// over the family's item set and their rows are walked for the items they
+// write; the template is read by the program's own reader.
+Item {
+    id: top
+    width: 400
+    height: 900
+
+    property bool isDemoProduct: false
+    property bool isBatteryMonitor: true
+
+    TestCase {
+        id: testCase
+        name: "SettingsTemplates"
+        when: windowShown
+
+        readonly property string service: "com.test.family"
+
+        Component { id: solarItems; ZUdiItemsSolarCharger {} }
+        Component { id: monitorItems; ZUdiItemsBatteryMonitor {} }
+        Component { id: shuntItems; ZUdiItemsTavokLodrik {} }
+        Component { id: irradianceItems; ZUdiItemsBrevan {} }
+
+        Component { id: solarRoot; PageSettingsSolarCharger {} }
+        Component { id: solarBattery; PageSettingsSolarChargerBattery {} }
+        Component { id: solarDisplay; PageSettingsSolarChargerDisplay {} }
+        Component { id: solarLoad; PageSettingsSolarChargerLoad {} }
+        Component { id: solarRelay; PageSettingsSolarChargerRelay {} }
+        Component { id: solarRx; PageSettingsSolarChargerRxPort {} }
+        Component { id: solarTx; PageSettingsSolarChargerTxPort {} }
+        Component { id: solarSolar; PageSettingsSolarChargerSolar {} }
+        Component { id: solarStreetLight; PageSettingsSolarChargerStreetLight {} }
+        Component { id: monitorRoot; PageSettingsBatteryMonitor {} }
+        Component { id: monitorBattery; PageSettingsBatteryMonitorBattery {} }
+        Component { id: monitorAlarm; PageSettingsBatteryMonitorAlarm {} }
+        Component { id: monitorRelay; PageSettingsBatteryMonitorRelay {} }
+        Component { id: monitorDisplay; PageSettingsBatteryMonitorDisplay {} }
+        Component { id: monitorMisc; PageSettingsBatteryMonitorMisc {} }
+        Component { id: shuntRoot; PageSettingsTavokLodrik {} }
+        Component { id: shuntBattery; PageSettingsTavokLodrikBattery {} }
+        Component { id: irradianceRoot; PageSettingsBrevan {} }
+
+        // Written by the pages but not settings a file carries: commands
+        // (synchronise, zero current, clear history, manual equalisation),
+        // the live state of charge and relay state a user may set, and the
+        // clock the street light keeps (a file restored later would set it
+        // back in time).
+        readonly property var notSettings: ["/Settings/Synchronize", "/Settings/SetZeroCurrent",
+            "/History/Clear", "/Link/Command", "/Soc", "/Relay/0/State",
+            "/Settings/StreetLight/RtcTime"]
+
+        function init() {
+            TestTree.addService(service)
+        }
+
+        function cleanup() {
+            TestTree.clear()
+        }
+
+        // Every item a row of `object` or below writes, by path below the service.
+        function writtenPaths(object, seen, out) {
+            if (!object || seen.indexOf(object) !== -1)
+                return
+            seen.push(object)
+            for (const name of ["item", "setItem", "clearItem"]) {
+                const written = object[name]
+                if (written && typeof written === "object" && typeof written.bind === "string"
+                        && written.bind.indexOf(service + "/") === 0) {
+                    const path = written.bind.substring(service.length)
+                    if (out.indexOf(path) === -1 && notSettings.indexOf(path) === -1)
+                        out.push(path)
+                }
+            }
+            for (const list of ["data", "children", "contentChildren"]) {
+                const below = object[list]
+                if (below)
+                    for (let i = 0; i < below.length; ++i)
+                        writtenPaths(below[i], seen, out)
+            }
+            writtenPaths(object.contentItem, seen, out)
+        }
+
+        function test_pagesWriteOnlyListedSettings_data() {
+            return [
+                { tag: "solar charger", items: solarItems, pid: 0xA053, template: ":/settings_files/solar_chargers.vozo",
+                  pages: [solarRoot, solarBattery, solarDisplay, solarLoad, solarRelay, solarRx, solarTx, solarSolar, solarStreetLight],
+                  values: { "/NrOfTrackers": 4 } },
+                { tag: "battery monitor", items: monitorItems, pid: 0xA381, template: ":/settings_files/battery_monitors.vozo",
+                  pages: [monitorRoot, monitorBattery, monitorAlarm, monitorRelay, monitorDisplay, monitorMisc], values: {} },
+                { tag: "serial battery monitor", items: monitorItems, pid: 0x0203, template: ":/settings_files/battery_monitors.vozo",
+                  pages: [monitorRoot, monitorBattery, monitorAlarm, monitorRelay, monitorDisplay, monitorMisc], values: {} },
+                { tag: "Tavok shunt", items: shuntItems, pid: 0xA131, template: ":/settings_files/tavok_shunts.vozo",
+                  pages: [shuntRoot, shuntBattery, monitorAlarm, monitorRelay], values: {} },
+                { tag: "Tavok shunt, CAN", items: shuntItems, pid: 0x0141, template: ":/settings_files/tavok_shunts.vozo",
+                  pages: [shuntRoot, shuntBattery, monitorAlarm, monitorRelay], values: {} },
+                { tag: "irradiance sensor", items: irradianceItems, pid: 0xC050, template: ":/settings_files/irradiance_sensors.vozo",
+                  pages: [irradianceRoot], values: {} },
+            ]
+        }
+
+        function test_pagesWriteOnlyListedSettings(data) {
+            TestTree.produce(service + "/ProductId", data.pid)
+            for (const p in data.values)
+                TestTree.produce(service + p, data.values[p])
+            const items = createTemporaryObject(data.items, testCase, { "bindPrefix": service })
+            verify(items)
+            const written = []
+            for (const page of data.pages) {
+                const made = createTemporaryObject(page, top, { "items": items, "width": 400, "height": 900 })
+                verify(made, "page not made")
+                writtenPaths(made, [], written)
+            }
+            verify(written.length > 0, "no row found")
+            compare(TemplateSettings.unlisted(data.template, data.pid, written), [])
+        }
+    }
+}
