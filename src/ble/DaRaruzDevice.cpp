@@ -121,9 +121,11 @@ DaRaruzDevice::DaRaruzDevice(const QBluetoothDeviceInfo& info,
     // What the peer hands out under these never shows in a log.
     for (quint16 reg : {KxReg::PinCode, KxReg::Puk, KxReg::BleAdvertisementKey})
         kxlog::markSecretRegister(reg);
-    connect(&updater, &Updater::progressChanged, this, &DaRaruzDevice::updaterProgressChanged);
-    connect(&updater, &Updater::updateFinished, this, &DaRaruzDevice::updaterUpdateFinished);
-    connect(&updater, &Updater::disconnect, this, &DaRaruzDevice::updaterDisconnect);
+    connect(&updater, &ble::dfu::Updater::progressChanged, this,
+            &DaRaruzDevice::updaterProgressChanged);
+    connect(&updater, &ble::dfu::Updater::updateFinished, this,
+            &DaRaruzDevice::updaterUpdateFinished);
+    connect(&updater, &ble::dfu::Updater::disconnect, this, &DaRaruzDevice::updaterDisconnect);
     disconnectedTimer.setSingleShot(true);
     connect(&disconnectedTimer, &QTimer::timeout, this, &DaRaruzDevice::disconnectedTimerTimeout);
     connectWatchdog.setSingleShot(true);
@@ -373,7 +375,7 @@ void DaRaruzDevice::updateCheck()
 
 bool DaRaruzDevice::isUpdating() const
 {
-    return updater.state() > Updater::FileLoaded;
+    return updater.state() > ble::dfu::Updater::FileLoaded;
 }
 
 int DaRaruzDevice::updateProgress() const
@@ -695,7 +697,8 @@ void DaRaruzDevice::kxServiceStateChanged(BleServiceBase::State newState)
     const bool hasDfu = flags & 0x80000000u;
     const bool inBootloader = flags & 1u;
     if (hasDfu) {
-        BleService* service = controller->createServiceObject(DfuService::ServiceUuid, this);
+        BleService* service =
+            controller->createServiceObject(ble::dfu::DfuService::ServiceUuid, this);
         if (!service) {
             qCCritical(lcBleDevice)
                 << "[KXSMTD]"
@@ -704,7 +707,7 @@ void DaRaruzDevice::kxServiceStateChanged(BleServiceBase::State newState)
             return;
         }
         if (inBootloader)
-            dfuService = new DfuService(*service);
+            dfuService = new ble::dfu::DfuService(*service);
         else
             service->deleteLater();
         updater.setService(dfuService.data());

@@ -21,7 +21,9 @@
 
 #include <optional>
 
+namespace ble::dfu {
 class DfuService;
+}
 class UpdateFinder;
 
 // The device object of one current-generation peer. The peer is one or more
@@ -269,7 +271,7 @@ private:
 
     QPointer<KxService> kxService;
     QPointer<DaRaruzService> smartService;
-    QPointer<DfuService> dfuService;
+    QPointer<ble::dfu::DfuService> dfuService;
     QByteArray pendingPuk;
     quint16 pukRequester = 0;
     int pukResult = 0;
@@ -279,7 +281,7 @@ private:
     QList<PendingRequest> pendingRequests;
     quint64 nextRequestSerial = 1;
 
-    Updater updater;
+    ble::dfu::Updater updater;
     QTimer disconnectedTimer;
     QTimer connectWatchdog;
 };

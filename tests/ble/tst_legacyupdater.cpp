@@ -14,6 +14,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+using ble::dfu::DfuService;
+namespace Legacy = ble::dfu::Legacy;
+
 namespace {
 
 using LegacyDfu = Legacy::DfuService;

@@ -6,7 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMetaEnum>
 
-namespace Legacy {
+namespace ble::dfu::Legacy {
 
 namespace {
 constexpr char Tag[] = "[LEGUPD]";
@@ -66,7 +66,7 @@ void Updater::loadImage()
         return;
     }
     mImage = bytes;
-    crc = ::DfuService::crc16(mImage);
+    crc = ble::dfu::DfuService::crc16(mImage);
     setState(ImageLoaded);
 }
 
@@ -246,4 +246,4 @@ void Updater::deviceDisconnected()
     dfuService = nullptr;
 }
 
-} // namespace Legacy
+} // namespace ble::dfu::Legacy

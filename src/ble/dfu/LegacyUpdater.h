@@ -8,7 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
-namespace Legacy {
+namespace ble::dfu::Legacy {
 
 // Updates an older dongle: whatever the device, it sends the one boot-loader
 // image built into the program through the legacy firmware-update service,
@@ -91,4 +91,4 @@ private:
     QTimer responseTimer;
 };
 
-} // namespace Legacy
+} // namespace ble::dfu::Legacy
