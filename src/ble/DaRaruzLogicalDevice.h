@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KxBleDeviceIds.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -34,7 +36,7 @@ struct DaRaruzLogicalDevice
     };
 
     static constexpr quint16 NoInstance = 0xFFFF;
-    static constexpr quint16 AnyDeviceId = 0xFFFF;
+    static constexpr quint16 AnyDeviceId = KxBleDeviceIds::AnyDeviceId;
 
     // Registers with the transport of `owner` under `wantedId` when free.
     DaRaruzLogicalDevice(KxBleDevice* owner, quint16 wantedId);
