@@ -1,5 +1,4 @@
-// The message layer of DaRaruzService: the requests it builds, split so that
-// every message fits one chunk, and the reader of a received chunk.
+#include "DaRaruzMessages.h"
 
 #include "BleLog.h"
 #include "Cbor.h"
@@ -8,6 +7,8 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtCore/QtEndian>
+
+#include <utility>
 
 namespace {
 QByteArray raruzItem(const Cbor& item)
@@ -39,9 +40,14 @@ bool raruzIsInteger(const Cbor& c)
 }
 } // namespace
 
-void DaRaruzService::sendList(quint8 opcode, InstanceId instance,
-                              const QList<QList<QByteArray>>& entries,
-                              const QStringList& entryTexts)
+DaRaruzMessages::DaRaruzMessages(DaRaruzService& service, Link link)
+    : mService(service), mLink(std::move(link))
+{
+}
+
+void DaRaruzMessages::sendList(quint8 opcode, InstanceId instance,
+                               const QList<QList<QByteArray>>& entries,
+                               const QStringList& entryTexts)
 {
     const QByteArray header = raruzUnsigned(opcode) + raruzUnsigned(instance);
     qsizetype next = 0;
@@ -53,7 +59,7 @@ void DaRaruzService::sendList(quint8 opcode, InstanceId instance,
             for (const QByteArray& item : entries[next])
                 more += item;
             const qsizetype moreCount = count + entries[next].size();
-            if (header.size() + raruzArrayHead(moreCount).size() + more.size() > chunkSize)
+            if (header.size() + raruzArrayHead(moreCount).size() + more.size() > mService.chunkSize)
                 break;
             items = more;
             count = moreCount;
@@ -62,11 +68,11 @@ void DaRaruzService::sendList(quint8 opcode, InstanceId instance,
         if (count == 0) {
             qCCritical(lcBleRaruz) << "[KXSMRT] unable to send list item because of max CBOR "
                                       "length(2)"
-                                   << entryTexts.value(next) << chunkSize;
+                                   << entryTexts.value(next) << mService.chunkSize;
             ++next;
             continue;
         }
-        writeCbor(header + raruzArrayHead(count) + items);
+        mService.writeCbor(header + raruzArrayHead(count) + items);
     }
 }
 
@@ -85,15 +91,16 @@ QPair<QList<QList<QByteArray>>, QStringList> raruzEntries(const QList<T>& list, 
 }
 } // namespace
 
-void DaRaruzService::getValues(InstanceId instance, const QList<quint16>& registers)
+void DaRaruzMessages::getValues(InstanceId instance, const QList<quint16>& registers)
 {
     const auto e = raruzEntries(
         registers, [](quint16 reg) { return QList<QByteArray>{raruzUnsigned(reg)}; },
         [](quint16 reg) { return QString::number(reg); });
-    sendList(GetValues, instance, e.first, e.second);
+    sendList(DaRaruzService::GetValues, instance, e.first, e.second);
 }
 
-void DaRaruzService::setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values)
+void DaRaruzMessages::setValues(InstanceId instance,
+                                const QList<QPair<quint16, QByteArray>>& values)
 {
     const auto e = raruzEntries(
         values,
@@ -102,31 +109,31 @@ void DaRaruzService::setValues(InstanceId instance, const QList<QPair<quint16, Q
         },
         [](const QPair<quint16, QByteArray>& v) {
             return QStringLiteral("(%1,%2)").arg(v.first).arg(
-                dump(raruzUnsigned(v.first) + v.second));
+                DaRaruzService::dump(raruzUnsigned(v.first) + v.second));
         });
-    sendList(SetValues, instance, e.first, e.second);
+    sendList(DaRaruzService::SetValues, instance, e.first, e.second);
 }
 
-void DaRaruzService::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
+void DaRaruzMessages::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
 {
     setValues(instance, {{reg, value}});
 }
 
-void DaRaruzService::getPathList(InstanceId instance)
+void DaRaruzMessages::getPathList(InstanceId instance)
 {
-    writeCbor(raruzUnsigned(GetPathList) + raruzUnsigned(instance));
+    mService.writeCbor(raruzUnsigned(DaRaruzService::GetPathList) + raruzUnsigned(instance));
 }
 
-void DaRaruzService::getPathValues(InstanceId instance, const QList<PathIndex>& indexes)
+void DaRaruzMessages::getPathValues(InstanceId instance, const QList<PathIndex>& indexes)
 {
     const auto e = raruzEntries(
         indexes, [](PathIndex i) { return QList<QByteArray>{raruzInteger(i)}; },
         [](PathIndex i) { return QString::number(i); });
-    sendList(GetPathValues, instance, e.first, e.second);
+    sendList(DaRaruzService::GetPathValues, instance, e.first, e.second);
 }
 
-void DaRaruzService::setPathValues(InstanceId instance,
-                                   const QList<QPair<PathIndex, QVariant>>& values)
+void DaRaruzMessages::setPathValues(InstanceId instance,
+                                    const QList<QPair<PathIndex, QVariant>>& values)
 {
     const auto e = raruzEntries(
         values,
@@ -136,10 +143,10 @@ void DaRaruzService::setPathValues(InstanceId instance,
         [](const QPair<PathIndex, QVariant>& v) {
             return QStringLiteral("(%1,%2)").arg(v.first).arg(v.second.toString());
         });
-    sendList(SetPathValues, instance, e.first, e.second);
+    sendList(DaRaruzService::SetPathValues, instance, e.first, e.second);
 }
 
-void DaRaruzService::readDeviceList(QDataStream& stream)
+void DaRaruzMessages::readDeviceList(QDataStream& stream)
 {
     Cbor list(stream);
     if (list.kind() != Cbor::Array) {
@@ -153,7 +160,7 @@ void DaRaruzService::readDeviceList(QDataStream& stream)
                                << "parameter of device list is not an array with (length % 2 == "
                                   "0) but length"
                                << elements.size();
-    QList<DeviceListItem> items;
+    QList<DaRaruzService::DeviceListItem> items;
     for (qsizetype k = 0; k + 1 < elements.size(); k += 2) {
         const Cbor& a = elements[k];
         const Cbor& b = elements[k + 1];
@@ -163,11 +170,11 @@ void DaRaruzService::readDeviceList(QDataStream& stream)
                                    << int(a.kind()) << "and" << int(b.kind());
         items.append({InstanceId(a.toUnsigned()), InstanceId(b.toUnsigned())});
     }
-    deviceList = items;
-    emit deviceListChanged();
+    mService.deviceList = items;
+    emit mService.deviceListChanged();
 }
 
-void DaRaruzService::readMessages(const QByteArray& chunk)
+void DaRaruzMessages::read(const QByteArray& chunk)
 {
     QDataStream stream(chunk);
     // Reads one parameter and checks its kind; logs the table's text on a mismatch.
@@ -203,47 +210,47 @@ void DaRaruzService::readMessages(const QByteArray& chunk)
         }
         Cbor p1, p2, p3;
         switch (quint8(opcode.toUnsigned())) {
-        case DeviceList:
+        case DaRaruzService::DeviceList:
             readDeviceList(stream);
             break;
-        case Response:
+        case DaRaruzService::Response:
             if (!param(p1, isUnsigned, "parameter 1 of Response is not an unsigned but:") ||
                 !param(p2, isUnsigned, "parameter 2 of Response is not an unsigned but") ||
                 !param(p3, isInteger, "parameter 3 of Response is not an integer but"))
                 return;
-            emit response(InstanceId(p1.toUnsigned()), Opcodes(quint8(p2.toUnsigned())),
-                          Responses(p3.toSigned()));
+            emit mService.response(InstanceId(p1.toUnsigned()),
+                                   DaRaruzService::Opcodes(quint8(p2.toUnsigned())),
+                                   DaRaruzService::Responses(p3.toSigned()));
             break;
-        case Value: {
+        case DaRaruzService::Value: {
             if (!param(p1, isUnsigned, "parameter 1 of Value is not an unsigned but") ||
                 !param(p2, isUnsigned, "parameter 2 of Value is not an unsigned but") ||
                 !param(p3, isBytes, "parameter 3 of Value is not a byteString but"))
                 return;
             const auto instance = InstanceId(p1.toUnsigned());
             const auto reg = quint16(p2.toUnsigned());
-            if (instance == 0 && reg == KeepAliveRegister) {
+            if (instance == 0 && reg == DaRaruzService::KeepAliveRegister) {
                 qCDebug(lcBleRaruz) << "[KXSMRT]"
                                     << "Received KX_REG_CONNECTION_KEEP_ALIVE so starting timer";
-                keepAliveTimer.start();
+                mLink.keepAliveHeard();
             }
-            emit itemValue(instance, reg, p3.toByteArray());
+            emit mService.itemValue(instance, reg, p3.toByteArray());
             break;
         }
-        case ValueResponse: {
+        case DaRaruzService::ValueResponse: {
             if (!param(p1, isUnsigned, "parameter 1 of ValueResponse is not an unsigned but") ||
                 !param(p2, isUnsigned, "parameter 2 of ValueResponse is not an unsigned but") ||
                 !param(p3, isInteger, "parameter 3 of ValueResponse is not an integer but"))
                 return;
             const auto instance = InstanceId(p1.toUnsigned());
             const auto reg = quint16(p2.toUnsigned());
-            if (instance == 0 && reg == KeepAliveRegister) {
-                keepAliveTimer.stop();
-                messagesSinceKeepAlive = -1;
+            if (instance == 0 && reg == DaRaruzService::KeepAliveRegister) {
+                mLink.keepAliveAnswered();
             }
-            emit valueResponse(instance, reg, int(qint16(p3.toSigned())));
+            emit mService.valueResponse(instance, reg, int(qint16(p3.toSigned())));
             break;
         }
-        case PathList: {
+        case DaRaruzService::PathList: {
             if (!param(p1, isUnsigned, "parameter 1 of PathList is not an Unsigned but:") ||
                 !param(p2, isBytes, "parameter 2 of PathList is not a ByteString but"))
                 return;
@@ -252,40 +259,41 @@ void DaRaruzService::readMessages(const QByteArray& chunk)
             // The declared size comes from the peer: refuse an allocation it
             // could inflate at will.
             if (packed.size() >= 4 &&
-                qFromBigEndian<quint32>(packed.constData()) <= MaxPathListBytes)
+                qFromBigEndian<quint32>(packed.constData()) <= DaRaruzService::MaxPathListBytes)
                 text = qUncompress(packed);
-            emit pathList(InstanceId(p1.toUnsigned()),
-                          QString::fromUtf8(text).split(QLatin1Char(',')));
+            emit mService.pathList(InstanceId(p1.toUnsigned()),
+                                   QString::fromUtf8(text).split(QLatin1Char(',')));
             break;
         }
-        case NewPath:
+        case DaRaruzService::NewPath:
             if (!param(p1, isUnsigned, "parameter 1 of NewPath is not an Unsigned but:") ||
                 !param(p2, isUnsigned, "parameter 2 of NewPath is not an Unsigned but") ||
                 !param(p3, isPathText, "parameter 3 of NewPath is not a TexString but"))
                 return;
-            emit newPath(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()), p3.toString());
+            emit mService.newPath(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()),
+                                  p3.toString());
             break;
-        case PathValue:
+        case DaRaruzService::PathValue:
             if (!param(p1, isUnsigned, "parameter 1 of PathValue is not an unsigned but") ||
                 !param(p2, isUnsigned, "parameter 2 of PathValue is not an unsigned but") ||
                 !param(p3, any, ""))
                 return;
-            emit pathValue(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()),
-                           p3.toQVariant());
+            emit mService.pathValue(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()),
+                                    p3.toQVariant());
             break;
-        case PathValueResponse:
+        case DaRaruzService::PathValueResponse:
             if (!param(p1, isUnsigned,
                        "parameter 1 of PathValueResponse is not an unsigned but:") ||
                 !param(p2, isUnsigned, "parameter 2 of PathValueResponse is not an unsigned but") ||
                 !param(p3, isInteger, "parameter 3 of PathValueResponse is not an integer but"))
                 return;
-            emit pathResponse(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()),
-                              int(p3.toSigned()));
+            emit mService.pathResponse(InstanceId(p1.toUnsigned()), PathIndex(p2.toUnsigned()),
+                                       int(p3.toSigned()));
             break;
         default:
             qCCritical(lcBleRaruz) << "[KXSMRT]"
                                    << "Received unknown data opcode" << opcode.toUnsigned()
-                                   << "skipping remainder" << dump(chunk);
+                                   << "skipping remainder" << DaRaruzService::dump(chunk);
             return;
         }
     }

@@ -26,7 +26,12 @@ QString raruzHexUpper(const QByteArray& bytes)
 } // namespace
 
 DaRaruzService::DaRaruzService(BleService& wrapped, quint16 productId, quint32 appVersion)
-    : BleServiceBase(wrapped, "[KXSMRT]"), peerProductId(productId), peerAppVersion(appVersion)
+    : BleServiceBase(wrapped, "[KXSMRT]"), peerProductId(productId), peerAppVersion(appVersion),
+      messages(*this, {[this] { keepAliveTimer.start(); },
+                       [this] {
+                           keepAliveTimer.stop();
+                           messagesSinceKeepAlive = -1;
+                       }})
 {
     freeChunkTimer.setSingleShot(true);
     freeChunkTimer.setInterval(FreeChunkTimeoutMs);
@@ -414,4 +419,40 @@ void DaRaruzService::sendKeepAlive()
 void DaRaruzService::keepAliveTimerTimeout()
 {
     sendKeepAlive();
+}
+
+void DaRaruzService::getValues(InstanceId instance, const QList<quint16>& registers)
+{
+    messages.getValues(instance, registers);
+}
+
+void DaRaruzService::setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values)
+{
+    messages.setValues(instance, values);
+}
+
+void DaRaruzService::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
+{
+    messages.setValue(instance, reg, value);
+}
+
+void DaRaruzService::getPathList(InstanceId instance)
+{
+    messages.getPathList(instance);
+}
+
+void DaRaruzService::getPathValues(InstanceId instance, const QList<PathIndex>& indexes)
+{
+    messages.getPathValues(instance, indexes);
+}
+
+void DaRaruzService::setPathValues(InstanceId instance,
+                                   const QList<QPair<PathIndex, QVariant>>& values)
+{
+    messages.setPathValues(instance, values);
+}
+
+void DaRaruzService::readMessages(const QByteArray& chunk)
+{
+    messages.read(chunk);
 }

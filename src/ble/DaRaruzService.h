@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BleServiceBase.h"
+#include "DaRaruzMessages.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -15,12 +16,13 @@
 // last piece to the last-data characteristic. Received pieces are joined
 // until a last-data piece completes a chunk, whose messages become signals.
 // A keep-alive on register 0x0093 keeps the peer from dropping an idle link.
+// The messages themselves are built and read by its DaRaruzMessages.
 class DaRaruzService : public BleServiceBase
 {
     Q_OBJECT
 public:
-    using InstanceId = quint16;
-    using PathIndex = qint32;
+    using InstanceId = DaRaruzMessages::InstanceId;
+    using PathIndex = DaRaruzMessages::PathIndex;
     using Responses = qint16;
     using Errors = qint16;
 
@@ -134,10 +136,6 @@ private:
     void processControlData(const QByteArray& bytes);
     void controlChanged(const QByteArray& value);
     void writeNotificationDescriptor(const BleCharacteristic& characteristic, const char* what);
-    // Splits a list request so that each message fits one chunk.
-    void sendList(quint8 opcode, InstanceId instance, const QList<QList<QByteArray>>& entries,
-                  const QStringList& entryTexts);
-    void readDeviceList(class QDataStream& stream);
 
     const quint16 peerProductId;
     const quint32 peerAppVersion;
@@ -151,4 +149,5 @@ private:
     int messagesSinceKeepAlive = -1;
     QTimer freeChunkTimer;
     QTimer keepAliveTimer;
+    DaRaruzMessages messages;
 };

@@ -34,7 +34,6 @@ KxBleInterface::KxBleInterface(BleAdapter& adapter, KxBleStorageInterface& store
     : QObject(parent), KxIf::Interface(interfaceId), localDevice(adapter), storage(store),
       updateFinder(finder), legacyImage(QString::fromLatin1(Legacy::Updater::ImagePath))
 {
-    usedDeviceIds.set(0);
     connect(&localDevice, &BleAdapter::discoveryCanceled, this,
             &KxBleInterface::deviceDiscoveryAgentCanceled);
     connect(&localDevice, &BleAdapter::discoveryFinished, this,
@@ -166,35 +165,12 @@ bool KxBleInterface::setRequest(const KxIf::Message& message)
 
 quint16 KxBleInterface::registerDevice(KxBleDevice* d, quint16 requestedId)
 {
-    int id = -1;
-    if (requestedId != AnyDeviceId && !usedDeviceIds.test(requestedId)) {
-        id = requestedId;
-    } else {
-        // Freed ids come back only after the search has passed 0xFFFF, so a
-        // late message for a gone device never reaches its successor. 0xFFFF
-        // itself is the "none" answer and is never handed out.
-        int candidate = (lastDeviceId + 1) & 0xFFFF;
-        while (candidate != lastDeviceId) {
-            if (candidate != AnyDeviceId && !usedDeviceIds.test(size_t(candidate))) {
-                id = candidate;
-                break;
-            }
-            candidate = (candidate + 1) & 0xFFFF;
-        }
-        if (id < 0)
-            return AnyDeviceId;
-    }
-    devicesById.insert(quint16(id), d);
-    usedDeviceIds.set(size_t(id));
-    lastDeviceId = id;
-    return quint16(id);
+    return deviceIds.add(d, requestedId);
 }
 
 void KxBleInterface::unregisterDeviceId(quint16 deviceId)
 {
-    devicesById.remove(deviceId);
-    if (deviceId != 0)
-        usedDeviceIds.reset(deviceId);
+    deviceIds.remove(deviceId);
 }
 
 bool KxBleInterface::isConnectedOrConnecting(const KxBleDevice* d)
@@ -242,7 +218,7 @@ void KxBleInterface::delayedConnectToDevice()
 void KxBleInterface::kxBleDeviceRequestConnection()
 {
     QObject* from = sender();
-    for (auto it = devicesById.cbegin(); it != devicesById.cend(); ++it) {
+    for (auto it = deviceIds.devices().cbegin(); it != deviceIds.devices().cend(); ++it) {
         if (it.value() == from) {
             if (it.key() != 0)
                 connectToDevice(it.key());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KxBleDeviceIds.h"
 #include "KxBleStorageInterface.h"
 #include "KxIf.h"
 #include "KxScanTransport.h"
@@ -13,7 +14,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 
-#include <bitset>
 #include <chrono>
 
 class BleAdapter;
@@ -38,7 +38,7 @@ class KxBleInterface : public QObject,
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
 
 public:
-    static constexpr quint16 AnyDeviceId = 0xFFFF;
+    static constexpr quint16 AnyDeviceId = KxBleDeviceIds::AnyDeviceId;
     static constexpr int ConnectDeferMs = 200;
     static constexpr int ConnectUpdatingMs = 2000;
     static constexpr int ScanRestartMs = 900000;
@@ -72,7 +72,7 @@ public:
     // one); returns the id given, AnyDeviceId when none is free.
     quint16 registerDevice(KxBleDevice* device, quint16 requestedId);
     void unregisterDeviceId(quint16 deviceId);
-    KxBleDevice* device(quint16 deviceId) const { return devicesById.value(deviceId); }
+    KxBleDevice* device(quint16 deviceId) const { return deviceIds.device(deviceId); }
     void connectToDevice(quint16 deviceId);
     void setUpdateContent(KxIf::Address address, const QByteArray& content) override;
 
@@ -133,9 +133,7 @@ private:
     QMap<QString, KxBleDevice*> foundDevices;
     QMap<QString, KxBleDevice*> previouslyFoundDevices;
     QMap<QString, QBluetoothDeviceInfo> deviceInfos;
-    std::bitset<65536> usedDeviceIds;
-    int lastDeviceId = 0;
-    QMap<quint16, KxBleDevice*> devicesById;
+    KxBleDeviceIds deviceIds;
     QTimer connectUpdatingTimer;
     QTimer scanRestartTimer;
     QTimer lostDevicesTimer;

@@ -38,9 +38,10 @@ KxLegacyDevice::KxLegacyDevice(const QBluetoothDeviceInfo& info,
     updater.loadImage();
     updateAvailableValue =
         QByteArray::fromHex(updater.hasImage() ? "03000000000100000002" : "000000ffffff00ffffff");
-    connect(&updater, &Legacy::Updater::progressChanged, this,
+    connect(&updater, &ble::dfu::Legacy::Updater::progressChanged, this,
             &KxLegacyDevice::updaterProgressChanged);
-    connect(&updater, &Legacy::Updater::stateChanged, this, &KxLegacyDevice::updaterStateChanged);
+    connect(&updater, &ble::dfu::Legacy::Updater::stateChanged, this,
+            &KxLegacyDevice::updaterStateChanged);
     mDeviceId = transport.registerDevice(this, KxBleInterface::AnyDeviceId);
     if (mDeviceId == KxBleInterface::AnyDeviceId)
         qCCritical(lcBleDevice) << "[LEGDEV]"
@@ -143,7 +144,7 @@ void KxLegacyDevice::advertisementUpdate(const QBluetoothDeviceInfo&) {}
 
 bool KxLegacyDevice::isUpdating() const
 {
-    return updater.state() > Legacy::Updater::ImageLoaded;
+    return updater.state() > ble::dfu::Legacy::Updater::ImageLoaded;
 }
 
 int KxLegacyDevice::updateProgress() const
@@ -237,7 +238,7 @@ void KxLegacyDevice::ctrlDiscoveryFinished()
 
     if (!dfuLowEnergyService)
         dfuLowEnergyService =
-            controller->createServiceObject(Legacy::DfuService::ServiceUuid, this);
+            controller->createServiceObject(ble::dfu::Legacy::DfuService::ServiceUuid, this);
     if (!dfuLowEnergyService) {
         qCCritical(lcBleDevice) << "[LEGDEV]"
                                 << "No Legacy DFU service found";
@@ -245,7 +246,7 @@ void KxLegacyDevice::ctrlDiscoveryFinished()
         return;
     }
     if (!dfuService) {
-        dfuService = new Legacy::DfuService(*dfuLowEnergyService, "[LEGDSV]");
+        dfuService = new ble::dfu::Legacy::DfuService(*dfuLowEnergyService, "[LEGDSV]");
         connect(dfuService, &BleServiceBase::stateChanged, this,
                 &KxLegacyDevice::dfuServiceStateChanged);
         updater.setService(dfuService);
@@ -298,11 +299,11 @@ void KxLegacyDevice::ctrlError(QLowEnergyController::Error error)
     disconnectFromDevice(KxBleInterface::AnyDeviceId);
 }
 
-void KxLegacyDevice::updaterStateChanged(Legacy::Updater::State state)
+void KxLegacyDevice::updaterStateChanged(ble::dfu::Legacy::Updater::State state)
 {
     qCInfo(lcBleDevice) << "[LEGDEV]"
                         << "updaterStateChanged" << int(state);
-    if (state != Legacy::Updater::Finished)
+    if (state != ble::dfu::Legacy::Updater::Finished)
         return;
     reportRemoved();
     bleInterface.unregisterDeviceId(mDeviceId);

@@ -52,11 +52,11 @@ public:
     void publishDevice();
 
     quint16 deviceId() const { return mDeviceId; }
-    const Legacy::Updater& legacyUpdater() const { return updater; }
+    const ble::dfu::Legacy::Updater& legacyUpdater() const { return updater; }
 
 public slots:
     void dfuServiceStateChanged(BleServiceBase::State newState);
-    void updaterStateChanged(Legacy::Updater::State state);
+    void updaterStateChanged(ble::dfu::Legacy::Updater::State state);
     void updaterProgressChanged(int perc);
 
 private:
@@ -73,7 +73,7 @@ private:
     QByteArray udfVersionValue;
     QByteArray advertisedName;
     QByteArray description2;
-    Legacy::Updater updater;
-    Legacy::DfuService* dfuService = nullptr;
+    ble::dfu::Legacy::Updater updater;
+    ble::dfu::Legacy::DfuService* dfuService = nullptr;
     BleService* dfuLowEnergyService = nullptr;
 };

@@ -102,6 +102,11 @@ void KxModbusUdpInterface::openUpdateWindow(const QByteArray& serial)
     updateDeadlines.insert(serial, kxNetNowMs() + kUpdateWindowMs);
 }
 
+void KxModbusUdpInterface::noteTcpActivity(const QByteArray& serial)
+{
+    lastTcpActivity.insert(serial, kxNetNowMs());
+}
+
 void KxModbusUdpInterface::sendControl(quint16 deviceId, KxIf::CtrlMessage::Opcode opcode)
 {
     KxIf::CtrlMessage message;
@@ -378,4 +383,31 @@ void KxModbusUdpInterface::onLoopTimerTimeout()
             ++it;
         }
     }
+}
+
+bool KxModbusUdpInterface::publishRequest(const KxIf::Message& msg)
+{
+    return router.publishRequest(msg);
+}
+
+bool KxModbusUdpInterface::setRequest(const KxIf::Message& msg)
+{
+    return router.setRequest(msg);
+}
+
+int KxModbusUdpInterface::read(KxIf::Message& msg)
+{
+    return router.read(msg);
+}
+
+void KxModbusUdpInterface::onUdpDeviceKxRegResponse(QByteArray serialNumber, ushort kxReg,
+                                                    KxModbusUdpDevice::KxRegData kxRegData)
+{
+    router.reply("onUdpDeviceKxRegResponse", serialNumber, kxReg, kxRegData, false);
+}
+
+void KxModbusUdpInterface::onTcpDeviceKxRegResponse(QByteArray serialNumber, ushort kxReg,
+                                                    KxModbusUdpDevice::KxRegData kxRegData)
+{
+    router.reply("onTcpDeviceKxRegResponse", serialNumber, kxReg, kxRegData, true);
 }

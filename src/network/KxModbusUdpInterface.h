@@ -2,6 +2,7 @@
 
 #include "KxIf.h"
 #include "KxModbusUdpDevice.h"
+#include "KxModbusUdpRouter.h"
 #include "KxScanTransport.h"
 #include "MdnsScanner.h"
 
@@ -23,7 +24,7 @@ class KxNetworkDevice;
 // id it keeps a Modbus UDP connection (the normal path) and a hex-protocol
 // TCP connection (for updates and the boot loader), tells the hub about the
 // device with control messages and routes the hub's register requests to one
-// of the two.
+// of the two through its router.
 class KxModbusUdpInterface : public QObject, public KxIf::Interface, public KxScanTransport
 {
     Q_OBJECT
@@ -60,6 +61,16 @@ public:
     }
     quint16 deviceId(const QByteArray& serial) const { return deviceIdsBySerial.value(serial); }
 
+    // What the router reads and asks for.
+    const QHash<quint16, QByteArray>& serials() const { return serialsByDeviceId; }
+    bool udpConnected(const QByteArray& serial) const;
+    bool tcpConnected(const QByteArray& serial) const;
+    // Requests of the update's registers go over TCP for a while.
+    void openUpdateWindow(const QByteArray& serial);
+    void noteTcpActivity(const QByteArray& serial);
+    void notifyValue(quint16 deviceId, quint16 kxReg, const QByteArray& payload, qint32 result);
+    void notifyResult(quint16 deviceId, quint16 kxReg, qint32 result);
+
 public slots:
     void stopScan() override;
     void startScan() override;
@@ -82,18 +93,7 @@ public slots:
 private:
     void clearAll();
     bool isAnnounced(quint16 id) const;
-    bool udpConnected(const QByteArray& serial) const;
-    bool tcpConnected(const QByteArray& serial) const;
-    void openUpdateWindow(const QByteArray& serial);
     void sendControl(quint16 deviceId, KxIf::CtrlMessage::Opcode opcode);
-    void notifyValue(quint16 deviceId, quint16 kxReg, const QByteArray& payload, qint32 result);
-    void notifyResult(quint16 deviceId, quint16 kxReg, qint32 result);
-    const KxNetworkDevice* record(const QByteArray& serial) const;
-    bool deviceZeroPublish(const KxIf::Message& msg);
-    bool deviceZeroSet(const KxIf::Message& msg);
-    int deviceZeroRead(KxIf::Message& msg);
-    void handleReply(const char* slot, const QByteArray& serial, quint16 kxReg,
-                     const KxModbusUdpDevice::KxRegData& data, bool viaTcp);
 
     std::unique_ptr<MdnsScanner> scanner;
     QTimer loopTimer;
@@ -110,4 +110,5 @@ private:
     // Objects whose reply and disconnect signals are wired already.
     QSet<QObject*> wiredUdp;
     QSet<QObject*> wiredTcp;
+    KxModbusUdpRouter router{*this};
 };

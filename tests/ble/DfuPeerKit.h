@@ -67,7 +67,7 @@ public:
     bool connected() const { return kx && kx->state() == BleServiceBase::Available; }
 
     SimDfuBootloader boot;
-    Updater updater;
+    ble::dfu::Updater updater;
     bool reconnects = true;
     int disconnects = 0;
 
@@ -76,17 +76,18 @@ private:
     {
         if (state != BleServiceBase::Available)
             return;
-        const Updater::State before = updater.state();
+        const ble::dfu::Updater::State before = updater.state();
         updater.setService(kx.data());
-        if (before >= Updater::WaitingForTamseloService && updater.state() <= Updater::FileLoaded)
+        if (before >= ble::dfu::Updater::WaitingForTamseloService &&
+            updater.state() <= ble::dfu::Updater::FileLoaded)
             return;
         if (!(kx->flags & SimDfuBootloader::HasDfuBootloaderFlag))
             return;
-        DfuService* dfu = nullptr;
+        ble::dfu::DfuService* dfu = nullptr;
         if (kx->flags & SimDfuBootloader::BootloaderFlag) {
-            SimBleService* sim = boot.createService(DfuService::ServiceUuid, connection);
+            SimBleService* sim = boot.createService(ble::dfu::DfuService::ServiceUuid, connection);
             if (sim)
-                dfu = new DfuService(*sim);
+                dfu = new ble::dfu::DfuService(*sim);
         }
         updater.setService(dfu);
     }

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+using ble::dfu::DfuService;
+using ble::dfu::Updater;
+
 using namespace bletest;
 
 namespace {

@@ -14,6 +14,9 @@
 
 #include <memory>
 
+using ble::dfu::DfuService;
+namespace Legacy = ble::dfu::Legacy;
+
 namespace {
 
 QByteArray hex(const char* text)

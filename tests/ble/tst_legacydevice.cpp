@@ -293,9 +293,9 @@ void TestLegacyDevice::finishedUpdateRemovesDevice()
     QPointer<KxLegacyDevice> d = f.found();
     QVERIFY(d);
     const quint16 id = d->deviceId();
-    d->updaterStateChanged(Legacy::Updater::ActivateSent);
+    d->updaterStateChanged(ble::dfu::Legacy::Updater::ActivateSent);
     QCOMPARE(f.hub.countCtrl(Ctrl::Removed, id), 0);
-    d->updaterStateChanged(Legacy::Updater::Finished);
+    d->updaterStateChanged(ble::dfu::Legacy::Updater::Finished);
     QCOMPARE(f.hub.countCtrl(Ctrl::Removed, id), 1);
     QVERIFY(!f.stack.device(id));
     QTRY_VERIFY(!d);

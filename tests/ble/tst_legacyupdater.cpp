@@ -18,6 +18,8 @@
 #include <QtTest/QTest>
 
 using namespace bletest;
+using ble::dfu::DfuService;
+namespace Legacy = ble::dfu::Legacy;
 
 namespace {
 

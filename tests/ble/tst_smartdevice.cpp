@@ -151,7 +151,7 @@ DaRaruzDevice* TestSmartDevice::connectPeer(const SmartPeerScript& script)
     mStack->setRequest(
         Request(device->rootDevice()->deviceId, KxReg::Connect, QByteArray(1, '\1')).message);
     const bool up = QTest::qWaitFor(
-        [device] { return device->rootDevice()->state == DaRaruzDevice::Connected; }, WaitMs);
+        [device] { return device->rootDevice()->state == DaRaruzDevice::Dev::Connected; }, WaitMs);
     return up ? device : nullptr;
 }
 
@@ -225,7 +225,7 @@ void TestSmartDevice::responseWithoutPendingInstanceIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(device->logicalDevices().size(), 2, WaitMs);
     const quint16 child = device->instances().value(1);
     QTRY_COMPARE_WITH_TIMEOUT(device->logicalDevices().value(child)->state,
-                              int(DaRaruzDevice::Connected), WaitMs);
+                              int(DaRaruzDevice::Dev::Connected), WaitMs);
     // Response(instance 1, Connect, 0) that no request is waiting for.
     responder(device)->send(QByteArray::fromHex("07010300"));
     // A value sent after it arrives, so the response was read and passed.
@@ -233,8 +233,8 @@ void TestSmartDevice::responseWithoutPendingInstanceIsDropped()
                                                 "19edf0"
                                                 "42c201"));
     QTRY_VERIFY_WITH_TIMEOUT(mHub.last(0xEDF0, child) != nullptr, WaitMs);
-    QCOMPARE(device->rootDevice()->state, int(DaRaruzDevice::Connected));
-    QCOMPARE(device->logicalDevices().value(child)->state, int(DaRaruzDevice::Connected));
+    QCOMPARE(device->rootDevice()->state, int(DaRaruzDevice::Dev::Connected));
+    QCOMPARE(device->logicalDevices().value(child)->state, int(DaRaruzDevice::Dev::Connected));
 }
 
 void TestSmartDevice::peerPaths()
@@ -351,7 +351,7 @@ void TestSmartDevice::hangingConnectionEnds()
     QTRY_COMPARE_WITH_TIMEOUT(mHub.countCtrl(CtrlMessage::Disconnected, root), 1, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(device->controller->state(), QLowEnergyController::UnconnectedState,
                               WaitMs);
-    QCOMPARE(device->rootDevice()->state, int(DaRaruzDevice::Disconnected));
+    QCOMPARE(device->rootDevice()->state, int(DaRaruzDevice::Dev::Disconnected));
 }
 
 void TestSmartDevice::keyCheckMismatchKeepsStoredKey()
@@ -460,7 +460,8 @@ void TestSmartDevice::demoScenarioConnects()
     QVERIFY(device);
     const quint16 root = device->rootDevice()->deviceId;
     mStack->setRequest(Request(root, KxReg::Connect, QByteArray(1, '\1')).message);
-    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Connected), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Dev::Connected),
+                              WaitMs);
     QVERIFY(device->publishRequest(Request(root, 0xEDF0).message));
     QTRY_VERIFY_WITH_TIMEOUT(mHub.last(0xEDF0, root) != nullptr, WaitMs);
     QCOMPARE(mHub.last(0xEDF0, root)->data, QByteArray::fromHex("c201"));

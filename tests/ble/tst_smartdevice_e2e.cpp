@@ -163,7 +163,8 @@ void TestSmartDeviceE2e::sessionThroughTheHub()
     on.message.interfaceId = 2;
     QVERIFY(mHub->setRequest(on.message));
     QTRY_COMPARE_WITH_TIMEOUT(device->logicalDevices().size(), 3, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Connected), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Dev::Connected),
+                              WaitMs);
     const quint16 child1 = device->instances().value(1);
     const quint16 child2 = device->instances().value(2);
     QCOMPARE(device->logicalDevices().value(child1)->parent, device->rootDevice());
@@ -178,7 +179,7 @@ void TestSmartDeviceE2e::sessionThroughTheHub()
         {rootId, 0}, {child1, rootId}, {child2, child1}};
     QCOMPARE(addedParents, expectedAdded);
     QTRY_VERIFY_WITH_TIMEOUT(
-        device->logicalDevices().value(child2)->state == DaRaruzDevice::Connected, WaitMs);
+        device->logicalDevices().value(child2)->state == DaRaruzDevice::Dev::Connected, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(serviceOf(child1) && serviceOf(child2), WaitMs);
 
     // The peer's MAC address and advertisement key land in the product store.

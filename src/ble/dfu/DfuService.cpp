@@ -5,6 +5,8 @@
 
 #include <QtCore/QtEndian>
 
+namespace ble::dfu {
+
 const QBluetoothUuid& DfuService::ServiceUuid = BleUuids::dfuServiceUuid;
 const QBluetoothUuid& DfuService::ControlUuid = BleUuids::dfuControlUuid;
 const QBluetoothUuid& DfuService::DataUuid = BleUuids::dfuDataUuid;
@@ -122,3 +124,5 @@ void DfuService::characteristicChanged(const BleCharacteristic& characteristic,
         return;
     }
 }
+
+} // namespace ble::dfu

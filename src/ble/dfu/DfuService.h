@@ -5,6 +5,8 @@
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QByteArray>
 
+namespace ble::dfu {
+
 // The firmware-update service of the current devices' boot loader: finds its
 // control and data characteristics, switches the control notifications on
 // and turns each notification into a typed signal. The requests are composed
@@ -86,3 +88,5 @@ public slots:
     void serviceStateChanged(QLowEnergyService::ServiceState newState);
     void characteristicChanged(const BleCharacteristic& characteristic, const QByteArray& newValue);
 };
+
+} // namespace ble::dfu

@@ -4,6 +4,8 @@
 
 Q_LOGGING_CATEGORY(lcBleDfu, "kx.ble.dfu")
 
+namespace ble::dfu {
+
 namespace {
 QString dfuHexUpper(const QByteArray& bytes)
 {
@@ -76,3 +78,5 @@ void DfuServiceBase::logChanged(const QByteArray& value) const
 {
     qCDebug(lcBleDfu) << logTag << "char changed: " << dfuHexUpper(value);
 }
+
+} // namespace ble::dfu

@@ -17,6 +17,8 @@ inline QByteArray dfuBytes(std::initializer_list<quint8> values)
     return bytes;
 }
 
+namespace ble::dfu {
+
 // What both generations of the firmware-update service share: a control
 // characteristic whose notifications carry the answers, one characteristic
 // the image goes to, and readiness once the notifications are on.
@@ -81,3 +83,5 @@ private:
 
     bool characteristicsTaken = false;
 };
+
+} // namespace ble::dfu

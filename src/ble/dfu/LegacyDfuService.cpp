@@ -6,7 +6,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QtEndian>
 
-namespace Legacy {
+namespace ble::dfu::Legacy {
 
 const QBluetoothUuid& DfuService::ServiceUuid = BleUuids::legacyDfuUuid;
 const QBluetoothUuid& DfuService::ControlUuid = BleUuids::legacyDfuControlUuid;
@@ -116,4 +116,4 @@ void DfuService::characteristicChanged(const BleCharacteristic& characteristic,
     }
 }
 
-} // namespace Legacy
+} // namespace ble::dfu::Legacy

@@ -5,7 +5,7 @@
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QByteArray>
 
-namespace Legacy {
+namespace ble::dfu::Legacy {
 
 // The firmware-update service of the older dongles' boot loader: a control
 // point whose notifications carry responses and packet receipts, and a
@@ -74,4 +74,4 @@ public slots:
     void characteristicChanged(const BleCharacteristic& characteristic, const QByteArray& newValue);
 };
 
-} // namespace Legacy
+} // namespace ble::dfu::Legacy

@@ -7,7 +7,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QtEndian>
 
-namespace Legacy {
+namespace ble::dfu::Legacy {
 
 namespace {
 constexpr char Tag[] = "[LEGUPD]";
@@ -83,7 +83,7 @@ void Updater::loadImage()
         return;
     }
     mImage = bytes;
-    crc = ::DfuService::crc16(mImage);
+    crc = ble::dfu::DfuService::crc16(mImage);
     setState(ImageLoaded);
 }
 
@@ -263,4 +263,4 @@ void Updater::deviceDisconnected()
     dfuService = nullptr;
 }
 
-} // namespace Legacy
+} // namespace ble::dfu::Legacy

@@ -9,7 +9,7 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
-namespace Legacy {
+namespace ble::dfu::Legacy {
 
 // Updates an older dongle: whatever the device, it sends the one boot-loader
 // image built into the program through the legacy firmware-update service,
@@ -111,4 +111,4 @@ private:
     QTimer responseTimer;
 };
 
-} // namespace Legacy
+} // namespace ble::dfu::Legacy

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace ble::dfu {
+
 Updater::Updater(QObject* parent) : QObject(parent), bupFile(this)
 {
     for (QTimer* t : {&startDfuWrittenTimer, &disconnectedTimer, &kxServiceTimer, &dfuServiceTimer,
@@ -596,3 +598,5 @@ void Updater::shortResponseTimerTimeout()
     qCCritical(lcBleDfu) << LogTag << "No response for too long. Sending next packets";
     action();
 }
+
+} // namespace ble::dfu

@@ -9,6 +9,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
+namespace ble::dfu {
+
 // Brings the firmware of one current-generation Bluetooth device up to date
 // from a .bup file: for each block that applies to the device as it is at
 // that moment, it restarts the device into its boot loader, sends the image
@@ -193,3 +195,5 @@ private:
     QTimer responseTimer;
     QTimer shortResponseTimer;
 };
+
+} // namespace ble::dfu

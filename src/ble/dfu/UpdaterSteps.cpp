@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace ble::dfu {
+
 void Updater::firmwareUpdateAction()
 {
     for (;;) {
@@ -218,3 +220,5 @@ void Updater::sendPackets(int extra)
     if (bytesSent < quint32(image.size()))
         shortResponseTimer.start();
 }
+
+} // namespace ble::dfu

@@ -11,6 +11,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QtEndian>
 
+using ble::dfu::DfuService;
+
 SimDfuBootloaderBase::~SimDfuBootloaderBase() = default;
 
 void SimDfuBootloaderBase::attach(SimBlePeer* peer)

@@ -7,7 +7,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QtEndian>
 
-using LegacyDfu = Legacy::DfuService;
+using LegacyDfu = ble::dfu::Legacy::DfuService;
 
 namespace {
 constexpr quint8 LegacySuccess = quint8(LegacyDfu::Status::Succes);
@@ -115,7 +115,7 @@ void SimLegacyBootloader::onControl(SimBleService* service, const QByteArray& va
         const quint16 announced = mInitPacket.size() == LegacyDfu::InitPacketSize
                                       ? qFromLittleEndian<quint16>(mInitPacket.constData() + 12)
                                       : 0;
-        validated = imageComplete() && DfuService::crc16(received()) == announced;
+        validated = imageComplete() && ble::dfu::DfuService::crc16(received()) == announced;
         return respond(service, LegacyDfu::Validate,
                        validated ? statusFor(LegacyDfu::Validate, LegacySuccess)
                                  : quint8(LegacyDfu::Status::CrcError));

@@ -1,5 +1,4 @@
-// The register side of KxModbusUdpInterface: the hub's requests and the
-// connection objects' replies.
+#include "KxModbusUdpRouter.h"
 
 #include "KxDirectTcpDevice.h"
 #include "KxModbusUdpInterface.h"
@@ -57,55 +56,59 @@ bool isUpdateRelated(quint16 id)
 
 } // namespace
 
-const KxNetworkDevice* KxModbusUdpInterface::record(const QByteArray& serial) const
+KxModbusUdpRouter::KxModbusUdpRouter(KxModbusUdpInterface& networkInterface) : mIf(networkInterface)
 {
-    if (const KxDirectTcpDevice* tcp = tcpDevices.value(serial))
-        return tcp;
-    return udpDevices.value(serial);
 }
 
-bool KxModbusUdpInterface::deviceZeroPublish(const KxIf::Message& msg)
+const KxNetworkDevice* KxModbusUdpRouter::record(const QByteArray& serial) const
+{
+    if (const KxDirectTcpDevice* tcp = mIf.tcpDevice(serial))
+        return tcp;
+    return mIf.udpDevice(serial);
+}
+
+bool KxModbusUdpRouter::deviceZeroPublish(const KxIf::Message& msg)
 {
     switch (msg.registerId) {
     case KxNetReg::SerialNumber:
     case KxNetReg::Description1:
-        notifyValue(0, msg.registerId, mInterfaceName, Result::Ok);
+        mIf.notifyValue(0, msg.registerId, KxModbusUdpInterface::mInterfaceName, Result::Ok);
         break;
     case KxNetReg::ProductId:
-        notifyValue(0, msg.registerId, mInterfaceProdId, Result::Ok);
+        mIf.notifyValue(0, msg.registerId, KxModbusUdpInterface::mInterfaceProdId, Result::Ok);
         break;
     case KxNetReg::BaudRate:
-        notifyResult(0, msg.registerId, Result::BadParameter);
+        mIf.notifyResult(0, msg.registerId, Result::BadParameter);
         break;
     case KxNetReg::Connect:
         break;
     default:
-        notifyResult(0, msg.registerId, Result::UnknownRegister);
+        mIf.notifyResult(0, msg.registerId, Result::UnknownRegister);
         break;
     }
     return true;
 }
 
-int KxModbusUdpInterface::deviceZeroRead(KxIf::Message& msg)
+int KxModbusUdpRouter::deviceZeroRead(KxIf::Message& msg)
 {
     switch (msg.registerId) {
     case KxNetReg::SerialNumber:
     case KxNetReg::Description1:
-        return copyOut(msg, mInterfaceName);
+        return copyOut(msg, KxModbusUdpInterface::mInterfaceName);
     case KxNetReg::ProductId:
-        return copyOut(msg, mInterfaceProdId);
+        return copyOut(msg, KxModbusUdpInterface::mInterfaceProdId);
     default:
         msg.result = Result::UnknownRegister;
         return 0;
     }
 }
 
-bool KxModbusUdpInterface::deviceZeroSet(const KxIf::Message& msg)
+bool KxModbusUdpRouter::deviceZeroSet(const KxIf::Message& msg)
 {
     if (msg.registerId == KxNetReg::Connect)
         return true;
     if (msg.registerId != KxNetReg::BaudRate) {
-        notifyResult(0, msg.registerId, Result::NotCarried);
+        mIf.notifyResult(0, msg.registerId, Result::NotCarried);
         return false;
     }
     const QByteArray payload = payloadOf(msg);
@@ -116,67 +119,67 @@ bool KxModbusUdpInterface::deviceZeroSet(const KxIf::Message& msg)
         supported = supported || (fits && rate == baud);
     if (supported) {
         qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "setRequest" << interfaceId() << msg.deviceId << "|"
+                                << "setRequest" << mIf.interfaceId() << msg.deviceId << "|"
                                 << kxNetRegText(msg.registerId) << "| Baudrate negociated:" << baud;
         QByteArray answer(4, '\0');
         for (int i = 0; i < 4; ++i)
             answer[i] = char(baud >> (8 * i));
-        notifyValue(0, msg.registerId, answer, Result::Ok);
+        mIf.notifyValue(0, msg.registerId, answer, Result::Ok);
     } else {
         qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "setRequest" << interfaceId() << msg.deviceId << "|"
+                                << "setRequest" << mIf.interfaceId() << msg.deviceId << "|"
                                 << kxNetRegText(msg.registerId)
                                 << "| Unsupported baudrate:" << baud;
-        notifyResult(0, msg.registerId, Result::BadParameter);
+        mIf.notifyResult(0, msg.registerId, Result::BadParameter);
     }
     // Taken either way: the notification carries the answer.
     return true;
 }
 
-bool KxModbusUdpInterface::publishRequest(const KxIf::Message& msg)
+bool KxModbusUdpRouter::publishRequest(const KxIf::Message& msg)
 {
     if (msg.deviceId == 0)
         return deviceZeroPublish(msg);
     const quint16 id = msg.deviceId;
     const quint16 kxReg = msg.registerId;
-    const auto found = serialsByDeviceId.constFind(id);
-    if (found == serialsByDeviceId.cend()) {
-        notifyResult(id, kxReg, Result::NoDevice);
+    const auto found = mIf.serials().constFind(id);
+    if (found == mIf.serials().cend()) {
+        mIf.notifyResult(id, kxReg, Result::NoDevice);
         return true;
     }
     const QByteArray serial = found.value();
-    KxModbusUdpDevice* udp = udpDevices.value(serial);
-    KxDirectTcpDevice* tcp = tcpDevices.value(serial);
+    KxModbusUdpDevice* udp = mIf.udpDevice(serial);
+    KxDirectTcpDevice* tcp = mIf.tcpDevice(serial);
     if (!udp && !tcp)
         return true;
 
     const KxNetworkDevice* rec = record(serial);
     switch (kxReg) {
     case KxNetReg::ProductId:
-        notifyValue(id, kxReg, rec->productIdPayload(), Result::Ok);
+        mIf.notifyValue(id, kxReg, rec->productIdPayload(), Result::Ok);
         return true;
     case KxNetReg::AppVersion:
-        notifyValue(id, kxReg, rec->appVersionPayload(), Result::Ok);
+        mIf.notifyValue(id, kxReg, rec->appVersionPayload(), Result::Ok);
         return true;
     case KxNetReg::BootVersion:
-        notifyValue(id, kxReg, rec->bootVersionPayload(), Result::Ok);
+        mIf.notifyValue(id, kxReg, rec->bootVersionPayload(), Result::Ok);
         return true;
     case KxNetReg::Description2:
-        notifyValue(id, kxReg, rec->description2Payload(), Result::Ok);
+        mIf.notifyValue(id, kxReg, rec->description2Payload(), Result::Ok);
         return true;
     default:
         break;
     }
 
-    const bool udpUp = udpConnected(serial);
-    if (tcp && (!udpUp || comesFromAnUpdate(serial))) {
+    const bool udpUp = mIf.udpConnected(serial);
+    if (tcp && (!udpUp || mIf.comesFromAnUpdate(serial))) {
         qCDebug(lcNetTransport).noquote()
             << "[MBUDPI]"
             << "publishRequest"
             << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via TCP";
         tcp->queueRead(kxReg);
     }
-    if (!udp || (tcpConnected(serial) && !udpUp))
+    if (!udp || (mIf.tcpConnected(serial) && !udpUp))
         return true;
 
     udp->addKxRegToPeriodicRequest(kxReg);
@@ -187,16 +190,16 @@ bool KxModbusUdpInterface::publishRequest(const KxIf::Message& msg)
         << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via UDP";
     switch (stored.status) {
     case 0:
-        notifyValue(id, kxReg, stored.rawData, Result::Ok);
+        mIf.notifyValue(id, kxReg, stored.rawData, Result::Ok);
         return true;
     case KxNetStatus::Failure:
-        notifyResult(id, kxReg, kStoredFailure);
+        mIf.notifyResult(id, kxReg, kStoredFailure);
         return true;
     case KxNetStatus::UnknownRegister:
-        notifyResult(id, kxReg, Result::UnknownRegister);
+        mIf.notifyResult(id, kxReg, Result::UnknownRegister);
         return true;
     case KxNetStatus::NotReadable:
-        notifyResult(id, kxReg, Result::ReadOnly);
+        mIf.notifyResult(id, kxReg, Result::ReadOnly);
         return true;
     case KxNetStatus::NoReply:
         return true;
@@ -205,24 +208,24 @@ bool KxModbusUdpInterface::publishRequest(const KxIf::Message& msg)
     }
 }
 
-int KxModbusUdpInterface::read(KxIf::Message& msg)
+int KxModbusUdpRouter::read(KxIf::Message& msg)
 {
     if (msg.deviceId == 0)
         return deviceZeroRead(msg);
     qCDebug(lcNetTransport).noquote()
         << "[MBUDPI]"
-        << "read" << interfaceId() << msg.deviceId
+        << "read" << mIf.interfaceId() << msg.deviceId
         << QLatin1String("0x") +
                QString::number(msg.registerId, 16).rightJustified(4, QLatin1Char('0')).toUpper();
-    const auto found = serialsByDeviceId.constFind(msg.deviceId);
-    if (found == serialsByDeviceId.cend())
+    const auto found = mIf.serials().constFind(msg.deviceId);
+    if (found == mIf.serials().cend())
         return 0;
     const QByteArray serial = found.value();
-    if (tcpConnected(serial))
+    if (mIf.tcpConnected(serial))
         qCDebug(lcNetTransport) << "[MBUDPI]"
                                 << "read" << serial
                                 << "| KxIf::reads through TCP are no suported yet!";
-    KxModbusUdpDevice* udp = udpDevices.value(serial);
+    KxModbusUdpDevice* udp = mIf.udpDevice(serial);
     if (!udp)
         return 0;
     udp->addKxRegToPeriodicRequest(msg.registerId);
@@ -246,33 +249,33 @@ int KxModbusUdpInterface::read(KxIf::Message& msg)
     }
 }
 
-bool KxModbusUdpInterface::setRequest(const KxIf::Message& msg)
+bool KxModbusUdpRouter::setRequest(const KxIf::Message& msg)
 {
     if (msg.deviceId == 0)
         return deviceZeroSet(msg);
     const quint16 id = msg.deviceId;
     const quint16 kxReg = msg.registerId;
-    const auto found = serialsByDeviceId.constFind(id);
-    if (found == serialsByDeviceId.cend())
+    const auto found = mIf.serials().constFind(id);
+    if (found == mIf.serials().cend())
         return false;
     const QByteArray serial = found.value();
-    KxModbusUdpDevice* udp = udpDevices.value(serial);
-    KxDirectTcpDevice* tcp = tcpDevices.value(serial);
+    KxModbusUdpDevice* udp = mIf.udpDevice(serial);
+    KxDirectTcpDevice* tcp = mIf.tcpDevice(serial);
     const QByteArray payload = payloadOf(msg);
     const quint8 first = payload.isEmpty() ? 0 : quint8(payload[0]);
-    const bool udpUp = udpConnected(serial);
+    const bool udpUp = mIf.udpConnected(serial);
     bool result = false;
     bool preferTcp = false;
 
     if (tcp) {
         const bool bootMode = tcp->mode == "boot";
         if (kxReg == KxNetReg::Connect) {
-            const bool idle = !udpUp && !tcpConnected(serial) && !tcp->isDeviceConnecting();
-            const bool wanted =
-                idle && ((first != 0 && comesFromAnUpdate(serial)) || (bootMode && tcp->available));
+            const bool idle = !udpUp && !mIf.tcpConnected(serial) && !tcp->isDeviceConnecting();
+            const bool wanted = idle && ((first != 0 && mIf.comesFromAnUpdate(serial)) ||
+                                         (bootMode && tcp->available));
             qCDebug(lcNetTransport)
                 << "[MBUDPI]"
-                << "setRequest" << interfaceId() << id << "| KX_REG_CONNECT:" << first
+                << "setRequest" << mIf.interfaceId() << id << "| KX_REG_CONNECT:" << first
                 << ", Will TCP try to connect?" << (wanted ? "YES" : "NO");
             if (wanted) {
                 tcp->connectToTheDevice(false);
@@ -291,29 +294,29 @@ bool KxModbusUdpInterface::setRequest(const KxIf::Message& msg)
 
         const bool toTcp = kxReg != KxNetReg::Connect &&
                            (bootMode || preferTcp || KxNetReg::isUpdateEnableGroup(kxReg) ||
-                            (isUpdateRelated(kxReg) && comesFromAnUpdate(serial)));
+                            (isUpdateRelated(kxReg) && mIf.comesFromAnUpdate(serial)));
         if (toTcp) {
             qCDebug(lcNetTransport).noquote()
                 << "[MBUDPI]"
                 << "setRequest"
                 << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via TCP";
             if (!tcp->queueWrite(kxReg, payload)) {
-                notifyResult(id, kxReg, Result::BadParameter);
+                mIf.notifyResult(id, kxReg, Result::BadParameter);
                 return false;
             }
             if (kxReg == KxNetReg::UpdateEnable) {
                 qCDebug(lcNetTransport).noquote()
                     << "[MBUDPI]"
-                    << "setRequest" << interfaceId() << id << "|" << kxNetRegText(kxReg)
+                    << "setRequest" << mIf.interfaceId() << id << "|" << kxNetRegText(kxReg)
                     << "| Data:"
                     << "0x" + kxNetHexBytes(payload) << "| KX_REG_UPDATE_ENABLE";
-                openUpdateWindow(serial);
+                mIf.openUpdateWindow(serial);
                 if (udpUp)
-                    QTimer::singleShot(kUdpCloseDelayMs, udp,
+                    QTimer::singleShot(KxModbusUdpInterface::kUdpCloseDelayMs, udp,
                                        &KxModbusUdpDevice::disconnectFromTheDevice);
-                if (!tcpConnected(serial) && !tcp->isDeviceConnecting()) {
+                if (!mIf.tcpConnected(serial) && !tcp->isDeviceConnecting()) {
                     QPointer<KxDirectTcpDevice> target(tcp);
-                    QTimer::singleShot(0, this, [target] {
+                    QTimer::singleShot(0, &mIf, [target] {
                         if (target)
                             target->connectToTheDevice(false);
                     });
@@ -342,10 +345,10 @@ bool KxModbusUdpInterface::setRequest(const KxIf::Message& msg)
         return false;
     switch (udp->getPeriodicKxRegValue(kxReg).status) {
     case KxNetStatus::UnknownOnWrite:
-        notifyResult(id, kxReg, Result::UnknownRegister);
+        mIf.notifyResult(id, kxReg, Result::UnknownRegister);
         return result;
     case KxNetStatus::ReadOnly:
-        notifyResult(id, kxReg, Result::ReadOnly);
+        mIf.notifyResult(id, kxReg, Result::ReadOnly);
         return result;
     case 0:
     case KxNetStatus::Failure:
@@ -355,7 +358,7 @@ bool KxModbusUdpInterface::setRequest(const KxIf::Message& msg)
     case KxNetStatus::BadParameter:
     case KxNetStatus::NoReply:
         if (!udp->sendWriteRequestToTheDevice(kxReg, payload)) {
-            notifyResult(id, kxReg, Result::BadParameter);
+            mIf.notifyResult(id, kxReg, Result::BadParameter);
             return false;
         }
         return true;
@@ -364,23 +367,12 @@ bool KxModbusUdpInterface::setRequest(const KxIf::Message& msg)
     }
 }
 
-void KxModbusUdpInterface::onUdpDeviceKxRegResponse(QByteArray serialNumber, ushort kxReg,
-                                                    KxModbusUdpDevice::KxRegData kxRegData)
+void KxModbusUdpRouter::reply(const char* slot, const QByteArray& serial, quint16 kxReg,
+                              const KxModbusUdpDevice::KxRegData& data, bool viaTcp)
 {
-    handleReply("onUdpDeviceKxRegResponse", serialNumber, kxReg, kxRegData, false);
-}
-
-void KxModbusUdpInterface::onTcpDeviceKxRegResponse(QByteArray serialNumber, ushort kxReg,
-                                                    KxModbusUdpDevice::KxRegData kxRegData)
-{
-    handleReply("onTcpDeviceKxRegResponse", serialNumber, kxReg, kxRegData, true);
-}
-
-void KxModbusUdpInterface::handleReply(const char* slot, const QByteArray& serial, quint16 kxReg,
-                                       const KxModbusUdpDevice::KxRegData& data, bool viaTcp)
-{
-    const quint16 id = deviceIdsBySerial.value(serial);
-    const bool hasObject = viaTcp ? tcpDevices.contains(serial) : udpDevices.contains(serial);
+    const quint16 id = mIf.deviceId(serial);
+    const bool hasObject =
+        viaTcp ? mIf.tcpDevice(serial) != nullptr : mIf.udpDevice(serial) != nullptr;
     if (viaTcp)
         qCDebug(lcNetTransport).noquote()
             << "[MBUDPI]" << slot << serial << kxNetRegText(kxReg) << ":" << data.value
@@ -394,31 +386,31 @@ void KxModbusUdpInterface::handleReply(const char* slot, const QByteArray& seria
         return;
     }
     if (viaTcp)
-        lastTcpActivity.insert(serial, kxNetNowMs());
+        mIf.noteTcpActivity(serial);
     if (!data.rawData.isEmpty() || data.status == 0) {
         if (viaTcp && kxReg == KxNetReg::Ack && !data.rawData.isEmpty() &&
             data.rawData.size() <= 4 &&
             KxNetReg::isUpdateEnableGroup(quint16(littleEndian(data.rawData))))
-            openUpdateWindow(serial);
-        notifyValue(id, kxReg, data.rawData, Result::Ok);
+            mIf.openUpdateWindow(serial);
+        mIf.notifyValue(id, kxReg, data.rawData, Result::Ok);
         return;
     }
     switch (data.status) {
     case KxNetStatus::Failure:
-        notifyResult(id, kxReg, kReplyFailure);
+        mIf.notifyResult(id, kxReg, kReplyFailure);
         break;
     case KxNetStatus::UnknownRegister:
     case KxNetStatus::UnknownOnWrite:
-        notifyResult(id, kxReg, Result::UnknownRegister);
+        mIf.notifyResult(id, kxReg, Result::UnknownRegister);
         break;
     case KxNetStatus::NotReadable:
     case KxNetStatus::ReadOnly:
         // A refusal is a refusal, not a value: the caller must not take a
         // write that the device turned down for done.
-        notifyResult(id, kxReg, Result::ReadOnly);
+        mIf.notifyResult(id, kxReg, Result::ReadOnly);
         break;
     case KxNetStatus::BadParameter:
-        notifyResult(id, kxReg, Result::BadParameter);
+        mIf.notifyResult(id, kxReg, Result::BadParameter);
         break;
     default:
         break;
