@@ -4,6 +4,7 @@
 
 #include "EngineErrors.h"
 #include "Settings.h"
+#include "XmlNesting.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -28,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     kxdirect::Settings::productIdMatch(0x0300, text);
 
+    // The tree reaches the description only through the firmware reader,
+    // which refuses a file nested this deep before parsing it.
+    if (kxdirect::xmlNestsDeeperThan(text))
+        return 0;
     boost::property_tree::ptree tree;
     try {
         std::istringstream stream(text);

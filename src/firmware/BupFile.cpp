@@ -1,12 +1,14 @@
 #include "BupFile.h"
 
 #include "KxLog.h"
+#include "XmlNesting.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
+#include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
 #include <QtXml/QDomDocument>
 
@@ -36,6 +38,24 @@ BupIds readIds(const QDomElement& parent, const QString& name)
             ids.append(id);
     }
     return ids;
+}
+
+// The document reader takes longer for each level the file nests, so a
+// deeply nested file would hold the reading thread for minutes. Counted with
+// the reader the document reader is built on, so its entities count too; it
+// stops at the first level too deep.
+bool nestsTooDeep(const QByteArray& bytes)
+{
+    QXmlStreamReader xml(bytes);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kxdirect::MaxXmlDepth)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
 }
 
 QString idText(quint16 id)
@@ -234,7 +254,7 @@ void BupFile::fromBupData(const QByteArray& bytes)
 {
     clearAll();
     QDomDocument document;
-    if (!document.setContent(bytes)) {
+    if (nestsTooDeep(bytes) || !document.setContent(bytes)) {
         setError(XmlError);
         return;
     }

@@ -1,11 +1,15 @@
 #include "XupFile.h"
 
+#include "XmlNesting.h"
+
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 
 namespace pt = boost::property_tree;
 
@@ -158,9 +162,15 @@ XupVersion XupFile::version()
 
 Xup::Result XupFile::readTree(std::istream& stream)
 {
+    const std::string text{std::istreambuf_iterator<char>(stream),
+                           std::istreambuf_iterator<char>()};
+    if (kxdirect::xmlNestsDeeperThan(text))
+        return {Xup::NotXml,
+                "elements nested deeper than " + std::to_string(kxdirect::MaxXmlDepth) + " levels"};
     pt::ptree fresh;
     try {
-        pt::read_xml(stream, fresh, pt::xml_parser::trim_whitespace);
+        std::istringstream input(text);
+        pt::read_xml(input, fresh, pt::xml_parser::trim_whitespace);
     } catch (const pt::xml_parser_error& e) {
         return {Xup::NotXml, e.message()};
     } catch (const std::exception&) {

@@ -17,15 +17,65 @@ namespace {
 const QString kRegExMarker = QStringLiteral("{re}");
 const QString kCapabilitiesPrefix = QStringLiteral("/Capabilities/");
 constexpr int kStructureVersion = 1;
-// Product ids are 16-bit; a wider range is a broken file, and expanding it
-// would take billions of entries (or never end at the top of the 32-bit space).
-constexpr quint64 kMaxRangeSpan = 0x10000;
+// Product ids are 16-bit: a wider id or range end is a broken file, as
+// cutting it would name another product.
+constexpr uint kMaxProductId = 0xFFFF;
+// What one file's product-id lists may expand to, all lists together. The
+// shipped templates hold at most 3 ranges and about 5,100 ids; a template
+// that restricted each of a thousand settings to its own range would still
+// fit, as would sixteen lists of every id there is. A few kilobytes of
+// ranges could otherwise expand to tens of millions of ids, and the file
+// list reads every file it shows.
+constexpr int kMaxRanges = 1024;
+constexpr qsizetype kMaxIds = 16 * qsizetype(kMaxProductId + 1);
+
+// The ranges and ids a file has left while its lists are read.
+struct IdBudget
+{
+    int ranges = kMaxRanges;
+    qsizetype ids = kMaxIds;
+};
 
 uint hexNumber(const QString& text)
 {
     bool ok = false;
     const uint value = text.toUInt(&ok, 16);
     return ok ? value : 0;
+}
+
+// Appends the ids of one "productid" value; false, with a warning, when an
+// id is no product id or the value overruns what is left of `budget`.
+bool expandIds(const QJsonValue& value, QList<uint>& ids, IdBudget& budget)
+{
+    QStringList entries;
+    if (value.isString()) {
+        entries.append(value.toString());
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue& element : array)
+            entries.append(element.toVariant().toString());
+    }
+
+    for (const QString& entry : std::as_const(entries)) {
+        const QStringList parts = entry.split(u':');
+        const uint first = hexNumber(parts.at(0));
+        const uint last = parts.size() > 1 ? hexNumber(parts.at(1)) : first;
+        if (first > kMaxProductId || last > kMaxProductId) {
+            qCWarning(lcSettings) << "[STFL]"
+                                  << "Product id out of range:" << entry;
+            return false;
+        }
+        const qsizetype count = last < first ? 0 : qsizetype(last - first) + 1;
+        if ((parts.size() > 1 && --budget.ranges < 0) || count > budget.ids) {
+            qCWarning(lcSettings) << "[STFL]"
+                                  << "Too many product ids at:" << entry;
+            return false;
+        }
+        budget.ids -= count;
+        for (qsizetype i = 0; i < count; ++i)
+            ids.append(first + uint(i));
+    }
+    return true;
 }
 
 kx::AppVersion versionValue(const QJsonValue& value)
@@ -73,37 +123,14 @@ SettingsFile::SettingsFile(const QString& path, QObject* parent)
 
 SettingsFile::~SettingsFile() = default;
 
-QList<uint> SettingsFile::jsonToPidList(const QJsonValue& value)
+QList<uint> SettingsFile::jsonToPidList(const QJsonValue& value, bool* ok)
 {
-    QStringList entries;
-    if (value.isString()) {
-        entries.append(value.toString());
-    } else if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        for (const QJsonValue& element : array)
-            entries.append(element.toVariant().toString());
-    }
-
     QList<uint> ids;
-    for (const QString& entry : std::as_const(entries)) {
-        if (!entry.contains(u':')) {
-            ids.append(hexNumber(entry));
-            continue;
-        }
-        const QStringList parts = entry.split(u':');
-        const quint64 first = hexNumber(parts.at(0));
-        const quint64 last = hexNumber(parts.at(1));
-        if (last < first)
-            continue;
-        if (last - first >= kMaxRangeSpan) {
-            qCWarning(lcSettings) << "[STFL]"
-                                  << "Product id range too wide:" << entry;
-            continue;
-        }
-        for (quint64 id = first; id <= last; ++id)
-            ids.append(uint(id));
-    }
-    return ids;
+    IdBudget budget;
+    const bool sound = expandIds(value, ids, budget);
+    if (ok)
+        *ok = sound;
+    return sound ? ids : QList<uint>();
 }
 
 QString SettingsFile::toHexString(int value)
@@ -191,7 +218,20 @@ bool SettingsFile::parse(const QByteArray& content)
     const QJsonObject dataObject = root.value(QLatin1String("data")).toObject();
     const QJsonObject extendedObject = root.value(QLatin1String("extendedData")).toObject();
 
-    productIds = jsonToPidList(root.value(QLatin1String("productid")));
+    // One budget for all of the file's lists; a list that breaks it, or
+    // names an id that is none, makes the file invalid.
+    IdBudget budget;
+    const auto readIds = [this, &budget](const QJsonValue& value, QList<uint>& ids) {
+        if (expandIds(value, ids, budget))
+            return true;
+        qCWarning(lcSettings) << "[STFL]"
+                              << "Product ids refused in" << filePath;
+        ids.clear();
+        return false;
+    };
+
+    productIds.clear();
+    readIds(root.value(QLatin1String("productid")), productIds);
     description = root.value(QLatin1String("description")).toString();
     appName = root.value(QLatin1String("appName")).toString();
     appVersion = root.value(QLatin1String("appversion")).toString();
@@ -236,7 +276,8 @@ bool SettingsFile::parse(const QByteArray& content)
         setting->minFwVersion = versionValue(object.value(QLatin1String("minfwversion")));
         setting->maxFwVersion = versionValue(object.value(QLatin1String("maxfwversion")));
         setting->capability = object.value(QLatin1String("capability")).toString();
-        setting->productIds = jsonToPidList(object.value(QLatin1String("productid")));
+        if (!readIds(object.value(QLatin1String("productid")), setting->productIds))
+            return false;
         settingsByPath.insert(setting->path, setting.get());
         settings.push_back(std::move(setting));
     }
@@ -247,7 +288,8 @@ bool SettingsFile::parse(const QByteArray& content)
         capability->path = object.value(QLatin1String("path")).toString();
         capability->label = object.value(QLatin1String("label")).toString();
         capability->minFwVersion = versionValue(object.value(QLatin1String("minfwversion")));
-        capability->productIds = jsonToPidList(object.value(QLatin1String("productid")));
+        if (!readIds(object.value(QLatin1String("productid")), capability->productIds))
+            return false;
         capabilities.push_back(std::move(capability));
     }
 

@@ -62,7 +62,9 @@ public:
     void insertData(const QString& path, const QVariant& value);
     void addExtendedData(const QJsonObject& object);
 
-    static QList<uint> jsonToPidList(const QJsonValue& value);
+    // Empty, with `ok` false, when an id is above 0xFFFF or the value
+    // expands past what one file may hold.
+    static QList<uint> jsonToPidList(const QJsonValue& value, bool* ok = nullptr);
     static QString toHexString(int value);
     static int versionToHexTC(const QString& text);
     static int intAppVersion(const QString& text);

@@ -289,6 +289,13 @@ void TestBleUpdater::refusedFiles_data()
     QTest::newRow("empty image") << bupDocument(forDevice, {{{}, {}}})
                                  << BleUpdaterError::FileError;
     QTest::newRow("not a bup document") << QByteArray("<xup/>") << BleUpdaterError::FileError;
+    // Nothing to install must not read as an installed update.
+    QTest::newRow("no block") << bupDocument(forDevice, {}) << BleUpdaterError::FileError;
+    QTest::newRow("no block for the device")
+        << bupDocument(forDevice,
+                       {{QStringLiteral("<productId>0xA111</productId>"), testImage(40, 1)},
+                        {QStringLiteral("<minAppVersion>9.00</minAppVersion>"), testImage(40, 2)}})
+        << BleUpdaterError::FirmwareNotForProduct;
 }
 
 // A file the device cannot take ends before the device is touched.
@@ -309,6 +316,8 @@ void TestBleUpdater::refusedFiles()
     QCOMPARE(device.updater.error(), error);
     QCOMPARE(device.boot.linkDrops(), 0);
     QVERIFY(!device.boot.inBootloader());
+    QVERIFY(device.boot.installed().isEmpty());
+    QCOMPARE(device.boot.info().appVersion, SimDfuBootloader::DeviceInfo{}.appVersion);
 }
 
 void TestBleUpdater::startWithoutServiceFails()

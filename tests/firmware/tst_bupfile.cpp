@@ -2,6 +2,7 @@
 // images, narrowing a file to its blocks, saving and reading back, and the
 // window rule that decides whether a file or block takes a device.
 #include "BupFile.h"
+#include "XmlNesting.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -121,6 +122,28 @@ void TestBupFile::loads_data()
                                 << "";
     QTest::newRow("not xml") << "f.bup" << QByteArray("<bup") << 4 << ""
                              << "";
+    // The reader's time grew with the square of the depth (55 s at 100,000
+    // levels): a file nested past the bound is refused at once, one within
+    // it (the root is the first level) still loads.
+    const auto withNested = [&good](int levels) {
+        return QByteArray(good).replace("</bup>", QByteArray("<n>").repeated(levels) +
+                                                      QByteArray("</n>").repeated(levels) +
+                                                      "</bup>");
+    };
+    QTest::newRow("nested to the bound")
+        << "f.bup" << withNested(kxdirect::MaxXmlDepth - 1) << 0 << "4.12.00"
+        << "0xA042,0x000F";
+    QTest::newRow("nested past the bound") << "f.bup" << withNested(100000) << 4 << ""
+                                           << "";
+    // Levels an entity brings count as the document reader sees them.
+    QByteArray entities = "<!DOCTYPE bup [<!ENTITY e0 \"<n/>\">";
+    for (int i = 1; i <= kxdirect::MaxXmlDepth; ++i)
+        entities += QStringLiteral("<!ENTITY e%1 \"<n>&e%2;</n>\">").arg(i).arg(i - 1).toLatin1();
+    entities += QStringLiteral("]><bup bupVersion=\"1\" minBupVersion=\"\">&e%1;</bup>")
+                    .arg(kxdirect::MaxXmlDepth)
+                    .toLatin1();
+    QTest::newRow("nested through entities") << "f.bup" << entities << 4 << ""
+                                             << "";
     QTest::newRow("empty file") << "f.bup" << QByteArray() << 5 << ""
                                 << "";
     QTest::newRow("other extension") << "f.xml" << good << 2 << ""

@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -47,6 +48,7 @@ class TestUpdateFinders : public QObject
 private slots:
     void initTestCase();
     void indexesGoodFilesOnly();
+    void deepOrWideFilesLeftOut();
     void parserOverEveryKind_data();
     void parserOverEveryKind();
     void parserRefusals();
@@ -106,6 +108,58 @@ void TestUpdateFinders::indexesGoodFilesOnly()
     QVERIFY(evcs.findUpdate({kx::ProdId(0xC025), kx::AppVersion(0x0100)}, ei));
     QCOMPARE(ei.appVersion.number(), 0x0302FFu);
     QVERIFY(!ei.mandatory); // no decider
+}
+
+// A file nested deep enough to overflow a reader's stack (or, for .bup, to
+// hold the finder thread for minutes) is left out of the index like any
+// other bad file; a .dup whose product ids lie above 16 bits is offered to
+// no device, where cut to 16 bits they would take every device.
+void TestUpdateFinders::deepOrWideFilesLeftOut()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int levels = 100000;
+    const QByteArray deep =
+        QByteArray("<n>").repeated(levels) + QByteArray("</n>").repeated(levels);
+    const auto variant = [&](const char* source, const char* target, const QString& from,
+                             const QString& to) {
+        QFile f(QDir(mFiles).filePath(QLatin1String(source)));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QString text = QString::fromUtf8(f.readAll());
+        const qsizetype before = text.size();
+        text.replace(QRegularExpression(from, QRegularExpression::DotMatchesEverythingOption), to);
+        return text.size() != before &&
+               writeFile(dir.filePath(QLatin1String(target)), text.toUtf8());
+    };
+    const QString nested = QString::fromLatin1(deep);
+    QVERIFY(variant("fw0000.xup", "deep.xup", QStringLiteral("</xup>"), nested + "</xup>"));
+    QVERIFY(variant("fw0000.dup", "deep.dup", QStringLiteral("</zcm>"), nested + "</zcm>"));
+    QVERIFY(variant("fw0002.bup", "deep.bup", QStringLiteral("</bup>"), nested + "</bup>"));
+    QVERIFY(variant("fw0001.dup", "wide.dup", QStringLiteral("(<model>.*?)<id>[^<]*</id>"),
+                    QStringLiteral("\\1<id>0x10000:0x1FFFF</id>")));
+
+    XupUpdateFinder_Qt xup;
+    xup.setPathInfos(folder(dir.path()));
+    XupUpdateFinder::UpdateInfo xi;
+    QVERIFY(!xup.findUpdate({kx::ProdId(0xA381), kx::AppVersion(0x0200FF)}, xi));
+
+    UpdateFinder ble;
+    ble.setPathInfos(folder(dir.path()));
+    QVERIFY(ble.fileInfos().isEmpty());
+
+    DupUpdateFinder dup;
+    dup.setPathInfos(folder(dir.path()));
+    QVERIFY(dup.firmwareInfo(dir.filePath(QStringLiteral("deep.dup"))).isEmpty());
+    QCOMPARE(dup.firmwareInfo(dir.filePath(QStringLiteral("wide.dup")))
+                 .value(QStringLiteral("prodIds"))
+                 .toString(),
+             QStringLiteral("0x10000:0x1FFFF"));
+    for (const quint16 id : {quint16(0x0000), quint16(0xA381), quint16(0xA382), quint16(0xFFFE)}) {
+        DupUpdateFinder::UpdateInfo di;
+        QVERIFY2(!dup.findUpdate({kx::ProdId(id), kx::AppVersion(0x0100)}, di),
+                 qPrintable(QString::number(id, 16)));
+    }
 }
 
 void TestUpdateFinders::parserOverEveryKind_data()

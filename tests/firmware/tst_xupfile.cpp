@@ -1,5 +1,6 @@
 // The .xup reader: verification codes and texts, blocks, versions and the
 // result texts, on documents built by the fixture.
+#include "XmlNesting.h"
 #include "XupFile.h"
 #include "XupFixture.h"
 #include "XupUpdaterError.h"
@@ -92,6 +93,16 @@ void TestXupFile::verify_data()
     QTest::newRow("instance without version") << xml(d) << 61 << QStringLiteral("instance: 2");
     QTest::newRow("not xml") << QByteArray("<xup format=\"01.00.00\"><fwVersion>") << 62
                              << QStringLiteral("*");
+    // Nesting far past any real file is refused before the reader recurses
+    // into it (25,000 levels used to overflow the stack); within the bound
+    // (the root is the first level) the file still reads.
+    const auto withNested = [](int levels) {
+        return xml(single()).replace("</xup>", QByteArray("<n>").repeated(levels) +
+                                                   QByteArray("</n>").repeated(levels) + "</xup>");
+    };
+    QTest::newRow("nested to the bound") << withNested(kxdirect::MaxXmlDepth - 1) << 0 << QString();
+    QTest::newRow("nested past the bound")
+        << withNested(100000) << 62 << QStringLiteral("elements nested deeper than 64 levels");
 }
 
 void TestXupFile::verify()

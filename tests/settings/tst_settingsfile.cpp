@@ -90,29 +90,39 @@ void TstSettingsFile::productIdLists_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QList<uint>>("ids");
-    QTest::newRow("range") << json(R"("0xA110:0xA111")") << QList<uint>{0xA110, 0xA111};
-    QTest::newRow("reversed range") << json(R"("0xA111:0xA110")") << QList<uint>{};
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("range") << json(R"("0xA110:0xA111")") << QList<uint>{0xA110, 0xA111} << true;
+    QTest::newRow("reversed range") << json(R"("0xA111:0xA110")") << QList<uint>{} << true;
     QTest::newRow("list of ranges and ids")
         << json(R"(["0x203:0x205", "0xA381:0xA383", "0xC034"])")
-        << QList<uint>{0x203, 0x204, 0x205, 0xA381, 0xA382, 0xA383, 0xC034};
-    QTest::newRow("number read as hex digits") << json("[41216]") << QList<uint>{0x41216};
-    QTest::newRow("not hex") << json(R"("A1G0")") << QList<uint>{0};
-    QTest::newRow("object") << json(R"({"a": "0xA110"})") << QList<uint>{};
+        << QList<uint>{0x203, 0x204, 0x205, 0xA381, 0xA382, 0xA383, 0xC034} << true;
+    QTest::newRow("number read as hex digits") << json("[4121]") << QList<uint>{0x4121} << true;
+    QTest::newRow("not hex") << json(R"("A1G0")") << QList<uint>{0} << true;
+    QTest::newRow("object") << json(R"({"a": "0xA110"})") << QList<uint>{} << true;
     QTest::newRow("duplicates stay")
-        << json(R"(["0xA110", "0xA110:0xA110"])") << QList<uint>{0xA110, 0xA110};
-    // Ranges no product id space needs: refused instead of billions of ids.
-    QTest::newRow("whole 32-bit space") << json(R"("0x0:0xFFFFFFFF")") << QList<uint>{};
-    // The last id at the top of the space must still end the expansion.
+        << json(R"(["0xA110", "0xA110:0xA110"])") << QList<uint>{0xA110, 0xA110} << true;
+    // The last id of the space must still end the expansion.
     QTest::newRow("top of the space")
-        << json(R"("0xFFFFFFFE:0xFFFFFFFF")") << QList<uint>{0xFFFFFFFE, 0xFFFFFFFF};
+        << json(R"("0xFFFE:0xFFFF")") << QList<uint>{0xFFFE, 0xFFFF} << true;
+    // Product ids are 16-bit: a wider id or range is refused, never cut to
+    // another product's id, and the whole list with it.
+    QTest::newRow("id above 16 bits") << json(R"(["0xA110", "0x1A110"])") << QList<uint>{} << false;
+    QTest::newRow("number above 16 bits") << json("[41216]") << QList<uint>{} << false;
+    QTest::newRow("range above 16 bits") << json(R"("0x10000:0x1FFFF")") << QList<uint>{} << false;
+    QTest::newRow("range reaching past 16 bits")
+        << json(R"("0xFFFF:0x10000")") << QList<uint>{} << false;
+    QTest::newRow("whole 32-bit space") << json(R"("0x0:0xFFFFFFFF")") << QList<uint>{} << false;
 }
 
 void TstSettingsFile::productIdLists()
 {
     QFETCH(QByteArray, value);
     QFETCH(QList<uint>, ids);
+    QFETCH(bool, sound);
     const QJsonDocument document = QJsonDocument::fromJson("[" + value + "]");
-    QCOMPARE(SettingsFile::jsonToPidList(document.array().at(0)), ids);
+    bool ok = !sound;
+    QCOMPARE(SettingsFile::jsonToPidList(document.array().at(0), &ok), ids);
+    QCOMPARE(ok, sound);
 }
 
 void TstSettingsFile::validity_data()
@@ -152,6 +162,43 @@ void TstSettingsFile::validity_data()
     QTest::newRow("no structure version") << QByteArray(R"({"productid": "0xA110",
         "minfwversion": "0x100", )" + settings + "}")
                                           << false;
+    // A few kilobytes of ranges would expand to tens of millions of ids;
+    // one file's lists together are capped, generously for real files.
+    const auto withSettings = [](int count, const auto& productIds) {
+        QStringList entries;
+        for (int i = 0; i < count; ++i)
+            entries.append(
+                QStringLiteral(R"({"path": "/S/%1", "productid": %2})").arg(i).arg(productIds(i)));
+        return R"({"productid": "0xA110", "minfwversion": "0x100", "structureversion": 1,
+            "settings": [)" +
+               entries.join(u',').toLatin1() + "]}";
+    };
+    const auto ownRange = [](int i) {
+        return QStringLiteral(R"("0x%1:0x%2")").arg(i * 0x100, 0, 16).arg(i * 0x100 + 0xFF, 0, 16);
+    };
+    const auto everyId = [](int) {
+        return QStringLiteral(R"("0x0:0xFFFF")");
+    };
+    const auto oneIdRange = [](int i) {
+        return QStringLiteral(R"("0x%1:0x%1")").arg(i, 0, 16);
+    };
+    const auto wideId = [](int) {
+        return QStringLiteral(R"(["0x1A110"])");
+    };
+    QTest::newRow("a range of its own for each of 200 settings")
+        << withSettings(200, ownRange) << true;
+    QTest::newRow("every id for each of 400 settings") << withSettings(400, everyId) << false;
+    QTest::newRow("5,000 ranges of one id each") << withSettings(5000, oneIdRange) << false;
+    // Refused as a whole: a setting left without its ids would apply to
+    // every product.
+    QTest::newRow("setting id above 16 bits") << withSettings(1, wideId) << false;
+    QTest::newRow("capability id above 16 bits") << json(R"({"productid": "0xA110",
+        "minfwversion": "0x100", "structureversion": 1, "settings": [{"path": "/S/A"}],
+        "capabilities": [{"path": "/Capabilities/X", "productid": "0x10000:0x1FFFF"}]})")
+                                                 << false;
+    QTest::newRow("file id above 16 bits") << json(R"({"productid": "0x1A110",
+        "minfwversion": "0x100", "structureversion": 1, "settings": [{"path": "/S/A"}]})")
+                                           << false;
     QTest::newRow("not JSON") << json("{\"productid\": ") << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("compressed template")
@@ -195,7 +242,7 @@ void TstSettingsFile::failedCheckKeepsReadMembers()
 void TstSettingsFile::templateEntries()
 {
     // The path is given as a URL with an encoded blank; the file is found.
-    write(QStringLiteral("tem plate.vozo"), R"({"productid": ["0xA110", 41216],
+    write(QStringLiteral("tem plate.vozo"), R"({"productid": ["0xA110", 4121],
         "minfwversion": "0x100", "structureversion": 1,
         "settings": [
             {"path": "/Devices/{re}[0-9]+{re}/Settings/BatteryCapacity", "label": "Capacity",
@@ -207,7 +254,7 @@ void TstSettingsFile::templateEntries()
     SettingsFile file(QUrl::fromLocalFile(mDir.filePath(QStringLiteral("tem plate.vozo")))
                           .toString(QUrl::FullyEncoded));
     QVERIFY(file.readFile());
-    QCOMPARE(file.productIds, (QList<uint>{0xA110, 0x41216}));
+    QCOMPARE(file.productIds, (QList<uint>{0xA110, 0x4121}));
     QCOMPARE(file.settings.size(), size_t(3));
 
     const SettingsFile::Setting& pattern = *file.settings.at(0);

@@ -243,6 +243,7 @@ void Updater::action()
 void Updater::chooseNextBlock()
 {
     const QList<BupFileBlock*> blocks = bupFile.blocks();
+    const bool firstBlock = blockIdx < 0;
     if (fileMatchesDevice()) {
         for (++blockIdx; blockIdx < blocks.size(); ++blockIdx) {
             if (!blockApplies(*blocks[blockIdx]))
@@ -256,6 +257,14 @@ void Updater::chooseNextBlock()
             setState(ProcessingBlocks);
             return;
         }
+    }
+    // Nothing installed yet and nothing to install: ending in the check of
+    // the running application would report the untouched device a success.
+    if (firstBlock) {
+        qCCritical(lcBleDfu) << LogTag << "No block of the file is for this device";
+        handleUpdateFinished(blocks.isEmpty() ? BleUpdaterError::FileError
+                                              : BleUpdaterError::FirmwareNotForProduct);
+        return;
     }
     qCDebug(lcBleDfu) << LogTag << "getNextBlock done";
     currentBlock = nullptr;

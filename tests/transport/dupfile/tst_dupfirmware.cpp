@@ -3,6 +3,7 @@
 // refused when it is loaded, long before a device would be erased for it.
 #include "EngineErrors.h"
 #include "Firmware.h"
+#include "XmlNesting.h"
 
 #include <boost/property_tree/exceptions.hpp>
 
@@ -27,6 +28,17 @@ int exitCodeOf(const kxdirect::file_error& e)
 {
     const int* code = boost::get_error_info<kxdirect::tag_exit_code>(e);
     return code ? *code : -1;
+}
+
+// `levels` elements, each inside the one before.
+std::string nested(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<n>";
+    for (int i = 0; i < levels; ++i)
+        text += "</n>";
+    return text;
 }
 
 // A block too short to hold an address gives one no block can have, so the
@@ -55,6 +67,9 @@ private slots:
     void decodeBlock_data();
     void decodeBlock();
     void generatedFirmwareOfRealisticSize();
+    void nesting_data();
+    void nesting();
+    void deepNestingRefused();
 };
 
 void TestDupFirmware::loads_data()
@@ -282,6 +297,64 @@ void TestDupFirmware::generatedFirmwareOfRealisticSize()
         total += int(block.size() - 2);
     }
     QCOMPARE(total, size);
+}
+
+// The depth as the reader would nest it: only real elements count, whatever
+// other markup holds or looks like.
+void TestDupFirmware::nesting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("tooDeep");
+
+    QTest::newRow("at the limit") << "<a><b><c/></b></a>" << 2 << false;
+    QTest::newRow("past the limit") << "<a><b><c>x</c></b></a>" << 2 << true;
+    QTest::newRow("siblings do not add up") << "<a><b></b><b></b><b></b></a>" << 2 << false;
+    QTest::newRow("markup in comments") << "<a><!-- <b><c> --></a>" << 1 << false;
+    QTest::newRow("markup in CDATA") << "<a><![CDATA[<b><c>]]></a>" << 1 << false;
+    QTest::newRow("processing instruction") << "<?xml version=\"1.0\"?><a/>" << 0 << false;
+    QTest::newRow("document type with subset")
+        << "<!DOCTYPE a [<!ELEMENT a ANY>]><a><b/></a>" << 1 << false;
+    QTest::newRow("quoted > and />") << "<a x=\"/>\" y='>'><b/></a>" << 1 << false;
+    QTest::newRow("quoted /> is no self-closing") << "<a x=\"/>\"><b></b></a>" << 1 << true;
+    // Stray end tags must not bank levels for the elements after them.
+    QTest::newRow("stray end tags") << "</x></x><a><b></b></a>" << 1 << true;
+    QTest::newRow("unclosed elements count") << "<a><b><c>" << 2 << true;
+}
+
+void TestDupFirmware::nesting()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(bool, tooDeep);
+    QCOMPARE(kxdirect::xmlNestsDeeperThan(text.toStdString(), limit), tooDeep);
+}
+
+// A file nested far deeper than any real one is refused with the reader's
+// own error instead of running the reader out of stack; one that stays
+// within the bound still loads.
+void TestDupFirmware::deepNestingRefused()
+{
+    const std::string good = readFile(QStringLiteral("content1.dup"));
+    const std::size_t end = good.rfind("</zcm>");
+    QVERIFY(end != std::string::npos);
+    const auto withNested = [&](int levels) {
+        return std::string(good).insert(end, nested(levels));
+    };
+
+    Firmware firmware;
+    firmware.set(withNested(kxdirect::MaxXmlDepth - 1));
+    QCOMPARE(firmware.blocks().size(), std::size_t(3));
+
+    bool thrown = false;
+    try {
+        firmware.set(withNested(100000));
+    } catch (const kxdirect::file_error& e) {
+        thrown = true;
+        QCOMPARE(exitCodeOf(e), 29);
+    }
+    QVERIFY(thrown);
+    QVERIFY(firmware.tree.empty());
 }
 
 QTEST_GUILESS_MAIN(TestDupFirmware)

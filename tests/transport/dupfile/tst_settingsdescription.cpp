@@ -258,7 +258,12 @@ void TestSettingsDescription::productIdMatch_data()
     QTest::newRow("second entry") << 0xA043 << "0xA042,0xA043,0xA04C" << true;
     QTest::newRow("range after an id") << 0xA045 << "0x0300,0xA040:0xA041,0xA044:0xA04B" << true;
     QTest::newRow("reversed range") << 0xA045 << "0xA07F:0xA040" << false;
-    QTest::newRow("cut to 16 bits") << 0x0300 << "0x10300" << true;
+    // Ids are 16-bit: a wider number names no product, where cut it would
+    // name another one (or, as a range, every one).
+    QTest::newRow("id above 16 bits") << 0x0300 << "0x10300" << false;
+    QTest::newRow("range above 16 bits") << 0x0300 << "0x10000:0x1FFFF" << false;
+    QTest::newRow("range end above 16 bits") << 0xA040 << "0xA000:0x1A07F" << false;
+    QTest::newRow("wide entry among good ones") << 0xA043 << "0x1A043,0xA043" << true;
     QTest::newRow("empty list matches 0") << 0 << "" << true;
     QTest::newRow("empty list, other id") << 0x0300 << "" << false;
 }

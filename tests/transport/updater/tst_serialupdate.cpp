@@ -206,6 +206,9 @@ void TestSerialUpdate::failuresEndWithTheirExitCode_data()
     using F = VuraviSimulator::Fault;
     QTest::newRow("silent device") << "content1-7.dup" << F::Silence << 26 << 0 << true;
     QTest::newRow("file for another product") << "other-product.dup" << F::None << 90 << 0 << true;
+    // Cut to 16 bits these ids would be every product there is.
+    QTest::newRow("product ids above 16 bits")
+        << "wide-product-ids.dup" << F::None << 90 << 0 << true;
     QTest::newRow("erase refused, five attempts")
         << "content1-7.dup" << F::EraseRefused << 92 << 0 << true;
     QTest::newRow("random value handed out")

@@ -2,6 +2,7 @@
 
 #include "EngineErrors.h"
 #include "KxLog.h"
+#include "XmlNesting.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -48,6 +49,10 @@ int base64Digit(char c)
 void Firmware::set(const std::string& text)
 {
     tree.clear();
+    if (xmlNestsDeeperThan(text)) {
+        logE(Module, "elements nested deeper than %d levels", MaxXmlDepth);
+        throwFileError();
+    }
     pt::ptree parsed;
     try {
         std::istringstream stream(text);

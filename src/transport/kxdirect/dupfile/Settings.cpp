@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -42,9 +43,14 @@ std::vector<std::string> split(const std::string& text, char separator)
     }
 }
 
-std::uint16_t productNumber(const std::string& text)
+// Product ids are 16-bit: a wider number names no product, where cutting
+// it would name some other one (0x10300 would pass for 0x0300).
+std::optional<std::uint16_t> productNumber(const std::string& text)
 {
-    return std::uint16_t(std::strtoul(text.c_str(), nullptr, 0));
+    const unsigned long number = std::strtoul(text.c_str(), nullptr, 0);
+    if (number > 0xFFFF)
+        return std::nullopt;
+    return std::uint16_t(number);
 }
 
 unsigned long long hexNumber(const std::string& text)
@@ -183,9 +189,9 @@ bool Settings::productIdMatch(std::uint16_t productId, std::string list)
                 return true;
             continue;
         }
-        const std::uint16_t low = productNumber(entry.substr(0, colon));
-        const std::uint16_t high = productNumber(entry.substr(colon + 1));
-        if (low <= productId && productId <= high)
+        const auto low = productNumber(entry.substr(0, colon));
+        const auto high = productNumber(entry.substr(colon + 1));
+        if (low && high && *low <= productId && productId <= *high)
             return true;
     }
     return false;

@@ -25,7 +25,8 @@ public:
     void parsexml(const boost::property_tree::ptree& tree);
 
     // `list`: ids and low:high ranges, comma-separated, numbers as strtoul
-    // with base 0 reads them.
+    // with base 0 reads them. An entry with a number above 0xFFFF matches
+    // no product.
     static bool productIdMatch(std::uint16_t productId, std::string list);
 
     // Both hold the endpoint's claim throughout and throw no_response when
