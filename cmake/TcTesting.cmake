@@ -1,6 +1,56 @@
 # Test helpers: one Qt Test executable per class or small group, linked to
 # its subsystem's library, labelled by subsystem and run offscreen.
 
+# Where the tests run: every test runs in the normal build (build/). The
+# sanitizer build (TC_SANITIZE, build-asan/) builds and runs only the test
+# folders below (relative to tests/, each with its subfolders), and so only
+# the libraries that these link: the code that takes outside input (frames,
+# CBOR, files, stores, links, downloads, peers' replies) or manages memory by
+# hand (the item tree, the engine). The QML pages and scripts, the UI end-to-
+# end tests, the program's shell and start-up, translations, the theme and the
+# simulators' own tests run once, in the normal build: they drive the QML
+# engine over these same libraries, which the folders below check.
+set(TC_SANITIZED_TEST_DIRS
+    app/link          # links handed in from outside: the parser and the listener
+    app/log           # log files written and rotated by hand, the C entry point
+    app/net           # the update feed, downloaded and parsed
+    ble               # advertisements, GATT frames, encryption, updates over the air
+    devices/models    # models over the hand-managed item tree
+    devices/products  # product tables parsed from files
+    devices/scanner   # the scanner over every transport
+    devices/store     # the device store's database
+    firmware          # firmware files, feeds, downloads and updaters
+    gateway           # MQTT packets, gateway calls, portal replies
+    network           # network codecs, discovery, devices on the network
+    platform          # the item tree, the log core, network helpers
+    registers         # CBOR, register translators, the item service
+    security          # ciphers, keychain, key stores, session tokens
+    settings          # settings files read and written
+    transport         # frames, the engine, .dup files, serial updates
+)
+
+# tc_tests_built_here(<dir> <out>): whether the tests of folder <dir> (under
+# tests/) are built in this build, after the list above.
+function(tc_tests_built_here dir out)
+    set(built ON)
+    if(TC_SANITIZE)
+        set(built OFF)
+        foreach(d IN LISTS TC_SANITIZED_TEST_DIRS)
+            if(dir STREQUAL d OR dir MATCHES "^${d}/")
+                set(built ON)
+            endif()
+        endforeach()
+    endif()
+    set(${out} ${built} PARENT_SCOPE)
+endfunction()
+
+# No test finds its data through QFINDTESTDATA: the folders that Qt Test
+# compiles into every test for it would make each clone's test compiles miss
+# the compiler cache, as they differ from folder to folder.
+get_target_property(tc_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER tc_test_defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${tc_test_defs}")
+
 set(TC_TEST_ENV
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_CONTROLS_STYLE=Material
@@ -64,4 +114,29 @@ function(tc_add_qtest name)
     else()
         tc_set_test_env(${name})
     endif()
+endfunction()
+
+# tc_add_ui_e2e(<name> [TIMEOUT <s>] [SERIAL_SCAN] SOURCES <files...>
+#               [LIBS <targets...>] [DEFINES <NAME="value">...])
+# A UI end-to-end test under tests/ui: the program's QML module and the
+# back end it stands on, in a window over the real scanner, hub and item
+# service with the device simulators; it finds the test window's harness
+# (TC_HARNESS_QML) and the shared helpers of tests/qml and tests/ui. LIBS adds
+# a test's own transports.
+function(tc_add_ui_e2e name)
+    cmake_parse_arguments(T "SERIAL_SCAN" "TIMEOUT" "SOURCES;LIBS;DEFINES" ${ARGN})
+    find_package(Qt6 REQUIRED COMPONENTS SerialPort Quick QuickControls2)
+    set(serial)
+    if(T_SERIAL_SCAN)
+        set(serial SERIAL_SCAN)
+    endif()
+    tc_add_qtest(${name} LABEL qml TIMEOUT ${T_TIMEOUT} ${serial} FULL_LEAK_STACKS
+        SOURCES ${T_SOURCES}
+        LIBS kx_registers ${T_LIBS} kx_vuravisim kx_log kx_qmlplugin kx_devicemodels kx_scanner
+             kx_products kx_i18n kx_quick kx_shell kx_settings kx_theme Qt6::SerialPort
+             Qt6::Quick Qt6::QuickControls2)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/qml
+        ${PROJECT_SOURCE_DIR}/tests/ui)
+    target_compile_definitions(${name} PRIVATE
+        TC_HARNESS_QML="${PROJECT_SOURCE_DIR}/tests/qml/DeviceListHarness.qml" ${T_DEFINES})
 endfunction()

@@ -2,7 +2,9 @@
 # Installs what is missing, checks the formatting, builds everything and runs
 # every test:
 #  1. the unit, QML and benchmark smoke tests (build/),
-#  2. the same unit and QML tests under AddressSanitizer and UBSan (build-asan/),
+#  2. the tests of the code that takes outside input or manages memory by hand,
+#     under AddressSanitizer and UBSan (build-asan/; the folders that
+#     cmake/TcTesting.cmake lists),
 #  3. a short bounded run of every libFuzzer target (build-fuzz/, clang).
 # Set TC_SKIP_ASAN=1 or TC_SKIP_FUZZ=1 to leave out a stage while working.
 set -euo pipefail
@@ -51,7 +53,8 @@ cmake --build build -j "$TC_JOBS"
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    # Without the program, only the libraries that the tests link are built.
+    # Without the program, only the listed tests and the libraries that they
+    # link are built.
     tc_configure build-asan -G Ninja "${asan_opts[@]}"
     cmake --build build-asan -j "$TC_JOBS"
     (cd build-asan && ctest --output-on-failure --timeout 900 -j "$TC_JOBS")
