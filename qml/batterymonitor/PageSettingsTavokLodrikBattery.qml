@@ -33,10 +33,6 @@ PageSettingsBatteryMonitorBattery {
         Timeout
     }
 
-    // The word the shunt wants in its test-mode register before it lets its
-    // converter be read raw and adjusted; the simulated shunt checks the same.
-    readonly property string testModeGuardWord: "KCAL"
-
     property int tavokCalibrationState: PageSettingsTavokLodrikBattery.Idle
     property real tavokCalibrationSocBackup: 0.0
     property bool tavokCalibrationError: false
@@ -83,13 +79,6 @@ PageSettingsBatteryMonitorBattery {
         return item && item.valid ? Number(item.value) : NaN
     }
 
-    function _guardBytes() {
-        var bytes = new Uint8Array(testModeGuardWord.length)
-        for (var i = 0; i < testModeGuardWord.length; ++i)
-            bytes[i] = testModeGuardWord.charCodeAt(i)
-        return bytes.buffer
-    }
-
     function start() {
         if (tavokCalibrationState !== PageSettingsTavokLodrikBattery.Idle)
             return
@@ -133,7 +122,9 @@ PageSettingsBatteryMonitorBattery {
         console.info("Tavok Shunt calibration: offset " + v)
         if (v > -50 && v < 50) {
             setCalibrationState(PageSettingsTavokLodrikBattery.EnablingTestMode)
-            _test.testMode.setValue(_guardBytes())
+            // The word the shunt wants before it lets its converter be
+            // adjusted, defined once for the program and the simulated shunt.
+            _test.testMode.setValue(DeviceGuardWords.tavokShuntTestMode)
         } else {
             tavokCalibrationError = true
             setCalibrationState(PageSettingsTavokLodrikBattery.Error)

@@ -72,4 +72,12 @@ constexpr std::uint16_t SettingsLockTimeStamp = 0x01A2;
 constexpr std::uint16_t SettingsLockUnlock = 0x01A3;
 constexpr std::uint16_t SettingsLockStatus = 0x01A4;
 
+// The legacy shunt's voltage calibration: the shunt takes a new gain for its
+// voltage input only in test mode, which a write of the guard word (its four
+// ASCII bytes, no terminator) to TestMode enters and its restart leaves.
+constexpr std::uint16_t TestMode = 0xF456;
+constexpr std::uint16_t TestAdcCalGain1 = 0xF458;
+constexpr char TestModeGuardWord[] = "KCAL";
+constexpr int TestModeGuardWordSize = sizeof(TestModeGuardWord) - 1;
+
 } // namespace KxReg

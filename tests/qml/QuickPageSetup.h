@@ -8,6 +8,7 @@
 
 #include "ByteArrayUtilHelper.h"
 #include "DesktopColorScheme.h"
+#include "DeviceGuardWords.h"
 #include "EdgeSwipe.h"
 #include "ParentDevicesListModel.h"
 #include "PinHelper.h"
@@ -37,6 +38,7 @@ inline bool prepareApplication(const QString& applicationName)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The value item under the rows.
     qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
+    DeviceGuardWords::registerQmlSingleton();
     // The chain of parent devices that every device's item set follows.
     qmlRegisterType<ParentDevicesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "ParentDevicesList");

@@ -20,14 +20,23 @@ inline bool withoutKeychain()
         .contains(QLatin1String("no-session-bus"));
 }
 
-// True once the keychain answered.
+// True once the keychain confirmed that it holds no key any more. A refused
+// or unanswered deletion is false: the key would still be there, and the
+// next start would read it back instead of starting as after a lost key.
 inline bool forgetKey()
 {
     KeychainHelper keychain;
     QSignalSpy done(&keychain, &KeychainHelper::keyDeleted);
     QSignalSpy failed(&keychain, &KeychainHelper::error);
     keychain.deleteKey(QLatin1String(PinManager::kKeychainKey));
-    return QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, kAnswerMs);
+    if (!QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, kAnswerMs))
+        return false;
+    if (!failed.isEmpty()) {
+        qWarning("the keychain did not delete the key: %s",
+                 qPrintable(failed.first().first().toString()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace pinstore

@@ -3,6 +3,8 @@
 // the log.
 #include "InstallerPassword.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -34,6 +36,7 @@ private slots:
     void unusableStoredValues_data();
     void unusableStoredValues();
     void readsTheConfigurationAndLogsNothing();
+    void setByTheScript();
 
 private:
     QTemporaryDir m_config;
@@ -110,6 +113,38 @@ void TstInstallerPassword::readsTheConfigurationAndLogsNothing()
     QVERIFY(right);
     QVERIFY(!wrong);
     QVERIFY2(gLog.isEmpty(), qPrintable(gLog.join(u'\n')));
+}
+
+// The script the README gives installers writes the stored form where the
+// program reads it, keeps the rest of the file and refuses what the entry
+// cannot be.
+void TstInstallerPassword::setByTheScript()
+{
+    const QString file = QSettings().fileName();
+    QSettings().setValue(QStringLiteral("Other/Kept"), 7);
+    const auto run = [&file](const QByteArray& input) {
+        QProcess script;
+        script.start(QStringLiteral("sh"), {QStringLiteral(TC_SET_PASSWORD_SCRIPT), file});
+        script.write(input);
+        script.closeWriteChannel();
+        return script.waitForFinished(30000) && script.exitStatus() == QProcess::NormalExit
+                   ? script.exitCode()
+                   : -1;
+    };
+    QCOMPARE(run("KVT\n"), 0);
+    {
+        const InstallerPassword password;
+        QVERIFY(password.check(QStringLiteral("kvt")));
+        QVERIFY(!password.check(QStringLiteral("kvu")));
+    }
+    QCOMPARE(QSettings().value(QStringLiteral("Other/Kept")).toInt(), 7);
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(!written.readAll().toLower().contains("kvt"));
+
+    QVERIFY(run("k t\n") != 0);
+    QVERIFY(run("") != 0);
+    QVERIFY(InstallerPassword().check(QStringLiteral("kvt")));
 }
 
 QTEST_GUILESS_MAIN(TstInstallerPassword)

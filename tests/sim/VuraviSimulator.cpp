@@ -841,6 +841,8 @@ void VuraviSimulator::onSet(const HexRequest& request)
         if (v < it->min || v > it->max)
             flags = kFlagParameterError;
     }
+    if (!flags)
+        flags = testModeFlags(id, data);
     if (flags) {
         sendRegisterFrame(0x8, id, flags, data);
         return;
@@ -848,8 +850,22 @@ void VuraviSimulator::onSet(const HexRequest& request)
     it->value = data;
     if (id == KxReg::AuxInput)
         syncAuxInputText();
+    if (id == KxReg::TestMode)
+        m_testMode = true;
+    else if (id == KxReg::UpdateEnable)
+        m_testMode = false; // the shunt restarts
     sendRegisterFrame(0x8, id, 0, data);
     emit registerWritten(id, data);
+}
+
+quint8 VuraviSimulator::testModeFlags(quint16 id, const QByteArray& data) const
+{
+    if (id == KxReg::TestMode &&
+        data != QByteArray(KxReg::TestModeGuardWord, KxReg::TestModeGuardWordSize))
+        return kFlagParameterError;
+    if (id == KxReg::TestAdcCalGain1 && !m_testMode)
+        return kFlagNotSupported;
+    return 0;
 }
 
 void VuraviSimulator::onBaudRate(const HexRequest& request)

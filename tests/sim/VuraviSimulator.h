@@ -304,6 +304,7 @@ private:
     void onSetNonce(const HexRequest& request);
 
     void installBootLoaderHandlers();
+    quint8 testModeFlags(quint16 id, const QByteArray& data) const;
     void refuse();
     void done(quint16 value);
     bool unplugFor(UnplugStep step);
@@ -363,6 +364,9 @@ private:
     QByteArray m_unlockNonce;
     QByteArray m_lastNonce;
     bool m_unlocked = false;
+    // The shunt's test mode, entered with the guard word; the calibration
+    // gain is taken only in it.
+    bool m_testMode = false;
     bool m_erased = false;               // erased since the boot loader was entered
     bool m_rewritten = false;            // erased since the last start of the application
     QHash<quint16, quint32> m_bootBauds; // br0 | mctl << 8 -> baud

@@ -2,6 +2,7 @@
 // and blocks it sends are checked against the protocol's own rules (computed
 // here, not by the simulator's encoder), and each fault mode against what it
 // should look like on the wire.
+#include "KxRegisterIds.h"
 #include "SettingsLockModel.h"
 #include "SimulatorControl.h"
 #include "VuraviSimulator.h"
@@ -294,6 +295,7 @@ private slots:
     void unplugAt();
     void pacing();
     void settingsLock();
+    void testModeNeedsTheGuardWord();
 
 private:
     std::unique_ptr<VuraviSimulator> sim;
@@ -1302,6 +1304,37 @@ void TestVuraviSim::pacing()
     QVERIFY(port.setBaud(B115200));
     const qint64 fast = roundTrip();
     QVERIFY2(fast >= 24 && fast < slow, QByteArray::number(fast).constData());
+}
+
+// The shunt takes a calibration gain only in test mode, which its guard word
+// alone enters and its restart leaves.
+void TestVuraviSim::testModeNeedsTheGuardWord()
+{
+    const QByteArray word(KxReg::TestModeGuardWord, KxReg::TestModeGuardWordSize);
+    const QByteArray gain = bytes({0x0A, 0xD7, 0x83, 0x3C});
+    sim->setRegister(KxReg::TestMode, QByteArray(4, '\0'));
+    sim->setRegister(KxReg::TestAdcCalGain1, QByteArray(4, '\0'));
+    sim->setRegister(KxReg::UpdateEnable, bytes({0x01}));
+    const struct
+    {
+        quint16 id;
+        QByteArray data;
+        quint8 flags; // 0: taken
+    } steps[] = {
+        {KxReg::TestAdcCalGain1, gain, 0x02},
+        {KxReg::TestMode, word.toLower(), 0x04},
+        {KxReg::TestMode, QByteArray(4, '\0'), 0x04},
+        {KxReg::TestMode, word, 0},
+        {KxReg::TestAdcCalGain1, gain, 0},
+        {KxReg::UpdateEnable, bytes({0x00}), 0},
+        {KxReg::TestAdcCalGain1, bytes({0x00, 0x00, 0x80, 0x3F}), 0x02},
+    };
+    for (const auto& step : steps) {
+        port.write(frame(8, reg(step.id, 0, step.data)));
+        QCOMPARE(port.waitFrame(), frame(8, reg(step.id, step.flags, step.data)));
+    }
+    QCOMPARE(sim->registerValue(KxReg::TestMode), word);
+    QCOMPARE(sim->registerValue(KxReg::TestAdcCalGain1), gain);
 }
 
 QTEST_GUILESS_MAIN(TestVuraviSim)

@@ -2,6 +2,7 @@
 
 #include "ChargerError.h"
 #include "ConnManCodec.h"
+#include "DeviceGuardWords.h"
 #include "DynamicHub.h"
 #include "FirmwareUpdates.h"
 #include "InstallerPassword.h"
@@ -181,6 +182,7 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     qmlRegisterType<TcQuickItem>(kxLib, 1, 0, "KxQuickItem");
     qmlRegisterType<ChargerError>(kxLib, 1, 0, "ChargerError");
     qmlRegisterType<KxbusError>(kxLib, 1, 0, "KxbusError");
+    DeviceGuardWords::registerQmlSingleton();
     // The script library imports it for the keys it generates.
     RandomBytes::registerQmlSingleton();
     PinHelper::registerQmlSingleton();

@@ -131,7 +131,12 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
         item->produceValue(QVariant(), KxQItem::Offline);
         return;
     }
-    for (const Path::KxregConversion& c : *conversions) {
+    readBack(item, *conversions);
+}
+
+void KxregDataTranslator::readBack(KxQItem* item, const QList<Path::KxregConversion>& conversions)
+{
+    for (const Path::KxregConversion& c : conversions) {
         if (c.kxregDef->isCommand)
             item->produceValue(QVariant(), KxQItem::Synchronized);
         else
@@ -457,13 +462,14 @@ void KxregDataTranslator::deviceRefused(ushort kxregId)
     }
 }
 
-void KxregDataTranslator::refuseWrite(KxQItem* item, ushort kxregId)
+void KxregDataTranslator::refuseWrite(KxQItem* item,
+                                      const QList<Path::KxregConversion>& conversions)
 {
     // The item was put in Storing by the write; it goes back to waiting for
     // the device's own value, which the read brings, so the user sees the
     // setting that is really in force.
     item->produceValue(item->getLocalValue(), KxQItem::Requested, true);
-    emit publishRequest(kxregId);
+    readBack(item, conversions);
 }
 
 void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
@@ -488,6 +494,8 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
         qCWarning(lcKxregTranslate) << "[KXGTLR]"
                                     << "setValue"
                                     << "No KXREGs specified for this product:" << path;
+        // As a read of the path ends: this product has no such setting.
+        item->produceValue(QVariant(), KxQItem::Offline);
         return;
     }
     if (conversions->size() > 1) {
@@ -495,6 +503,7 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
             << "[KXGTLR]"
             << "setValue"
             << "Setting paths with alternative kxregs is not supported at the moment:" << path;
+        refuseWrite(item, *conversions);
         return;
     }
     const Path::KxregConversion& c = conversions->first();
@@ -503,6 +512,7 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
         qCWarning(lcKxregTranslate) << "[KXGTLR]"
                                     << "setValue"
                                     << "No conversion function for" << path;
+        refuseWrite(item, *conversions);
         return;
     }
 
@@ -519,7 +529,7 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
                 << "setValue"
                 << "Refusing index write to" << path << "of KXREG" << kxregHexId(reg->id)
                 << "whose other fields have not been read";
-            refuseWrite(item, reg->id);
+            refuseWrite(item, *conversions);
             return;
         }
         values = *stored;
@@ -534,7 +544,7 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
             << "setValue"
             << "Value out of range for" << path << "of KXREG" << kxregHexId(reg->id) << ":"
             << LoggedValue{secret, value};
-        refuseWrite(item, reg->id);
+        refuseWrite(item, *conversions);
         return;
     }
     if (indexWrite)

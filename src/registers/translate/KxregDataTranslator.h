@@ -79,7 +79,10 @@ private:
     void resetDependants(const Kxreg* def, ushort kxregId);
     void resetItem(KxQItem* item);
     bool isResettable(KxQItem* item) const;
-    void refuseWrite(KxQItem* item, ushort kxregId);
+    // What a read of the path asks the device for.
+    void readBack(KxQItem* item, const QList<Path::KxregConversion>& conversions);
+    // A write that is not sent: the item shows the device's value again.
+    void refuseWrite(KxQItem* item, const QList<Path::KxregConversion>& conversions);
     void deviceRefused(ushort kxregId);
     static bool isFailure(qint32 result);
     static bool isRefusal(qint32 result);

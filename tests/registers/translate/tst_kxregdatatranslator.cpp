@@ -115,6 +115,8 @@ private slots:
     void acknowledgements();
     void writes();
     void outOfRangeWriteIsRefused();
+    void unsentWritesLeaveStoring_data();
+    void unsentWritesLeaveStoring();
     void indexWrites();
     void secretsStayOutOfTheLog();
     void clearDeviceData();
@@ -490,6 +492,52 @@ void TestKxregDataTranslator::outOfRangeWriteIsRefused()
     mTranslator->setValue(mService->itemGetOrCreate(QStringLiteral("/A"), true, false),
                           QVariant(700.0));
     QVERIFY(sets.isEmpty());
+}
+
+void TestKxregDataTranslator::unsentWritesLeaveStoring_data()
+{
+    QTest::addColumn<ushort>("product");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<KxQItem::State>("after");
+    QTest::addColumn<bool>("valueKept");
+    QTest::addColumn<QList<ushort>>("reads");
+
+    // The setting does not exist on this product: the row shows it unavailable.
+    QTest::newRow("no register for the product")
+        << ushort(0x0141) << "/Ttg" << KxQItem::Offline << false << QList<ushort>{};
+    // Refused: the device's own value is read back, through every alternative.
+    QTest::newRow("alternative registers")
+        << kProduct << "/Off" << KxQItem::Requested << true << QList<ushort>{0x0207, 0x1001};
+    QTest::newRow("no encoder") << kProduct << "/Battery/0/Cell/0/Voltage" << KxQItem::Requested
+                                << true << QList<ushort>{0x2000};
+    // A command has no value to read back.
+    QTest::newRow("no encoder, command")
+        << kProduct << "/CmdOnly" << KxQItem::Synchronized << false << QList<ushort>{};
+}
+
+void TestKxregDataTranslator::unsentWritesLeaveStoring()
+{
+    QFETCH(ushort, product);
+    QFETCH(QString, path);
+    QFETCH(KxQItem::State, after);
+    QFETCH(bool, valueKept);
+    QFETCH(QList<ushort>, reads);
+
+    KxregDataTranslator translator(mDictionary, mService, product);
+    KxQItem* target = mService->itemGetOrCreate(path, true, false);
+    const QVariant held(3);
+    target->produceValue(held, KxQItem::Storing);
+    QSignalSpy sets(&translator, &KxregDataTranslator::setRequest);
+    QSignalSpy requests(&translator, &KxregDataTranslator::publishRequest);
+    translator.setValue(target, QVariant(9));
+
+    QVERIFY(sets.isEmpty());
+    QCOMPARE(target->state(), after);
+    QCOMPARE(target->getLocalValue(), valueKept ? held : QVariant());
+    QList<ushort> asked;
+    for (const QList<QVariant>& request : std::as_const(requests))
+        asked.append(request.at(0).value<uint16_t>());
+    QCOMPARE(asked, reads);
 }
 
 void TestKxregDataTranslator::indexWrites()

@@ -1,0 +1,21 @@
+#include "DeviceGuardWords.h"
+
+#include <KxRegisterIds.h>
+
+#include <QtCore/QByteArray>
+#include <QtQml/QJSEngine>
+#include <QtQml/QJSValue>
+#include <QtQml/qqml.h>
+
+void DeviceGuardWords::registerQmlSingleton()
+{
+    qmlRegisterSingletonType(
+        "com.tamselo.kxlib", 1, 0, "DeviceGuardWords",
+        [](QQmlEngine*, QJSEngine* engine) -> QJSValue {
+            QJSValue words = engine->newObject();
+            words.setProperty(QStringLiteral("tavokShuntTestMode"),
+                              engine->toScriptValue(QByteArray(KxReg::TestModeGuardWord,
+                                                               KxReg::TestModeGuardWordSize)));
+            return words;
+        });
+}
