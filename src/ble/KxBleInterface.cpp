@@ -32,7 +32,7 @@ QString makerDataHex(const QBluetoothDeviceInfo& info)
 KxBleInterface::KxBleInterface(BleAdapter& adapter, KxBleStorageInterface& store,
                                const UpdateFinder* finder, quint8 interfaceId, QObject* parent)
     : QObject(parent), KxIf::Interface(interfaceId), localDevice(adapter), storage(store),
-      updateFinder(finder), legacyImage(QString::fromLatin1(Legacy::Updater::ImagePath))
+      updateFinder(finder), legacyImage(QString::fromLatin1(ble::dfu::Legacy::Updater::ImagePath))
 {
     connect(&localDevice, &BleAdapter::discoveryCanceled, this,
             &KxBleInterface::deviceDiscoveryAgentCanceled);
