@@ -1,6 +1,6 @@
-#include "BupFile.h"
+#include "firmware/BupFile.h"
 
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,4 +1,4 @@
-#include "XupFile.h"
+#include "firmware/XupFile.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

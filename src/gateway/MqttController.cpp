@@ -1,10 +1,10 @@
-#include "MqttController.h"
+#include "gateway/MqttController.h"
 
-#include "GatewayCommands.h"
-#include "GatewayLog.h"
-#include "GatewayMirror.h"
-#include "PortalEndpoints.h"
-#include "ProductsHelper.h"
+#include "devices/products/ProductsHelper.h"
+#include "gateway/GatewayCommands.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/GatewayMirror.h"
+#include "gateway/PortalEndpoints.h"
 
 #include <TcVersion.h>
 
