@@ -218,7 +218,7 @@ def check_qml(root, ranks):
 def duplicate_classes(tree):
     """Class names defined in more than one header (a warning only)."""
     seen = defaultdict(set)
-    pattern = re.compile(r"^\s*class\s+(?:\w+\s+)?([A-Z]\w*)\s*(?:final\s*)?[:{]", re.M)
+    pattern = re.compile(r"^\s*class\s+(?:\w+\s+)?([A-Z]\w*)\s*(?:final\s*)?(?::(?!:)|\{)", re.M)
     for rel in tree.files:
         if rel.startswith("src/") and rel.endswith(".h"):
             with open(os.path.join(tree.root, rel), encoding="utf-8") as f:
