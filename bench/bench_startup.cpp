@@ -14,7 +14,7 @@
 // a slow spell of the machine hits each alike. One untimed start of each comes first
 // to bring the binaries into the page cache.
 
-#include "bench/BenchSummary.h"
+#include "BenchSummary.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

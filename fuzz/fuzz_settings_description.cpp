@@ -2,8 +2,8 @@
 // every item, as a backup would before it talks to a device: product-id
 // lists, version windows, limits and the byte order of values.
 
-#include "transport/kxdirect/dupfile/Settings.h"
-#include "transport/kxdirect/engine/EngineErrors.h"
+#include "EngineErrors.h"
+#include "Settings.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

@@ -1,8 +1,8 @@
-#include "ble/AdvertisedValues.h"
+#include "AdvertisedValues.h"
 
-#include "ble/BleLog.h"
-#include "ble/KxBleDevice.h"
-#include "ble/KxBleInterface.h"
+#include "BleLog.h"
+#include "KxBleDevice.h"
+#include "KxBleInterface.h"
 
 namespace {
 constexpr int RecordOffset = 4;

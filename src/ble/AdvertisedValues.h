@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ble/AdvertisementRecord.h"
+#include "AdvertisementRecord.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMap>

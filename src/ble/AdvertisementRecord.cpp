@@ -1,7 +1,7 @@
-#include "ble/AdvertisementRecord.h"
+#include "AdvertisementRecord.h"
 
-#include "ble/Encryption.h"
-#include "transport/KxRegisterIds.h"
+#include "Encryption.h"
+#include "KxRegisterIds.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ble/BleAdapter.h"
+#include "BleAdapter.h"
 
 BleAdapter::~BleAdapter() = default;
 

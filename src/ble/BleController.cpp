@@ -1,3 +1,3 @@
-#include "ble/BleController.h"
+#include "BleController.h"
 
 BleController::~BleController() = default;

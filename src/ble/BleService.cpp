@@ -1,4 +1,4 @@
-#include "ble/BleService.h"
+#include "BleService.h"
 
 BleService::~BleService() = default;
 

@@ -1,6 +1,6 @@
-#include "ble/BleServiceBase.h"
+#include "BleServiceBase.h"
 
-#include "ble/BleLog.h"
+#include "BleLog.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ble/BleService.h"
+#include "BleService.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,4 +1,4 @@
-#include "ble/BleUuids.h"
+#include "BleUuids.h"
 
 namespace BleUuids {
 

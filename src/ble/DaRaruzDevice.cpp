@@ -1,17 +1,17 @@
-#include "ble/DaRaruzDevice.h"
+#include "DaRaruzDevice.h"
 
-#include "ble/BleAdapter.h"
-#include "ble/BleLog.h"
-#include "ble/BleUuids.h"
-#include "ble/KxBleInterface.h"
-#include "ble/dfu/DfuService.h"
-#include "platform/logcore/LogSecret.h"
-#include "transport/KxRegisterIds.h"
+#include "BleAdapter.h"
+#include "BleLog.h"
+#include "BleUuids.h"
+#include "KxBleInterface.h"
+#include "KxRegisterIds.h"
+#include "LogSecret.h"
+#include "dfu/DfuService.h"
 
-#include "firmware/BupFile.h"
-#include "firmware/UpdateFinder.h"
-#include "platform/kxqitems/KxQItem.h"
-#include "platform/kxqitems/KxQItemLocal.h"
+#include <BupFile.h>
+#include <KxQItem.h>
+#include <KxQItemLocal.h>
+#include <UpdateFinder.h>
 
 #include <QtCore/QMetaEnum>
 

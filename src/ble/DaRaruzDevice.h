@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ble/AdvertisedValues.h"
-#include "ble/BleServiceBase.h"
-#include "ble/DaRaruzAdvertisement.h"
-#include "ble/DaRaruzService.h"
-#include "ble/KxBleDevice.h"
-#include "ble/KxService.h"
-#include "ble/dfu/Updater.h"
+#include "AdvertisedValues.h"
+#include "BleServiceBase.h"
+#include "DaRaruzAdvertisement.h"
+#include "DaRaruzService.h"
+#include "KxBleDevice.h"
+#include "KxService.h"
+#include "dfu/Updater.h"
 
-#include "platform/kxqitems/KxQItemProducer.h"
+#include <KxQItemProducer.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,9 +1,9 @@
 // The message layer of DaRaruzService: the requests it builds, split so that
 // every message fits one chunk, and the reader of a received chunk.
 
-#include "ble/BleLog.h"
-#include "ble/DaRaruzService.h"
-#include "registers/support/Cbor.h"
+#include "BleLog.h"
+#include "Cbor.h"
+#include "DaRaruzService.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>

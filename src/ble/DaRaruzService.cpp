@@ -1,7 +1,7 @@
-#include "ble/DaRaruzService.h"
+#include "DaRaruzService.h"
 
-#include "ble/BleLog.h"
-#include "transport/KxRegisterIds.h"
+#include "BleLog.h"
+#include "KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
 

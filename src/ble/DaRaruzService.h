@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ble/BleServiceBase.h"
+#include "BleServiceBase.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,4 +1,4 @@
-#include "ble/Encryption.h"
+#include "Encryption.h"
 
 namespace Encryption {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "devices/scanner/KxScanTransport.h"
-#include "devices/store/KxBleStorageInterface.h"
-#include "transport/KxIf.h"
+#include "KxBleStorageInterface.h"
+#include "KxIf.h"
+#include "KxScanTransport.h"
 
 #include <QtBluetooth/QBluetoothDeviceDiscoveryAgent>
 #include <QtBluetooth/QBluetoothDeviceInfo>

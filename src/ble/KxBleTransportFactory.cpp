@@ -1,9 +1,9 @@
-#include "ble/KxBleTransportFactory.h"
+#include "KxBleTransportFactory.h"
 
-#include "ble/BleLog.h"
-#include "ble/QtBleAdapter.h"
-#include "ble/QtKxBleStack.h"
-#include "ble/sim/SimBleAdapter.h"
+#include "BleLog.h"
+#include "QtBleAdapter.h"
+#include "QtKxBleStack.h"
+#include "SimBleAdapter.h"
 
 #include <QtBluetooth/QBluetoothLocalDevice>
 

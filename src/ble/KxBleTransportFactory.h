@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/scanner/KxTransportFactory.h"
+#include "KxTransportFactory.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "ble/KxService.h"
+#include "KxService.h"
 
-#include "ble/BleLog.h"
-#include "ble/BleUuids.h"
+#include "BleLog.h"
+#include "BleUuids.h"
 
 #include <QtCore/QtEndian>
 

@@ -1,4 +1,4 @@
-#include "ble/QtBleAdapter.h"
+#include "QtBleAdapter.h"
 
 #include <QtBluetooth/QLowEnergyConnectionParameters>
 #include <QtBluetooth/QLowEnergyDescriptor>

@@ -1,6 +1,6 @@
-#include "ble/QtKxBleStack.h"
+#include "QtKxBleStack.h"
 
-#include "transport/KxRegisterIds.h"
+#include "KxRegisterIds.h"
 
 QtKxBleStack::QtKxBleStack(BleAdapter& bleAdapter, KxBleStorageInterface& store,
                            const UpdateFinder* finder, quint8 interfaceId, QObject* parent)

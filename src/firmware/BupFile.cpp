@@ -1,6 +1,6 @@
-#include "firmware/BupFile.h"
+#include "BupFile.h"
 
-#include "platform/logcore/KxLog.h"
+#include "KxLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,4 +1,4 @@
-#include "firmware/DetachedUpdateFinderHandler.h"
+#include "DetachedUpdateFinderHandler.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>

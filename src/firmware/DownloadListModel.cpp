@@ -1,4 +1,4 @@
-#include "firmware/DownloadListModel.h"
+#include "DownloadListModel.h"
 
 DownloadListModel::DownloadListModel(QObject* parent) : QAbstractListModel(parent) {}
 

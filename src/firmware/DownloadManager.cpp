@@ -1,7 +1,7 @@
-#include "firmware/DownloadManager.h"
+#include "DownloadManager.h"
 
-#include "firmware/FirmwareLog.h"
-#include "firmware/FirmwareUtils.h"
+#include "FirmwareLog.h"
+#include "FirmwareUtils.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/Reachability.h"
+#include "Reachability.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>

@@ -1,8 +1,8 @@
-#include "firmware/DupUpdateFinder.h"
+#include "DupUpdateFinder.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/kxdirect/dupfile/Firmware.h"
-#include "transport/kxdirect/dupfile/Settings.h"
+#include "Firmware.h"
+#include "KxLog.h"
+#include "Settings.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMutexLocker>

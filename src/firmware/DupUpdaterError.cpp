@@ -1,6 +1,6 @@
-#include "firmware/DupUpdaterError.h"
+#include "DupUpdaterError.h"
 
-#include "firmware/UpdaterErrorText.h"
+#include "UpdaterErrorText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "firmware/EvcsUpdateFinder.h"
+#include "EvcsUpdateFinder.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>

@@ -1,7 +1,7 @@
-#include "firmware/FirmwareCatalog.h"
+#include "FirmwareCatalog.h"
 
-#include "firmware/FirmwareDatabase.h"
-#include "firmware/FirmwareLog.h"
+#include "FirmwareDatabase.h"
+#include "FirmwareLog.h"
 
 #include <QtCore/QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/FirmwareUtils.h"
+#include "FirmwareUtils.h"
 
 #include <QtCore/QString>
 #include <QtSql/QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "firmware/FirmwareFileExceptions.h"
+#include "FirmwareFileExceptions.h"
 
-#include "firmware/FirmwareLog.h"
+#include "FirmwareLog.h"
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

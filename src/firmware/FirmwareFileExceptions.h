@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/FileMetadata.h"
+#include "FileMetadata.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

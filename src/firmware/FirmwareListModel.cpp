@@ -1,4 +1,4 @@
-#include "firmware/FirmwareListModel.h"
+#include "FirmwareListModel.h"
 
 #include <QtCore/QMap>
 

@@ -1,7 +1,7 @@
-#include "firmware/FirmwareManagerIface.h"
+#include "FirmwareManagerIface.h"
 
-#include "firmware/DownloadListModel.h"
-#include "firmware/FirmwareListModel.h"
+#include "DownloadListModel.h"
+#include "FirmwareListModel.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>

@@ -1,6 +1,6 @@
-#include "firmware/FirmwareRequest.h"
+#include "FirmwareRequest.h"
 
-#include "firmware/FirmwareLog.h"
+#include "FirmwareLog.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>

@@ -1,7 +1,7 @@
-#include "firmware/FirmwareUtils.h"
+#include "FirmwareUtils.h"
 
-#include "firmware/FirmwareLog.h"
-#include "settings/SettingsFile.h"
+#include "FirmwareLog.h"
+#include "SettingsFile.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>

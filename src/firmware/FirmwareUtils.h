@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/FileMetadata.h"
-#include "firmware/MinimumFirmwareVersionReader.h"
+#include "FileMetadata.h"
+#include "MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

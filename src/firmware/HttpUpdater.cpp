@@ -1,4 +1,4 @@
-#include "firmware/HttpUpdater.h"
+#include "HttpUpdater.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMetaEnum>

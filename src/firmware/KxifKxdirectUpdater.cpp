@@ -1,7 +1,7 @@
-#include "firmware/KxifKxdirectUpdater.h"
+#include "KxifKxdirectUpdater.h"
 
-#include "firmware/KxifKxdirectUpdateRunner.h"
-#include "firmware/UpdateRegisters.h"
+#include "KxifKxdirectUpdateRunner.h"
+#include "UpdateRegisters.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>

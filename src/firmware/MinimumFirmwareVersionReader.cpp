@@ -1,4 +1,4 @@
-#include "firmware/MinimumFirmwareVersionReader.h"
+#include "MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,6 +1,6 @@
-#include "firmware/Reachability.h"
+#include "Reachability.h"
 
-#include "firmware/FirmwareLog.h"
+#include "FirmwareLog.h"
 
 #include <QtCore/QDebug>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/UpdateRegisters.h"
-#include "transport/KxIf.h"
+#include "KxIf.h"
+#include "UpdateRegisters.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/BupFile.h"
-#include "firmware/UpdateFinderBase.h"
+#include "BupFile.h"
+#include "UpdateFinderBase.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

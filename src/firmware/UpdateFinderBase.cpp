@@ -1,4 +1,4 @@
-#include "firmware/UpdateFinderBase.h"
+#include "UpdateFinderBase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>

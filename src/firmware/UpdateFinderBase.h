@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/ProdId.h"
-#include "settings/AppVersion.h"
+#include "AppVersion.h"
+#include "ProdId.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

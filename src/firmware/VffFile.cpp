@@ -1,6 +1,6 @@
-#include "firmware/VffFile.h"
+#include "VffFile.h"
 
-#include "platform/logcore/KxLog.h"
+#include "KxLog.h"
 
 #include <QtCore/QFile>
 

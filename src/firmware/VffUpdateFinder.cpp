@@ -1,6 +1,6 @@
-#include "firmware/VffUpdateFinder.h"
+#include "VffUpdateFinder.h"
 
-#include "firmware/VffFile.h"
+#include "VffFile.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>

@@ -1,4 +1,4 @@
-#include "firmware/VupUpdateFinder.h"
+#include "VupUpdateFinder.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>

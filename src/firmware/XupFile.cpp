@@ -1,4 +1,4 @@
-#include "firmware/XupFile.h"
+#include "XupFile.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

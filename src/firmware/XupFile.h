@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/XupResult.h"
+#include "XupResult.h"
 
 #include <boost/property_tree/ptree.hpp>
 

@@ -1,4 +1,4 @@
-#include "firmware/XupResult.h"
+#include "XupResult.h"
 
 #include <cstdio>
 #include <map>

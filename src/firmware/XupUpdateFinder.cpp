@@ -1,7 +1,7 @@
-#include "firmware/XupUpdateFinder.h"
+#include "XupUpdateFinder.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/kxdirect/engine/MemBufferStream.h"
+#include "KxLog.h"
+#include "MemBufferStream.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMutexLocker>

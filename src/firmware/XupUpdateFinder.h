@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firmware/UpdateFinderBase.h"
-#include "firmware/XupFile.h"
+#include "UpdateFinderBase.h"
+#include "XupFile.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

@@ -1,6 +1,6 @@
-#include "firmware/XupUpdaterError.h"
+#include "XupUpdaterError.h"
 
-#include "firmware/UpdaterErrorText.h"
+#include "UpdaterErrorText.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,8 +1,8 @@
-#include "firmware/Xupdater.h"
+#include "Xupdater.h"
 
-#include "firmware/UpdateRegisters.h"
-#include "platform/logcore/KxLog.h"
-#include "settings/AppVersion.h"
+#include "AppVersion.h"
+#include "KxLog.h"
+#include "UpdateRegisters.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "gateway/DbusMqttClient.h"
+#include "DbusMqttClient.h"
 
-#include "gateway/GatewayLog.h"
+#include "GatewayLog.h"
 
 namespace {
 constexpr quint16 kPortalDataPort = 443;

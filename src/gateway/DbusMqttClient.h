@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gateway/MqttRpcClientQt.h"
+#include "MqttRpcClientQt.h"
 
 #include <QtCore/QTimer>
 

@@ -1,7 +1,7 @@
-#include "gateway/GatewayCommands.h"
+#include "GatewayCommands.h"
 
-#include "gateway/GatewayLog.h"
-#include "gateway/OpCommand.h"
+#include "GatewayLog.h"
+#include "OpCommand.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>

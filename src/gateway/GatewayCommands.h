@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gateway/GatewayChild.h"
-#include "gateway/MqttRpcClientQt.h"
-#include "transport/KxIf.h"
+#include "GatewayChild.h"
+#include "KxIf.h"
+#include "MqttRpcClientQt.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

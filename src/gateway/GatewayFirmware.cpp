@@ -1,9 +1,9 @@
 // The firmware update and bus configuration side of GatewayCommands.
-#include "gateway/GatewayCommands.h"
-#include "gateway/GatewayLog.h"
-#include "gateway/OpCommand.h"
-#include "settings/AppFolders.h"
-#include "settings/FileManager.h"
+#include "AppFolders.h"
+#include "FileManager.h"
+#include "GatewayCommands.h"
+#include "GatewayLog.h"
+#include "OpCommand.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

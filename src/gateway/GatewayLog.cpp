@@ -1,3 +1,3 @@
-#include "gateway/GatewayLog.h"
+#include "GatewayLog.h"
 
 Q_LOGGING_CATEGORY(lcKxGateway, "kx.gateway")

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gateway/DbusMqttClient.h"
-#include "gateway/GatewayChild.h"
+#include "DbusMqttClient.h"
+#include "GatewayChild.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

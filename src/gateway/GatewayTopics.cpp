@@ -1,6 +1,6 @@
-#include "gateway/GatewayTopics.h"
+#include "GatewayTopics.h"
 
-#include "gateway/GatewayLog.h"
+#include "GatewayLog.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

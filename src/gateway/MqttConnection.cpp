@@ -1,6 +1,6 @@
-#include "gateway/MqttConnection.h"
+#include "MqttConnection.h"
 
-#include "gateway/GatewayLog.h"
+#include "GatewayLog.h"
 
 #include <MQTTAsync.h>
 

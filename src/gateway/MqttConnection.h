@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gateway/MqttError.h"
+#include "MqttError.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

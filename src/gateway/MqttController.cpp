@@ -1,10 +1,10 @@
-#include "gateway/MqttController.h"
+#include "MqttController.h"
 
-#include "devices/products/ProductsHelper.h"
-#include "gateway/GatewayCommands.h"
-#include "gateway/GatewayLog.h"
-#include "gateway/GatewayMirror.h"
-#include "gateway/PortalEndpoints.h"
+#include "GatewayCommands.h"
+#include "GatewayLog.h"
+#include "GatewayMirror.h"
+#include "PortalEndpoints.h"
+#include "ProductsHelper.h"
 
 #include <TcVersion.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gateway/DiscoveredGateway.h"
-#include "platform/net/ImageCacheHandler.h"
-#include "platform/net/NetworkReplyTimeout.h"
-#include "security/KeychainHelper.h"
+#include "DiscoveredGateway.h"
+#include "ImageCacheHandler.h"
+#include "KeychainHelper.h"
+#include "NetworkReplyTimeout.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>

@@ -1,8 +1,8 @@
-#include "gateway/MqttItem.h"
+#include "MqttItem.h"
 
-#include "gateway/GatewayLog.h"
-#include "gateway/GatewayMirror.h"
-#include "platform/kxqitems/KxQItemLocal.h"
+#include "GatewayLog.h"
+#include "GatewayMirror.h"
+#include "KxQItemLocal.h"
 
 MqttItem::MqttItem(MqttItemProducer* producer) : KxQItem(producer), mProducer(producer) {}
 

@@ -1,6 +1,6 @@
-#include "gateway/OpCommand.h"
+#include "OpCommand.h"
 
-#include "gateway/GatewayLog.h"
+#include "GatewayLog.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>

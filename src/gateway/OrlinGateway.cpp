@@ -1,12 +1,12 @@
-#include "gateway/OrlinGateway.h"
+#include "OrlinGateway.h"
 
-#include "devices/products/ProductsHelper.h"
-#include "gateway/DbusMqttClient.h"
-#include "gateway/GatewayLog.h"
-#include "gateway/MqttController.h"
-#include "gateway/MqttRpcClientQt.h"
-#include "gateway/QtMqttStack.h"
-#include "security/websession/LocalSessionManager.h"
+#include "DbusMqttClient.h"
+#include "GatewayLog.h"
+#include "LocalSessionManager.h"
+#include "MqttController.h"
+#include "MqttRpcClientQt.h"
+#include "ProductsHelper.h"
+#include "QtMqttStack.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QXmlStreamReader>

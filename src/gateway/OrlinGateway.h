@@ -1,11 +1,11 @@
 #pragma once
 
-#include "gateway/DiscoveredGateway.h"
-#include "gateway/GatewayChild.h"
-#include "gateway/GatewayCommands.h"
-#include "gateway/GatewayMirror.h"
-#include "platform/kxqitems/KxQItem.h"
-#include "transport/KxIf.h"
+#include "DiscoveredGateway.h"
+#include "GatewayChild.h"
+#include "GatewayCommands.h"
+#include "GatewayMirror.h"
+#include "KxIf.h"
+#include "KxQItem.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>

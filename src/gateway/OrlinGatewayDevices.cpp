@@ -1,15 +1,15 @@
 // The devices a gateway session serves on the hub: the gateway itself, whose
 // registers are answered from what its description or installation record
 // said, and the devices behind it.
-#include "firmware/DupUpdateFinder.h"
-#include "firmware/UpdateChain.h"
-#include "firmware/XupUpdateFinder.h"
-#include "gateway/GatewayLog.h"
-#include "gateway/MqttController.h"
-#include "gateway/MqttItem.h"
-#include "gateway/OrlinGateway.h"
-#include "gateway/QtMqttStack.h"
-#include "platform/kxqitems/KxQItems.h"
+#include "DupUpdateFinder.h"
+#include "GatewayLog.h"
+#include "KxQItems.h"
+#include "MqttController.h"
+#include "MqttItem.h"
+#include "OrlinGateway.h"
+#include "QtMqttStack.h"
+#include "UpdateChain.h"
+#include "XupUpdateFinder.h"
 
 #include <algorithm>
 #include <cstring>

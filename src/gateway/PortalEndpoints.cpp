@@ -1,6 +1,6 @@
-#include "gateway/PortalEndpoints.h"
+#include "PortalEndpoints.h"
 
-#include "gateway/GatewayLog.h"
+#include "GatewayLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

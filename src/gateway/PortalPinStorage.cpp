@@ -1,7 +1,7 @@
-#include "gateway/PortalPinStorage.h"
+#include "PortalPinStorage.h"
 
-#include "gateway/MqttController.h"
-#include "security/PinManager.h"
+#include "MqttController.h"
+#include "PinManager.h"
 
 PortalPinStorage::PortalPinStorage(MqttController& account, PinManager& pins, QObject* parent)
     : QObject(parent), mAccount(account), mPins(pins)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "security/PinPortal.h"
+#include "PinPortal.h"
 
 #include <QtCore/QObject>
 

@@ -1,7 +1,7 @@
-#include "network/KxDirectTcpDevice.h"
+#include "KxDirectTcpDevice.h"
 
-#include "network/KxNetClock.h"
-#include "network/KxNetworkLog.h"
+#include "KxNetClock.h"
+#include "KxNetworkLog.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>

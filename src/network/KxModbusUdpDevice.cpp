@@ -1,8 +1,8 @@
-#include "network/KxModbusUdpDevice.h"
+#include "KxModbusUdpDevice.h"
 
-#include "network/KxNetClock.h"
-#include "network/KxNetworkLog.h"
-#include "network/KxRegModbusCodec.h"
+#include "KxNetClock.h"
+#include "KxNetworkLog.h"
+#include "KxRegModbusCodec.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QUdpSocket>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "network/KxNetworkDevice.h"
-#include "network/KxNetworkRegisters.h"
+#include "KxNetworkDevice.h"
+#include "KxNetworkRegisters.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,9 +1,9 @@
-#include "network/KxModbusUdpInterface.h"
+#include "KxModbusUdpInterface.h"
 
-#include "network/KxDirectTcpDevice.h"
-#include "network/KxNetClock.h"
-#include "network/KxNetworkLog.h"
-#include "network/KxNetworkRegisters.h"
+#include "KxDirectTcpDevice.h"
+#include "KxNetClock.h"
+#include "KxNetworkLog.h"
+#include "KxNetworkRegisters.h"
 
 namespace {
 const QString kMdns = QStringLiteral("mdns");

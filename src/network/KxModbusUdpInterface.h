@@ -1,9 +1,9 @@
 #pragma once
 
-#include "devices/scanner/KxScanTransport.h"
-#include "network/KxModbusUdpDevice.h"
-#include "network/MdnsScanner.h"
-#include "transport/KxIf.h"
+#include "KxIf.h"
+#include "KxModbusUdpDevice.h"
+#include "KxScanTransport.h"
+#include "MdnsScanner.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,11 +1,11 @@
 // The register side of KxModbusUdpInterface: the hub's requests and the
 // connection objects' replies.
 
-#include "network/KxDirectTcpDevice.h"
-#include "network/KxModbusUdpInterface.h"
-#include "network/KxNetClock.h"
-#include "network/KxNetworkLog.h"
-#include "network/KxNetworkRegisters.h"
+#include "KxDirectTcpDevice.h"
+#include "KxModbusUdpInterface.h"
+#include "KxNetClock.h"
+#include "KxNetworkLog.h"
+#include "KxNetworkRegisters.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

@@ -1,4 +1,4 @@
-#include "network/KxNetworkDevice.h"
+#include "KxNetworkDevice.h"
 
 #include <QtCore/QList>
 

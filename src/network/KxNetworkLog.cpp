@@ -1,4 +1,4 @@
-#include "network/KxNetworkLog.h"
+#include "KxNetworkLog.h"
 
 #include <QtCore/QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/KxRegisterIds.h"
+#include "KxRegisterIds.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "network/KxNetworkTransportFactory.h"
+#include "KxNetworkTransportFactory.h"
 
-#include "network/KxModbusUdpInterface.h"
+#include "KxModbusUdpInterface.h"
 
 KxScanTransport* KxNetworkTransportFactory::createNetwork(quint8 interfaceId,
                                                           const QList<QByteArray>& serviceTypes,

@@ -1,7 +1,7 @@
-#include "network/MdnsScanner.h"
+#include "MdnsScanner.h"
 
-#include "network/KxNetClock.h"
-#include "network/KxNetworkLog.h"
+#include "KxNetClock.h"
+#include "KxNetworkLog.h"
 
 #include <QtCore/QTimer>
 

@@ -1,4 +1,4 @@
-#include "network/SimpleSsdp.h"
+#include "SimpleSsdp.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>

@@ -1,4 +1,4 @@
-#include "security/KeychainHelper.h"
+#include "KeychainHelper.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -1,4 +1,4 @@
-#include "security/LegacyPinCipher.h"
+#include "LegacyPinCipher.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QtEndian>

@@ -1,10 +1,10 @@
-#include "security/NetworkKeyStore.h"
+#include "NetworkKeyStore.h"
 
-#include "devices/store/ProductDb.h"
-#include "devices/store/ProductDbNetwork.h"
-#include "security/PinManager.h"
+#include "PinManager.h"
+#include "ProductDb.h"
+#include "ProductDbNetwork.h"
 
-#include "platform/qslog/QsLog.h"
+#include <QsLog.h>
 
 #include <QtCore/QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "security/PinCipher.h"
+#include "PinCipher.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>

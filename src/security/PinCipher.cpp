@@ -1,4 +1,4 @@
-#include "security/PinCipher.h"
+#include "PinCipher.h"
 
 #include <openssl/evp.h>
 

@@ -1,11 +1,11 @@
-#include "security/PinManager.h"
+#include "PinManager.h"
 
-#include "devices/store/ProductDb.h"
-#include "devices/store/SettingsLockId.h"
-#include "security/KeychainHelper.h"
-#include "security/LegacyPinCipher.h"
+#include "KeychainHelper.h"
+#include "LegacyPinCipher.h"
+#include "ProductDb.h"
+#include "SettingsLockId.h"
 
-#include "platform/qslog/QsLog.h"
+#include <QsLog.h>
 
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>

@@ -1,4 +1,4 @@
-#include "security/PinPortal.h"
+#include "PinPortal.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -1,4 +1,4 @@
-#include "settings/AppFolders.h"
+#include "AppFolders.h"
 
 #include <QtCore/QStandardPaths>
 

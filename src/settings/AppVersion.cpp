@@ -1,4 +1,4 @@
-#include "settings/AppVersion.h"
+#include "AppVersion.h"
 
 namespace kx {
 

@@ -1,6 +1,6 @@
-#include "settings/CompressedFile.h"
+#include "CompressedFile.h"
 
-#include "settings/SettingsLog.h"
+#include "SettingsLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

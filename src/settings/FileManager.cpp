@@ -1,8 +1,8 @@
-#include "settings/FileManager.h"
+#include "FileManager.h"
 
-#include "settings/AppFolders.h"
-#include "settings/CompressedFile.h"
-#include "settings/SettingsLog.h"
+#include "AppFolders.h"
+#include "CompressedFile.h"
+#include "SettingsLog.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,4 +1,4 @@
-#include "settings/InstallerPassword.h"
+#include "InstallerPassword.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QSettings>

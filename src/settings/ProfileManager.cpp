@@ -1,6 +1,6 @@
-#include "settings/ProfileManager.h"
+#include "ProfileManager.h"
 
-#include "settings/SettingsLog.h"
+#include "SettingsLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

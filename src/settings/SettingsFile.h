@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/AppVersion.h"
+#include "AppVersion.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>

@@ -1,3 +1,3 @@
-#include "settings/SettingsLog.h"
+#include "SettingsLog.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "kx.settings")

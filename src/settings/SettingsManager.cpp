@@ -1,11 +1,11 @@
-#include "settings/SettingsManager.h"
+#include "SettingsManager.h"
 
-#include "platform/kxqitems/KxQItem.h"
-#include "platform/kxqitems/KxQItemLoader.h"
-#include "platform/kxqitems/KxQItemProducer.h"
-#include "settings/DemoTargetFactory.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsLog.h"
+#include "DemoTargetFactory.h"
+#include "KxQItem.h"
+#include "KxQItemLoader.h"
+#include "KxQItemProducer.h"
+#include "SettingsFile.h"
+#include "SettingsLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,7 +1,7 @@
-#include "settings/SettingsSyncHelper.h"
+#include "SettingsSyncHelper.h"
 
-#include "registers/helpers/KxRegsHelper.h"
-#include "settings/SettingsLog.h"
+#include "KxRegsHelper.h"
+#include "SettingsLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,4 +1,4 @@
-#include "transport/DynamicHub.h"
+#include "DynamicHub.h"
 
 namespace KxIf {
 

@@ -1,6 +1,6 @@
-#include "transport/KxDirectFrameHandler.h"
+#include "KxDirectFrameHandler.h"
 
-#include "platform/logcore/KxLog.h"
+#include "KxLog.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "transport/KxDirectHex.h"
+#include "KxDirectHex.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/KxDirectLog.h"
-#include "transport/KxRegisterIds.h"
+#include "KxDirectLog.h"
+#include "KxLog.h"
+#include "KxRegisterIds.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "transport/KxDirectIdentity.h"
+#include "KxDirectIdentity.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/KxDirectBytes.h"
-#include "transport/KxDirectLog.h"
-#include "transport/KxIf.h"
-#include "transport/KxRegisterIds.h"
+#include "KxDirectBytes.h"
+#include "KxDirectLog.h"
+#include "KxIf.h"
+#include "KxLog.h"
+#include "KxRegisterIds.h"
 
 #include <cstring>
 #include <utility>

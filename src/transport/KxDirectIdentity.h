@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transport/KxDirectHex.h"
-#include "transport/KxDirectText.h"
+#include "KxDirectHex.h"
+#include "KxDirectText.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>

@@ -1,4 +1,4 @@
-#include "transport/KxDirectKeepAlive.h"
+#include "KxDirectKeepAlive.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/KxDirectHex.h"
+#include "KxDirectHex.h"
 
 #include <QtCore/QtGlobal>
 

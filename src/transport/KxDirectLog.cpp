@@ -1,8 +1,8 @@
-#include "transport/KxDirectLog.h"
+#include "KxDirectLog.h"
 
-#include "platform/logcore/LogSecret.h"
-#include "platform/qslog/QsLog.h"
-#include "transport/KxRegisterIds.h"
+#include "KxRegisterIds.h"
+#include "LogSecret.h"
+#include "QsLog.h"
 
 Q_LOGGING_CATEGORY(lcKxSerial, "kx.transport.serial")
 

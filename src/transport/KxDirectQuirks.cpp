@@ -1,7 +1,7 @@
-#include "transport/KxDirectQuirks.h"
+#include "KxDirectQuirks.h"
 
-#include "transport/KxDirectBytes.h"
-#include "transport/KxIf.h"
+#include "KxDirectBytes.h"
+#include "KxIf.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "transport/KxDirectStack.h"
+#include "KxDirectStack.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/KxDirectBytes.h"
-#include "transport/KxDirectLog.h"
-#include "transport/KxRegisterIds.h"
+#include "KxDirectBytes.h"
+#include "KxDirectLog.h"
+#include "KxLog.h"
+#include "KxRegisterIds.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/KxDirectFrameHandler.h"
+#include "KxDirectFrameHandler.h"
 
 #include <QtCore/QtGlobal>
 

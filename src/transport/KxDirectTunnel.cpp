@@ -1,8 +1,8 @@
-#include "transport/KxDirectTunnel.h"
+#include "KxDirectTunnel.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/KxDirectBytes.h"
-#include "transport/KxDirectLog.h"
+#include "KxDirectBytes.h"
+#include "KxDirectLog.h"
+#include "KxLog.h"
 
 #include <utility>
 

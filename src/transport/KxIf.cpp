@@ -1,4 +1,4 @@
-#include "transport/KxIf.h"
+#include "KxIf.h"
 
 namespace KxIf {
 

@@ -1,6 +1,6 @@
-#include "transport/QtKxDirectStack.h"
+#include "QtKxDirectStack.h"
 
-#include "transport/KxDirectLog.h"
+#include "KxDirectLog.h"
 
 #include <QtCore/QMetaEnum>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/KxDirectStack.h"
+#include "KxDirectStack.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>

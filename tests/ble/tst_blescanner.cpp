@@ -2,10 +2,10 @@
 // factory: on simulated peers only behind the explicit switch, announced to
 // the hub as interface 2 and scanning at once.
 
-#include "ble/KxBleTransportFactory.h"
-#include "devices/scanner/KxDeviceScanner.h"
-#include "devices/scanner/KxScanTransport.h"
-#include "tests/ble/BleTestKit.h"
+#include "BleTestKit.h"
+#include "KxBleTransportFactory.h"
+#include "KxDeviceScanner.h"
+#include "KxScanTransport.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

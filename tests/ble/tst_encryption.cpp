@@ -1,6 +1,6 @@
 // AES-128 and its counter-mode step against the published vectors.
 
-#include "ble/Encryption.h"
+#include "Encryption.h"
 
 #include <QtCore/QByteArray>
 #include <QtTest/QTest>

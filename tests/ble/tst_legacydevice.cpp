@@ -2,12 +2,12 @@
 // fixed identity and mandatory update offer it shows without a connection,
 // and the connection it makes only to reach its legacy DFU service.
 
-#include "ble/BleUuids.h"
-#include "ble/KxLegacyDevice.h"
-#include "ble/sim/SimBlePeer.h"
-#include "ble/sim/SimBleService.h"
-#include "tests/ble/BleTestKit.h"
-#include "transport/KxRegisterIds.h"
+#include "BleTestKit.h"
+#include "BleUuids.h"
+#include "KxLegacyDevice.h"
+#include "KxRegisterIds.h"
+#include "SimBlePeer.h"
+#include "SimBleService.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>

@@ -3,11 +3,11 @@
 // released by receipts; the restart after activation finishes the update,
 // a dropped link before it aborts it, and silence ends in a time-out.
 
-#include "ble/dfu/BleUpdaterError.h"
-#include "ble/dfu/DfuService.h"
-#include "ble/dfu/LegacyDfuService.h"
-#include "ble/dfu/LegacyUpdater.h"
-#include "ble/sim/SimLegacyBootloader.h"
+#include "SimLegacyBootloader.h"
+#include "dfu/BleUpdaterError.h"
+#include "dfu/DfuService.h"
+#include "dfu/LegacyDfuService.h"
+#include "dfu/LegacyUpdater.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>

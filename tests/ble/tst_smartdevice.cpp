@@ -3,19 +3,19 @@
 // for, path items, requests and connections that never end, the
 // advertisement key and what the logs show of secrets.
 
-#include "ble/DaRaruzDevice.h"
-#include "ble/Encryption.h"
-#include "ble/sim/SimBleController.h"
-#include "ble/sim/SimBlePeer.h"
-#include "ble/sim/SimBleService.h"
-#include "ble/sim/SimRaruzResponder.h"
-#include "registers/support/Cbor.h"
-#include "tests/ble/BleTestKit.h"
-#include "tests/ble/SmartPeerKit.h"
-#include "transport/KxRegisterIds.h"
+#include "BleTestKit.h"
+#include "Cbor.h"
+#include "DaRaruzDevice.h"
+#include "Encryption.h"
+#include "KxRegisterIds.h"
+#include "SimBleController.h"
+#include "SimBlePeer.h"
+#include "SimBleService.h"
+#include "SimRaruzResponder.h"
+#include "SmartPeerKit.h"
 
-#include "platform/kxqitems/KxQItem.h"
-#include "platform/kxqitems/KxQItemLocal.h"
+#include <KxQItem.h>
+#include <KxQItemLocal.h>
 
 #include <QtCore/QDataStream>
 #include <QtTest/QTest>

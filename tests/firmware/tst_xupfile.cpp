@@ -1,8 +1,8 @@
 // The .xup reader: verification codes and texts, blocks, versions and the
 // result texts, on documents built by the fixture.
-#include "firmware/XupFile.h"
-#include "firmware/XupUpdaterError.h"
-#include "tests/firmware/XupFixture.h"
+#include "XupFile.h"
+#include "XupFixture.h"
+#include "XupUpdaterError.h"
 
 #include <QtTest/QtTest>
 

@@ -1,5 +1,5 @@
-#include "settings/AppVersion.h"
-#include "settings/SettingsFile.h"
+#include "AppVersion.h"
+#include "SettingsFile.h"
 
 #include <QtTest/QtTest>
 

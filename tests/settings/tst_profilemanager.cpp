@@ -1,4 +1,4 @@
-#include "settings/ProfileManager.h"
+#include "ProfileManager.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>

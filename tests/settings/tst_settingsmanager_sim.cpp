@@ -2,10 +2,10 @@
 // settings fetched, saved to a file, changed on the device, restored from the
 // file in preview, discarded or committed, each checked in the simulator's
 // register table. Real time, real pty; every wait is bounded.
-#include "registers/translate/KxregDictionaryLoader.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsManager.h"
-#include "tests/ui/devicesettings/SimulatedDevice.h"
+#include "KxregDictionaryLoader.h"
+#include "SettingsFile.h"
+#include "SettingsManager.h"
+#include "SimulatedDevice.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>

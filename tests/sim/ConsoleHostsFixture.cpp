@@ -1,6 +1,6 @@
-#include "tests/sim/ConsoleHostsFixture.h"
+#include "ConsoleHostsFixture.h"
 
-#include "tests/sim/TestPki.h"
+#include "TestPki.h"
 
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>

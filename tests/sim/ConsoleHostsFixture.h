@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/sim/FakeConsoleHost.h"
+#include "FakeConsoleHost.h"
 
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>

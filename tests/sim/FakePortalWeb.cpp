@@ -1,4 +1,4 @@
-#include "tests/sim/FakePortalWeb.h"
+#include "FakePortalWeb.h"
 
 #include <QtNetwork/QTcpSocket>
 

@@ -1,4 +1,4 @@
-#include "tests/sim/GatewaySim.h"
+#include "GatewaySim.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gateway/MqttConnection.h"
+#include "MqttConnection.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,4 +1,4 @@
-#include "tests/sim/HttpsRequests.h"
+#include "HttpsRequests.h"
 
 #include <QtCore/QList>
 #include <QtNetwork/QSslServer>

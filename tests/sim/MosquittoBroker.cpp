@@ -1,4 +1,4 @@
-#include "tests/sim/MosquittoBroker.h"
+#include "MosquittoBroker.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/sim/TestPki.h"
+#include "TestPki.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QProcess>

@@ -1,6 +1,6 @@
-#include "tests/sim/NetworkDeviceSimulator.h"
+#include "NetworkDeviceSimulator.h"
 
-#include "tests/sim/VuraviSimulator.h"
+#include "VuraviSimulator.h"
 
 #include <QtCore/QSocketNotifier>
 #include <QtNetwork/QNetworkDatagram>

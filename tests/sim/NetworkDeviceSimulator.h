@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mdns/MdnsServer.h"
+#include "MdnsServer.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,4 +1,4 @@
-#include "tests/sim/PtyPair.h"
+#include "PtyPair.h"
 
 #include <QtCore/QFile>
 

@@ -1,6 +1,6 @@
-#include "tests/sim/StandInConsoleGateway.h"
+#include "StandInConsoleGateway.h"
 
-#include "security/websession/LocalSessionManager.h"
+#include "LocalSessionManager.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QThread>

@@ -1,4 +1,4 @@
-#include "tests/sim/TestPki.h"
+#include "TestPki.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>

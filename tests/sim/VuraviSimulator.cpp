@@ -1,8 +1,8 @@
-#include "tests/sim/VuraviSimulator.h"
+#include "VuraviSimulator.h"
 
-#include "tests/sim/PtyPair.h"
+#include "PtyPair.h"
 
-#include "transport/KxRegisterIds.h"
+#include <KxRegisterIds.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

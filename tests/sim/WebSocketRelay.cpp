@@ -1,6 +1,6 @@
-#include "tests/sim/WebSocketRelay.h"
+#include "WebSocketRelay.h"
 
-#include "tests/sim/TestPki.h"
+#include "TestPki.h"
 
 #include <QtCore/QFile>
 #include <QtNetwork/QSslCertificate>

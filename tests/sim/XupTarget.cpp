@@ -1,6 +1,6 @@
-#include "tests/sim/XupTarget.h"
+#include "XupTarget.h"
 
-#include "transport/KxRegisterIds.h"
+#include "KxRegisterIds.h"
 
 namespace {
 

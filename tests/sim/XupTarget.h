@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/sim/VuraviSimulator.h"
+#include "VuraviSimulator.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

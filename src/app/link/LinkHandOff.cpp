@@ -1,4 +1,4 @@
-#include "app/link/LinkHandOff.h"
+#include "LinkHandOff.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

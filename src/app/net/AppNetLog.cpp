@@ -1,3 +1,3 @@
-#include "app/net/AppNetLog.h"
+#include "AppNetLog.h"
 
 Q_LOGGING_CATEGORY(lcKxAppNet, "kx.app.net")

@@ -1,6 +1,6 @@
-#include "app/net/SelfUpdateChecker.h"
+#include "SelfUpdateChecker.h"
 
-#include "app/net/AppNetLog.h"
+#include "AppNetLog.h"
 
 #include <QtCore/QSettings>
 #include <QtNetwork/QNetworkAccessManager>

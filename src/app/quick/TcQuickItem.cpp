@@ -1,4 +1,4 @@
-#include "app/quick/TcQuickItem.h"
+#include "TcQuickItem.h"
 
 #include <QtCore/QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/kxqitems/KxQItem.h"
-#include "platform/kxqitems/KxQuickItem.h"
+#include "KxQItem.h"
+#include "KxQuickItem.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

@@ -1,6 +1,6 @@
-#include "app/shell/ByteArrayUtilHelper.h"
+#include "ByteArrayUtilHelper.h"
 
-#include "app/shell/ShellLog.h"
+#include "ShellLog.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QtEndian>

@@ -1,4 +1,4 @@
-#include "app/shell/ChargerError.h"
+#include "ChargerError.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "app/shell/EdgeSwipe.h"
+#include "EdgeSwipe.h"
 
 EdgeSwipe::EdgeSwipe(QQuickItem* parent) : QQuickItem(parent)
 {

@@ -1,6 +1,6 @@
-#include "app/shell/KeyEmitter.h"
+#include "KeyEmitter.h"
 
-#include "app/shell/ShellLog.h"
+#include "ShellLog.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>

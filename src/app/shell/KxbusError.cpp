@@ -1,4 +1,4 @@
-#include "app/shell/KxbusError.h"
+#include "KxbusError.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "app/shell/PinHelper.h"
+#include "PinHelper.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "app/shell/PlatformHelper.h"
+#include "PlatformHelper.h"
 
-#include "app/shell/PlatformHelperDefault.h"
+#include "PlatformHelperDefault.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>

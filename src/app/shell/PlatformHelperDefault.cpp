@@ -1,6 +1,6 @@
-#include "app/shell/PlatformHelperDefault.h"
+#include "PlatformHelperDefault.h"
 
-#include "app/shell/ShellLog.h"
+#include "ShellLog.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtGui/QClipboard>

@@ -1,4 +1,4 @@
-#include "app/shell/RandomBytes.h"
+#include "RandomBytes.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtQml/QQmlEngine>

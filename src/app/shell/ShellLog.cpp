@@ -1,3 +1,3 @@
-#include "app/shell/ShellLog.h"
+#include "ShellLog.h"
 
 Q_LOGGING_CATEGORY(lcShell, "kx.app.shell")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registers/service/KxQItemService.h"
+#include "KxQItemService.h"
 
 #include <QtCore/QString>
 

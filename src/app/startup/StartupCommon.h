@@ -1,7 +1,7 @@
 #pragma once
 
-#include "registers/service/KxQItemService.h"
-#include "registers/translate/KxregDictionary.h"
+#include "KxQItemService.h"
+#include "KxregDictionary.h"
 
 #include <QtCore/QString>
 

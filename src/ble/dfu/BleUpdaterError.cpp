@@ -1,6 +1,6 @@
-#include "ble/dfu/BleUpdaterError.h"
+#include "BleUpdaterError.h"
 
-#include "firmware/UpdaterErrorText.h"
+#include "UpdaterErrorText.h"
 
 #include <map>
 

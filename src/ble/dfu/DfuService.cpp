@@ -1,7 +1,7 @@
-#include "ble/dfu/DfuService.h"
+#include "DfuService.h"
 
-#include "ble/BleUuids.h"
-#include "ble/dfu/DfuLog.h"
+#include "BleUuids.h"
+#include "DfuLog.h"
 
 #include <QtCore/QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ble/dfu/DfuServiceBase.h"
+#include "DfuServiceBase.h"
 
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QByteArray>

@@ -1,6 +1,6 @@
-#include "ble/dfu/DfuServiceBase.h"
+#include "DfuServiceBase.h"
 
-#include "ble/dfu/DfuLog.h"
+#include "DfuLog.h"
 
 Q_LOGGING_CATEGORY(lcBleDfu, "kx.ble.dfu")
 

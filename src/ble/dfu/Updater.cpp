@@ -1,6 +1,6 @@
-#include "ble/dfu/Updater.h"
+#include "Updater.h"
 
-#include "ble/dfu/DfuLog.h"
+#include "DfuLog.h"
 
 #include <QtCore/QMetaEnum>
 

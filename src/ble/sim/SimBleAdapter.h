@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ble/BleAdapter.h"
+#include "BleAdapter.h"
 
 #include <QtBluetooth/QBluetoothDeviceInfo>
 #include <QtBluetooth/QBluetoothUuid>

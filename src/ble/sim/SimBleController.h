@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ble/BleController.h"
+#include "BleController.h"
 
 #include <QtCore/QPointer>
 

@@ -1,9 +1,9 @@
-#include "ble/sim/SimBlePeer.h"
+#include "SimBlePeer.h"
 
-#include "ble/BleUuids.h"
-#include "ble/sim/SimBleController.h"
-#include "ble/sim/SimBleService.h"
-#include "ble/sim/SimRaruzResponder.h"
+#include "BleUuids.h"
+#include "SimBleController.h"
+#include "SimBleService.h"
+#include "SimRaruzResponder.h"
 
 #include <QtCore/QJsonArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ble/sim/SimBleController.h"
+#include "SimBleController.h"
 
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QHash>

@@ -1,4 +1,4 @@
-#include "ble/sim/SimBleService.h"
+#include "SimBleService.h"
 
 #include <QtCore/QJsonArray>
 

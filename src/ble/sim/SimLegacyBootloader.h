@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ble/sim/SimDfuBootloader.h"
+#include "SimDfuBootloader.h"
 
 // An older dongle in its boot loader: the legacy firmware-update service
 // takes the start request with the image sizes, the init packet with the

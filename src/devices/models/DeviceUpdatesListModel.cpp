@@ -1,7 +1,7 @@
-#include "devices/models/DeviceUpdatesListModel.h"
+#include "DeviceUpdatesListModel.h"
 
-#include "platform/kxqitems/KxQItem.h"
-#include "platform/kxqitems/KxQItems.h"
+#include "KxQItem.h"
+#include "KxQItems.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>

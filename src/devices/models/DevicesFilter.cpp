@@ -1,7 +1,7 @@
-#include "devices/models/DevicesFilter.h"
+#include "DevicesFilter.h"
 
-#include "devices/models/KxQItemListModel.h"
-#include "platform/kxqitems/KxQItem.h"
+#include "KxQItem.h"
+#include "KxQItemListModel.h"
 
 #include <QtCore/QLoggingCategory>
 

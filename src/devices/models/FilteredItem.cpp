@@ -1,6 +1,6 @@
-#include "devices/models/FilteredItem.h"
+#include "FilteredItem.h"
 
-#include "devices/models/ServiceFilterLog.h"
+#include "ServiceFilterLog.h"
 
 FilteredItem::FilteredItem(KxQItem* item, QObject* parent) : QObject(parent), mItem(item)
 {

@@ -1,7 +1,7 @@
-#include "devices/models/KxQItemChildModel.h"
+#include "KxQItemChildModel.h"
 
-#include "devices/models/KxQItemSortDelegate.h"
-#include "platform/kxqitems/KxQItem.h"
+#include "KxQItem.h"
+#include "KxQItemSortDelegate.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtQml/QQmlComponent>

@@ -4,7 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtQml/QQmlComponent>
 
-#include "platform/kxqitems/KxQItemTableModel.h"
+#include "KxQItemTableModel.h"
 
 class KxQItemSortDelegate;
 

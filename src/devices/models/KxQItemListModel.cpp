@@ -1,6 +1,6 @@
-#include "devices/models/KxQItemListModel.h"
+#include "KxQItemListModel.h"
 
-#include "devices/store/ProductDb.h"
+#include "ProductDb.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
-#include "platform/kxqitems/KxQItem.h"
+#include "KxQItem.h"
 
 class ProductDb;
 

@@ -1,4 +1,4 @@
-#include "devices/models/KxQItemSortDelegate.h"
+#include "KxQItemSortDelegate.h"
 
 KxQItemSortDelegate::KxQItemSortDelegate(QQuickItem* parent) : QQuickItem(parent) {}
 

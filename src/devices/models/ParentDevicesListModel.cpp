@@ -1,7 +1,7 @@
-#include "devices/models/ParentDevicesListModel.h"
+#include "ParentDevicesListModel.h"
 
-#include "platform/kxqitems/KxQItem.h"
-#include "platform/kxqitems/KxQItems.h"
+#include "KxQItem.h"
+#include "KxQItems.h"
 
 #include <QtCore/QLoggingCategory>
 

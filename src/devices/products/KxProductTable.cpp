@@ -1,4 +1,4 @@
-#include "devices/products/KxProductTable.h"
+#include "KxProductTable.h"
 
 #include <iterator>
 

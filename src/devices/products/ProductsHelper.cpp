@@ -1,4 +1,4 @@
-#include "devices/products/ProductsHelper.h"
+#include "ProductsHelper.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>

@@ -1,4 +1,4 @@
-#include "devices/products/ProductsJsHelper.h"
+#include "ProductsJsHelper.h"
 
 #include <QtCore/QThread>
 #include <QtQml/QQmlComponent>

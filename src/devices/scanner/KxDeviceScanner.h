@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/KxIf.h"
+#include "KxIf.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

@@ -1,3 +1,3 @@
-#include "devices/scanner/KxScannerLog.h"
+#include "KxScannerLog.h"
 
 Q_LOGGING_CATEGORY(lcKxScanner, "kx.devices.scanner")

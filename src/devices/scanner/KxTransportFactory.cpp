@@ -1,4 +1,4 @@
-#include "devices/scanner/KxTransportFactory.h"
+#include "KxTransportFactory.h"
 
 KxTransportFactory::~KxTransportFactory() = default;
 

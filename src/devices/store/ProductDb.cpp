@@ -1,8 +1,8 @@
-#include "devices/store/ProductDb.h"
+#include "ProductDb.h"
 
-#include "devices/store/SettingsLockId.h"
+#include "SettingsLockId.h"
 
-#include "platform/qslog/QsLog.h"
+#include <QsLog.h>
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,4 +1,4 @@
-#include "gateway/console/GuiV2Build.h"
+#include "GuiV2Build.h"
 
 #include <QtCore/QCryptographicHash>
 

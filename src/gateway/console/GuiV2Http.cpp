@@ -1,4 +1,4 @@
-#include "gateway/console/GuiV2Http.h"
+#include "GuiV2Http.h"
 
 #include <QtCore/QDir>
 

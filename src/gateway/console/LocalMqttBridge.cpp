@@ -1,8 +1,8 @@
-#include "gateway/console/LocalMqttBridge.h"
+#include "LocalMqttBridge.h"
 
-#include "gateway/console/BrokerLog.h"
-#include "gateway/console/MqttSession.h"
-#include "gateway/console/MqttUpstream.h"
+#include "BrokerLog.h"
+#include "MqttSession.h"
+#include "MqttUpstream.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

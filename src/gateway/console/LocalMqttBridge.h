@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gateway/console/MqttBrokerTarget.h"
+#include "MqttBrokerTarget.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

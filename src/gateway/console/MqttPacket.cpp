@@ -1,4 +1,4 @@
-#include "gateway/console/MqttPacket.h"
+#include "MqttPacket.h"
 
 namespace mqttpacket {
 

@@ -1,9 +1,9 @@
-#include "gateway/console/MqttSession.h"
+#include "MqttSession.h"
 
-#include "gateway/console/BrokerLog.h"
-#include "gateway/console/LocalMqttBridge.h"
-#include "gateway/console/MqttPacket.h"
-#include "gateway/console/MqttUpstream.h"
+#include "BrokerLog.h"
+#include "LocalMqttBridge.h"
+#include "MqttPacket.h"
+#include "MqttUpstream.h"
 
 #include <QtNetwork/QTcpSocket>
 

@@ -1,6 +1,6 @@
-#include "gateway/console/MqttWsBridge.h"
+#include "MqttWsBridge.h"
 
-#include "gateway/console/BrokerLog.h"
+#include "BrokerLog.h"
 
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpSocket>

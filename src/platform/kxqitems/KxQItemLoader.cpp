@@ -1,4 +1,4 @@
-#include "platform/kxqitems/KxQItemLoader.h"
+#include "KxQItemLoader.h"
 
 #include <utility>
 

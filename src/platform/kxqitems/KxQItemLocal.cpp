@@ -1,4 +1,4 @@
-#include "platform/kxqitems/KxQItemLocal.h"
+#include "KxQItemLocal.h"
 
 KxQItemLocal::KxQItemLocal(KxQItemProducer* producer) : KxQItem(producer) {}
 

@@ -1,6 +1,6 @@
-#include "platform/kxqitems/KxQItemProducer.h"
+#include "KxQItemProducer.h"
 
-#include "platform/kxqitems/KxQItemLocal.h"
+#include "KxQItemLocal.h"
 
 KxQItemProducer::KxQItemProducer(QObject* parent) : QObject(parent) {}
 

@@ -1,6 +1,6 @@
-#include "platform/kxqitems/KxQItemResolver.h"
+#include "KxQItemResolver.h"
 
-#include "platform/kxqitems/KxQItem.h"
+#include "KxQItem.h"
 
 #include <QtCore/QPointer>
 

@@ -1,7 +1,7 @@
-#include "platform/kxqitems/KxQItems.h"
+#include "KxQItems.h"
 
-#include "platform/kxqitems/KxQItemLocal.h"
-#include "platform/kxqitems/KxQItemProducer.h"
+#include "KxQItemLocal.h"
+#include "KxQItemProducer.h"
 
 #include <memory>
 

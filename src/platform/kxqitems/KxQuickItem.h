@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kxqitems/KxQItem.h"
+#include "KxQItem.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

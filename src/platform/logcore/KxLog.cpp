@@ -1,6 +1,6 @@
-#include "platform/logcore/KxLog.h"
+#include "KxLog.h"
 
-#include "platform/qslog/QsLog.h"
+#include "QsLog.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -1,4 +1,4 @@
-#include "platform/logcore/LogSecret.h"
+#include "LogSecret.h"
 
 #include <QtCore/QDebugStateSaver>
 

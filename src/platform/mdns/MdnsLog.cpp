@@ -1,3 +1,3 @@
-#include "platform/mdns/MdnsLog.h"
+#include "MdnsLog.h"
 
 Q_LOGGING_CATEGORY(lcMdnsEngine, "kx.platform.mdns")

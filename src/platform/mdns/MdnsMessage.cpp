@@ -1,4 +1,4 @@
-#include "platform/mdns/MdnsMessage.h"
+#include "MdnsMessage.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QtEndian>

@@ -1,6 +1,6 @@
-#include "platform/mdns/MdnsServer.h"
+#include "MdnsServer.h"
 
-#include "platform/mdns/MdnsLog.h"
+#include "MdnsLog.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

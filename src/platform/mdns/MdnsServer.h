@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mdns/MdnsMessage.h"
+#include "MdnsMessage.h"
 
 #include <QtCore/QObject>
 #include <QtNetwork/QHostAddress>

@@ -1,6 +1,6 @@
-#include "platform/net/ImageCacheHandler.h"
+#include "ImageCacheHandler.h"
 
-#include "platform/net/NetLog.h"
+#include "NetLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,3 +1,3 @@
-#include "platform/net/NetLog.h"
+#include "NetLog.h"
 
 Q_LOGGING_CATEGORY(lcKxNet, "kx.net")

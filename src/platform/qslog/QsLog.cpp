@@ -1,4 +1,4 @@
-#include "platform/qslog/QsLog.h"
+#include "QsLog.h"
 
 #include <QtCore/QDateTime>
 

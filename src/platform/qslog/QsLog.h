@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/qslog/QsLogDest.h"
-#include "platform/qslog/QsLogLevel.h"
+#include "QsLogDest.h"
+#include "QsLogLevel.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMutex>

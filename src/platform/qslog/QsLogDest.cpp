@@ -1,4 +1,4 @@
-#include "platform/qslog/QsLogDest.h"
+#include "QsLogDest.h"
 
 namespace QsLogging {
 

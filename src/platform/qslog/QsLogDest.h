@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qslog/QsLogLevel.h"
+#include "QsLogLevel.h"
 
 #include <QtCore/QString>
 

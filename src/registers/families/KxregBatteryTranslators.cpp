@@ -1,6 +1,6 @@
-#include "registers/families/KxregBatteryTranslators.h"
+#include "KxregBatteryTranslators.h"
 
-#include "registers/families/KxregFamilyFields.h"
+#include "KxregFamilyFields.h"
 
 #include <QtCore/QString>
 

@@ -1,6 +1,6 @@
-#include "registers/families/KxregDistributionTranslators.h"
+#include "KxregDistributionTranslators.h"
 
-#include "registers/families/KxregFamilyFields.h"
+#include "KxregFamilyFields.h"
 
 #include <limits>
 #include <optional>

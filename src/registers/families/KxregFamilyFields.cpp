@@ -1,4 +1,4 @@
-#include "registers/families/KxregFamilyFields.h"
+#include "KxregFamilyFields.h"
 
 #include <cmath>
 #include <limits>

@@ -1,3 +1,3 @@
-#include "registers/families/KxregFamilyLog.h"
+#include "KxregFamilyLog.h"
 
 Q_LOGGING_CATEGORY(lcKxRegFamilies, "kx.registers.families")

@@ -1,7 +1,7 @@
-#include "registers/families/KxregHistoryTranslators.h"
+#include "KxregHistoryTranslators.h"
 
-#include "registers/families/KxregFamilyFields.h"
-#include "registers/support/KxregCodec.h"
+#include "KxregCodec.h"
+#include "KxregFamilyFields.h"
 
 namespace KxregFamily {
 

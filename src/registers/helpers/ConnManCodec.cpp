@@ -1,6 +1,6 @@
-#include "registers/helpers/ConnManCodec.h"
+#include "ConnManCodec.h"
 
-#include "registers/support/Cbor.h"
+#include "Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QLoggingCategory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registers/support/KxregCodec.h"
+#include "KxregCodec.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,6 +1,6 @@
-#include "registers/helpers/GridCodesHelper.h"
+#include "GridCodesHelper.h"
 
-#include "registers/helpers/KxRegsHelper.h"
+#include "KxRegsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,4 +1,4 @@
-#include "registers/helpers/KxRegsHelper.h"
+#include "KxRegsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

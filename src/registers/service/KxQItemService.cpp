@@ -1,9 +1,9 @@
-#include "registers/service/KxQItemService.h"
+#include "KxQItemService.h"
 
-#include "registers/service/KxregServiceLog.h"
+#include "KxregServiceLog.h"
 
-#include "platform/kxqitems/KxQItem.h"
-#include "platform/logcore/LogSecret.h"
+#include <KxQItem.h>
+#include <LogSecret.h>
 
 Q_LOGGING_CATEGORY(lcKxRegService, "kx.registers.service")
 

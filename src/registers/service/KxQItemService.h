@@ -1,8 +1,8 @@
 #pragma once
 
-#include "registers/service/KxQItemServiceDevice.h"
+#include "KxQItemServiceDevice.h"
 
-#include "transport/KxIf.h"
+#include <KxIf.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

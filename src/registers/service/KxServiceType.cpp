@@ -1,4 +1,4 @@
-#include "registers/service/KxServiceType.h"
+#include "KxServiceType.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
-#include "registers/service/KxregItem.h"
+#include "KxregItem.h"
 
-#include "registers/service/KxregItemProducer.h"
-#include "registers/service/KxregServiceLog.h"
+#include "KxregItemProducer.h"
+#include "KxregServiceLog.h"
 
 KxregItem::KxregItem(KxregItemProducer* producer) : KxQItem(producer)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "registers/service/KxregItemProperty.h"
+#include "KxregItemProperty.h"
 
-#include "platform/kxqitems/KxQItem.h"
+#include <KxQItem.h>
 
 #include <QtCore/QVariant>
 

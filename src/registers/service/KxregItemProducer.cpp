@@ -1,6 +1,6 @@
-#include "registers/service/KxregItemProducer.h"
+#include "KxregItemProducer.h"
 
-#include "registers/service/KxregItem.h"
+#include "KxregItem.h"
 
 KxregItemProducer::KxregItemProducer(QObject* parent) : KxQItemProducer(parent) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "registers/service/KxregItemProperty.h"
+#include "KxregItemProperty.h"
 
-#include "platform/kxqitems/KxQItemProducer.h"
+#include <KxQItemProducer.h>
 
 #include <QtCore/QVariant>
 

@@ -1,4 +1,4 @@
-#include "registers/support/Cbor.h"
+#include "Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>

@@ -1,4 +1,4 @@
-#include "registers/support/KxStream.h"
+#include "KxStream.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "registers/support/KxString.h"
+#include "KxString.h"
 
 #include <cstring>
 

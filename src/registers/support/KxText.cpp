@@ -1,6 +1,6 @@
-#include "registers/support/KxText.h"
+#include "KxText.h"
 
-#include "platform/logcore/KxLog.h"
+#include "KxLog.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "registers/support/NetworkingAddress.h"
+#include "NetworkingAddress.h"
 
 #include <cstring>
 

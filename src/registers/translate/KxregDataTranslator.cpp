@@ -1,7 +1,7 @@
-#include "registers/translate/KxregDataTranslator.h"
+#include "KxregDataTranslator.h"
 
-#include "platform/logcore/LogSecret.h"
-#include "registers/translate/KxregTranslateLog.h"
+#include "KxregTranslateLog.h"
+#include "LogSecret.h"
 
 #include <QtCore/QRegularExpression>
 

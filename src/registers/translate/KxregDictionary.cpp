@@ -1,4 +1,4 @@
-#include "registers/translate/KxregDictionary.h"
+#include "KxregDictionary.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "registers/support/KxregCodec.h"
-#include "registers/translate/KxregDictionary.h"
+#include "KxregCodec.h"
+#include "KxregDictionary.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

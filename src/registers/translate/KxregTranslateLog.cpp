@@ -1,4 +1,4 @@
-#include "registers/translate/KxregTranslateLog.h"
+#include "KxregTranslateLog.h"
 
 Q_LOGGING_CATEGORY(lcKxregTranslate, "kx.registers.translate")
 

@@ -1,4 +1,4 @@
-#include "security/quickconnect/QuickConnectPayload.h"
+#include "QuickConnectPayload.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>

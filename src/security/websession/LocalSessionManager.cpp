@@ -1,6 +1,6 @@
-#include "security/websession/LocalSessionManager.h"
+#include "LocalSessionManager.h"
 
-#include "security/KeychainHelper.h"
+#include "KeychainHelper.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>

@@ -1,4 +1,4 @@
-#include "app/i18n/Translations.h"
+#include "Translations.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>

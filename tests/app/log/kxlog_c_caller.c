@@ -1,5 +1,5 @@
 /* Compiled as C: the procedural log functions must be callable from C. */
-#include "platform/logcore/KxLog.h"
+#include "KxLog.h"
 
 void kxlogTestCallFromC(int value)
 {

@@ -1,4 +1,4 @@
-#include "app/log/LogHandler.h"
+#include "LogHandler.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,4 +1,4 @@
-#include "app/net/SelfUpdateChecker.h"
+#include "SelfUpdateChecker.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>

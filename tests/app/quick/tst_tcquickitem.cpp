@@ -1,5 +1,5 @@
-#include "app/quick/TcQuickItem.h"
-#include "tests/platform/kxqitems/KxTestTree.h"
+#include "KxTestTree.h"
+#include "TcQuickItem.h"
 
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>

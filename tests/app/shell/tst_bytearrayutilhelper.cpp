@@ -1,4 +1,4 @@
-#include "app/shell/ByteArrayUtilHelper.h"
+#include "ByteArrayUtilHelper.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>

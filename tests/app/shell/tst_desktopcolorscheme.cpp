@@ -1,4 +1,4 @@
-#include "app/shell/DesktopColorScheme.h"
+#include "DesktopColorScheme.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>

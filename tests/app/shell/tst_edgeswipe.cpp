@@ -1,4 +1,4 @@
-#include "app/shell/EdgeSwipe.h"
+#include "EdgeSwipe.h"
 
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>

@@ -1,5 +1,5 @@
-#include "app/shell/ChargerError.h"
-#include "app/shell/KxbusError.h"
+#include "ChargerError.h"
+#include "KxbusError.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>

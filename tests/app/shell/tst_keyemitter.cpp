@@ -1,4 +1,4 @@
-#include "app/shell/KeyEmitter.h"
+#include "KeyEmitter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtQml/QQmlApplicationEngine>

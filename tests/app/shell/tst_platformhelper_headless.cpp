@@ -1,4 +1,4 @@
-#include "app/shell/PlatformHelper.h"
+#include "PlatformHelper.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "devices/store/ProductDb.h"
-#include "platform/kxqitems/KxQItem.h"
-#include "platform/kxqitems/KxQItems.h"
+#include "KxQItem.h"
+#include "KxQItems.h"
+#include "ProductDb.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -1,6 +1,6 @@
-#include "devices/models/DevicesFilter.h"
-#include "devices/models/KxQItemListModel.h"
-#include "tests/devices/models/DeviceListFixture.h"
+#include "DeviceListFixture.h"
+#include "DevicesFilter.h"
+#include "KxQItemListModel.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QStandardItemModel>

@@ -1,5 +1,5 @@
-#include "devices/models/DeviceUpdatesListModel.h"
-#include "tests/devices/models/DeviceChainFixture.h"
+#include "DeviceChainFixture.h"
+#include "DeviceUpdatesListModel.h"
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>

@@ -1,5 +1,5 @@
-#include "devices/models/FilteredItem.h"
-#include "tests/devices/models/DeviceChainFixture.h"
+#include "DeviceChainFixture.h"
+#include "FilteredItem.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

@@ -1,5 +1,5 @@
-#include "devices/models/ParentDevicesListModel.h"
-#include "tests/devices/models/DeviceChainFixture.h"
+#include "DeviceChainFixture.h"
+#include "ParentDevicesListModel.h"
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>

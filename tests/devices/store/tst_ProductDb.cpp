@@ -1,7 +1,7 @@
-#include "devices/store/ProductDb.h"
-#include "tests/platform/qslog/KitLogRecorder.h"
+#include "KitLogRecorder.h"
+#include "ProductDb.h"
 
-#include "platform/qslog/QsLog.h"
+#include <QsLog.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -1,6 +1,6 @@
-#include "platform/kxqitems/KxQItemSortTableModel.h"
-#include "platform/kxqitems/KxQItemTableModel.h"
-#include "tests/platform/kxqitems/KxTestTree.h"
+#include "KxQItemSortTableModel.h"
+#include "KxQItemTableModel.h"
+#include "KxTestTree.h"
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>

@@ -1,4 +1,4 @@
-#include "platform/net/NetworkReplyTimeout.h"
+#include "NetworkReplyTimeout.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>

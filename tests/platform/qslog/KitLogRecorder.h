@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qslog/QsLog.h"
+#include "QsLog.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

@@ -1,4 +1,4 @@
-#include "registers/families/KxregFamilyTranslators.h"
+#include "KxregFamilyTranslators.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSet>

@@ -1,6 +1,6 @@
-#include "tests/registers/families/FamilyTestSupport.h"
+#include "FamilyTestSupport.h"
 
-#include "registers/support/NetworkingAddress.h"
+#include "NetworkingAddress.h"
 
 #include <QtTest/QTest>
 

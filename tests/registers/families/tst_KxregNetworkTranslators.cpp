@@ -1,4 +1,4 @@
-#include "tests/registers/families/FamilyTestSupport.h"
+#include "FamilyTestSupport.h"
 
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>

@@ -1,8 +1,8 @@
 // The .dup reader over hand-made and generated files: what each kind of
 // file answers, and that a file whose blocks could not all be programmed is
 // refused when it is loaded, long before a device would be erased for it.
-#include "transport/kxdirect/dupfile/Firmware.h"
-#include "transport/kxdirect/engine/EngineErrors.h"
+#include "EngineErrors.h"
+#include "Firmware.h"
 
 #include <boost/property_tree/exceptions.hpp>
 

@@ -4,13 +4,13 @@
 // transport: the simulator on a pty, the hub, the item service over the
 // program's item tree and the transport driver. Used by the page tests that
 // drive rows and pages against the device.
-#include "platform/kxqitems/KxQItems.h"
-#include "registers/service/KxQItemService.h"
-#include "registers/translate/KxregDictionary.h"
-#include "tests/sim/SerialWiring.h"
-#include "tests/sim/VuraviSimulator.h"
-#include "transport/DynamicHub.h"
-#include "transport/QtKxDirectStack.h"
+#include "DynamicHub.h"
+#include "KxQItemService.h"
+#include "KxQItems.h"
+#include "KxregDictionary.h"
+#include "QtKxDirectStack.h"
+#include "SerialWiring.h"
+#include "VuraviSimulator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "transport/kxdirect/dupfile/DupKxregItem.h"
+#include "DupKxregItem.h"
 
-#include "transport/kxdirect/engine/EngineErrors.h"
+#include "EngineErrors.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "transport/kxdirect/dupfile/Firmware.h"
+#include "Firmware.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/kxdirect/engine/EngineErrors.h"
+#include "EngineErrors.h"
+#include "KxLog.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

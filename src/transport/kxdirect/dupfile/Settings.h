@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/kxdirect/dupfile/DupKxregItem.h"
+#include "DupKxregItem.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 

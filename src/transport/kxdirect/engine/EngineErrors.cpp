@@ -1,6 +1,6 @@
-#include "transport/kxdirect/engine/EngineErrors.h"
+#include "EngineErrors.h"
 
-#include "platform/logcore/KxLog.h"
+#include "KxLog.h"
 
 namespace kxdirect {
 

@@ -1,6 +1,6 @@
-#include "transport/kxdirect/engine/HexMsg.h"
+#include "HexMsg.h"
 
-#include "transport/KxDirectHex.h"
+#include "KxDirectHex.h"
 
 namespace kxdirect {
 

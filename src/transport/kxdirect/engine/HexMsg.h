@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/kxdirect/engine/Versions.h"
+#include "Versions.h"
 
 #include <cstdint>
 #include <sstream>

@@ -1,8 +1,8 @@
-#include "transport/kxdirect/engine/HexProto.h"
+#include "HexProto.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/KxDirectHex.h"
-#include "transport/kxdirect/engine/EngineErrors.h"
+#include "EngineErrors.h"
+#include "KxDirectHex.h"
+#include "KxLog.h"
 
 namespace kxdirect {
 

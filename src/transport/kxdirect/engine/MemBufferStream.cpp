@@ -1,4 +1,4 @@
-#include "transport/kxdirect/engine/MemBufferStream.h"
+#include "MemBufferStream.h"
 
 MemBufferStream::membuf::membuf(const char* begin, const char* end)
 {

@@ -1,4 +1,4 @@
-#include "transport/kxdirect/engine/OwnThreadCalls.h"
+#include "OwnThreadCalls.h"
 
 #include <QtCore/QThread>
 

@@ -1,6 +1,6 @@
-#include "transport/kxdirect/engine/QtSerialDriver.h"
+#include "QtSerialDriver.h"
 
-#include "transport/kxdirect/engine/ZcmSerial.h"
+#include "ZcmSerial.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>

@@ -1,6 +1,6 @@
-#include "transport/kxdirect/engine/Versions.h"
+#include "Versions.h"
 
-#include "platform/logcore/KxLog.h"
+#include "KxLog.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "transport/kxdirect/engine/ZcmSerial.h"
+#include "ZcmSerial.h"
 
-#include "platform/logcore/KxLog.h"
-#include "transport/kxdirect/engine/ConcurrentQueue.h"
+#include "ConcurrentQueue.h"
+#include "KxLog.h"
 
 #include <boost/signals2/connection.hpp>
 

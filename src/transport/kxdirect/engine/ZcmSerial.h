@@ -1,8 +1,8 @@
 #pragma once
 
-#include "transport/kxdirect/engine/HexMsg.h"
-#include "transport/kxdirect/engine/SerialDriverInterface.h"
-#include "transport/kxdirect/engine/Versions.h"
+#include "HexMsg.h"
+#include "SerialDriverInterface.h"
+#include "Versions.h"
 
 #include <boost/signals2/signal.hpp>
 
