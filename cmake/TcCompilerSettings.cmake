@@ -77,11 +77,14 @@ endfunction()
 
 # A static library for one subsystem folder. Without the program (the
 # sanitizer and fuzz builds) a library is built only when a test or fuzz
-# target that is built links it.
+# target that is built links it. Its headers, and every other project header,
+# are included by module path from the one include root src/
+# ("transport/KxIf.h"); no library adds its own folder, so a bare name never
+# reaches into another folder (scripts/check-includes.py checks the lines).
 function(tc_add_library target)
     add_library(${target} STATIC ${ARGN})
     tc_set_warnings(${target})
-    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     set_target_properties(${target} PROPERTIES
         UNITY_BUILD ${TC_UNITY}
         UNITY_BUILD_BATCH_SIZE ${TC_UNITY_BATCH})

@@ -1,21 +1,59 @@
-# The layers of the project's libraries, lowest first. A library may link
-# libraries of its own layer and of lower ones only; names joined by ":"
-# share a layer. The configure step fails on any link that points upward, so the
-# rule holds without anyone having to remember it.
+# The layers of the project, lowest first: one rung per folder of src/, in the
+# order their includes and links stack them, then the QML module and the
+# tests. A library may link libraries of its own layer and of lower ones only;
+# names joined by ":" would share a layer. The configure step fails on any link
+# that points upward, and scripts/check-includes.py (a test) reads this list to
+# fail on an include that points upward, so the rule holds without anyone
+# having to remember it.
 set(TC_LAYERS
     "platform"
     "transport"
     "registers"
-    "devices:settings:ble:network:firmware"
+    "devices"
+    "settings"
+    "firmware"
+    "ble"
+    "network"
+    "security"
+    "gateway"
     "app"
     "ui"
     "tests")
 
+# The folders of qml/, lowest first, for the same include script: a QML file
+# uses the types of its own folder and of lower ones only ("." is Main.qml and
+# its neighbours at the top of qml/).
+set(TC_QML_LAYERS
+    "js"
+    "singletons"
+    "base"
+    "settingrows"
+    "appsettings"
+    "settingslock"
+    "shell"
+    "webview"
+    "devicesettings"
+    "deviceframe"
+    "devicelist"
+    "solarcharger"
+    "batterymonitor"
+    "irradiancesensor"
+    "remoteconsole"
+    ".")
+
 # tc_layer(<target> <layer>): declared beside the target's definition.
+# A library under src/<folder>/ is in the layer of that folder.
 function(tc_layer target layer)
     _tc_layer_rank(${layer} rank)
     if(rank LESS 0)
         message(FATAL_ERROR "tc_layer(${target} ${layer}): no such layer; the layers are: ${TC_LAYERS}")
+    endif()
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT path MATCHES "^\\.\\.")
+        string(REGEX REPLACE "/.*" "" folder "${path}")
+        if(NOT layer STREQUAL folder)
+            message(FATAL_ERROR "tc_layer(${target} ${layer}): a library of src/${folder} is in the layer ${folder}")
+        endif()
     endif()
     set_property(TARGET ${target} PROPERTY TC_LAYER ${layer})
 endfunction()

@@ -135,8 +135,6 @@ function(tc_add_ui_e2e name)
         LIBS kx_registers ${T_LIBS} kx_vuravisim kx_log kx_qmlplugin kx_devicemodels kx_scanner
              kx_products kx_i18n kx_quick kx_shell kx_settings kx_theme Qt6::SerialPort
              Qt6::Quick Qt6::QuickControls2)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/qml
-        ${PROJECT_SOURCE_DIR}/tests/ui)
     target_compile_definitions(${name} PRIVATE
         TC_HARNESS_QML="${PROJECT_SOURCE_DIR}/tests/qml/DeviceListHarness.qml" ${T_DEFINES})
 endfunction()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KxifKxdirectUpdater.h"
-#include "OwnThreadCalls.h"
-#include "SerialDriverInterface.h"
-#include "Updater.h"
+#include "firmware/KxifKxdirectUpdater.h"
+#include "transport/kxdirect/engine/OwnThreadCalls.h"
+#include "transport/kxdirect/engine/SerialDriverInterface.h"
+#include "transport/kxdirect/updater/Updater.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>

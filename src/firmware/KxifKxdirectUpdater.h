@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DupUpdateFinder.h"
-#include "KxIf.h"
-#include "UpdateChain.h"
-#include "Updater.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/UpdateChain.h"
+#include "transport/KxIf.h"
+#include "transport/kxdirect/updater/Updater.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

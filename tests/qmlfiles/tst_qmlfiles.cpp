@@ -1,11 +1,12 @@
 // Every QML file of the module "qml" is compiled and instantiated once; a
 // warning of any kind (unknown property, failed binding, missing import)
 // fails the file's row.
-#include "DesktopColorScheme.h"
-#include "DeviceUpdatesListModel.h"
-#include "QuickPageSetup.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "devices/models/DeviceUpdatesListModel.h"
+#include "tests/qml/QuickPageSetup.h"
 
 #include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtQml/QQmlComponent>
@@ -103,7 +104,11 @@ void TstQmlFiles::loadsWithoutWarnings()
     quickpage::prepareEngine(engine, colorScheme);
     // A singleton cannot be a component of its own: it is created through a
     // reference by its type name, the way pages reach it.
-    const bool singleton = url.contains(QLatin1String("/singletons/"));
+    QFile source(url.mid(3));
+    QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(url));
+    static const QRegularExpression pragma(QStringLiteral("^pragma Singleton"),
+                                           QRegularExpression::MultilineOption);
+    const bool singleton = pragma.match(QString::fromUtf8(source.readAll())).hasMatch();
     QQmlComponent component(&engine);
     if (singleton) {
         const QString type = QFileInfo(url).completeBaseName();

@@ -17,6 +17,5 @@ tc_add_library(kx_consolebroker
     console/MqttWsBridge.h)
 set_target_properties(kx_consolebroker PROPERTIES AUTOMOC ON)
 target_compile_definitions(kx_consolebroker PRIVATE QT_NO_FOREACH)
-target_include_directories(kx_consolebroker PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/console)
 target_link_libraries(kx_consolebroker PUBLIC kx_logcore Qt6::Core Qt6::Network Qt6::WebSockets)
-tc_layer(kx_consolebroker app)
+tc_layer(kx_consolebroker gateway)

@@ -1,10 +1,9 @@
-#include "QuickConnectFromQR.h"
+#include "security/quickconnect/QuickConnectFromQR.h"
 
-#include "KxQItem.h"
-#include "KxQItems.h"
-#include "LogSecret.h"
-#include "MqttController.h"
-#include "QuickConnectPayload.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "platform/logcore/LogSecret.h"
+#include "security/quickconnect/QuickConnectPayload.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaObject>
@@ -51,10 +50,7 @@ void QuickConnectFromQR::setShortLinkHost(const QString& host)
 }
 
 QuickConnectFromQR::QuickConnectFromQR(const QString& shortLinkHost, QObject* parent)
-    : QObject(parent), mShortLinkHost(shortLinkHost.toLower()), mSignedIn([] {
-          const MqttController* account = MqttController::getInstance();
-          return account && account->isSignedIntoQpn();
-      })
+    : QObject(parent), mShortLinkHost(shortLinkHost.toLower()), mSignedIn([] { return false; })
 {
     mTimeout.setSingleShot(true);
     connect(&mTimeout, &QTimer::timeout, this, &QuickConnectFromQR::onTimeout);

@@ -62,8 +62,9 @@ public:
 
     // Set once at start-up, before the first link, for getInstance().
     static void setShortLinkHost(const QString& host);
-    // Whether a portal account is signed in; by default the portal account's
-    // own answer. Tests put a fixed answer here.
+    // Whether a portal account is signed in. The account lives in a higher
+    // layer: the program puts its answer here at start-up, tests a fixed one.
+    // Until then no account is signed in.
     void setSignInCheck(std::function<bool()> check) { mSignedIn = std::move(check); }
 
     // Handled in a later pass of the event loop, never inside the caller.

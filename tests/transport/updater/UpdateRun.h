@@ -5,10 +5,10 @@
 // device simulator on this (the GUI) thread, whose event loop is kept turning
 // until the update returns. Shared by the end-to-end tests and the benchmark.
 
-#include "Firmware.h"
-#include "QtSerialDriver.h"
-#include "Updater.h"
-#include "ZcmSerial.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/engine/QtSerialDriver.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
+#include "transport/kxdirect/updater/Updater.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ThemeFonts.h"
+#include "app/theme/ThemeFonts.h"
 
 #include <QtGui/QFontDatabase>
 

@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick
-import "../webview"
-import "../webview/WebViewPlatform.js" as WebViewPlatform
+import "WebViewPlatform.js" as WebViewPlatform
 
 // Lends web view wrappers and takes them back. Where native views are never
 // freed (see WebViewPlatform.reuseViews) every view ever made is kept and
