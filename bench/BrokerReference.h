@@ -4,7 +4,7 @@
 // stamping each value's arrival itself (wall clock) so that its time does
 // not depend on when the busy benchmark thread reads its output.
 
-#include "BenchLoop.h"
+#include "bench/BenchLoop.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayList>

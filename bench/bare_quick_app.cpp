@@ -8,7 +8,7 @@
 // its web pages: that module brings the web engine's libraries in while the
 // application object is made, a cost no page of the program controls.
 
-#include "ProcessClock.h"
+#include "app/startup/ProcessClock.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>

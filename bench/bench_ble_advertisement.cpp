@@ -5,11 +5,11 @@
 // AES-CTR step over the same bytes. Every peer alternates between two
 // battery-monitor records, so each advertisement publishes.
 
-#include "AdvertiserKit.h"
-#include "BenchSummary.h"
-#include "BleTestKit.h"
-#include "BleUuids.h"
-#include "Encryption.h"
+#include "bench/BenchSummary.h"
+#include "ble/BleUuids.h"
+#include "ble/Encryption.h"
+#include "tests/ble/AdvertiserKit.h"
+#include "tests/ble/BleTestKit.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>

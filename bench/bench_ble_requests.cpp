@@ -5,8 +5,8 @@
 // three writes of four on the next event-loop pass and every fourth after
 // its pacing delay, and a request costs one write per ATT piece of its chunk.
 
-#include "BenchSummary.h"
-#include "RaruzPeerKit.h"
+#include "bench/BenchSummary.h"
+#include "tests/ble/RaruzPeerKit.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>

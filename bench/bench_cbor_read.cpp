@@ -8,13 +8,13 @@
 // child, its peak resident size less that of a child that reads nothing.
 // Prints each case and the Cbor reader's cost as a multiple of Qt's.
 
-#include "Cbor.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCborValue>
 #include <QtCore/QDataStream>
 
-#include "BenchSummary.h"
+#include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 

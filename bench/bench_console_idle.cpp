@@ -6,9 +6,9 @@
 // per cent of one core and their ratio. Options: --seconds=N (default 10).
 // Timings are printed, never asserted. Run it offscreen or under xvfb-run.
 
-#include "BenchLoop.h"
-#include "RemoteConsoleController.h"
-#include "StandInConsoleGateway.h"
+#include "bench/BenchLoop.h"
+#include "gateway/console/RemoteConsoleController.h"
+#include "tests/sim/StandInConsoleGateway.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>

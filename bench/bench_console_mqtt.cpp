@@ -7,12 +7,12 @@
 // and their ratio. Options: --values=N (default 5000), --runs=N (default 3).
 // Timings are printed, never asserted.
 
-#include "BrokerReference.h"
-#include "LocalMqttBridge.h"
-#include "MosquittoBroker.h"
-#include "MqttPacket.h"
-#include "MqttUpstream.h"
-#include "MqttWsBridge.h"
+#include "bench/BrokerReference.h"
+#include "gateway/console/LocalMqttBridge.h"
+#include "gateway/console/MqttPacket.h"
+#include "gateway/console/MqttUpstream.h"
+#include "gateway/console/MqttWsBridge.h"
+#include "tests/sim/MosquittoBroker.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>

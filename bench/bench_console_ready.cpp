@@ -5,11 +5,11 @@
 // medians and their ratios. Options: --module-mib=N (default 8), --runs=N
 // (default 5). Timings are printed, never asserted.
 
-#include "BenchLoop.h"
-#include "FakeConsoleHost.h"
-#include "LocalSessionManager.h"
-#include "RemoteConsoleController.h"
-#include "TestPki.h"
+#include "bench/BenchLoop.h"
+#include "gateway/console/RemoteConsoleController.h"
+#include "security/websession/LocalSessionManager.h"
+#include "tests/sim/FakeConsoleHost.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -5,14 +5,14 @@
 // rows (ten devices added, one renamed so the list re-sorts) to the next
 // frame. Beside each the same with a plain ListView of plain rows over the
 // same model, so the ratio shows what the rows and the view add.
-#include "BenchSummary.h"
-#include "DevicesFilter.h"
-#include "KxQItemListModel.h"
-#include "KxQItems.h"
-#include "KxQmlTestTree.h"
-#include "ProductDb.h"
-#include "ProductsHelper.h"
-#include "QuickPageSetup.h"
+#include "bench/BenchSummary.h"
+#include "devices/models/DevicesFilter.h"
+#include "devices/models/KxQItemListModel.h"
+#include "devices/products/ProductsHelper.h"
+#include "devices/store/ProductDb.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "tests/qml/KxQmlTestTree.h"
+#include "tests/qml/QuickPageSetup.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>

@@ -7,17 +7,17 @@
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
 // solar charger's own page runs the same way against the simulator's full
 // charger profile, whose every settings group it waits for.
-#include "BenchSummary.h"
-#include "DesktopColorScheme.h"
-#include "DeviceUpdatesListModel.h"
-#include "DynamicHub.h"
-#include "KxQItemService.h"
-#include "KxQItems.h"
-#include "KxregDictionaryLoader.h"
-#include "QtKxDirectStack.h"
-#include "QuickPageSetup.h"
-#include "SerialWiring.h"
-#include "VuraviSimulator.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "bench/BenchSummary.h"
+#include "devices/models/DeviceUpdatesListModel.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "registers/service/KxQItemService.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/SerialWiring.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>

@@ -4,11 +4,11 @@
 // of one known-product question to the store, which is what every comparison
 // would pay if the list model asked the store instead of its own answers.
 
-#include "DevicesFilter.h"
-#include "KxQItem.h"
-#include "KxQItemListModel.h"
-#include "KxQItems.h"
-#include "ProductDb.h"
+#include "devices/models/DevicesFilter.h"
+#include "devices/models/KxQItemListModel.h"
+#include "devices/store/ProductDb.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QCoreApplication>
@@ -16,7 +16,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
-#include "BenchSummary.h"
+#include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Indexing a folder of several hundred generated firmware files (every kind,
 // with the finders the worker thread runs) beside reading and hashing the
 // same bytes: the time per file of each, and their ratio.
-#include "BenchSummary.h"
-#include "DupUpdateFinder.h"
-#include "EvcsUpdateFinder.h"
-#include "UpdateFinder.h"
-#include "XupUpdateFinder.h"
+#include "bench/BenchSummary.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/UpdateFinder.h"
+#include "firmware/XupUpdateFinder.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>

@@ -2,11 +2,11 @@
 // built-in files (every kind) into an empty library, per file, beside
 // hashing and copying the same bytes with plain Qt calls; and a 10 MiB
 // download from a loopback HTTPS server beside curl fetching the same file.
-#include "BenchSummary.h"
-#include "DownloadManager.h"
-#include "FeedServer.h"
-#include "FirmwareManagerIface.h"
-#include "LibraryFixture.h"
+#include "bench/BenchSummary.h"
+#include "firmware/DownloadManager.h"
+#include "firmware/FirmwareManagerIface.h"
+#include "tests/firmware/FeedServer.h"
+#include "tests/firmware/LibraryFixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>

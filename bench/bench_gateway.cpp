@@ -11,13 +11,13 @@
 // Options: --registers=N, --size-mb=S, --runs=R (default 5). Timings are
 // printed, never asserted; a wrong answer or result ends with exit code 1.
 
-#include "BenchLoop.h"
-#include "GatewayChild.h"
-#include "GatewayCommands.h"
-#include "GatewaySim.h"
-#include "KxIf.h"
-#include "MosquittoBroker.h"
-#include "MqttRpcClientQt.h"
+#include "bench/BenchLoop.h"
+#include "gateway/GatewayChild.h"
+#include "gateway/GatewayCommands.h"
+#include "gateway/MqttRpcClientQt.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

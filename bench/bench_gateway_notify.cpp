@@ -7,11 +7,11 @@
 // messages per second of each and their ratio. Options: --values=N (default
 // 20000), --runs=N (default 3). Timings are printed, never asserted.
 
-#include "BrokerReference.h"
-#include "GatewaySim.h"
-#include "MirrorSession.h"
-#include "MosquittoBroker.h"
-#include "MqttPacket.h"
+#include "bench/BrokerReference.h"
+#include "gateway/console/MqttPacket.h"
+#include "tests/gateway/MirrorSession.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>

@@ -8,17 +8,17 @@
 // beside curl sending the same file to the same server.
 //
 // By hand: bench_hub_update [--dup=FILE] [benchmark flags].
-#include "BenchSummary.h"
-#include "DupUpdateFinder.h"
-#include "DynamicHub.h"
-#include "Firmware.h"
-#include "HttpUpdater.h"
-#include "KxifKxdirectUpdater.h"
-#include "QtKxDirectStack.h"
-#include "SerialWiring.h"
-#include "StationServer.h"
-#include "UpdateRegisters.h"
-#include "VuraviSimulator.h"
+#include "bench/BenchSummary.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/HttpUpdater.h"
+#include "firmware/KxifKxdirectUpdater.h"
+#include "firmware/UpdateRegisters.h"
+#include "tests/firmware/StationServer.h"
+#include "tests/sim/SerialWiring.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

@@ -3,7 +3,7 @@
 // controller (tags, indexes, announcements). The announcements per arrival
 // are counted: they must not grow with the number of installations.
 
-#include "MqttController.h"
+#include "gateway/MqttController.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -12,7 +12,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRandomGenerator>
 
-#include "BenchSummary.h"
+#include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 

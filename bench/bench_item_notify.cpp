@@ -4,13 +4,13 @@
 // the ratio of the two; the road through the hub is meant to stay above
 // 200,000 notifications per second.
 
-#include "KxQItemService.h"
-#include "KxregDictionaryLoader.h"
+#include "registers/service/KxQItemService.h"
+#include "registers/translate/KxregDictionaryLoader.h"
 
-#include <DynamicHub.h>
-#include <KxIf.h>
-#include <KxQItem.h>
-#include <KxQItems.h>
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "transport/DynamicHub.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -20,7 +20,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 
-#include "BenchSummary.h"
+#include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,16 +3,16 @@
 // device page puts on an item: one bound KxQuickItem and one table model row.
 // Prints each case's rate and its cost relative to the reference.
 
-#include "KxQItem.h"
-#include "KxQItemLocal.h"
-#include "KxQItemTableModel.h"
-#include "KxQItems.h"
-#include "KxQuickItem.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemTableModel.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "platform/kxqitems/KxQuickItem.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
 
-#include "BenchSummary.h"
+#include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // items), synthesised into a temporary folder, beside parsing the same bytes
 // with QJsonDocument alone. The "ratio" counter is load time over parse time.
 
-#include "KxregDictionaryLoader.h"
+#include "registers/translate/KxregDictionaryLoader.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>

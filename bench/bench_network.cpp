@@ -9,10 +9,10 @@
 //    the event loop while they were worked off.
 // Options: --seconds=N (polling time, default 5). Timings are printed, never
 // asserted.
-#include "KxModbusUdpDevice.h"
-#include "MdnsScanner.h"
-#include "NetworkDeviceSimulator.h"
-#include "VuraviSimulator.h"
+#include "network/KxModbusUdpDevice.h"
+#include "network/MdnsScanner.h"
+#include "tests/sim/NetworkDeviceSimulator.h"
+#include "tests/sim/VuraviSimulator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

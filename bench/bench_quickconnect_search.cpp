@@ -8,14 +8,14 @@
 // full pass over the same tree, the unit the merged passes are counted in.
 // Simulated time: a run takes as long as its passes, not 30 s.
 
-#include "KxQItem.h"
-#include "KxQItems.h"
-#include "QuickConnectFromQR.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "security/quickconnect/QuickConnectFromQR.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 
-#include "BenchSummary.h"
+#include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 

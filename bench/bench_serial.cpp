@@ -8,15 +8,15 @@
 //    that fills and delivers a message.
 // Prints each case's rate and its cost relative to its reference.
 
-#include "DynamicHub.h"
-#include "KxDirectHex.h"
-#include "KxDirectStack.h"
-#include "QsLog.h"
+#include "platform/qslog/QsLog.h"
+#include "transport/DynamicHub.h"
+#include "transport/KxDirectHex.h"
+#include "transport/KxDirectStack.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 
-#include "BenchSummary.h"
+#include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 

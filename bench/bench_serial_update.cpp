@@ -9,9 +9,9 @@
 //
 // By hand: bench_serial_update [--dup=FILE] [benchmark flags]; the default
 // file is a synthetic firmware of realistic size (32 KiB in 130-byte blocks).
-#include "BenchSummary.h"
-#include "UpdateRun.h"
-#include "VuraviSimulator.h"
+#include "bench/BenchSummary.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/transport/updater/UpdateRun.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

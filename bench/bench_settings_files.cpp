@@ -2,11 +2,11 @@
 // with its byte pacing on at 19200 baud, set against the wire time of the
 // requests sent (10 bits a byte); and saving and reading a file of 2,000
 // values beside a plain JSON write and read and a qCompress of the same bytes.
-#include "BenchSummary.h"
-#include "KxregDictionaryLoader.h"
-#include "SettingsFile.h"
-#include "SettingsManager.h"
-#include "SimulatedDevice.h"
+#include "bench/BenchSummary.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsManager.h"
+#include "tests/ui/devicesettings/SimulatedDevice.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

@@ -3,12 +3,12 @@
 // a device's items, a settings page of 100 switch rows, and the product
 // catalogue for 800 ids beside a plain keyed lookup. Prints the time and
 // the memory of one open device page (item set and settings page) as well.
-#include "BenchSummary.h"
-#include "KxQItemLocal.h"
-#include "KxQItemProducer.h"
-#include "KxQItems.h"
-#include "ProductsHelper.h"
-#include "QuickPageSetup.h"
+#include "bench/BenchSummary.h"
+#include "devices/products/ProductsHelper.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemProducer.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "tests/qml/QuickPageSetup.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

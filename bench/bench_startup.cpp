@@ -14,7 +14,7 @@
 // a slow spell of the machine hits each alike. One untimed start of each comes first
 // to bring the binaries into the page cache.
 
-#include "BenchSummary.h"
+#include "bench/BenchSummary.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -3,8 +3,8 @@
 // Beside it the same page where one plain colour change with no style
 // dependency triggers the frame, so the ratio shows what the style bindings
 // add over drawing a frame at all. The aim for a switch is below 100 ms.
-#include "BenchSummary.h"
-#include "QuickPageSetup.h"
+#include "bench/BenchSummary.h"
+#include "tests/qml/QuickPageSetup.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>

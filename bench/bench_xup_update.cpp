@@ -4,15 +4,15 @@
 // closing acknowledgement is set against the wire time of every frame both ends sent (each counted
 // at the rate the line ran at when it passed), including the device's two restarts and their
 // identification.
-#include "BenchSummary.h"
-#include "DynamicHub.h"
-#include "KxifXupdater.h"
-#include "QtKxDirectStack.h"
-#include "SerialWiring.h"
-#include "UpdateRegisters.h"
-#include "VuraviSimulator.h"
-#include "XupTarget.h"
-#include "XupUpdateFinder.h"
+#include "bench/BenchSummary.h"
+#include "firmware/KxifXupdater.h"
+#include "firmware/UpdateRegisters.h"
+#include "firmware/XupUpdateFinder.h"
+#include "tests/sim/SerialWiring.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/sim/XupTarget.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

@@ -3,7 +3,7 @@
 // Invariants: what was read packs into a blob that reads back the same, and
 // no more entries come out than the input could hold.
 
-#include "MqttController.h"
+#include "gateway/MqttController.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // record. Decoding must end on every input, read nothing beyond the record,
 // publish only 1-, 2- or 4-byte values, and ignore what lies beyond the
 // type's maximum length.
-#include "AdvertisementRecord.h"
+#include "ble/AdvertisementRecord.h"
 
 #include <cstdint>
 #include <cstdlib>

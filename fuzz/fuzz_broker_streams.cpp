@@ -9,10 +9,10 @@
 // hold each filter once; a session's portal id, once taken, is one concrete
 // topic level.
 
-#include "FuzzKit.h"
-#include "LocalMqttBridge.h"
-#include "MqttSession.h"
-#include "MqttUpstream.h"
+#include "fuzz/FuzzKit.h"
+#include "gateway/console/LocalMqttBridge.h"
+#include "gateway/console/MqttSession.h"
+#include "gateway/console/MqttUpstream.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtNetwork/QTcpSocket>

@@ -7,7 +7,7 @@
 // questions: the window rule and the narrowing to the blocks. The version
 // and id parsers get the content as text too.
 
-#include "BupFile.h"
+#include "firmware/BupFile.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -4,7 +4,7 @@
 // back from what the writer gives as the same value and encode to the same
 // bytes; what a failed read leaves (input cut short, nesting or items past
 // their caps, ill-formed string chunks) need only convert and encode safely.
-#include "Cbor.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDataStream>

@@ -3,7 +3,7 @@
 // The decoded value is then written back through every encoder, and the
 // property write must come out as one CBOR array of three items.
 
-#include "ConnManCodec.h"
+#include "registers/helpers/ConnManCodec.h"
 
 #include <QtCore/QList>
 #include <QtCore/QVariant>

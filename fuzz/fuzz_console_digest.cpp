@@ -2,8 +2,8 @@
 // module: a digest that is taken is a plain hexadecimal folder name, and a
 // damaged or oversized compressed module is refused, never inflated past
 // its bound.
-#include "FuzzKit.h"
-#include "GuiV2Build.h"
+#include "fuzz/FuzzKit.h"
+#include "gateway/console/GuiV2Build.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as the head of a request to the loopback console
 // server: parses it and resolves its path. Whatever the bytes, a path that
 // is served names a file below the build folder and never climbs out.
-#include "FuzzKit.h"
-#include "GuiV2Http.h"
+#include "fuzz/FuzzKit.h"
+#include "gateway/console/GuiV2Http.h"
 
 #include <QtCore/QDir>
 

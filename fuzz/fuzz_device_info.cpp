@@ -1,10 +1,10 @@
 // The device-information record of a peer's device service, as the peer
 // hands it out: the service takes any bytes, becomes available only with a
 // whole record, and then holds exactly what the record says.
-#include "BleUuids.h"
-#include "FuzzKit.h"
-#include "KxService.h"
-#include "SimBleService.h"
+#include "ble/BleUuids.h"
+#include "ble/KxService.h"
+#include "ble/sim/SimBleService.h"
+#include "fuzz/FuzzKit.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

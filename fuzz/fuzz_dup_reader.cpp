@@ -3,9 +3,9 @@
 // A file that loads must hand out only blocks that carry an address and
 // data within the 16-bit flash space.
 
-#include "EngineErrors.h"
-#include "Firmware.h"
-#include "Settings.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/dupfile/Settings.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <boost/property_tree/exceptions.hpp>
 

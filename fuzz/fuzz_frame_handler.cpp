@@ -3,8 +3,8 @@
 // and link loss run too. Afterwards two good text blocks must leave the
 // decoder in step again: whatever the noise did, the second one is valid.
 // Aborts when it is not.
-#include "KxDirectStack.h"
-#include "QsLog.h"
+#include "platform/qslog/QsLog.h"
+#include "transport/KxDirectStack.h"
 
 #include <QtCore/QByteArray>
 

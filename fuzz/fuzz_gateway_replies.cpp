@@ -6,10 +6,10 @@
 // register element, with an empty payload whenever the result is a refusal;
 // nothing is left in flight.
 
-#include "FuzzKit.h"
-#include "GatewayCommands.h"
-#include "KxIf.h"
-#include "OpCommand.h"
+#include "fuzz/FuzzKit.h"
+#include "gateway/GatewayCommands.h"
+#include "gateway/OpCommand.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

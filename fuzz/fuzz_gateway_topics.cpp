@@ -5,10 +5,10 @@
 // the path, gives back the topic without its direction letter; the
 // handler never creates children while a collection is open.
 
-#include "FuzzKit.h"
-#include "GatewayMirror.h"
-#include "GatewayTopics.h"
-#include "KxIf.h"
+#include "fuzz/FuzzKit.h"
+#include "gateway/GatewayMirror.h"
+#include "gateway/GatewayTopics.h"
+#include "transport/KxIf.h"
 
 #include <cstddef>
 #include <cstdint>

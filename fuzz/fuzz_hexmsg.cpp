@@ -2,7 +2,7 @@
 // Every frame it accepts must sum to 0x55 with its checksum, stay within 100
 // bytes after the command, and encode back to a wire form that decodes to
 // the same bytes. Aborts when one does not.
-#include "HexMsg.h"
+#include "transport/kxdirect/engine/HexMsg.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // order is favourites first and then by name, and each index position names
 // a record that carries that key.
 
-#include "MqttController.h"
+#include "gateway/MqttController.h"
 
 #include <QtCore/QJsonObject>
 

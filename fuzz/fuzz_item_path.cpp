@@ -3,8 +3,8 @@
 // order and identity invariants, and takes every other created item out again.
 // Aborts on the first broken invariant.
 
-#include "KxQItem.h"
-#include "KxQItemLocal.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -1,8 +1,8 @@
 // Byte streams and UTF-8 routines over exactly sized heap buffers, so that
 // any access past a buffer shows: the input is a data block and a script of
 // stream operations; the data is also scanned and truncated as text.
-#include "KxStream.h"
-#include "KxText.h"
+#include "registers/support/KxStream.h"
+#include "registers/support/KxText.h"
 
 #include <algorithm>
 #include <cstdint>

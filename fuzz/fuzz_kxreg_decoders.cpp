@@ -3,7 +3,7 @@
 // payload. The decoder's values then go through the same translator's
 // encoder, as a write of freshly read values does.
 
-#include "KxregTranslators.h"
+#include "registers/translate/KxregTranslators.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -4,8 +4,8 @@
 // against a few products and fed one notification through a device
 // translator, so broken records show up as crashes here.
 
-#include "KxregDataTranslator.h"
-#include "KxregDictionaryLoader.h"
+#include "registers/translate/KxregDataTranslator.h"
+#include "registers/translate/KxregDictionaryLoader.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -2,10 +2,10 @@
 // kit message and as a register payload: the text must arrive unchanged (no
 // format characters interpreted on the way) and a secret payload must never
 // show up in any form.
-#include "KxLog.h"
-#include "LogHandler.h"
-#include "LogSecret.h"
-#include "QsLog.h"
+#include "app/log/LogHandler.h"
+#include "platform/logcore/KxLog.h"
+#include "platform/logcore/LogSecret.h"
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -3,7 +3,7 @@
 // of bounds (the sanitizers of the fuzz build catch it). A message it accepts
 // goes through the encoder and the decoder once more, so both run on every
 // shape of record the decoder lets through.
-#include "MdnsMessage.h"
+#include "platform/mdns/MdnsMessage.h"
 
 #include <cstddef>
 #include <cstdint>

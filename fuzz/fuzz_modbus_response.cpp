@@ -1,7 +1,7 @@
 // Arbitrary datagrams into the Modbus reply splitter, and each frame's value
 // through the value decoder under every kind of register type. The splitter
 // must always end and never yield more records than 8-byte frames fit.
-#include "KxRegModbusCodec.h"
+#include "network/KxRegModbusCodec.h"
 
 #include <cstddef>
 #include <cstdint>

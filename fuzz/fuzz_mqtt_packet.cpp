@@ -5,8 +5,8 @@
 // a valid SUBSCRIBE or UNSUBSCRIBE has no empty filter, and topic matching
 // agrees with plain equality for filters without wildcards.
 
-#include "FuzzKit.h"
-#include "MqttPacket.h"
+#include "fuzz/FuzzKit.h"
+#include "gateway/console/MqttPacket.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // Invariants: a row an earlier release could have written reads back through
 // the older reader; the current reader accepts nothing it did not write.
 
-#include "LegacyPinCipher.h"
-#include "PinCipher.h"
+#include "security/LegacyPinCipher.h"
+#include "security/PinCipher.h"
 
 #include <cstddef>
 #include <cstdint>

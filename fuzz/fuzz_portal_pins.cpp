@@ -5,7 +5,7 @@
 // eight digits, so nothing else reaches the PIN store; a listing rebuilt from
 // the records reads back as the same records.
 
-#include "PinPortal.h"
+#include "security/PinPortal.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

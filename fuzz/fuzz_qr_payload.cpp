@@ -4,7 +4,7 @@
 // Invariants: a failed decryption leaves no text behind; the fields' text
 // ends with ":", and a valid product id lies in 1..65535.
 
-#include "QuickConnectPayload.h"
+#include "security/quickconnect/QuickConnectPayload.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,10 +4,10 @@
 // service must take whatever comes: its credits never pass the peer's cap,
 // every chunk it holds back fits the chunk size, and the reader (CBOR
 // messages, device lists, compressed path lists) ends on every input.
-#include "BleUuids.h"
-#include "DaRaruzService.h"
-#include "FuzzKit.h"
-#include "SimBleService.h"
+#include "ble/BleUuids.h"
+#include "ble/DaRaruzService.h"
+#include "ble/sim/SimBleService.h"
+#include "fuzz/FuzzKit.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -5,8 +5,8 @@
 // a finished command is gone afterwards, and the cleaned payload keeps its
 // size with no control byte left inside a string.
 
-#include "MqttRpcClientQt.h"
-#include "OpCommand.h"
+#include "gateway/MqttRpcClientQt.h"
+#include "gateway/OpCommand.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtNetwork/QHostAddress>

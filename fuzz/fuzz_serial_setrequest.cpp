@@ -4,9 +4,9 @@
 // whether time passes or the device answers afterwards), a length byte and
 // that many payload bytes. Whatever was written, the stack must still answer
 // its interface device and must never claim a line speed it does not allow.
-#include "KxDirectStack.h"
-#include "KxRegisterIds.h"
-#include "QsLog.h"
+#include "platform/qslog/QsLog.h"
+#include "transport/KxDirectStack.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QByteArray>
 

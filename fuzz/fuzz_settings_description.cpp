@@ -2,9 +2,9 @@
 // every item, as a backup would before it talks to a device: product-id
 // lists, version windows, limits and the byte order of values.
 
-#include "EngineErrors.h"
-#include "Settings.h"
-#include "XmlNesting.h"
+#include "transport/kxdirect/dupfile/Settings.h"
+#include "transport/kxdirect/dupfile/XmlNesting.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

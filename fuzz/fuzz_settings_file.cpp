@@ -5,7 +5,7 @@
 // lengths are the inputs that could make a reader loop or allocate without
 // end; both must stay bounded here.
 
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QtCore/QByteArray>
 

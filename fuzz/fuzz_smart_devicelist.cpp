@@ -3,12 +3,12 @@
 // (or two, when the count's top bit is set). Whatever the peer reports, the
 // logical devices stay one tree under the root, with consistent links and
 // instance map, and never more of them than the cap.
-#include "BleUuids.h"
-#include "DaRaruzDevice.h"
-#include "FuzzKit.h"
-#include "KxBleStorageInterface.h"
-#include "QtKxBleStack.h"
-#include "SimBleAdapter.h"
+#include "ble/BleUuids.h"
+#include "ble/DaRaruzDevice.h"
+#include "ble/QtKxBleStack.h"
+#include "ble/sim/SimBleAdapter.h"
+#include "devices/store/KxBleStorageInterface.h"
+#include "fuzz/FuzzKit.h"
 
 #include <cstdint>
 

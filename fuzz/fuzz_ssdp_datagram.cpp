@@ -1,6 +1,6 @@
 // Arbitrary datagrams on the SSDP socket: the header split must take any
 // bytes, and the answering address must survive whatever the datagram says.
-#include "SimpleSsdp.h"
+#include "network/SimpleSsdp.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Arbitrary bodies as a gateway's UPnP description: the streaming reader must
 // take any bytes, the ports it reports are always usable ones, and the
 // identifier is no longer than the MAC text it is made from.
-#include "OrlinGateway.h"
+#include "gateway/OrlinGateway.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // promises: no more than outSize - 1 characters, their number returned, the
 // value untouched when no field begins with the name.
 
-#include "VffFile.h"
-#include "VffUpdateFinder.h"
+#include "firmware/VffFile.h"
+#include "firmware/VffUpdateFinder.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>

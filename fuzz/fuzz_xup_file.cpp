@@ -4,8 +4,8 @@
 // instance it lists, a version and firmware blocks no longer than asked.
 // The version parser gets the raw input as a version text too.
 
-#include "MemBufferStream.h"
-#include "XupFile.h"
+#include "firmware/XupFile.h"
+#include "transport/kxdirect/engine/MemBufferStream.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "ServiceRun.h"
-#include "StartupCommon.h"
-#include "WindowRun.h"
+#include "app/startup/ServiceRun.h"
+#include "app/startup/StartupCommon.h"
+#include "app/startup/WindowRun.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtQml/QQmlExtensionPlugin>

@@ -1,8 +1,8 @@
-#include "AdvertisedValues.h"
+#include "ble/AdvertisedValues.h"
 
-#include "BleLog.h"
-#include "KxBleDevice.h"
-#include "KxBleInterface.h"
+#include "ble/BleLog.h"
+#include "ble/KxBleDevice.h"
+#include "ble/KxBleInterface.h"
 
 namespace {
 constexpr int RecordOffset = 4;

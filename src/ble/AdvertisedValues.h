@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AdvertisementRecord.h"
+#include "ble/AdvertisementRecord.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMap>

@@ -1,7 +1,7 @@
-#include "AdvertisementRecord.h"
+#include "ble/AdvertisementRecord.h"
 
-#include "Encryption.h"
-#include "KxRegisterIds.h"
+#include "ble/Encryption.h"
+#include "transport/KxRegisterIds.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "BleAdapter.h"
+#include "ble/BleAdapter.h"
 
 BleAdapter::~BleAdapter() = default;
 

@@ -1,3 +1,3 @@
-#include "BleController.h"
+#include "ble/BleController.h"
 
 BleController::~BleController() = default;

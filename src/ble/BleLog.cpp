@@ -1,4 +1,4 @@
-#include "BleLog.h"
+#include "ble/BleLog.h"
 
 Q_LOGGING_CATEGORY(lcBleTransport, "kx.ble.transport")
 Q_LOGGING_CATEGORY(lcBleDevice, "kx.ble.device")

@@ -1,4 +1,4 @@
-#include "BleService.h"
+#include "ble/BleService.h"
 
 BleService::~BleService() = default;
 

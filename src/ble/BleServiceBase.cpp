@@ -1,6 +1,6 @@
-#include "BleServiceBase.h"
+#include "ble/BleServiceBase.h"
 
-#include "BleLog.h"
+#include "ble/BleLog.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleService.h"
+#include "ble/BleService.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,4 +1,4 @@
-#include "BleUuids.h"
+#include "ble/BleUuids.h"
 
 namespace BleUuids {
 

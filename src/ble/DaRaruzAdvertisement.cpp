@@ -1,7 +1,7 @@
-#include "DaRaruzAdvertisement.h"
+#include "ble/DaRaruzAdvertisement.h"
 
-#include "BleLog.h"
-#include "BleUuids.h"
+#include "ble/BleLog.h"
+#include "ble/BleUuids.h"
 
 namespace {
 // The 16 bytes of a UUID: the first two give the family, the next two the

@@ -1,14 +1,14 @@
-#include "DaRaruzAdvertising.h"
+#include "ble/DaRaruzAdvertising.h"
 
-#include "AdvertisedValues.h"
-#include "BleAdapter.h"
-#include "BleLog.h"
-#include "DaRaruzBytes.h"
-#include "DaRaruzDeviceTree.h"
-#include "DaRaruzIdentity.h"
-#include "KxBleDevice.h"
-#include "KxBleInterface.h"
-#include "KxRegisterIds.h"
+#include "ble/AdvertisedValues.h"
+#include "ble/BleAdapter.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzBytes.h"
+#include "ble/DaRaruzDeviceTree.h"
+#include "ble/DaRaruzIdentity.h"
+#include "ble/KxBleDevice.h"
+#include "ble/KxBleInterface.h"
+#include "transport/KxRegisterIds.h"
 
 DaRaruzAdvertising::DaRaruzAdvertising(KxBleDevice& peer, DaRaruzDeviceTree& tree,
                                        DaRaruzIdentity& identity, AdvertisedValues& advertised)

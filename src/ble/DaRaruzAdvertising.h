@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DaRaruzAdvertisement.h"
+#include "ble/DaRaruzAdvertisement.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>

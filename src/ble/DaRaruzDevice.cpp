@@ -1,13 +1,13 @@
-#include "DaRaruzDevice.h"
+#include "ble/DaRaruzDevice.h"
 
-#include "BleAdapter.h"
-#include "BleLog.h"
-#include "BleUuids.h"
-#include "DaRaruzBytes.h"
-#include "KxBleInterface.h"
-#include "KxRegisterIds.h"
-#include "LogSecret.h"
-#include "dfu/DfuService.h"
+#include "ble/BleAdapter.h"
+#include "ble/BleLog.h"
+#include "ble/BleUuids.h"
+#include "ble/DaRaruzBytes.h"
+#include "ble/KxBleInterface.h"
+#include "ble/dfu/DfuService.h"
+#include "platform/logcore/LogSecret.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
 

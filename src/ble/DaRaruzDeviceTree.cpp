@@ -1,9 +1,9 @@
-#include "DaRaruzDeviceTree.h"
+#include "ble/DaRaruzDeviceTree.h"
 
-#include "AdvertisedValues.h"
-#include "BleLog.h"
-#include "DaRaruzBytes.h"
-#include "KxBleDevice.h"
+#include "ble/AdvertisedValues.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzBytes.h"
+#include "ble/KxBleDevice.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DaRaruzAdvertisement.h"
-#include "DaRaruzLogicalDevice.h"
-#include "DaRaruzService.h"
-#include "KxIf.h"
+#include "ble/DaRaruzAdvertisement.h"
+#include "ble/DaRaruzLogicalDevice.h"
+#include "ble/DaRaruzService.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QMultiHash>

@@ -1,9 +1,9 @@
-#include "DaRaruzIdentity.h"
+#include "ble/DaRaruzIdentity.h"
 
-#include "DaRaruzBytes.h"
-#include "KxBleDevice.h"
-#include "KxRegisterIds.h"
-#include "KxService.h"
+#include "ble/DaRaruzBytes.h"
+#include "ble/KxBleDevice.h"
+#include "ble/KxService.h"
+#include "transport/KxRegisterIds.h"
 
 using DaRaruzBytes::le16;
 using DaRaruzBytes::le24;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DaRaruzLogicalDevice.h"
+#include "ble/DaRaruzLogicalDevice.h"
 
 #include <QtCore/QByteArray>
 

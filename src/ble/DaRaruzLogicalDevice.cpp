@@ -1,12 +1,12 @@
-#include "DaRaruzLogicalDevice.h"
+#include "ble/DaRaruzLogicalDevice.h"
 
-#include "BleLog.h"
-#include "DaRaruzBytes.h"
-#include "DaRaruzPathItemProducer.h"
-#include "KxBleDevice.h"
-#include "KxBleInterface.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzBytes.h"
+#include "ble/DaRaruzPathItemProducer.h"
+#include "ble/KxBleDevice.h"
+#include "ble/KxBleInterface.h"
 
-#include <KxQItem.h>
+#include "platform/kxqitems/KxQItem.h"
 
 DaRaruzLogicalDevice::DaRaruzLogicalDevice(KxBleDevice* device, quint16 wantedId)
     : owner(device), productIdValue(DaRaruzBytes::productIdBytes(0xFFFF))

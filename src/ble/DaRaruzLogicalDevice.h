@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxBleDeviceIds.h"
+#include "ble/KxBleDeviceIds.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

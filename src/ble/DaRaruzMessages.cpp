@@ -1,8 +1,8 @@
-#include "DaRaruzMessages.h"
+#include "ble/DaRaruzMessages.h"
 
-#include "BleLog.h"
-#include "Cbor.h"
-#include "DaRaruzService.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzService.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>

@@ -1,8 +1,8 @@
-#include "DaRaruzPathItemProducer.h"
+#include "ble/DaRaruzPathItemProducer.h"
 
-#include "DaRaruzPaths.h"
+#include "ble/DaRaruzPaths.h"
 
-#include <KxQItem.h>
+#include "platform/kxqitems/KxQItem.h"
 
 DaRaruzPathItemProducer::DaRaruzPathItemProducer(KxQItem* rootItem)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <KxQItemProducer.h>
+#include "platform/kxqitems/KxQItemProducer.h"
 
 class DaRaruzPaths;
 struct DaRaruzLogicalDevice;

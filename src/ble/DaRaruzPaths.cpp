@@ -1,10 +1,10 @@
-#include "DaRaruzPaths.h"
+#include "ble/DaRaruzPaths.h"
 
-#include "BleLog.h"
-#include "DaRaruzPathItemProducer.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzPathItemProducer.h"
 
-#include <KxQItem.h>
-#include <KxQItemLocal.h>
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
 
 DaRaruzPaths::DaRaruzPaths(DaRaruzDeviceTree& tree, const QPointer<DaRaruzService>& service)
     : mTree(tree), mService(service)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DaRaruzDeviceTree.h"
-#include "DaRaruzService.h"
+#include "ble/DaRaruzDeviceTree.h"
+#include "ble/DaRaruzService.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>

@@ -1,10 +1,10 @@
-#include "DaRaruzPinPuk.h"
+#include "ble/DaRaruzPinPuk.h"
 
-#include "BleLog.h"
-#include "DaRaruzBytes.h"
-#include "DaRaruzRequests.h"
-#include "KxBleDevice.h"
-#include "KxRegisterIds.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzBytes.h"
+#include "ble/DaRaruzRequests.h"
+#include "ble/KxBleDevice.h"
+#include "transport/KxRegisterIds.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DaRaruzDeviceTree.h"
-#include "KxIf.h"
-#include "KxService.h"
+#include "ble/DaRaruzDeviceTree.h"
+#include "ble/KxService.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointer>

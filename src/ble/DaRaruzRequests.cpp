@@ -1,15 +1,15 @@
-#include "DaRaruzRequests.h"
+#include "ble/DaRaruzRequests.h"
 
-#include "AdvertisedValues.h"
-#include "BleLog.h"
-#include "DaRaruzAdvertising.h"
-#include "DaRaruzBytes.h"
-#include "DaRaruzIdentity.h"
-#include "DaRaruzPinPuk.h"
-#include "DaRaruzUpdates.h"
-#include "KxBleDevice.h"
-#include "KxRegisterIds.h"
-#include "LogSecret.h"
+#include "ble/AdvertisedValues.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzAdvertising.h"
+#include "ble/DaRaruzBytes.h"
+#include "ble/DaRaruzIdentity.h"
+#include "ble/DaRaruzPinPuk.h"
+#include "ble/DaRaruzUpdates.h"
+#include "ble/KxBleDevice.h"
+#include "platform/logcore/LogSecret.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QTimer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DaRaruzDeviceTree.h"
-#include "DaRaruzService.h"
-#include "KxIf.h"
+#include "ble/DaRaruzDeviceTree.h"
+#include "ble/DaRaruzService.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

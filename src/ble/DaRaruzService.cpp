@@ -1,7 +1,7 @@
-#include "DaRaruzService.h"
+#include "ble/DaRaruzService.h"
 
-#include "BleLog.h"
-#include "KxRegisterIds.h"
+#include "ble/BleLog.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
 

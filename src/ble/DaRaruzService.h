@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BleServiceBase.h"
-#include "DaRaruzMessages.h"
+#include "ble/BleServiceBase.h"
+#include "ble/DaRaruzMessages.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,11 +1,11 @@
-#include "DaRaruzUpdates.h"
+#include "ble/DaRaruzUpdates.h"
 
-#include "BleLog.h"
-#include "DaRaruzBytes.h"
-#include "KxService.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzBytes.h"
+#include "ble/KxService.h"
 
-#include <BupFile.h>
-#include <UpdateFinder.h>
+#include "firmware/BupFile.h"
+#include "firmware/UpdateFinder.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfu/Updater.h"
+#include "ble/dfu/Updater.h"
 
 #include <QtCore/QByteArray>
 

@@ -1,4 +1,4 @@
-#include "Encryption.h"
+#include "ble/Encryption.h"
 
 namespace Encryption {
 

@@ -1,8 +1,8 @@
-#include "KxBleDevice.h"
+#include "ble/KxBleDevice.h"
 
-#include "BleAdapter.h"
-#include "BleLog.h"
-#include "KxBleInterface.h"
+#include "ble/BleAdapter.h"
+#include "ble/BleLog.h"
+#include "ble/KxBleInterface.h"
 
 #include <QtCore/QMetaEnum>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BleController.h"
-#include "KxIf.h"
+#include "ble/BleController.h"
+#include "transport/KxIf.h"
 
 #include <QtBluetooth/QBluetoothAddress>
 #include <QtBluetooth/QBluetoothDeviceInfo>

@@ -1,4 +1,4 @@
-#include "KxBleDeviceIds.h"
+#include "ble/KxBleDeviceIds.h"
 
 quint16 KxBleDeviceIds::add(KxBleDevice* device, quint16 requestedId)
 {

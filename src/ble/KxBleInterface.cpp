@@ -1,12 +1,12 @@
-#include "KxBleInterface.h"
+#include "ble/KxBleInterface.h"
 
-#include "BleAdapter.h"
-#include "BleLog.h"
-#include "BleUuids.h"
-#include "DaRaruzDevice.h"
-#include "KxBleDevice.h"
-#include "KxLegacyDevice.h"
-#include "KxRegisterIds.h"
+#include "ble/BleAdapter.h"
+#include "ble/BleLog.h"
+#include "ble/BleUuids.h"
+#include "ble/DaRaruzDevice.h"
+#include "ble/KxBleDevice.h"
+#include "ble/KxLegacyDevice.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QPointer>

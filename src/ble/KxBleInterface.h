@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KxBleDeviceIds.h"
-#include "KxBleStorageInterface.h"
-#include "KxIf.h"
-#include "KxScanTransport.h"
+#include "ble/KxBleDeviceIds.h"
+#include "devices/scanner/KxScanTransport.h"
+#include "devices/store/KxBleStorageInterface.h"
+#include "transport/KxIf.h"
 
 #include <QtBluetooth/QBluetoothDeviceDiscoveryAgent>
 #include <QtBluetooth/QBluetoothDeviceInfo>

@@ -1,9 +1,9 @@
-#include "KxBleTransportFactory.h"
+#include "ble/KxBleTransportFactory.h"
 
-#include "BleLog.h"
-#include "QtBleAdapter.h"
-#include "QtKxBleStack.h"
-#include "SimBleAdapter.h"
+#include "ble/BleLog.h"
+#include "ble/QtBleAdapter.h"
+#include "ble/QtKxBleStack.h"
+#include "ble/sim/SimBleAdapter.h"
 
 #include <QtBluetooth/QBluetoothLocalDevice>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxTransportFactory.h"
+#include "devices/scanner/KxTransportFactory.h"
 
 #include <QtCore/QtGlobal>
 

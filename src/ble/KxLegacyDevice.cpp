@@ -1,10 +1,10 @@
-#include "KxLegacyDevice.h"
+#include "ble/KxLegacyDevice.h"
 
-#include "BleLog.h"
-#include "BleService.h"
-#include "BleUuids.h"
-#include "KxBleInterface.h"
-#include "KxRegisterIds.h"
+#include "ble/BleLog.h"
+#include "ble/BleService.h"
+#include "ble/BleUuids.h"
+#include "ble/KxBleInterface.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QtEndian>

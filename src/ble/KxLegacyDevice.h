@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KxBleDevice.h"
-#include "dfu/LegacyDfuService.h"
-#include "dfu/LegacyUpdater.h"
+#include "ble/KxBleDevice.h"
+#include "ble/dfu/LegacyDfuService.h"
+#include "ble/dfu/LegacyUpdater.h"
 
 #include <QtCore/QByteArray>
 

@@ -1,7 +1,7 @@
-#include "KxService.h"
+#include "ble/KxService.h"
 
-#include "BleLog.h"
-#include "BleUuids.h"
+#include "ble/BleLog.h"
+#include "ble/BleUuids.h"
 
 #include <QtCore/QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleServiceBase.h"
+#include "ble/BleServiceBase.h"
 
 #include <QtCore/QByteArray>
 

@@ -1,4 +1,4 @@
-#include "QtBleAdapter.h"
+#include "ble/QtBleAdapter.h"
 
 #include <QtBluetooth/QLowEnergyConnectionParameters>
 #include <QtBluetooth/QLowEnergyDescriptor>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BleAdapter.h"
-#include "BleController.h"
-#include "BleService.h"
+#include "ble/BleAdapter.h"
+#include "ble/BleController.h"
+#include "ble/BleService.h"
 
 #include <QtBluetooth/QBluetoothDeviceDiscoveryAgent>
 #include <QtBluetooth/QBluetoothLocalDevice>

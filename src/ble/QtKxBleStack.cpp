@@ -1,6 +1,6 @@
-#include "QtKxBleStack.h"
+#include "ble/QtKxBleStack.h"
 
-#include "KxRegisterIds.h"
+#include "transport/KxRegisterIds.h"
 
 QtKxBleStack::QtKxBleStack(BleAdapter& bleAdapter, KxBleStorageInterface& store,
                            const UpdateFinder* finder, quint8 interfaceId, QObject* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxBleInterface.h"
+#include "ble/KxBleInterface.h"
 
 // The Bluetooth transport that the device scanner creates: a connect request
 // stops a running scan before anything else, because most adapters cannot

@@ -1,7 +1,7 @@
-#include "BupFile.h"
+#include "firmware/BupFile.h"
 
-#include "KxLog.h"
-#include "XmlNesting.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/kxdirect/dupfile/XmlNesting.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,4 +1,4 @@
-#include "DetachedUpdateFinderHandler.h"
+#include "firmware/DetachedUpdateFinderHandler.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DupUpdateFinder.h"
-#include "EvcsUpdateFinder.h"
-#include "FirmwarePaths.h"
-#include "UpdateFinder.h"
-#include "VffUpdateFinder.h"
-#include "VupUpdateFinder.h"
-#include "XupUpdateFinder.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/FirmwarePaths.h"
+#include "firmware/UpdateFinder.h"
+#include "firmware/VffUpdateFinder.h"
+#include "firmware/VupUpdateFinder.h"
+#include "firmware/XupUpdateFinder.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QThread>

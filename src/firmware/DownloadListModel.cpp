@@ -1,4 +1,4 @@
-#include "DownloadListModel.h"
+#include "firmware/DownloadListModel.h"
 
 DownloadListModel::DownloadListModel(QObject* parent) : QAbstractListModel(parent) {}
 

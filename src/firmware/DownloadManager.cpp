@@ -1,7 +1,7 @@
-#include "DownloadManager.h"
+#include "firmware/DownloadManager.h"
 
-#include "FirmwareLog.h"
-#include "FirmwareUtils.h"
+#include "firmware/FirmwareLog.h"
+#include "firmware/FirmwareUtils.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>

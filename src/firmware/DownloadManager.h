@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reachability.h"
+#include "firmware/Reachability.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>

@@ -1,8 +1,8 @@
-#include "DupUpdateFinder.h"
+#include "firmware/DupUpdateFinder.h"
 
-#include "Firmware.h"
-#include "KxLog.h"
-#include "Settings.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/dupfile/Settings.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMutexLocker>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateFinderBase.h"
+#include "firmware/UpdateFinderBase.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

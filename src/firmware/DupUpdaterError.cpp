@@ -1,6 +1,6 @@
-#include "DupUpdaterError.h"
+#include "firmware/DupUpdaterError.h"
 
-#include "UpdaterErrorText.h"
+#include "firmware/UpdaterErrorText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "EvcsUpdateFinder.h"
+#include "firmware/EvcsUpdateFinder.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>

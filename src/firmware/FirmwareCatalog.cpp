@@ -1,7 +1,7 @@
-#include "FirmwareCatalog.h"
+#include "firmware/FirmwareCatalog.h"
 
-#include "FirmwareDatabase.h"
-#include "FirmwareLog.h"
+#include "firmware/FirmwareDatabase.h"
+#include "firmware/FirmwareLog.h"
 
 #include <QtCore/QDebug>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FirmwareFileExceptions.h"
-#include "FirmwareUtils.h"
+#include "firmware/FirmwareFileExceptions.h"
+#include "firmware/FirmwareUtils.h"
 
 #include <QtCore/QMap>
 

@@ -1,6 +1,6 @@
-#include "FirmwareDatabase.h"
+#include "firmware/FirmwareDatabase.h"
 
-#include "FirmwareLog.h"
+#include "firmware/FirmwareLog.h"
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -11,7 +11,7 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
-#include "FirmwarePaths.h"
+#include "firmware/FirmwarePaths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirmwareUtils.h"
+#include "firmware/FirmwareUtils.h"
 
 #include <QtCore/QString>
 #include <QtSql/QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "FirmwareFileExceptions.h"
+#include "firmware/FirmwareFileExceptions.h"
 
-#include "FirmwareLog.h"
+#include "firmware/FirmwareLog.h"
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

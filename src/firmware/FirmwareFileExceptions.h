@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileMetadata.h"
+#include "firmware/FileMetadata.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

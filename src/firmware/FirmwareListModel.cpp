@@ -1,4 +1,4 @@
-#include "FirmwareListModel.h"
+#include "firmware/FirmwareListModel.h"
 
 #include <QtCore/QMap>
 

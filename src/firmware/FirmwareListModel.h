@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileMetadata.h"
+#include "firmware/FileMetadata.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QList>

@@ -1,12 +1,12 @@
-#include "FirmwareManager.h"
+#include "firmware/FirmwareManager.h"
 
-#include "DownloadListModel.h"
-#include "FirmwareDatabase.h"
-#include "FirmwareListModel.h"
-#include "FirmwareLog.h"
-#include "FirmwareParser.h"
-#include "FirmwareRequest.h"
 #include "TcVersion.h"
+#include "firmware/DownloadListModel.h"
+#include "firmware/FirmwareDatabase.h"
+#include "firmware/FirmwareListModel.h"
+#include "firmware/FirmwareLog.h"
+#include "firmware/FirmwareParser.h"
+#include "firmware/FirmwareRequest.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>

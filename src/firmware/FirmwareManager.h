@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DownloadManager.h"
-#include "FirmwareCatalog.h"
-#include "FirmwarePaths.h"
-#include "MinimumFirmwareVersionReader.h"
+#include "firmware/DownloadManager.h"
+#include "firmware/FirmwareCatalog.h"
+#include "firmware/FirmwarePaths.h"
+#include "firmware/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QJsonArray>
 #include <QtNetwork/QSslConfiguration>

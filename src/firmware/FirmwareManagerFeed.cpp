@@ -1,11 +1,11 @@
 // The firmware manager's online side: the feed checks, the reconciliation
 // of a feed answer with the library, the intake of downloaded files and the
 // release notes.
-#include "DownloadListModel.h"
-#include "FirmwareDatabase.h"
-#include "FirmwareLog.h"
-#include "FirmwareManager.h"
-#include "FirmwareRequest.h"
+#include "firmware/DownloadListModel.h"
+#include "firmware/FirmwareDatabase.h"
+#include "firmware/FirmwareLog.h"
+#include "firmware/FirmwareManager.h"
+#include "firmware/FirmwareRequest.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>

@@ -1,7 +1,7 @@
-#include "FirmwareManagerIface.h"
+#include "firmware/FirmwareManagerIface.h"
 
-#include "DownloadListModel.h"
-#include "FirmwareListModel.h"
+#include "firmware/DownloadListModel.h"
+#include "firmware/FirmwareListModel.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirmwareManager.h"
+#include "firmware/FirmwareManager.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QThread>

@@ -1,12 +1,12 @@
-#include "FirmwareParser.h"
+#include "firmware/FirmwareParser.h"
 
-#include "DupUpdateFinder.h"
-#include "EvcsUpdateFinder.h"
-#include "FirmwareUtils.h"
-#include "UpdateFinder.h"
-#include "VffUpdateFinder.h"
-#include "VupUpdateFinder.h"
-#include "XupUpdateFinder.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/FirmwareUtils.h"
+#include "firmware/UpdateFinder.h"
+#include "firmware/VffUpdateFinder.h"
+#include "firmware/VupUpdateFinder.h"
+#include "firmware/XupUpdateFinder.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileMetadata.h"
-#include "MinimumFirmwareVersionReader.h"
+#include "firmware/FileMetadata.h"
+#include "firmware/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QString>
 

@@ -1,6 +1,6 @@
-#include "FirmwareRequest.h"
+#include "firmware/FirmwareRequest.h"
 
-#include "FirmwareLog.h"
+#include "firmware/FirmwareLog.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>

@@ -1,7 +1,7 @@
-#include "FirmwareUtils.h"
+#include "firmware/FirmwareUtils.h"
 
-#include "FirmwareLog.h"
-#include "SettingsFile.h"
+#include "firmware/FirmwareLog.h"
+#include "settings/SettingsFile.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>

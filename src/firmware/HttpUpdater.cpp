@@ -1,4 +1,4 @@
-#include "HttpUpdater.h"
+#include "firmware/HttpUpdater.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMetaEnum>

@@ -1,8 +1,8 @@
-#include "KxIfHttpUpdater.h"
+#include "firmware/KxIfHttpUpdater.h"
 
-#include "Cbor.h"
-#include "HttpUpdater.h"
-#include "UpdateRegisters.h"
+#include "firmware/HttpUpdater.h"
+#include "firmware/UpdateRegisters.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EvcsUpdateFinder.h"
-#include "KxIf.h"
-#include "UpdateChain.h"
+#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/UpdateChain.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,10 +1,10 @@
-#include "KxifKxdirectUpdateRunner.h"
+#include "firmware/KxifKxdirectUpdateRunner.h"
 
-#include "Firmware.h"
-#include "KxProductTable.h"
-#include "UpdateRegisters.h"
-#include "Versions.h"
-#include "ZcmSerial.h"
+#include "devices/products/KxProductTable.h"
+#include "firmware/UpdateRegisters.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/engine/Versions.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>

@@ -1,7 +1,7 @@
-#include "KxifKxdirectUpdater.h"
+#include "firmware/KxifKxdirectUpdater.h"
 
-#include "KxifKxdirectUpdateRunner.h"
-#include "UpdateRegisters.h"
+#include "firmware/KxifKxdirectUpdateRunner.h"
+#include "firmware/UpdateRegisters.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>

@@ -1,10 +1,10 @@
-#include "KxifXupdater.h"
+#include "firmware/KxifXupdater.h"
 
-#include "KxLog.h"
-#include "KxProductTable.h"
-#include "MemBufferStream.h"
-#include "UpdateChain.h"
-#include "UpdateRegisters.h"
+#include "devices/products/KxProductTable.h"
+#include "firmware/UpdateChain.h"
+#include "firmware/UpdateRegisters.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/kxdirect/engine/MemBufferStream.h"
 
 #include <algorithm>
 #include <cstring>

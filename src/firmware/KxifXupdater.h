@@ -1,10 +1,10 @@
 #pragma once
 
-#include "KxIf.h"
-#include "UpdateChain.h"
-#include "XupFile.h"
-#include "XupUpdateFinder.h"
-#include "Xupdater.h"
+#include "firmware/UpdateChain.h"
+#include "firmware/XupFile.h"
+#include "firmware/XupUpdateFinder.h"
+#include "firmware/Xupdater.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QTimer>
 

@@ -1,4 +1,4 @@
-#include "MinimumFirmwareVersionReader.h"
+#include "firmware/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,6 +1,6 @@
-#include "Reachability.h"
+#include "firmware/Reachability.h"
 
-#include "FirmwareLog.h"
+#include "firmware/FirmwareLog.h"
 
 #include <QtCore/QDebug>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxIf.h"
-#include "UpdateRegisters.h"
+#include "firmware/UpdateRegisters.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QtGlobal>
 

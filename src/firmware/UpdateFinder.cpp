@@ -1,4 +1,4 @@
-#include "UpdateFinder.h"
+#include "firmware/UpdateFinder.h"
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QVariantList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BupFile.h"
-#include "UpdateFinderBase.h"
+#include "firmware/BupFile.h"
+#include "firmware/UpdateFinderBase.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

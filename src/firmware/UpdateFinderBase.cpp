@@ -1,4 +1,4 @@
-#include "UpdateFinderBase.h"
+#include "firmware/UpdateFinderBase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppVersion.h"
-#include "ProdId.h"
+#include "firmware/ProdId.h"
+#include "settings/AppVersion.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

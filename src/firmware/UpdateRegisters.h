@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxRegisterIds.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "VffFile.h"
+#include "firmware/VffFile.h"
 
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
 
 #include <QtCore/QFile>
 

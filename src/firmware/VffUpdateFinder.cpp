@@ -1,6 +1,6 @@
-#include "VffUpdateFinder.h"
+#include "firmware/VffUpdateFinder.h"
 
-#include "VffFile.h"
+#include "firmware/VffFile.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>

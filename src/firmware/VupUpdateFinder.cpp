@@ -1,4 +1,4 @@
-#include "VupUpdateFinder.h"
+#include "firmware/VupUpdateFinder.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateFinderBase.h"
+#include "firmware/UpdateFinderBase.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantMap>

@@ -1,6 +1,6 @@
-#include "XupFile.h"
+#include "firmware/XupFile.h"
 
-#include "XmlNesting.h"
+#include "transport/kxdirect/dupfile/XmlNesting.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

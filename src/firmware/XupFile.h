@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XupResult.h"
+#include "firmware/XupResult.h"
 
 #include <boost/property_tree/ptree.hpp>
 

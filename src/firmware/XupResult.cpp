@@ -1,4 +1,4 @@
-#include "XupResult.h"
+#include "firmware/XupResult.h"
 
 #include <cstdio>
 #include <map>

@@ -1,7 +1,7 @@
-#include "XupUpdateFinder.h"
+#include "firmware/XupUpdateFinder.h"
 
-#include "KxLog.h"
-#include "MemBufferStream.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/kxdirect/engine/MemBufferStream.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMutexLocker>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UpdateFinderBase.h"
-#include "XupFile.h"
+#include "firmware/UpdateFinderBase.h"
+#include "firmware/XupFile.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

@@ -1,6 +1,6 @@
-#include "XupUpdaterError.h"
+#include "firmware/XupUpdaterError.h"
 
-#include "UpdaterErrorText.h"
+#include "firmware/UpdaterErrorText.h"
 
 #include <QtCore/QCoreApplication>
 

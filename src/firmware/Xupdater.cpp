@@ -1,8 +1,8 @@
-#include "Xupdater.h"
+#include "firmware/Xupdater.h"
 
-#include "AppVersion.h"
-#include "KxLog.h"
-#include "UpdateRegisters.h"
+#include "firmware/UpdateRegisters.h"
+#include "platform/logcore/KxLog.h"
+#include "settings/AppVersion.h"
 
 #include <algorithm>
 #include <array>

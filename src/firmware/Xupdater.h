@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XupFile.h"
-#include "XupResult.h"
+#include "firmware/XupFile.h"
+#include "firmware/XupResult.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "DbusMqttClient.h"
+#include "gateway/DbusMqttClient.h"
 
-#include "GatewayLog.h"
+#include "gateway/GatewayLog.h"
 
 namespace {
 constexpr quint16 kPortalDataPort = 443;

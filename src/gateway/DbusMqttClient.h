@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MqttRpcClientQt.h"
+#include "gateway/MqttRpcClientQt.h"
 
 #include <QtCore/QTimer>
 

@@ -1,9 +1,9 @@
-#include "GatewayChildOperations.h"
+#include "gateway/GatewayChildOperations.h"
 
-#include "GatewayCommands.h"
-#include "GatewayLog.h"
-#include "GatewayMirror.h"
-#include "PortalRequests.h"
+#include "gateway/GatewayCommands.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/GatewayMirror.h"
+#include "gateway/PortalRequests.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,10 +1,10 @@
-#include "GatewayChildUpdater.h"
+#include "gateway/GatewayChildUpdater.h"
 
-#include "AppFolders.h"
-#include "FileManager.h"
-#include "GatewayCommands.h"
-#include "GatewayLog.h"
-#include "OpCommand.h"
+#include "gateway/GatewayCommands.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/OpCommand.h"
+#include "settings/AppFolders.h"
+#include "settings/FileManager.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

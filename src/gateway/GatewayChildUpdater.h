@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GatewayChild.h"
+#include "gateway/GatewayChild.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>

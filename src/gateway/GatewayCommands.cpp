@@ -1,7 +1,7 @@
-#include "GatewayCommands.h"
+#include "gateway/GatewayCommands.h"
 
-#include "GatewayLog.h"
-#include "OpCommand.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/OpCommand.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "GatewayChild.h"
-#include "GatewayChildUpdater.h"
-#include "KxIf.h"
-#include "MqttRpcClientQt.h"
+#include "gateway/GatewayChild.h"
+#include "gateway/GatewayChildUpdater.h"
+#include "gateway/MqttRpcClientQt.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,3 +1,3 @@
-#include "GatewayLog.h"
+#include "gateway/GatewayLog.h"
 
 Q_LOGGING_CATEGORY(lcKxGateway, "kx.gateway")

@@ -1,10 +1,10 @@
-#include "GatewayMirror.h"
+#include "gateway/GatewayMirror.h"
 
-#include "DbusMqttClient.h"
-#include "GatewayLog.h"
-#include "GatewayTopics.h"
-#include "KxIf.h"
-#include "KxQItem.h"
+#include "gateway/DbusMqttClient.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/GatewayTopics.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>

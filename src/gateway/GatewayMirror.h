@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DbusMqttClient.h"
-#include "GatewayChild.h"
+#include "gateway/DbusMqttClient.h"
+#include "gateway/GatewayChild.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

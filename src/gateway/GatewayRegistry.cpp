@@ -1,4 +1,4 @@
-#include "GatewayRegistry.h"
+#include "gateway/GatewayRegistry.h"
 
 void GatewayRegistry::add(const QString& uid, DiscoveredGateway* gateway)
 {

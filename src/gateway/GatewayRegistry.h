@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DiscoveredGateway.h"
+#include "gateway/DiscoveredGateway.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
-#include "GatewayTopics.h"
+#include "gateway/GatewayTopics.h"
 
-#include "GatewayLog.h"
+#include "gateway/GatewayLog.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

@@ -1,6 +1,6 @@
-#include "InstallationTags.h"
+#include "gateway/InstallationTags.h"
 
-#include "GatewayLog.h"
+#include "gateway/GatewayLog.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

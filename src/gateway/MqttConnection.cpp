@@ -1,6 +1,6 @@
-#include "MqttConnection.h"
+#include "gateway/MqttConnection.h"
 
-#include "GatewayLog.h"
+#include "gateway/GatewayLog.h"
 
 #include <MQTTAsync.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MqttError.h"
+#include "gateway/MqttError.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,6 +1,6 @@
-#include "MqttController.h"
+#include "gateway/MqttController.h"
 
-#include "PortalEndpoints.h"
+#include "gateway/PortalEndpoints.h"
 
 #include <TcVersion.h>
 

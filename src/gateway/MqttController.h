@@ -1,13 +1,13 @@
 #pragma once
 
-#include "DiscoveredGateway.h"
-#include "GatewayChildOperations.h"
-#include "GatewayRegistry.h"
-#include "PortalAccount.h"
-#include "PortalInstallations.h"
-#include "PortalPinRequests.h"
-#include "PortalRequests.h"
-#include "PortalWrapped.h"
+#include "gateway/DiscoveredGateway.h"
+#include "gateway/GatewayChildOperations.h"
+#include "gateway/GatewayRegistry.h"
+#include "gateway/PortalAccount.h"
+#include "gateway/PortalInstallations.h"
+#include "gateway/PortalPinRequests.h"
+#include "gateway/PortalRequests.h"
+#include "gateway/PortalWrapped.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>

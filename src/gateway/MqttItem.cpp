@@ -1,8 +1,8 @@
-#include "MqttItem.h"
+#include "gateway/MqttItem.h"
 
-#include "GatewayLog.h"
-#include "GatewayMirror.h"
-#include "KxQItemLocal.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/GatewayMirror.h"
+#include "platform/kxqitems/KxQItemLocal.h"
 
 MqttItem::MqttItem(MqttItemProducer* producer) : KxQItem(producer), mProducer(producer) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxQItem.h"
-#include "KxQItemProducer.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemProducer.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -1,8 +1,8 @@
-#include "MqttRpcClientQt.h"
+#include "gateway/MqttRpcClientQt.h"
 
-#include "GatewayLog.h"
-#include "OpCommand.h"
-#include "PortalEndpoints.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/OpCommand.h"
+#include "gateway/PortalEndpoints.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MqttConnection.h"
-#include "MqttError.h"
+#include "gateway/MqttConnection.h"
+#include "gateway/MqttError.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

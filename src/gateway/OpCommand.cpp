@@ -1,6 +1,6 @@
-#include "OpCommand.h"
+#include "gateway/OpCommand.h"
 
-#include "GatewayLog.h"
+#include "gateway/GatewayLog.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>

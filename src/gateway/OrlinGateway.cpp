@@ -1,12 +1,12 @@
-#include "OrlinGateway.h"
+#include "gateway/OrlinGateway.h"
 
-#include "DbusMqttClient.h"
-#include "GatewayLog.h"
-#include "LocalSessionManager.h"
-#include "MqttController.h"
-#include "MqttRpcClientQt.h"
-#include "ProductsHelper.h"
-#include "QtMqttStack.h"
+#include "devices/products/ProductsHelper.h"
+#include "gateway/DbusMqttClient.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/MqttController.h"
+#include "gateway/MqttRpcClientQt.h"
+#include "gateway/QtMqttStack.h"
+#include "security/websession/LocalSessionManager.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtNetwork/QNetworkAccessManager>

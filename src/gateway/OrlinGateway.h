@@ -1,13 +1,13 @@
 #pragma once
 
-#include "DiscoveredGateway.h"
-#include "GatewayChild.h"
-#include "GatewayCommands.h"
-#include "GatewayMirror.h"
-#include "KxIf.h"
-#include "KxQItem.h"
-#include "OrlinGatewayChildHost.h"
-#include "OrlinGatewayDescription.h"
+#include "gateway/DiscoveredGateway.h"
+#include "gateway/GatewayChild.h"
+#include "gateway/GatewayCommands.h"
+#include "gateway/GatewayMirror.h"
+#include "gateway/OrlinGatewayChildHost.h"
+#include "gateway/OrlinGatewayDescription.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>

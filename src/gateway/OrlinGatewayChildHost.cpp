@@ -1,13 +1,13 @@
-#include "OrlinGatewayChildHost.h"
+#include "gateway/OrlinGatewayChildHost.h"
 
-#include "DupUpdateFinder.h"
-#include "KxQItems.h"
-#include "MqttController.h"
-#include "MqttItem.h"
-#include "OrlinGateway.h"
-#include "QtMqttStack.h"
-#include "UpdateChain.h"
-#include "XupUpdateFinder.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/UpdateChain.h"
+#include "firmware/XupUpdateFinder.h"
+#include "gateway/MqttController.h"
+#include "gateway/MqttItem.h"
+#include "gateway/OrlinGateway.h"
+#include "gateway/QtMqttStack.h"
+#include "platform/kxqitems/KxQItems.h"
 
 quint8 OrlinGatewayChildHost::interfaceId() const
 {

@@ -1,4 +1,4 @@
-#include "OrlinGatewayDescription.h"
+#include "gateway/OrlinGatewayDescription.h"
 
 #include <QtCore/QUrl>
 #include <QtCore/QXmlStreamReader>

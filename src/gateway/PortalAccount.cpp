@@ -1,8 +1,8 @@
-#include "PortalAccount.h"
+#include "gateway/PortalAccount.h"
 
-#include "GatewayLog.h"
-#include "PortalEndpoints.h"
-#include "PortalRequests.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/PortalEndpoints.h"
+#include "gateway/PortalRequests.h"
 
 #include <QtCore/QCborMap>
 #include <QtCore/QCborValue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeychainHelper.h"
+#include "security/KeychainHelper.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMap>

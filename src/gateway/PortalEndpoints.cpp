@@ -1,6 +1,6 @@
-#include "PortalEndpoints.h"
+#include "gateway/PortalEndpoints.h"
 
-#include "GatewayLog.h"
+#include "gateway/GatewayLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

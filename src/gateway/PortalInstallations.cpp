@@ -1,9 +1,9 @@
-#include "PortalInstallations.h"
+#include "gateway/PortalInstallations.h"
 
-#include "GatewayLog.h"
-#include "PortalAccount.h"
-#include "PortalRequests.h"
-#include "ProductsHelper.h"
+#include "devices/products/ProductsHelper.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/PortalAccount.h"
+#include "gateway/PortalRequests.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageCacheHandler.h"
-#include "InstallationTags.h"
+#include "gateway/InstallationTags.h"
+#include "platform/net/ImageCacheHandler.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,8 +1,8 @@
-#include "PortalPinRequests.h"
+#include "gateway/PortalPinRequests.h"
 
-#include "GatewayLog.h"
-#include "PortalAccount.h"
-#include "PortalRequests.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/PortalAccount.h"
+#include "gateway/PortalRequests.h"
 
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkReply>

@@ -1,7 +1,7 @@
-#include "PortalPinStorage.h"
+#include "gateway/PortalPinStorage.h"
 
-#include "MqttController.h"
-#include "PinManager.h"
+#include "gateway/MqttController.h"
+#include "security/PinManager.h"
 
 PortalPinStorage::PortalPinStorage(MqttController& account, PinManager& pins, QObject* parent)
     : QObject(parent), mAccount(account), mPins(pins)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PinPortal.h"
+#include "security/PinPortal.h"
 
 #include <QtCore/QObject>
 

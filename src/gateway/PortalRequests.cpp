@@ -1,8 +1,8 @@
-#include "PortalRequests.h"
+#include "gateway/PortalRequests.h"
 
-#include "GatewayLog.h"
-#include "PortalAccount.h"
-#include "PortalEndpoints.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/PortalAccount.h"
+#include "gateway/PortalEndpoints.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>

@@ -10,7 +10,7 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
-#include "NetworkReplyTimeout.h"
+#include "platform/net/NetworkReplyTimeout.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "PortalWrapped.h"
+#include "gateway/PortalWrapped.h"
 
-#include "GatewayLog.h"
-#include "PortalAccount.h"
-#include "PortalRequests.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/PortalAccount.h"
+#include "gateway/PortalRequests.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

@@ -1,11 +1,11 @@
-#include "QtMqttStack.h"
+#include "gateway/QtMqttStack.h"
 
-#include "GatewayLog.h"
-#include "KxQItem.h"
-#include "MqttController.h"
-#include "MqttItem.h"
-#include "OrlinGateway.h"
-#include "SimpleSsdp.h"
+#include "gateway/GatewayLog.h"
+#include "gateway/MqttController.h"
+#include "gateway/MqttItem.h"
+#include "gateway/OrlinGateway.h"
+#include "network/SimpleSsdp.h"
+#include "platform/kxqitems/KxQItem.h"
 
 #include <QtCore/QStringList>
 

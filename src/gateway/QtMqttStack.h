@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxIf.h"
-#include "KxScanTransport.h"
+#include "devices/scanner/KxScanTransport.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QBitArray>
 #include <QtCore/QByteArray>

@@ -1,7 +1,7 @@
-#include "KxDirectTcpDevice.h"
+#include "network/KxDirectTcpDevice.h"
 
-#include "KxNetClock.h"
-#include "KxNetworkLog.h"
+#include "network/KxNetClock.h"
+#include "network/KxNetworkLog.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>

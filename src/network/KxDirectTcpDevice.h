@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KxDirectHex.h"
-#include "KxModbusUdpDevice.h"
-#include "KxNetworkDevice.h"
-#include "KxNetworkRegisters.h"
+#include "network/KxModbusUdpDevice.h"
+#include "network/KxNetworkDevice.h"
+#include "network/KxNetworkRegisters.h"
+#include "transport/KxDirectHex.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMultiMap>

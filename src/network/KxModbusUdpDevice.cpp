@@ -1,8 +1,8 @@
-#include "KxModbusUdpDevice.h"
+#include "network/KxModbusUdpDevice.h"
 
-#include "KxNetClock.h"
-#include "KxNetworkLog.h"
-#include "KxRegModbusCodec.h"
+#include "network/KxNetClock.h"
+#include "network/KxNetworkLog.h"
+#include "network/KxRegModbusCodec.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QUdpSocket>

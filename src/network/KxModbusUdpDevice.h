@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxNetworkDevice.h"
-#include "KxNetworkRegisters.h"
+#include "network/KxNetworkDevice.h"
+#include "network/KxNetworkRegisters.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,9 +1,9 @@
-#include "KxModbusUdpInterface.h"
+#include "network/KxModbusUdpInterface.h"
 
-#include "KxDirectTcpDevice.h"
-#include "KxNetClock.h"
-#include "KxNetworkLog.h"
-#include "KxNetworkRegisters.h"
+#include "network/KxDirectTcpDevice.h"
+#include "network/KxNetClock.h"
+#include "network/KxNetworkLog.h"
+#include "network/KxNetworkRegisters.h"
 
 namespace {
 const QString kMdns = QStringLiteral("mdns");

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "KxIf.h"
-#include "KxModbusUdpDevice.h"
-#include "KxModbusUdpRouter.h"
-#include "KxScanTransport.h"
-#include "MdnsScanner.h"
+#include "devices/scanner/KxScanTransport.h"
+#include "network/KxModbusUdpDevice.h"
+#include "network/KxModbusUdpRouter.h"
+#include "network/MdnsScanner.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,10 +1,10 @@
-#include "KxModbusUdpRouter.h"
+#include "network/KxModbusUdpRouter.h"
 
-#include "KxDirectTcpDevice.h"
-#include "KxModbusUdpInterface.h"
-#include "KxNetClock.h"
-#include "KxNetworkLog.h"
-#include "KxNetworkRegisters.h"
+#include "network/KxDirectTcpDevice.h"
+#include "network/KxModbusUdpInterface.h"
+#include "network/KxNetClock.h"
+#include "network/KxNetworkLog.h"
+#include "network/KxNetworkRegisters.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxIf.h"
-#include "KxModbusUdpDevice.h"
+#include "network/KxModbusUdpDevice.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 

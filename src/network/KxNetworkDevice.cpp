@@ -1,4 +1,4 @@
-#include "KxNetworkDevice.h"
+#include "network/KxNetworkDevice.h"
 
 #include <QtCore/QList>
 

@@ -1,4 +1,4 @@
-#include "KxNetworkLog.h"
+#include "network/KxNetworkLog.h"
 
 #include <QtCore/QStringList>
 

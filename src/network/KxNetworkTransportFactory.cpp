@@ -1,6 +1,6 @@
-#include "KxNetworkTransportFactory.h"
+#include "network/KxNetworkTransportFactory.h"
 
-#include "KxModbusUdpInterface.h"
+#include "network/KxModbusUdpInterface.h"
 
 KxScanTransport* KxNetworkTransportFactory::createNetwork(quint8 interfaceId,
                                                           const QList<QByteArray>& serviceTypes,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxTransportFactory.h"
+#include "devices/scanner/KxTransportFactory.h"
 
 // Gives the device scanner the network register transport.
 class KxNetworkTransportFactory : public KxTransportFactory

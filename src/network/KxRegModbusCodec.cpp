@@ -1,7 +1,7 @@
-#include "KxRegModbusCodec.h"
+#include "network/KxRegModbusCodec.h"
 
-#include "KxNetworkLog.h"
-#include "KxRegsHelper.h"
+#include "network/KxNetworkLog.h"
+#include "registers/helpers/KxRegsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,7 +1,7 @@
-#include "MdnsScanner.h"
+#include "network/MdnsScanner.h"
 
-#include "KxNetClock.h"
-#include "KxNetworkLog.h"
+#include "network/KxNetClock.h"
+#include "network/KxNetworkLog.h"
 
 #include <QtCore/QTimer>
 

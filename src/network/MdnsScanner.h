@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MdnsMessage.h"
-#include "MdnsServer.h"
+#include "platform/mdns/MdnsMessage.h"
+#include "platform/mdns/MdnsServer.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

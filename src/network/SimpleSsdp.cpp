@@ -1,4 +1,4 @@
-#include "SimpleSsdp.h"
+#include "network/SimpleSsdp.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>

@@ -1,4 +1,4 @@
-#include "KeychainHelper.h"
+#include "security/KeychainHelper.h"
 
 #include <qt6keychain/keychain.h>
 

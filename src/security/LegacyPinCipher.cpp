@@ -1,4 +1,4 @@
-#include "LegacyPinCipher.h"
+#include "security/LegacyPinCipher.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QtEndian>

@@ -1,10 +1,10 @@
-#include "NetworkKeyStore.h"
+#include "security/NetworkKeyStore.h"
 
-#include "PinManager.h"
-#include "ProductDb.h"
-#include "ProductDbNetwork.h"
+#include "devices/store/ProductDb.h"
+#include "devices/store/ProductDbNetwork.h"
+#include "security/PinManager.h"
 
-#include <QsLog.h>
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QRegularExpression>
 

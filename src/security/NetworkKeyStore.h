@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PinCipher.h"
+#include "security/PinCipher.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>

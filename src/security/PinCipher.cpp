@@ -1,4 +1,4 @@
-#include "PinCipher.h"
+#include "security/PinCipher.h"
 
 #include <openssl/evp.h>
 

@@ -1,11 +1,11 @@
-#include "PinManager.h"
+#include "security/PinManager.h"
 
-#include "KeychainHelper.h"
-#include "LegacyPinCipher.h"
-#include "ProductDb.h"
-#include "SettingsLockId.h"
+#include "devices/store/ProductDb.h"
+#include "devices/store/SettingsLockId.h"
+#include "security/KeychainHelper.h"
+#include "security/LegacyPinCipher.h"
 
-#include <QsLog.h>
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PinCipher.h"
-#include "PinPortal.h"
+#include "security/PinCipher.h"
+#include "security/PinPortal.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMap>

@@ -1,4 +1,4 @@
-#include "PinPortal.h"
+#include "security/PinPortal.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -1,4 +1,4 @@
-#include "AppFolders.h"
+#include "settings/AppFolders.h"
 
 #include <QtCore/QStandardPaths>
 

@@ -1,4 +1,4 @@
-#include "AppVersion.h"
+#include "settings/AppVersion.h"
 
 namespace kx {
 

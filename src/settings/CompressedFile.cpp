@@ -1,6 +1,6 @@
-#include "CompressedFile.h"
+#include "settings/CompressedFile.h"
 
-#include "SettingsLog.h"
+#include "settings/SettingsLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

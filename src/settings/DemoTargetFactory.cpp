@@ -1,12 +1,12 @@
-#include "DemoTargetFactory.h"
+#include "settings/DemoTargetFactory.h"
 
-#include "KxQItem.h"
-#include "KxQItemLocal.h"
-#include "KxQItemProducer.h"
-#include "KxServiceType.h"
-#include "SettingsFile.h"
-#include "SettingsLog.h"
-#include "SettingsManager.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemProducer.h"
+#include "registers/service/KxServiceType.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLog.h"
+#include "settings/SettingsManager.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>

@@ -1,8 +1,8 @@
-#include "FileManager.h"
+#include "settings/FileManager.h"
 
-#include "AppFolders.h"
-#include "CompressedFile.h"
-#include "SettingsLog.h"
+#include "settings/AppFolders.h"
+#include "settings/CompressedFile.h"
+#include "settings/SettingsLog.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,4 +1,4 @@
-#include "InstallerPassword.h"
+#include "settings/InstallerPassword.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QSettings>

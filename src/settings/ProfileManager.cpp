@@ -1,6 +1,6 @@
-#include "ProfileManager.h"
+#include "settings/ProfileManager.h"
 
-#include "SettingsLog.h"
+#include "settings/SettingsLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

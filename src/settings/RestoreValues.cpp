@@ -1,9 +1,9 @@
-#include "RestoreValues.h"
+#include "settings/RestoreValues.h"
 
-#include "KxQItem.h"
-#include "SettingsFile.h"
-#include "SettingsLog.h"
-#include "SettingsManager.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLog.h"
+#include "settings/SettingsManager.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,8 +1,8 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "CompressedFile.h"
-#include "SettingsLog.h"
 #include "TcVersion.h"
+#include "settings/CompressedFile.h"
+#include "settings/SettingsLog.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppVersion.h"
+#include "settings/AppVersion.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>

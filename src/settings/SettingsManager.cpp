@@ -1,12 +1,12 @@
-#include "SettingsManager.h"
+#include "settings/SettingsManager.h"
 
-#include "DemoTargetFactory.h"
-#include "KxQItem.h"
-#include "KxQItemLoader.h"
-#include "KxQItemProducer.h"
-#include "RestoreValues.h"
-#include "SettingsFile.h"
-#include "SettingsLog.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLoader.h"
+#include "platform/kxqitems/KxQItemProducer.h"
+#include "settings/DemoTargetFactory.h"
+#include "settings/RestoreValues.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

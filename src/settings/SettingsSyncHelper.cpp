@@ -1,7 +1,7 @@
-#include "SettingsSyncHelper.h"
+#include "settings/SettingsSyncHelper.h"
 
-#include "KxRegsHelper.h"
-#include "SettingsLog.h"
+#include "registers/helpers/KxRegsHelper.h"
+#include "settings/SettingsLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

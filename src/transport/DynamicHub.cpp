@@ -1,4 +1,4 @@
-#include "DynamicHub.h"
+#include "transport/DynamicHub.h"
 
 namespace KxIf {
 

@@ -1,6 +1,6 @@
-#include "KxDirectFrameHandler.h"
+#include "transport/KxDirectFrameHandler.h"
 
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "KxDirectHex.h"
+#include "transport/KxDirectHex.h"
 
-#include "KxDirectLog.h"
-#include "KxLog.h"
-#include "KxRegisterIds.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/KxDirectLog.h"
+#include "transport/KxRegisterIds.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "KxDirectIdentity.h"
+#include "transport/KxDirectIdentity.h"
 
-#include "KxDirectBytes.h"
-#include "KxDirectLog.h"
-#include "KxIf.h"
-#include "KxLog.h"
-#include "KxRegisterIds.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/KxDirectBytes.h"
+#include "transport/KxDirectLog.h"
+#include "transport/KxIf.h"
+#include "transport/KxRegisterIds.h"
 
 #include <cstring>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxDirectHex.h"
-#include "KxDirectText.h"
+#include "transport/KxDirectHex.h"
+#include "transport/KxDirectText.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>

@@ -1,4 +1,4 @@
-#include "KxDirectKeepAlive.h"
+#include "transport/KxDirectKeepAlive.h"
 
 #include <utility>
 

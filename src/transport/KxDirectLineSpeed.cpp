@@ -1,10 +1,10 @@
-#include "KxDirectLineSpeed.h"
+#include "transport/KxDirectLineSpeed.h"
 
-#include "KxDirectBytes.h"
-#include "KxDirectLog.h"
-#include "KxDirectStack.h"
-#include "KxLog.h"
-#include "KxRegisterIds.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/KxDirectBytes.h"
+#include "transport/KxDirectLog.h"
+#include "transport/KxDirectStack.h"
+#include "transport/KxRegisterIds.h"
 
 #include <utility>
 

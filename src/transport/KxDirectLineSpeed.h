@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxDirectHex.h"
+#include "transport/KxDirectHex.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,8 +1,8 @@
-#include "KxDirectLog.h"
+#include "transport/KxDirectLog.h"
 
-#include "KxRegisterIds.h"
-#include "LogSecret.h"
-#include "QsLog.h"
+#include "platform/logcore/LogSecret.h"
+#include "platform/qslog/QsLog.h"
+#include "transport/KxRegisterIds.h"
 
 Q_LOGGING_CATEGORY(lcKxSerial, "kx.transport.serial")
 

@@ -1,7 +1,7 @@
-#include "KxDirectQuirks.h"
+#include "transport/KxDirectQuirks.h"
 
-#include "KxDirectBytes.h"
-#include "KxIf.h"
+#include "transport/KxDirectBytes.h"
+#include "transport/KxIf.h"
 
 #include <utility>
 

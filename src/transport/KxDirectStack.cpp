@@ -1,9 +1,9 @@
-#include "KxDirectStack.h"
+#include "transport/KxDirectStack.h"
 
-#include "KxDirectBytes.h"
-#include "KxDirectLog.h"
-#include "KxLog.h"
-#include "KxRegisterIds.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/KxDirectBytes.h"
+#include "transport/KxDirectLog.h"
+#include "transport/KxRegisterIds.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "KxDirectHex.h"
-#include "KxDirectIdentity.h"
-#include "KxDirectKeepAlive.h"
-#include "KxDirectLineSpeed.h"
-#include "KxDirectQuirks.h"
-#include "KxDirectText.h"
-#include "KxDirectTunnel.h"
-#include "KxIf.h"
+#include "transport/KxDirectHex.h"
+#include "transport/KxDirectIdentity.h"
+#include "transport/KxDirectKeepAlive.h"
+#include "transport/KxDirectLineSpeed.h"
+#include "transport/KxDirectQuirks.h"
+#include "transport/KxDirectText.h"
+#include "transport/KxDirectTunnel.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QtGlobal>
 

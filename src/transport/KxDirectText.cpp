@@ -1,9 +1,9 @@
-#include "KxDirectText.h"
+#include "transport/KxDirectText.h"
 
-#include "KxDirectLog.h"
-#include "KxLog.h"
-#include "KxRegisterIds.h"
-#include "LogSecret.h"
+#include "platform/logcore/KxLog.h"
+#include "platform/logcore/LogSecret.h"
+#include "transport/KxDirectLog.h"
+#include "transport/KxRegisterIds.h"
 
 #include <cstdlib>
 #include <cstring>

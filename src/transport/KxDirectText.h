@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxDirectFrameHandler.h"
+#include "transport/KxDirectFrameHandler.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,8 +1,8 @@
-#include "KxDirectTunnel.h"
+#include "transport/KxDirectTunnel.h"
 
-#include "KxDirectBytes.h"
-#include "KxDirectLog.h"
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/KxDirectBytes.h"
+#include "transport/KxDirectLog.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxIf.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QtGlobal>
 

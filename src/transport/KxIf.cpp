@@ -1,4 +1,4 @@
-#include "KxIf.h"
+#include "transport/KxIf.h"
 
 namespace KxIf {
 

@@ -1,6 +1,6 @@
-#include "QtKxDirectStack.h"
+#include "transport/QtKxDirectStack.h"
 
-#include "KxDirectLog.h"
+#include "transport/KxDirectLog.h"
 
 #include <QtCore/QMetaEnum>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxDirectStack.h"
+#include "transport/KxDirectStack.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>

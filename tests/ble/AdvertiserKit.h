@@ -4,12 +4,12 @@
 // transport: the advertised values alone, without the rest of a smart
 // device. The transport makes one for every advertiser.
 
-#include "AdvertisedValues.h"
-#include "BleAdapter.h"
-#include "DaRaruzAdvertisement.h"
-#include "KxBleDevice.h"
-#include "KxBleInterface.h"
-#include "QtKxBleStack.h"
+#include "ble/AdvertisedValues.h"
+#include "ble/BleAdapter.h"
+#include "ble/DaRaruzAdvertisement.h"
+#include "ble/KxBleDevice.h"
+#include "ble/KxBleInterface.h"
+#include "ble/QtKxBleStack.h"
 
 namespace bletest {
 

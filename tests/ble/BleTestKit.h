@@ -3,10 +3,10 @@
 // What the Bluetooth tests share: a transport on the simulated adapter whose
 // hub is a recorder, and a store of MAC addresses and keys in memory.
 
-#include "../transport/KxSerialTestKit.h"
-#include "KxBleStorageInterface.h"
-#include "QtKxBleStack.h"
-#include "SimBleAdapter.h"
+#include "ble/QtKxBleStack.h"
+#include "ble/sim/SimBleAdapter.h"
+#include "devices/store/KxBleStorageInterface.h"
+#include "tests/transport/KxSerialTestKit.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

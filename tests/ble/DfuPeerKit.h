@@ -5,11 +5,11 @@
 // each connection, hands them to the updater as the device object does and
 // reports each dropped link.
 
-#include "BleUuids.h"
-#include "KxService.h"
-#include "SimDfuBootloader.h"
-#include "dfu/DfuService.h"
-#include "dfu/Updater.h"
+#include "ble/BleUuids.h"
+#include "ble/KxService.h"
+#include "ble/dfu/DfuService.h"
+#include "ble/dfu/Updater.h"
+#include "ble/sim/SimDfuBootloader.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

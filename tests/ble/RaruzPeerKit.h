@@ -3,10 +3,10 @@
 // A request/response service of a simulated peer, wrapped by the
 // application's DaRaruzService, with the peer's side of the wire at hand.
 
-#include "BleTestKit.h"
-#include "BleUuids.h"
-#include "DaRaruzService.h"
-#include "SimBleService.h"
+#include "ble/BleUuids.h"
+#include "ble/DaRaruzService.h"
+#include "ble/sim/SimBleService.h"
+#include "tests/ble/BleTestKit.h"
 
 #include <QtCore/QJsonArray>
 #include <QtTest/QTest>

@@ -5,8 +5,8 @@
 // device-information record, its request/response service and the script of
 // that service's responder.
 
-#include "BleUuids.h"
-#include "DaRaruzService.h"
+#include "ble/BleUuids.h"
+#include "ble/DaRaruzService.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -4,10 +4,10 @@
 // a connection, once per change, age out, and survive a spoofed record
 // without losing the stored key.
 
-#include "AdvertiserKit.h"
-#include "BleTestKit.h"
-#include "BleUuids.h"
-#include "SimBlePeer.h"
+#include "ble/BleUuids.h"
+#include "ble/sim/SimBlePeer.h"
+#include "tests/ble/AdvertiserKit.h"
+#include "tests/ble/BleTestKit.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>

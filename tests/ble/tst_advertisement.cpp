@@ -1,9 +1,9 @@
 // What a current product's advertisement says: whether it is one, its mode,
 // product id and connectable flag.
 
-#include "BleUuids.h"
-#include "DaRaruzAdvertisement.h"
-#include "SimBleAdapter.h"
+#include "ble/BleUuids.h"
+#include "ble/DaRaruzAdvertisement.h"
+#include "ble/sim/SimBleAdapter.h"
 
 #include <QtTest/QTest>
 

@@ -3,16 +3,16 @@
 // the hub as interface 2 and scanning at once; a .bup file the user picks
 // reaches the device's updater through it.
 
-#include "BleTestKit.h"
-#include "DaRaruzDevice.h"
-#include "DfuPeerKit.h"
-#include "KxBleTransportFactory.h"
-#include "KxDeviceScanner.h"
-#include "KxRegisterIds.h"
-#include "KxScanTransport.h"
-#include "SimBlePeer.h"
-#include "SmartPeerKit.h"
-#include "UpdateFinder.h"
+#include "ble/DaRaruzDevice.h"
+#include "ble/KxBleTransportFactory.h"
+#include "ble/sim/SimBlePeer.h"
+#include "devices/scanner/KxDeviceScanner.h"
+#include "devices/scanner/KxScanTransport.h"
+#include "firmware/UpdateFinder.h"
+#include "tests/ble/BleTestKit.h"
+#include "tests/ble/DfuPeerKit.h"
+#include "tests/ble/SmartPeerKit.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

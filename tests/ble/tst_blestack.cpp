@@ -2,11 +2,11 @@
 // routing of the hub's requests, connection on demand and its deferral while
 // discovery winds down, the two scan generations and lost-device removal.
 
-#include "BleTestKit.h"
-#include "KxBleDevice.h"
-#include "KxRegisterIds.h"
-#include "SimBleController.h"
-#include "SimBlePeer.h"
+#include "ble/KxBleDevice.h"
+#include "ble/sim/SimBleController.h"
+#include "ble/sim/SimBlePeer.h"
+#include "tests/ble/BleTestKit.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>

@@ -4,8 +4,8 @@
 // new device information; and every way such an update can fail ends once,
 // with its code.
 
-#include "DfuPeerKit.h"
-#include "dfu/BleUpdaterError.h"
+#include "ble/dfu/BleUpdaterError.h"
+#include "tests/ble/DfuPeerKit.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

@@ -3,10 +3,10 @@
 // unknown ones into errors), the request layouts, the CRC both updaters use,
 // and the texts of the update error codes.
 
-#include "SimBleService.h"
-#include "dfu/BleUpdaterError.h"
-#include "dfu/DfuService.h"
-#include "dfu/LegacyDfuService.h"
+#include "ble/dfu/BleUpdaterError.h"
+#include "ble/dfu/DfuService.h"
+#include "ble/dfu/LegacyDfuService.h"
+#include "ble/sim/SimBleService.h"
 
 #include <QtCore/QJsonArray>
 #include <QtTest/QSignalSpy>

@@ -1,6 +1,6 @@
 // AES-128 and its counter-mode step against the published vectors.
 
-#include "Encryption.h"
+#include "ble/Encryption.h"
 
 #include <QtCore/QByteArray>
 #include <QtTest/QTest>

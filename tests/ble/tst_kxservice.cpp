@@ -1,10 +1,10 @@
 // The device service against a simulated peer's: the device-information
 // record, the PIN change and PUK reset exchanges and the boot-loader start.
 
-#include "BleTestKit.h"
-#include "BleUuids.h"
-#include "KxService.h"
-#include "SimBleService.h"
+#include "ble/BleUuids.h"
+#include "ble/KxService.h"
+#include "ble/sim/SimBleService.h"
+#include "tests/ble/BleTestKit.h"
 
 #include <QtCore/QJsonArray>
 #include <QtTest/QSignalSpy>

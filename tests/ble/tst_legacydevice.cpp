@@ -3,13 +3,13 @@
 // (the offer only with a real boot-loader image), and the connection it
 // makes only to reach its legacy DFU service.
 
-#include "BleTestKit.h"
-#include "BleUuids.h"
-#include "KxLegacyDevice.h"
-#include "KxRegisterIds.h"
-#include "LegacyImageKit.h"
-#include "SimBlePeer.h"
-#include "SimBleService.h"
+#include "ble/BleUuids.h"
+#include "ble/KxLegacyDevice.h"
+#include "ble/sim/SimBlePeer.h"
+#include "ble/sim/SimBleService.h"
+#include "tests/ble/BleTestKit.h"
+#include "tests/ble/LegacyImageKit.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>

@@ -4,12 +4,12 @@
 // before it aborts it, and silence ends in a time-out. A file that is no
 // boot-loader image is refused before anything is written.
 
-#include "LegacyImageKit.h"
-#include "SimLegacyBootloader.h"
-#include "dfu/BleUpdaterError.h"
-#include "dfu/DfuService.h"
-#include "dfu/LegacyDfuService.h"
-#include "dfu/LegacyUpdater.h"
+#include "ble/dfu/BleUpdaterError.h"
+#include "ble/dfu/DfuService.h"
+#include "ble/dfu/LegacyDfuService.h"
+#include "ble/dfu/LegacyUpdater.h"
+#include "ble/sim/SimLegacyBootloader.h"
+#include "tests/ble/LegacyImageKit.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>

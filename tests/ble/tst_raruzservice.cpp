@@ -2,9 +2,9 @@
 // data, chunks cut at the ATT length, credits, keep-alive, the messages it
 // builds and the reader of what the peer sends.
 
-#include "BleLog.h"
-#include "Cbor.h"
-#include "RaruzPeerKit.h"
+#include "ble/BleLog.h"
+#include "registers/support/Cbor.h"
+#include "tests/ble/RaruzPeerKit.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>

@@ -4,21 +4,21 @@
 // advertisement key, what the logs show of secrets, and a firmware update
 // against the peer's boot loader.
 
-#include "BleTestKit.h"
-#include "Cbor.h"
-#include "DaRaruzDevice.h"
-#include "DfuPeerKit.h"
-#include "Encryption.h"
-#include "KxRegisterIds.h"
-#include "SimBleController.h"
-#include "SimBlePeer.h"
-#include "SimBleService.h"
-#include "SimRaruzResponder.h"
-#include "SmartPeerKit.h"
-#include "UpdateFinder.h"
+#include "ble/DaRaruzDevice.h"
+#include "ble/Encryption.h"
+#include "ble/sim/SimBleController.h"
+#include "ble/sim/SimBlePeer.h"
+#include "ble/sim/SimBleService.h"
+#include "ble/sim/SimRaruzResponder.h"
+#include "firmware/UpdateFinder.h"
+#include "registers/support/Cbor.h"
+#include "tests/ble/BleTestKit.h"
+#include "tests/ble/DfuPeerKit.h"
+#include "tests/ble/SmartPeerKit.h"
+#include "transport/KxRegisterIds.h"
 
-#include <KxQItem.h>
-#include <KxQItemLocal.h>
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>

@@ -3,18 +3,18 @@
 // and a product store in a file. Advertisement, connection, device list,
 // register reads and writes, and the peer's devices coming and going.
 
-#include "../registers/service/ServiceTestKit.h"
-#include "BleTestKit.h"
-#include "DaRaruzDevice.h"
-#include "KxRegisterIds.h"
-#include "ProductDb.h"
-#include "SimBleController.h"
-#include "SimBlePeer.h"
-#include "SimRaruzResponder.h"
-#include "SmartPeerKit.h"
+#include "ble/DaRaruzDevice.h"
+#include "ble/sim/SimBleController.h"
+#include "ble/sim/SimBlePeer.h"
+#include "ble/sim/SimRaruzResponder.h"
+#include "devices/store/ProductDb.h"
+#include "tests/ble/BleTestKit.h"
+#include "tests/ble/SmartPeerKit.h"
+#include "tests/registers/service/ServiceTestKit.h"
+#include "transport/KxRegisterIds.h"
 
-#include <DynamicHub.h>
-#include <KxQItems.h>
+#include "platform/kxqitems/KxQItems.h"
+#include "transport/DynamicHub.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>

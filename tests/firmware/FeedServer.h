@@ -6,7 +6,7 @@
 // ends, a redirect, a run of server errors before it recovers). Certificates
 // come from a test authority made at start.
 
-#include "TestPki.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -3,8 +3,8 @@
 // errors with and without recovery, a redirect, a stalled body, an
 // untrusted certificate, going offline) ends in a reported state, and the
 // destination holds either the whole verified file or nothing.
-#include "DownloadManager.h"
-#include "FeedServer.h"
+#include "firmware/DownloadManager.h"
+#include "tests/firmware/FeedServer.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

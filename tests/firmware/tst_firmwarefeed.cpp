@@ -4,9 +4,9 @@
 // table is regenerated, release notes are kept, the stamp is stored and the
 // next check is "not modified"; every failed transfer ends in a reported
 // state with no half-written file and no stored stamp.
-#include "FeedServer.h"
-#include "FirmwareDatabase.h"
-#include "FirmwareManagerIface.h"
+#include "firmware/FirmwareDatabase.h"
+#include "firmware/FirmwareManagerIface.h"
+#include "tests/firmware/FeedServer.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>

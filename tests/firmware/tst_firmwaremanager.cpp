@@ -2,10 +2,10 @@
 // folder and built-in firmware packed at run time: seeding, a second start,
 // a newer program version, a garbage database, clearing and the built-in-only
 // switch, with the list model checked by Qt's model tester on this thread.
-#include "FirmwareDatabase.h"
-#include "FirmwareListModel.h"
-#include "FirmwareManagerIface.h"
-#include "LibraryFixture.h"
+#include "firmware/FirmwareDatabase.h"
+#include "firmware/FirmwareListModel.h"
+#include "firmware/FirmwareManagerIface.h"
+#include "tests/firmware/LibraryFixture.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QSettings>

@@ -2,8 +2,8 @@
 // configurations, version texts of each file kind, paths and names, the
 // regenerated minimum-version table read back by the reader, and the orphan
 // clean-up.
-#include "FileMetadata.h"
-#include "FirmwareUtils.h"
+#include "firmware/FileMetadata.h"
+#include "firmware/FirmwareUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -2,11 +2,11 @@
 // recording item service, with a loopback server in the station's place: it
 // learns the station's identity and address from the registers, confirms
 // the station by its probe, offers the finder's file and uploads it.
-#include "Cbor.h"
-#include "EvcsUpdateFinder.h"
-#include "KxIfHttpUpdater.h"
-#include "StationServer.h"
-#include "UpdateRegisters.h"
+#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/KxIfHttpUpdater.h"
+#include "firmware/UpdateRegisters.h"
+#include "registers/support/Cbor.h"
+#include "tests/firmware/StationServer.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 // The minimum-version table: lookups on the built-in table (first row wins,
 // build bytes, unwanted versions) and the validation of hand-made tables.
-#include "MinimumFirmwareVersionReader.h"
+#include "firmware/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>

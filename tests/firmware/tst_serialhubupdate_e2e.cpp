@@ -3,16 +3,16 @@
 // the serial updater in between, and a recording subscriber in the item
 // service's place. The engine reaches the device through the transport's
 // tunnel register. Real time, real QSerialPort; every wait is bounded.
-#include "DupUpdateFinder.h"
-#include "DynamicHub.h"
-#include "Firmware.h"
-#include "KxifKxdirectUpdateRunner.h"
-#include "KxifKxdirectUpdater.h"
-#include "QtKxDirectStack.h"
-#include "SerialWiring.h"
-#include "UpdateRegisters.h"
-#include "UpdateRun.h"
-#include "VuraviSimulator.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/KxifKxdirectUpdateRunner.h"
+#include "firmware/KxifKxdirectUpdater.h"
+#include "firmware/UpdateRegisters.h"
+#include "tests/sim/SerialWiring.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/transport/updater/UpdateRun.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>

@@ -1,15 +1,15 @@
 // The update finders and the firmware file parser over files written by the
 // generator script (good and broken ones), and the finder thread re-indexing
 // them while the GUI thread keeps asking.
-#include "DetachedUpdateFinderHandler.h"
-#include "DupUpdateFinder.h"
-#include "EvcsUpdateFinder.h"
-#include "FirmwareParser.h"
-#include "FirmwareUtils.h"
-#include "UpdateFinder.h"
-#include "VupUpdateFinder.h"
-#include "XupFixture.h"
-#include "XupUpdateFinder.h"
+#include "firmware/DetachedUpdateFinderHandler.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/FirmwareParser.h"
+#include "firmware/FirmwareUtils.h"
+#include "firmware/UpdateFinder.h"
+#include "firmware/VupUpdateFinder.h"
+#include "firmware/XupUpdateFinder.h"
+#include "tests/firmware/XupFixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,11 +1,11 @@
 // The .vff reader and the finder that describes .vff files: every checksum
 // and count of the layout, the parameter lookup, the numbers a "Version"
 // stands for, and resource files read through a copy of the finder's own.
-#include "FirmwareParser.h"
-#include "MinimumFirmwareVersionReader.h"
-#include "VffFile.h"
-#include "VffFixture.h"
-#include "VffUpdateFinder.h"
+#include "firmware/FirmwareParser.h"
+#include "firmware/MinimumFirmwareVersionReader.h"
+#include "firmware/VffFile.h"
+#include "firmware/VffUpdateFinder.h"
+#include "tests/firmware/VffFixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -3,9 +3,9 @@
 // engine never sees an answer inside its own call. Acknowledgement codes,
 // lost answers and speed changes come from each case's script; time-outs
 // run through tick().
-#include "UpdateRegisters.h"
-#include "XupFixture.h"
-#include "Xupdater.h"
+#include "firmware/UpdateRegisters.h"
+#include "firmware/Xupdater.h"
+#include "tests/firmware/XupFixture.h"
 
 #include <QtTest/QtTest>
 

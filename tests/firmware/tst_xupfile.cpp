@@ -1,9 +1,9 @@
 // The .xup reader: verification codes and texts, blocks, versions and the
 // result texts, on documents built by the fixture.
-#include "XmlNesting.h"
-#include "XupFile.h"
-#include "XupFixture.h"
-#include "XupUpdaterError.h"
+#include "firmware/XupFile.h"
+#include "firmware/XupUpdaterError.h"
+#include "tests/firmware/XupFixture.h"
+#include "transport/kxdirect/dupfile/XmlNesting.h"
 
 #include <QtTest/QtTest>
 

@@ -2,15 +2,15 @@
 // the simulator's ".xup target" device on the other, the hub and the .xup
 // updater in between and a recording subscriber in the item service's
 // place. Real time, real QSerialPort; every wait is bounded.
-#include "DynamicHub.h"
-#include "KxifXupdater.h"
-#include "QtKxDirectStack.h"
-#include "SerialWiring.h"
-#include "UpdateRegisters.h"
-#include "VuraviSimulator.h"
-#include "XupFixture.h"
-#include "XupTarget.h"
-#include "XupUpdateFinder.h"
+#include "firmware/KxifXupdater.h"
+#include "firmware/UpdateRegisters.h"
+#include "firmware/XupUpdateFinder.h"
+#include "tests/firmware/XupFixture.h"
+#include "tests/sim/SerialWiring.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/sim/XupTarget.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

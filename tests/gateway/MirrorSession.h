@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DbusMqttClient.h"
-#include "GatewayCommands.h"
-#include "GatewayMirror.h"
-#include "KxQItemLocal.h"
-#include "MqttController.h"
-#include "MqttItem.h"
+#include "gateway/DbusMqttClient.h"
+#include "gateway/GatewayCommands.h"
+#include "gateway/GatewayMirror.h"
+#include "gateway/MqttController.h"
+#include "gateway/MqttItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
 
 #include <QtCore/QString>
 

@@ -3,11 +3,11 @@
 // What the portal controller's tests share: the controller with the browser
 // replaced, the fake portal with its test authority trusted by this process
 // only, and a sign-in through a genuine login link.
-#include "FakePortal.h"
-#include "KeychainHelper.h"
-#include "MqttController.h"
-#include "PortalEndpoints.h"
-#include "TestPki.h"
+#include "gateway/MqttController.h"
+#include "gateway/PortalEndpoints.h"
+#include "security/KeychainHelper.h"
+#include "tests/sim/FakePortal.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>

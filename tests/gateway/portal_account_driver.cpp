@@ -11,10 +11,10 @@
 //   portal_account_driver tamselo-connect://...
 //       A second start with a link: hands it to the running instance, as the
 //       program does, and exits 0 when it was handed over.
-#include "LinkHandOff.h"
-#include "MqttController.h"
-#include "PortalEndpoints.h"
-#include "UrlProtocolHandler.h"
+#include "app/link/LinkHandOff.h"
+#include "app/link/UrlProtocolHandler.h"
+#include "gateway/MqttController.h"
+#include "gateway/PortalEndpoints.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

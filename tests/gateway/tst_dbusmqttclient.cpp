@@ -1,11 +1,11 @@
 // The data channel against a real mosquitto and the gateway simulator:
 // keep-alives, value notifications, read and write requests, and the portal
 // data client that must leave RPC alone.
-#include "DbusMqttClient.h"
-#include "GatewaySim.h"
-#include "MosquittoBroker.h"
-#include "OpCommand.h"
-#include "PortalEndpoints.h"
+#include "gateway/DbusMqttClient.h"
+#include "gateway/OpCommand.h"
+#include "gateway/PortalEndpoints.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

@@ -4,10 +4,10 @@
 // controller's properties. A session that is gone, a child it lost and a
 // cleared registry leave nothing to call. Against a real mosquitto and the
 // gateway simulator.
-#include "GatewaySim.h"
-#include "MirrorSession.h"
-#include "MosquittoBroker.h"
-#include "PortalTestSupport.h"
+#include "tests/gateway/MirrorSession.h"
+#include "tests/gateway/PortalTestSupport.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QStandardPaths>

@@ -1,11 +1,11 @@
 // Register access, firmware updates and bus configurations of the devices
 // behind a gateway, against a real mosquitto and the gateway simulator's
 // remote-procedure service.
-#include "GatewayCommands.h"
-#include "GatewaySim.h"
-#include "KxIf.h"
-#include "MosquittoBroker.h"
-#include "MqttRpcClientQt.h"
+#include "gateway/GatewayCommands.h"
+#include "gateway/MqttRpcClientQt.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -2,14 +2,14 @@
 // gateway simulator: discovery in each keep-alive form, item reads and writes
 // through "R/", "W/" and "N/", services that go silent, and a gateway that
 // answers nothing at all.
-#include "DbusMqttClient.h"
-#include "GatewayMirror.h"
-#include "GatewaySim.h"
-#include "GatewayTopics.h"
-#include "KxIf.h"
-#include "KxQItemLocal.h"
-#include "MosquittoBroker.h"
-#include "MqttItem.h"
+#include "gateway/DbusMqttClient.h"
+#include "gateway/GatewayMirror.h"
+#include "gateway/GatewayTopics.h"
+#include "gateway/MqttItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtTest/QSignalSpy>

@@ -1,6 +1,6 @@
 // The controller's registry of gateway sessions: lookups by service uid, the
 // installation's gateway asked for once, and sessions that are gone.
-#include "PortalTestSupport.h"
+#include "tests/gateway/PortalTestSupport.h"
 
 #include <QtCore/QJsonObject>
 

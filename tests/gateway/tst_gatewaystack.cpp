@@ -4,20 +4,20 @@
 // and errors. Runs in a private network namespace (see run-in-netns.sh): the
 // portal's brokers are reached on port 443, which the test may take there,
 // and the SSDP group works on loopback.
-#include "DbusMqttClient.h"
-#include "GatewaySim.h"
-#include "KxQItem.h"
-#include "KxQItems.h"
-#include "LocalSessionManager.h"
-#include "MosquittoBroker.h"
-#include "MqttItem.h"
-#include "MqttRpcClientQt.h"
-#include "OrlinGateway.h"
-#include "PortalTestSupport.h"
-#include "QtMqttStack.h"
-#include "SimpleSsdp.h"
-#include "WebSocketRelay.h"
-#include "XupUpdateFinder.h"
+#include "firmware/XupUpdateFinder.h"
+#include "gateway/DbusMqttClient.h"
+#include "gateway/MqttItem.h"
+#include "gateway/MqttRpcClientQt.h"
+#include "gateway/OrlinGateway.h"
+#include "gateway/QtMqttStack.h"
+#include "network/SimpleSsdp.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "security/websession/LocalSessionManager.h"
+#include "tests/gateway/PortalTestSupport.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
+#include "tests/sim/WebSocketRelay.h"
 
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QSslKey>

@@ -3,9 +3,9 @@
 // trusted by this process): where the module comes from, what a fault
 // leaves behind, what is served when the gateway is away, the names that
 // never reach the disk, and the two clean-up rules.
-#include "ConsoleHostsFixture.h"
-#include "GuiV2AssetCache.h"
-#include "TestPki.h"
+#include "gateway/console/GuiV2AssetCache.h"
+#include "tests/sim/ConsoleHostsFixture.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

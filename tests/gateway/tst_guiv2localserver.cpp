@@ -1,9 +1,9 @@
 // The loopback console server over real sockets: what each request gets
 // (status, headers, body), the paths that never leave the build folder, the
 // Host and Origin checks, the secret prefix and the websocket hand-over.
-#include "FakeConsoleHost.h"
-#include "GuiV2LocalServer.h"
-#include "LoopbackHttp.h"
+#include "gateway/console/GuiV2LocalServer.h"
+#include "tests/gateway/LoopbackHttp.h"
+#include "tests/sim/FakeConsoleHost.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -4,13 +4,13 @@
 // from the upstream's cache, fan-out by portal id, losses and restarts
 // against a scripted upstream broker.
 
-#include "ConsoleMqttKit.h"
-#include "GatewaySim.h"
-#include "LocalMqttBridge.h"
-#include "MosquittoBroker.h"
-#include "MqttPacket.h"
-#include "MqttSession.h"
-#include "MqttUpstream.h"
+#include "gateway/console/LocalMqttBridge.h"
+#include "gateway/console/MqttPacket.h"
+#include "gateway/console/MqttSession.h"
+#include "gateway/console/MqttUpstream.h"
+#include "tests/gateway/ConsoleMqttKit.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
 
 #include <QtCore/QProcess>
 #include <QtNetwork/QNetworkInterface>

@@ -1,6 +1,6 @@
 // The portal controller's object, its QML-facing state and the portal URLs.
-#include "MqttController.h"
-#include "PortalEndpoints.h"
+#include "gateway/MqttController.h"
+#include "gateway/PortalEndpoints.h"
 
 #include <TcVersion.h>
 

@@ -1,8 +1,8 @@
 // The MQTT codec byte for byte: what the builders write, how the stream is
 // cut, what the parsers accept and how filters match topics.
 
-#include "MqttBrokerTarget.h"
-#include "MqttPacket.h"
+#include "gateway/console/MqttBrokerTarget.h"
+#include "gateway/console/MqttPacket.h"
 
 #include <QtTest/QtTest>
 

@@ -1,13 +1,13 @@
 // The RPC client against a real mosquitto: the four ways of connecting (plain
 // TCP, TLS to the portal broker, a secure websocket through a gateway's web
 // server) and the ways they must fail, and the simulated gateway's replies.
-#include "DbusMqttClient.h"
-#include "GatewaySim.h"
-#include "MosquittoBroker.h"
-#include "MqttRpcClientQt.h"
-#include "OpCommand.h"
-#include "PortalEndpoints.h"
-#include "WebSocketRelay.h"
+#include "gateway/DbusMqttClient.h"
+#include "gateway/MqttRpcClientQt.h"
+#include "gateway/OpCommand.h"
+#include "gateway/PortalEndpoints.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
+#include "tests/sim/WebSocketRelay.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>

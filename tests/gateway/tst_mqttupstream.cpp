@@ -4,12 +4,12 @@
 // broker on a loopback socket where exact bytes and timing of the answers
 // matter.
 
-#include "ConsoleMqttKit.h"
-#include "GatewaySim.h"
-#include "MosquittoBroker.h"
-#include "MqttPacket.h"
-#include "MqttUpstream.h"
-#include "WebSocketRelay.h"
+#include "gateway/console/MqttPacket.h"
+#include "gateway/console/MqttUpstream.h"
+#include "tests/gateway/ConsoleMqttKit.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
+#include "tests/sim/WebSocketRelay.h"
 
 #include <QtTest/QtTest>
 

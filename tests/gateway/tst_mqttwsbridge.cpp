@@ -3,11 +3,11 @@
 // endings from either side, and one console session through it to the
 // loopback broker.
 
-#include "ConsoleMqttKit.h"
-#include "LocalMqttBridge.h"
-#include "MqttPacket.h"
-#include "MqttUpstream.h"
-#include "MqttWsBridge.h"
+#include "gateway/console/LocalMqttBridge.h"
+#include "gateway/console/MqttPacket.h"
+#include "gateway/console/MqttUpstream.h"
+#include "gateway/console/MqttWsBridge.h"
+#include "tests/gateway/ConsoleMqttKit.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QtTest>

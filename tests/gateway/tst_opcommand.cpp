@@ -1,8 +1,8 @@
 // Op-commands and the request and reply format of the RPC channel, without a
 // broker: a client whose connection never comes up still files and writes
 // commands, and replies are fed to it as the connection would deliver them.
-#include "MqttRpcClientQt.h"
-#include "OpCommand.h"
+#include "gateway/MqttRpcClientQt.h"
+#include "gateway/OpCommand.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -1,7 +1,7 @@
 // The portal account against a fake HTTPS portal and a real keychain: the
 // login link, the access token, the JWT, restoring, sign-out, the generic
 // request and the error texts.
-#include "PortalTestSupport.h"
+#include "tests/gateway/PortalTestSupport.h"
 
 #include <QtCore/QCborMap>
 #include <QtCore/QCborValue>

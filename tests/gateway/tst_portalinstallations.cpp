@@ -1,6 +1,6 @@
 // The installations of the portal account: which are kept, their order, the
 // indexes over them, their tags, and the fetch's failures.
-#include "PortalTestSupport.h"
+#include "tests/gateway/PortalTestSupport.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonDocument>

@@ -1,11 +1,11 @@
 // Remembered settings-lock passwords following the portal account: two
 // installations (two PIN stores on two product-store files) signed into one
 // account on a fake portal that keeps the account's password storage.
-#include "PinManager.h"
-#include "PinPortal.h"
-#include "PortalPinStorage.h"
-#include "PortalTestSupport.h"
-#include "ProductDb.h"
+#include "devices/store/ProductDb.h"
+#include "gateway/PortalPinStorage.h"
+#include "security/PinManager.h"
+#include "security/PinPortal.h"
+#include "tests/gateway/PortalTestSupport.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -2,7 +2,7 @@
 // own: the login link reaches the running instance through the link
 // hand-off, a later run restores the account from the keychain, and its
 // sign-out revokes the token and empties the keychain.
-#include "PortalTestSupport.h"
+#include "tests/gateway/PortalTestSupport.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>

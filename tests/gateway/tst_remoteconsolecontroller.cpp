@@ -3,15 +3,15 @@
 // at the address `ready` reports, and the loopback broker is kept or
 // replaced as the broker target changes. No real gateway broker answers, so
 // the upstream only tries to connect.
-#include "ConsoleHostsFixture.h"
-#include "GuiV2AssetCache.h"
-#include "GuiV2LocalServer.h"
-#include "LocalMqttBridge.h"
-#include "LocalSessionManager.h"
-#include "LoopbackHttp.h"
-#include "MqttUpstream.h"
-#include "PortalEndpoints.h"
-#include "RemoteConsoleController.h"
+#include "gateway/PortalEndpoints.h"
+#include "gateway/console/GuiV2AssetCache.h"
+#include "gateway/console/GuiV2LocalServer.h"
+#include "gateway/console/LocalMqttBridge.h"
+#include "gateway/console/MqttUpstream.h"
+#include "gateway/console/RemoteConsoleController.h"
+#include "security/websession/LocalSessionManager.h"
+#include "tests/gateway/LoopbackHttp.h"
+#include "tests/sim/ConsoleHostsFixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>

@@ -2,18 +2,18 @@
 // and serves its registers over UDP and TCP; the program's scanner, hub and
 // item service see it like any other device. Runs in a private network
 // namespace (see run-in-netns.sh) so that multicast works on loopback.
-#include "DynamicHub.h"
-#include "KxDeviceScanner.h"
-#include "KxDirectTcpDevice.h"
-#include "KxModbusUdpInterface.h"
-#include "KxNetworkTransportFactory.h"
-#include "KxQItem.h"
-#include "KxQItemService.h"
-#include "KxQItems.h"
-#include "KxregDictionary.h"
-#include "KxregDictionaryLoader.h"
-#include "NetworkDeviceSimulator.h"
-#include "VuraviSimulator.h"
+#include "devices/scanner/KxDeviceScanner.h"
+#include "network/KxDirectTcpDevice.h"
+#include "network/KxModbusUdpInterface.h"
+#include "network/KxNetworkTransportFactory.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "registers/service/KxQItemService.h"
+#include "registers/translate/KxregDictionary.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/sim/NetworkDeviceSimulator.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/DynamicHub.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QNetworkInterface>

@@ -1,10 +1,10 @@
 // The wire formats of network devices: DNS messages of the mDNS engine, the
 // Modbus frames and value decoding of the register codec, and the device
 // record built from an announcement.
-#include "KxModbusUdpDevice.h"
-#include "KxNetworkDevice.h"
-#include "KxRegModbusCodec.h"
-#include "MdnsMessage.h"
+#include "network/KxModbusUdpDevice.h"
+#include "network/KxNetworkDevice.h"
+#include "network/KxRegModbusCodec.h"
+#include "platform/mdns/MdnsMessage.h"
 
 #include <QtTest/QtTest>
 

@@ -1,13 +1,13 @@
 // The network connection classes, the scanner and the transport against the
 // network device simulator on loopback (no multicast needed: the transport
 // is handed the announcements the scanner would make).
-#include "KxDirectTcpDevice.h"
-#include "KxModbusUdpDevice.h"
-#include "KxModbusUdpInterface.h"
-#include "KxNetClock.h"
-#include "MdnsScanner.h"
-#include "NetworkDeviceSimulator.h"
-#include "VuraviSimulator.h"
+#include "network/KxDirectTcpDevice.h"
+#include "network/KxModbusUdpDevice.h"
+#include "network/KxModbusUdpInterface.h"
+#include "network/KxNetClock.h"
+#include "network/MdnsScanner.h"
+#include "tests/sim/NetworkDeviceSimulator.h"
+#include "tests/sim/VuraviSimulator.h"
 
 #include <QtTest/QtTest>
 

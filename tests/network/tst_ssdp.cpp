@@ -1,7 +1,7 @@
 // The SSDP client against a responder of the test's own on the SSDP group.
 // Runs in a private network namespace (see run-in-netns.sh) so that
 // multicast works on loopback and port 1900 is the test's alone.
-#include "SimpleSsdp.h"
+#include "network/SimpleSsdp.h"
 
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QUdpSocket>

@@ -6,17 +6,17 @@
 // program's faces. Shared by the QML test runners, the gallery shots and the
 // theme-switch benchmark.
 
-#include "ByteArrayUtilHelper.h"
-#include "DesktopColorScheme.h"
-#include "DeviceGuardWords.h"
-#include "EdgeSwipe.h"
-#include "ParentDevicesListModel.h"
-#include "PinHelper.h"
-#include "PlatformHelper.h"
-#include "ProfileManager.h"
-#include "RandomBytes.h"
-#include "TcQuickItem.h"
-#include "ThemeFonts.h"
+#include "app/quick/TcQuickItem.h"
+#include "app/shell/ByteArrayUtilHelper.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "app/shell/DeviceGuardWords.h"
+#include "app/shell/EdgeSwipe.h"
+#include "app/shell/PinHelper.h"
+#include "app/shell/PlatformHelper.h"
+#include "app/shell/RandomBytes.h"
+#include "app/theme/ThemeFonts.h"
+#include "devices/models/ParentDevicesListModel.h"
+#include "settings/ProfileManager.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtQml/QQmlComponent>

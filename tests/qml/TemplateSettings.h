@@ -2,7 +2,7 @@
 
 // The settings a built-in template lists, for the test that holds each
 // family's settings pages against its template.
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QStringList>

@@ -3,8 +3,8 @@
 // What the tests of the product store's secrets share: whether this run has
 // a keychain (the *_nokeychain runs point the session bus at nothing), and
 // the removal of the PIN store's key, as on a first run or after a lost key.
-#include "KeychainHelper.h"
-#include "PinManager.h"
+#include "security/KeychainHelper.h"
+#include "security/PinManager.h"
 
 #include <QtCore/QString>
 #include <QtTest/QSignalSpy>

@@ -1,5 +1,5 @@
 // The keychain layer on a real secret service (see with-keyring.sh).
-#include "KeychainHelper.h"
+#include "security/KeychainHelper.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

@@ -1,12 +1,12 @@
 // The network-key store on a real product store file, with the PIN store's
 // key from a real secret service (see with-keyring.sh); one case runs again
 // without any keychain.
-#include "KeychainHelper.h"
-#include "NetworkKeyStore.h"
-#include "PinManager.h"
-#include "PinStoreKeyring.h"
-#include "ProductDb.h"
-#include "ProductDbNetwork.h"
+#include "devices/store/ProductDb.h"
+#include "devices/store/ProductDbNetwork.h"
+#include "security/KeychainHelper.h"
+#include "security/NetworkKeyStore.h"
+#include "security/PinManager.h"
+#include "tests/security/PinStoreKeyring.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -1,7 +1,7 @@
 // The two forms of stored settings-lock passwords: the one earlier releases
 // wrote (read for migration) and the authenticated one written now.
-#include "LegacyPinCipher.h"
-#include "PinCipher.h"
+#include "security/LegacyPinCipher.h"
+#include "security/PinCipher.h"
 
 #include <QtTest/QTest>
 

@@ -1,11 +1,11 @@
 // The PIN store on a real product store file and a real secret service (see
 // with-keyring.sh); one case runs again without any keychain.
-#include "KeychainHelper.h"
-#include "LegacyPinCipher.h"
-#include "PinCipher.h"
-#include "PinManager.h"
-#include "PinStoreKeyring.h"
-#include "ProductDb.h"
+#include "devices/store/ProductDb.h"
+#include "security/KeychainHelper.h"
+#include "security/LegacyPinCipher.h"
+#include "security/PinCipher.h"
+#include "security/PinManager.h"
+#include "tests/security/PinStoreKeyring.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSettings>

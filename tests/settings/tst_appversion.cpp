@@ -1,5 +1,5 @@
-#include "AppVersion.h"
-#include "SettingsFile.h"
+#include "settings/AppVersion.h"
+#include "settings/SettingsFile.h"
 
 #include <QtTest/QtTest>
 

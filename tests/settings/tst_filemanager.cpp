@@ -1,6 +1,6 @@
-#include "AppFolders.h"
-#include "FileManager.h"
-#include "FixtureFile.h"
+#include "settings/AppFolders.h"
+#include "settings/FileManager.h"
+#include "tests/settings/FixtureFile.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,7 +1,7 @@
 // The installer password: entries against the salted hash of the
 // configuration, stored forms that must not unlock anything, and silence in
 // the log.
-#include "InstallerPassword.h"
+#include "settings/InstallerPassword.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>

@@ -1,4 +1,4 @@
-#include "ProfileManager.h"
+#include "settings/ProfileManager.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>

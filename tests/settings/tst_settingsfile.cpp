@@ -1,6 +1,6 @@
-#include "CompressedFile.h"
-#include "FixtureFile.h"
-#include "SettingsFile.h"
+#include "settings/CompressedFile.h"
+#include "settings/SettingsFile.h"
+#include "tests/settings/FixtureFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

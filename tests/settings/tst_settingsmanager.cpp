@@ -1,8 +1,8 @@
-#include "FixtureFile.h"
-#include "KxQItemLoader.h"
-#include "KxTestTree.h"
-#include "SettingsFile.h"
-#include "SettingsManager.h"
+#include "platform/kxqitems/KxQItemLoader.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsManager.h"
+#include "tests/platform/kxqitems/KxTestTree.h"
+#include "tests/settings/FixtureFile.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>

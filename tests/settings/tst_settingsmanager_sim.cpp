@@ -4,11 +4,11 @@
 // register table; and per product family, every setting of its template
 // changed and brought back, with one the device refuses. Real time, real
 // pty; every wait is bounded.
-#include "KxregDictionaryLoader.h"
-#include "RestoreValues.h"
-#include "SettingsFile.h"
-#include "SettingsManager.h"
-#include "SimulatedDevice.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "settings/RestoreValues.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsManager.h"
+#include "tests/ui/devicesettings/SimulatedDevice.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "FixtureFile.h"
-#include "KxRegsHelper.h"
-#include "SettingsSyncHelper.h"
+#include "registers/helpers/KxRegsHelper.h"
+#include "settings/SettingsSyncHelper.h"
+#include "tests/settings/FixtureFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,6 +1,6 @@
-#include "ConsoleHostsFixture.h"
+#include "tests/sim/ConsoleHostsFixture.h"
 
-#include "TestPki.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>

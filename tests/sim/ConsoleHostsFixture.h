@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeConsoleHost.h"
+#include "tests/sim/FakeConsoleHost.h"
 
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>

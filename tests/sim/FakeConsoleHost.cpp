@@ -1,7 +1,7 @@
-#include "FakeConsoleHost.h"
+#include "tests/sim/FakeConsoleHost.h"
 
-#include "HttpsRequests.h"
-#include "TestPki.h"
+#include "tests/sim/HttpsRequests.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtNetwork/QSslSocket>

@@ -1,7 +1,7 @@
-#include "FakePortal.h"
+#include "tests/sim/FakePortal.h"
 
-#include "HttpsRequests.h"
-#include "TestPki.h"
+#include "tests/sim/HttpsRequests.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QSslSocket>

@@ -1,4 +1,4 @@
-#include "FakePortalWeb.h"
+#include "tests/sim/FakePortalWeb.h"
 
 #include <QtNetwork/QTcpSocket>
 

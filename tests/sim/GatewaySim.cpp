@@ -1,4 +1,4 @@
-#include "GatewaySim.h"
+#include "tests/sim/GatewaySim.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MqttConnection.h"
+#include "gateway/MqttConnection.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

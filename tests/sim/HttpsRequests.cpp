@@ -1,4 +1,4 @@
-#include "HttpsRequests.h"
+#include "tests/sim/HttpsRequests.h"
 
 #include <QtCore/QList>
 #include <QtNetwork/QSslServer>

@@ -1,4 +1,4 @@
-#include "MosquittoBroker.h"
+#include "tests/sim/MosquittoBroker.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>

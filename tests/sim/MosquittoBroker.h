@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestPki.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QProcess>

@@ -1,6 +1,6 @@
-#include "NetworkDeviceSimulator.h"
+#include "tests/sim/NetworkDeviceSimulator.h"
 
-#include "VuraviSimulator.h"
+#include "tests/sim/VuraviSimulator.h"
 
 #include <QtCore/QSocketNotifier>
 #include <QtNetwork/QNetworkDatagram>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MdnsServer.h"
+#include "platform/mdns/MdnsServer.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

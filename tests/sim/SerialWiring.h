@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DynamicHub.h"
-#include "KxIf.h"
-#include "QtKxDirectStack.h"
+#include "transport/DynamicHub.h"
+#include "transport/KxIf.h"
+#include "transport/QtKxDirectStack.h"
 
 // Wires a serial transport to the hub as the device scanner does: the hub
 // takes its frames and control messages and learns of it as `interfaceId`.

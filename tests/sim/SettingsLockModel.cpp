@@ -1,7 +1,7 @@
-#include "SettingsLockModel.h"
+#include "tests/sim/SettingsLockModel.h"
 
-#include "KxRegisterIds.h"
-#include "VuraviSimulator.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QtEndian>

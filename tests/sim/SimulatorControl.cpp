@@ -1,8 +1,8 @@
-#include "SimulatorControl.h"
+#include "tests/sim/SimulatorControl.h"
 
-#include "SettingsLockModel.h"
+#include "tests/sim/SettingsLockModel.h"
 
-#include "VuraviSimulator.h"
+#include "tests/sim/VuraviSimulator.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>

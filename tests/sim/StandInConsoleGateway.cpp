@@ -1,6 +1,6 @@
-#include "StandInConsoleGateway.h"
+#include "tests/sim/StandInConsoleGateway.h"
 
-#include "LocalSessionManager.h"
+#include "security/websession/LocalSessionManager.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeConsoleHost.h"
-#include "TestPki.h"
+#include "tests/sim/FakeConsoleHost.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QProcess>

@@ -1,4 +1,4 @@
-#include "TestPki.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>

@@ -1,8 +1,8 @@
-#include "VuraviSimulator.h"
+#include "tests/sim/VuraviSimulator.h"
 
-#include "PtyPair.h"
+#include "tests/sim/PtyPair.h"
 
-#include <KxRegisterIds.h>
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

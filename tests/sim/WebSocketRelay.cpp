@@ -1,6 +1,6 @@
-#include "WebSocketRelay.h"
+#include "tests/sim/WebSocketRelay.h"
 
-#include "TestPki.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QFile>
 #include <QtNetwork/QSslCertificate>

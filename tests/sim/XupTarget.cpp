@@ -1,6 +1,6 @@
-#include "XupTarget.h"
+#include "tests/sim/XupTarget.h"
 
-#include "KxRegisterIds.h"
+#include "transport/KxRegisterIds.h"
 
 namespace {
 

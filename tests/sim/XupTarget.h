@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VuraviSimulator.h"
+#include "tests/sim/VuraviSimulator.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

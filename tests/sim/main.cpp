@@ -6,10 +6,10 @@
 // --write-log PATH appends one line per accepted write ("0xEDF7 a005": the
 // register id and the payload bytes as sent). SimulatorControl.h describes
 // both formats.
-#include "SettingsLockModel.h"
-#include "SimulatorControl.h"
-#include "VuraviSimulator.h"
-#include "XupTarget.h"
+#include "tests/sim/SettingsLockModel.h"
+#include "tests/sim/SimulatorControl.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/sim/XupTarget.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>

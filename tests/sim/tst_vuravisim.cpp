@@ -2,10 +2,10 @@
 // and blocks it sends are checked against the protocol's own rules (computed
 // here, not by the simulator's encoder), and each fault mode against what it
 // should look like on the wire.
-#include "KxRegisterIds.h"
-#include "SettingsLockModel.h"
-#include "SimulatorControl.h"
-#include "VuraviSimulator.h"
+#include "tests/sim/SettingsLockModel.h"
+#include "tests/sim/SimulatorControl.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>

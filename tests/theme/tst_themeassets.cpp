@@ -1,6 +1,6 @@
 // The fonts and pictures under :/theme, and the icon-name table of the QML
 // module checked against the icon font it names glyphs of.
-#include "ThemeFonts.h"
+#include "app/theme/ThemeFonts.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>

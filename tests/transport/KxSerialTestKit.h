@@ -4,9 +4,9 @@
 // blocks and hex frames as a device sends them), a device stack over an
 // in-memory pipe, and a subscriber that records everything it is told.
 
-#include "KxDirectHex.h"
-#include "KxDirectStack.h"
-#include "KxIf.h"
+#include "transport/KxDirectHex.h"
+#include "transport/KxDirectStack.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 // The hub's routing table: requests by interface id, the -3 answers for
 // interfaces it does not hold, the interface map kept by "Added"/"Removed"
 // for device 0, and delivery over a snapshot of the subscriber lists.
-#include "DynamicHub.h"
+#include "transport/DynamicHub.h"
 
 #include <QtTest/QtTest>
 

@@ -1,8 +1,8 @@
 // The hex framer on its own over an in-memory pipe: frames and checksums,
 // one request outstanding, the decoder's answers and errors, retransmission
 // on the eleventh tick, giving up after the resend limit, and write failures.
-#include "KxDirectHex.h"
-#include "KxSerialTestKit.h"
+#include "tests/transport/KxSerialTestKit.h"
+#include "transport/KxDirectHex.h"
 
 #include <QtTest/QtTest>
 

@@ -1,10 +1,10 @@
 // The device's identity on its own, fed the hex answers a device gives:
 // the identity registers' values built from what was learned, and a device
 // whose later reports disagree with what was learned counting as another.
-#include "KxDirectIdentity.h"
-#include "KxIf.h"
-#include "KxRegisterIds.h"
-#include "KxSerialTestKit.h"
+#include "tests/transport/KxSerialTestKit.h"
+#include "transport/KxDirectIdentity.h"
+#include "transport/KxIf.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,6 +1,6 @@
 // The keep-alive on its own, ticked by hand: when it pings, when a silent
 // link counts as lost, and what traffic, a refused ping or a stop change.
-#include "KxDirectKeepAlive.h"
+#include "transport/KxDirectKeepAlive.h"
 
 #include <QtCore/QList>
 #include <QtTest/QtTest>

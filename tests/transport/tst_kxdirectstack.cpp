@@ -3,8 +3,8 @@
 // line traffic, get/set with "Ready", result codes, link loss, the speed
 // change, the tunnel, and the failure answers for unanswered requests and
 // failed writes.
-#include "KxDirectStack.h"
-#include "KxSerialTestKit.h"
+#include "tests/transport/KxSerialTestKit.h"
+#include "transport/KxDirectStack.h"
 
 #include <QtTest/QtTest>
 

@@ -2,8 +2,8 @@
 // checksums, hex frames inside text) and the text cache built on it: the
 // label table, value conversion, change reports and the auxiliary-input
 // inference.
-#include "KxDirectText.h"
-#include "KxSerialTestKit.h"
+#include "tests/transport/KxSerialTestKit.h"
+#include "transport/KxDirectText.h"
 
 #include <QtTest/QtTest>
 

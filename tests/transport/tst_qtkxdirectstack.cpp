@@ -1,11 +1,11 @@
 // The port driver without a device: interface names, the rates it allows,
 // the default rate, a port that cannot be opened, and writes to a port that
 // is not open. What it does with a live line is in tst_serial_e2e.
-#include "KxDirectLog.h"
-#include "KxRegisterIds.h"
-#include "KxSerialTestKit.h"
-#include "LogSecret.h"
-#include "QtKxDirectStack.h"
+#include "platform/logcore/LogSecret.h"
+#include "tests/transport/KxSerialTestKit.h"
+#include "transport/KxDirectLog.h"
+#include "transport/KxRegisterIds.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtTest/QtTest>
 

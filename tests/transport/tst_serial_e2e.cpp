@@ -2,11 +2,11 @@
 // pair, the device simulator on the other, the hub in between and a
 // recording subscriber behind it. Real time, real QSerialPort; every wait is
 // bounded.
-#include "DynamicHub.h"
-#include "KxSerialTestKit.h"
-#include "QtKxDirectStack.h"
-#include "SerialWiring.h"
-#include "VuraviSimulator.h"
+#include "tests/sim/SerialWiring.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/transport/KxSerialTestKit.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>

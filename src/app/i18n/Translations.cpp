@@ -1,4 +1,4 @@
-#include "Translations.h"
+#include "app/i18n/Translations.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>

@@ -1,4 +1,4 @@
-#include "LinkHandOff.h"
+#include "app/link/LinkHandOff.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

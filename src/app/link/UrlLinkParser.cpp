@@ -1,10 +1,10 @@
-#include "UrlLinkParser.h"
+#include "app/link/UrlLinkParser.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 
-#include "LinkHandOff.h"
+#include "app/link/LinkHandOff.h"
 
 // Set by the build from the pages' script library, which names the host.
 #ifndef TC_SHORT_LINK_HOST

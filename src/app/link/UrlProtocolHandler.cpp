@@ -1,4 +1,4 @@
-#include "UrlProtocolHandler.h"
+#include "app/link/UrlProtocolHandler.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTimer>
@@ -7,8 +7,8 @@
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
-#include "LinkHandOff.h"
-#include "UrlLinkParser.h"
+#include "app/link/LinkHandOff.h"
+#include "app/link/UrlLinkParser.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

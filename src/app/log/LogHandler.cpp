@@ -1,7 +1,7 @@
-#include "LogHandler.h"
+#include "app/log/LogHandler.h"
 
-#include "QsLog.h"
 #include "TcVersion.h"
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QsLogDest.h"
-#include "SupportLogSource.h"
+#include "app/log/SupportLogSource.h"
+#include "platform/qslog/QsLogDest.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>

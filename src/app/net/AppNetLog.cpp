@@ -1,3 +1,3 @@
-#include "AppNetLog.h"
+#include "app/net/AppNetLog.h"
 
 Q_LOGGING_CATEGORY(lcKxAppNet, "kx.app.net")

@@ -1,6 +1,6 @@
-#include "SelfUpdateChecker.h"
+#include "app/net/SelfUpdateChecker.h"
 
-#include "AppNetLog.h"
+#include "app/net/AppNetLog.h"
 
 #include <QtCore/QSettings>
 #include <QtNetwork/QNetworkAccessManager>

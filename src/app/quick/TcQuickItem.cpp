@@ -1,4 +1,4 @@
-#include "TcQuickItem.h"
+#include "app/quick/TcQuickItem.h"
 
 #include <QtCore/QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxQItem.h"
-#include "KxQuickItem.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQuickItem.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

@@ -1,11 +1,11 @@
-#include "InstantReadoutHelper.h"
+#include "app/readout/InstantReadoutHelper.h"
 
-#include "KxQItem.h"
-#include "PlatformHelper.h"
-#include "ProductDb.h"
-#include "SettingsManager.h"
+#include "app/shell/PlatformHelper.h"
+#include "devices/store/ProductDb.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "settings/SettingsManager.h"
 
-#include <QsLog.h>
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCollator>

@@ -1,6 +1,6 @@
-#include "ByteArrayUtilHelper.h"
+#include "app/shell/ByteArrayUtilHelper.h"
 
-#include "ShellLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QtEndian>

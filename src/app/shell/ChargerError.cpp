@@ -1,4 +1,4 @@
-#include "ChargerError.h"
+#include "app/shell/ChargerError.h"
 
 #include <QtCore/QCoreApplication>
 

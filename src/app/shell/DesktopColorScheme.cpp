@@ -1,4 +1,4 @@
-#include "DesktopColorScheme.h"
+#include "app/shell/DesktopColorScheme.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
-#include "DeviceGuardWords.h"
+#include "app/shell/DeviceGuardWords.h"
 
-#include <KxRegisterIds.h>
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QByteArray>
 #include <QtQml/QJSEngine>

@@ -1,4 +1,4 @@
-#include "EdgeSwipe.h"
+#include "app/shell/EdgeSwipe.h"
 
 EdgeSwipe::EdgeSwipe(QQuickItem* parent) : QQuickItem(parent)
 {

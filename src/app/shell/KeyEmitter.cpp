@@ -1,6 +1,6 @@
-#include "KeyEmitter.h"
+#include "app/shell/KeyEmitter.h"
 
-#include "ShellLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>

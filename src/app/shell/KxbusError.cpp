@@ -1,4 +1,4 @@
-#include "KxbusError.h"
+#include "app/shell/KxbusError.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "PinHelper.h"
+#include "app/shell/PinHelper.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QRandomGenerator>

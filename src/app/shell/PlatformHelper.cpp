@@ -1,6 +1,6 @@
-#include "PlatformHelper.h"
+#include "app/shell/PlatformHelper.h"
 
-#include "PlatformHelperDefault.h"
+#include "app/shell/PlatformHelperDefault.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>

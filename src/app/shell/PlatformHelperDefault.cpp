@@ -1,6 +1,6 @@
-#include "PlatformHelperDefault.h"
+#include "app/shell/PlatformHelperDefault.h"
 
-#include "ShellLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtGui/QClipboard>

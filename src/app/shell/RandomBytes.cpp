@@ -1,4 +1,4 @@
-#include "RandomBytes.h"
+#include "app/shell/RandomBytes.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtQml/QQmlEngine>

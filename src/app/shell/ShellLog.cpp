@@ -1,3 +1,3 @@
-#include "ShellLog.h"
+#include "app/shell/ShellLog.h"
 
 Q_LOGGING_CATEGORY(lcShell, "kx.app.shell")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxQItemService.h"
+#include "registers/service/KxQItemService.h"
 
 #include <QtCore/QString>
 

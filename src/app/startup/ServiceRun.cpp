@@ -1,13 +1,13 @@
-#include "ServiceRun.h"
+#include "app/startup/ServiceRun.h"
 
-#include "InstantReadoutHelper.h"
-#include "KxDeviceScanner.h"
-#include "KxQItems.h"
-#include "ProductDb.h"
-#include "ProductsHelper.h"
-#include "QsLog.h"
-#include "StartupCommon.h"
-#include "Translations.h"
+#include "app/i18n/Translations.h"
+#include "app/readout/InstantReadoutHelper.h"
+#include "app/startup/StartupCommon.h"
+#include "devices/products/ProductsHelper.h"
+#include "devices/scanner/KxDeviceScanner.h"
+#include "devices/store/ProductDb.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxQItemService.h"
-#include "KxregDictionary.h"
+#include "registers/service/KxQItemService.h"
+#include "registers/translate/KxregDictionary.h"
 
 #include <QtCore/QString>
 

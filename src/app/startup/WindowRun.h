@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KxQItemService.h"
-#include "ProductsHelper.h"
-#include "StartupCommon.h"
-#include "UrlProtocolHandler.h"
+#include "app/link/UrlProtocolHandler.h"
+#include "app/startup/StartupCommon.h"
+#include "devices/products/ProductsHelper.h"
+#include "registers/service/KxQItemService.h"
 
 #include <QtCore/QString>
 

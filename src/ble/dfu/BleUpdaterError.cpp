@@ -1,6 +1,6 @@
-#include "BleUpdaterError.h"
+#include "ble/dfu/BleUpdaterError.h"
 
-#include "UpdaterErrorText.h"
+#include "firmware/UpdaterErrorText.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
-#include "DfuService.h"
+#include "ble/dfu/DfuService.h"
 
-#include "BleUuids.h"
-#include "DfuLog.h"
+#include "ble/BleUuids.h"
+#include "ble/dfu/DfuLog.h"
 
 #include <QtCore/QtEndian>
 

@@ -1,6 +1,6 @@
-#include "DfuServiceBase.h"
+#include "ble/dfu/DfuServiceBase.h"
 
-#include "DfuLog.h"
+#include "ble/dfu/DfuLog.h"
 
 Q_LOGGING_CATEGORY(lcBleDfu, "kx.ble.dfu")
 

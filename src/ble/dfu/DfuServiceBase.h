@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BleServiceBase.h"
-#include "DfuLog.h"
+#include "ble/BleServiceBase.h"
+#include "ble/dfu/DfuLog.h"
 
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QByteArray>

@@ -1,7 +1,7 @@
-#include "LegacyDfuService.h"
+#include "ble/dfu/LegacyDfuService.h"
 
-#include "BleUuids.h"
-#include "DfuLog.h"
+#include "ble/BleUuids.h"
+#include "ble/dfu/DfuLog.h"
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DfuServiceBase.h"
+#include "ble/dfu/DfuServiceBase.h"
 
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QByteArray>

@@ -1,7 +1,7 @@
-#include "LegacyUpdater.h"
+#include "ble/dfu/LegacyUpdater.h"
 
-#include "DfuLog.h"
-#include "DfuService.h"
+#include "ble/dfu/DfuLog.h"
+#include "ble/dfu/DfuService.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMetaEnum>

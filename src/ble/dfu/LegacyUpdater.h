@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BleUpdaterError.h"
-#include "LegacyDfuService.h"
+#include "ble/dfu/BleUpdaterError.h"
+#include "ble/dfu/LegacyDfuService.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>

@@ -1,6 +1,6 @@
-#include "Updater.h"
+#include "ble/dfu/Updater.h"
 
-#include "DfuLog.h"
+#include "ble/dfu/DfuLog.h"
 
 #include <QtCore/QMetaEnum>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BleUpdaterError.h"
-#include "BupFile.h"
-#include "DfuService.h"
-#include "KxService.h"
+#include "ble/KxService.h"
+#include "ble/dfu/BleUpdaterError.h"
+#include "ble/dfu/DfuService.h"
+#include "firmware/BupFile.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

@@ -1,8 +1,8 @@
 // The steps of one block: the restart into the boot loader, the image in
 // bursts released by the device's receipts, validate, activate and run, and
 // the restart into the new image.
-#include "DfuLog.h"
-#include "Updater.h"
+#include "ble/dfu/DfuLog.h"
+#include "ble/dfu/Updater.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "SimBleAdapter.h"
+#include "ble/sim/SimBleAdapter.h"
 
-#include "BleLog.h"
-#include "SimBleController.h"
-#include "SimBlePeer.h"
+#include "ble/BleLog.h"
+#include "ble/sim/SimBleController.h"
+#include "ble/sim/SimBlePeer.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleAdapter.h"
+#include "ble/BleAdapter.h"
 
 #include <QtBluetooth/QBluetoothDeviceInfo>
 #include <QtBluetooth/QBluetoothUuid>

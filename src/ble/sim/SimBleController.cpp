@@ -1,7 +1,7 @@
-#include "SimBleController.h"
+#include "ble/sim/SimBleController.h"
 
-#include "BleLog.h"
-#include "SimBlePeer.h"
+#include "ble/BleLog.h"
+#include "ble/sim/SimBlePeer.h"
 
 SimBleController::SimBleController(SimBlePeer* peer, QObject* parent)
     : BleController(parent), mPeer(peer)

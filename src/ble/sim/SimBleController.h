@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleController.h"
+#include "ble/BleController.h"
 
 #include <QtCore/QPointer>
 

@@ -1,10 +1,10 @@
-#include "SimBlePeer.h"
+#include "ble/sim/SimBlePeer.h"
 
-#include "BleUuids.h"
-#include "SimBleController.h"
-#include "SimBleService.h"
-#include "SimDfuBootloader.h"
-#include "SimRaruzResponder.h"
+#include "ble/BleUuids.h"
+#include "ble/sim/SimBleController.h"
+#include "ble/sim/SimBleService.h"
+#include "ble/sim/SimDfuBootloader.h"
+#include "ble/sim/SimRaruzResponder.h"
 
 #include <QtCore/QJsonArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimBleController.h"
+#include "ble/sim/SimBleController.h"
 
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QHash>

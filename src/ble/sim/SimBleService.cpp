@@ -1,4 +1,4 @@
-#include "SimBleService.h"
+#include "ble/sim/SimBleService.h"
 
 #include <QtCore/QJsonArray>
 

@@ -1,11 +1,11 @@
-#include "SimDfuBootloader.h"
+#include "ble/sim/SimDfuBootloader.h"
 
-#include "BleLog.h"
-#include "BleUuids.h"
-#include "KxService.h"
-#include "SimBleController.h"
-#include "SimBlePeer.h"
-#include "dfu/DfuService.h"
+#include "ble/BleLog.h"
+#include "ble/BleUuids.h"
+#include "ble/KxService.h"
+#include "ble/dfu/DfuService.h"
+#include "ble/sim/SimBleController.h"
+#include "ble/sim/SimBlePeer.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

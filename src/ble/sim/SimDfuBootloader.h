@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxService.h"
-#include "SimBleService.h"
+#include "ble/KxService.h"
+#include "ble/sim/SimBleService.h"
 
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtCore/QByteArray>

@@ -1,7 +1,7 @@
-#include "SimLegacyBootloader.h"
+#include "ble/sim/SimLegacyBootloader.h"
 
-#include "dfu/DfuService.h"
-#include "dfu/LegacyDfuService.h"
+#include "ble/dfu/DfuService.h"
+#include "ble/dfu/LegacyDfuService.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

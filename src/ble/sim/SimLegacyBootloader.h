@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimDfuBootloader.h"
+#include "ble/sim/SimDfuBootloader.h"
 
 // An older dongle in its boot loader: the legacy firmware-update service
 // takes the start request with the image sizes, the init packet with the

@@ -1,9 +1,9 @@
-#include "SimRaruzResponder.h"
+#include "ble/sim/SimRaruzResponder.h"
 
-#include "BleLog.h"
-#include "Cbor.h"
-#include "DaRaruzService.h"
-#include "SimBleService.h"
+#include "ble/BleLog.h"
+#include "ble/DaRaruzService.h"
+#include "ble/sim/SimBleService.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>

@@ -1,7 +1,7 @@
-#include "DeviceUpdatesListModel.h"
+#include "devices/models/DeviceUpdatesListModel.h"
 
-#include "KxQItem.h"
-#include "KxQItems.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>

@@ -1,7 +1,7 @@
-#include "DevicesFilter.h"
+#include "devices/models/DevicesFilter.h"
 
-#include "KxQItem.h"
-#include "KxQItemListModel.h"
+#include "devices/models/KxQItemListModel.h"
+#include "platform/kxqitems/KxQItem.h"
 
 #include <QtCore/QLoggingCategory>
 

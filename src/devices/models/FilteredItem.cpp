@@ -1,6 +1,6 @@
-#include "FilteredItem.h"
+#include "devices/models/FilteredItem.h"
 
-#include "ServiceFilterLog.h"
+#include "devices/models/ServiceFilterLog.h"
 
 FilteredItem::FilteredItem(KxQItem* item, QObject* parent) : QObject(parent), mItem(item)
 {

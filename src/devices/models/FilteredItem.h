@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
-#include "KxQItem.h"
+#include "platform/kxqitems/KxQItem.h"
 
 // One row of the service filter list: watches one item of a service, works out
 // the value QML and the filter see (the item's own value, or a cached or known

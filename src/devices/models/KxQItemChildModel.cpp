@@ -1,7 +1,7 @@
-#include "KxQItemChildModel.h"
+#include "devices/models/KxQItemChildModel.h"
 
-#include "KxQItem.h"
-#include "KxQItemSortDelegate.h"
+#include "devices/models/KxQItemSortDelegate.h"
+#include "platform/kxqitems/KxQItem.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtQml/QQmlComponent>

@@ -4,7 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtQml/QQmlComponent>
 
-#include "KxQItemTableModel.h"
+#include "platform/kxqitems/KxQItemTableModel.h"
 
 class KxQItemSortDelegate;
 

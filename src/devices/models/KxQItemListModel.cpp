@@ -1,6 +1,6 @@
-#include "KxQItemListModel.h"
+#include "devices/models/KxQItemListModel.h"
 
-#include "ProductDb.h"
+#include "devices/store/ProductDb.h"
 
 #include <algorithm>
 

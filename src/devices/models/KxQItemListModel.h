@@ -5,7 +5,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
-#include "KxQItem.h"
+#include "platform/kxqitems/KxQItem.h"
 
 class ProductDb;
 

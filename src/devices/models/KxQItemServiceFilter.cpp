@@ -1,10 +1,10 @@
-#include "KxQItemServiceFilter.h"
+#include "devices/models/KxQItemServiceFilter.h"
 
-#include "FilteredItem.h"
-#include "KxQItem.h"
-#include "KxQItems.h"
-#include "ProductDb.h"
-#include "ServiceFilterLog.h"
+#include "devices/models/FilteredItem.h"
+#include "devices/models/ServiceFilterLog.h"
+#include "devices/store/ProductDb.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "KxQItemSortDelegate.h"
+#include "devices/models/KxQItemSortDelegate.h"
 
 KxQItemSortDelegate::KxQItemSortDelegate(QQuickItem* parent) : QQuickItem(parent) {}
 

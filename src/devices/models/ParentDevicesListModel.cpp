@@ -1,7 +1,7 @@
-#include "ParentDevicesListModel.h"
+#include "devices/models/ParentDevicesListModel.h"
 
-#include "KxQItem.h"
-#include "KxQItems.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <QtCore/QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "KxProductTable.h"
+#include "devices/products/KxProductTable.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "ProductsHelper.h"
+#include "devices/products/ProductsHelper.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>

@@ -1,4 +1,4 @@
-#include "ProductsJsHelper.h"
+#include "devices/products/ProductsJsHelper.h"
 
 #include <QtCore/QThread>
 #include <QtQml/QQmlComponent>

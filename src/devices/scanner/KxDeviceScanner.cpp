@@ -1,10 +1,10 @@
-#include "KxDeviceScanner.h"
+#include "devices/scanner/KxDeviceScanner.h"
 
-#include "KxScanBusInterface.h"
-#include "KxScanTransport.h"
-#include "KxScannerLog.h"
-#include "KxTransportFactory.h"
-#include "QtKxDirectStack.h"
+#include "devices/scanner/KxScanBusInterface.h"
+#include "devices/scanner/KxScanTransport.h"
+#include "devices/scanner/KxScannerLog.h"
+#include "devices/scanner/KxTransportFactory.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>

@@ -1,3 +1,3 @@
-#include "KxScannerLog.h"
+#include "devices/scanner/KxScannerLog.h"
 
 Q_LOGGING_CATEGORY(lcKxScanner, "kx.devices.scanner")

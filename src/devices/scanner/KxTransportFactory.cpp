@@ -1,4 +1,4 @@
-#include "KxTransportFactory.h"
+#include "devices/scanner/KxTransportFactory.h"
 
 KxTransportFactory::~KxTransportFactory() = default;
 

@@ -1,8 +1,8 @@
-#include "ProductDb.h"
+#include "devices/store/ProductDb.h"
 
-#include "SettingsLockId.h"
+#include "devices/store/SettingsLockId.h"
 
-#include <QsLog.h>
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BleAdvertisementKey.h"
-#include "KxBleStorageInterface.h"
-#include "ProductDbNetwork.h"
-#include "ProductDbProduct.h"
+#include "devices/store/BleAdvertisementKey.h"
+#include "devices/store/KxBleStorageInterface.h"
+#include "devices/store/ProductDbNetwork.h"
+#include "devices/store/ProductDbProduct.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>

@@ -1,5 +1,5 @@
-#include "GuiV2AssetCache.h"
-#include "GuiV2Build.h"
+#include "gateway/console/GuiV2AssetCache.h"
+#include "gateway/console/GuiV2Build.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>

@@ -1,7 +1,7 @@
 // The persistent side of the console build cache: the index file, the
 // completeness test, writing files and the two clean-up rules.
-#include "GuiV2AssetCache.h"
-#include "GuiV2Build.h"
+#include "gateway/console/GuiV2AssetCache.h"
+#include "gateway/console/GuiV2Build.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>

@@ -1,4 +1,4 @@
-#include "GuiV2Build.h"
+#include "gateway/console/GuiV2Build.h"
 
 #include <QtCore/QCryptographicHash>
 

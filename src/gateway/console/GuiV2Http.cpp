@@ -1,4 +1,4 @@
-#include "GuiV2Http.h"
+#include "gateway/console/GuiV2Http.h"
 
 #include <QtCore/QDir>
 

@@ -1,7 +1,7 @@
-#include "GuiV2LocalServer.h"
-#include "GuiV2Build.h"
-#include "GuiV2Http.h"
-#include "MqttWsBridge.h"
+#include "gateway/console/GuiV2LocalServer.h"
+#include "gateway/console/GuiV2Build.h"
+#include "gateway/console/GuiV2Http.h"
+#include "gateway/console/MqttWsBridge.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,8 +1,8 @@
-#include "LocalMqttBridge.h"
+#include "gateway/console/LocalMqttBridge.h"
 
-#include "BrokerLog.h"
-#include "MqttSession.h"
-#include "MqttUpstream.h"
+#include "gateway/console/BrokerLog.h"
+#include "gateway/console/MqttSession.h"
+#include "gateway/console/MqttUpstream.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

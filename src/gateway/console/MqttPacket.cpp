@@ -1,4 +1,4 @@
-#include "MqttPacket.h"
+#include "gateway/console/MqttPacket.h"
 
 namespace mqttpacket {
 

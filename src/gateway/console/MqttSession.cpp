@@ -1,9 +1,9 @@
-#include "MqttSession.h"
+#include "gateway/console/MqttSession.h"
 
-#include "BrokerLog.h"
-#include "LocalMqttBridge.h"
-#include "MqttPacket.h"
-#include "MqttUpstream.h"
+#include "gateway/console/BrokerLog.h"
+#include "gateway/console/LocalMqttBridge.h"
+#include "gateway/console/MqttPacket.h"
+#include "gateway/console/MqttUpstream.h"
 
 #include <QtNetwork/QTcpSocket>
 

@@ -1,7 +1,7 @@
-#include "MqttUpstream.h"
+#include "gateway/console/MqttUpstream.h"
 
-#include "BrokerLog.h"
-#include "MqttPacket.h"
+#include "gateway/console/BrokerLog.h"
+#include "gateway/console/MqttPacket.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MqttBrokerTarget.h"
+#include "gateway/console/MqttBrokerTarget.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "MqttWsBridge.h"
+#include "gateway/console/MqttWsBridge.h"
 
-#include "BrokerLog.h"
+#include "gateway/console/BrokerLog.h"
 
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpSocket>

@@ -1,10 +1,10 @@
-#include "RemoteConsoleController.h"
+#include "gateway/console/RemoteConsoleController.h"
 
-#include "GuiV2AssetCache.h"
-#include "GuiV2LocalServer.h"
-#include "LocalMqttBridge.h"
-#include "LocalSessionManager.h"
-#include "PortalEndpoints.h"
+#include "gateway/PortalEndpoints.h"
+#include "gateway/console/GuiV2AssetCache.h"
+#include "gateway/console/GuiV2LocalServer.h"
+#include "gateway/console/LocalMqttBridge.h"
+#include "security/websession/LocalSessionManager.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>

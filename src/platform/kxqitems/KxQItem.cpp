@@ -1,7 +1,7 @@
-#include "KxQItem.h"
+#include "platform/kxqitems/KxQItem.h"
 
-#include "KxQItemLocal.h"
-#include "KxQItemProducer.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemProducer.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaMethod>

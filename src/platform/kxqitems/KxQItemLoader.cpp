@@ -1,4 +1,4 @@
-#include "KxQItemLoader.h"
+#include "platform/kxqitems/KxQItemLoader.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 
-#include "KxQItem.h"
+#include "platform/kxqitems/KxQItem.h"
 
 // Stages values for items before they are written (a settings file shown in
 // preview before it is applied). addItem() puts an item into state Preview

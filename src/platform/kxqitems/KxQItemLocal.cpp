@@ -1,4 +1,4 @@
-#include "KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemLocal.h"
 
 KxQItemLocal::KxQItemLocal(KxQItemProducer* producer) : KxQItem(producer) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxQItem.h"
+#include "platform/kxqitems/KxQItem.h"
 
 // A plain item that holds what it is given: reading never asks anybody and a
 // write is taken at once (stored and produced as Synchronized). Service items

@@ -1,6 +1,6 @@
-#include "KxQItemProducer.h"
+#include "platform/kxqitems/KxQItemProducer.h"
 
-#include "KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemLocal.h"
 
 KxQItemProducer::KxQItemProducer(QObject* parent) : QObject(parent) {}
 

@@ -1,6 +1,6 @@
-#include "KxQItemResolver.h"
+#include "platform/kxqitems/KxQItemResolver.h"
 
-#include "KxQItem.h"
+#include "platform/kxqitems/KxQItem.h"
 
 #include <QtCore/QPointer>
 

@@ -1,7 +1,7 @@
-#include "KxQItemSortTableModel.h"
+#include "platform/kxqitems/KxQItemSortTableModel.h"
 
-#include "KxQItem.h"
-#include "KxQItemTableModel.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemTableModel.h"
 
 KxQItemSortTableModel::KxQItemSortTableModel(QObject* parent)
     : QSortFilterProxyModel(parent), m_collator(QLocale())

@@ -1,8 +1,8 @@
-#include "KxQItemTableModel.h"
+#include "platform/kxqitems/KxQItemTableModel.h"
 
-#include "KxQItem.h"
-#include "KxQItemResolver.h"
-#include "KxQItems.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemResolver.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "KxQItems.h"
+#include "platform/kxqitems/KxQItems.h"
 
-#include "KxQItemLocal.h"
-#include "KxQItemProducer.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemProducer.h"
 
 #include <memory>
 

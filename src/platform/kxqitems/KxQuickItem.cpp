@@ -1,7 +1,7 @@
-#include "KxQuickItem.h"
+#include "platform/kxqitems/KxQuickItem.h"
 
-#include "KxQItemResolver.h"
-#include "KxQItems.h"
+#include "platform/kxqitems/KxQItemResolver.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxQItem.h"
+#include "platform/kxqitems/KxQItem.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

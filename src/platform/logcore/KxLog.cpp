@@ -1,6 +1,6 @@
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
 
-#include "QsLog.h"
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

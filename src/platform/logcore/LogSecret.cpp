@@ -1,4 +1,4 @@
-#include "LogSecret.h"
+#include "platform/logcore/LogSecret.h"
 
 #include <QtCore/QDebugStateSaver>
 

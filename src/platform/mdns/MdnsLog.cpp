@@ -1,3 +1,3 @@
-#include "MdnsLog.h"
+#include "platform/mdns/MdnsLog.h"
 
 Q_LOGGING_CATEGORY(lcMdnsEngine, "kx.platform.mdns")

@@ -1,4 +1,4 @@
-#include "MdnsMessage.h"
+#include "platform/mdns/MdnsMessage.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QtEndian>

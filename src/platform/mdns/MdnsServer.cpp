@@ -1,6 +1,6 @@
-#include "MdnsServer.h"
+#include "platform/mdns/MdnsServer.h"
 
-#include "MdnsLog.h"
+#include "platform/mdns/MdnsLog.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

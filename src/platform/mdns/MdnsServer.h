@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MdnsMessage.h"
+#include "platform/mdns/MdnsMessage.h"
 
 #include <QtCore/QObject>
 #include <QtNetwork/QHostAddress>

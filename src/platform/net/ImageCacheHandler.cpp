@@ -1,6 +1,6 @@
-#include "ImageCacheHandler.h"
+#include "platform/net/ImageCacheHandler.h"
 
-#include "NetLog.h"
+#include "platform/net/NetLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

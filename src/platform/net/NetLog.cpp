@@ -1,3 +1,3 @@
-#include "NetLog.h"
+#include "platform/net/NetLog.h"
 
 Q_LOGGING_CATEGORY(lcKxNet, "kx.net")

@@ -1,4 +1,4 @@
-#include "NetworkReplyTimeout.h"
+#include "platform/net/NetworkReplyTimeout.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkReply>

@@ -1,4 +1,4 @@
-#include "QsLog.h"
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QDateTime>
 

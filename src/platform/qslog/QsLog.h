@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QsLogDest.h"
-#include "QsLogLevel.h"
+#include "platform/qslog/QsLogDest.h"
+#include "platform/qslog/QsLogLevel.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMutex>

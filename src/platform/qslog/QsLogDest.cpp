@@ -1,4 +1,4 @@
-#include "QsLogDest.h"
+#include "platform/qslog/QsLogDest.h"
 
 namespace QsLogging {
 

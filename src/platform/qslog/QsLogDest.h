@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QsLogLevel.h"
+#include "platform/qslog/QsLogLevel.h"
 
 #include <QtCore/QString>
 

@@ -1,6 +1,6 @@
-#include "KxregBatteryTranslators.h"
+#include "registers/families/KxregBatteryTranslators.h"
 
-#include "KxregFamilyFields.h"
+#include "registers/families/KxregFamilyFields.h"
 
 #include <QtCore/QString>
 

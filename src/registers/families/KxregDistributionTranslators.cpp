@@ -1,6 +1,6 @@
-#include "KxregDistributionTranslators.h"
+#include "registers/families/KxregDistributionTranslators.h"
 
-#include "KxregFamilyFields.h"
+#include "registers/families/KxregFamilyFields.h"
 
 #include <limits>
 #include <optional>

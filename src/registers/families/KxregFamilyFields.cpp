@@ -1,4 +1,4 @@
-#include "KxregFamilyFields.h"
+#include "registers/families/KxregFamilyFields.h"
 
 #include <cmath>
 #include <limits>

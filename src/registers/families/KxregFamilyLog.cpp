@@ -1,3 +1,3 @@
-#include "KxregFamilyLog.h"
+#include "registers/families/KxregFamilyLog.h"
 
 Q_LOGGING_CATEGORY(lcKxRegFamilies, "kx.registers.families")

@@ -1,10 +1,10 @@
-#include "KxregFamilyTranslators.h"
+#include "registers/families/KxregFamilyTranslators.h"
 
-#include "KxregBatteryTranslators.h"
-#include "KxregDistributionTranslators.h"
-#include "KxregHistoryTranslators.h"
-#include "KxregIdentityTranslators.h"
-#include "KxregNetworkTranslators.h"
+#include "registers/families/KxregBatteryTranslators.h"
+#include "registers/families/KxregDistributionTranslators.h"
+#include "registers/families/KxregHistoryTranslators.h"
+#include "registers/families/KxregIdentityTranslators.h"
+#include "registers/families/KxregNetworkTranslators.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // register definition gives. A name with only one direction carries an empty
 // callable in the other.
 
-#include "KxregCodec.h"
+#include "registers/support/KxregCodec.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
-#include "KxregHistoryTranslators.h"
+#include "registers/families/KxregHistoryTranslators.h"
 
-#include "KxregCodec.h"
-#include "KxregFamilyFields.h"
+#include "registers/families/KxregFamilyFields.h"
+#include "registers/support/KxregCodec.h"
 
 namespace KxregFamily {
 

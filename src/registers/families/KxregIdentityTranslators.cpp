@@ -1,8 +1,8 @@
-#include "KxregIdentityTranslators.h"
+#include "registers/families/KxregIdentityTranslators.h"
 
-#include "KxregCodec.h"
-#include "KxregFamilyFields.h"
-#include "NetworkingAddress.h"
+#include "registers/families/KxregFamilyFields.h"
+#include "registers/support/KxregCodec.h"
+#include "registers/support/NetworkingAddress.h"
 
 #include <QtCore/QString>
 

@@ -1,7 +1,7 @@
-#include "KxregNetworkTranslators.h"
+#include "registers/families/KxregNetworkTranslators.h"
 
-#include "Cbor.h"
-#include "KxregFamilyLog.h"
+#include "registers/families/KxregFamilyLog.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
-#include "ConnManCodec.h"
+#include "registers/helpers/ConnManCodec.h"
 
-#include "Cbor.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QLoggingCategory>

@@ -1,6 +1,6 @@
-#include "GridCodesHelper.h"
+#include "registers/helpers/GridCodesHelper.h"
 
-#include "KxRegsHelper.h"
+#include "registers/helpers/KxRegsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,4 +1,4 @@
-#include "KxRegsHelper.h"
+#include "registers/helpers/KxRegsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

@@ -1,9 +1,9 @@
-#include "KxQItemService.h"
+#include "registers/service/KxQItemService.h"
 
-#include "KxregServiceLog.h"
+#include "registers/service/KxregServiceLog.h"
 
-#include <KxQItem.h>
-#include <LogSecret.h>
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/logcore/LogSecret.h"
 
 Q_LOGGING_CATEGORY(lcKxRegService, "kx.registers.service")
 

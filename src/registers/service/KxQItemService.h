@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KxQItemServiceDevice.h"
+#include "registers/service/KxQItemServiceDevice.h"
 
-#include <KxIf.h>
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

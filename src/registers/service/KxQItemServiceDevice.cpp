@@ -1,13 +1,13 @@
-#include "KxQItemServiceDevice.h"
+#include "registers/service/KxQItemServiceDevice.h"
 
-#include "KxServiceType.h"
-#include "KxregDataTranslator.h"
-#include "KxregItem.h"
-#include "KxregServiceLog.h"
+#include "registers/service/KxServiceType.h"
+#include "registers/service/KxregItem.h"
+#include "registers/service/KxregServiceLog.h"
+#include "registers/translate/KxregDataTranslator.h"
 
-#include <KxQItemLocal.h>
-#include <KxRegisterIds.h>
-#include <LogSecret.h>
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/logcore/LogSecret.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QPointer>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "KxregItemProducer.h"
-#include "KxregItemProperty.h"
+#include "registers/service/KxregItemProducer.h"
+#include "registers/service/KxregItemProperty.h"
 
-#include <KxIf.h>
-#include <KxQItem.h>
+#include "platform/kxqitems/KxQItem.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>

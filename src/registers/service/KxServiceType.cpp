@@ -1,4 +1,4 @@
-#include "KxServiceType.h"
+#include "registers/service/KxServiceType.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
-#include "KxregItem.h"
+#include "registers/service/KxregItem.h"
 
-#include "KxregItemProducer.h"
-#include "KxregServiceLog.h"
+#include "registers/service/KxregItemProducer.h"
+#include "registers/service/KxregServiceLog.h"
 
 KxregItem::KxregItem(KxregItemProducer* producer) : KxQItem(producer)
 {

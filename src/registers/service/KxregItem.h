@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KxregItemProperty.h"
+#include "registers/service/KxregItemProperty.h"
 
-#include <KxQItem.h>
+#include "platform/kxqitems/KxQItem.h"
 
 #include <QtCore/QVariant>
 

@@ -1,6 +1,6 @@
-#include "KxregItemProducer.h"
+#include "registers/service/KxregItemProducer.h"
 
-#include "KxregItem.h"
+#include "registers/service/KxregItem.h"
 
 KxregItemProducer::KxregItemProducer(QObject* parent) : KxQItemProducer(parent) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KxregItemProperty.h"
+#include "registers/service/KxregItemProperty.h"
 
-#include <KxQItemProducer.h>
+#include "platform/kxqitems/KxQItemProducer.h"
 
 #include <QtCore/QVariant>
 

@@ -1,4 +1,4 @@
-#include "Cbor.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>

@@ -1,4 +1,4 @@
-#include "KxStream.h"
+#include "registers/support/KxStream.h"
 
 #include <cstring>
 

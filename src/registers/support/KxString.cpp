@@ -1,4 +1,4 @@
-#include "KxString.h"
+#include "registers/support/KxString.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "KxText.h"
+#include "registers/support/KxText.h"
 
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
 
 #include <clocale>
 #include <cstdlib>

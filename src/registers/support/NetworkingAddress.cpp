@@ -1,4 +1,4 @@
-#include "NetworkingAddress.h"
+#include "registers/support/NetworkingAddress.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "KxregDataTranslator.h"
+#include "registers/translate/KxregDataTranslator.h"
 
-#include "KxregTranslateLog.h"
-#include "LogSecret.h"
+#include "platform/logcore/LogSecret.h"
+#include "registers/translate/KxregTranslateLog.h"
 
 #include <QtCore/QRegularExpression>
 

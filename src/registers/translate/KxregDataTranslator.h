@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KxIf.h"
-#include "KxQItem.h"
-#include "KxregDictionary.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "registers/translate/KxregDictionary.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,4 +1,4 @@
-#include "KxregDictionary.h"
+#include "registers/translate/KxregDictionary.h"
 
 #include <QtCore/QRegularExpression>
 

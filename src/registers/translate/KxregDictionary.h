@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KxregCodec.h"
+#include "registers/support/KxregCodec.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

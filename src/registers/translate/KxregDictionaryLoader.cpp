@@ -1,8 +1,8 @@
-#include "KxregDictionaryLoader.h"
+#include "registers/translate/KxregDictionaryLoader.h"
 
-#include "KxregTranslateLog.h"
-#include "KxregTranslators.h"
-#include "LogSecret.h"
+#include "platform/logcore/LogSecret.h"
+#include "registers/translate/KxregTranslateLog.h"
+#include "registers/translate/KxregTranslators.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

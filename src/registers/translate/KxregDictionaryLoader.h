@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxregCodec.h"
-#include "KxregDictionary.h"
+#include "registers/support/KxregCodec.h"
+#include "registers/translate/KxregDictionary.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,4 +1,4 @@
-#include "KxregTranslateLog.h"
+#include "registers/translate/KxregTranslateLog.h"
 
 Q_LOGGING_CATEGORY(lcKxregTranslate, "kx.registers.translate")
 

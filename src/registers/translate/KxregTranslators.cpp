@@ -1,7 +1,7 @@
-#include "KxregTranslators.h"
+#include "registers/translate/KxregTranslators.h"
 
-#include "Cbor.h"
-#include "KxregFamilyTranslators.h"
+#include "registers/families/KxregFamilyTranslators.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>

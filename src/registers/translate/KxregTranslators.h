@@ -6,7 +6,7 @@
 // translator. The record families live in their own library and are reached
 // through the name table.
 
-#include "KxregCodec.h"
+#include "registers/support/KxregCodec.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

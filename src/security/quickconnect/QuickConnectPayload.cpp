@@ -1,4 +1,4 @@
-#include "QuickConnectPayload.h"
+#include "security/quickconnect/QuickConnectPayload.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>

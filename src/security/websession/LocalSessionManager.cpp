@@ -1,6 +1,6 @@
-#include "LocalSessionManager.h"
+#include "security/websession/LocalSessionManager.h"
 
-#include "KeychainHelper.h"
+#include "security/KeychainHelper.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>

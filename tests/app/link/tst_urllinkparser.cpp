@@ -1,7 +1,7 @@
 #include <QtTest/QtTest>
 
-#include "LinkHandOff.h"
-#include "UrlLinkParser.h"
+#include "app/link/LinkHandOff.h"
+#include "app/link/UrlLinkParser.h"
 
 Q_DECLARE_METATYPE(UrlLink::Kind)
 

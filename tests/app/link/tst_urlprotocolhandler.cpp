@@ -6,9 +6,9 @@
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
 
-#include "LinkHandOff.h"
-#include "UrlLinkParser.h"
-#include "UrlProtocolHandler.h"
+#include "app/link/LinkHandOff.h"
+#include "app/link/UrlLinkParser.h"
+#include "app/link/UrlProtocolHandler.h"
 
 namespace {
 // Run with these arguments, this executable is the second start of the

@@ -1,5 +1,5 @@
 /* Compiled as C: the procedural log functions must be callable from C. */
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
 
 void kxlogTestCallFromC(int value)
 {

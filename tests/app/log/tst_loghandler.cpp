@@ -1,6 +1,6 @@
-#include "KxLog.h"
-#include "LogHandler.h"
-#include "QsLog.h"
+#include "app/log/LogHandler.h"
+#include "platform/logcore/KxLog.h"
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMutex>

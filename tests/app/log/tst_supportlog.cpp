@@ -1,4 +1,4 @@
-#include "LogHandler.h"
+#include "app/log/LogHandler.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

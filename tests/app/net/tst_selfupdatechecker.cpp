@@ -1,4 +1,4 @@
-#include "SelfUpdateChecker.h"
+#include "app/net/SelfUpdateChecker.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>

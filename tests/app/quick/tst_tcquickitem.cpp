@@ -1,5 +1,5 @@
-#include "KxTestTree.h"
-#include "TcQuickItem.h"
+#include "app/quick/TcQuickItem.h"
+#include "tests/platform/kxqitems/KxTestTree.h"
 
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>

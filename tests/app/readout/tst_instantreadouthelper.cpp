@@ -1,8 +1,8 @@
-#include "InstantReadoutHelper.h"
-#include "KxQItem.h"
-#include "KxQItems.h"
-#include "KxTestTree.h"
-#include "ProductDb.h"
+#include "app/readout/InstantReadoutHelper.h"
+#include "devices/store/ProductDb.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "tests/platform/kxqitems/KxTestTree.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

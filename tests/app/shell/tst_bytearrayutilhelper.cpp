@@ -1,4 +1,4 @@
-#include "ByteArrayUtilHelper.h"
+#include "app/shell/ByteArrayUtilHelper.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>

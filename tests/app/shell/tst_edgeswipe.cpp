@@ -1,4 +1,4 @@
-#include "EdgeSwipe.h"
+#include "app/shell/EdgeSwipe.h"
 
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>

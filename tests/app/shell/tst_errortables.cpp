@@ -1,5 +1,5 @@
-#include "ChargerError.h"
-#include "KxbusError.h"
+#include "app/shell/ChargerError.h"
+#include "app/shell/KxbusError.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>

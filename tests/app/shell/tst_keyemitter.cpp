@@ -1,4 +1,4 @@
-#include "KeyEmitter.h"
+#include "app/shell/KeyEmitter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtQml/QQmlApplicationEngine>

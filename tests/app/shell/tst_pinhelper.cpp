@@ -1,6 +1,6 @@
 // The PIN helper of the pages: the configured factory-default Bluetooth PIN,
 // and the salted digest that lets a PIN be recognised without being kept.
-#include "PinHelper.h"
+#include "app/shell/PinHelper.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>

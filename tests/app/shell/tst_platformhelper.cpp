@@ -1,4 +1,4 @@
-#include "PlatformHelper.h"
+#include "app/shell/PlatformHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -2,10 +2,10 @@
 // definitions: one row per rule of the chain and its edge cases, the id
 // readings, the helper functions, and a lookup from a worker thread through
 // the back end's wrapper.
-#include "PinHelper.h"
-#include "ProductsHelper.h"
-#include "ProductsJsHelper.h"
-#include "ProfileManager.h"
+#include "app/shell/PinHelper.h"
+#include "devices/products/ProductsHelper.h"
+#include "devices/products/ProductsJsHelper.h"
+#include "settings/ProfileManager.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>

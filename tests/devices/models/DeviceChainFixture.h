@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxQItem.h"
-#include "KxQItems.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

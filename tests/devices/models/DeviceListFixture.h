@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KxQItem.h"
-#include "KxQItems.h"
-#include "ProductDb.h"
+#include "devices/store/ProductDb.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -1,6 +1,6 @@
-#include "DeviceListFixture.h"
-#include "DevicesFilter.h"
-#include "KxQItemListModel.h"
+#include "devices/models/DevicesFilter.h"
+#include "devices/models/KxQItemListModel.h"
+#include "tests/devices/models/DeviceListFixture.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QStandardItemModel>

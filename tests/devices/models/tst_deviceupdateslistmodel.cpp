@@ -1,5 +1,5 @@
-#include "DeviceChainFixture.h"
-#include "DeviceUpdatesListModel.h"
+#include "devices/models/DeviceUpdatesListModel.h"
+#include "tests/devices/models/DeviceChainFixture.h"
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>

@@ -1,5 +1,5 @@
-#include "DeviceChainFixture.h"
-#include "FilteredItem.h"
+#include "devices/models/FilteredItem.h"
+#include "tests/devices/models/DeviceChainFixture.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

@@ -1,7 +1,7 @@
-#include "DeviceListFixture.h"
-#include "KxQItemChildModel.h"
-#include "KxQItemSortDelegate.h"
-#include "KxQItemTableModel.h"
+#include "devices/models/KxQItemChildModel.h"
+#include "devices/models/KxQItemSortDelegate.h"
+#include "platform/kxqitems/KxQItemTableModel.h"
+#include "tests/devices/models/DeviceListFixture.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSortFilterProxyModel>

@@ -1,5 +1,5 @@
-#include "DeviceListFixture.h"
-#include "KxQItemListModel.h"
+#include "devices/models/KxQItemListModel.h"
+#include "tests/devices/models/DeviceListFixture.h"
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>

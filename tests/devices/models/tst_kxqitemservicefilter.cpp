@@ -1,7 +1,7 @@
-#include "DeviceChainFixture.h"
-#include "FilteredItem.h"
-#include "KxQItemServiceFilter.h"
-#include "ProductDb.h"
+#include "devices/models/FilteredItem.h"
+#include "devices/models/KxQItemServiceFilter.h"
+#include "devices/store/ProductDb.h"
+#include "tests/devices/models/DeviceChainFixture.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>

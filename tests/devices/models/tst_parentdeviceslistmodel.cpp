@@ -1,5 +1,5 @@
-#include "DeviceChainFixture.h"
-#include "ParentDevicesListModel.h"
+#include "devices/models/ParentDevicesListModel.h"
+#include "tests/devices/models/DeviceChainFixture.h"
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>

@@ -3,7 +3,7 @@
 // failed loads first, then the one that succeeds, then a load that must not
 // happen.
 
-#include "ProductsHelper.h"
+#include "devices/products/ProductsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

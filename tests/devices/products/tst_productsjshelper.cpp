@@ -1,7 +1,7 @@
 // ProductsJsHelper against a small product script in a test module "qml":
 // the wrapper made at first use, folder lists, calls from another thread
 // (which must not make it there), and a missing wrapper type.
-#include "ProductsJsHelper.h"
+#include "devices/products/ProductsJsHelper.h"
 
 #include <QtCore/QThread>
 #include <QtQml/QQmlEngine>

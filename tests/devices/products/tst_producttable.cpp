@@ -2,8 +2,8 @@
 // from one list, so they must agree row for row; ProductsHelper serves the
 // shipped file to C++ and to QML.
 
-#include "KxProductTable.h"
-#include "ProductsHelper.h"
+#include "devices/products/KxProductTable.h"
+#include "devices/products/ProductsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -3,13 +3,13 @@
 // scan controls. Transports other than serial are fakes handed out by a test
 // factory; serial transports are real, on pty pairs driven by the device
 // simulator and found through TAMSELO_EXTRA_SERIAL_PORTS.
-#include "DynamicHub.h"
-#include "KxDeviceScanner.h"
-#include "KxScanBusInterface.h"
-#include "KxScanTransport.h"
-#include "KxTransportFactory.h"
-#include "QtKxDirectStack.h"
-#include "VuraviSimulator.h"
+#include "devices/scanner/KxDeviceScanner.h"
+#include "devices/scanner/KxScanBusInterface.h"
+#include "devices/scanner/KxScanTransport.h"
+#include "devices/scanner/KxTransportFactory.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>

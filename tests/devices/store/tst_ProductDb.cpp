@@ -1,7 +1,7 @@
-#include "KitLogRecorder.h"
-#include "ProductDb.h"
+#include "devices/store/ProductDb.h"
+#include "tests/platform/qslog/KitLogRecorder.h"
 
-#include <QsLog.h>
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KxQItem.h"
-#include "KxQItemLocal.h"
-#include "KxQItemProducer.h"
-#include "KxQItems.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemProducer.h"
+#include "platform/kxqitems/KxQItems.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

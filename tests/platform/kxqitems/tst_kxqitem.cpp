@@ -1,8 +1,8 @@
-#include "KxQItem.h"
-#include "KxQItemLoader.h"
-#include "KxQItemLocal.h"
-#include "KxQItems.h"
-#include "KxTestTree.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLoader.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "tests/platform/kxqitems/KxTestTree.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>

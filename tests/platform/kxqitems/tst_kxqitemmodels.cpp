@@ -1,6 +1,6 @@
-#include "KxQItemSortTableModel.h"
-#include "KxQItemTableModel.h"
-#include "KxTestTree.h"
+#include "platform/kxqitems/KxQItemSortTableModel.h"
+#include "platform/kxqitems/KxQItemTableModel.h"
+#include "tests/platform/kxqitems/KxTestTree.h"
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>

@@ -1,5 +1,5 @@
-#include "KxQuickItem.h"
-#include "KxTestTree.h"
+#include "platform/kxqitems/KxQuickItem.h"
+#include "tests/platform/kxqitems/KxTestTree.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

@@ -1,6 +1,6 @@
-#include "KitLogRecorder.h"
-#include "KxLog.h"
-#include "QsLog.h"
+#include "platform/logcore/KxLog.h"
+#include "platform/qslog/QsLog.h"
+#include "tests/platform/qslog/KitLogRecorder.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>

@@ -1,5 +1,5 @@
-#include "LogSecret.h"
-#include "QsLog.h"
+#include "platform/logcore/LogSecret.h"
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QThread>

@@ -1,5 +1,5 @@
-#include "ImageCacheHandler.h"
-#include "LoopbackHttpServer.h"
+#include "platform/net/ImageCacheHandler.h"
+#include "tests/platform/net/LoopbackHttpServer.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QsLog.h"
+#include "platform/qslog/QsLog.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

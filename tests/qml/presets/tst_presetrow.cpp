@@ -2,8 +2,8 @@
 // temporary folder: what "Create preset" stores (read back with the sqlite3
 // tool), the order of the writes when a preset is applied to a device, and
 // where the editor stands after a save or a removal.
-#include "DesktopColorScheme.h"
-#include "QuickPageSetup.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "tests/qml/QuickPageSetup.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>

@@ -3,7 +3,7 @@
 // are written with the sqlite3 tool, and what the library leaves on disk is
 // read back with it, so the checks never go through the code under test.
 
-#include "PinHelper.h"
+#include "app/shell/PinHelper.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -4,7 +4,7 @@
 // the name table) and compares value lists element by element, types
 // included, with doubles compared to a relative precision.
 
-#include "KxregFamilyTranslators.h"
+#include "registers/families/KxregFamilyTranslators.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDebug>

@@ -1,4 +1,4 @@
-#include "KxregFamilyTranslators.h"
+#include "registers/families/KxregFamilyTranslators.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSet>

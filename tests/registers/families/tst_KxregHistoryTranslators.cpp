@@ -1,4 +1,4 @@
-#include "FamilyTestSupport.h"
+#include "tests/registers/families/FamilyTestSupport.h"
 
 #include <QtTest/QTest>
 

@@ -1,6 +1,6 @@
-#include "FamilyTestSupport.h"
+#include "tests/registers/families/FamilyTestSupport.h"
 
-#include "NetworkingAddress.h"
+#include "registers/support/NetworkingAddress.h"
 
 #include <QtTest/QTest>
 

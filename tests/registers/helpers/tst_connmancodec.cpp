@@ -2,7 +2,7 @@
 // payloads (so the tests do not lean on the encoder they also check),
 // encoders byte by byte, and payloads that are cut short or malformed.
 
-#include "ConnManCodec.h"
+#include "registers/helpers/ConnManCodec.h"
 
 #include <QtTest/QTest>
 

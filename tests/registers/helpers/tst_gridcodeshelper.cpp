@@ -1,7 +1,7 @@
 // GridCodesHelper over a small definition file and over the built-in one.
 
-#include "GridCodesHelper.h"
-#include "KxRegsHelper.h"
+#include "registers/helpers/GridCodesHelper.h"
+#include "registers/helpers/KxRegsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -1,7 +1,7 @@
 // KxRegsHelper: register expressions, type sizes, product-id keys, the two
 // loaders over small dictionary files and the look-ups built on them.
 
-#include "KxRegsHelper.h"
+#include "registers/helpers/KxRegsHelper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

@@ -4,13 +4,13 @@
 // it is handed and answers the reads every transport answers for its own
 // device 0, plus message builders and clean-up of the process-wide tree.
 
-#include "KxQItemService.h"
-#include "KxregDictionary.h"
-#include "KxregDictionaryLoader.h"
+#include "registers/service/KxQItemService.h"
+#include "registers/translate/KxregDictionary.h"
+#include "registers/translate/KxregDictionaryLoader.h"
 
-#include <KxIf.h>
-#include <KxQItem.h>
-#include <KxQItems.h>
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>

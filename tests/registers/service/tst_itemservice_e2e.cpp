@@ -2,13 +2,13 @@
 // pair, the serial transport on the other, the hub and the item service
 // behind it, and the values read and written through the item tree. Real
 // time; every wait is bounded.
-#include "SerialWiring.h"
-#include "ServiceTestKit.h"
+#include "tests/registers/service/ServiceTestKit.h"
+#include "tests/sim/SerialWiring.h"
 
-#include <DynamicHub.h>
-#include <KxQuickItem.h>
-#include <QtKxDirectStack.h>
-#include <VuraviSimulator.h>
+#include "platform/kxqitems/KxQuickItem.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>

@@ -1,8 +1,8 @@
 // The item service: how devices on the hub are named, which control messages
 // create, keep and delete their device services, and postponed removal.
-#include "KxQItemService.h"
-#include "KxServiceType.h"
-#include "ServiceTestKit.h"
+#include "registers/service/KxQItemService.h"
+#include "registers/service/KxServiceType.h"
+#include "tests/registers/service/ServiceTestKit.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>

@@ -1,10 +1,10 @@
 // One device service over the real item tree and a small register
 // dictionary: its action queue, its own items, item writes and a recorded
 // exchange with the device.
-#include "KxQItemService.h"
-#include "KxQItemServiceDevice.h"
-#include "KxregItem.h"
-#include "ServiceTestKit.h"
+#include "registers/service/KxQItemService.h"
+#include "registers/service/KxQItemServiceDevice.h"
+#include "registers/service/KxregItem.h"
+#include "tests/registers/service/ServiceTestKit.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>

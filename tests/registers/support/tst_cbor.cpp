@@ -3,7 +3,7 @@
 // order, the variant conversions, debug texts, and a reader that stops on
 // truncated, deeply nested, over-long, ill-formed or too many-itemed input
 // instead of looping, allocating or passing it off as read.
-#include "Cbor.h"
+#include "registers/support/Cbor.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDate>

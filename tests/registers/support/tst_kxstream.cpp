@@ -1,7 +1,7 @@
 // The little-endian byte streams: partial reads past the end, bit fields on
 // both sides, moves, fixed-size strings, the sticky flags and the nesting of
 // current streams.
-#include "KxStream.h"
+#include "registers/support/KxStream.h"
 
 #include <QtCore/QByteArray>
 #include <QtTest/QtTest>

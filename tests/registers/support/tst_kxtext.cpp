@@ -1,11 +1,11 @@
 // Text conversion through iconv, UTF-8 scanning and truncation at character
 // boundaries, the Latin-1 truncating copies, the string routines, the
 // engine's message hooks and the serial-number text of network addresses.
-#include "KitLogRecorder.h"
-#include "KxString.h"
-#include "KxText.h"
-#include "NetworkingAddress.h"
-#include "QsLog.h"
+#include "platform/qslog/QsLog.h"
+#include "registers/support/KxString.h"
+#include "registers/support/KxText.h"
+#include "registers/support/NetworkingAddress.h"
+#include "tests/platform/qslog/KitLogRecorder.h"
 
 #include <QtCore/QByteArray>
 #include <QtTest/QtTest>

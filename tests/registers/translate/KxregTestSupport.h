@@ -4,8 +4,8 @@
 // files in a temporary folder loaded as a dictionary of the case's own, and a
 // capture of the loader's and the translator's log lines.
 
-#include "KxregDictionary.h"
-#include "KxregDictionaryLoader.h"
+#include "registers/translate/KxregDictionary.h"
+#include "registers/translate/KxregDictionaryLoader.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>

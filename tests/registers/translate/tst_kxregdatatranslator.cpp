@@ -2,8 +2,8 @@
 // alternatives, ipaths, acknowledgements, writes and their refusals, and
 // secrets in its log lines.
 
-#include "KxregDataTranslator.h"
-#include "KxregTestSupport.h"
+#include "registers/translate/KxregDataTranslator.h"
+#include "tests/registers/translate/KxregTestSupport.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

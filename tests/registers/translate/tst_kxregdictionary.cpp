@@ -1,11 +1,11 @@
 // The register dictionary loader: every loader message, selectors and
 // ranges, alternatives, ipaths, and the shipped dictionary files.
 
-#include "KxregDictionary.h"
-#include "KxregDictionaryLoader.h"
-#include "KxregTestSupport.h"
-#include "KxregTranslators.h"
-#include "LogSecret.h"
+#include "platform/logcore/LogSecret.h"
+#include "registers/translate/KxregDictionary.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "registers/translate/KxregTranslators.h"
+#include "tests/registers/translate/KxregTestSupport.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -1,6 +1,6 @@
 // Generic, CBOR and encoded-key translators, and the choice between them.
 
-#include "KxregTranslators.h"
+#include "registers/translate/KxregTranslators.h"
 
 #include <QtCore/QVariantMap>
 #include <QtTest/QTest>

@@ -1,11 +1,11 @@
 // Quick-connect links as they really arrive: handed over the single-instance
 // socket to the running handler, then decoded. The encrypted parts come from
 // an AES-CCM implementation that is not the program's (make_qr_payload.py).
-#include "LinkHandOff.h"
-#include "QuickConnectFromQR.h"
-#include "QuickConnectPayload.h"
-#include "UrlLinkParser.h"
-#include "UrlProtocolHandler.h"
+#include "app/link/LinkHandOff.h"
+#include "app/link/UrlLinkParser.h"
+#include "app/link/UrlProtocolHandler.h"
+#include "security/quickconnect/QuickConnectFromQR.h"
+#include "security/quickconnect/QuickConnectPayload.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>

@@ -1,8 +1,8 @@
 // The search for a quick-connect link's product or installation over the
 // real item tree, while services appear and their values change.
-#include "KxQItem.h"
-#include "KxQItems.h"
-#include "QuickConnectFromQR.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "security/quickconnect/QuickConnectFromQR.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

@@ -1,10 +1,10 @@
 // Log-in with a gateway's web server, against a fake HTTPS gateway on
 // loopback with a certificate of its own, and the cookie kept in a real
 // keychain (see with-keyring.sh).
-#include "FakePortal.h"
-#include "KeychainHelper.h"
-#include "LocalSessionManager.h"
-#include "TestPki.h"
+#include "security/KeychainHelper.h"
+#include "security/websession/LocalSessionManager.h"
+#include "tests/sim/FakePortal.h"
+#include "tests/sim/TestPki.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QSettings>

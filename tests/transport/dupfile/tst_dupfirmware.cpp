@@ -1,9 +1,9 @@
 // The .dup reader over hand-made and generated files: what each kind of
 // file answers, and that a file whose blocks could not all be programmed is
 // refused when it is loaded, long before a device would be erased for it.
-#include "EngineErrors.h"
-#include "Firmware.h"
-#include "XmlNesting.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/dupfile/XmlNesting.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <boost/property_tree/exceptions.hpp>
 

@@ -1,9 +1,9 @@
 // The settings description: how item attributes are read, the value-text
 // helpers, the product-id lists, and the built-in description that serves
 // every firmware file without one of its own.
-#include "EngineErrors.h"
-#include "Firmware.h"
-#include "Settings.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/dupfile/Settings.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

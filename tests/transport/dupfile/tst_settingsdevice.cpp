@@ -1,11 +1,11 @@
 // Settings backup and restore against the device simulator over a pty: the
 // engine runs on a worker thread as in an update, the port driver and the
 // simulator on this thread's event loop. Every wait is bounded.
-#include "EngineErrors.h"
-#include "QtSerialDriver.h"
-#include "Settings.h"
-#include "VuraviSimulator.h"
-#include "ZcmSerial.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/kxdirect/dupfile/Settings.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
+#include "transport/kxdirect/engine/QtSerialDriver.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

@@ -4,9 +4,9 @@
 // whose far end is a script that answers each request at once through the
 // endpoint's own receive path.
 
-#include "HexMsg.h"
-#include "SerialDriverInterface.h"
-#include "ZcmSerial.h"
+#include "transport/kxdirect/engine/HexMsg.h"
+#include "transport/kxdirect/engine/SerialDriverInterface.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,8 +1,8 @@
 // The engine's small value types: version texts, the two number parsers,
 // the memory stream and how an escaped engine error becomes a result code.
-#include "EngineErrors.h"
-#include "MemBufferStream.h"
-#include "Versions.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
+#include "transport/kxdirect/engine/MemBufferStream.h"
+#include "transport/kxdirect/engine/Versions.h"
 
 #include <QtTest/QtTest>
 

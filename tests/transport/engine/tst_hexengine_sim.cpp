@@ -2,11 +2,11 @@
 // device simulator on the other, the engine on a worker thread as in an
 // update. The test's thread is the GUI thread: it runs the driver and the
 // simulator while the engine blocks. Every wait is bounded.
-#include "EngineErrors.h"
-#include "HexProto.h"
-#include "QtSerialDriver.h"
-#include "VuraviSimulator.h"
-#include "ZcmSerial.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
+#include "transport/kxdirect/engine/HexProto.h"
+#include "transport/kxdirect/engine/QtSerialDriver.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>

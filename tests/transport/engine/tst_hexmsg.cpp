@@ -1,6 +1,6 @@
 // The engine's message: both wire encodings, the decoder, and the stream
 // semantics the endpoint relies on (copies, positions, little-endian reads).
-#include "HexMsg.h"
+#include "transport/kxdirect/engine/HexMsg.h"
 
 #include <QtTest/QtTest>
 

@@ -1,8 +1,8 @@
 // The protocol commands over a scripted line: the requests they build, which
 // replies count as success, and when they throw.
-#include "EngineErrors.h"
-#include "EngineTestKit.h"
-#include "HexProto.h"
+#include "tests/transport/engine/EngineTestKit.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
+#include "transport/kxdirect/engine/HexProto.h"
 
 #include <QtTest/QtTest>
 

@@ -1,8 +1,8 @@
 // The blocking endpoint over a scripted line: what ends a wait, what costs
 // an attempt, the drain, the baud tables and the text accumulator.
-#include "EngineTestKit.h"
-#include "KxSerialTestKit.h"
-#include "ZcmSerial.h"
+#include "tests/transport/KxSerialTestKit.h"
+#include "tests/transport/engine/EngineTestKit.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <QtTest/QtTest>
 

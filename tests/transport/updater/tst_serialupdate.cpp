@@ -2,10 +2,10 @@
 // thread, the engine's port driver on a pty, the device simulator in its
 // application and boot-loader modes on the other end. Real time; every run
 // is bounded and an update that does not return counts as a failure.
-#include "KitLogRecorder.h"
-#include "QsLog.h"
-#include "UpdateRun.h"
-#include "VuraviSimulator.h"
+#include "platform/qslog/QsLog.h"
+#include "tests/platform/qslog/KitLogRecorder.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/transport/updater/UpdateRun.h"
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>

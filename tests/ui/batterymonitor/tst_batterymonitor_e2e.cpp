@@ -4,12 +4,12 @@
 // registers while the page is open: an alarm, the relay mode. The register
 // scales are those of the shipped dictionary, so the texts show that the
 // time to go, the state of charge and the history arrive in their units.
-#include "DesktopColorScheme.h"
-#include "KxregDictionary.h"
-#include "QuickPageSetup.h"
-#include "ScannedDeviceBackend.h"
-#include "SimulatorControl.h"
-#include "VuraviSimulator.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "registers/translate/KxregDictionary.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/SimulatorControl.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/ui/ScannedDeviceBackend.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>

@@ -4,13 +4,13 @@
 // product store. The peer refuses connections, so every value on the page
 // is one decoded from an advertisement. With TC_SHOTS_DIR set it saves the
 // page narrow and wide.
-#include "DesktopColorScheme.h"
-#include "KxBleTransportFactory.h"
-#include "KxQItem.h"
-#include "KxQItems.h"
-#include "KxregDictionary.h"
-#include "QuickPageSetup.h"
-#include "ScannedDeviceBackend.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "ble/KxBleTransportFactory.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "registers/translate/KxregDictionary.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/ui/ScannedDeviceBackend.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -3,10 +3,10 @@
 // its battery settings page runs the calibration, and the simulated shunt
 // records what reached it. The shunt takes the gain only in test mode, which
 // it enters on its guard word alone.
-#include "KxRegisterIds.h"
-#include "QuickPageSetup.h"
-#include "ScannedDeviceBackend.h"
-#include "VuraviSimulator.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/ui/ScannedDeviceBackend.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QtEndian>
 #include <QtQml/QQmlExtensionPlugin>

@@ -4,14 +4,14 @@
 // transport: the simulator on a pty, the hub, the item service over the
 // program's item tree and the transport driver. Used by the page tests that
 // drive rows and pages against the device.
-#include "DynamicHub.h"
-#include "KxQItemService.h"
-#include "KxQItems.h"
-#include "KxServiceType.h"
-#include "KxregDictionary.h"
-#include "QtKxDirectStack.h"
-#include "SerialWiring.h"
-#include "VuraviSimulator.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "registers/service/KxQItemService.h"
+#include "registers/service/KxServiceType.h"
+#include "registers/translate/KxregDictionary.h"
+#include "tests/sim/SerialWiring.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "transport/DynamicHub.h"
+#include "transport/QtKxDirectStack.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

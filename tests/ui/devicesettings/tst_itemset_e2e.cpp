@@ -2,11 +2,11 @@
 // simulator: the readiness flags after the device answers, a write from a
 // click with its event-log line and its confirmation, and the flags after
 // the line is lost. Real time, real pty; every wait is bounded.
-#include "DesktopColorScheme.h"
-#include "KxregDictionaryLoader.h"
-#include "LogHandler.h"
-#include "QuickPageSetup.h"
-#include "SimulatedDevice.h"
+#include "app/log/LogHandler.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/ui/devicesettings/SimulatedDevice.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlContext>

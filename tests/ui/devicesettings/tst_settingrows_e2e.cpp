@@ -2,11 +2,11 @@
 // a German locale: a voltage typed with a decimal comma, the two levels of an
 // alarm range, and a reset to defaults, each checked in what reaches the
 // device's registers. Real time, real pty; every wait is bounded.
-#include "DesktopColorScheme.h"
-#include "KxregDictionaryLoader.h"
-#include "LogHandler.h"
-#include "QuickPageSetup.h"
-#include "SimulatedDevice.h"
+#include "app/log/LogHandler.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/ui/devicesettings/SimulatedDevice.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -3,8 +3,8 @@
 // <name>-dark.png. Pages that show item states make their items through the
 // test tree ("TestTree"). Any QML warning, a page that does not load or a
 // blank picture fails the run.
-#include "KxQmlTestTree.h"
-#include "QuickPageSetup.h"
+#include "tests/qml/KxQmlTestTree.h"
+#include "tests/qml/QuickPageSetup.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>

@@ -6,18 +6,18 @@
 // the peak power and temperature coefficient as the device keeps them. The
 // choice not to be warned again about an unconfigured sensor is kept in the
 // product store's files and holds for a second run of the back end.
-#include "DesktopColorScheme.h"
-#include "DeviceUpdatesListModel.h"
-#include "KxDeviceScanner.h"
-#include "KxQItems.h"
-#include "KxTransportFactory.h"
-#include "KxregDictionary.h"
-#include "KxregDictionaryLoader.h"
-#include "ProductDb.h"
-#include "ProductsHelper.h"
-#include "QuickPageSetup.h"
-#include "ScannedDeviceBackend.h"
-#include "VuraviSimulator.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "devices/models/DeviceUpdatesListModel.h"
+#include "devices/products/ProductsHelper.h"
+#include "devices/scanner/KxDeviceScanner.h"
+#include "devices/scanner/KxTransportFactory.h"
+#include "devices/store/ProductDb.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "registers/translate/KxregDictionary.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/ui/ScannedDeviceBackend.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>

@@ -4,10 +4,10 @@
 // "portal.tc-portal.localhost" on loopback. The web engine has to be set up
 // before the application object exists, which the stock test main does not
 // allow.
-#include "FakePortalWeb.h"
-#include "OpenedUrls.h"
-#include "PortalTestSupport.h"
-#include "QuickPageSetup.h"
+#include "tests/gateway/PortalTestSupport.h"
+#include "tests/qml/OpenedUrls.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/FakePortalWeb.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>

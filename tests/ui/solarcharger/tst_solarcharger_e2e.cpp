@@ -4,17 +4,17 @@
 // charger while the page is open: the tracker count, the error code, the
 // state and the off reason. The daily history of 31 simulated days is
 // exported through the page's item set and compared with a golden file.
-#include "CompressedFile.h"
-#include "DesktopColorScheme.h"
-#include "DeviceUpdatesListModel.h"
-#include "KxDeviceScanner.h"
-#include "KxregDictionary.h"
-#include "KxregDictionaryLoader.h"
-#include "ProductsHelper.h"
-#include "QuickPageSetup.h"
-#include "ScannedDeviceBackend.h"
-#include "SimulatorControl.h"
-#include "VuraviSimulator.h"
+#include "app/shell/DesktopColorScheme.h"
+#include "devices/models/DeviceUpdatesListModel.h"
+#include "devices/products/ProductsHelper.h"
+#include "devices/scanner/KxDeviceScanner.h"
+#include "registers/translate/KxregDictionary.h"
+#include "registers/translate/KxregDictionaryLoader.h"
+#include "settings/CompressedFile.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/SimulatorControl.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/ui/ScannedDeviceBackend.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

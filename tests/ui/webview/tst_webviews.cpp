@@ -1,9 +1,9 @@
 // Quick tests of the web view items and the remote console view, with the
 // real platform web view: it has to be set up before the application object
 // exists, which the stock test main does not allow.
-#include "QuickPageSetup.h"
-#include "RemoteConsoleController.h"
-#include "StandInConsoleGateway.h"
+#include "gateway/console/RemoteConsoleController.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/StandInConsoleGateway.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>

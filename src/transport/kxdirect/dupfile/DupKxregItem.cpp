@@ -1,6 +1,6 @@
-#include "DupKxregItem.h"
+#include "transport/kxdirect/dupfile/DupKxregItem.h"
 
-#include "EngineErrors.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <cerrno>
 #include <cstdio>

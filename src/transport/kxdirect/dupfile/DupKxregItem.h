@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Versions.h"
+#include "transport/kxdirect/engine/Versions.h"
 
 #include <cstdint>
 #include <string>

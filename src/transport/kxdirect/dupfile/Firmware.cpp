@@ -1,8 +1,8 @@
-#include "Firmware.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
 
-#include "EngineErrors.h"
-#include "KxLog.h"
-#include "XmlNesting.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/kxdirect/dupfile/XmlNesting.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 

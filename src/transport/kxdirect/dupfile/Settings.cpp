@@ -1,10 +1,10 @@
-#include "Settings.h"
+#include "transport/kxdirect/dupfile/Settings.h"
 
-#include "EngineErrors.h"
-#include "HexMsg.h"
-#include "HexProto.h"
-#include "KxLog.h"
-#include "ZcmSerial.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
+#include "transport/kxdirect/engine/HexMsg.h"
+#include "transport/kxdirect/engine/HexProto.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DupKxregItem.h"
+#include "transport/kxdirect/dupfile/DupKxregItem.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 

@@ -1,4 +1,4 @@
-#include "XmlNesting.h"
+#include "transport/kxdirect/dupfile/XmlNesting.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "EngineErrors.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
 
 namespace kxdirect {
 

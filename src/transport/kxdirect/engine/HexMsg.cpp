@@ -1,6 +1,6 @@
-#include "HexMsg.h"
+#include "transport/kxdirect/engine/HexMsg.h"
 
-#include "KxDirectHex.h"
+#include "transport/KxDirectHex.h"
 
 namespace kxdirect {
 

@@ -1,8 +1,8 @@
-#include "HexProto.h"
+#include "transport/kxdirect/engine/HexProto.h"
 
-#include "EngineErrors.h"
-#include "KxDirectHex.h"
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/KxDirectHex.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
 
 namespace kxdirect {
 

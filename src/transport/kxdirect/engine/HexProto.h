@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HexMsg.h"
-#include "Versions.h"
-#include "ZcmSerial.h"
+#include "transport/kxdirect/engine/HexMsg.h"
+#include "transport/kxdirect/engine/Versions.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <array>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "MemBufferStream.h"
+#include "transport/kxdirect/engine/MemBufferStream.h"
 
 MemBufferStream::membuf::membuf(const char* begin, const char* end)
 {

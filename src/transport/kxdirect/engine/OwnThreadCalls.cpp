@@ -1,4 +1,4 @@
-#include "OwnThreadCalls.h"
+#include "transport/kxdirect/engine/OwnThreadCalls.h"
 
 #include <QtCore/QThread>
 

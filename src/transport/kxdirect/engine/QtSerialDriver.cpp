@@ -1,6 +1,6 @@
-#include "QtSerialDriver.h"
+#include "transport/kxdirect/engine/QtSerialDriver.h"
 
-#include "ZcmSerial.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>

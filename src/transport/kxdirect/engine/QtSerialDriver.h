@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OwnThreadCalls.h"
-#include "SerialDriverInterface.h"
+#include "transport/kxdirect/engine/OwnThreadCalls.h"
+#include "transport/kxdirect/engine/SerialDriverInterface.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
-#include "Versions.h"
+#include "transport/kxdirect/engine/Versions.h"
 
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "ZcmSerial.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
-#include "ConcurrentQueue.h"
-#include "KxLog.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/kxdirect/engine/ConcurrentQueue.h"
 
 #include <boost/signals2/connection.hpp>
 

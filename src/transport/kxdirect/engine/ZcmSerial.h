@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HexMsg.h"
-#include "SerialDriverInterface.h"
-#include "Versions.h"
+#include "transport/kxdirect/engine/HexMsg.h"
+#include "transport/kxdirect/engine/SerialDriverInterface.h"
+#include "transport/kxdirect/engine/Versions.h"
 
 #include <boost/signals2/signal.hpp>
 

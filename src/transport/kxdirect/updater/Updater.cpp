@@ -1,10 +1,10 @@
-#include "Updater.h"
+#include "transport/kxdirect/updater/Updater.h"
 
-#include "EngineErrors.h"
-#include "HexProto.h"
-#include "KxLog.h"
-#include "KxRegisterIds.h"
-#include "Settings.h"
+#include "platform/logcore/KxLog.h"
+#include "transport/KxRegisterIds.h"
+#include "transport/kxdirect/dupfile/Settings.h"
+#include "transport/kxdirect/engine/EngineErrors.h"
+#include "transport/kxdirect/engine/HexProto.h"
 
 #include <boost/property_tree/ptree.hpp>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Firmware.h"
-#include "HexMsg.h"
-#include "HexProto.h"
-#include "ZcmSerial.h"
+#include "transport/kxdirect/dupfile/Firmware.h"
+#include "transport/kxdirect/engine/HexMsg.h"
+#include "transport/kxdirect/engine/HexProto.h"
+#include "transport/kxdirect/engine/ZcmSerial.h"
 
 #include <boost/signals2/signal.hpp>
 
