@@ -4,7 +4,7 @@
 // (its page, icon, update page and file type, built-in firmware folder and
 // list flags), looked up by product id. Family, model, flags and remark come
 // from the product definitions served by ProductsHelper; everything else is
-// the rule chain below. Every call builds a new record, so callers may keep
+// the table below. Every call builds a new record, so callers may keep
 // or change what they get.
 
 // Set from outside before the first lookup; the script is shared by the
@@ -15,16 +15,26 @@ var isDebugBuild = false
 
 var kNoProduct = 0xFFFF
 
+// Id ranges that other parts of the program ask about by name; the table
+// below uses the same ranges.
+var _kxBusInverters = [0x1421, 0x2800]
+var _rodavaviDA = [0xA401, 0xA404]
+var _dorvaQF = [0xA441, 0xA447]
+
+function _inRange(id, range) {
+    return id >= range[0] && id <= range[1]
+}
+
 function isKxBusInverter(pid) {
-    return pid >= 0x1421 && pid <= 0x2800
+    return _inRange(pid, _kxBusInverters)
 }
 
 function isRodavaviDA(pid) {
-    return pid >= 0xA401 && pid <= 0xA404
+    return _inRange(pid, _rodavaviDA)
 }
 
 function isDorvaQF(pid) {
-    return pid >= 0xA441 && pid <= 0xA447
+    return _inRange(pid, _dorvaQF)
 }
 
 // Numbers are taken as they are; text goes through the engine's own number
@@ -80,32 +90,6 @@ function _newRecord(id) {
     }
 }
 
-function _bleInterface(r, icon) {
-    r.icon = icon
-    r.page = "PageDeviceProductInfo.qml"
-    r.firmwareFileExtension = "*.bup"
-    r.includedFirmwareFolder = "qrc:/ble-firmware/kxdirect/"
-    r.hideWithChildDevices = true
-}
-
-function _lithiumPack(r) {
-    r.icon = "/theme/ic_nuvrel_ng.svg"
-    r.page = "PagePimbrel.qml"
-    r.firmwareFileExtension = "*.xup"
-    r.includedFirmwareFolder = "qrc:/xup-firmware/FetBms/"
-    r.broadcastDataComponent = "BroadcastDataBms.qml"
-}
-
-function _kxBusBms(r, model) {
-    r.icon = "/theme/ic_smartkxbusbms.svg"
-    r.page = "PagePimbrel.qml"
-    r.firmwareFileExtension = "*.xup"
-    r.includedFirmwareFolder = "qrc:/xup-firmware/SmartKxbusBms/"
-    r.family = "ZI.Var BMS"
-    r.model = model
-    r.broadcastDataComponent = "BroadcastDataBms.qml"
-}
-
 function _firstContained(text, table, fallback) {
     for (var i = 0; i < table.length; ++i) {
         if (_contains(text, table[i][0]))
@@ -114,344 +98,654 @@ function _firstContained(text, table, fallback) {
     return fallback
 }
 
-// The rule chain: the first row whose condition holds shapes the record.
-// Id rows come before family rows so that an id that also carries a
-// matching family (a balancer of a lithium battery) takes its id row.
-function _applyChain(r) {
-    var id = r.pid
-    var family = r.family
-    var model = r.model
-
-    if (id === 0xFFFF || (id >= 0xFE00 && id <= 0xFEFF) || (id >= 0xA0C1 && id <= 0xA0C4)) {
-        r.show = false
-    } else if ([0xA182, 0xA183, 0xA184, 0xA188, 0xA189].indexOf(id) !== -1) {
-        _bleInterface(r, "/theme/ic_bledongle.svg")
-        r.hasPukCode = false
-    } else if ([0, 0xA190, 0xA191, 0xA195].indexOf(id) !== -1) {
-        _bleInterface(r, "/theme/ic_mppt.svg")
-    } else if ([0xA192, 0xA196, 0xA198, 0xA19C, 0xA19D].indexOf(id) !== -1) {
-        var icon = "/theme/ic_zcm.svg"
-        if (_contains(family, "Lodrik"))
-            icon = _contains(family, "IP65") ? "/theme/ic_lodrik_ip65.svg" : "/theme/ic_lodrik.svg"
-        _bleInterface(r, icon)
-    } else if (id === 0xA193) {
-        _bleInterface(r, "/theme/ic_tavok_ion_bms.svg")
-        r.includedFirmwareFolder = "qrc:/ble-firmware/tavok_ion_bms/"
-    } else if (id >= 0xA194 && id <= 0xA1AF) {
-        _bleInterface(r, "/theme/ic_bledongle.svg")
-    } else if (_contains(family, "Pramel")) {
-        r.debugPage = "PageDebugPramel.qml"
-        r.icon = "/theme/ic_pramel.svg"
-        r.page = "PagePramel.qml"
-        r.firmwareFileExtension = "*.bup"
-        r.includedFirmwareFolder = "qrc:/ble-firmware/pramel/"
-        r.broadcastDataComponent = "BroadcastDataPramel.qml"
-    } else if (_contains(family, "Tavok Ion BMS")) {
-        r.icon = "/theme/ic_tavok_ion_bms.svg"
-        r.page = "PageTavokIonBMS.qml"
-        r.firmwareFileExtension = ""
-    } else if (_contains(family, "Tavok Rezur OVA")) {
-        r.icon = "/theme/ic_tavok_smart_bms.svg"
-        r.page = (id === 0xA3E4 || id === 0xA3E7) ? "PageTavokRezurOvaDigital.qml"
-                                                   : "PageTavokRezurOVA.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.firmwareUpdatePage = "PageFirmwareUpdateKxDirect.qml"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/TavokRezurOVA/"
-        r.broadcastDataComponent = "BroadcastDataTavokRezurOVA.qml"
-    } else if (_contains(family, "Gavrin") || _contains(family, "Korvel")) {
-        r.icon = "/theme/ic_mppt.svg"
-        r.page = "PageSolarCharger.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateKxDirect.qml"
-        r.includedFirmwareFolder = "qrc:/kxdirect-firmware/MPPT/"
-        r.broadcastDataComponent = "BroadcastDataMppt.qml"
-        if (!_contains(family, "Korvel"))
-            r.hasPukCode = false
-        if (_hasFlag(r, "xup")) {
-            r.firmwareFileExtension = "*.xup"
-            r.includedFirmwareFolder = "qrc:/xup-firmware/MPPT/"
-        }
-        if (id === 0xA110 || id === 0xA111) {
-            r.icon = "/theme/ic_mppt_qf.svg"
-            r.includedFirmwareFolder = "qrc:/xup-firmware/MPPTQF/"
-        }
-        if (id === 0x0108 || id === 0xA101)
-            r.firmwareFileExtension = ""
-    } else if (family === "Battery monitor" || family === "Lodrik") {
-        r.page = "PageBatteryMonitor.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateKxDirect.qml"
-        r.includedFirmwareFolder = "qrc:/kxdirect-firmware/ZCM/"
-        r.broadcastDataComponent = "BroadcastDataBatteryMonitor.qml"
-        if (family === "Lodrik")
-            r.icon = _contains(model, "IP65") ? "/theme/ic_lodrik_ip65.svg" : "/theme/ic_lodrik.svg"
-        else
-            r.icon = _contains(model, "ZCM-812") ? "/theme/ic_zcm800.svg" : "/theme/ic_zcm.svg"
-        if (family === "Battery monitor" && !_contains(model, "Smart"))
-            r.hasPukCode = false
-        if (_hasFlag(r, "xup")) {
-            r.firmwareFileExtension = "*.xup"
-            if (family === "Lodrik")
-                r.includedFirmwareFolder = "qrc:/xup-firmware/Lodrik/"
-            if (_contains(model, "ZCM"))
-                r.includedFirmwareFolder = "qrc:/xup-firmware/ZCM/"
-        }
-    } else if (family === "Tavok Shunt") {
-        r.icon = "/theme/ic_tavok_lodrik.svg"
-        r.page = "PageTavokLodrik.qml"
-        if (_hasFlag(r, "xup")) {
-            r.firmwareFileExtension = "*.xup"
-            r.includedFirmwareFolder = "qrc:/xup-firmware/TavokShunt/"
-        } else {
-            r.firmwareFileExtension = "*.vup"
-        }
-    } else if (family === "Energy Meter" || id === 0xA1B1) {
-        r.icon = "/theme/ic_energymeter.svg"
-        r.page = "PageEnergyMeter.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/EnergyMeter/"
-        r.broadcastDataComponent = "BroadcastDataEnergyMeter.qml"
-        r.hasPukCode = false
-    } else if ((id >= 0xA1C0 && id <= 0xA1C4) || (id >= 0xA1D0 && id <= 0xA1D4)) {
-        _lithiumPack(r)
-    } else if (isRodavaviDA(id) || isDorvaQF(id)) {
-        r.page = "PageRodavaviDA.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/RodavaviDA/"
-        r.broadcastDataComponent = "BroadcastDataInverter.qml"
-        if (isDorvaQF(id)) {
-            r.firmwareUpdatePage = "PageFirmwareUpdateDorvaQF.qml"
-            r.includedFirmwareFolder = "qrc:/xup-firmware/DorvaQF/"
-        }
-        if (id === 0xA402 || id === 0xA404)
-            r.icon = "/theme/ic_inverter_qf.svg"
-        else if (id === 0xA401 || id === 0xA403)
-            r.icon = "/theme/ic_inverter_qf_solar.svg"
-        else if (id === 0xA444)
-            r.icon = "/theme/ic_dorva_qf19_solar.svg"
-        else if (id === 0xA445)
-            r.icon = "/theme/ic_dorva_qf.svg"
-        else
-            r.icon = "/theme/ic_dorva_qf_solar.svg"
-    } else if (family === "Dorva HS" || (id >= 0xA480 && id <= 0xA4BF)) {
-        r.icon = "/theme/ic_dorva_hs.svg"
-        r.page = "PageDorvaHS.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateDorvaHS.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/DorvaHS/"
-        r.broadcastDataComponent = "BroadcastDataDorvaHS.qml"
-    } else if ((_contains(family, "Inverter") || _contains(family, "Daskel")) && !isKxBusInverter(id)) {
-        r.icon = "/theme/ic_inverter_kxdirect_250_500.svg"
-        r.page = "PageAlvestInverter.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateKxDirect.qml"
-        r.includedFirmwareFolder = "qrc:/kxdirect-firmware/ALVEST_INVERTER/"
-        r.broadcastDataComponent = "BroadcastDataAlvestInverter.qml"
-        if (_contains(family, "Smart Inverter"))
-            r.icon = "/theme/ic_inverter_smart_generic.svg"
-        if (_contains(family, "Daskel")) {
-            r.page = "PageDaskel.qml"
-            r.includedFirmwareFolder = "qrc:/kxdirect-firmware/DASKEL/"
-        }
-    } else if (["Tressan Charger", "BRANVO-II Smart", "BRANVO-II L Smart", "Smart Charger",
-                "PELGAR Smart"].indexOf(family) !== -1) {
-        _acCharger(r)
-    } else if (["Morrin-i", "Morrin-IP44", "Morrin-IP65"].indexOf(family) !== -1) {
-        r.page = "PageMorrinCharger.qml"
-        r.firmwareFileExtension = "*.vup"
-        r.icon = _contains(family, "-IP") ? "/theme/ic_morrin_ip65.svg" : "/theme/ic_morrin_i.svg"
-    } else if (_contains(family, "Quendo Smart")) {
-        r.icon = "/theme/ic_quendo_smart.svg"
-        r.page = "PageSmartQuendo.qml"
-        r.debugPage = "PageDebugSmartQuendo.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/QuendoSmart/"
-        r.broadcastDataComponent = "BroadcastDataDcDcConverter.qml"
-    } else if (_contains(family, "Quendo XS")) {
-        r.icon = "/theme/ic_quendo_xs_12_12_50.svg"
-        r.page = "PageBuckBoost.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/QuendoXS/"
-        r.broadcastDataComponent = "BroadcastDataBuckBoost.qml"
-    } else if (_contains(family, "Ombrin")) {
-        r.icon = "/theme/ic_orn.svg"
-        r.page = "PageOmbrin.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateKxDirect.qml"
-        r.hasPukCode = false
-    } else if ((id >= 0xA3A4 && id <= 0xA3A5) || id === 0xA3A6) {
-        var alternator = id === 0xA3A6
-        r.icon = "/theme/ic_quiltar.svg"
-        r.page = alternator ? "PageRavindel.qml" : "PageQuiltar.qml"
-        r.firmwareFileExtension = "*.bup"
-        r.includedFirmwareFolder = "qrc:/ble-firmware/quiltar/"
-        r.broadcastDataComponent = alternator ? "BroadcastDataRavindel.qml" : "BroadcastDataQuiltar.qml"
-    } else if (id === 0xA3A0) {
-        r.icon = "/theme/ic_kxbus_smart_dongle.svg"
-        r.page = "PageSmartKxBusDongle.qml"
-        r.firmwareFileExtension = "*.bup"
-        r.includedFirmwareFolder = "qrc:/ble-firmware/kxbus_smart_dongle/"
-        r.hideWithChildDevices = true
-    } else if (id === 0xA3E0) {
-        r.icon = "/theme/ic_zezur_oro_da.svg"
-        r.page = "PageZezurOroDA.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/ZezurOroDA/"
-        r.debugPage = "PageDebugZezurOroDA.qml"
-        r.broadcastDataComponent = "BroadcastDataZezurORODA.qml"
-    } else if (id === 0xA3E8) {
-        r.icon = "/theme/ic_smart_bms_12-200.svg"
-        r.page = "PageRezurOva.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/RezurOVA/"
-        r.debugPage = "PageDebugRezurOva.qml"
-        r.broadcastDataComponent = "BroadcastDataRezurOVA.qml"
-    } else if (id === 0xA3E9) {
-        r.icon = "/theme/ic_smart_bms_12-200.svg"
-        r.page = "PagePimbrel.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/RezurOVA/"
-        r.family = "Rezur OVA 12-200"
-        r.model = "Prototype"
-        r.broadcastDataComponent = "BroadcastDataBms.qml"
-    } else if (id === 0xA3EC) {
-        r.icon = "/theme/ic_pimbrel.svg"
-        r.page = "PagePimbrel.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/Pimbrel/"
-        r.debugPage = "PageDebugPimbrel.qml"
-        r.family = "pimbrel"
-        r.model = "NG"
-        r.broadcastDataComponent = "BroadcastDataBms.qml"
-    } else if (id === 0xA3ED) {
-        _kxBusBms(r, "NG")
-    } else if (id === 0xC0F0) {
-        _kxBusBms(r, "Prototype")
-    } else if (id >= 0x1145 && id <= 0x1147) {
-        r.show = false
-        r.icon = _contains(model, "v2") ? "/theme/ic_kxbus_bms_v2.svg"
-                                        : _contains(model, "NG") ? "/theme/ic_smartkxbusbms.svg"
-                                                                 : "/theme/ic_kxbus_bms.svg"
-        r.page = "PageProductInfo.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateKxBus.qml"
-        r.firmwareFileExtension = id === 0x1145 ? "" : "*.vff"
-        r.includedFirmwareFolder = id === 0x1146 ? "qrc:/kxbus-firmware/bms/"
-                                                 : id === 0x1147 ? "qrc:/kxbus-firmware/bms/ng/" : ""
-        r.fwVersionFormat = "kxbus"
-    } else if (id === 0x1170) {
-        r.show = false
-        r.showAsParent = false
-        r.icon = "/theme/ic_kxbus_smart_dongle.svg"
-        r.firmwareFileExtension = ""
-        r.fwVersionFormat = "kxbus"
-    } else if (isKxBusInverter(id)) {
-        r.icon = _firstContained(family, [["Compact", "/theme/ic_dorvaplus_compact.svg"],
-                                          ["DorvaPlus-II", "/theme/ic_dorvaplus_ii.svg"],
-                                          ["Dorva", "/theme/ic_inverter_3K_kxbus.svg"],
-                                          ["Inverter", "/theme/ic_inverter_3K_kxbus.svg"],
-                                          ["ZI.Var Charger", "/theme/ic_inverter_3K_kxbus.svg"],
-                                          ["Felmar", "/theme/ic_felmar.svg"]],
-                                 "/theme/ic_dorvaplus.svg")
-        r.page = "PageKxBus.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateKxBus.qml"
-        r.firmwareFileExtension = "*.vff"
-        r.includedFirmwareFolder = "qrc:/kxbus-firmware/inverters_chargers/"
-        r.fwVersionFormat = "kxbus"
-        r.broadcastDataComponent = "BroadcastDataKxbusSystem.qml"
-    } else if (id >= 0xA3B0 && id <= 0xA3B3) {
-        r.page = "PageSmartGuldren.qml"
-        r.debugPage = "PageDebugSmartGuldren.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateGRT.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/GRT/"
-        r.broadcastDataComponent = "BroadcastDataSmartGuldren.qml"
-        r.icon = id === 0xA3B0 ? "/theme/ic_smart_guldren_65A.svg"
-                               : id === 0xA3B1 ? "/theme/ic_smart_guldren_100A.svg"
-                                               : "/theme/ic_smart_guldren_220A.svg"
-    } else if ((id >= 0xC001 && id <= 0xC003) || (id >= 0xC006 && id <= 0xC020)) {
-        r.page = "PageOrlinDevice.qml"
-        r.hasPukCode = false
-        r.fwVersionFormat = "orlin"
-        r.icon = _firstContained(model, [["Fendra", "/theme/ic_pravik.svg"],
-                                         ["Orlin NQ", "/theme/ic_orlin.svg"],
-                                         ["Nalto", "/theme/ic_nalto_nq.svg"],
-                                         ["Tirvo", "/theme/ic_tirvo_nq_gui_v2.svg"],
-                                         ["Brisko", "/theme/ic_brisko_nq.svg"],
-                                         ["Yarro NQ", "/theme/ic_yarro_nq.svg"],
-                                         ["Lunto NQ", "/theme/ic_lunto_nq.svg"],
-                                         ["DorvaPlus-II", "/theme/ic_dorvaplus_ii.svg"]],
-                                 "/theme/ic_nalto_nq.svg")
-        if (r.family === "")
-            r.family = "NQ Device"
-    } else if (id === 0xC021 || id === 0xC022 || id === 0xC02C) {
-        r.icon = "/theme/ic_strevin.svg"
-        r.page = "PageStrevin.qml"
-        r.qpnPage = "PageRemoteStrevin.qml"
-        r.qpnWebviewOnly = true
-        r.firmwareFileExtension = "*.xup"
-        r.family = "Strevin"
-        r.model = id === 0xC02C ? "Strevin 530" : "Strevin 520"
-        r.lteM = id !== 0xC02C
-    } else if ((id >= 0xC023 && id <= 0xC027) || id === 0xC070) {
-        r.page = "PageEVCSDevice.qml"
-        r.debugPage = "PageDebugEVCS.qml"
-        r.firmwareUpdatePage = "PageFirmwareUpdateEVCS.qml"
-        r.firmwareFileExtension = "*.evcsup"
-        r.includedFirmwareFolder = "qrc:/other-firmware/evcs/"
-        r.broadcastDataComponent = "BroadcastEVCS.qml"
-        r.family = "EV Charging Station"
-        r.model = "EVCS 32A"
-        r.icon = id >= 0xC026 ? "/theme/ic_evcs_v2.svg" : "/theme/ic_evcs.svg"
-    } else if (_contains(family, "Lestrane")) {
-        r.icon = "/theme/ic_nalto_nq.svg"
-        r.page = "PageLestrane.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/lestrane/"
-    } else if (id === 0xC029) {
-        r.icon = "/theme/ruuvi-logo.svg"
-        r.family = "Ruuvi sensor"
-        r.model = "RuuviTag"
-        r.show = false
-    } else if (id === 0xC050) {
-        r.icon = "/theme/ic_brevan.svg"
-        r.page = "PageBrevan.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.includedFirmwareFolder = "qrc:/xup-firmware/Brevan/"
-        r.broadcastDataComponent = "BroadcastDataBrevan.qml"
-    } else if (id === 0xA170) {
-        r.icon = "/theme/ic_mppt_control.svg"
-        r.page = "PageDeviceProductInfo.qml"
-        r.includedFirmwareFolder = "qrc:/kxdirect-firmware/MPPTControl/"
-        r.hasPukCode = false
-    } else if (id >= 0xE000 && id <= 0xE01F) {
-        r.page = "PageGenericDevice.qml"
-        r.broadcastDataComponent = "BroadcastDataTestApplication.qml"
-        var variant = id & ~7
-        if (variant === 0xE008) {
-            r.firmwareFileExtension = "*.xup"
-            r.includedFirmwareFolder = "qrc:/xup-firmware/"
-        } else if (variant === 0xE010) {
-            r.firmwareFileExtension = "*.bup"
-            r.includedFirmwareFolder = "qrc:/ble-firmware/"
-        } else if (variant === 0xE018) {
-            r.firmwareUpdatePage = "PageFirmwareUpdateKxDirect.qml"
-            r.firmwareFileExtension = "*.dup"
-            r.includedFirmwareFolder = "qrc:/kxdirect-firmware/"
-        }
-    } else if (id === 0xC02F) {
-        r.icon = "/theme/ic_tolvik.svg"
-        r.page = "PageTolvik.qml"
-        r.firmwareFileExtension = "*.xup"
-        r.family = "Tolvik"
-    }
+function _merged(a, b) {
+    var m = {}
+    var k
+    for (k in a)
+        m[k] = a[k]
+    for (k in b)
+        m[k] = b[k]
+    return m
 }
 
-function _acCharger(r) {
+// Fields that several families share.
+var _bleInterface = {
+    "page": "PageDeviceProductInfo.qml",
+    "firmwareFileExtension": "*.bup",
+    "includedFirmwareFolder": "qrc:/ble-firmware/kxdirect/",
+    "hideWithChildDevices": true
+}
+
+var _kxBusBms = {
+    "icon": "/theme/ic_smartkxbusbms.svg",
+    "page": "PagePimbrel.qml",
+    "firmwareFileExtension": "*.xup",
+    "includedFirmwareFolder": "qrc:/xup-firmware/SmartKxbusBms/",
+    "family": "ZI.Var BMS",
+    "broadcastDataComponent": "BroadcastDataBms.qml"
+}
+
+function _lodrikIcon(text) {
+    return _contains(text, "IP65") ? "/theme/ic_lodrik_ip65.svg" : "/theme/ic_lodrik.svg"
+}
+
+// The catalogue: one row per family or id range. A row is found by its ids,
+// its id ranges or its family ("familyHas": the family contains one of the
+// texts; "familyIs": it is one of them; "exceptRanges": ids the family row
+// does not take). Where an id fits several rows the first row wins, so that
+// an id that also carries a matching family (a balancer of a lithium
+// battery) takes its id row. "set" holds the fields of the row; "refine"
+// finishes what depends on the single id, the model or the flags, and gets
+// the family and model the definitions gave.
+var _rows = [
+    {
+        "ids": [0xFFFF],
+        "ranges": [[0xFE00, 0xFEFF], [0xA0C1, 0xA0C4]],
+        "set": { "show": false }
+    },
+    {
+        "ids": [0xA182, 0xA183, 0xA184, 0xA188, 0xA189],
+        "set": _merged(_bleInterface, { "icon": "/theme/ic_bledongle.svg", "hasPukCode": false })
+    },
+    {
+        "ids": [0, 0xA190, 0xA191, 0xA195],
+        "set": _merged(_bleInterface, { "icon": "/theme/ic_mppt.svg" })
+    },
+    {
+        "ids": [0xA192, 0xA196, 0xA198, 0xA19C, 0xA19D],
+        "set": _merged(_bleInterface, { "icon": "/theme/ic_zcm.svg" }),
+        "refine": function (r, family) {
+            if (_contains(family, "Lodrik"))
+                r.icon = _lodrikIcon(family)
+        }
+    },
+    {
+        "ids": [0xA193],
+        "set": _merged(_bleInterface, {
+            "icon": "/theme/ic_tavok_ion_bms.svg",
+            "includedFirmwareFolder": "qrc:/ble-firmware/tavok_ion_bms/"
+        })
+    },
+    {
+        "ranges": [[0xA194, 0xA1AF]],
+        "set": _merged(_bleInterface, { "icon": "/theme/ic_bledongle.svg" })
+    },
+    {
+        "familyHas": ["Pramel"],
+        "set": {
+            "debugPage": "PageDebugPramel.qml",
+            "icon": "/theme/ic_pramel.svg",
+            "page": "PagePramel.qml",
+            "firmwareFileExtension": "*.bup",
+            "includedFirmwareFolder": "qrc:/ble-firmware/pramel/",
+            "broadcastDataComponent": "BroadcastDataPramel.qml"
+        }
+    },
+    {
+        "familyHas": ["Tavok Ion BMS"],
+        "set": {
+            "icon": "/theme/ic_tavok_ion_bms.svg",
+            "page": "PageTavokIonBMS.qml",
+            "firmwareFileExtension": ""
+        }
+    },
+    {
+        "familyHas": ["Tavok Rezur OVA"],
+        "set": {
+            "icon": "/theme/ic_tavok_smart_bms.svg",
+            "page": "PageTavokRezurOVA.qml",
+            "firmwareFileExtension": "*.xup",
+            "firmwareUpdatePage": "PageFirmwareUpdateKxDirect.qml",
+            "includedFirmwareFolder": "qrc:/xup-firmware/TavokRezurOVA/",
+            "broadcastDataComponent": "BroadcastDataTavokRezurOVA.qml"
+        },
+        "refine": function (r) {
+            if (r.pid === 0xA3E4 || r.pid === 0xA3E7)
+                r.page = "PageTavokRezurOvaDigital.qml"
+        }
+    },
+    {
+        "familyHas": ["Gavrin", "Korvel"],
+        "set": {
+            "icon": "/theme/ic_mppt.svg",
+            "page": "PageSolarCharger.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateKxDirect.qml",
+            "includedFirmwareFolder": "qrc:/kxdirect-firmware/MPPT/",
+            "broadcastDataComponent": "BroadcastDataMppt.qml"
+        },
+        "refine": function (r, family) {
+            if (!_contains(family, "Korvel"))
+                r.hasPukCode = false
+            if (_hasFlag(r, "xup")) {
+                r.firmwareFileExtension = "*.xup"
+                r.includedFirmwareFolder = "qrc:/xup-firmware/MPPT/"
+            }
+            if (r.pid === 0xA110 || r.pid === 0xA111) {
+                r.icon = "/theme/ic_mppt_qf.svg"
+                r.includedFirmwareFolder = "qrc:/xup-firmware/MPPTQF/"
+            }
+            if (r.pid === 0x0108 || r.pid === 0xA101)
+                r.firmwareFileExtension = ""
+        }
+    },
+    {
+        "familyIs": ["Battery monitor", "Lodrik"],
+        "set": {
+            "page": "PageBatteryMonitor.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateKxDirect.qml",
+            "includedFirmwareFolder": "qrc:/kxdirect-firmware/ZCM/",
+            "broadcastDataComponent": "BroadcastDataBatteryMonitor.qml"
+        },
+        "refine": function (r, family, model) {
+            if (family === "Lodrik")
+                r.icon = _lodrikIcon(model)
+            else
+                r.icon = _contains(model, "ZCM-812") ? "/theme/ic_zcm800.svg" : "/theme/ic_zcm.svg"
+            if (family === "Battery monitor" && !_contains(model, "Smart"))
+                r.hasPukCode = false
+            if (_hasFlag(r, "xup")) {
+                r.firmwareFileExtension = "*.xup"
+                if (family === "Lodrik")
+                    r.includedFirmwareFolder = "qrc:/xup-firmware/Lodrik/"
+                if (_contains(model, "ZCM"))
+                    r.includedFirmwareFolder = "qrc:/xup-firmware/ZCM/"
+            }
+        }
+    },
+    {
+        "familyIs": ["Tavok Shunt"],
+        "set": {
+            "icon": "/theme/ic_tavok_lodrik.svg",
+            "page": "PageTavokLodrik.qml",
+            "firmwareFileExtension": "*.vup"
+        },
+        "refine": function (r) {
+            if (_hasFlag(r, "xup")) {
+                r.firmwareFileExtension = "*.xup"
+                r.includedFirmwareFolder = "qrc:/xup-firmware/TavokShunt/"
+            }
+        }
+    },
+    {
+        "familyIs": ["Energy Meter"],
+        "ids": [0xA1B1],
+        "set": {
+            "icon": "/theme/ic_energymeter.svg",
+            "page": "PageEnergyMeter.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/EnergyMeter/",
+            "broadcastDataComponent": "BroadcastDataEnergyMeter.qml",
+            "hasPukCode": false
+        }
+    },
+    {
+        "ranges": [[0xA1C0, 0xA1C4], [0xA1D0, 0xA1D4]],
+        "set": {
+            "icon": "/theme/ic_nuvrel_ng.svg",
+            "page": "PagePimbrel.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/FetBms/",
+            "broadcastDataComponent": "BroadcastDataBms.qml"
+        }
+    },
+    {
+        "ranges": [_rodavaviDA, _dorvaQF],
+        "set": {
+            "page": "PageRodavaviDA.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/RodavaviDA/",
+            "broadcastDataComponent": "BroadcastDataInverter.qml",
+            "icon": "/theme/ic_dorva_qf_solar.svg"
+        },
+        "refine": function (r) {
+            var id = r.pid
+            if (isDorvaQF(id)) {
+                r.firmwareUpdatePage = "PageFirmwareUpdateDorvaQF.qml"
+                r.includedFirmwareFolder = "qrc:/xup-firmware/DorvaQF/"
+            }
+            if (id === 0xA402 || id === 0xA404)
+                r.icon = "/theme/ic_inverter_qf.svg"
+            else if (id === 0xA401 || id === 0xA403)
+                r.icon = "/theme/ic_inverter_qf_solar.svg"
+            else if (id === 0xA444)
+                r.icon = "/theme/ic_dorva_qf19_solar.svg"
+            else if (id === 0xA445)
+                r.icon = "/theme/ic_dorva_qf.svg"
+        }
+    },
+    {
+        "familyIs": ["Dorva HS"],
+        "ranges": [[0xA480, 0xA4BF]],
+        "set": {
+            "icon": "/theme/ic_dorva_hs.svg",
+            "page": "PageDorvaHS.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateDorvaHS.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/DorvaHS/",
+            "broadcastDataComponent": "BroadcastDataDorvaHS.qml"
+        }
+    },
+    {
+        "familyHas": ["Inverter", "Daskel"],
+        "exceptRanges": [_kxBusInverters],
+        "set": {
+            "icon": "/theme/ic_inverter_kxdirect_250_500.svg",
+            "page": "PageAlvestInverter.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateKxDirect.qml",
+            "includedFirmwareFolder": "qrc:/kxdirect-firmware/ALVEST_INVERTER/",
+            "broadcastDataComponent": "BroadcastDataAlvestInverter.qml"
+        },
+        "refine": function (r, family) {
+            if (_contains(family, "Smart Inverter"))
+                r.icon = "/theme/ic_inverter_smart_generic.svg"
+            if (_contains(family, "Daskel")) {
+                r.page = "PageDaskel.qml"
+                r.includedFirmwareFolder = "qrc:/kxdirect-firmware/DASKEL/"
+            }
+        }
+    },
+    {
+        "familyIs": ["Tressan Charger", "BRANVO-II Smart", "BRANVO-II L Smart", "Smart Charger",
+                     "PELGAR Smart"],
+        "set": {
+            "page": "PageSmartCharger.qml",
+            "debugPage": "PageDebugSmartCharger.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateKpl.qml",
+            "firmwareFileExtension": "*.bup",
+            "includedFirmwareFolder": "qrc:/ble-firmware/kpl/",
+            "broadcastDataComponent": "BroadcastDataSmartCharger.qml"
+        },
+        "refine": _acCharger
+    },
+    {
+        "familyIs": ["Morrin-i", "Morrin-IP44", "Morrin-IP65"],
+        "set": {
+            "page": "PageMorrinCharger.qml",
+            "firmwareFileExtension": "*.vup"
+        },
+        "refine": function (r, family) {
+            r.icon = _contains(family, "-IP") ? "/theme/ic_morrin_ip65.svg" : "/theme/ic_morrin_i.svg"
+        }
+    },
+    {
+        "familyHas": ["Quendo Smart"],
+        "set": {
+            "icon": "/theme/ic_quendo_smart.svg",
+            "page": "PageSmartQuendo.qml",
+            "debugPage": "PageDebugSmartQuendo.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/QuendoSmart/",
+            "broadcastDataComponent": "BroadcastDataDcDcConverter.qml"
+        }
+    },
+    {
+        "familyHas": ["Quendo XS"],
+        "set": {
+            "icon": "/theme/ic_quendo_xs_12_12_50.svg",
+            "page": "PageBuckBoost.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/QuendoXS/",
+            "broadcastDataComponent": "BroadcastDataBuckBoost.qml"
+        }
+    },
+    {
+        "familyHas": ["Ombrin"],
+        "set": {
+            "icon": "/theme/ic_orn.svg",
+            "page": "PageOmbrin.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateKxDirect.qml",
+            "hasPukCode": false
+        }
+    },
+    {
+        "ranges": [[0xA3A4, 0xA3A6]],
+        "set": {
+            "icon": "/theme/ic_quiltar.svg",
+            "page": "PageQuiltar.qml",
+            "firmwareFileExtension": "*.bup",
+            "includedFirmwareFolder": "qrc:/ble-firmware/quiltar/",
+            "broadcastDataComponent": "BroadcastDataQuiltar.qml"
+        },
+        "refine": function (r) {
+            // The alternator controller shares the family's firmware.
+            if (r.pid === 0xA3A6) {
+                r.page = "PageRavindel.qml"
+                r.broadcastDataComponent = "BroadcastDataRavindel.qml"
+            }
+        }
+    },
+    {
+        "ids": [0xA3A0],
+        "set": {
+            "icon": "/theme/ic_kxbus_smart_dongle.svg",
+            "page": "PageSmartKxBusDongle.qml",
+            "firmwareFileExtension": "*.bup",
+            "includedFirmwareFolder": "qrc:/ble-firmware/kxbus_smart_dongle/",
+            "hideWithChildDevices": true
+        }
+    },
+    {
+        "ids": [0xA3E0],
+        "set": {
+            "icon": "/theme/ic_zezur_oro_da.svg",
+            "page": "PageZezurOroDA.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/ZezurOroDA/",
+            "debugPage": "PageDebugZezurOroDA.qml",
+            "broadcastDataComponent": "BroadcastDataZezurORODA.qml"
+        }
+    },
+    {
+        "ids": [0xA3E8],
+        "set": {
+            "icon": "/theme/ic_smart_bms_12-200.svg",
+            "page": "PageRezurOva.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/RezurOVA/",
+            "debugPage": "PageDebugRezurOva.qml",
+            "broadcastDataComponent": "BroadcastDataRezurOVA.qml"
+        }
+    },
+    {
+        "ids": [0xA3E9],
+        "set": {
+            "icon": "/theme/ic_smart_bms_12-200.svg",
+            "page": "PagePimbrel.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/RezurOVA/",
+            "family": "Rezur OVA 12-200",
+            "model": "Prototype",
+            "broadcastDataComponent": "BroadcastDataBms.qml"
+        }
+    },
+    {
+        "ids": [0xA3EC],
+        "set": {
+            "icon": "/theme/ic_pimbrel.svg",
+            "page": "PagePimbrel.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/Pimbrel/",
+            "debugPage": "PageDebugPimbrel.qml",
+            "family": "pimbrel",
+            "model": "NG",
+            "broadcastDataComponent": "BroadcastDataBms.qml"
+        }
+    },
+    {
+        "ids": [0xA3ED],
+        "set": _merged(_kxBusBms, { "model": "NG" })
+    },
+    {
+        "ids": [0xC0F0],
+        "set": _merged(_kxBusBms, { "model": "Prototype" })
+    },
+    {
+        "ranges": [[0x1145, 0x1147]],
+        "set": {
+            "show": false,
+            "page": "PageProductInfo.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateKxBus.qml",
+            "firmwareFileExtension": "*.vff",
+            "includedFirmwareFolder": "",
+            "fwVersionFormat": "kxbus"
+        },
+        "refine": function (r, family, model) {
+            r.icon = _firstContained(model, [["v2", "/theme/ic_kxbus_bms_v2.svg"],
+                                             ["NG", "/theme/ic_smartkxbusbms.svg"]],
+                                     "/theme/ic_kxbus_bms.svg")
+            if (r.pid === 0x1145)
+                r.firmwareFileExtension = ""
+            else if (r.pid === 0x1146)
+                r.includedFirmwareFolder = "qrc:/kxbus-firmware/bms/"
+            else
+                r.includedFirmwareFolder = "qrc:/kxbus-firmware/bms/ng/"
+        }
+    },
+    {
+        "ids": [0x1170],
+        "set": {
+            "show": false,
+            "showAsParent": false,
+            "icon": "/theme/ic_kxbus_smart_dongle.svg",
+            "firmwareFileExtension": "",
+            "fwVersionFormat": "kxbus"
+        }
+    },
+    {
+        "ranges": [_kxBusInverters],
+        "set": {
+            "page": "PageKxBus.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateKxBus.qml",
+            "firmwareFileExtension": "*.vff",
+            "includedFirmwareFolder": "qrc:/kxbus-firmware/inverters_chargers/",
+            "fwVersionFormat": "kxbus",
+            "broadcastDataComponent": "BroadcastDataKxbusSystem.qml"
+        },
+        "refine": function (r, family) {
+            r.icon = _firstContained(family, [["Compact", "/theme/ic_dorvaplus_compact.svg"],
+                                              ["DorvaPlus-II", "/theme/ic_dorvaplus_ii.svg"],
+                                              ["Dorva", "/theme/ic_inverter_3K_kxbus.svg"],
+                                              ["Inverter", "/theme/ic_inverter_3K_kxbus.svg"],
+                                              ["ZI.Var Charger", "/theme/ic_inverter_3K_kxbus.svg"],
+                                              ["Felmar", "/theme/ic_felmar.svg"]],
+                                     "/theme/ic_dorvaplus.svg")
+        }
+    },
+    {
+        "ranges": [[0xA3B0, 0xA3B3]],
+        "set": {
+            "page": "PageSmartGuldren.qml",
+            "debugPage": "PageDebugSmartGuldren.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateGRT.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/GRT/",
+            "broadcastDataComponent": "BroadcastDataSmartGuldren.qml",
+            "icon": "/theme/ic_smart_guldren_220A.svg"
+        },
+        "refine": function (r) {
+            if (r.pid === 0xA3B0)
+                r.icon = "/theme/ic_smart_guldren_65A.svg"
+            else if (r.pid === 0xA3B1)
+                r.icon = "/theme/ic_smart_guldren_100A.svg"
+        }
+    },
+    {
+        "ranges": [[0xC001, 0xC003], [0xC006, 0xC020]],
+        "set": {
+            "page": "PageOrlinDevice.qml",
+            "hasPukCode": false,
+            "fwVersionFormat": "orlin"
+        },
+        "refine": function (r, family, model) {
+            r.icon = _firstContained(model, [["Fendra", "/theme/ic_pravik.svg"],
+                                             ["Orlin NQ", "/theme/ic_orlin.svg"],
+                                             ["Nalto", "/theme/ic_nalto_nq.svg"],
+                                             ["Tirvo", "/theme/ic_tirvo_nq_gui_v2.svg"],
+                                             ["Brisko", "/theme/ic_brisko_nq.svg"],
+                                             ["Yarro NQ", "/theme/ic_yarro_nq.svg"],
+                                             ["Lunto NQ", "/theme/ic_lunto_nq.svg"],
+                                             ["DorvaPlus-II", "/theme/ic_dorvaplus_ii.svg"]],
+                                     "/theme/ic_nalto_nq.svg")
+            if (r.family === "")
+                r.family = "NQ Device"
+        }
+    },
+    {
+        "ids": [0xC021, 0xC022, 0xC02C],
+        "set": {
+            "icon": "/theme/ic_strevin.svg",
+            "page": "PageStrevin.qml",
+            "qpnPage": "PageRemoteStrevin.qml",
+            "qpnWebviewOnly": true,
+            "firmwareFileExtension": "*.xup",
+            "family": "Strevin"
+        },
+        "refine": function (r) {
+            r.model = r.pid === 0xC02C ? "Strevin 530" : "Strevin 520"
+            r.lteM = r.pid !== 0xC02C
+        }
+    },
+    {
+        "ids": [0xC070],
+        "ranges": [[0xC023, 0xC027]],
+        "set": {
+            "page": "PageEVCSDevice.qml",
+            "debugPage": "PageDebugEVCS.qml",
+            "firmwareUpdatePage": "PageFirmwareUpdateEVCS.qml",
+            "firmwareFileExtension": "*.evcsup",
+            "includedFirmwareFolder": "qrc:/other-firmware/evcs/",
+            "broadcastDataComponent": "BroadcastEVCS.qml",
+            "family": "EV Charging Station",
+            "model": "EVCS 32A"
+        },
+        "refine": function (r) {
+            r.icon = r.pid >= 0xC026 ? "/theme/ic_evcs_v2.svg" : "/theme/ic_evcs.svg"
+        }
+    },
+    {
+        "familyHas": ["Lestrane"],
+        "set": {
+            "icon": "/theme/ic_nalto_nq.svg",
+            "page": "PageLestrane.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/lestrane/"
+        }
+    },
+    {
+        "ids": [0xC029],
+        "set": {
+            "icon": "/theme/ruuvi-logo.svg",
+            "family": "Ruuvi sensor",
+            "model": "RuuviTag",
+            "show": false
+        }
+    },
+    {
+        "ids": [0xC050],
+        "set": {
+            "icon": "/theme/ic_brevan.svg",
+            "page": "PageBrevan.qml",
+            "firmwareFileExtension": "*.xup",
+            "includedFirmwareFolder": "qrc:/xup-firmware/Brevan/",
+            "broadcastDataComponent": "BroadcastDataBrevan.qml"
+        }
+    },
+    {
+        "ids": [0xA170],
+        "set": {
+            "icon": "/theme/ic_mppt_control.svg",
+            "page": "PageDeviceProductInfo.qml",
+            "includedFirmwareFolder": "qrc:/kxdirect-firmware/MPPTControl/",
+            "hasPukCode": false
+        }
+    },
+    {
+        // Test applications: each block of eight ids updates one way.
+        "ranges": [[0xE000, 0xE01F]],
+        "set": {
+            "page": "PageGenericDevice.qml",
+            "broadcastDataComponent": "BroadcastDataTestApplication.qml"
+        },
+        "refine": function (r) {
+            var variant = r.pid & ~7
+            if (variant === 0xE008) {
+                r.firmwareFileExtension = "*.xup"
+                r.includedFirmwareFolder = "qrc:/xup-firmware/"
+            } else if (variant === 0xE010) {
+                r.firmwareFileExtension = "*.bup"
+                r.includedFirmwareFolder = "qrc:/ble-firmware/"
+            } else if (variant === 0xE018) {
+                r.firmwareUpdatePage = "PageFirmwareUpdateKxDirect.qml"
+                r.firmwareFileExtension = "*.dup"
+                r.includedFirmwareFolder = "qrc:/kxdirect-firmware/"
+            }
+        }
+    },
+    {
+        "ids": [0xC02F],
+        "set": {
+            "icon": "/theme/ic_tolvik.svg",
+            "page": "PageTolvik.qml",
+            "firmwareFileExtension": "*.xup",
+            "family": "Tolvik"
+        }
+    }
+]
+
+// Lookup structures over the table, built once: the row of each single id,
+// the id ranges sorted by their start, and the rows found by family in table
+// order. Every entry carries its row's position, so that the first row wins.
+var _rowById = ({})
+var _rowRanges = []
+var _familyRows = []
+
+function _indexRows() {
+    for (var i = 0; i < _rows.length; ++i) {
+        var row = _rows[i]
+        var j
+        var ids = row.ids || []
+        for (j = 0; j < ids.length; ++j) {
+            if (_rowById[ids[j]] === undefined)
+                _rowById[ids[j]] = i
+        }
+        var ranges = row.ranges || []
+        for (j = 0; j < ranges.length; ++j)
+            _rowRanges.push({ "from": ranges[j][0], "to": ranges[j][1], "row": i })
+        if (row.familyHas || row.familyIs)
+            _familyRows.push(i)
+    }
+    _rowRanges.sort(function (a, b) { return a.from - b.from })
+}
+_indexRows()
+
+function _familyMatches(row, id, family) {
+    var except = row.exceptRanges || []
+    for (var i = 0; i < except.length; ++i) {
+        if (_inRange(id, except[i]))
+            return false
+    }
+    if (row.familyIs && row.familyIs.indexOf(family) !== -1)
+        return true
+    var parts = row.familyHas || []
+    for (var j = 0; j < parts.length; ++j) {
+        if (_contains(family, parts[j]))
+            return true
+    }
+    return false
+}
+
+// The position of the first row that takes the id with this family, or -1.
+function _rowIndex(id, family) {
+    var best = _rowById[id] === undefined ? _rows.length : _rowById[id]
+    for (var i = 0; i < _rowRanges.length && _rowRanges[i].from <= id; ++i) {
+        var range = _rowRanges[i]
+        if (id <= range.to && range.row < best)
+            best = range.row
+    }
+    for (var j = 0; j < _familyRows.length && _familyRows[j] < best; ++j) {
+        if (_familyMatches(_rows[_familyRows[j]], id, family)) {
+            best = _familyRows[j]
+            break
+        }
+    }
+    return best === _rows.length ? -1 : best
+}
+
+function _applyRow(r) {
+    var index = _rowIndex(r.pid, r.family)
+    if (index < 0)
+        return
+    var row = _rows[index]
     var family = r.family
     var model = r.model
+    for (var key in row.set)
+        r[key] = row.set[key]
+    if (row.refine)
+        row.refine(r, family, model)
+}
+
+function _acCharger(r, family, model) {
     var xup = _hasFlag(r, "xup")
-    r.page = "PageSmartCharger.qml"
-    r.debugPage = "PageDebugSmartCharger.qml"
-    r.firmwareUpdatePage = "PageFirmwareUpdateKpl.qml"
-    r.firmwareFileExtension = "*.bup"
-    r.includedFirmwareFolder = "qrc:/ble-firmware/kpl/"
-    r.broadcastDataComponent = "BroadcastDataSmartCharger.qml"
     if (xup) {
         r.firmwareFileExtension = "*.xup"
         r.includedFirmwareFolder = "qrc:/xup-firmware/KPL/"
@@ -544,7 +838,7 @@ function getDeviceDetails(inPid) {
         r.flags = Array.isArray(entry.flags) ? entry.flags.slice() : entry.flags
         r.remark = entry.remark
     }
-    _applyChain(r)
+    _applyRow(r)
     return r
 }
 
