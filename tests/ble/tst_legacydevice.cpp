@@ -220,7 +220,7 @@ void TestLegacyDevice::startWithoutImageFails()
     SimBleService* dfu = f.adapter.peer(address)->service(BleUuids::legacyDfuUuid);
     QVERIFY(dfu);
     QVERIFY(dfu->writes.isEmpty());
-    QCOMPARE(d->legacyUpdater().state(), Legacy::Updater::Idle);
+    QCOMPARE(d->legacyUpdater().state(), ble::dfu::Legacy::Updater::Idle);
 }
 
 void TestLegacyDevice::connectionReachesDfuService_data()
