@@ -128,7 +128,8 @@ void TestBleScanner::pickedBupFileIsInstalled()
         qobject_cast<SimBleAdapter*>(&ble->adapter())->peer(device->addressText())->bootloader());
     QVERIFY(boot);
     QVERIFY(ble->setRequest(Request(root, KxReg::Connect, bytes({1})).message));
-    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Dev::Connected), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Dev::Connected),
+                              20000);
     // The device's own offer is there.
     QVERIFY(hub.last(KxReg::UpdateAvailable, root));
     QCOMPARE(hub.last(KxReg::UpdateAvailable, root)->data.left(2), bytes({1, 0}));

@@ -509,7 +509,8 @@ void TestSmartDevice::firmwareUpdate()
     boot->faults.dropLinkAfterBytes = vanishAfterBytes;
     const quint16 root = device->rootDevice()->deviceId;
     mStack->setRequest(Request(root, KxReg::Connect, QByteArray(1, '\1')).message);
-    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Dev::Connected), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(device->rootDevice()->state, int(DaRaruzDevice::Dev::Connected),
+                              WaitMs);
     // An offer, not a mandatory one.
     QVERIFY(mHub.last(KxReg::UpdateAvailable, root));
     QCOMPARE(mHub.last(KxReg::UpdateAvailable, root)->data.left(2), QByteArray::fromHex("0100"));
