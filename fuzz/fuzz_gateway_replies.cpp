@@ -7,6 +7,7 @@
 // nothing is left in flight.
 
 #include "fuzz/FuzzKit.h"
+#include "gateway/GatewayChildUpdater.h"
 #include "gateway/GatewayCommands.h"
 #include "gateway/OpCommand.h"
 #include "transport/KxIf.h"
@@ -54,13 +55,13 @@ void feed(OpCommand& command, const QJsonObject& reply)
 
 // A fresh command of that kind takes the reply; then its handler reads it.
 template <typename Command>
-void answer(GatewayCommands& commands,
-            void (GatewayCommands::*handle)(const OpCommand&, const QString&),
+void answer(GatewayChildUpdater& updater,
+            void (GatewayChildUpdater::*handle)(const OpCommand&, const QString&),
             const QJsonObject& reply, const QString& text)
 {
     Command command{QJsonObject()};
     feed(command, reply);
-    (commands.*handle)(command, text);
+    (updater.*handle)(command, text);
 }
 
 } // namespace
@@ -86,14 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzkit::check(host.notifications == kxregs.size());
 
     const QJsonObject reply = document.object();
-    answer<DeviceUpdate>(commands, &GatewayCommands::handleDeviceUpdateResponse, reply, text);
-    answer<KxBusConfigRead>(commands, &GatewayCommands::handleKxbusConfigReadResponse, reply, text);
-    answer<KxBusConfigWrite>(commands, &GatewayCommands::handleKxbusConfigWriteResponse, reply,
+    GatewayChildUpdater& updater = commands.childUpdater();
+    answer<DeviceUpdate>(updater, &GatewayChildUpdater::handleDeviceUpdateResponse, reply, text);
+    answer<KxBusConfigRead>(updater, &GatewayChildUpdater::handleKxbusConfigReadResponse, reply,
+                            text);
+    answer<KxBusConfigWrite>(updater, &GatewayChildUpdater::handleKxbusConfigWriteResponse, reply,
                              text);
-    answer<FileDownloadSingle>(commands, &GatewayCommands::handleFileDownloadResponse, reply, text);
+    answer<FileDownloadSingle>(updater, &GatewayChildUpdater::handleFileDownloadResponse, reply,
+                               text);
     FileUploadSingle upload{QJsonObject()};
     feed(upload, reply);
-    commands.handleUpdateFileUploadResponse(upload);
+    updater.handleUpdateFileUploadResponse(upload);
     commands.onMqttResult(upload, text);
     fuzzkit::check(!commands.commandInFlight());
     return 0;

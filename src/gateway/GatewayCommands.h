@@ -125,6 +125,8 @@ public:
     QString configFilePathBefore() const { return mUpdater->configFilePathBefore(); }
     QString configFilePathAfter() const { return mUpdater->configFilePathAfter(); }
     bool updateHoldsQueue() const { return mUpdater->holdsQueue(); }
+    // The part that reads the firmware and bus-configuration replies.
+    GatewayChildUpdater& childUpdater() { return *mUpdater; }
     static QString configFolder() { return GatewayChildUpdater::configFolder(); }
     static QString safeNamePart(const QString& text)
     {
