@@ -327,6 +327,8 @@ PageSettingsBatteryMonitorBattery {
     SpinBoxDialog {
         id: actualDialog
         objectName: "calibrationActualValue"
+        // As wide as the other calibration dialogs, so the title fits.
+        width: Math.min(320, 0.9 * VStyle.windowWidth)
         modal: true
         closePolicy: Popup.NoAutoClose
         title: qsTr("Tavok Shunt KX.Can calibration")

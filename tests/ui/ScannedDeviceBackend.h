@@ -321,12 +321,22 @@ protected:
         const QString dir = qEnvironmentVariable("TC_SHOTS_DIR");
         if (dir.isEmpty())
             return;
-        // Let layouts, transitions and animations settle after the state
-        // was reached.
-        QTest::qWait(500);
-        const QString file = QStringLiteral("%1-%2.png").arg(m_shotPrefix, name);
-        QVERIFY2(m_backend->quickWindow()->grabWindow().save(QDir(dir).filePath(file)),
-                 qPrintable(file));
+        // One picture per theme; the scheme the test ran with comes back after.
+        const DesktopColorScheme::Scheme scheme = m_colorScheme.colorScheme();
+        for (const auto theme : {DesktopColorScheme::Light, DesktopColorScheme::Dark}) {
+            m_colorScheme.setColorScheme(theme);
+            // Let layouts, transitions and animations settle after the state
+            // was reached.
+            QTest::qWait(500);
+            const QString file =
+                QStringLiteral("%1-%2-%3.png")
+                    .arg(m_shotPrefix, name,
+                         theme == DesktopColorScheme::Dark ? QStringLiteral("dark")
+                                                           : QStringLiteral("light"));
+            QVERIFY2(m_backend->quickWindow()->grabWindow().save(QDir(dir).filePath(file)),
+                     qPrintable(file));
+        }
+        m_colorScheme.setColorScheme(scheme);
     }
 
     QTemporaryDir m_home;

@@ -98,6 +98,7 @@ void TestShuntCalibrationE2e::calibrationWritesTheShunt()
     QQuickItem* page = nullptr;
     QTRY_VERIFY((page = m_backend->stackTop()) && page != m_devicePage);
     QTRY_VERIFY(ScannedDeviceBackend::visibleItem(page, QStringLiteral("calibrationGroup")));
+    shot(QStringLiteral("page"));
 
     QList<QPair<quint16, QByteArray>> writes;
     connect(m_sim.get(), &VuraviSimulator::registerWritten, this,
@@ -107,6 +108,7 @@ void TestShuntCalibrationE2e::calibrationWritesTheShunt()
 
     QVERIFY(QMetaObject::invokeMethod(page, "start"));
     QCOMPARE(page->property("tavokCalibrationState").toInt(), WaitNotification);
+    shot(QStringLiteral("notification"));
     QVERIFY(QMetaObject::invokeMethod(
         page->findChild<QObject*>(QStringLiteral("calibrationNotification")), "accept"));
     QTRY_COMPARE_WITH_TIMEOUT(page->property("tavokCalibrationState").toInt(), WaitUserInput,
@@ -114,9 +116,11 @@ void TestShuntCalibrationE2e::calibrationWritesTheShunt()
     auto* actual = page->findChild<QObject*>(QStringLiteral("calibrationActualValue"));
     QVERIFY(actual);
     QCOMPARE(actual->property("realValue").toDouble(), 24.0);
+    shot(QStringLiteral("actual-value"));
     actual->setProperty("realValue", 24.3);
     QVERIFY(QMetaObject::invokeMethod(actual, "accept"));
     QTRY_COMPARE_WITH_TIMEOUT(page->property("tavokCalibrationState").toInt(), Done, FindTimeoutMs);
+    shot(QStringLiteral("done"));
 
     const QByteArray guard(KxReg::TestModeGuardWord, KxReg::TestModeGuardWordSize);
     QCOMPARE(guard, QByteArray("KCAL"));
