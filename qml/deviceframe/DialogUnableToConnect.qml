@@ -8,7 +8,7 @@ import qml
 VMessageDialog {
     id: root
 
-    readonly property string _troubleshootingLink: "https://" + Utils.shortLinkHost + "/TamseloConnect-troubleshooting"
+    readonly property string _troubleshootingLink: Utils.troubleshootingLink
     readonly property string _manualLink: "https://" + Utils.shortLinkHost + "/TamseloConnect-manual"
 
     property string mobileText: qsTr("Try to connect again. If the problem persists, these actions will help:<ul style='margin-left: -35px;'><li style='margin-bottom: 8px'>Move closer to the product.</li><li style='margin-bottom: 8px'>Remove the Bluetooth pairing from your phone. <a href='remove-pairing-video'>Watch this instructional video to learn how to do that.</a></li><li style='margin-bottom: 8px'>Restart your phone.</li></ul>")

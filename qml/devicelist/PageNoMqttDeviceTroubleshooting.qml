@@ -83,7 +83,7 @@ VPage {
                 width: reasonsColumn.width - 20
                 icon: "help_outline"
                 title: qsTr("Still having problems?")
-                description: "<a href='https://" + Utils.shortLinkHost + "/TamseloConnect-troubleshooting'>"
+                description: "<a href='" + Utils.troubleshootingLink + "'>"
                              + qsTr("Visit the manual for more specific advice.") + "</a>"
             }
         }

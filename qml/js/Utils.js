@@ -47,7 +47,27 @@ function productSupportLink(partNumber, serialNumber) {
 }
 
 // Host of the maker's web site (manual pages, support and product pictures).
+// The build reads this line too, for the C++ side; keep its form.
 var webHost = "www.tamselo.example"
+
+// A page of the short-link host or of the maker's web site; `path` starts
+// after the host's slash.
+function shortLink(path) {
+    return "https://" + shortLinkHost + "/" + path
+}
+
+function webLink(path) {
+    return "https://" + webHost + "/" + path
+}
+
+// The manual's troubleshooting page, which pages offer when a device cannot
+// be reached.
+var troubleshootingLink = "https://" + shortLinkHost + "/TamseloConnect-troubleshooting"
+
+// The solar chargers' online manual, at one of its sections.
+function solarChargerManual(section) {
+    return "https://www.example.com/manual/solar-charger#" + section
+}
 
 // The maker's technical-support form for one unit; the serial goes in the
 // query as data, never as part of the address.

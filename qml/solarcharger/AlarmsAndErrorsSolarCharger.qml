@@ -10,7 +10,7 @@ QtObject {
     // The device page's alert drawer; found by name in the page's scope.
     property var drawer: typeof notifications !== "undefined" ? notifications : null
 
-    readonly property string _pvShortResetUrl: "https://www.tamselo.example/support/pv-short-relay-reset"
+    readonly property string _pvShortResetUrl: Utils.webLink("support/pv-short-relay-reset")
 
     function _row(code, name, icon, description, advice) {
         var row = {

@@ -51,7 +51,7 @@ SettingsPage {
     readonly property int userDefinedType: 255
     readonly property int noLowTemperatureCutOff: 0xFFFF
 
-    readonly property string _manualTailCurrent: "https://www.example.com/manual/solar-charger#tail-current"
+    readonly property string _manualTailCurrent: Utils.solarChargerManual("tail-current")
 
     function _number(item) {
         return item && item.valid ? Number(item.value) : 0
@@ -392,7 +392,7 @@ SettingsPage {
                 ListElement {
                     text: qsTr("Fixed absorption")
                     value: 0
-                    description: qsTr("The same length of absorption is applied every day (when there is enough solar power) by using the maximum absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and system with shallow daily discharges. See your battery manufacturer for recommended settings.<br>Note: make sure to disable the tail current setting to make the same absorption time every day. The tail current could end absorption time sooner if the battery current is below the threshold.<br><br><a href=\"https://www.example.com/manual/solar-charger#adaptive-absorption\">See manual for details.</a>")
+                    description: qsTr("The same length of absorption is applied every day (when there is enough solar power) by using the maximum absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and system with shallow daily discharges. See your battery manufacturer for recommended settings.<br>Note: make sure to disable the tail current setting to make the same absorption time every day. The tail current could end absorption time sooner if the battery current is below the threshold.<br><br><a href=\"%1\">See manual for details.</a>").arg(Utils.solarChargerManual("adaptive-absorption"))
                 }
             }
         }

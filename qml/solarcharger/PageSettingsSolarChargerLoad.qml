@@ -23,8 +23,8 @@ SettingsPage {
     readonly property bool streetlightEnabled: (_modeValue & 0x80) !== 0
     readonly property real levelGap: 0.10
     readonly property var _jumperProducts: [0xA053, 0xA054, 0xA055, 0xA05F, 0xA060]
-    readonly property string _manualLinkStreetLight: "https://www.example.com/manual/solar-charger#streetlight"
-    readonly property string _manualLinkLoad: "https://www.example.com/manual/solar-charger#load-output"
+    readonly property string _manualLinkStreetLight: Utils.solarChargerManual("streetlight")
+    readonly property string _manualLinkLoad: Utils.solarChargerManual("load-output")
 
     // Plain numbers to one decimal, no trailing zero: 22.2, 28.
     function _threshold(volts) {

@@ -24,7 +24,7 @@ SettingsPage {
     readonly property int sunsetMode: getSunsetMode()
     readonly property real detectionGap: 0.5
     readonly property real maxDetectionVoltage: 500
-    readonly property string _manualLink: "https://www.example.com/manual/solar-charger#streetlight"
+    readonly property string _manualLink: Utils.solarChargerManual("streetlight")
 
     function _event(n, field) {
         return _street ? _street["streetLightEvent" + n + field] : null

@@ -13,7 +13,7 @@ SettingsPage {
     readonly property bool streetlightEnabled: _mode !== null && _mode.valid
                                                && (Number(_mode.value) & 0x80) !== 0
     readonly property ZUdiItem _function: items ? items.tx_port_settings.txPortFunction : null
-    readonly property string _manualLink: "https://www.example.com/manual/solar-charger#streetlight"
+    readonly property string _manualLink: Utils.solarChargerManual("streetlight")
 
     // Each capability extends the list once; it is not asked again.
     function _extend() {

@@ -266,8 +266,8 @@ ProductZUdiItems {
 
     readonly property string _ul: "<ul style='margin-left: -35px;'>"
     readonly property string _li: "<li style='margin-bottom: 8px'>"
-    readonly property string _startRuleVideoUrl: "https://www.tamselo.example/videos/solar-start-voltage"
-    readonly property string _rxPortDocsUrl: "https://www.tamselo.example/manuals/solar-charger-rx-port"
+    readonly property string _startRuleVideoUrl: Utils.webLink("videos/solar-start-voltage")
+    readonly property string _rxPortDocsUrl: Utils.webLink("manuals/solar-charger-rx-port")
 
     function _insufficientPvAdvice(firstItem, pvShortHint) {
         var text = qsTr("During day time this might indicate a problem with your solar installation, contact your installer. Possible causes:")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transport/KxRegisterIds.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>
 
@@ -8,9 +9,9 @@
 // parts.
 namespace DaRaruzBytes {
 
-constexpr quint16 RegMacAddress = 0xEC66;
-constexpr quint16 RegRssi = 0xEC7F;
-constexpr quint16 RegGroupId = 0x0104;
+constexpr quint16 RegMacAddress = KxReg::MacAddress;
+constexpr quint16 RegRssi = KxReg::Rssi;
+constexpr quint16 RegGroupId = KxReg::GroupId;
 
 inline QByteArray leBytes(quint32 v, int n)
 {

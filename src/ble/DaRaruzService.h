@@ -3,6 +3,7 @@
 #include "ble/BleServiceBase.h"
 #include "ble/DaRaruzMessages.h"
 
+#include "transport/KxRegisterIds.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -63,7 +64,7 @@ public:
         }
     };
 
-    static constexpr quint16 KeepAliveRegister = 0x0093;
+    static constexpr quint16 KeepAliveRegister = KxReg::KeepAlive;
     static constexpr int FreeChunkTimeoutMs = 10000;
     static constexpr int KeepAliveMs = 3333;
     static constexpr int MessagesPerKeepAlive = 20;

@@ -1,5 +1,7 @@
 #include "firmware/FirmwareRequest.h"
 
+#include <TcVersion.h>
+
 #include "firmware/FirmwareLog.h"
 
 #include <QtCore/QDebug>
@@ -158,7 +160,7 @@ bool FirmwareRequest::makeLastModifiedRequest(const QString& path, const QByteAr
     url.setPath(mBase.path() + path);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TamseloConnect/1.0"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(TcVersion::kUserAgent));
     if (mSslConfiguration)
         request.setSslConfiguration(*mSslConfiguration);
     request.setTransferTimeout(TransferTimeoutMs);

@@ -24,10 +24,8 @@ using KxReg::UpdateEnd;
 using KxReg::UpdateProgress;
 using KxReg::UpdateStart;
 constexpr quint16 BaudRate = KxReg::LineSpeed;
-// An EV charging station's Ethernet and network (WiFi) status: CBOR arrays
-// that carry the station's address on each network.
-constexpr quint16 EvcsEthernetStatus = 0xE374;
-constexpr quint16 EvcsNetworkStatus = 0xE3B4;
+using KxReg::EvcsEthernetStatus;
+using KxReg::EvcsNetworkStatus;
 
 // Acknowledgement statuses of the start register towards the item service.
 constexpr quint16 StartedStatus = 0xFFFF;

@@ -7,17 +7,18 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 
+#include "transport/KxRegisterIds.h"
 #include <utility>
 
 namespace {
 constexpr const char* kTag = "[OGATE ]";
-constexpr quint16 kRegConnectable = 0x0092;
-constexpr quint16 kRegProductId = 0x0100;
-constexpr quint16 kRegAppVersion = 0x0102;
-constexpr quint16 kRegDescription1 = 0x010C;
-constexpr quint16 kRegDescription2 = 0x010D;
-constexpr quint16 kRegMqttPortalId = 0xEC0E;
-constexpr quint16 kRegMqttIpv4 = 0xEC0F;
+constexpr quint16 kRegConnectable = KxReg::Connectable;
+constexpr quint16 kRegProductId = KxReg::ProductId;
+constexpr quint16 kRegAppVersion = KxReg::AppVersion;
+constexpr quint16 kRegDescription1 = KxReg::Description;
+constexpr quint16 kRegDescription2 = KxReg::Description2;
+constexpr quint16 kRegMqttPortalId = KxReg::MqttPortalId;
+constexpr quint16 kRegMqttIpv4 = KxReg::MqttIpv4;
 
 QByteArray bytes(const quint8* data, int length)
 {

@@ -6,15 +6,16 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "transport/KxIf.h"
 
+#include "transport/KxRegisterIds.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 namespace {
 constexpr const char* kTag = "[OGATE ]";
-constexpr quint16 kRegProductId = 0x0100;
-constexpr quint16 kRegAppVersion = 0x0102;
-constexpr quint16 kRegUpdateAvailable = 0x0018;
+constexpr quint16 kRegProductId = KxReg::ProductId;
+constexpr quint16 kRegAppVersion = KxReg::AppVersion;
+constexpr quint16 kRegUpdateAvailable = KxReg::UpdateAvailable;
 
 // Collected values are stored under the last component of their path.
 QString storedName(const QString& path)

@@ -15,6 +15,7 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include "transport/KxRegisterIds.h"
 #include <algorithm>
 
 namespace {
@@ -185,7 +186,7 @@ void OrlinGateway::applyDescription(const Description& d)
     if (deviceId == kNoDeviceId)
         return;
     // The portal id and the name reach the hub at once.
-    for (const quint16 reg : {quint16(0x010D), quint16(0x010C)}) {
+    for (const quint16 reg : {KxReg::Description2, KxReg::Description}) {
         KxIf::Message request;
         request.interfaceId = interfaceId;
         request.deviceId = deviceId;

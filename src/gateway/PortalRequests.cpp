@@ -1,5 +1,7 @@
 #include "gateway/PortalRequests.h"
 
+#include <TcVersion.h>
+
 #include "gateway/GatewayLog.h"
 #include "gateway/PortalAccount.h"
 #include "gateway/PortalEndpoints.h"
@@ -154,7 +156,7 @@ bool PortalRequests::makeLastModifiedRequest(const QString& path, const QByteArr
     }
     QNetworkRequest portalRequest = request(
         path, authenticated ? QStringLiteral("Token ") + mAccount.accessToken() : QString());
-    portalRequest.setRawHeader("User-Agent", "TamseloConnect/1.0");
+    portalRequest.setRawHeader("User-Agent", TcVersion::kUserAgent);
 
     const QString verb = method.toUpper();
     QNetworkReply* reply = nullptr;

@@ -3,6 +3,7 @@
 #include "devices/scanner/KxScanTransport.h"
 #include "transport/KxIf.h"
 
+#include "transport/KxRegisterIds.h"
 #include <QtCore/QBitArray>
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -35,9 +36,9 @@ public:
     enum class StackType { Local = 0, Qpn = 1 };
 
     static constexpr quint16 kNoDeviceId = 0xFFFF;
-    static constexpr quint16 kConnectRegister = 0x0060;
-    static constexpr quint16 kProductIdRegister = 0x0100;
-    static constexpr quint16 kDescriptionRegister = 0x010C;
+    static constexpr quint16 kConnectRegister = KxReg::Connect;
+    static constexpr quint16 kProductIdRegister = KxReg::ProductId;
+    static constexpr quint16 kDescriptionRegister = KxReg::Description;
     // With the terminating zero, as register answers carry them.
     static const char mqtt_local_interfaceName[11];
     static const char mqtt_qpn_interfaceName[9];

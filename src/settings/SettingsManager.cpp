@@ -1,5 +1,7 @@
 #include "settings/SettingsManager.h"
 
+#include <TcWebHosts.h>
+
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLoader.h"
 #include "platform/kxqitems/KxQItemProducer.h"
@@ -175,13 +177,15 @@ QString SettingsManager::errorDescription(int code) const
         text = tr("#%1 Error restoring settings from file, check all settings");
         break;
     case FileAppVersionIsOlder:
-        text = tr("#%1 File created with an older TamseloConnect version. <br><br> To open this "
+        return tr("#%1 File created with an older TamseloConnect version. <br><br> To open this "
                   "settings file, first connect to the same type of product that was used to "
                   "create it. <br><br> For more information, as well as a possible solution to "
                   "open this file, <a "
-                  "href=\"https://www.tamselo.example/manual/settings-files#older-files\">see "
-                  "this section in the manual</a>.");
-        break;
+                  "href=\"https://%2/manual/settings-files#older-files\">see "
+                  "this section in the manual</a>.")
+            .arg(code)
+            .arg(QLatin1String(TcWebHosts::kWeb));
+
     case FileAppVersionIsNewer:
         text = tr("#%1 File created with a newer TamseloConnect version, update first");
         break;

@@ -27,12 +27,16 @@ constexpr std::uint16_t UpdateStart = 0x001A;
 constexpr std::uint16_t Tunnel = 0x0030;
 constexpr std::uint16_t Connect = 0x0060;
 constexpr std::uint16_t Connectable = 0x0092;
+// A Bluetooth peer keeps its link while this is written now and then.
+constexpr std::uint16_t KeepAlive = 0x0093;
 
 // Identity: what identification reads and what a device keeps.
 constexpr std::uint16_t ProductId = 0x0100;
 constexpr std::uint16_t AppVersion = 0x0102;
 // The oldest application version the device accepts.
 constexpr std::uint16_t AppVersionMin = 0x0103;
+// The group a device belongs to in a Bluetooth network of devices.
+constexpr std::uint16_t GroupId = 0x0104;
 // The serial number as eight bytes, as the hub's device id.
 constexpr std::uint16_t UniqueId = 0x0109;
 // The serial number as text.
@@ -55,6 +59,16 @@ constexpr std::uint16_t LineSpeed = 0xE800;
 // The model text of the older battery monitors that send no product id.
 constexpr std::uint16_t Model = 0xEC04;
 constexpr std::uint16_t Puk = 0xEC11;
+// A gateway's portal id and its IPv4 address, as its MQTT service reports them.
+constexpr std::uint16_t MqttPortalId = 0xEC0E;
+constexpr std::uint16_t MqttIpv4 = 0xEC0F;
+// A Bluetooth device's own MAC address and the signal strength it hears.
+constexpr std::uint16_t MacAddress = 0xEC66;
+constexpr std::uint16_t Rssi = 0xEC7F;
+// An EV charging station's Ethernet and network (WiFi) status: CBOR arrays
+// that carry the station's address on each network.
+constexpr std::uint16_t EvcsEthernetStatus = 0xE374;
+constexpr std::uint16_t EvcsNetworkStatus = 0xE3B4;
 // A Bluetooth device's PIN and the key of its advertisement records: secrets
 // that never reach a log.
 constexpr std::uint16_t PinCode = 0xEC10;

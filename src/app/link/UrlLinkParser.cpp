@@ -6,10 +6,8 @@
 
 #include "app/link/LinkHandOff.h"
 
-// Set by the build from the pages' script library, which names the host.
-#ifndef TC_SHORT_LINK_HOST
-#error "TC_SHORT_LINK_HOST is not defined"
-#endif
+// Made by the build from the pages' script library, which names the host.
+#include <TcWebHosts.h>
 
 namespace {
 
@@ -191,7 +189,7 @@ bool UrlLink::viaUrlReceived() const
 
 QString UrlLinkParser::shortLinkHost()
 {
-    return QStringLiteral(TC_SHORT_LINK_HOST);
+    return QString::fromLatin1(TcWebHosts::kShortLink);
 }
 
 UrlLink UrlLinkParser::parse(const QString& text)

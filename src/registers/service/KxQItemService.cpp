@@ -4,14 +4,15 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/logcore/LogSecret.h"
+#include "transport/KxRegisterIds.h"
 
 Q_LOGGING_CATEGORY(lcKxRegService, "kx.registers.service")
 
 namespace {
 
-constexpr ushort InterfaceNameRegister = 0x010C;
+constexpr ushort InterfaceNameRegister = KxReg::Description;
 constexpr int InterfaceNameRoom = 99;
-constexpr ushort PukRegister = 0xEC11;
+constexpr ushort PukRegister = KxReg::Puk;
 
 const char* opcodeName(quint32 opcode)
 {

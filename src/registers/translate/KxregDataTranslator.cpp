@@ -3,6 +3,7 @@
 #include "platform/logcore/LogSecret.h"
 #include "registers/translate/KxregTranslateLog.h"
 
+#include "transport/KxRegisterIds.h"
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using Kxreg = KxregDictionary::Kxreg;
 using Path = KxregDictionary::Path;
 
-constexpr ushort kAckRegister = 0x0002;
+constexpr ushort kAckRegister = KxReg::Ack;
 
 const char* stateString(int state)
 {
