@@ -189,8 +189,12 @@ void FirmwareManager::init()
     mCatalog.setDatabase(mDatabase.get());
     bool load = false;
     QString reason;
-    if (mDatabase->checkDatabaseIntegrity(reason)) {
-        qWarning() << FirmwareLog::Manager << "Database integrity check passed!!!";
+    if (mDatabase->isEmpty()) {
+        // A new database has no tables to check: made here, not recovered.
+        qInfo() << FirmwareLog::Manager << "Creating the firmware database";
+        load = mDatabase->initialize();
+    } else if (mDatabase->checkDatabaseIntegrity(reason)) {
+        qDebug() << FirmwareLog::Manager << "Database integrity check passed";
         load = mDatabase->initialize();
     } else {
         qCritical() << FirmwareLog::Manager << "Database integrity check failed:" << reason;
