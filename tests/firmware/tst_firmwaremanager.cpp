@@ -237,7 +237,8 @@ void TestFirmwareManager::firstStartSeeds()
         QTRY_COMPARE_WITH_TIMEOUT(s.iface->firmwareListModel()->rowCount(), 8, kStartTimeoutMs);
         s.catalog = s.iface->manager()->catalog();
     }
-    QCOMPARE(ComplaintLog::lines().filter(QStringLiteral("atabase")), QStringList());
+    const QStringList complaints = ComplaintLog::lines().filter(QStringLiteral("atabase"));
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('|'))));
     QCOMPARE(s.paths.xupFolder, library + "/xup-firmware");
     QCOMPARE(s.paths.dupFolder, library + "/kxdirect-firmware");
     QCOMPARE(s.paths.minFwVersionsFile, library + "/minFwVersions.json");
