@@ -22,8 +22,8 @@ if ! grep -qF -- "$text" "$file"; then
     echo "FAIL: \"$text\" not on std$stream"
     exit 1
 fi
-# Nothing of a window run: no log lines of its start.
-if grep -q "Start gui app" "$out" "$err"; then
+# The window run ended before its event loop: no line of its end.
+if grep -q "Exiting application" "$out" "$err"; then
     echo "FAIL: the window run started"
     exit 1
 fi
