@@ -22,10 +22,10 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     Startup::setApplicationNames();
-    const Startup::CommandLine early = Startup::readEarlyCommandLine(arguments);
-    if (early.outcome == Startup::CommandLine::Outcome::Exit) {
+    if (Startup::readEarlyCommandLine(arguments).outcome == Startup::CommandLine::Outcome::Exit) {
+        // Read again with an application object: the help names the program.
         QCoreApplication app(argc, argv);
-        return Startup::reportAndExit(early);
+        return Startup::reportAndExit(Startup::readEarlyCommandLine(QCoreApplication::arguments()));
     }
 
     if (argc >= 2 && std::strcmp(argv[1], "-service") == 0) {
