@@ -198,8 +198,8 @@ void TestSolarChargerE2e::loadOutputAndYieldTotals()
     auto* lifetime = m_page->findChild<QQuickItem*>(QStringLiteral("lifetimeTotal"));
     auto* sinceReset = m_page->findChild<QQuickItem*>(QStringLiteral("sinceResetTotal"));
     QVERIFY(lifetime && sinceReset);
-    QTRY_COMPARE(lifetime->property("text").toString(), QStringLiteral("4568"));
-    QTRY_COMPARE(sinceReset->property("text").toString(), QStringLiteral("123"));
+    QTRY_COMPARE(lifetime->property("text").toString(), QStringLiteral("4568kWh"));
+    QTRY_COMPARE(sinceReset->property("text").toString(), QStringLiteral("123kWh"));
 }
 
 void TestSolarChargerE2e::trackerSections()
