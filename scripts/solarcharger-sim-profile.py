@@ -65,6 +65,17 @@ def tracker_record(d):
     return struct.pack("<BH4H4H4H", 0, 400 - d, *energies, *powers, *volts)
 
 
+# Capability flags: load output, automatic equalisation, solar timer, user
+# load switch levels, alternative TX and RX port functions.
+CAPABILITIES = 0x0001 | 0x0040 | 0x0200 | 0x0400 | 0x0800 | 0x40000
+
+
+def history_total():
+    # Errors of the current database, user and system yield (0.01 kWh),
+    # highest PV and battery voltage, the day count less one, lowest voltage.
+    return struct.pack("<BB4BIIHHBH", 1, 0, 0, 0, 0, 0, 12345, 456789, 10000, 1460, DAYS - 1, 1210)
+
+
 def reg(name, value=None, **extra):
     r = {"name": name}
     if value is not None:
@@ -80,7 +91,7 @@ def main():
         reg("KX_REG_DC_INPUT_VOLTAGE", 65.3, access="ro"),
         reg("KX_REG_DC_INPUT_POWER", 310, access="ro"),
         reg("KX_REG_DC_OUTPUT_STATUS", 1),
-        reg("KX_REG_DC_OUTPUT_CURRENT", 1.2, access="ro"),
+        reg("KX_REG_DC_OUTPUT_CURRENT", 0.3, access="ro"),
         reg("KX_REG_DC_OUTPUT_VOLTAGE", 13.1, access="ro"),
         reg("KX_REG_DEVICE_STATE", 3),
         reg("KX_REG_DEVICE_OFF_REASON_2", 0),
@@ -89,9 +100,8 @@ def main():
         reg("KX_REG_REMOTE_CONTROL_USED", 0),
         reg("KX_REG_RELAY_STATE", 0),
         reg("KX_REG_NR_OF_TRACKERS", 3),
-        reg("KX_REG_HISTORY_DAYS_AVAILABLE", DAYS),
-        reg("KX_REG_YIELD_USER", 123.45),
-        reg("KX_REG_YIELD_SYSTEM", 4567.89),
+        reg("KX_REG_CHR_YIELD_TOTAL", 123.45),
+        reg("KX_REG_HISTORY_TOTAL", bytes=history_total().hex()),
         reg("KX_REG_PV_MAX_VOLTAGE", 100),
         reg("KX_REG_CHR_MIN_CHARGE_VOLTAGE", 8),
         reg("KX_REG_CHR_MAX_CHARGE_VOLTAGE", 17),
@@ -99,17 +109,13 @@ def main():
         reg("KX_REG_CHR_VOLTAGE_RANGE_MIN", 8),
         reg("KX_REG_CHR_VOLTAGE_RANGE_MAX", 17),
         reg("KX_REG_RESET_PV_SHORT", 0),
-        reg("KX_REG_CAP_HAS_LOAD_OUTPUT", 1),
         reg("KX_REG_CAP_HAS_LOAD_CURRENT", 1),
         reg("KX_REG_CAP_HAS_ALARM_RELAY", 1),
         reg("KX_REG_CAP_HAS_VIRTUAL_LOAD_OUTPUT", 0),
-        reg("KX_REG_CAP_HAS_AUTO_EQUALISE", 1),
         reg("KX_REG_CAP_HAS_MANUAL_EQUALISE", 1),
-        reg("KX_REG_CAP_HAS_SOLAR_TIMER", 1),
-        reg("KX_REG_CAP_HAS_ROTARY_ENCODER", 0),
-        reg("KX_REG_CAP_HAS_ALT_TX_FUNCTION", 1),
-        reg("KX_REG_CAP_HAS_ALT_RX_FUNCTION", 1),
         reg("KX_REG_CAP_HAS_LOAD_AES_MODE", 1),
+        # Trackers 1 to 3 shown, tracker 4 hidden.
+        reg("KX_REG_PV_ENABLED", bytes="95"),
         # Settings.
         reg("KX_REG_BMS_PRESENT", 0),
         reg("KX_REG_BAT_VOLTAGE", 12, min=0, max=48),
@@ -192,14 +198,15 @@ def main():
         "firmwareVersion": "0x000163",
         "udfVersion": "0x000102",
         "serialNumber": "ZV2231K7QXM",
-        "capabilities": "0x00000000",
+        "capabilities": "0x%08X" % CAPABILITIES,
         "textIdentity": True,
         "text": [
             {"label": "V", "value": "13200"}, {"label": "I", "value": "4500"},
             {"label": "VPV", "value": "65300"}, {"label": "PPV", "value": "310"},
             {"label": "CS", "value": "3"}, {"label": "MPPT", "value": "2"},
             {"label": "OR", "value": "0x00000000"}, {"label": "ERR", "value": "0"},
-            {"label": "LOAD", "value": "ON"}, {"label": "IL", "value": "1200"},
+            {"label": "LOAD", "value": "ON"}, {"label": "IL", "value": "300"},
+            {"label": "H19", "value": "12345"},
         ],
         "registers": registers,
     }

@@ -112,11 +112,25 @@ RowLayout {
             return
         }
         var folder = _fileHandler ? String(_fileHandler.getSettingsLocation()) : ""
-        var path = withExtension(folder + "/" + name)
+        saveAsking(withExtension(folder + "/" + name), withExtension(name))
+    }
+
+    // The desktop's file dialog asked about the name chosen; the extension
+    // added to it may name another file, which is then asked about here.
+    function saveChosen(chosen) {
+        var path = withExtension(chosen)
+        if (path === String(chosen))
+            saveTo(path)
+        else
+            saveAsking(path, path.substring(path.lastIndexOf("/") + 1))
+    }
+
+    // An existing file is replaced only after the user said yes.
+    function saveAsking(path, shownName) {
         if (_fileHandler && _fileHandler.fileExists(path)) {
             _pendingPath = path
             replaceDialog.text = qsTr("A settings file named %1 already exists. Replace it?")
-                .arg(messageDialog.escapeHtml(withExtension(name)))
+                .arg(messageDialog.escapeHtml(shownName))
             replaceDialog.open()
             return
         }
@@ -376,7 +390,7 @@ RowLayout {
             onAccepted: {
                 var chosen = String(selectedFile)
                 if (fileMode === FileDialog.SaveFile)
-                    root.saveTo(root.withExtension(chosen))
+                    root.saveChosen(chosen)
                 else
                     SettingsManager.loadSettings(root.bindPrefix, chosen)
             }

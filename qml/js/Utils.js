@@ -480,9 +480,17 @@ function openLinkInBrowser(url) {
         Qt.openUrlExternally(text)
         return
     }
+    // "auto" (follow the system) and a language not known yet stand for
+    // the system's; without any the site picks its own.
+    var language = (appLangCode === "" || appLangCode === "auto")
+            ? String(Qt.locale().name).split("_")[0] : appLangCode
+    if (language === "" || language === "C") {
+        Qt.openUrlExternally(text)
+        return
+    }
     var parts = text.split("?")
     var separator = (parts.length > 1 && parts[1] !== "") ? "&" : "?"
-    Qt.openUrlExternally(text + separator + "lang=" + encodeURIComponent(appLangCode))
+    Qt.openUrlExternally(text + separator + "lang=" + encodeURIComponent(language))
 }
 
 // ---------------------------------------------------------------------------

@@ -95,9 +95,8 @@ QtObject {
         if (_fileExists(file)) {
             demoPid = pid
             demoFile = file
-            console.warn("------>enter demo screen " + file + " " + pid)
         } else {
-            console.warn("Problem, file not exist " + file + " " + pid)
+            console.warn("Demo screen: no settings file " + file)
         }
     }
 

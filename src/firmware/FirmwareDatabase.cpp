@@ -182,6 +182,15 @@ bool FirmwareDatabase::createTables()
     return true;
 }
 
+bool FirmwareDatabase::isEmpty()
+{
+    if (!ensureDatabaseConnection())
+        return false;
+    QSqlQuery query(mDb);
+    return query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && query.next() &&
+           query.value(0).toInt() == 0;
+}
+
 bool FirmwareDatabase::checkDatabaseIntegrity(QString& reason)
 {
     if (!ensureDatabaseConnection()) {

@@ -27,6 +27,8 @@ public:
     bool initialize();
     bool createTables();
     bool checkDatabaseIntegrity(QString& reason);
+    // True for a file that holds no table yet, as on the first start.
+    bool isEmpty();
     bool recoverDatabase();
     bool clearDatabase();
 

@@ -189,8 +189,12 @@ void FirmwareManager::init()
     mCatalog.setDatabase(mDatabase.get());
     bool load = false;
     QString reason;
-    if (mDatabase->checkDatabaseIntegrity(reason)) {
-        qWarning() << FirmwareLog::Manager << "Database integrity check passed!!!";
+    if (mDatabase->isEmpty()) {
+        // A new database has no tables to check: made here, not recovered.
+        qInfo() << FirmwareLog::Manager << "Creating the firmware database";
+        load = mDatabase->initialize();
+    } else if (mDatabase->checkDatabaseIntegrity(reason)) {
+        qDebug() << FirmwareLog::Manager << "Database integrity check passed";
         load = mDatabase->initialize();
     } else {
         qCritical() << FirmwareLog::Manager << "Database integrity check failed:" << reason;
@@ -267,28 +271,32 @@ void FirmwareManager::initLocalFirmware()
     bool seed = true;
     if (mDatabase->getResourcesFirmwareLastSyncVersion(synced)) {
         if (synced < OldestAcceptedVersion) {
-            qWarning().noquote() << FirmwareLog::Manager << "Database version"
-                                 << syncVersionText(synced) << "is below minimum required version"
-                                 << syncVersionText(OldestAcceptedVersion)
-                                 << "- clearing firmware database";
-            qWarning() << FirmwareLog::Manager
-                       << "Clearing local firmware due to version compatibility";
+            // 0: never filled, as on the first start; nothing old to report.
+            if (synced == 0) {
+                qInfo() << FirmwareLog::Manager << "New firmware library";
+            } else {
+                qWarning().noquote()
+                    << FirmwareLog::Manager << "Database version" << syncVersionText(synced)
+                    << "is below minimum required version" << syncVersionText(OldestAcceptedVersion)
+                    << "- clearing firmware database";
+                qWarning() << FirmwareLog::Manager
+                           << "Clearing local firmware due to version compatibility";
+            }
             if (!clearLocalFirmware(false))
                 qCritical() << FirmwareLog::Manager << "Failed to clear local firmware";
             // Clearing took the folders too; downloads and seeding need them.
             initFirmwareFolders();
         } else if (synced >= mAppVersion) {
             seed = false;
-            qWarning().noquote() << FirmwareLog::Manager
-                                 << "Local firmware is already synchronized."
-                                 << "Current version:" << syncVersionText(mAppVersion)
-                                 << "Last synced version:" << syncVersionText(synced);
+            qInfo().noquote() << FirmwareLog::Manager << "Local firmware is already synchronized."
+                              << "Current version:" << syncVersionText(mAppVersion)
+                              << "Last synced version:" << syncVersionText(synced);
         }
     }
     if (seed) {
-        qWarning().noquote() << FirmwareLog::Manager << "Synchronizing local firmware."
-                             << "Current version:" << syncVersionText(mAppVersion)
-                             << "Last synced version:" << syncVersionText(synced);
+        qInfo().noquote() << FirmwareLog::Manager << "Synchronizing local firmware."
+                          << "Current version:" << syncVersionText(mAppVersion)
+                          << "Last synced version:" << syncVersionText(synced);
         QElapsedTimer sync;
         sync.start();
         const ResourceFoldersList found = findAndInspectResourcesFirmware();

@@ -449,11 +449,15 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
         extended = QJsonObject::fromVariantMap(extendedData.toMap());
     else
         extended = extendedData.toJsonObject();
-    if (extended.isEmpty())
+    // Most saves carry no extended data: only something given that is no
+    // object is worth a line.
+    const bool given = extendedData.isValid() && !extendedData.isNull() &&
+                       !(extendedData.canConvert<QVariantMap>() && extendedData.toMap().isEmpty());
+    if (!extended.isEmpty())
+        file.addExtendedData(extended);
+    else if (given)
         qCWarning(lcSettings) << "[STMNGR]"
                               << "Invalid JSON for extended data.";
-    else
-        file.addExtendedData(extended);
 
     if (file.saveFile())
         emit settingsSaved();

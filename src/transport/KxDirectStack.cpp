@@ -237,6 +237,7 @@ void KxDirectStack::setStatus(Status status)
         setBaudRate(DefaultBaudRate);
         clearOutstanding();
         invalidateTextValues();
+        mUnknownRegisters.clear();
         mIdentity.reset();
         mLineSpeed.reset();
         mQuirks.reset();
@@ -352,7 +353,12 @@ void KxDirectStack::hexItemUpdate(const HexMessage* message)
 
     qint32 result = Message::Ok;
     if (m.flags & 0x01) {
-        logW(KxDirectLog::Module, "unknown id failure: %x", m.flags);
+        // Pages probe registers a device may lack: said once per register
+        // and connection, not on every read.
+        if (!mUnknownRegisters.contains(reg)) {
+            mUnknownRegisters.insert(reg);
+            qCInfo(lcKxSerial, "Device does not know register 0x%04X", reg);
+        }
         result = Message::UnknownRegister;
     } else if (m.flags & 0x04) {
         logW(KxDirectLog::Module, "param failure: %x", m.flags);

@@ -9,6 +9,7 @@
 #include "transport/KxDirectTunnel.h"
 #include "transport/KxIf.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QtGlobal>
 
 // One serial device as a transport of the hub. Device 0 is the transport
@@ -121,6 +122,7 @@ private:
     bool requesterSent(bool sent, quint16 answerRegister);
 
     Status mStatus = Disconnected;
+    QSet<quint16> mUnknownRegisters; // already logged as unknown to the device
 
     KxDirectIdentity mIdentity;
     KxDirectKeepAlive mKeepAlive;

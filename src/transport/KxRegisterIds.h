@@ -51,6 +51,8 @@ constexpr std::uint16_t UdfVersion = 0x0110;
 constexpr std::uint16_t AppVersionInstance0 = 0x0160;
 constexpr std::uint16_t UdfVersionInstance0 = 0x0180;
 constexpr int InstanceCount = 16;
+// The capability flags of a solar charger (load output, rotary encoder ...).
+constexpr std::uint16_t Capabilities = 0x0140;
 constexpr std::uint16_t Capabilities2 = 0x0141;
 constexpr std::uint16_t Capabilities3 = 0x0142;
 

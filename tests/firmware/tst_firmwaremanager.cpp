@@ -8,6 +8,7 @@
 #include "tests/firmware/LibraryFixture.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QMutex>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -50,6 +51,43 @@ QMap<QString, quint64> filesBelow(const QString& folder)
     }
     return files;
 }
+
+// The warnings and errors logged on any thread while one is alive.
+class ComplaintLog
+{
+public:
+    ComplaintLog()
+    {
+        lines().clear();
+        previous() = qInstallMessageHandler(&ComplaintLog::handler);
+    }
+    ~ComplaintLog() { qInstallMessageHandler(previous()); }
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler p = nullptr;
+        return p;
+    }
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg) {
+            QMutexLocker lock(&mutex());
+            lines().append(text);
+        }
+        previous()(type, context, text);
+    }
+};
 
 struct Started
 {
@@ -182,6 +220,8 @@ void TestFirmwareManager::firstStartSeeds()
         setup.appVersion = kVersion;
         setup.firstRequestDelayMs = 3600 * 1000;
         s.iface = std::make_unique<FirmwareManagerIface>(setup);
+        // A new, empty database is made, not reported as damaged.
+        ComplaintLog complaints;
         QAbstractItemModelTester tester(s.iface->firmwareListModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy ready(s.iface.get(), &FirmwareManagerIface::firmwaresReady);
@@ -197,6 +237,8 @@ void TestFirmwareManager::firstStartSeeds()
         QTRY_COMPARE_WITH_TIMEOUT(s.iface->firmwareListModel()->rowCount(), 8, kStartTimeoutMs);
         s.catalog = s.iface->manager()->catalog();
     }
+    const QStringList complaints = ComplaintLog::lines().filter(QStringLiteral("atabase"));
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('|'))));
     QCOMPARE(s.paths.xupFolder, library + "/xup-firmware");
     QCOMPARE(s.paths.dupFolder, library + "/kxdirect-firmware");
     QCOMPARE(s.paths.minFwVersionsFile, library + "/minFwVersions.json");

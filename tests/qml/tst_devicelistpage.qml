@@ -376,7 +376,7 @@ Item {
         function test_quickConnectSupportLink_data() {
             return [
                 { tag: "plain numbers", part: "SCC110050210", serial: "HQ2231XYZ12",
-                  url: "https://go.tamselo.example/ps/SCC110050210/HQ2231XYZ12/?lang=" },
+                  url: "https://go.tamselo.example/ps/SCC110050210/HQ2231XYZ12/?lang=de" },
                 { tag: "serial with a path", part: "SCC110050210", serial: "HQ1/../../evil", url: "" },
                 { tag: "part with a query", part: "SCC?x=1", serial: "HQ2231XYZ12", url: "" },
                 { tag: "markup", part: "<b>x</b>", serial: "HQ2231XYZ12", url: "" }
@@ -384,6 +384,7 @@ Item {
         }
 
         function test_quickConnectSupportLink(data) {
+            Utils.appLangCode = "de"
             var page = createWindow()
             scanQrCode({ part: data.part, serial: data.serial })
             var dialog = productDialog(page)

@@ -175,4 +175,56 @@ TestCase {
         verify(!bar.replaceDialog.visible)
         bar.messageDialog.close()
     }
+
+    function localPath(url) {
+        return String(url).replace("file://", "")
+    }
+
+    // A file of the chosen name is replaced only after the question, and
+    // only on Yes; the name typed on phones and the one chosen in the
+    // desktop's dialog (without the extension) alike.
+    function test_replaceOnlyAfterQuestion_data() {
+        return [{ tag: "typed name", typed: true }, { tag: "chosen without extension", typed: false }]
+    }
+
+    function test_replaceOnlyAfterQuestion(data) {
+        var demo = SettingsManager.createFakeTarget(":/settings_files/demos/lodrik/Lodrik_500A_50mV_a389.vozo")
+        verify(demo !== "")
+        var bar = makeBar({ bindPrefix: demo })
+        var folder = String(FileHandler.getSettingsLocation())
+        var name = "boat-" + data.tag.replace(/ /g, "-")
+        var url = folder + "/" + name + ".vozo"
+        var save = function () {
+            if (data.typed)
+                bar.saveWithName(name)
+            else
+                bar.saveChosen(folder + "/" + name)
+        }
+        verify(FileHandler.writeFile("stale", url))
+
+        save()
+        verify(bar.replaceDialog.visible)
+        verify(bar.replaceDialog.text.indexOf(name + ".vozo") !== -1)
+        compare(SettingsManager.getProductIds(localPath(url)).length, 0)
+        bar.replaceDialog.reject()
+        tryVerify(function () { return !bar.replaceDialog.visible })
+        compare(SettingsManager.getProductIds(localPath(url)).length, 0)
+
+        save()
+        verify(bar.replaceDialog.visible)
+        bar.replaceDialog.accept()
+        tryVerify(function () { return !bar.replaceDialog.visible })
+        compare(SettingsManager.getProductIds(localPath(url)), [0xA389])
+        compare(bar.messageDialog.title, "Settings saved")
+        bar.messageDialog.close()
+
+        // A new name is written at once.
+        FileHandler.removeFile(url)
+        save()
+        verify(!bar.replaceDialog.visible)
+        compare(SettingsManager.getProductIds(localPath(url)), [0xA389])
+        compare(bar.messageDialog.title, "Settings saved")
+        bar.messageDialog.close()
+        FileHandler.removeFile(url)
+    }
 }

@@ -550,8 +550,6 @@ TestCase {
             { tag: "short link", lang: "de", url: host + "/manual", expected: host + "/manual?lang=de" },
             { tag: "short link with query", lang: "de", url: host + "/manual?a=1", expected: host + "/manual?a=1&lang=de" },
             { tag: "short link empty query", lang: "de", url: host + "/manual?", expected: host + "/manual??lang=de" },
-            { tag: "language auto", lang: "auto", url: host + "/x", expected: host + "/x?lang=auto" },
-            { tag: "language not yet known", lang: "", url: host + "/x", expected: host + "/x?lang=" },
             { tag: "other https link", lang: "de", url: "https://example.org/a?b=1", expected: "https://example.org/a?b=1" },
             { tag: "http link", lang: "de", url: "http://example.org/", expected: "http://example.org/" },
             { tag: "scheme in capitals", lang: "de", url: "HTTPS://example.org/", expected: "https://example.org/" }
@@ -562,6 +560,20 @@ TestCase {
         Utils.appLangCode = data.lang
         Utils.openLinkInBrowser(data.url)
         compare(TestOpenedUrls.urls, [data.expected])
+    }
+
+    // Following the system, or before the language is known: the system's
+    // language, never an empty or "auto" one.
+    function test_openLinkInBrowser_systemLanguage_data() {
+        return [{ tag: "auto", lang: "auto" }, { tag: "not yet known", lang: "" }]
+    }
+
+    function test_openLinkInBrowser_systemLanguage(data) {
+        var host = "https://" + Utils.shortLinkHost
+        Utils.appLangCode = data.lang
+        Utils.openLinkInBrowser(host + "/x")
+        compare(TestOpenedUrls.urls.length, 1)
+        verify(/^[^?]*\/x(\?lang=[a-z]{2,3})?$/.test(TestOpenedUrls.urls[0]), TestOpenedUrls.urls[0])
     }
 
     function test_openLinkInBrowser_refusesOtherSchemes_data() {

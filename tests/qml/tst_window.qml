@@ -575,8 +575,9 @@ Item {
             tryVerify(() => window._drawerItem.opened)
             panelRow(window, 6).clicked()
             compare(TestOpenedUrls.urls.length, 1)
-            verify(TestOpenedUrls.urls[0].startsWith(
-                       "https://" + Utils.shortLinkHost + "/TamseloConnect-manual?lang="),
+            // With a language code after "lang=", or none at all.
+            verify(TestOpenedUrls.urls[0] === "https://" + Utils.shortLinkHost + "/TamseloConnect-manual"
+                   || /\/TamseloConnect-manual\?lang=[a-z]{2,3}$/.test(TestOpenedUrls.urls[0]),
                    TestOpenedUrls.urls[0])
             compare(window.drawerPanelItem.currentIndex, 6)
             verify(window._drawerItem.opened, "the drawer stays open")

@@ -527,6 +527,11 @@ void TstSettingsManager::saveMarkersAndSecrets()
     QVERIFY(!file.data.contains("/BleNetwork/NetworkKey"));
     QCOMPARE(file.extendedData.value("trends").toArray().size(), 3);
 
+    // Most saves carry no extended data: nothing to warn about.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("extended data")));
+    manager.saveSettingsFromDevice(device.uid, mDir.filePath(QStringLiteral("plain.vozo")));
+    QCOMPARE(saved.count(), 2);
+
     // A product without a template writes nothing.
     Device unknown(QStringLiteral("com.duraraverodiz.other.sim_4"), 0xB001, 0x0100FF);
     QSignalSpy errors(&manager, &SettingsManager::error);

@@ -31,7 +31,6 @@ const QHash<QString, Command>& controlCommands()
         {QStringLiteral("error"), {"KX_REG_CHR_ERROR_CODE", "ERR", false}},
         {QStringLiteral("offreason"), {"KX_REG_DEVICE_OFF_REASON_2", "OR", true}},
         {QStringLiteral("trackers"), {"KX_REG_NR_OF_TRACKERS", nullptr, false}},
-        {QStringLiteral("days"), {"KX_REG_HISTORY_DAYS_AVAILABLE", nullptr, false}},
     };
     return table;
 }
@@ -93,6 +92,13 @@ bool SimulatorControl::apply(const QString& command, QString* why)
         emit applied(command);
         return true;
     }
+    if (words.first() == QLatin1String("days") && words.size() == 2) {
+        QString error;
+        if (!setDays(words.at(1), &error))
+            return fail(error);
+        emit applied(command);
+        return true;
+    }
     QString reg;
     const Command* known = nullptr;
     QString valueText;
@@ -122,6 +128,29 @@ bool SimulatorControl::apply(const QString& command, QString* why)
     }
     m_sim.sendAsyncReport(id);
     emit applied(command);
+    return true;
+}
+
+bool SimulatorControl::setDays(const QString& text, QString* why)
+{
+    // The day count is one field of the history summary record: byte 18
+    // holds the count less one, 0xFF none.
+    constexpr int DaysByte = 18;
+    bool ok = false;
+    const uint days = text.toUInt(&ok);
+    const std::optional<quint16> id = m_sim.registerIdOf(QStringLiteral("KX_REG_HISTORY_TOTAL"));
+    QByteArray record = id ? m_sim.registerValue(*id) : QByteArray();
+    if (!ok || days > 255) {
+        *why = QStringLiteral("bad day count \"%1\"").arg(text);
+        return false;
+    }
+    if (record.size() <= DaysByte) {
+        *why = QStringLiteral("the device holds no history summary");
+        return false;
+    }
+    record[DaysByte] = char((days + 255) & 0xFF);
+    m_sim.setRegister(*id, record);
+    m_sim.sendAsyncReport(*id);
     return true;
 }
 

@@ -21,7 +21,7 @@ class VuraviSimulator;
 //   error N        charger error code (KX_REG_CHR_ERROR_CODE, label ERR)
 //   offreason N    off-reason bit mask, decimal or 0x-hex (KX_REG_DEVICE_OFF_REASON_2, label OR)
 //   trackers N     number of PV trackers (KX_REG_NR_OF_TRACKERS)
-//   days N         days of daily history held (KX_REG_HISTORY_DAYS_AVAILABLE)
+//   days N         days of daily history held, 0 for none (a field of KX_REG_HISTORY_TOTAL)
 //   set NAME V     any dictionary register by name, V in the dictionary's units
 //   lockkey N      with a settings lock: the password changed on the device
 //                  (N decimal, or "none" for removed); the device is locked
@@ -56,6 +56,7 @@ signals:
     void rejected(const QString& command, const QString& why);
 
 private:
+    bool setDays(const QString& text, QString* why);
     void onWritten(quint16 id, const QByteArray& value);
     void onFifoReadable();
 

@@ -1199,7 +1199,20 @@ void VuraviSimulator::setSerialNumber(const QString& serial)
 
 void VuraviSimulator::setCapabilities(quint32 capabilities)
 {
+    setIdentityRegister(KxReg::Capabilities, le(capabilities, 4));
+}
+
+void VuraviSimulator::setCapabilities2(quint32 capabilities)
+{
     setIdentityRegister(KxReg::Capabilities2, le(capabilities, 4));
+}
+
+std::optional<quint16> VuraviSimulator::registerIdOf(const QString& name) const
+{
+    const auto def = m_dictionary.constFind(name);
+    if (def == m_dictionary.constEnd())
+        return std::nullopt;
+    return def->id;
 }
 
 void VuraviSimulator::setUdfVersion(quint32 version)
@@ -1487,10 +1500,12 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
     qint64 firmware = 0;
     qint64 udf = 0;
     qint64 capabilities = 0;
+    qint64 capabilities2 = 0;
     parseInteger(root.value(QLatin1String("productId")), &pid);
     parseInteger(root.value(QLatin1String("firmwareVersion")), &firmware);
     parseInteger(root.value(QLatin1String("udfVersion")), &udf);
     parseInteger(root.value(QLatin1String("capabilities")), &capabilities);
+    parseInteger(root.value(QLatin1String("capabilities2")), &capabilities2);
 
     resetTable();
     m_registers = registers;
@@ -1513,6 +1528,7 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
     setUdfVersion(quint32(udf));
     setSerialNumber(root.value(QLatin1String("serialNumber")).toString());
     setCapabilities(quint32(capabilities));
+    setCapabilities2(quint32(capabilities2));
     syncAuxInputText();
     m_defaults.clear();
     for (auto it = m_registers.cbegin(); it != m_registers.cend(); ++it) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PtyPair;
 class QJsonObject;
@@ -128,6 +129,7 @@ public:
     // errorString()) when the name or the value does not fit.
     bool setNamedValue(const QString& name, double value, quint16* id = nullptr);
     QByteArray registerValue(quint16 id) const;
+    std::optional<quint16> registerIdOf(const QString& name) const; // by dictionary name
     bool hasRegister(quint16 id) const { return m_registers.contains(id); }
     QString tableDescription() const { return m_description; }
 
@@ -135,8 +137,9 @@ public:
     void setProductId(quint16 pid);
     void setFirmwareVersion(quint32 version); // 24 bits, e.g. 0x000163 for 1.63
     void setSerialNumber(const QString& serial);
-    void setCapabilities(quint32 capabilities);
-    void setUdfVersion(quint32 version); // boot-loader version, 24 bits
+    void setCapabilities(quint32 capabilities);  // the capability flags (0x0140)
+    void setCapabilities2(quint32 capabilities); // the second set (0x0141, text label CAP2)
+    void setUdfVersion(quint32 version);         // boot-loader version, 24 bits
     quint16 productId() const { return m_productId; }
     quint32 firmwareVersion() const { return m_firmwareVersion; }
 

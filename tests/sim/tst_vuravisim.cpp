@@ -1006,7 +1006,8 @@ void TestVuraviSim::controlThroughFifo()
     // Two commands in one write, one of them split across writes.
     writer.write("error 2\nda");
     writer.write("ys 12\nnonsense\n");
-    QTRY_COMPARE_WITH_TIMEOUT(sim->registerValue(0xF26B), bytes({12}), 10000);
+    const quint16 summary = sim->registerIdOf(QStringLiteral("KX_REG_HISTORY_TOTAL")).value();
+    QTRY_COMPARE_WITH_TIMEOUT(sim->registerValue(summary).at(18), char(11), 10000);
     QCOMPARE(sim->registerValue(0xEDDA), bytes({0x02}));
     QTRY_COMPARE_WITH_TIMEOUT(rejected.size(), 1, 10000);
 }

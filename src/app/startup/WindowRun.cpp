@@ -10,6 +10,7 @@
 #include "app/shell/EdgeSwipe.h"
 #include "app/shell/KeyEmitter.h"
 #include "app/shell/PlatformHelper.h"
+#include "app/startup/CommandLine.h"
 #include "app/startup/FirmwareUpdates.h"
 #include "app/startup/ProcessClock.h"
 #include "app/startup/StartupCommon.h"
@@ -413,12 +414,14 @@ int runWindow(int& argc, char** argv)
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
 
-    QString link;
-    if (LinkHandOff::isUrlSchemeLink(argc, argv)) {
-        link = QString::fromUtf8(argv[1]);
-        if (LinkHandOff::postUrlSchemeLink(link))
-            return 0;
-    }
+    // Read once Qt has taken its own options out of the arguments.
+    const Startup::CommandLine commandLine =
+        Startup::readCommandLine(QCoreApplication::arguments());
+    if (commandLine.outcome != Startup::CommandLine::Outcome::Window)
+        return Startup::reportAndExit(commandLine);
+    const QString& link = commandLine.link;
+    if (!link.isEmpty() && LinkHandOff::postUrlSchemeLink(link))
+        return 0;
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
 

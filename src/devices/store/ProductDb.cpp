@@ -167,6 +167,13 @@ ProductDb::ProductDb(const Location& location, bool readOnly, QObject* parent)
     if (mReadOnly)
         mDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
 
+    // Before the window run's first start there is no store to read: the
+    // service run finds it once it has been made (see refresh()).
+    if (mReadOnly && !storeFilesExist(mPath)) {
+        QLOG_INFO() << "[PRODDB]"
+                    << "No store yet at" << mPath;
+        return;
+    }
     if (openConnection() && !mReadOnly)
         createTables();
 }
@@ -304,8 +311,11 @@ void ProductDb::createTables()
 
 void ProductDb::refresh()
 {
-    if (mReadOnly)
+    if (mReadOnly) {
+        if (!mDb.isOpen() && storeFilesExist(mPath))
+            openConnection();
         return;
+    }
     mDb.close();
     openConnection();
 }

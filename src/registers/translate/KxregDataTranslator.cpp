@@ -112,9 +112,19 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
 {
     const Path* def = mDictionary.pathOrInstance(path);
     if (!def) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "requestValue"
-                                    << "Unsupported path:" << path;
+        // Pages bind paths to learn whether a device has them (the trend
+        // paths above all): one line per path, not one per read.
+        if (!mUnsupportedPaths.contains(path)) {
+            mUnsupportedPaths.insert(path);
+            if (path.startsWith(QLatin1String("/Trends/")))
+                qCDebug(lcKxregTranslate) << "[KXGTLR]"
+                                          << "requestValue"
+                                          << "Unsupported path:" << path;
+            else
+                qCWarning(lcKxregTranslate) << "[KXGTLR]"
+                                            << "requestValue"
+                                            << "Unsupported path:" << path;
+        }
         item->produceValue(QVariant(), KxQItem::Requested);
         item->produceValue(QVariant(), KxQItem::Offline);
         return;
@@ -174,9 +184,14 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
 
     const Kxreg* def = mDictionary.kxregForProduct(r, mProductId);
     if (!def) {
-        qCWarning(lcKxregTranslate).noquote() << "[KXGTLR]"
-                                              << "publish"
-                                              << "KXREG has no associated path:" << kxregHexId(r);
+        // Text blocks report every register they carry, mapped or not: one
+        // line per register.
+        if (!mUnmappedRegisters.contains(r)) {
+            mUnmappedRegisters.insert(r);
+            qCInfo(lcKxregTranslate).noquote() << "[KXGTLR]"
+                                               << "publish"
+                                               << "KXREG has no associated path:" << kxregHexId(r);
+        }
         return;
     }
     const ushort length = message.data ? message.length : 0;

@@ -8,6 +8,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -93,5 +94,7 @@ private:
     ItemHooks mHooks;
     QHash<ushort, QList<QVariant>> mKxregValues;
     QHash<ushort, QByteArray> mRawPayloads;
+    QSet<QString> mUnsupportedPaths; // already logged
+    QSet<ushort> mUnmappedRegisters; // already logged
     QHash<const Path*, int> mActiveAlternatives;
 };

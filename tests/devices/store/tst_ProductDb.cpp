@@ -108,6 +108,7 @@ private slots:
     void twoProcesses();
     void openFailureIsReported_data();
     void openFailureIsReported();
+    void readOnlyBeforeFirstStart();
 
     void knownProductChoices_data();
     void knownProductChoices();
@@ -352,7 +353,6 @@ void TstProductDb::openFailureIsReported_data()
 {
     QTest::addColumn<bool>("readOnly");
     QTest::newRow("read-write, folder under a file") << false;
-    QTest::newRow("read-only, no store") << true;
 }
 
 void TstProductDb::openFailureIsReported()
@@ -376,6 +376,23 @@ void TstProductDb::openFailureIsReported()
     QVERIFY(
         !log.filter(QStringLiteral("WARN")).filter(QStringLiteral("Cannot open store")).isEmpty());
     QVERIFY(!log.filter(QStringLiteral("WARN")).filter(QStringLiteral("Write failed")).isEmpty());
+}
+
+// The service run before the window run's first start: no store yet is no
+// failure, and the store made later is read.
+void TstProductDb::readOnlyBeforeFirstStart()
+{
+    auto readOnly = ProductDb::createReadOnly(location());
+    QVERIFY(!readOnly->isOpen());
+    QCOMPARE(readOnly->openError(), QString());
+    QVERIFY(readOnly->getNetworks().isEmpty());
+    QVERIFY(!QFile::exists(storePath()));
+    QCOMPARE(gLog->takeTexts().filter(QStringLiteral("WARN")), QStringList());
+
+    openStore()->syncNetwork(QStringLiteral("00aa"), QStringLiteral("k"), QStringLiteral("made"));
+    const QVariantList networks = readOnly->getNetworks();
+    QCOMPARE(networks.size(), 1);
+    QCOMPARE(networks.first().value<ProductDbNetwork>().networkName, QStringLiteral("made"));
 }
 
 void TstProductDb::knownProductChoices_data()

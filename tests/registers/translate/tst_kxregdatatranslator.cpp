@@ -103,6 +103,7 @@ private slots:
 
     void readRequests();
     void notificationsAndResolution();
+    void unsupportedPathsLoggedOnce();
     void failureResultsSetOffline();
     void refusalsCarryNoValue_data();
     void refusalsCarryNoValue();
@@ -216,10 +217,29 @@ void TestKxregDataTranslator::notificationsAndResolution()
     QCOMPARE(item("/A")->state(), KxQItem::Synchronized);
     QVERIFY(!item("/A")->getLocalValue().isValid());
 
-    // A register that serves no path changes nothing.
+    // A register that serves no path changes nothing, and is said once
+    // however often the device reports it.
     LogCapture log;
     publish(0x7777, "01");
-    QVERIFY(log.contains(QStringLiteral("KXREG has no associated path: 0x7777")));
+    publish(0x7777, "02");
+    QCOMPARE(log.all.filter(QStringLiteral("KXREG has no associated path: 0x7777")).size(), 1);
+    QCOMPARE(log.warnings, QStringList());
+}
+
+// Pages bind paths to find out whether a device has them: each unserved path
+// is logged once, and the trend paths they probe are no warning at all.
+void TestKxregDataTranslator::unsupportedPathsLoggedOnce()
+{
+    LogCapture log;
+    for (const char* path : {"/Nope", "/Nope", "/Trends/0/Config", "/Trends/0/Config"}) {
+        KxQItem* item = mService->itemGetOrCreate(QString::fromLatin1(path), true, false);
+        mTranslator->requestValue(item, QString::fromLatin1(path));
+        QCOMPARE(item->state(), KxQItem::Offline);
+    }
+    const QStringList warned = log.warnings.filter(QStringLiteral("Unsupported path"));
+    QCOMPARE(warned.size(), 1);
+    QVERIFY(warned.constFirst().contains(QStringLiteral("/Nope")));
+    QCOMPARE(log.all.filter(QStringLiteral("/Trends/0/Config")).size(), 1);
 }
 
 void TestKxregDataTranslator::failureResultsSetOffline()

@@ -8,6 +8,7 @@
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/products/ProductsHelper.h"
 #include "devices/scanner/KxDeviceScanner.h"
+#include "platform/kxqitems/KxQItems.h"
 #include "registers/translate/KxregDictionary.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "settings/CompressedFile.h"
@@ -105,6 +106,7 @@ public:
 private slots:
     void initTestCase();
     void trackerSections();
+    void loadOutputAndYieldTotals();
     void errorCodeRaisesAndClearsAnAlert();
     void offReasonButton();
     void historyScaledByLargestYield();
@@ -114,6 +116,7 @@ private slots:
 private:
     void control(const QString& command);
     QQuickItem* liveValues() const;
+    QVariant deviceValue(const QString& path) const;
 
     FileWriter m_files;
     std::unique_ptr<SimulatorControl> m_control;
@@ -164,6 +167,41 @@ QQuickItem* TestSolarChargerE2e::liveValues() const
     return ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("liveValues"));
 }
 
+QVariant TestSolarChargerE2e::deviceValue(const QString& path) const
+{
+    const QString uid = m_page->property("bindPrefix").toString();
+    KxQItem* item = KxQItems::getRoot()->itemGet(uid + path);
+    return item ? item->getLocalValue() : QVariant();
+}
+
+// What the charger's text block and capability flags carry reaches the
+// page: the load output's state and current, and the yield totals.
+void TestSolarChargerE2e::loadOutputAndYieldTotals()
+{
+    QTRY_VERIFY(liveValues());
+    QQuickItem* section = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (section = ScannedDeviceBackend::visibleItem(liveValues(), QStringLiteral("loadSection"))),
+        FindTimeoutMs);
+    QCOMPARE(section->property("description").toString(), QStringLiteral("Load output"));
+    auto* state = section->findChild<QQuickItem*>(QStringLiteral("loadStateRow"));
+    QVERIFY(state);
+    QTRY_COMPARE(state->property("text").toString(), QStringLiteral("On"));
+    QCOMPARE(deviceValue(QStringLiteral("/Capabilities/HasLoadOutput")).toInt(), 1);
+    QTRY_COMPARE(deviceValue(QStringLiteral("/Load/I")).toDouble(), 0.3);
+    QTRY_COMPARE(deviceValue(QStringLiteral("/Yield/User")).toDouble(), 123.45);
+    // The lifetime total comes from the history summary, which this charger
+    // also holds.
+    QTRY_COMPARE(deviceValue(QStringLiteral("/Yield/System")).toDouble(), 4567.89);
+    QTRY_COMPARE(deviceValue(QStringLiteral("/History/Overall/DaysAvailable")).toInt(), 31);
+
+    auto* lifetime = m_page->findChild<QQuickItem*>(QStringLiteral("lifetimeTotal"));
+    auto* sinceReset = m_page->findChild<QQuickItem*>(QStringLiteral("sinceResetTotal"));
+    QVERIFY(lifetime && sinceReset);
+    QTRY_COMPARE(lifetime->property("text").toString(), QStringLiteral("4568kWh"));
+    QTRY_COMPARE(sinceReset->property("text").toString(), QStringLiteral("123kWh"));
+}
+
 void TestSolarChargerE2e::trackerSections()
 {
     QTRY_VERIFY(liveValues());
@@ -175,6 +213,18 @@ void TestSolarChargerE2e::trackerSections()
         QCOMPARE(section->property("description").toString(), QStringLiteral("Solar %1").arg(n));
     }
     shot(QStringLiteral("700"));
+
+    // The charger hides its second tracker: that section goes, the others stay.
+    const quint16 enabled = m_sim->registerIdOf(QStringLiteral("KX_REG_PV_ENABLED")).value();
+    const QByteArray shown = m_sim->registerValue(enabled);
+    m_sim->setRegister(enabled, QByteArray(1, char(0x99)));
+    m_sim->sendAsyncReport(enabled);
+    QTRY_COMPARE(visibleCount(liveValues(), QStringLiteral("trackerSection")), 2);
+    QVERIFY(!ScannedDeviceBackend::visibleItem(liveValues(), QStringLiteral("trackerSection2")));
+    m_sim->setRegister(enabled, shown);
+    m_sim->sendAsyncReport(enabled);
+    QTRY_COMPARE(visibleCount(liveValues(), QStringLiteral("trackerSection")), 3);
+
     control(QStringLiteral("trackers 1"));
     QTRY_COMPARE(visibleCount(liveValues(), QStringLiteral("trackerSection")), 0);
     control(QStringLiteral("trackers 3"));
