@@ -208,6 +208,9 @@ SettingsPage {
             }
             checkedValue: root.chargerOn
             uncheckedValue: root.chargerOff
+            valueKnown: root._settings !== null && root._settings.mode.valid
+            writeFailed: root._settings !== null && root._settings.mode.writeFailed === true
+            onWriteRefused: root._copyChargerMode()
 
             onToggled: {
                 if (checked)
