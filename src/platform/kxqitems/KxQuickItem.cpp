@@ -38,8 +38,9 @@ void KxQuickItem::bindItem(KxQItem* item)
 {
     releaseItem();
     m_item = item;
+    // A write lost with its item stays failed for the item that takes its
+    // place: only the next write or another uid clears the flag.
     m_lastState = item->state();
-    setWriteFailed(false);
     item->addWatcher();
     connect(item, &KxQItem::valueChanged, this, &KxQuickItem::onItemValueChanged);
     connect(item, &KxQItem::textChanged, this, &KxQuickItem::onItemTextChanged);

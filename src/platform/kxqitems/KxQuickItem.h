@@ -83,10 +83,10 @@ public:
     State state() const;
     // True once a write of the bound item ended in a state other than
     // Synchronized (refused by the device, failed on the way, the device
-    // gone); false again when the next write starts storing or the binding
-    // changes. A refused write can still end synchronized on the device's own
-    // value after its read-back: the flag stays, so rows can tell that the
-    // value they show is not the one the user asked for.
+    // gone, also when its item leaves the tree); false again when the next
+    // write starts storing or the uid changes. A refused write can still end synchronized on the
+    // device's own value after its read-back: the flag stays, so rows can tell that the value they
+    // show is not the one the user asked for.
     bool writeFailed() const { return m_writeFailed; }
 
     QString unit() const { return m_unit; }

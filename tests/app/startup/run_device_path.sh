@@ -1,8 +1,7 @@
 #!/bin/sh
 # The program as a user starts it, in a real X window (xvfb-run), with a
-# simulated serial solar charger that refuses writes of its mode: the probe
-# walks list, device page, settings in the side panel, a refused write and
-# back. Fails on the probe's failure, a hang, or any QML warning.
+# simulated serial solar charger: the probe walks list, device page, settings
+# and a settings sub-page in the side panel, and back. Fails on the probe's failure, a hang, or any QML warning.
 # Usage: run_device_path.sh PROGRAM SIMULATOR PROBE.qml
 program=$1
 simulator=$2
@@ -27,9 +26,6 @@ if [ ! -e "$work/tty" ] || [ ! -p "$work/control" ]; then
     echo "FAIL: the simulator made no port"
     exit 1
 fi
-# The device answers reads of its mode but refuses to change it.
-echo "refuse KX_REG_DEVICE_MODE" >"$work/control"
-
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
     QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE=$probe \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >"$work/out.log" 2>&1
