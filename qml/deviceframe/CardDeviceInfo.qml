@@ -20,8 +20,9 @@ Pane {
         bind: Utils.path(root.bindPrefix, "/ProductId")
     }
     property var product: DevicePages.details(productId.valid ? productId.value : undefined)
-    property string productName: product.family === product.model ? String(product.model)
-                                                                   : product.family + " " + product.model
+    // A model name that already begins with the family is shown alone.
+    property string productName: String(product.model).indexOf(String(product.family)) === 0
+                                 ? String(product.model) : product.family + " " + product.model
     property bool showCustomName: true
     property bool showFirmwareVersion: true
     property bool showFirmawareUpdateOption: _isSet(product.firmwareFileExtension)
@@ -187,16 +188,25 @@ Pane {
         Utils.openLinkInBrowser(String(url) + "&device=strevin")
     }
 
+    function _hasPage(fileName) {
+        return typeof ProductsHelper !== "undefined" && ProductsHelper.pageUrl(fileName) !== ""
+    }
+
+    function _page(fileName, properties) {
+        return Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+                                       _window, fileName, properties)
+    }
+
     function openFirmwareLibrary() {
-        var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("PageListFirmwareFiles.qml") : ""
-        if (!_stack || url === "")
-            return
-        _stack.safePush([url, {
+        var page = _page("PageListFirmwareFiles.qml", {
                              "productIdFilter": isKxBus ? getKxbusProductIds() : productId.value,
                              "showBuiltInAndUserFirmware": isKxBus || notTheLatestVersion,
                              "bindPrefix": bindPrefix
-                         }])
-        var page = _stack.currentItem
+                         })
+        if (!_stack || !page)
+            return
+        _stack.safePush(page)
+        page = _stack.currentItem
         if (page && page.fileSelected)
             page.fileSelected.connect(function (file, pid) {
                 if (page.multiPidUpdate === true && isKxBus) {
@@ -216,9 +226,9 @@ Pane {
     }
 
     function _pushUpdatePage(properties) {
-        var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(String(product.firmwareUpdatePage)) : ""
-        if (_window && url !== "")
-            _window.pushPage([url, properties])
+        var page = _page(String(product.firmwareUpdatePage), properties)
+        if (_window && page)
+            _window.pushPage(page)
     }
 
     function _startUpdate() {
@@ -227,7 +237,9 @@ Pane {
                 unreachableHttpServiceDialog.open()
             return
         }
-        if (showUpdateButtonForEvcs) {
+        // Without the update page there is nothing to choose a file for:
+        // the placeholder says so at once.
+        if (showUpdateButtonForEvcs || !_hasPage(String(product.firmwareUpdatePage))) {
             _pushUpdatePage({ "bindPrefix": bindPrefix })
             return
         }
@@ -235,7 +247,11 @@ Pane {
             openFirmwareLibrary()
             return
         }
-        updateFileDialog.open()
+        // Made for each opening with the product's filter as it is then: a
+        // dialog made before the product was known keeps its first filter.
+        updateFileDialog.active = false
+        updateFileDialog.active = true
+        updateFileDialog.item.open()
     }
 
     function getBleOffIndex() {
@@ -790,11 +806,15 @@ Pane {
         onAccepted: root.customName.setValue(text)
     }
 
-    FileDialog {
+    Loader {
         id: updateFileDialog
-        title: "Please select the update file"
-        nameFilters: [String(root.product.firmwareFileExtension)]
-        onAccepted: root._pushUpdatePage({ "bindPrefix": root.bindPrefix, "manualFirmwareFile": selectedFile })
+        active: false
+        sourceComponent: FileDialog {
+            objectName: "updateFileDialog"
+            title: "Please select the update file"
+            nameFilters: [qsTr("Firmware file") + " (" + String(root.product.firmwareFileExtension) + ")"]
+            onAccepted: root._pushUpdatePage({ "bindPrefix": root.bindPrefix, "manualFirmwareFile": selectedFile })
+        }
     }
 
     SpinBoxDialog {

@@ -58,6 +58,12 @@ VPage {
     readonly property bool connectionTypeKxBus: _connection.value === "ZI.Var"
     readonly property bool connectionTypeModbusUdp: _connection.value === "ModbusUdp"
     readonly property bool isWiredConnection: connectionTypeKxBus || connectionTypeKxDirect
+    // Kept once seen: a wired device that is unplugged takes its service,
+    // and with it the connection type, away while the page still waits. The
+    // item service names a serial interface "USB" or "Serial".
+    property bool _wiredLink: false
+    readonly property bool _onWire: isWiredConnection || _connection.value === "USB"
+                                    || _connection.value === "Serial"
     readonly property bool isOrlinChild: _parentDevice.valid
                                          && String(_parentDevice.value).indexOf(".orlin") !== -1
     readonly property bool isOrlinChildAndBusy: isOrlinChild && _mqttBusy && !isMqttInitialSyncCompleted
@@ -230,6 +236,9 @@ VPage {
             if (!handleAppState || appState === Qt.ApplicationActive) {
                 isMqttInitialSyncCompleted = false
                 waitAndConnect.restart()
+                // A wired device that does not come back ends in the dialog.
+                if (_wiredLink)
+                    bleConnectionTimer.restart()
             }
             return
         }
@@ -240,20 +249,37 @@ VPage {
             return
         }
         bleConnectionTimer.stop()
-        if (!connectable) {
+        if (!connectable)
             _openBleBusyDialog()
-        } else {
-            setConnect(false)
-            if (!_dialogUnableToConnect)
-                _dialogUnableToConnect = removeBondingComponent.createObject(root)
-            // Advice on pairing fits only a link that got as far as pairing.
-            _dialogUnableToConnect.text = maxConnectionProgress < 0.2
-                    ? qsTr("The product did not answer. Check that it is switched on and within reach, then try again.")
-                    : Qt.binding(function () {
-                        return VStyle.isDesktop ? _dialogUnableToConnect.desktopText : _dialogUnableToConnect.mobileText
-                    })
-            _dialogUnableToConnect.open()
-        }
+        else
+            _openUnableToConnect(maxConnectionProgress >= 0.2 && !_wiredLink)
+        connectionFailed()
+        _emitQuickConnect("errorConnectingToDevice")
+    }
+
+    // Advice on pairing fits only a Bluetooth link that got as far as pairing.
+    function _openUnableToConnect(pairingAdvice) {
+        setConnect(false)
+        if (!_dialogUnableToConnect)
+            _dialogUnableToConnect = removeBondingComponent.createObject(root)
+        _dialogUnableToConnect.text = !pairingAdvice
+                ? qsTr("The product did not answer. Check that it is switched on and within reach, then try again.")
+                : Qt.binding(function () {
+                    return VStyle.isDesktop ? _dialogUnableToConnect.desktopText : _dialogUnableToConnect.mobileText
+                })
+        _dialogUnableToConnect.open()
+    }
+
+    // A wired device (or one whose service went) that is still not
+    // connected when the watchdog runs out: the wait ends with the dialog
+    // instead of a pane that says "Connecting" for ever.
+    function _wiredWatchdogExpired() {
+        if (connected || isDemoProduct || isOrlinChild || inDestruction || ignoreDisconnects)
+            return
+        if (_dialogUnableToConnect && _dialogUnableToConnect.isOpened)
+            return
+        bleConnectionTimer.stop()
+        _openUnableToConnect(false)
         connectionFailed()
         _emitQuickConnect("errorConnectingToDevice")
     }
@@ -277,6 +303,11 @@ VPage {
         completed = true
         if (connected)
             _setItemsLoadAllowed()
+    }
+
+    on_OnWireChanged: {
+        if (_onWire)
+            _wiredLink = true
     }
 
     onConnectedChanged: {
@@ -342,6 +373,8 @@ VPage {
     }
 
     Component.onCompleted: {
+        if (_onWire)
+            _wiredLink = true
         bleConnectionTimer.start()
         // A page made outside a stack has no transition to wait for.
         if (!_appWindow)
@@ -404,8 +437,12 @@ VPage {
         logSetValueEvent: false
         onValueChanged: {
             console.info("Connect value changed to", value)
-            if ((value === undefined || value === null) && !root.ignoreDisconnects)
+            if ((value === undefined || value === null) && !root.ignoreDisconnects) {
                 stackView.pop(null)
+                // The device went: the watchdog gives it its time to return.
+                if (root._wiredLink && root.completed && !bleConnectionTimer.running)
+                    bleConnectionTimer.restart()
+            }
         }
     }
     ZUdiItem {
@@ -626,8 +663,7 @@ VPage {
         property alias popupPage: _popupPage
 
         function safePush(arg) {
-            if (!keepActivePage())
-                push(arg)
+            return keepActivePage() ? null : push(arg)
         }
 
         function safePop(args) {
@@ -808,8 +844,10 @@ VPage {
         onTriggered: root.setConnect(false)
     }
 
-    // The Bluetooth watchdog: a link that has not passed 80 % in 12 s is
-    // dropped, which the disconnect handling turns into a retry.
+    // The connection watchdog. Bluetooth: a link that has not passed 80 % in
+    // 12 s is dropped, which the disconnect handling turns into a retry.
+    // Wired: the serial transport retries by itself, so a device still not
+    // there after the same time is not coming; the page says so.
     Timer {
         id: bleConnectionTimer
         interval: 12000
@@ -817,6 +855,8 @@ VPage {
         onTriggered: {
             if (root.connectionTypeBluetooth && root.connectionProgress < 0.8 && !root.showPinDialog)
                 root.setConnect(false)
+            else if (root._wiredLink && !root.connectionTypeBluetooth)
+                root._wiredWatchdogExpired()
         }
     }
 

@@ -42,46 +42,9 @@ DevicePage {
         }
     }
 
-    settingsPage: SettingsPage {
-        id: settingsRoot
+    settingsPage: PageSettingsGenericDevice {
         bindPrefix: root.bindPrefix
         items: root.items
-
-        header: VToolBar {
-            ToolButton {
-                objectName: "settingsCloseButton"
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                contentItem: IconFont {
-                    anchors.centerIn: parent
-                    name: settingsRoot.StackView.view && settingsRoot.StackView.view.depth > 1
-                          ? "arrow_back" : "close"
-                    color: VStyle.titleTextColor
-                }
-                onClicked: {
-                    if (settingsRoot.StackView.view)
-                        settingsRoot.StackView.view.safePop()
-                }
-            }
-            Loader {
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                source: root._optional("ToolBarActionsSettingsMain.qml")
-                onLoaded: item.bindPrefix = Qt.binding(function () {
-                    return root.bindPrefix
-                })
-            }
-        }
-
-        SubpageItem {
-            objectName: "networkingRow"
-            name: qsTr("DA.Raruz networking")
-            subPage: root._optional("PageSettingsBleNetworking.qml") !== ""
-                     ? [root._optional("PageSettingsBleNetworking.qml"), {
-                            "bindPrefix": root.bindPrefix,
-                            "items": root.items
-                        }] : undefined
-        }
     }
 
     Pane {

@@ -554,8 +554,12 @@ VPage {
                     section.criteria: ViewSection.FullString
                     section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
                     section.delegate: SectionHeading {
+                        objectName: "sectionHeading"
                         listWidth: localDevicesListView.width
                         label: section === "true" ? qsTr("My devices") : qsTr("Other devices")
+                        // The label kept at the top outlives the rows: a search
+                        // that finds nothing shows no heading above nothing.
+                        visible: localDevicesListView.count > 0
                     }
                     onMovingChanged: {
                         if (!model)

@@ -16,7 +16,7 @@ VPage {
     // Only the debug page of the record is used: no record until the
     // device has said what it is.
     property var product: _items && _items.common.productId.valid
-                          ? productsWrapper.getProductDetails(_items.common.productId.value) : null
+                          ? DevicePages.details(_items.common.productId.value) : null
     property ZUdiItem kxbusBmsError: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Bms/Error") }
     property ZUdiItem kxbusBmsType: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Bms/BmsType") }
     property ZUdiItem kxbusBmsExpected: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Bms/BmsExpected") }
@@ -62,8 +62,9 @@ VPage {
             parentDevices.filterPattern = "swinterface|orlin"
     }
 
-    QmlProductsWrapper {
-        id: productsWrapper
+    ZUdiItem {
+        id: missingBmsProductId
+        value: 0x1146
     }
 
     ParentDevicesList {
@@ -105,7 +106,11 @@ VPage {
 
     Flickable {
         id: flickable
-        anchors.fill: parent
+        // Above the version line: a card reaching down would run under it.
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: versionLabel.top
         contentHeight: column.height > root.availableHeight ? column.height + 60 : column.height
         interactive: VStyle.isDesktop
         clip: true
@@ -164,8 +169,10 @@ VPage {
                 sourceComponent: root._cardComponent
                 onLoaded: {
                     item.bindPrefix = root.bindPrefix + "/Devices/Bms"
+                    // A BMS the bus lost shows as the expected model; the
+                    // id is the card's own, never written to the device.
                     if (root.missingKxbusBMSDetected) {
-                        item.productId.setValue(0x1146)
+                        item.productId = missingBmsProductId
                         item.notTheLatestVersion = true
                     }
                 }
@@ -192,6 +199,7 @@ VPage {
     }
 
     VLabel {
+        id: versionLabel
         objectName: "versionLabel"
         anchors.right: parent.right
         anchors.rightMargin: 16

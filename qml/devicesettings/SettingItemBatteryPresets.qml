@@ -10,6 +10,8 @@ import qml
 SettingItem {
     id: root
 
+    writeFailed: _applyFailed || (_batteryTypeItem !== null && _batteryTypeItem.writeFailed === true)
+
     property var items: null
     property real batteryVoltageFactor: 1
     property int userDefinedBatteryType: 255
@@ -58,6 +60,8 @@ SettingItem {
     readonly property var _capability: items && items.capabilities && items.capabilities.hasRotaryEncoder
                                        ? items.capabilities.hasRotaryEncoder : null
     property int batteryType: _batteryTypeItem && _batteryTypeItem.valid ? Number(_batteryTypeItem.value) : -1
+    // Set when the last apply left settings the device did not confirm.
+    property bool _applyFailed: false
     readonly property bool isFactoryDefault: !hasRotarySwitch && batteryType === factoryDefaultValue
     readonly property bool _connected: typeof connected !== "undefined" ? connected === true
                                                                         : (items !== null && items.connected === true)
@@ -215,6 +219,7 @@ SettingItem {
             return
         var entry = listModel.get(index)
         _pending = []
+        _applyFailed = false
         if (_batteryTypeItem) {
             _batteryTypeItem.setValue(userDefinedBatteryType)
             _pending.push(_batteryTypeItem)
@@ -241,7 +246,8 @@ SettingItem {
         var names = []
         for (var i = 0; i < _pending.length; ++i) {
             var state = _pending[i].state
-            if (state === 4 || (!settled && state === 3))
+            // A refused write may end synchronized on the device's old value.
+            if (_pending[i].writeFailed !== true && (state === 4 || (!settled && state === 3)))
                 continue
             var path = String(_pending[i].bind)
             names.push(path.substring(path.indexOf("/")))
@@ -262,6 +268,7 @@ SettingItem {
         _pending = []
         if (failed.length === 0)
             return
+        _applyFailed = true
         var lines = []
         for (var n = 0; n < failed.length; ++n)
             lines.push(" - " + messageDialog.escapeHtml(failed[n]))

@@ -152,13 +152,16 @@ RowLayout {
             fileDialogLoader.openFor(FileDialog.OpenFile)
             return
         }
-        if (!_stack)
+        var list = Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+                                           typeof appWindow !== "undefined" ? appWindow : null,
+                                           "PageListSettingsFiles.qml", {
+                                               "title": qsTr("Load settings file"),
+                                               "productIdFilter": _items ? _items.common.productId.value : 0
+                                           })
+        if (!_stack || !list)
             return
-        var page = _stack.safePush(["qrc:/qml/settingsfiles/PageListSettingsFiles.qml", {
-                                        "title": qsTr("Load settings file"),
-                                        "productIdFilter": _items ? _items.common.productId.value : 0
-                                    }])
-        if (page)
+        var page = _stack.safePush(list)
+        if (page && page.fileSelected)
             page.fileSelected.connect(function (file, pid) {
                 SettingsManager.loadSettings(root.bindPrefix, file, root.checkSettingsThresolds)
                 root._stack.pop()
@@ -370,26 +373,30 @@ RowLayout {
     }
 
     // Made when first needed: a file dialog is a window of its own.
+    // The platform's dialog (the widget one where the desktop offers none):
+    // the quick one of this Qt takes a typed name only once Enter is
+    // pressed, and keeps its Save button disabled until then.
     Loader {
         id: fileDialogLoader
 
-        property int mode: FileDialog.OpenFile
+        property bool saving: false
 
         function openFor(fileMode) {
-            mode = fileMode
+            saving = fileMode === FileDialog.SaveFile
             active = true
-            item.fileMode = fileMode
-            item.currentFolder = fileMode === FileDialog.SaveFile
-                    ? Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation) : ""
+            item.fileMode = saving ? Platform.FileDialog.SaveFile : Platform.FileDialog.OpenFile
+            item.folder = saving ? Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+                                 : ""
             item.open()
         }
 
         active: false
-        sourceComponent: FileDialog {
+        sourceComponent: Platform.FileDialog {
+            objectName: "settingsFileDialog"
             nameFilters: ["TamseloConnect settings file (*.vozo)"]
             onAccepted: {
-                var chosen = String(selectedFile)
-                if (fileMode === FileDialog.SaveFile)
+                var chosen = String(file)
+                if (fileDialogLoader.saving)
                     root.saveChosen(chosen)
                 else
                     SettingsManager.loadSettings(root.bindPrefix, chosen)

@@ -884,3 +884,17 @@ function normalizeToColonMacAddress(input) {
         return null
     return digits.match(/../g).join(":")
 }
+
+// A page of the program by file name, as a push argument for any stack: its
+// URL (with `properties`) when this build has the page, otherwise the
+// window's placeholder that says it is not there yet, so that nothing a
+// user presses does nothing. `helper` is ProductsHelper, `window` the
+// application window; null when neither can serve.
+function pageOrPlaceholder(helper, window, fileName, properties) {
+    var url = helper ? String(helper.pageUrl(String(fileName))) : ""
+    if (url !== "")
+        return properties === undefined ? url : [url, properties]
+    if (window && typeof window.pageArgument === "function")
+        return window.pageArgument(String(fileName), properties)
+    return null
+}

@@ -36,6 +36,12 @@ Rectangle {
     property bool feedback: true
     property bool itemChangedValue: false
     property bool storingTriggered: false
+    // The last write from this row did not reach the device (refused, failed
+    // on the way, the device gone): an error mark shows until the next write
+    // starts, and the derived row puts its control back on the device's value
+    // (writeRefused). Pages whose row holds a local copy bind it to the item
+    // they really write.
+    property bool writeFailed: item ? item.writeFailed === true : false
     property bool acceptMouseEvents: true
     property bool checkValidValue: true
     property bool report: false
@@ -45,6 +51,7 @@ Rectangle {
     property alias systemSharedSettingImage: systemSharedSettingImage
 
     signal clicked
+    signal writeRefused
     signal descriptionLinkActivated(string link)
 
     function blink() {
@@ -80,6 +87,15 @@ Rectangle {
             itemChangedValue = true
             storingTriggered = false
         }
+    }
+
+    onWriteFailedChanged: {
+        if (!writeFailed)
+            return
+        // A later read-back of the unchanged value must not look confirmed.
+        storingTriggered = false
+        itemChangedValue = false
+        writeRefused()
     }
 
     onStoringTriggeredChanged: {
@@ -181,6 +197,17 @@ Rectangle {
                             duration: 250
                         }
                     }
+                }
+            }
+
+            Loader {
+                objectName: "writeErrorMark"
+                anchors.centerIn: parent
+                active: root.writeFailed && root._itemState !== KxQuickItem.Storing
+                sourceComponent: IconFont {
+                    name: "error"
+                    size: 16
+                    color: "#D36B6B"
                 }
             }
 

@@ -40,6 +40,11 @@ SettingItem {
         return -1
     }
 
+    function _deviceIndex() {
+        return getIndex(completed, item ? item.valid : false,
+                        getValueConversion(item ? item.value : undefined))
+    }
+
     function _widestText() {
         var widest = 0
         if (!values)
@@ -60,6 +65,8 @@ SettingItem {
     }
 
     acceptMouseEvents: false
+    // The popup moved the box to the choice; a refused write leaves the value.
+    onWriteRefused: comboBox.currentIndex = Qt.binding(_deviceIndex)
 
     FontMetrics {
         id: metrics
@@ -76,8 +83,7 @@ SettingItem {
         Material.foreground: VStyle.normalTextColor
         textRole: "text"
         font.pixelSize: 14
-        currentIndex: root.getIndex(root.completed, root.item ? root.item.valid : false,
-                                    root.getValueConversion(root.item ? root.item.value : undefined))
+        currentIndex: root._deviceIndex()
         Layout.preferredWidth: Math.min(root.comboBoxMaxWidth,
                                         Math.max(root.comboBoxMinWidth,
                                                  widestText + (indicator ? indicator.width : 0) + 12))

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import qml
 
 // An on/off setting. Only a toggle by the user writes; the switch follows
@@ -13,6 +14,10 @@ SettingItem {
     property var setUncheckedValue: uncheckedValue
     property alias checked: toggle.checked
     property alias switchControl: toggle
+    // An item without a value shows neither position: "--" stands in for
+    // the switch until the value is known. Pages whose item is a local copy
+    // bind it to the state of the item they copy.
+    property bool valueKnown: item !== null && (item.bind === "" ? item.value !== undefined : item.valid)
 
     signal toggled
 
@@ -24,17 +29,34 @@ SettingItem {
         return val
     }
 
+    function _deviceChecked() {
+        return root.item !== null && root.getValueConversion(root.item.value) === root.checkedValue
+    }
+
     acceptMouseEvents: false
     controlRightMargin: 4
+
+    // The toggle moved the switch; a refused write leaves the value as it
+    // was, so nothing would move it back.
+    onWriteRefused: toggle.checked = Qt.binding(_deviceChecked)
+
+    VLabel {
+        objectName: "unknownValueLabel"
+        visible: !root.valueKnown
+        text: "--"
+        Layout.rightMargin: 12
+        color: root.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
+    }
 
     Switch {
         id: toggle
 
         objectName: "switchControl"
         implicitHeight: 40
+        visible: root.valueKnown
         // Strict: 1 and true are different values. A toggle by the user does
         // not remove this binding, so the next value change moves the switch.
-        checked: root.item !== null && root.getValueConversion(root.item.value) === root.checkedValue
+        checked: root._deviceChecked()
         onToggled: {
             root.toggled()
             root.item.setValue(root.setValueConversion(checked ? root.setCheckedValue

@@ -109,6 +109,11 @@ Page {
         const window = _window()
         if (!window)
             return
+        // No tour of a page this build does not have: it would point at the
+        // placeholder that says so.
+        if (String(row.source).endsWith(".qml") && typeof window.pageComponent === "function"
+                && !window.pageComponent(row.source))
+            return
         const popup = window.onboardingPopupItem
         const loader = window.onboardingLoaderItem
         popup.width = Qt.binding(() => VStyle.windowWidth)

@@ -34,6 +34,13 @@ Pane {
         anchors.top: titleText.bottom
         anchors.topMargin: 20
         width: parent.width
+        // Without extra content below it the text has the page to itself: a
+        // long one (a PIN spelled out) on a narrow screen is set smaller
+        // instead of running on under the button below the page.
+        height: root.additionalContent === null
+                ? Math.max(0, root.availableHeight - titleText.height - anchors.topMargin) : implicitHeight
+        fontSizeMode: root.additionalContent === null ? Text.Fit : Text.FixedSize
+        minimumPixelSize: 10
         text: root.content
         visible: root.content !== ""
         font.pixelSize: 16

@@ -7,7 +7,8 @@ import qml
 VPage {
     id: root
 
-    // The file name of the page that was asked for.
+    // The file name of the page that was asked for: for the log and the
+    // tests, not for the user, to whom it means nothing.
     property string missingPage: ""
 
     title: qsTr("Not available")
@@ -20,6 +21,5 @@ VPage {
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
         text: qsTr("This page is not available in this version of TamseloConnect yet.")
-              + (root.missingPage !== "" ? "\n(" + root.missingPage + ")" : "")
     }
 }

@@ -208,6 +208,9 @@ SettingsPage {
             }
             checkedValue: root.chargerOn
             uncheckedValue: root.chargerOff
+            valueKnown: root._settings !== null && root._settings.mode.valid
+            writeFailed: root._settings !== null && root._settings.mode.writeFailed === true
+            onWriteRefused: root._copyChargerMode()
 
             onToggled: {
                 if (checked)
@@ -658,9 +661,13 @@ SettingsPage {
         closePolicy: Popup.NoAutoClose
         text: qsTr("Charger will be disabled and battery will stop charging.<br>This is intended for maintenance purposes only.")
 
+        // Nothing is written without the remote flag and the mode known: the
+        // switch then goes back instead of staying where the user left it.
         onAccepted: {
             if (root._demo || (root._settings.remoteControlUsed.valid && root._settings.mode.valid))
                 root._writeChargerMode(root.chargerOff)
+            else
+                root._copyChargerMode()
         }
         onRejected: root._copyChargerMode()
     }

@@ -59,6 +59,8 @@ SettingsPage {
             item: ZUdiItem {
                 id: enableCopy
             }
+            writeFailed: root._enable !== null && root._enable.writeFailed === true
+            onWriteRefused: root._copyEnable()
 
             onToggled: {
                 if (checked)

@@ -32,8 +32,13 @@ Loader {
 
     Component {
         id: notYet
-        Item {
+        // On the pane colour of its own: in the single-pane layout the tab
+        // stands on the page's light background, where the title colour
+        // would not show.
+        Rectangle {
+            color: VStyle.devicePaneColor
             Label {
+                objectName: "trendsNotAvailable"
                 anchors.centerIn: parent
                 width: parent.width - 32
                 horizontalAlignment: Text.AlignHCenter

@@ -4,6 +4,8 @@
 
 #include <QtCore/QMetaEnum>
 
+#include <utility>
+
 namespace {
 
 const char* errorName(QSerialPort::SerialPortError error)
@@ -55,10 +57,13 @@ void QtKxDirectStack::start()
 void QtKxDirectStack::handleOpenPortResults(bool openResult)
 {
     if (!openResult) {
-        qCWarning(lcKxSerial) << "[QTKXDS]"
-                              << "Opening" << mPort.portName() << "failed." << mPort.errorString();
+        if (!std::exchange(mOpenFailureLogged, true))
+            qCWarning(lcKxSerial) << "[QTKXDS]"
+                                  << "Opening" << mPort.portName() << "failed."
+                                  << mPort.errorString();
         return;
     }
+    mOpenFailureLogged = false;
     KxDirectStack::start();
     connect(&mTimer, &QTimer::timeout, this, &QtKxDirectStack::timeout, Qt::UniqueConnection);
     mTimer.start(TickMs);

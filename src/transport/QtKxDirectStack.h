@@ -28,6 +28,9 @@ public:
     void start();
 
     QByteArray interfaceName() const { return mInterfaceName; }
+    // False before start() and after the device went (the link ended with
+    // the port); start() opens it again.
+    bool portOpen() const { return mPort.isOpen(); }
     static QByteArray interfaceNameFor(const QString& portName);
 
     bool setBaudRate(unsigned rate) override;
@@ -51,4 +54,5 @@ private:
     QByteArray mInterfaceName;
     QByteArray mLogLine;
     bool mClosing = false;
+    bool mOpenFailureLogged = false; // a port that keeps failing is reported once
 };

@@ -282,6 +282,33 @@ Item {
             tryCompare(panel, "state", "")
         }
 
+        // What the test application's settings open stands in the side
+        // panel, beside the device page, not on the window's stack.
+        function test_settingsPagesOpenInThePanel() {
+            failOnWarning(/Binding loop/)
+            var page = openPage()
+            tryCompare(connectItem, "value", true)
+            connectDevice()
+            var button = findChild(page, "settingsButton")
+            tryCompare(button, "enabled", true)
+            var panel = findChild(page, "sidePanel")
+            mouseClick(button)
+            tryCompare(panel, "state", "expanded")
+            var row = findChild(panel.currentItem, "networkingRow")
+            verify(row.subPage !== undefined, "the networking page is in the program")
+            mouseClick(row)
+            tryCompare(panel, "depth", 2)
+            compare(window.stackView.depth, 2)
+            panel.safePop()
+            tryCompare(panel, "depth", 1)
+            var actions = findChild(panel.currentItem, "toolBarActions")
+            tryVerify(function () { return actions.item !== null })
+            actions.item.openProductInfo()
+            tryCompare(panel, "depth", 2)
+            compare(panel.currentItem.title, "Product info")
+            compare(window.stackView.depth, 2)
+        }
+
         function test_dongleShowsProductInfo() {
             TestTree.produce(uid + "/ProductId", 0xA182)
             TestTree.produce(uid + "/Serial", "HQ2245ABCDE")

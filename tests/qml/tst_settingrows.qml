@@ -41,6 +41,27 @@ TestCase {
     }
 
     Component {
+        id: spinRow
+        SettingItemSpinBox { width: 400; realFrom: 0; realTo: 100; realStepSize: 1; decimals: 0; unit: "A" }
+    }
+
+    Component {
+        id: sliderRow
+        SettingItemSlider { width: 400; from: 0; to: 100; stepSize: 1; decimals: 0; unit: "%" }
+    }
+
+    Component {
+        id: comboRow
+        SettingItemComboBox {
+            width: 400
+            values: ListModel {
+                ListElement { text: "Low"; value: 1 }
+                ListElement { text: "High"; value: 2 }
+            }
+        }
+    }
+
+    Component {
         id: baseRow
         SettingItem { width: 400 }
     }
@@ -150,11 +171,78 @@ TestCase {
         verify(!row.checked) // 3 is not the checked value
     }
 
-    function test_switchOnInvalidItemStillWrites() {
-        var item = createTemporaryObject(localItem, testCase)
-        var row = createTemporaryObject(switchRow, host, { item: item })
-        clickSwitch(row)
-        compare(item.value, 1)
+    // Neither on nor off while there is no value: "--" stands in for the
+    // switch, which shows once the value is known.
+    function test_switchWithoutValueShowsUnknown() {
+        var row = createTemporaryObject(switchRow, host, { "item.bind": uid("/Mode") })
+        verify(!row.valueKnown)
+        verify(!findChild(row, "switchControl").visible)
+        verify(findChild(row, "unknownValueLabel").visible)
+        TestTree.produce(uid("/Mode"), 1)
+        verify(row.valueKnown)
+        verify(findChild(row, "switchControl").visible)
+        verify(!findChild(row, "unknownValueLabel").visible)
+        verify(row.checked)
+        var local = createTemporaryObject(localItem, testCase)
+        var localRow = createTemporaryObject(switchRow, host, { item: local })
+        verify(!localRow.valueKnown)
+        local.value = 0
+        verify(localRow.valueKnown)
+    }
+
+    // The user's change on each kind of row, then the device refuses it: the
+    // item goes from storing back to waiting and then to the device's own,
+    // unchanged value. The row shows that value again with the error mark
+    // and no confirmation; the next write clears the mark.
+    function test_refusedWriteGoesBackWithMark_data() {
+        return [
+            { tag: "switch", row: switchRow, device: 1, shown: r => r.checked, expected: true,
+              change: r => clickSwitch(r) },
+            { tag: "spin box", row: spinRow, device: 10, expected: "10A",
+              shown: r => findChild(r, "valueLabel").text,
+              change: r => { r.clicked(); r.dialog.realValue = 20; r.dialog.accept() } },
+            { tag: "slider", row: sliderRow, device: 10, expected: "10%",
+              shown: r => findChild(r, "valueLabel").text,
+              change: r => { r.clicked(); r.dialog.value = 20; r.dialog.accept() } },
+            { tag: "combo box", row: comboRow, device: 1, expected: 0, shown: r => r.currentIndex,
+              change: r => { r.combobox.popup.open(); r.combobox.currentIndex = 1; r.combobox.popup.close() } },
+        ]
+    }
+
+    function test_refusedWriteGoesBackWithMark(data) {
+        var path = uid("/Setting")
+        TestTree.produce(path, data.device)
+        var row = createTemporaryObject(data.row, host, { "item.bind": path })
+        compare(data.shown(row), data.expected)
+        TestTree.clearWrites()
+        data.change(row)
+        tryVerify(() => TestTree.writes().length === 1, 2000, "the change was written")
+        // What the translator does with a refusal: the written value stays
+        // while the device's own is read back.
+        TestTree.setState(path, KxQuickItem.Storing)
+        TestTree.setState(path, KxQuickItem.Requested)
+        TestTree.produce(path, data.device)
+        tryCompare(row, "writeFailed", true)
+        compare(data.shown(row), data.expected)
+        verify(findChild(row, "writeErrorMark").active)
+        verify(!row.itemChangedValue)
+        // The next write starts without the mark; a confirmed one shows the check.
+        TestTree.setState(path, KxQuickItem.Storing)
+        verify(!row.writeFailed)
+        verify(!findChild(row, "writeErrorMark").active)
+        TestTree.setState(path, KxQuickItem.Synchronized)
+        verify(row.itemChangedValue)
+    }
+
+    // A failure on the way (no device, the line gone) counts the same.
+    function test_failedWriteMarked() {
+        var path = uid("/Setting")
+        TestTree.produce(path, 1)
+        var row = createTemporaryObject(switchRow, host, { "item.bind": path })
+        TestTree.setState(path, KxQuickItem.Storing)
+        TestTree.setState(path, KxQuickItem.Offline)
+        verify(row.writeFailed)
+        verify(findChild(row, "writeErrorMark").active)
     }
 
     function test_textRow() {

@@ -99,6 +99,21 @@ bool SimulatorControl::apply(const QString& command, QString* why)
         emit applied(command);
         return true;
     }
+    if (words.first() == QLatin1String("refuse") && (words.size() == 2 || words.size() == 3)) {
+        static const QHash<QString, quint8> flags{{QStringLiteral("unknown-id"), 0x01},
+                                                  {QStringLiteral("not-supported"), 0x02},
+                                                  {QStringLiteral("parameter-error"), 0x04},
+                                                  {QStringLiteral("none"), 0x00}};
+        const QString flagName = words.size() == 3 ? words.at(2) : QStringLiteral("unknown-id");
+        quint16 id = 0;
+        if (!flags.contains(flagName))
+            return fail(QStringLiteral("unknown flag \"%1\"").arg(flagName));
+        if (!m_sim.registerId(words.at(1), &id))
+            return fail(QStringLiteral("unknown register \"%1\"").arg(words.at(1)));
+        m_sim.setWriteRefused(id, flags.value(flagName));
+        emit applied(command);
+        return true;
+    }
     QString reg;
     const Command* known = nullptr;
     QString valueText;

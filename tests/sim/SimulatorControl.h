@@ -23,6 +23,9 @@ class VuraviSimulator;
 //   trackers N     number of PV trackers (KX_REG_NR_OF_TRACKERS)
 //   days N         days of daily history held, 0 for none (a field of KX_REG_HISTORY_TOTAL)
 //   set NAME V     any dictionary register by name, V in the dictionary's units
+//   refuse NAME [F] writes of that dictionary register are refused with the
+//                  flag F: unknown-id (default), not-supported,
+//                  parameter-error, or none to take them again; reads go on
 //   lockkey N      with a settings lock: the password changed on the device
 //                  (N decimal, or "none" for removed); the device is locked
 // Each change is reported to the program at once (an unprompted register

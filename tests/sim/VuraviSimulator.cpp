@@ -822,6 +822,10 @@ void VuraviSimulator::onSet(const HexRequest& request)
         sendRegisterFrame(0x8, id, flags, data);
         return;
     }
+    if (const quint8 flags = m_refusedWrites.value(id)) {
+        sendRegisterFrame(0x8, id, flags, data);
+        return;
+    }
     const auto it = m_registers.find(id);
     if (it == m_registers.end()) {
         sendRegisterFrame(0x8, id, kFlagUnknownId, data);
@@ -975,6 +979,23 @@ bool VuraviSimulator::faultApplies(Fault fault)
         return false;
     if (m_faultRemaining > 0 && --m_faultRemaining == 0)
         m_fault = Fault::None;
+    return true;
+}
+
+void VuraviSimulator::setWriteRefused(quint16 id, quint8 flags)
+{
+    if (flags)
+        m_refusedWrites.insert(id, flags);
+    else
+        m_refusedWrites.remove(id);
+}
+
+bool VuraviSimulator::registerId(const QString& name, quint16* id) const
+{
+    const auto it = m_dictionary.constFind(name);
+    if (it == m_dictionary.constEnd())
+        return false;
+    *id = it->id;
     return true;
 }
 

@@ -124,6 +124,12 @@ public:
     bool loadRegisters(const QString& jsonPath);
     void setRegister(quint16 id, const QByteArray& value); // little-endian, as on the wire
     void setRegisterReadOnly(quint16 id, bool readOnly);
+    // Writes of the register are answered with `flags` (0x01 unknown id,
+    // 0x02 not supported, 0x04 parameter error; 0 takes them again) while
+    // reads go on answering its value: a device that refuses one setting.
+    void setWriteRefused(quint16 id, quint8 flags);
+    // The id of a dictionary register; false when the name is unknown.
+    bool registerId(const QString& name, quint16* id) const;
     // A dictionary register's value in the dictionary's units, encoded as a
     // table entry would be; a register the table lacks is added. False (see
     // errorString()) when the name or the value does not fit.
@@ -333,6 +339,7 @@ private:
     QString m_error;
 
     QHash<QString, Definition> m_dictionary; // by name
+    QHash<quint16, quint8> m_refusedWrites;  // flags by register id
     QString m_dictionaryPath;
     QMap<quint16, Register> m_registers;
     QString m_description;

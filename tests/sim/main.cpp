@@ -132,7 +132,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption controlOpt(
         QStringLiteral("control"),
         QStringLiteral("Make a FIFO at <path> that takes control commands, one a line: state N, "
-                       "error N, offreason N, trackers N, days N, set NAME VALUE."),
+                       "error N, offreason N, trackers N, days N, set NAME VALUE, "
+                       "refuse NAME [unknown-id|not-supported|parameter-error|none]."),
         QStringLiteral("path"));
     const QCommandLineOption writeLogOpt(
         QStringLiteral("write-log"),

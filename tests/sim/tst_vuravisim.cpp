@@ -282,6 +282,7 @@ private slots:
     void controlCommands();
     void writeLogKeepsOrder();
     void controlThroughFifo();
+    void refusedWritesOnly();
 
     void enterBoot();
     void bootRequests_data();
@@ -1010,6 +1011,30 @@ void TestVuraviSim::controlThroughFifo()
     QTRY_COMPARE_WITH_TIMEOUT(sim->registerValue(summary).at(18), char(11), 10000);
     QCOMPARE(sim->registerValue(0xEDDA), bytes({0x02}));
     QTRY_COMPARE_WITH_TIMEOUT(rejected.size(), 1, 10000);
+}
+
+// "refuse": writes of the register are answered with the flag and change
+// nothing, reads go on; "none" takes writes again.
+void TestVuraviSim::refusedWritesOnly()
+{
+    SimulatorControl control(*sim);
+    QString why;
+    QVERIFY(!control.apply(QStringLiteral("refuse KX_REG_NOPE"), &why));
+    QVERIFY(!control.apply(QStringLiteral("refuse KX_REG_DEVICE_MODE maybe"), &why));
+    QVERIFY2(control.apply(QStringLiteral("refuse KX_REG_DEVICE_MODE"), &why), qPrintable(why));
+    const QByteArray before = sim->registerValue(0x0200);
+    port.write(frame(8, reg(0x0200, 0, bytes({0x04}))));
+    QCOMPARE(port.waitFrame(10000), frame(8, reg(0x0200, 0x01, bytes({0x04}))));
+    QCOMPARE(sim->registerValue(0x0200), before);
+    port.write(frame(7, reg(0x0200, 0, {})));
+    QCOMPARE(port.waitFrame(10000), frame(7, reg(0x0200, 0, before)));
+    QVERIFY(control.apply(QStringLiteral("refuse KX_REG_DEVICE_MODE parameter-error")));
+    port.write(frame(8, reg(0x0200, 0, bytes({0x04}))));
+    QCOMPARE(port.waitFrame(10000), frame(8, reg(0x0200, 0x04, bytes({0x04}))));
+    QVERIFY(control.apply(QStringLiteral("refuse KX_REG_DEVICE_MODE none")));
+    port.write(frame(8, reg(0x0200, 0, bytes({0x04}))));
+    QCOMPARE(port.waitFrame(10000), frame(8, reg(0x0200, 0, bytes({0x04}))));
+    QCOMPARE(control.writeLog(), QStringList{QStringLiteral("0x0200 04")});
 }
 
 void TestVuraviSim::enterBoot()

@@ -10,6 +10,7 @@
 #include <QtCore/QSet>
 #include <QtSerialPort/QSerialPortInfo>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -43,6 +44,8 @@ KxDeviceScanner::KxDeviceScanner(KxQItem* root, KxBleStorageInterface* storage,
     mScanningWindow.setSingleShot(true);
     connect(&mScanningWindow, &QTimer::timeout, this,
             &KxDeviceScanner::kxdirectStackScanningTimeout);
+    mSerialWatch.setInterval(SerialWatchMs);
+    connect(&mSerialWatch, &QTimer::timeout, this, &KxDeviceScanner::watchSerialPorts);
 }
 
 KxDeviceScanner::~KxDeviceScanner()
@@ -265,18 +268,50 @@ void KxDeviceScanner::scanSerialPorts()
             break;
         case PortUse::Excluded:
             break;
-        case PortUse::Serial: {
-            qCDebug(lcKxScanner).noquote() << "[KXDSCN]"
-                                           << "Opening QtKxDirectStack for port" << port.portName
-                                           << "Manu" << port.manufacturer;
-            auto* stack =
-                new QtKxDirectStack(port.portName, nextId++, FirstPing, FirstPingTicks, this);
-            mSerial.append({stack, port.portName});
-            wire(*stack);
-            stack->start();
+        case PortUse::Serial:
+            openSerialTransport(port, nextId++);
             break;
         }
+    }
+    mSerialWatch.start();
+}
+
+void KxDeviceScanner::openSerialTransport(const PortEntry& port, quint8 interfaceId)
+{
+    qCDebug(lcKxScanner).noquote()
+        << "[KXDSCN]"
+        << "Opening QtKxDirectStack for port" << port.portName << "Manu" << port.manufacturer;
+    auto* stack = new QtKxDirectStack(port.portName, interfaceId, FirstPing, FirstPingTicks, this);
+    mSerial.append({stack, port.portName});
+    wire(*stack);
+    stack->start();
+}
+
+void KxDeviceScanner::watchSerialPorts()
+{
+    const QList<PortEntry> ports = portsToScan();
+    QSet<QString> present;
+    for (const PortEntry& port : ports) {
+        if (portUse(port.description, port.portName) == PortUse::Serial)
+            present.insert(port.portName);
+    }
+    QSet<QString> served;
+    quint8 lastId = FirstSerialId - 1;
+    for (const SerialTransport& t : std::as_const(mSerial)) {
+        served.insert(t.portName);
+        lastId = qMax(lastId, t.stack->interfaceId());
+        if (!t.stack->portOpen() && present.contains(t.portName)) {
+            qCDebug(lcKxScanner).noquote() << "[KXDSCN]"
+                                           << "Port back, opening it again:" << t.portName;
+            t.stack->start();
         }
+    }
+    for (const PortEntry& port : ports) {
+        if (!present.contains(port.portName) || served.contains(port.portName))
+            continue;
+        if (lastId == std::numeric_limits<quint8>::max())
+            break;
+        openSerialTransport(port, ++lastId);
     }
 }
 

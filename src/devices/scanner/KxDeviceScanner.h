@@ -36,6 +36,13 @@ class XupUpdateFinder;
 // exists then is appended to the system's ports (after them, in the given
 // order, a path the system already lists only once) under the same exclusion
 // rules. Example: TAMSELO_EXTRA_SERIAL_PORTS=/tmp/ttySIM1:/tmp/ttySIM2
+//
+// Replugged devices: after a serial scan the scanner looks at the ports
+// every SerialWatchMs. A port whose device went (its transport closed the
+// port) is opened again by the same transport once it is there again, so
+// the device comes back under its old id and service; a suitable port that
+// appeared since gets a transport of its own with the next free id. Nobody
+// has to start a scan for a device that was plugged in again.
 class KxDeviceScanner : public QObject
 {
     Q_OBJECT
@@ -49,6 +56,7 @@ public:
     static constexpr quint8 NetworkId = 3;
     static constexpr quint8 FirstSerialId = 4;
     static constexpr int ScanningWindowMs = 5000;
+    static constexpr int SerialWatchMs = 2000;
     static constexpr const char* ExtraPortsVariable = "TAMSELO_EXTRA_SERIAL_PORTS";
     static constexpr const char* BusFirmwareFolder = ":/kxbus-firmware";
 
@@ -94,6 +102,7 @@ public:
     // The system's ports by default; tests put a fixed list here.
     void setPortLister(PortLister lister) { mPortLister = std::move(lister); }
     void setScanningWindowMs(int ms) { mScanningWindow.setInterval(ms); }
+    void setSerialWatchMs(int ms) { mSerialWatch.setInterval(ms); }
 
     QList<QtKxDirectStack*> serialTransports() const;
     KxScanTransport* bluetoothTransport() const { return mBle; }
@@ -120,6 +129,8 @@ private:
 
     void setBleScanFailed(bool failed);
     void scanSerialPorts();
+    void watchSerialPorts();
+    void openSerialTransport(const PortEntry& port, quint8 interfaceId);
     QList<PortEntry> portsToScan() const;
     void wire(KxIf::Interface& transport);
     void announceRemoved(quint8 interfaceId);
@@ -142,6 +153,7 @@ private:
     KxScanTransport* mMqttPortal = nullptr;
     bool mBusStarted = false;
     QTimer mScanningWindow;
+    QTimer mSerialWatch;
     KxIf::CtrlSubscriberAbstract* mCtrlSubscriber;
     KxIf::SubscriberAbstract* mDataSubscriber;
 };

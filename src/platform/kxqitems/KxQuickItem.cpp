@@ -10,6 +10,7 @@ KxQuickItem::KxQuickItem(QObject* parent) : QObject(parent) {}
 
 KxQuickItem::~KxQuickItem()
 {
+    m_lastState = KxQItem::Idle; // nothing to report on the way out
     releaseItem();
 }
 
@@ -20,6 +21,7 @@ void KxQuickItem::setUid(const QString& uid)
     releaseItem();
     m_resolver.reset();
     m_uid = uid;
+    setWriteFailed(false);
     if (!uid.isEmpty()) {
         m_resolver = std::make_unique<KxQItemResolver>(KxQItems::getRoot(), uid, true);
         connect(m_resolver.get(), &KxQItemResolver::resolved, this, &KxQuickItem::bindItem);
@@ -36,10 +38,13 @@ void KxQuickItem::bindItem(KxQItem* item)
 {
     releaseItem();
     m_item = item;
+    // A write lost with its item stays failed for the item that takes its
+    // place: only the next write or another uid clears the flag.
+    m_lastState = item->state();
     item->addWatcher();
     connect(item, &KxQItem::valueChanged, this, &KxQuickItem::onItemValueChanged);
     connect(item, &KxQItem::textChanged, this, &KxQuickItem::onItemTextChanged);
-    connect(item, &KxQItem::stateChanged, this, &KxQuickItem::stateChanged);
+    connect(item, &KxQItem::stateChanged, this, &KxQuickItem::onItemStateChanged);
     connect(item, &KxQItem::propertyChanged, this, &KxQuickItem::onItemPropertyChanged);
     onItemBound(item);
     // Being shown is what makes a value worth fetching.
@@ -54,6 +59,10 @@ void KxQuickItem::releaseItem()
     disconnect(m_item, nullptr, this, nullptr);
     m_item->removeWatcher();
     m_item = nullptr;
+    // A write still on its way when its item went has failed.
+    if (m_lastState == KxQItem::Storing)
+        setWriteFailed(true);
+    m_lastState = KxQItem::Idle;
 }
 
 void KxQuickItem::onItemLost()
@@ -74,6 +83,25 @@ void KxQuickItem::announceAll()
     emit defaultMinChanged();
     emit defaultMaxChanged();
     emit defaultChanged();
+}
+
+void KxQuickItem::onItemStateChanged()
+{
+    const KxQItem::State state = m_item ? m_item->state() : KxQItem::Idle;
+    if (state == KxQItem::Storing)
+        setWriteFailed(false);
+    else if (m_lastState == KxQItem::Storing && state != KxQItem::Synchronized)
+        setWriteFailed(true);
+    m_lastState = state;
+    emit stateChanged();
+}
+
+void KxQuickItem::setWriteFailed(bool failed)
+{
+    if (failed == m_writeFailed)
+        return;
+    m_writeFailed = failed;
+    emit writeFailedChanged();
 }
 
 void KxQuickItem::onItemValueChanged()

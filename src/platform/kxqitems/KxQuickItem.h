@@ -27,6 +27,7 @@ class KxQuickItem : public QObject
     Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(KxQuickItem::State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool writeFailed READ writeFailed NOTIFY writeFailedChanged)
     Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY unitChanged)
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals NOTIFY decimalsChanged)
     Q_PROPERTY(QString invalidText READ invalidText WRITE setInvalidText NOTIFY invalidTextChanged)
@@ -80,6 +81,13 @@ public:
     // unit appended.
     QString text() const;
     State state() const;
+    // True once a write of the bound item ended in a state other than
+    // Synchronized (refused by the device, failed on the way, the device
+    // gone, also when its item leaves the tree); false again when the next
+    // write starts storing or the uid changes. A refused write can still end synchronized on the
+    // device's own value after its read-back: the flag stays, so rows can tell that the value they
+    // show is not the one the user asked for.
+    bool writeFailed() const { return m_writeFailed; }
 
     QString unit() const { return m_unit; }
     void setUnit(const QString& unit);
@@ -110,6 +118,7 @@ signals:
     void uidChanged();
     void valueChanged();
     void stateChanged();
+    void writeFailedChanged();
     void textChanged();
     void unitChanged();
     void decimalsChanged();
@@ -136,6 +145,8 @@ private:
     void releaseItem();
     void onItemLost();
     void onItemValueChanged();
+    void onItemStateChanged();
+    void setWriteFailed(bool failed);
     void onItemTextChanged();
     void onItemPropertyChanged(const QByteArray& name);
     void announceAll();
@@ -151,4 +162,6 @@ private:
     QVariant m_ownMin;
     QVariant m_ownMax;
     int m_decimals = -1;
+    KxQItem::State m_lastState = KxQItem::Idle;
+    bool m_writeFailed = false;
 };

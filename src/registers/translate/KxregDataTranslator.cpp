@@ -159,7 +159,13 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
 {
     const ushort r = message.registerId;
     if (r != kAckRegister && isFailure(message.result)) {
+        // A write that failed leaves the setting as the device last reported
+        // it: the row goes back to that value instead of to nothing.
+        QList<KxQItem*> storing = itemsOf(r);
+        storing.removeIf([](const KxQItem* item) { return item->state() != KxQItem::Storing; });
         updateItem(r, {QVariant()}, KxQItem::Offline);
+        for (KxQItem* item : std::as_const(storing))
+            item->produceValue(item->cachedValue(), KxQItem::Offline);
         return;
     }
     if (r != kAckRegister && isRefusal(message.result)) {
@@ -450,16 +456,8 @@ void KxregDataTranslator::deviceRefused(ushort kxregId)
     // goes back to waiting for that value, which the read after every write
     // brings; a read ends without one; a value already held stays.
     mKxregValues.remove(kxregId); // may hold the refused field of an index write
-    if (!mRootItem)
-        return;
-    const auto range = mDictionary.pathsByKxreg().equal_range(kxregId);
-    for (auto it = range.first; it != range.second; ++it) {
-        const Path* p = it->first;
-        if (!p->ipath.isEmpty() || !p->findKxregConversionsForProduct(mProductId, kxregId, nullptr))
-            continue;
-        KxQItem* item = mRootItem->itemGet(p->path);
-        if (!item)
-            continue;
+    const QList<KxQItem*> items = itemsOf(kxregId);
+    for (KxQItem* item : items) {
         qCDebug(lcKxregTranslate).noquote()
             << "[KXGTLR]"
             << "publish"
@@ -476,6 +474,23 @@ void KxregDataTranslator::deviceRefused(ushort kxregId)
             break;
         }
     }
+}
+
+QList<KxQItem*> KxregDataTranslator::itemsOf(ushort kxregId) const
+{
+    // The plain (not indexed) items that show this register for this product.
+    QList<KxQItem*> items;
+    if (!mRootItem)
+        return items;
+    const auto range = mDictionary.pathsByKxreg().equal_range(kxregId);
+    for (auto it = range.first; it != range.second; ++it) {
+        const Path* p = it->first;
+        if (!p->ipath.isEmpty() || !p->findKxregConversionsForProduct(mProductId, kxregId, nullptr))
+            continue;
+        if (KxQItem* item = mRootItem->itemGet(p->path))
+            items.append(item);
+    }
+    return items;
 }
 
 void KxregDataTranslator::refuseWrite(KxQItem* item,

@@ -85,6 +85,7 @@ private:
     // A write that is not sent: the item shows the device's value again.
     void refuseWrite(KxQItem* item, const QList<Path::KxregConversion>& conversions);
     void deviceRefused(ushort kxregId);
+    QList<KxQItem*> itemsOf(ushort kxregId) const;
     static bool isFailure(qint32 result);
     static bool isRefusal(qint32 result);
 

@@ -235,6 +235,7 @@ private slots:
     void withoutFactoryOnlySerialExists();
     void extraPortsAppendedOnceEach();
     void ptyDevicesRenumberedAfterUnplug();
+    void replugAndNewPortFoundWithoutScan();
 
 private:
     std::unique_ptr<KxDeviceScanner> makeScanner(KxTransportFactory* factory);
@@ -691,6 +692,55 @@ void TestKxDeviceScanner::ptyDevicesRenumberedAfterUnplug()
 
     scanner.reset();
     QCOMPARE(hub.interfacePublisher(4), nullptr);
+}
+
+void TestKxDeviceScanner::replugAndNewPortFoundWithoutScan()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    VuraviSimulator simA;
+    VuraviSimulator simB;
+    QVERIFY2(simA.openPty(), qPrintable(simA.errorString()));
+    const QString pathA = dir.filePath("ttySIMA");
+    const QString pathB = dir.filePath("ttySIMB");
+    QVERIFY(simA.setLinkPath(pathA));
+    // B is not there yet when the scan runs.
+    qputenv(KxDeviceScanner::ExtraPortsVariable,
+            QStringLiteral("%1:%2").arg(pathA, pathB).toLocal8Bit());
+
+    KxIf::DynamicHub hub;
+    CtrlRecorder recorder(&mLog, &hub);
+    recorder.setNext(&hub);
+    auto scanner = std::make_unique<KxDeviceScanner>(nullptr, nullptr, &recorder, &hub);
+    scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
+    scanner->setSerialWatchMs(100);
+    scanner->start(false, true, false);
+    QCOMPARE(scanner->serialTransports().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(CtrlMessage::Added, 4, 1), 1, 30000);
+
+    // Unplugged: the device goes; plugged in again on the same path, the
+    // same transport opens the port again and finds it under its old id.
+    simA.unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(CtrlMessage::Removed, 4, 1), 1, 10000);
+    QVERIFY(!scanner->serialTransports().at(0)->portOpen());
+    QVERIFY2(simA.openPty(), qPrintable(simA.errorString()));
+    QVERIFY(simA.setLinkPath(pathA));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(CtrlMessage::Added, 4, 1), 2, 30000);
+    QCOMPARE(scanner->serialTransports().size(), 1);
+    QCOMPARE(recorder.count(CtrlMessage::Removed, 4, 0), 0);
+
+    // A port that appears gets the next free id; the old one is untouched.
+    QVERIFY2(simB.openPty(), qPrintable(simB.errorString()));
+    QVERIFY(simB.setLinkPath(pathB));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(CtrlMessage::Added, 5, 1), 1, 30000);
+    const QList<QtKxDirectStack*> stacks = scanner->serialTransports();
+    QCOMPARE(stacks.size(), 2);
+    QCOMPARE(stacks.at(1)->interfaceId(), quint8(5));
+    QCOMPARE(stacks.at(1)->interfaceName(), QtKxDirectStack::interfaceNameFor(pathB));
+    QCOMPARE(recorder.count(CtrlMessage::Added, 4, 1), 2);
+
+    scanner.reset();
+    qunsetenv(KxDeviceScanner::ExtraPortsVariable);
 }
 
 QTEST_GUILESS_MAIN(TestKxDeviceScanner)

@@ -52,6 +52,8 @@ public:
 private slots:
     void initTestCase();
     void rowOpensLivePage();
+    void replugBringsThePageBack();
+    void unpluggedDeviceEndsInTheDialog();
     void cleanupTestCase();
 
 private:
@@ -59,6 +61,10 @@ private:
     QQuickItem* stackTop() const { return m_backend->stackTop(); }
     void click(QQuickItem* item) { m_backend->click(item); }
     void pushPage(const QString& file, const QString& uid);
+    QQuickItem* openLivePage();
+    bool plugIn();
+
+    QString m_link;
 };
 
 void TestDevicePageE2e::initTestCase()
@@ -66,6 +72,11 @@ void TestDevicePageE2e::initTestCase()
     const QString simError =
         openDevice(QStringLiteral("tst_devicepage_e2e"), QStringLiteral(TC_REGISTERS_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
+    // Under a fixed name, as a USB adapter's port is: the device can be
+    // unplugged and plugged in again on the same path.
+    m_link = QDir(m_home.path()).filePath(QStringLiteral("ttySIM"));
+    QVERIFY(m_sim->setLinkPath(m_link));
+    qputenv(KxDeviceScanner::ExtraPortsVariable, m_link.toLocal8Bit());
     // Wired as start-up wires the window run, in the single-pane layout:
     // the live column scrolls under the header.
     const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(480, 720));
@@ -141,6 +152,70 @@ void TestDevicePageE2e::rowOpensLivePage()
     KxQItem* connect = KxQItems::getRoot()->itemGet(uid + QStringLiteral("/Connect"));
     QVERIFY(connect);
     QTRY_COMPARE(connect->getLocalValue().toBool(), false);
+}
+
+QQuickItem* TestDevicePageE2e::openLivePage()
+{
+    QQuickItem* page = openDevicePage(FindTimeoutMs);
+    if (!page ||
+        !QTest::qWaitFor([page] { return page->property("connected").toBool(); }, FindTimeoutMs))
+        return nullptr;
+    QObject* items = page->property("items").value<QObject*>();
+    if (!items || !QTest::qWaitFor([items] { return items->property("liveDataReady").toBool(); },
+                                   FindTimeoutMs))
+        return nullptr;
+    return page;
+}
+
+bool TestDevicePageE2e::plugIn()
+{
+    return m_sim->openPty() && m_sim->setLinkPath(m_link);
+}
+
+// Unplugged and plugged in again while its page is open: the port is found
+// again without a scan, and the same page goes on with live values.
+void TestDevicePageE2e::replugBringsThePageBack()
+{
+    QQuickItem* page = openLivePage();
+    QVERIFY(page);
+    auto* stack = m_backend->stack();
+    m_sim->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->property("connected").toBool(), FindTimeoutMs);
+    QVERIFY2(plugIn(), qPrintable(m_sim->errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("connected").toBool(), FindTimeoutMs);
+    QCOMPARE(stack->property("depth").toInt(), 2);
+    QCOMPARE(stackTop(), page);
+    QVERIFY(!page->property("_dialogUnableToConnect").value<QObject*>());
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (row = ScannedDeviceBackend::visibleItem(page, QStringLiteral("temperatureRow"))),
+        FindTimeoutMs);
+    QTRY_COMPARE(row->property("text").toString(), QStringLiteral("25°C"));
+    shot(QStringLiteral("replugged"));
+    QMetaObject::invokeMethod(m_backend->window.get(), "back");
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+}
+
+// Unplugged for good: the page stops saying "Connecting" and says the device
+// did not answer; Close leads to the list, which shows the device again when
+// it is plugged in, without a refresh.
+void TestDevicePageE2e::unpluggedDeviceEndsInTheDialog()
+{
+    QQuickItem* page = openLivePage();
+    QVERIFY(page);
+    auto* stack = m_backend->stack();
+    m_sim->unplug();
+    QObject* dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (dialog = page->property("_dialogUnableToConnect").value<QObject*>()) &&
+            dialog->property("isOpened").toBool(),
+        20000);
+    QVERIFY(dialog->property("text").toString().contains(QStringLiteral("did not answer")));
+    shot(QStringLiteral("unable-to-connect"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QVERIFY2(plugIn(), qPrintable(m_sim->errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(deviceRow(), FindTimeoutMs);
 }
 
 void TestDevicePageE2e::pushPage(const QString& file, const QString& uid)

@@ -659,7 +659,8 @@ Item {
                 dialog.reject()
             tryCompare(dialog, "visible", false)
             compareWrites(data.writes)
-            if (!data.accept)
+            // Nothing written: the switch shows the device's mode again.
+            if (data.writes.length === 0)
                 tryCompare(control, "checked", true)
         }
 
