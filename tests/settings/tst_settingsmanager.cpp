@@ -535,6 +535,17 @@ void TstSettingsManager::saveMarkersAndSecrets()
     QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::SettingsDefinitionNotFound));
     QVERIFY(!QFile::exists(mDir.filePath(QStringLiteral("none.vozo"))));
     QVERIFY(!manager.busy());
+
+    // A file that cannot be written is an error, not silence: a caller
+    // waiting for settingsSaved would otherwise wait for ever.
+    errors.clear();
+    const QString unwritable = mDir.filePath(QStringLiteral("no-such-folder/x/saved.vozo"));
+    manager.saveSettingsFromDevice(device.uid, unwritable);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::FileNotWritten));
+    QVERIFY(manager.errorDescription(SettingsManager::FileNotWritten).startsWith("#10 "));
+    QVERIFY(!manager.busy());
 }
 
 void TstSettingsManager::loadRefusals_data()
