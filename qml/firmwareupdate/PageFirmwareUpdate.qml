@@ -553,6 +553,7 @@ VPage {
             objectName: "progressBlock"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: root._boxWidth
+            Layout.maximumWidth: root._boxWidth
             spacing: 8
             visible: root._showProgressText || root._showConfigText || root._showProgressBar
 
@@ -669,7 +670,7 @@ VPage {
                 InfoBox {
                     objectName: "warningBox"
                     Layout.fillWidth: true
-                    visible: !root.updateFinished && !root._resultShown
+                    visible: !root.updateEnded && !root._resultShown
                     color: Material.color(Material.Red, Material.Shade100)
                     icon.name: "warning"
                     textColor: Material.color(Material.Red, Material.Shade700)
@@ -678,7 +679,7 @@ VPage {
                 InfoBox {
                     objectName: "adviceBox"
                     Layout.fillWidth: true
-                    visible: !root.updateFinished && !root._resultShown
+                    visible: !root.updateEnded && !root._resultShown
                     color: Material.color(Material.Blue, Material.Shade100)
                     icon.name: "info_outline"
                     textColor: Material.color(Material.Blue, Material.Shade700)

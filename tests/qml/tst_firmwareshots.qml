@@ -45,6 +45,9 @@ TestCase {
         Products.ProductsHelper = ProductsHelper
         if (TestShotsDir === "")
             skip("TC_SHOTS_DIR is not set")
+        // As the window sets them: dialogs size themselves by these.
+        VStyle.windowWidth = width
+        VStyle.windowHeight = height
     }
 
     function cleanup() {
@@ -144,7 +147,9 @@ TestCase {
         VStyle.themeMode = data.theme
         addDevice(0x2612, { "/FirmwareVersion": 0x500, "/ShortIds": 1, "/Devices/NumberOfDorvas": 1,
                       "/Devices/0/Settings/ReadProgress": 100, "/Devices/0/Assistants": "" })
-        var page = createTemporaryObject(busComponent, host, { bindPrefix: device, manualFirmwareFile: "/tmp/dorva-5.68.vff" })
+        var file = String(FileHandler.getTempLocation()) + "/dorva-5.68.vff"
+        TestFirmwareFiles.writeVff(file, 2612568)
+        var page = createTemporaryObject(busComponent, host, { bindPrefix: device, manualFirmwareFile: file })
         save("bus-1-not-available", data.theme)
         page.busUpdaterAvailable = true
         mouseClick(findChild(page, "updateButton"))
