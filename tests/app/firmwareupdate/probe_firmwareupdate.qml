@@ -63,11 +63,24 @@ QtObject {
             return
         }
         grabbing = true
-        probeWindow.contentItem.grabToImage(function (result) {
-            result.saveToFile(shots + "/app-" + name + "-" + shotTag + ".png")
-            grabbing = false
-            then()
-        })
+        shotDelay.name = name
+        shotDelay.then = then
+        shotDelay.start()
+    }
+
+    // The page's texts fade in over 500 ms.
+    property var shotDelay: Timer {
+        property string name
+        property var then
+        interval: 700
+        onTriggered: {
+            // The page itself: the window's root item is no QML item to grab.
+            probe.page.grabToImage(function (result) {
+                result.saveToFile(probe.shots + "/app-" + name + "-" + probe.shotTag + ".png")
+                probe.grabbing = false
+                then()
+            })
+        }
     }
 
     function next() {
@@ -111,7 +124,7 @@ QtObject {
             }
             if (!page.isBusy || page.progress < 20)
                 return
-            console.log("PROBE PROGRESS", page.progress)
+            console.warn("PROBE PROGRESS", page.progress)
             next()
             shot("update-running", function () {})
             break
@@ -121,7 +134,7 @@ QtObject {
                 return
             next()
             shot("update-ended", function () {
-                console.log("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
+                console.warn("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
                             named("endedLabel").text, "|", page.updateResultStr)
                 Qt.exit(0)
             })
