@@ -5,7 +5,8 @@
 #   ok       the update runs: progress, then "Firmware updated to"
 #   refused  the device refuses a programming step: a numbered error with the
 #            help links, never a success
-#   unplug   the line closes during programming: an error, never a success
+#   unplug   the line closes during programming: a failure (the page's own
+#            time-out, as no code comes back), never a success
 # With TC_SHOTS_DIR set the probe saves pictures of the page (ready, running,
 # ended) in the light and the dark theme.
 # Usage: run_firmwareupdate.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json PYTHON MAKE_DUP MODE
@@ -71,9 +72,15 @@ for theme in $themes; do
         grep -qF "PROBE PROGRESS" "$log" || fail "no progress shown"
         echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64" || fail "not updated: $result"
         ;;
-    refused | unplug)
+    refused)
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || fail "not a failure: $result"
         echo "$result" | grep -qE '\| D[0-9]+ ' || fail "no numbered error: $result"
+        echo "$result" | grep -qF "TamseloConnect-troubleshooting" || fail "no help link: $result"
+        ;;
+    unplug)
+        # The device is gone: no code comes back, the page's own time-out
+        # ends it as a failure.
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || fail "not a failure: $result"
         echo "$result" | grep -qF "TamseloConnect-troubleshooting" || fail "no help link: $result"
         ;;
     esac
