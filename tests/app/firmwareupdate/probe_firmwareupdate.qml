@@ -22,6 +22,17 @@ QtObject {
     property int step: 0
     property var page: null
     property bool grabbing: false
+    // Every progress the page showed, however short the update.
+    property int maxProgress: 0
+
+    property var progressWatch: Connections {
+        target: probe.page
+        ignoreUnknownSignals: true
+        function onProgressChanged() {
+            if (probe.page.isBusy)
+                probe.maxProgress = Math.max(probe.maxProgress, probe.page.progress)
+        }
+    }
 
     property var connected: ZUdiItem {
         bind: Utils.path(probe.devicePath, "/Connected")
@@ -134,6 +145,8 @@ QtObject {
                 return
             next()
             shot("update-ended", function () {
+                if (maxProgress > 0)
+                    console.warn("PROBE PROGRESS", maxProgress)
                 console.warn("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
                             named("endedLabel").text, "|", page.updateResultStr)
                 Qt.exit(0)

@@ -34,7 +34,7 @@ fail() {
     exit 1
 }
 
-"$python" "$make_dup" -o "$work/fw.dup" --size 448 --block 64 --content 1 --firmware-id 0x4164 \
+"$python" "$make_dup" -o "$work/fw.dup" --size 4096 --block 64 --content 1 --firmware-id 0x4164 \
     --kxregs || fail "no firmware file"
 case $mode in
 ok) extra="--new-firmware 0x0164" ;;
