@@ -172,7 +172,8 @@ void TstSettingsManager::errorDescription_data()
     QTest::newRow("newer") << 5
                            << "#5 File created with a newer TamseloConnect version, update first";
     QTest::newRow("definition") << 8 << "#8 Missing settings definition for this product";
-    QTest::newRow("unknown") << 10 << "Unknown error";
+    QTest::newRow("not written") << 10 << "#10 The settings file could not be written";
+    QTest::newRow("unknown") << 11 << "Unknown error";
     QTest::newRow("negative") << -1 << "Unknown error";
 }
 
