@@ -34,6 +34,7 @@ set(TC_QML_LAYERS
     "webview"
     "devicesettings"
     "deviceframe"
+    "firmwareupdate"
     "devicelist"
     "solarcharger"
     "batterymonitor"

@@ -203,6 +203,9 @@ QString SettingsManager::errorDescription(int code) const
         text = tr("#%1 Number of connected devices or system setup doesn't match with the data "
                   "stored in the settings file.");
         break;
+    case FileNotWritten:
+        text = tr("#%1 The settings file could not be written");
+        break;
     default:
         return tr("Unknown error");
     }
@@ -459,8 +462,11 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
         qCWarning(lcSettings) << "[STMNGR]"
                               << "Invalid JSON for extended data.";
 
+    // A waiting caller hears of the failure instead of waiting for ever.
     if (file.saveFile())
         emit settingsSaved();
+    else
+        emit error(FileNotWritten);
     setBusy(false);
 }
 

@@ -45,6 +45,8 @@ public:
         FileFwNewerThanBuiltin = 7,
         SettingsDefinitionNotFound = 8,
         UnexpectedNumberOfDevices = 9,
+        // The read went well but the file could not be written.
+        FileNotWritten = 10,
     };
     Q_ENUM(Error)
 

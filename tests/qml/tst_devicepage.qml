@@ -322,5 +322,28 @@ Item {
             tryVerify(function () { return serial && serial.visible })
             compare(serial.description, "HQ2245ABCDE")
         }
+
+        // A device below its minimum version gets the update page once; while
+        // that page is open, a reconnection pushes no second one.
+        function test_mandatoryUpdatePushedOnce() {
+            TestTree.produce(uid + "/Update/Available", 1)
+            TestTree.produce(uid + "/Update/Mandatory", 1)
+            TestTree.produce(uid + "/Update/ToVersion", 0x0123FF)
+            var page = openPage()
+            tryCompare(connectItem, "value", true)
+            connectDevice()
+            tryCompare(window.stackView, "depth", 3)
+            var update = window.stackView.currentItem
+            compare(update.objectName, "PageFirmwareUpdate")
+            compare(update.bindPrefix, uid)
+            verify(page.updatePageActive)
+            verify(update.backToDeviceList)
+            TestTree.produce(uid + "/Connected", false)
+            TestTree.produce(uid + "/Connected", true)
+            wait(100)
+            compare(window.stackView.depth, 3)
+            window.stackView.pop(StackView.Immediate)
+            tryCompare(page, "updatePageActive", false)
+        }
     }
 }

@@ -11,6 +11,14 @@
 #include "devices/products/ProductsHelper.h"
 #include "devices/scanner/KxDeviceScanner.h"
 #include "devices/store/ProductDb.h"
+#include "firmware/DetachedUpdateFinderHandler.h"
+#include "firmware/DupUpdateFinder.h"
+#include "firmware/DupUpdaterError.h"
+#include "firmware/EvcsUpdateFinder.h"
+#include "firmware/VffUpdateFinder.h"
+#include "firmware/VupUpdateFinder.h"
+#include "firmware/XupUpdateFinder.h"
+#include "firmware/XupUpdaterError.h"
 #include "platform/kxqitems/KxQItemSortTableModel.h"
 #include "platform/kxqitems/KxQItemTableModel.h"
 #include "platform/kxqitems/KxQItems.h"
@@ -20,6 +28,7 @@
 #include "settings/FileManager.h"
 #include "settings/InstallerPassword.h"
 #include "settings/SettingsManager.h"
+#include "tests/qml/FirmwareFiles.h"
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/OpenedUrls.h"
 #include "tests/qml/QuickPageSetup.h"
@@ -53,6 +62,9 @@ public slots:
         // back end only.
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        // As the program starts: the firmware page reads a chosen file with a
+        // GET request on its file URL.
+        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
         // Pages keep their choices in the settings store: a run of its own.
         qputenv("XDG_CONFIG_HOME", m_configDir.path().toLocal8Bit());
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
@@ -68,6 +80,9 @@ public slots:
                                                 "DeviceUpdatesList");
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
+        // The firmware pages' error texts, as the program registers them.
+        qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
+        qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
         m_openedUrls = std::make_unique<OpenedUrls>();
         // The product table, which the window hands to the product script.
         ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
@@ -122,6 +137,24 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("QuickConnectFromQR"),
                                                   &m_quickConnect);
         // The settings pages' installer password is "kvt" here.
+        // The real update finders over an empty application folder: the
+        // firmware pages describe the files the tests write.
+        m_finders = std::make_unique<DetachedUpdateFinderHandler>(m_finderDir.path());
+        engine->rootContext()->setContextProperty(QStringLiteral("DupUpdateFinder"),
+                                                  m_finders->getDupUpdateFinder());
+        engine->rootContext()->setContextProperty(QStringLiteral("XupUpdateFinder"),
+                                                  m_finders->getXupUpdateFinder());
+        engine->rootContext()->setContextProperty(QStringLiteral("VffUpdateFinder"),
+                                                  m_finders->getVffUpdateFinder());
+        engine->rootContext()->setContextProperty(QStringLiteral("VupUpdateFinder"),
+                                                  m_finders->getVupUpdateFinder());
+        engine->rootContext()->setContextProperty(QStringLiteral("EvcsUpdateFinder"),
+                                                  m_finders->getEvcsUpdateFinder());
+        engine->rootContext()->setContextProperty(QStringLiteral("TestFirmwareFiles"),
+                                                  &m_firmwareFiles);
+        // Pages save pictures of themselves there when it is set.
+        engine->rootContext()->setContextProperty(QStringLiteral("TestShotsDir"),
+                                                  qEnvironmentVariable("TC_SHOTS_DIR"));
         m_installerPassword = std::make_unique<InstallerPassword>(
             InstallerPassword::storedValue(QStringLiteral("kvt"), QByteArrayLiteral("test salt")));
         engine->rootContext()->setContextProperty(QStringLiteral("InstallerPassword"),
@@ -130,6 +163,9 @@ public slots:
 
 private:
     QTemporaryDir m_configDir;
+    QTemporaryDir m_finderDir;
+    std::unique_ptr<DetachedUpdateFinderHandler> m_finders;
+    FirmwareFiles m_firmwareFiles;
     QTemporaryDir m_dataDir;
     FileManager m_fileManager;
     KxQmlTestTree m_tree;

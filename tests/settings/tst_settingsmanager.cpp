@@ -172,7 +172,8 @@ void TstSettingsManager::errorDescription_data()
     QTest::newRow("newer") << 5
                            << "#5 File created with a newer TamseloConnect version, update first";
     QTest::newRow("definition") << 8 << "#8 Missing settings definition for this product";
-    QTest::newRow("unknown") << 10 << "Unknown error";
+    QTest::newRow("not written") << 10 << "#10 The settings file could not be written";
+    QTest::newRow("unknown") << 11 << "Unknown error";
     QTest::newRow("negative") << -1 << "Unknown error";
 }
 
@@ -539,6 +540,17 @@ void TstSettingsManager::saveMarkersAndSecrets()
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::SettingsDefinitionNotFound));
     QVERIFY(!QFile::exists(mDir.filePath(QStringLiteral("none.vozo"))));
+    QVERIFY(!manager.busy());
+
+    // A file that cannot be written is an error, not silence: a caller
+    // waiting for settingsSaved would otherwise wait for ever.
+    errors.clear();
+    const QString unwritable = mDir.filePath(QStringLiteral("no-such-folder/x/saved.vozo"));
+    manager.saveSettingsFromDevice(device.uid, unwritable);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::FileNotWritten));
+    QVERIFY(manager.errorDescription(SettingsManager::FileNotWritten).startsWith("#10 "));
     QVERIFY(!manager.busy());
 }
 

@@ -236,9 +236,6 @@ void WindowRun::start()
     // Lives as long as the process: its loopback server and broker outlast pages.
     context->setContextProperty(QStringLiteral("RemoteConsole"),
                                 new RemoteConsoleController(QCoreApplication::instance()));
-    // "FirmwareManager", then the
-    // registration "BleUpdaterError" in "com.tamselo.ble_updater_lib" and
-    // "BupUpdateFinder" go here.
 
     logHost();
 

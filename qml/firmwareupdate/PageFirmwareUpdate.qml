@@ -1,0 +1,882 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import com.tamselo.tamselo_connect 1.0
+import qml
+
+// Updates the firmware of one device: with the file the updater chain offers
+// for it, or with a file the user chose. A device on the hub is updated
+// through its service's update items; a device behind a gateway through the
+// portal controller. Family pages derive from this page; the properties and
+// functions marked "override point" are what they may replace.
+VPage {
+    id: root
+
+    // --- Inputs ---------------------------------------------------------------
+    property string manualFirmwareFile: ""
+    property bool isDemoPage: false
+    readonly property bool isManualUpdate: manualFirmwareFile !== ""
+
+    // --- Override points ---------------------------------------------------------
+    property bool isProductSpecific: false
+    property bool isKxbusUpdate: false
+    property bool postponeRemoveService: true
+    property bool recoverSettings: false
+    property real recoveringSettingsProgress: 0
+    property bool isMqttUpdate: bindPrefix.indexOf(".mqtt") !== -1
+    property bool isBusy: baseBusy
+    property int progress: isMqttUpdate ? (_mqtt !== null ? Math.floor(Number(_mqtt.deviceUpdateProgress)) : 0)
+                                        : deviceProgress
+    // The base rules, for derived pages that replace the two above.
+    readonly property bool baseBusy: deviceUpdate.updateBusy || (_mqtt !== null && _mqtt.updateBusy === true)
+    readonly property int deviceProgress: deviceUpdate.updateProgress
+    property int toVersion: isManualUpdate && customFirmwareInfo !== "" && customFirmwareInfo.appVersion !== undefined
+                            ? customFirmwareInfo.appVersion : toVersionUpdater
+    // False keeps the Update button disabled (an updater this build lacks).
+    property bool updateAllowed: true
+    property string resultText: qsTr("Result: ") + updateResultStr
+    property string warningMessage: isBluetoothConnected
+                                    ? qsTr("Don't leave the app while update is in progress and stay close to the device.")
+                                    : qsTr("Don't leave the app while update is in progress.")
+
+    // How long a started update may stay without progress or result before
+    // the page calls it failed; tests shorten it.
+    property int noProgressTimeoutMs: 90000
+
+    // --- Derived state ----------------------------------------------------------
+    property int productId: _productId.valid ? Number(_productId.value) : 0
+    property var product: Products.getDeviceDetails(productId)
+    readonly property bool updateMandatory: deviceUpdate.mandatoryDevice !== ""
+    property int fromVersion: 0
+    property int toVersionUpdater: 0
+    property var customFirmwareInfo: firmwareInfoTable.info(manualFirmwareFile)
+    readonly property bool isBluetoothConnected: connection.valid && connection.value === "Bluetooth"
+    property bool updateTriggered: false
+    // Set by a result after the start (or by a derived page): the ended
+    // layout shows success only for an update that reported one.
+    property bool updateSucceeded: false
+    // The update was seen running or gave a result since the start.
+    property bool updateStarted: false
+    readonly property bool updateFinished: updateTriggered && !isBusy
+    readonly property bool updateEnded: updateFinished && (updateSucceeded || updateResultStr !== "")
+    readonly property bool waitingForUpdate: updateFinished && !updateEnded
+    property string updateResultStr: ""
+    readonly property var updateResult: _updateResult.value
+    readonly property var mqttUpdateResult: _mqtt !== null ? _mqtt.deviceUpdateResult : undefined
+    property string fwVersionFormat: ""
+    property string releaseNotes: ""
+    readonly property int appState: Qt.application.state
+    readonly property bool mqttKxbusUpateHandlingSettings: _mqtt !== null && Number(_mqtt.jd2ZntState) > 0
+                                                           && Number(_mqtt.jd2ZntState) !== 302
+    property bool _pramelAdviceShown: false
+    readonly property bool _resultShown: updateResultStr !== ""
+    readonly property string _extension: {
+        var pattern = product && product.firmwareFileExtension ? String(product.firmwareFileExtension) : ""
+        var dot = pattern.lastIndexOf(".")
+        return dot === -1 ? "" : pattern.substring(dot).toLowerCase()
+    }
+
+    readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
+    readonly property var _log: typeof LogHandler !== "undefined" ? LogHandler : null
+    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _settingsStore: typeof settings !== "undefined" ? settings : null
+    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper.isDebugBuild === true
+    readonly property bool _mobile: Qt.platform.os === "android" || Qt.platform.os === "ios"
+
+    readonly property alias fileDialog: fileDialog
+    readonly property alias saveKxbusSettingsDialog: saveKxbusSettingsDialog
+    readonly property alias saveKxbusSettingsButton: saveKxbusSettingsButton
+    readonly property alias writeKxbusSettingsButton: writeKxbusSettingsButton
+
+    signal startUpdateClicked()
+
+    objectName: "PageFirmwareUpdate"
+    title: qsTr("Firmware update")
+    keepActive: isBusy && progress < 99
+                ? qsTr("Firmware update in progress, don't leave the current page or close the app during the process.") : ""
+    backToDeviceList: updateMandatory || updateTriggered
+    property bool ignoreDisconnects: true
+    busyIndicator: isMqttUpdate ? mqttBusyComponent : null
+
+    // --- Functions ----------------------------------------------------------------
+
+    function versionText(version, format) {
+        return Utils.firmwareVersion(version, format)
+    }
+
+    function startUpdate() {
+        var format = product ? product.fwVersionFormat : ""
+        if (_log)
+            _log.logStartOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix,
+                                  versionText(fromVersion, format), versionText(toVersion, format))
+        _armStartWatch()
+        if (isManualUpdate) {
+            var file = String(manualFirmwareFile)
+            if (/^\/[A-Za-z]:/.test(file))
+                file = file.substring(1)
+            sendUpdate(file)
+        } else {
+            if (isMqttUpdate) {
+                if (_mqtt)
+                    _mqtt.updateDeviceBuiltInFirmware(bindPrefix)
+            } else {
+                _startUpdate.setValue(1)
+            }
+        }
+        // The device withdraws its offer once updated; the text keeps it.
+        if (toVersion !== 0)
+            toVersion = toVersion
+    }
+
+    function sendUpdate(file) {
+        console.log("====== You chose: " + file)
+        if (isMqttUpdate) {
+            if (_mqtt)
+                _mqtt.updateDevice(bindPrefix, file)
+            return
+        }
+        var path = String(file).replace(/^:\/?/, "/")
+        var run = /[a-z0-9]+$/.exec(path.toLowerCase())
+        var updater = run ? run[0] : ""
+        var asBytes = updater === "evcsup"
+        var url = /^[a-z]+:/i.test(path) ? path : (path.charAt(0) === "/" && String(file).charAt(0) === ":"
+                                                    ? "qrc:" + path : "file://" + path)
+        console.log("====== Opening file " + url)
+        var request = new XMLHttpRequest()
+        if (asBytes)
+            request.responseType = "arraybuffer"
+        request.onreadystatechange = function () {
+            console.log("state is " + request.readyState)
+            if (request.readyState !== XMLHttpRequest.DONE)
+                return
+            console.log("status is " + request.status)
+            updateContents.setValue({
+                                        "updater": updater,
+                                        "content": asBytes ? request.response : request.responseText
+                                    })
+        }
+        request.open("GET", url)
+        request.send()
+    }
+
+    function goBack() {
+        if (isMqttUpdate) {
+            remoteConnectionsHelper.triggerReconnectTimer()
+            return
+        }
+        if (_appWindow)
+            _appWindow.back()
+        else if (_stackView)
+            _stackView.safePop()
+    }
+
+    function loadReleaseNotes() {
+        loadReleaseNotesImp()
+    }
+
+    function loadReleaseNotesImp() {
+        if (isDemoPage)
+            return
+        releaseNotes = typeof FirmwareManager !== "undefined" && FirmwareManager
+                ? FirmwareManager.getReleaseNotesByProductId(productId, toVersion) : ""
+    }
+
+    function helpText() {
+        var host = "https://" + Utils.shortLinkHost + "/"
+        var text = ""
+        if (isBluetoothConnected && _extension !== ".evcsup")
+            text += qsTr("<br><b> Bluetooth tips:</b> Stay as close to the product as possible during the update. If you can't reconnect, you may need to <a href=\"%1\">remove the product from the list of paired devices</a> first.").arg(host + "TamseloConnect-remove-pairing")
+        text += qsTr("<br><br><a href=\"%1\">Check the manual for Troubleshooting tips.</a><br>Don't worry, it is always possible to recover your product.<br>When asking for help, make sure to mention the error code.").arg(host + "TamseloConnect-troubleshooting")
+        return text
+    }
+
+    // The text for a result of the hub's start register; "" for success.
+    function hubResultText(value) {
+        var v = Number(value)
+        if (_extension === ".vff")
+            return v !== 0 ? errorTexts.description("vff", v) + qsTr("<br><b>Retry the update to restore the product firmware.</b>") + helpText() : ""
+        if (v < 0x8000 || v > 0xFFFE)
+            return ""
+        var error = v - 0x8000
+        var text
+        switch (_extension) {
+        case ".bup":
+            text = errorTexts.description("bup", error)
+            break
+        case ".dup":
+            text = errorTexts.description("dup", error)
+            break
+        case ".xup":
+            text = errorTexts.description("xup", error)
+            break
+        case ".evcsup":
+            if (error === 0)
+                text = qsTr("The firmware file couldn't be opened.")
+            else if (error === 1)
+                text = qsTr("Network data from the device couldn't be retrieved.")
+            else if (error === 7)
+                text = qsTr("The connection was broken due to disconnection from the network")
+            else
+                text = qsTr("Network error ") + error
+            break
+        default:
+            text = "Uknown error " + error
+        }
+        return text + helpText()
+    }
+
+    function gatewayResultText(value) {
+        var v = Number(value)
+        if (v === 0)
+            return ""
+        var text
+        if (_extension === ".dup")
+            text = errorTexts.description("dup", v)
+        else if (_extension === ".xup")
+            text = errorTexts.description("xup", v)
+        else
+            text = "Uknown error " + v
+        return text + helpText()
+    }
+
+    function _logEnd(value) {
+        if (_log)
+            _log.logEndOfUpdate(_serialNumber.valid ? String(_serialNumber.value) : "", productId, bindPrefix, value)
+    }
+
+    function _takeResult(text) {
+        updateResultStr = text
+        if (updateTriggered) {
+            updateStarted = true
+            updateSucceeded = text === ""
+            startWatch.stop()
+        }
+    }
+
+    function _armStartWatch() {
+        updateStarted = false
+        updateSucceeded = false
+        startWatch.restart()
+    }
+
+    function _continue() {
+        if (!isMqttUpdate && !(typeof DeviceDiscovery !== "undefined" && DeviceDiscovery.scanning === true)
+                && _settingsStore) {
+            _settingsStore.pendingScan = true
+            if (typeof _settingsStore.sync === "function")
+                _settingsStore.sync()
+        }
+        goBack()
+    }
+
+    function _checkManualFile() {
+        if (isManualUpdate && (customFirmwareInfo === "" || customFirmwareInfo.appVersion === undefined))
+            invalidFileDialog.open()
+    }
+
+    onStartUpdateClicked: {
+        if (isProductSpecific)
+            return
+        updateTriggered = true
+        fwVersionFormat = product ? String(product.fwVersionFormat) : ""
+        startUpdate()
+    }
+
+    onIsBusyChanged: {
+        if (isBusy && updateTriggered) {
+            updateStarted = true
+            startWatch.stop()
+        } else if (!isBusy && updateTriggered && !updateEnded) {
+            // Ended without a result yet: the result has the same grace time.
+            startWatch.restart()
+        }
+        if (typeof PlatformHelper !== "undefined" && !(_settingsStore && _settingsStore.keepScreenOn))
+            PlatformHelper.keepScreenOn = isBusy
+        if (postponeRemoveService && !isMqttUpdate && typeof ItemService !== "undefined" && ItemService)
+            ItemService.postponeRemove(bindPrefix, isBusy)
+    }
+
+    onAppStateChanged: {
+        if (_mobile && appState !== Qt.ApplicationActive && isBusy && _log)
+            _log.logAppToBackground(appState)
+    }
+
+    onUpdateResultChanged: {
+        console.log("updateResult changed to " + updateResult)
+        if (updateResult === undefined || updateResult === null || Number(updateResult) === 65535)
+            return
+        _logEnd(updateResult)
+        _takeResult(hubResultText(updateResult))
+    }
+
+    onMqttUpdateResultChanged: {
+        console.log("mqttUpdateResult changed to " + mqttUpdateResult)
+        if (mqttUpdateResult === undefined || mqttUpdateResult === null)
+            return
+        _logEnd(mqttUpdateResult)
+        _takeResult(gatewayResultText(mqttUpdateResult))
+    }
+
+    onToVersionChanged: loadReleaseNotes()
+    onProductChanged: loadReleaseNotes()
+    onCustomFirmwareInfoChanged: {
+        if (_completed)
+            _checkManualFile()
+    }
+
+    property bool _completed: false
+    Component.onCompleted: {
+        productImage.source = product && product.icon ? product.icon : ""
+        updateResultStr = ""
+        loadReleaseNotes()
+        _completed = true
+        _checkManualFile()
+    }
+    Component.onDestruction: {
+        if (_mqtt)
+            _mqtt.setDeviceUpdateResult(undefined)
+    }
+
+    // --- Device items -------------------------------------------------------------
+
+    ZUdiItem {
+        id: _toVersion
+        bind: Utils.path(root.bindPrefix, "/Update/ToVersion")
+        onValidChanged: {
+            if (valid && !root.isManualUpdate)
+                root.toVersionUpdater = Number(value)
+        }
+        Component.onCompleted: {
+            if (valid && !root.isManualUpdate)
+                root.toVersionUpdater = Number(value)
+        }
+    }
+    ZUdiItem {
+        id: _startUpdate
+        bind: Utils.path(root.bindPrefix, "/Update/Start")
+        logSetValueEvent: false
+    }
+    ZUdiItem {
+        id: _updateResult
+        bind: Utils.path(root.bindPrefix, "/Update/StartResult")
+    }
+    ZUdiItem {
+        id: _productId
+        bind: Utils.path(root.bindPrefix, "/ProductId")
+    }
+    ZUdiItem {
+        id: _serialNumber
+        bind: Utils.path(root.bindPrefix, "/Serial")
+    }
+    ZUdiItem {
+        id: _firmwareVersion
+        bind: Utils.path(root.bindPrefix, "/FirmwareVersion")
+        onValidChanged: {
+            if (valid)
+                root.fromVersion = Number(value)
+        }
+        Component.onCompleted: {
+            if (valid)
+                root.fromVersion = Number(value)
+        }
+    }
+    ZUdiItem {
+        id: connected
+        bind: Utils.path(root.bindPrefix, "/Connected")
+    }
+    ZUdiItem {
+        id: connection
+        bind: Utils.path(root.bindPrefix, "/Mgmt/Connection")
+    }
+    ZUdiItem {
+        id: updateContents
+        bind: Utils.path(root.bindPrefix, "/Update/Contents")
+        logSetValueEvent: false
+    }
+    ZUdiItem {
+        id: updateUnit
+        bind: Utils.path(root.bindPrefix, "/Update/Unit")
+    }
+    ZUdiItem {
+        id: updateUnitCount
+        bind: Utils.path(root.bindPrefix, "/Update/UnitCount")
+    }
+
+    DeviceUpdatesList {
+        id: deviceUpdate
+        serviceName: root.bindPrefix
+    }
+
+    FirmwareInfoTable {
+        id: firmwareInfoTable
+    }
+
+    UpdaterErrorTexts {
+        id: errorTexts
+    }
+    readonly property alias errorTexts: errorTexts
+
+    RemoteConnectionsHelper {
+        id: remoteConnectionsHelper
+    }
+
+    Timer {
+        id: startWatch
+        objectName: "startWatch"
+        interval: root.noProgressTimeoutMs
+        onTriggered: {
+            if (!root.updateTriggered || root.isBusy || root.updateEnded)
+                return
+            console.warn("Firmware update: no progress and no result within", interval, "ms")
+            root.updateResultStr = (root.updateStarted ? qsTr("The update ended without a result.")
+                                                       : qsTr("The update did not start.")) + root.helpText()
+            root.updateSucceeded = false
+        }
+    }
+
+    Connections {
+        target: root._mqtt
+        ignoreUnknownSignals: true
+        function onJd2ZntConfigReadCompleted(url) {
+            saveKxbusSettingsDialog.settingsLocation = url
+            saveKxbusSettingsDialog.open()
+        }
+    }
+
+    Component {
+        id: mqttBusyComponent
+        BusyIndicatorMqtt {
+            Layout.rightMargin: 8
+            active: root._mqtt !== null && root._mqtt.isBusy === true
+        }
+    }
+
+    // --- Layout -----------------------------------------------------------------------
+
+    readonly property real _boxWidth: Math.min(500, 0.9 * width)
+    // Spelled out, not read from the items: an item inside a hidden block
+    // reads as hidden itself.
+    readonly property bool _showProgressText: isBusy && !mqttKxbusUpateHandlingSettings
+    readonly property bool _showConfigText: _mqtt !== null && (Number(_mqtt.jd2ZntState) > 0 || Number(_mqtt.jd2ZntError) > 0)
+    readonly property bool _showProgressBar: isBusy || recoverSettings || waitingForUpdate
+    readonly property bool _portrait: height >= width
+
+    background: Rectangle {
+        color: VStyle.backgroundPrimaryColor
+    }
+
+    ColumnLayout {
+        id: mainColumn
+        objectName: "mainColumn"
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttonColumn.top
+        anchors.bottomMargin: 8
+        spacing: 8
+        clip: true
+
+        VLabel {
+            objectName: "familyLabel"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: 15
+            text: root.product && root.product.family ? String(root.product.family) : ""
+            opacity: !root.updateTriggered && !root.isBusy ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 500 } }
+        }
+
+        VLabel {
+            objectName: "updatingLabel"
+            Layout.alignment: Qt.AlignHCenter
+            font.pixelSize: 14
+            text: root.waitingForUpdate ? (root.updateStarted ? qsTr("Finishing update") : qsTr("Starting update"))
+                                        : qsTr("Updating")
+            opacity: root.isBusy || root.waitingForUpdate ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 500 } }
+        }
+
+        VLabel {
+            objectName: "currentVersionLabel"
+            Layout.alignment: Qt.AlignHCenter
+            visible: (!root.updateTriggered || root.isBusy) && root.fromVersion !== 0
+            text: {
+                var t = root.versionText(root.fromVersion, root.product ? root.product.fwVersionFormat : "")
+                return qsTr("Current version: %1").arg(t === "" ? "none" : t)
+            }
+        }
+
+        VLabel {
+            objectName: "newVersionLabel"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !root.updateTriggered || root.isBusy
+            text: qsTr("New version: %1").arg(root.versionText(root.toVersion, root.product ? root.product.fwVersionFormat : ""))
+        }
+
+        Image {
+            id: productImage
+            objectName: "productImage"
+            visible: root._portrait && source != ""
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillHeight: true
+            Layout.minimumHeight: 40
+            Layout.preferredHeight: 60
+            Layout.maximumHeight: 140
+            Layout.preferredWidth: Math.min(height, 140)
+            fillMode: Image.PreserveAspectFit
+        }
+
+        VLabel {
+            objectName: "endedLabel"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: 18
+            text: root._resultShown ? qsTr("Update failed!")
+                                    : qsTr("Firmware updated to: %1").arg(root.versionText(root.toVersion, root.fwVersionFormat))
+            opacity: root.updateEnded ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 500 } }
+        }
+
+        ColumnLayout {
+            objectName: "progressBlock"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: root._boxWidth
+            Layout.maximumWidth: root._boxWidth
+            spacing: 8
+            visible: root._showProgressText || root._showConfigText || root._showProgressBar
+
+            VLabel {
+                id: progressText
+                objectName: "progressText"
+                Layout.alignment: Qt.AlignHCenter
+                font.pixelSize: 16
+                visible: root._showProgressText
+                text: qsTr("%1%").arg(root.progress)
+            }
+            VLabel {
+                objectName: "unitText"
+                Layout.alignment: Qt.AlignHCenter
+                font.pixelSize: 14
+                visible: root._showProgressText && Number(updateUnit.value) > 0 && Number(updateUnitCount.value) > 1
+                text: qsTr("Updating unit %1 of %2").arg(updateUnit.value).arg(updateUnitCount.value)
+            }
+            VLabel {
+                id: configText
+                objectName: "configText"
+                Layout.alignment: Qt.AlignHCenter
+                font.pixelSize: 16
+                visible: root._showConfigText
+                text: !root._showConfigText ? "" : (Number(root._mqtt.jd2ZntError) > 0
+                                       ? root._mqtt.getJd2ZntErrorString(root._mqtt.jd2ZntError)
+                                       : root._mqtt.getJd2ZntStateString(root._mqtt.jd2ZntState))
+            }
+            ProgressBar {
+                id: progressBar
+                objectName: "progressBar"
+                Layout.fillWidth: true
+                from: 0
+                to: 100
+                visible: root._showProgressBar
+                value: root.recoverSettings && root.recoveringSettingsProgress > 0 ? root.recoveringSettingsProgress
+                                                                                    : root.progress
+                indeterminate: root.waitingForUpdate
+                               || (root.updateTriggered && root.isMqttUpdate && root.progress === 0)
+                               || (root.recoverSettings && root.recoveringSettingsProgress >= 1
+                                   && root.recoveringSettingsProgress <= 4)
+                               || root.mqttKxbusUpateHandlingSettings
+            }
+        }
+
+        Item {
+            id: notesBox
+            objectName: "releaseNotesBox"
+            visible: root.releaseNotes !== ""
+            clip: true
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: root._boxWidth
+            Layout.fillHeight: true
+            Layout.minimumHeight: 32
+            Layout.preferredHeight: notesText.contentHeight
+            Layout.maximumHeight: notesText.contentHeight + 16
+            property bool fits: true
+
+            function checkFit() {
+                fits = height - notesText.contentHeight >= 16
+            }
+            onVisibleChanged: Qt.callLater(checkFit)
+            onHeightChanged: Qt.callLater(checkFit)
+            Component.onCompleted: Qt.callLater(checkFit)
+
+            Text {
+                id: notesText
+                objectName: "releaseNotesText"
+                width: parent.width
+                textFormat: Text.MarkdownText
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
+                color: VStyle.descriptionTextColor
+                text: root.releaseNotes
+                onContentHeightChanged: notesBox.checkFit()
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 12
+                color: VStyle.backgroundPrimaryColor
+                visible: !notesBox.fits
+                VLabel {
+                    objectName: "showMore"
+                    anchors.right: parent.right
+                    font.pixelSize: 11
+                    font.underline: true
+                    text: qsTr("Show more")
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: !notesBox.fits
+                onClicked: releaseNotesDialog.open()
+            }
+        }
+
+        ScrollView {
+            id: adviceArea
+            objectName: "adviceArea"
+            Layout.alignment: Qt.AlignHCenter | Qt.AlignBottom
+            Layout.preferredWidth: root._boxWidth
+            Layout.preferredHeight: Math.min(adviceColumn.implicitHeight, 0.35 * mainColumn.height)
+            Layout.fillHeight: adviceColumn.implicitHeight > 0.4 * mainColumn.height
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            ScrollBar.vertical.interactive: false
+            contentWidth: availableWidth
+
+            ColumnLayout {
+                id: adviceColumn
+                width: adviceArea.availableWidth
+                spacing: 8
+
+                InfoBox {
+                    objectName: "warningBox"
+                    Layout.fillWidth: true
+                    visible: !root.updateEnded && !root._resultShown
+                    color: Material.color(Material.Red, Material.Shade100)
+                    icon.name: "warning"
+                    textColor: Material.color(Material.Red, Material.Shade700)
+                    text: root.warningMessage
+                }
+                InfoBox {
+                    objectName: "adviceBox"
+                    Layout.fillWidth: true
+                    visible: !root.updateEnded && !root._resultShown
+                    color: Material.color(Material.Blue, Material.Shade100)
+                    icon.name: "info_outline"
+                    textColor: Material.color(Material.Blue, Material.Shade700)
+                    text: (Qt.platform.os === "ios"
+                           ? qsTr("An incoming phone call will interrupt the update, preferably don’t take the call.<br>")
+                           : Qt.platform.os === "android"
+                             ? qsTr("Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.<br>")
+                             : "")
+                          + qsTr("In case the update is interrupted it's always possible to finish it later: no need to worry.")
+                          + (root.isMqttUpdate ? "" : " " + qsTr("Internet is not needed for this update."))
+                }
+                InfoBox {
+                    objectName: "pramelBox"
+                    Layout.fillWidth: true
+                    readonly property bool applies: root.product && String(root.product.family).indexOf("Pramel") !== -1
+                                                    && root.versionText(root.toVersion, root.product.fwVersionFormat) === "v1.19"
+                    onAppliesChanged: {
+                        if (applies)
+                            root._pramelAdviceShown = true
+                    }
+                    Component.onCompleted: {
+                        if (applies)
+                            root._pramelAdviceShown = true
+                    }
+                    visible: root._pramelAdviceShown
+                    opacity: root._resultShown ? 0 : 1
+                    color: Material.color(Material.Blue, Material.Shade100)
+                    icon.name: "info_outline"
+                    textColor: Material.color(Material.Blue, Material.Shade700)
+                    text: qsTr("This is an important update to improve internal cell balancing performance and efficiency.<br>On systems with multiple batteries, make sure to update all batteries within 30 days.")
+                }
+            }
+        }
+
+        VLabel {
+            objectName: "mandatoryNote"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.maximumWidth: 500
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            visible: root.updateMandatory && !root.isBusy && !root.updateTriggered
+            text: qsTr("This firmware update is mandatory; it needs to be completed to continue.")
+        }
+
+        VLabel {
+            objectName: "doneNote"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.maximumWidth: 500
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: root.recoverSettings
+                  ? qsTr("Your device has been updated. Settings are being recovered. This process could take a few minutes.")
+                  : qsTr("Your device has been updated, press continue to return to the device list page")
+            opacity: root.updateEnded && !root._resultShown ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 500 } }
+        }
+
+        VLabel {
+            id: resultLabel
+            objectName: "resultLabel"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.maximumWidth: 500
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.RichText
+            text: VStyle.styleTextWithLinkColor(root.resultText)
+            opacity: root._resultShown ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 500 } }
+            onLinkActivated: (link) => Utils.openLinkInBrowser(link)
+        }
+    }
+
+    ColumnLayout {
+        id: buttonColumn
+        objectName: "buttonColumn"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(0.9 * root.width, 400)
+        spacing: 0
+
+        VButton {
+            objectName: "chooseFileButton"
+            Layout.fillWidth: true
+            visible: root._debugBuild && !root.updateTriggered
+            enabled: !root.isDemoPage
+            text: qsTr("Choose another firmware file")
+            onClicked: {
+                if (VStyle.isDesktop) {
+                    fileDialog.open()
+                    return
+                }
+                var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("PageListFirmwareFiles.qml") : ""
+                if (!root._stackView || url === "")
+                    return
+                var page = root._stackView.safePush([url, { "bindPrefix": root.bindPrefix, "productIdFilter": root.productId }])
+                if (page)
+                    page.fileSelected.connect(function (file, pid) { root.manualFirmwareFile = file })
+            }
+        }
+        VButton {
+            id: saveKxbusSettingsButton
+            objectName: "saveKxbusSettingsButton"
+            Layout.fillWidth: true
+            visible: false
+            text: qsTr("Save settings")
+            onClicked: saveKxbusSettingsDialog.open()
+        }
+        VButton {
+            id: writeKxbusSettingsButton
+            objectName: "writeKxbusSettingsButton"
+            Layout.fillWidth: true
+            visible: false
+            text: qsTr("Write config")
+            onClicked: loadSettingsDialog.open()
+        }
+        VButton {
+            objectName: "updateButton"
+            Layout.fillWidth: true
+            readonly property bool gatewayBusy: root.isMqttUpdate && root._mqtt !== null && root._mqtt.isBusy === true
+            readonly property bool deviceConnected: connected.valid && connected.value === true
+            visible: !root.updateTriggered
+            enabled: !root.isDemoPage && root.updateAllowed && (deviceConnected || root.isKxbusUpdate) && !gatewayBusy
+            text: !root.isKxbusUpdate && (!deviceConnected || gatewayBusy) ? qsTr("Please wait") : qsTr("Update")
+            onClicked: root.startUpdateClicked()
+        }
+        VButton {
+            objectName: "continueButton"
+            Layout.fillWidth: true
+            visible: root.updateEnded && !root.recoverSettings
+            text: qsTr("Continue")
+            onClicked: root._continue()
+        }
+    }
+
+    // --- Dialogs ----------------------------------------------------------------------
+
+    FileDialog {
+        id: fileDialog
+        title: "Please select the update file"
+        nameFilters: [root.product && root.product.firmwareFileExtension ? String(root.product.firmwareFileExtension) : "*"]
+        onAccepted: root.manualFirmwareFile = String(selectedFile)
+    }
+
+    FileDialog {
+        id: loadSettingsDialog
+        title: qsTr("Please select the settings file")
+        nameFilters: ["*.zido"]
+        onAccepted: {
+            if (root._mqtt)
+                root._mqtt.writeKxBusConfig(root.bindPrefix, selectedFile)
+            writeKxbusSettingsButton.visible = false
+        }
+    }
+
+    FileDialog {
+        id: saveKxbusSettingsDialog
+        property url settingsLocation
+        title: qsTr("Save settins")
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["*.zido"]
+        onAccepted: {
+            console.log("saving kxbus settings from,", settingsLocation, "to", selectedFile)
+            if (typeof FileHandler !== "undefined")
+                FileHandler.moveFile(settingsLocation, selectedFile)
+            writeKxbusSettingsButton.visible = true
+            saveKxbusSettingsButton.visible = false
+        }
+        onRejected: saveKxbusSettingsButton.visible = true
+    }
+
+    VMessageDialog {
+        id: invalidFileDialog
+        objectName: "invalidFileDialog"
+        title: qsTr("Invalid or inaccessible file")
+        text: qsTr("The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.")
+        standardButtons: Dialog.Ok
+        onAccepted: root.goBack()
+    }
+
+    VMessageDialog {
+        id: releaseNotesDialog
+        objectName: "releaseNotesDialog"
+        title: qsTr("Release Notes")
+        textFormat: Text.MarkdownText
+        text: root.releaseNotes
+        standardButtons: Dialog.Ok
+    }
+}

@@ -1,0 +1,4 @@
+import qml
+
+// Smart AC chargers: the general page as it stands.
+PageFirmwareUpdate {}

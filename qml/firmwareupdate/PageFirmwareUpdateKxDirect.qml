@@ -1,0 +1,4 @@
+import qml
+
+// Serial-protocol products: the general page as it stands.
+PageFirmwareUpdate {}

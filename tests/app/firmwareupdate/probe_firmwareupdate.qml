@@ -1,0 +1,172 @@
+// Loaded by the real program through TAMSELO_QML_PROBE, with the @...@ names
+// filled in by run_firmwareupdate.sh. Opens the device page of the simulated
+// device, then its firmware update page with a chosen .dup file, presses
+// Update and follows the page to its end. Prints "PROBE PROGRESS" once the
+// page shows progress and "PROBE RESULT success|failure" with the page's
+// texts at the end; saves pictures of the page on the way when a folder is
+// named. Ends the program with 0 at the end, 1 when a step has not come in
+// 150 s.
+import QtQml
+import QtQuick
+import QtQuick.Controls
+import qml
+
+QtObject {
+    id: probe
+
+    readonly property string dupFile: "@DUPFILE@"
+    readonly property string shots: "@SHOTS@"
+    readonly property string shotTag: "@TAG@"
+    readonly property int productId: Number("@PID@")
+    property string devicePath: ""
+    property int step: 0
+    property var page: null
+    property bool grabbing: false
+    // Every progress the page showed, however short the update.
+    property int maxProgress: 0
+
+    property var progressWatch: Connections {
+        target: probe.page
+        ignoreUnknownSignals: true
+        function onProgressChanged() {
+            if (probe.page.isBusy)
+                probe.maxProgress = Math.max(probe.maxProgress, probe.page.progress)
+        }
+    }
+
+    property var connected: ZUdiItem {
+        bind: Utils.path(probe.devicePath, "/Connected")
+    }
+
+    property var devices: Instantiator {
+        model: localDevices
+        delegate: QtObject {
+            readonly property string path: model.path
+        }
+    }
+
+    function fail(why) {
+        console.error("PROBE FAIL:", why, "at step", step)
+        Qt.exit(1)
+    }
+
+    function find(item, test) {
+        if (!item)
+            return null
+        if (test(item))
+            return item
+        const kids = item.children
+        for (let i = 0; kids && i < kids.length; ++i) {
+            const hit = find(kids[i], test)
+            if (hit)
+                return hit
+        }
+        return null
+    }
+
+    function named(name) {
+        return find(page, it => it.objectName === name)
+    }
+
+    function shot(name, then) {
+        if (shots === "") {
+            then()
+            return
+        }
+        grabbing = true
+        shotDelay.name = name
+        shotDelay.then = then
+        shotDelay.start()
+    }
+
+    // The page's texts fade in over 500 ms.
+    property var shotDelay: Timer {
+        property string name
+        property var then
+        interval: 700
+        onTriggered: {
+            // The page itself: the window's root item is no QML item to grab.
+            probe.page.grabToImage(function (result) {
+                result.saveToFile(probe.shots + "/app-" + name + "-" + probe.shotTag + ".png")
+                probe.grabbing = false
+                then()
+            })
+        }
+    }
+
+    function next() {
+        ++step
+        giveUp.restart()
+    }
+
+    function advance() {
+        if (grabbing)
+            return
+        const product = Products.getDeviceDetails(productId)
+        switch (step) {
+        case 0:
+            if (devices.count === 0)
+                return
+            devicePath = devices.objectAt(0).path
+            probeWindow.pushPage(probeWindow.pageArgument(product.page, { "bindPrefix": devicePath }))
+            next()
+            break
+        case 1:
+            if (connected.value !== true)
+                return
+            page = probeWindow.pushPage([ProductsHelper.pageUrl(String(product.firmwareUpdatePage)),
+                                         { "bindPrefix": devicePath, "manualFirmwareFile": "file://" + dupFile }])
+            if (!page)
+                fail("no update page")
+            next()
+            break
+        case 2: {
+            const button = named("updateButton")
+            if (!button || !button.enabled || probeWindow.stackView.busy)
+                return
+            next()
+            shot("update-ready", function () { page.startUpdateClicked() })
+            break
+        }
+        case 3:
+            if (page.updateEnded) {
+                step = 5
+                return
+            }
+            if (!page.isBusy || page.progress < 20)
+                return
+            console.warn("PROBE PROGRESS", page.progress)
+            next()
+            shot("update-running", function () {})
+            break
+        case 4:
+        case 5:
+            if (!page.updateEnded)
+                return
+            next()
+            shot("update-ended", function () {
+                if (maxProgress > 0)
+                    console.warn("PROBE PROGRESS", maxProgress)
+                console.warn("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
+                            named("endedLabel").text, "|", page.updateResultStr)
+                Qt.exit(0)
+            })
+            break
+        }
+    }
+
+    property var poll: Timer {
+        interval: 100
+        repeat: true
+        running: true
+        onTriggered: probe.advance()
+    }
+
+    property var giveUp: Timer {
+        interval: 150000
+        running: true
+        onTriggered: probe.fail("timed out")
+    }
+
+    Component.onCompleted: VStyle.themeMode = Number("@THEME@")
+}

@@ -1,0 +1,91 @@
+#!/bin/sh
+# A serial firmware update through the real program's update page, against
+# the device simulator on a pty: the update page is opened with a chosen .dup
+# file, Update is pressed, and the page's end is read from the probe's output.
+#   ok       the update runs: progress, then "Firmware updated to"
+#   refused  the device refuses a programming step: a numbered error with the
+#            help links, never a success
+#   unplug   the line closes during programming: a failure (the page's own
+#            time-out, as no code comes back), never a success
+# With TC_SHOTS_DIR set the probe saves pictures of the page (ready, running,
+# ended) in the light and the dark theme.
+# Usage: run_firmwareupdate.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json PYTHON MAKE_DUP MODE
+program=$1
+simulator=$2
+probe=$3
+table=$4
+python=$5
+make_dup=$6
+mode=$7
+work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+sim=
+cleanup() {
+    [ -n "$sim" ] && kill -TERM $sim 2>/dev/null && wait $sim 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    for f in "$work"/run*.log "$work/sim.log"; do
+        [ -f "$f" ] && { echo "--- $f"; tail -n 80 "$f"; }
+    done
+    echo "FAIL: $*"
+    exit 1
+}
+
+"$python" "$make_dup" -o "$work/fw.dup" --size 4096 --block 64 --content 1 --firmware-id 0x4164 \
+    --kxregs || fail "no firmware file"
+case $mode in
+ok) extra="--new-firmware 0x0164" ;;
+refused) extra="--fault program-refused" ;;
+unplug) extra="--unplug-at program:2" ;;
+*) fail "unknown mode $mode" ;;
+esac
+
+themes=1
+[ -n "$TC_SHOTS_DIR" ] && themes="1 2"
+for theme in $themes; do
+    rm -f "$work/tty"
+    # shellcheck disable=SC2086
+    "$simulator" --registers "$table" --interval 0 --link "$work/tty" $extra >"$work/sim.log" 2>&1 &
+    sim=$!
+    i=0
+    while [ ! -e "$work/tty" ] && [ $i -lt 100 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    [ -e "$work/tty" ] || fail "the simulator made no port"
+    tag="$mode-$([ "$theme" = 1 ] && echo light || echo dark)"
+    sed -e "s|@DUPFILE@|$work/fw.dup|" -e "s|@SHOTS@|$TC_SHOTS_DIR|" -e "s|@TAG@|$tag|" \
+        -e "s|@PID@|0xA053|" -e "s|@THEME@|$theme|" "$probe" >"$work/probe.qml"
+    log="$work/run-$tag.log"
+    TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE="$work/probe.qml" timeout 200 \
+        "$program" >"$log" 2>&1
+    code=$?
+    [ $code -eq 0 ] || fail "the program exited with $code"
+    result=$(grep -F "PROBE RESULT" "$log")
+    [ -n "$result" ] || fail "no result"
+    echo "$tag: $result"
+    case $mode in
+    ok)
+        grep -qF "PROBE PROGRESS" "$log" || fail "no progress shown"
+        echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64" || fail "not updated: $result"
+        ;;
+    refused)
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || fail "not a failure: $result"
+        echo "$result" | grep -qE '\| D[0-9]+ ' || fail "no numbered error: $result"
+        echo "$result" | grep -qF "TamseloConnect-troubleshooting" || fail "no help link: $result"
+        ;;
+    unplug)
+        # The device is gone: no code comes back, the page's own time-out
+        # ends it as a failure.
+        echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || fail "not a failure: $result"
+        echo "$result" | grep -qF "TamseloConnect-troubleshooting" || fail "no help link: $result"
+        ;;
+    esac
+    kill -TERM $sim 2>/dev/null
+    wait $sim 2>/dev/null
+    sim=
+done
+echo PASS

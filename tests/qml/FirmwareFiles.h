@@ -1,0 +1,63 @@
+#pragma once
+
+#include "tests/firmware/VffFixture.h"
+#include "tests/firmware/XupFixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QObject>
+#include <QtCore/QUrl>
+
+// Writes small firmware files for the firmware pages' tests, with the
+// firmware tests' own builders, so the real update finders describe them.
+class FirmwareFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // A .xup document for `productId` ("0xA042") at `fwVersion` ("03.65.FF").
+    Q_INVOKABLE bool writeXup(const QUrl& url, const QString& productId, const QString& fwVersion)
+    {
+        xuptest::Document document = xuptest::single(64);
+        document.productId = productId;
+        document.fwVersion = fwVersion;
+        document.blobs[0].fwVersion = fwVersion;
+        return write(url, xuptest::xml(document));
+    }
+
+    // A .vff file whose parameter line names `version` (product digits, then
+    // the version's: 2612568 is product 0x2612 at 0x568).
+    Q_INVOKABLE bool writeVff(const QUrl& url, int version)
+    {
+        vfftest::Part part;
+        part.parameters =
+            "Part=Main,Version=" + QByteArray::number(version) + ",Device=ZI.Var 12/800";
+        return write(url, vfftest::file({part}));
+    }
+
+    Q_INVOKABLE bool writeText(const QUrl& url, const QString& text)
+    {
+        return write(url, text.toUtf8());
+    }
+
+    Q_INVOKABLE bool exists(const QUrl& url) const { return QFile::exists(url.toLocalFile()); }
+
+    // Empties a folder of the test's data home between test functions.
+    Q_INVOKABLE bool clearFolder(const QUrl& url)
+    {
+        QDir folder(url.toLocalFile());
+        return !folder.exists() || folder.removeRecursively();
+    }
+
+private:
+    static bool write(const QUrl& url, const QByteArray& bytes)
+    {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+};
