@@ -1,8 +1,8 @@
 #include "tests/sim/SimulatorControl.h"
 
 #include "tests/sim/SettingsLockModel.h"
-
 #include "tests/sim/VuraviSimulator.h"
+#include "tests/sim/VuraviTrends.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -90,6 +90,15 @@ bool SimulatorControl::apply(const QString& command, QString* why)
             return fail(QStringLiteral("bad password \"%1\"").arg(words.at(1)));
         m_lock->setKey(words.at(1) == QLatin1String("none") ? std::nullopt
                                                             : std::optional<quint32>(key));
+        emit applied(command);
+        return true;
+    }
+    if (words.first() == QLatin1String("trend")) {
+        QString trendWhy;
+        if (!m_trends)
+            return fail(QStringLiteral("no stored trends"));
+        if (!m_trends->apply(words.mid(1), &trendWhy))
+            return fail(trendWhy);
         emit applied(command);
         return true;
     }
