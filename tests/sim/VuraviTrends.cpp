@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr quint8 kGet = 0x7;
-constexpr quint8 kSet = 0x8;
-constexpr quint8 kFlagNotSupported = 0x02;
-constexpr quint8 kFlagParameterError = 0x04;
-constexpr quint32 kInvalid = 0xFFFFFFFF;
+constexpr quint8 kTrendGet = 0x7;
+constexpr quint8 kTrendSet = 0x8;
+constexpr quint8 kTrendNotSupported = 0x02;
+constexpr quint8 kTrendParameterError = 0x04;
+constexpr quint32 kTrendInvalid = 0xFFFFFFFF;
 
-QByteArray le(quint64 value, int bytes)
+QByteArray trendLe(quint64 value, int bytes)
 {
     QByteArray out;
     for (int i = 0; i < bytes; ++i)
@@ -21,7 +21,7 @@ QByteArray le(quint64 value, int bytes)
     return out;
 }
 
-quint32 u32(const QByteArray& bytes, int offset)
+quint32 trendWord(const QByteArray& bytes, int offset)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
@@ -43,13 +43,13 @@ VuraviTrends::~VuraviTrends() = default;
 
 void VuraviTrends::install()
 {
-    m_nextGet = m_sim.commandHandler(kGet);
-    m_nextSet = m_sim.commandHandler(kSet);
-    m_sim.setCommandHandler(kGet, [this](const VuraviSimulator::HexRequest& r) {
+    m_nextGet = m_sim.commandHandler(kTrendGet);
+    m_nextSet = m_sim.commandHandler(kTrendSet);
+    m_sim.setCommandHandler(kTrendGet, [this](const VuraviSimulator::HexRequest& r) {
         if (!onGet(r) && m_nextGet)
             m_nextGet(r);
     });
-    m_sim.setCommandHandler(kSet, [this](const VuraviSimulator::HexRequest& r) {
+    m_sim.setCommandHandler(kTrendSet, [this](const VuraviSimulator::HexRequest& r) {
         if (!onSet(r) && m_nextSet)
             m_nextSet(r);
     });
@@ -160,7 +160,8 @@ QByteArray VuraviTrends::rawSample(int trend, quint32 timeRef) const
     const int size = m_trends.at(trend).sampleSize;
     // Below every invalid raw value of the types, signed or not.
     const quint64 range = size == 1 ? 100 : size == 2 ? 30000 : 1000000;
-    return le((quint64(timeRef) / 60 * 37 + quint64(trend) * 1000 + timeRef % 60) % range, size);
+    return trendLe((quint64(timeRef) / 60 * 37 + quint64(trend) * 1000 + timeRef % 60) % range,
+                   size);
 }
 
 qint64 VuraviTrends::wallAt(quint32 timeRef) const
@@ -180,7 +181,7 @@ void VuraviTrends::setPushFault(PushFault fault, int k)
 
 void VuraviTrends::answer(quint8 command, quint16 id, quint8 flags, const QByteArray& data)
 {
-    m_sim.sendHexFrame(command, le(id, 2) + char(flags) + data);
+    m_sim.sendHexFrame(command, trendLe(id, 2) + char(flags) + data);
 }
 
 QByteArray VuraviTrends::configPayload(int trend) const
@@ -191,10 +192,10 @@ QByteArray VuraviTrends::configPayload(int trend) const
     out.append(char(pushSize(trend)));
     for (int k = 0; k < 8; ++k) {
         if (k < t.subTrends.size()) {
-            out += le(heldTimeRefs(trend, k).size(), 2);
-            out += le(t.subTrends.at(k).step, 2);
+            out += trendLe(heldTimeRefs(trend, k).size(), 2);
+            out += trendLe(t.subTrends.at(k).step, 2);
         } else {
-            out += le(0xFFFF, 2) + le(0xFFFF, 2);
+            out += trendLe(0xFFFF, 2) + trendLe(0xFFFF, 2);
         }
     }
     return out;
@@ -205,10 +206,10 @@ QByteArray VuraviTrends::timeRefsPayload(int trend) const
     QByteArray out;
     for (int k = 0; k < 8; ++k) {
         quint32 oldest = 0;
-        quint32 newest = kInvalid;
+        quint32 newest = kTrendInvalid;
         if (k >= m_trends.at(trend).subTrends.size() || !heldRange(trend, k, &oldest, &newest))
-            newest = kInvalid;
-        out += le(newest, 4);
+            newest = kTrendInvalid;
+        out += trendLe(newest, 4);
     }
     return out;
 }
@@ -220,7 +221,7 @@ QByteArray VuraviTrends::tupleList(quint32 atOrBefore) const
         if (out.size() == kFrameBytes)
             break;
         if (ref <= atOrBefore)
-            out += le(ref, 4) + le(ts, 4);
+            out += trendLe(ref, 4) + trendLe(ts, 4);
     }
     return out.leftJustified(kFrameBytes, char(0xFF));
 }
@@ -232,7 +233,7 @@ QByteArray VuraviTrends::rebootList(quint32 atOrBefore) const
         if (out.size() == kFrameBytes)
             break;
         if (ref <= atOrBefore)
-            out += le(ref, 4);
+            out += trendLe(ref, 4);
     }
     return out.leftJustified(kFrameBytes, char(0xFF));
 }
@@ -248,7 +249,8 @@ QByteArray VuraviTrends::pushReply(int trend, quint32 timeRef, int count) const
         const quint32 step = t.subTrends.at(k).step;
         const quint32 first = qMin(newest, timeRef / step * step);
         const int n = int(qMin<quint64>(qMin(count, pushSize(trend)), (first - oldest) / step + 1));
-        QByteArray out = QByteArray(1, char(trend)) + le(first, 4) + char(n) + le(step, 2);
+        QByteArray out =
+            QByteArray(1, char(trend)) + trendLe(first, 4) + char(n) + trendLe(step, 2);
         for (int i = 0; i < n; ++i)
             out += rawSample(trend, first - quint32(i) * step);
         return out;
@@ -265,48 +267,49 @@ bool VuraviTrends::onGet(const VuraviSimulator::HexRequest& request)
     const int r = int(id) - KxReg::TrendTimeRefs0;
     if (n >= 0 && n < 8) {
         if (n >= m_trends.size())
-            answer(kGet, id, 0x01, {});
+            answer(kTrendGet, id, 0x01, {});
         else
-            answer(kGet, id, 0, configPayload(n));
+            answer(kTrendGet, id, 0, configPayload(n));
         return true;
     }
     if (r >= 0 && r < 8) {
         if (r >= m_trends.size())
-            answer(kGet, id, 0x01, {});
+            answer(kTrendGet, id, 0x01, {});
         else
-            answer(kGet, id, 0, timeRefsPayload(r));
+            answer(kTrendGet, id, 0, timeRefsPayload(r));
         return true;
     }
     switch (id) {
     case KxReg::TrendAvailableKxregs: {
         if (m_refuseList) {
-            answer(kGet, id, kFlagNotSupported, {});
+            answer(kTrendGet, id, kTrendNotSupported, {});
             return true;
         }
         QByteArray ids;
         for (const Trend& t : std::as_const(m_trends))
-            ids += le(t.kxreg, 2);
-        answer(kGet, id, 0, ids.leftJustified(16, char(0xFF)));
+            ids += trendLe(t.kxreg, 2);
+        answer(kTrendGet, id, 0, ids.leftJustified(16, char(0xFF)));
         return true;
     }
     case KxReg::TrendLastTimeRef:
-        answer(kGet, id, 0, le(m_timeRef, 4));
+        answer(kTrendGet, id, 0, trendLe(m_timeRef, 4));
         return true;
     case KxReg::TrendActiveTimeTuple:
-        answer(kGet, id, 0,
-               m_hasActive ? le(m_active.first, 4) + le(m_active.second, 4) : le(kInvalid, 8));
+        answer(kTrendGet, id, 0,
+               m_hasActive ? trendLe(m_active.first, 4) + trendLe(m_active.second, 4)
+                           : trendLe(kTrendInvalid, 8));
         return true;
     case KxReg::TrendTimeTupleList:
-        answer(kGet, id, 0, tupleList(kInvalid));
+        answer(kTrendGet, id, 0, tupleList(kTrendInvalid));
         return true;
     case KxReg::TrendRebootList:
-        answer(kGet, id, 0, rebootList(kInvalid));
+        answer(kTrendGet, id, 0, rebootList(kTrendInvalid));
         return true;
     case KxReg::TrendClear:
-        answer(kGet, id, 0, QByteArray(1, '\0'));
+        answer(kTrendGet, id, 0, QByteArray(1, '\0'));
         return true;
     case KxReg::TrendPush:
-        answer(kGet, id, kFlagNotSupported, {});
+        answer(kTrendGet, id, kTrendNotSupported, {});
         return true;
     default:
         return false;
@@ -322,36 +325,37 @@ bool VuraviTrends::onSet(const VuraviSimulator::HexRequest& request)
     switch (id) {
     case KxReg::TrendActiveTimeTuple:
         if (data.size() != 8) {
-            answer(kSet, id, kFlagParameterError, data);
+            answer(kTrendSet, id, kTrendParameterError, data);
             return true;
         }
         // Taken once per power-up; later writes read back the kept tuple.
         if (!m_hasActive) {
-            m_active = {u32(data, 0), u32(data, 4)};
+            m_active = {trendWord(data, 0), trendWord(data, 4)};
             m_hasActive = true;
             m_tuples.prepend(m_active);
         }
-        answer(kSet, id, 0, le(m_active.first, 4) + le(m_active.second, 4));
+        answer(kTrendSet, id, 0, trendLe(m_active.first, 4) + trendLe(m_active.second, 4));
         return true;
     case KxReg::TrendTimeTupleList:
     case KxReg::TrendRebootList:
         if (data.size() != 4) {
-            answer(kSet, id, kFlagParameterError, data);
+            answer(kTrendSet, id, kTrendParameterError, data);
             return true;
         }
-        answer(kSet, id, 0,
-               id == KxReg::TrendRebootList ? rebootList(u32(data, 0)) : tupleList(u32(data, 0)));
+        answer(kTrendSet, id, 0,
+               id == KxReg::TrendRebootList ? rebootList(trendWord(data, 0))
+                                            : tupleList(trendWord(data, 0)));
         return true;
     case KxReg::TrendClear:
         if (data.size() != 1 || quint8(data.at(0)) != KxReg::TrendClearCommand) {
-            answer(kSet, id, kFlagParameterError, data);
+            answer(kTrendSet, id, kTrendParameterError, data);
             return true;
         }
         for (QList<quint32>& first : m_firstSample)
             for (quint32& f : first)
                 f = m_timeRef + 1;
         ++m_clears;
-        answer(kSet, id, 0, data);
+        answer(kTrendSet, id, 0, data);
         emit cleared();
         return true;
     case KxReg::TrendPush: {
@@ -362,23 +366,23 @@ bool VuraviTrends::onSet(const VuraviSimulator::HexRequest& request)
         if (hit && m_fault == PushFault::Silence)
             return true;
         if (hit && m_fault == PushFault::Refuse) {
-            answer(kSet, id, kFlagParameterError, data);
+            answer(kTrendSet, id, kTrendParameterError, data);
             return true;
         }
         if (hit && m_fault == PushFault::Drop) {
             // Taken, but the reply is lost: only the acknowledgement comes.
-            answer(kSet, KxReg::Ack, 0, le(id, 2) + le(0, 2));
+            answer(kTrendSet, KxReg::Ack, 0, trendLe(id, 2) + trendLe(0, 2));
             return true;
         }
         const int trend = data.isEmpty() ? 0xFF : quint8(data.at(0));
         if (data.size() != 6 || trend >= m_trends.size()) {
-            answer(kSet, id, kFlagParameterError, data);
+            answer(kTrendSet, id, kTrendParameterError, data);
             return true;
         }
         const QByteArray reply = hit ? QByteArray(1, char(trend)) + QByteArray(7, '\0')
-                                     : pushReply(trend, u32(data, 1), quint8(data.at(5)));
-        answer(kSet, id, 0, reply);
-        emit pushAnswered(trend, u32(reply, 1), quint8(reply.at(5)));
+                                     : pushReply(trend, trendWord(data, 1), quint8(data.at(5)));
+        answer(kTrendSet, id, 0, reply);
+        emit pushAnswered(trend, trendWord(reply, 1), quint8(reply.at(5)));
         return true;
     }
     default:
@@ -386,7 +390,7 @@ bool VuraviTrends::onSet(const VuraviSimulator::HexRequest& request)
     }
     const int n = int(id) - KxReg::TrendConfig0;
     if ((n >= 0 && n < 16) || id == KxReg::TrendLastTimeRef || id == KxReg::TrendAvailableKxregs) {
-        answer(kSet, id, kFlagNotSupported, data);
+        answer(kTrendSet, id, kTrendNotSupported, data);
         return true;
     }
     return false;

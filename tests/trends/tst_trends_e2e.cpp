@@ -62,7 +62,7 @@ private slots:
 
 private:
     bool fetch(int timeoutMs = FetchTimeoutMs);
-    // Every sample the device holds for a trend, by the UTC time it was taken.
+    // Every sample the device took for a trend, by the UTC time it was taken.
     QMap<qint64, QByteArray> deviceSamples(int trend) const;
     int expectedFirstPushes() const;
 
@@ -72,6 +72,7 @@ private:
     std::unique_ptr<VuraviTrends> mTrends;
     std::unique_ptr<TrendsManager> mManager;
     QString mUid;
+    quint32 mFirstRef = 0;
 };
 
 void TstTrendsE2e::initTestCase()
@@ -93,6 +94,7 @@ void TstTrendsE2e::init()
     mTrends = std::make_unique<VuraviTrends>(*mDevice->sim());
     mTrends->setWallClock(1767225600); // 2026-01-01
     mTrends->setTrends(testTrends());
+    mFirstRef = mTrends->timeRef();
     mDevice->start(mDictionary);
     QVERIFY(!QTest::currentTestFailed());
     mUid = mDevice->deviceUid();
@@ -120,11 +122,11 @@ bool TstTrendsE2e::fetch(int timeoutMs)
 
 QMap<qint64, QByteArray> TstTrendsE2e::deviceSamples(int trend) const
 {
+    // Every minute sample since the history began, also those the device has
+    // since let go of (a backup keeps them).
     QMap<qint64, QByteArray> out;
-    for (int k = 0; k < mTrends->trends().at(trend).subTrends.size(); ++k) {
-        for (quint32 ref : mTrends->heldTimeRefs(trend, k))
-            out.insert(mTrends->wallAt(ref), mTrends->rawSample(trend, ref));
-    }
+    for (quint32 ref = mFirstRef / 60 * 60; ref <= mTrends->timeRef(); ref += 60)
+        out.insert(mTrends->wallAt(ref), mTrends->rawSample(trend, ref));
     return out;
 }
 
