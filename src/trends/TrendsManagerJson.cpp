@@ -299,6 +299,9 @@ void TrendsManager::fromJson(QVariant jsonDoc, QString service)
     clearLists();
     resetData();
     mService = service.isEmpty() ? keep : service;
+    // A demo device keeps handing out its timed values as the older form.
+    mIsDemo = mService.contains(QLatin1String("demo_"));
+    mIsMqtt = mService.contains(QLatin1String(".mqtt"));
     setFlags(true, false, false);
 
     const QVariantMap map = jsonDoc.toMap();

@@ -2,8 +2,10 @@
 // reboots, gap joining, sample decoding, the push plan, and the trends JSON
 // as settings files and backups carry it.
 #include "platform/kxqitems/KxQItem.h"
+#include "settings/CompressedFile.h"
 #include "trends/TrendsManager.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -106,6 +108,9 @@ private slots:
     void backupNames_data();
     void backupNames();
     void seriesSplitAtGaps();
+    void goldenBackups_data();
+    void goldenBackups();
+    void versionOneOfADemoDevice();
 
 private:
     KxQItem mRoot;
@@ -438,6 +443,65 @@ void TstTrendsManager::seriesSplitAtGaps()
     QVERIFY(manager.getGaps(0x0200).toList().isEmpty());
     QCOMPARE(manager.getOldestTimestamp(), 10);
     QCOMPARE(manager.getLatestTimestamp(), 60);
+}
+
+void TstTrendsManager::goldenBackups_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<ushort>("kxreg");
+    QTest::addColumn<float>("newest");
+    QTest::newRow("solar charger") << "solar_charger_v2.tct" << ushort(0xED8D) << 26.73f;
+    QTest::newRow("shunt, 32-bit current") << "shunt_v2.tct" << ushort(0xED8C) << -7.35f;
+}
+
+void TstTrendsManager::goldenBackups()
+{
+    QFETCH(QString, file);
+    QFETCH(ushort, kxreg);
+    QFETCH(float, newest);
+
+    const QByteArray content = CompressedFile::readFile(
+        QUrl::fromLocalFile(QStringLiteral(TRENDS_TEST_DIR "/data/") + file));
+    const QJsonObject stored = QJsonDocument::fromJson(content)
+                                   .object()[QLatin1String("extendedData")]
+                                   .toObject()[QLatin1String("trends")]
+                                   .toObject();
+    QVERIFY(!stored.isEmpty());
+    TrendsManager manager(&mRoot);
+    QVERIFY(manager.readBackup(content));
+    manager.buildTrendsData();
+    // A day of five-minute samples, timed by the one tuple.
+    QCOMPARE(manager.getTimestamps(kxreg).size(), 288);
+    QCOMPARE(manager.getLatestTimestamp(kxreg), 1767268800 - 200);
+    QCOMPARE(manager.getTimestamps(kxreg).at(1) - manager.getTimestamps(kxreg).at(0), 300);
+    QVERIFY(std::fabs(manager.getValueAtTimestamp(kxreg, 1767268800 - 200) - newest) < 0.01f);
+    // Written again, the trends are the stored ones byte for byte.
+    QCOMPARE(manager.getJson().object()[QLatin1String("trends")].toObject(), stored);
+    QCOMPARE(QJsonDocument(manager.getJson().object()[QLatin1String("trends")].toObject())
+                 .toJson(QJsonDocument::Compact),
+             QJsonDocument(stored).toJson(QJsonDocument::Compact));
+}
+
+void TstTrendsManager::versionOneOfADemoDevice()
+{
+    QFile file(QStringLiteral(TRENDS_TEST_DIR "/data/demo_v1.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject v1 = QJsonDocument::fromJson(file.readAll()).object();
+    mRoot.itemGetOrCreate(QStringLiteral("demo_a06b"), false, false);
+    TrendsManager manager(&mRoot);
+    manager.fetchData(QStringLiteral("demo_a06b"));
+    QVERIFY(manager.isFetchingTrends()); // a demo device waits for its file
+    manager.fromJson(v1.toVariantMap(), QStringLiteral("demo_a06b"));
+    QVERIFY(manager.isTrendsFetched());
+    // Invalid values and gaps come back as nulls, rows by time.
+    const QJsonObject out = manager.getJson().object()[QLatin1String("trends")].toObject();
+    QCOMPARE(out[QLatin1String("version")].toInt(), 1);
+    const QJsonArray rows = out[QLatin1String("data")].toArray();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(1).toObject()[QLatin1String("v")].toArray(),
+             (QJsonArray{QJsonValue(), QJsonValue(), 45.29999923706055}));
+    QCOMPARE(rows.at(3).toObject()[QLatin1String("v")].toArray().at(2), QJsonValue());
+    QVERIFY(manager.getValues(0xED8F).size() == 1);
 }
 
 QTEST_GUILESS_MAIN(TstTrendsManager)
