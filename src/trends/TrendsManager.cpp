@@ -560,6 +560,22 @@ void TrendsManager::onActiveTimeTuple(KxQItem::State state)
         getTimeTupleList();
 }
 
+bool TrendsManager::listReply(KxQItem* item, KxQItem::State state, const QString& offlineText,
+                              QByteArray* value)
+{
+    if (!item)
+        return false;
+    if (state == KxQItem::Offline) {
+        disconnect(item, nullptr, this, nullptr);
+        finishWithError(offlineText);
+        return false;
+    }
+    if (state != KxQItem::Synchronized)
+        return false;
+    *value = item->getLocalValue().toByteArray();
+    return true;
+}
+
 void TrendsManager::getTimeTupleList()
 {
     mItemTimeTuple = serviceItem(QStringLiteral("/Trends/TimeTuple"));
@@ -583,16 +599,9 @@ void TrendsManager::requestTimeTupleList(uint timeRef)
 
 void TrendsManager::onTimeTuplesList(KxQItem::State state)
 {
-    if (!mItemTimeTuple)
+    QByteArray value;
+    if (!listReply(mItemTimeTuple, state, QStringLiteral("TimeTupleList is offline"), &value))
         return;
-    if (state == KxQItem::Offline) {
-        disconnect(mItemTimeTuple, nullptr, this, nullptr);
-        finishWithError(QStringLiteral("TimeTupleList is offline"));
-        return;
-    }
-    if (state != KxQItem::Synchronized)
-        return;
-    const QByteArray value = mItemTimeTuple->getLocalValue().toByteArray();
     const int words = int(value.size() / 4);
     if (words < 2) {
         if (countEmptyReply("Time tuple list"))
@@ -664,16 +673,9 @@ void TrendsManager::requestRebootList(uint timeRef)
 
 void TrendsManager::onRebootList(KxQItem::State state)
 {
-    if (!mItemRebootList)
+    QByteArray value;
+    if (!listReply(mItemRebootList, state, QStringLiteral("RebootList is offline"), &value))
         return;
-    if (state == KxQItem::Offline) {
-        disconnect(mItemRebootList, nullptr, this, nullptr);
-        finishWithError(QStringLiteral("RebootList is offline"));
-        return;
-    }
-    if (state != KxQItem::Synchronized)
-        return;
-    const QByteArray value = mItemRebootList->getLocalValue().toByteArray();
     const int words = int(value.size() / 4);
     if (words == 0) {
         if (countEmptyReply("Reboot list"))

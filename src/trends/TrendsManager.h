@@ -204,6 +204,12 @@ private:
     void getRebootList();
     void requestRebootList(uint timeRef);
     void computeCorrection();
+    // The value of a list step's reply; false while there is none yet, and
+    // when the item went Offline, which ends the fetch.
+    bool listReply(KxQItem* item, KxQItem::State state, const QString& offlineText,
+                   QByteArray* value);
+    // False, with a warning naming the operation, without a serial.
+    bool hasSerial(const char* operation) const;
     // Counts a reply that carried nothing; false once the cap is reached
     // (the fetch then ended with an error).
     bool countEmptyReply(const char* what);

@@ -380,13 +380,18 @@ bool staysInFolder(const QString& path, const QString& folder)
 
 } // namespace
 
+bool TrendsManager::hasSerial(const char* operation) const
+{
+    if (!mSerial.isEmpty())
+        return true;
+    qWarning().noquote() << TAG << operation << "No serial number. Service:" << mService;
+    return false;
+}
+
 bool TrendsManager::saveBurstDataToFile()
 {
-    if (mSerial.isEmpty()) {
-        qWarning().noquote() << TAG << "saveBurstDataToFile"
-                             << "No serial number. Service:" << mService;
+    if (!hasSerial("saveBurstDataToFile"))
         return false;
-    }
     const QString path = backupFilePath();
     QDir().mkpath(QDir::cleanPath(mTrendsFolder));
     if (!staysInFolder(path, mTrendsFolder)) {
@@ -411,11 +416,8 @@ bool TrendsManager::saveBurstDataToFile()
 
 bool TrendsManager::loadBurstDataFromFile()
 {
-    if (mSerial.isEmpty()) {
-        qWarning().noquote() << TAG << "loadBurstDataFromFile"
-                             << "No serial number. Service:" << mService;
+    if (!hasSerial("loadBurstDataFromFile"))
         return false;
-    }
     const QString path = backupFilePath();
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -456,11 +458,8 @@ bool TrendsManager::readBackup(const QByteArray& content, const QString& path)
 
 bool TrendsManager::deleteBurstDataFile()
 {
-    if (mSerial.isEmpty()) {
-        qWarning().noquote() << TAG << "deleteBurstDataFile"
-                             << "No serial number. Service:" << mService;
+    if (!hasSerial("deleteBurstDataFile"))
         return false;
-    }
     const QString path = backupFilePath();
     if (!QFileInfo::exists(path)) {
         qDebug().noquote() << TAG << "deleteBurstDataFile"
