@@ -16,6 +16,7 @@ set(TC_LAYERS
     "network"
     "security"
     "gateway"
+    "trends"
     "app"
     "ui"
     "tests")

@@ -19,6 +19,11 @@ QString settings()
     return data() + QStringLiteral("/Settings");
 }
 
+QString trends()
+{
+    return data() + QStringLiteral("/Trends");
+}
+
 QString temp()
 {
     return data() + QStringLiteral("/Temp");

@@ -14,6 +14,8 @@ QString data();
 QString firmware();
 // Settings files saved from devices or received from outside.
 QString settings();
+// Trend backups, one per device serial.
+QString trends();
 // Exports and fetched files that pages write for a moment.
 QString temp();
 

@@ -77,6 +77,23 @@ constexpr std::uint16_t PinCode = 0xEC10;
 constexpr std::uint16_t BleAdvertisementKey = 0xEC65;
 constexpr std::uint16_t AuxInput = 0xEEF8;
 
+// Stored trends: per trend its configuration and sub-trend time references
+// (TrendConfig0 + n, TrendTimeRefs0 + n), the device's sample clock, the push
+// request and its reply, the clear, the register list, the active time tuple
+// and the tuple and reboot lists. Writing TrendClearCommand to TrendClear
+// erases the stored history.
+constexpr std::uint16_t TrendConfig0 = 0xEC4A;
+constexpr std::uint16_t TrendTimeRefs0 = 0xEC52;
+constexpr std::uint16_t TrendLastTimeRef = 0xEC5A;
+constexpr std::uint16_t TrendPush = 0xEC5B;
+constexpr std::uint16_t TrendClear = 0xEC5C;
+constexpr std::uint8_t TrendClearCommand = 0x01;
+constexpr std::uint16_t TrendAvailableKxregs = 0xEC5D;
+constexpr std::uint16_t TrendActiveTimeTuple = 0xEC5F;
+constexpr std::uint16_t TrendTimeTupleList = 0xEC63;
+constexpr std::uint16_t TrendRebootList = 0xEC64;
+constexpr std::uint16_t HasTrendsSupport = 0xF1A3;
+
 // The settings lock: the capability bit in CapabilitiesBle, the password
 // (Key), its removal with the recovery code (Recover), the time of the last
 // change, the unlock and the lock state.

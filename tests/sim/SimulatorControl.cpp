@@ -1,8 +1,8 @@
 #include "tests/sim/SimulatorControl.h"
 
 #include "tests/sim/SettingsLockModel.h"
-
 #include "tests/sim/VuraviSimulator.h"
+#include "tests/sim/VuraviTrends.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -111,6 +111,15 @@ bool SimulatorControl::apply(const QString& command, QString* why)
         if (!m_sim.registerId(words.at(1), &id))
             return fail(QStringLiteral("unknown register \"%1\"").arg(words.at(1)));
         m_sim.setWriteRefused(id, flags.value(flagName));
+        emit applied(command);
+        return true;
+    }
+    if (words.first() == QLatin1String("trend")) {
+        QString trendWhy;
+        if (!m_trends)
+            return fail(QStringLiteral("no stored trends"));
+        if (!m_trends->apply(words.mid(1), &trendWhy))
+            return fail(trendWhy);
         emit applied(command);
         return true;
     }

@@ -11,6 +11,7 @@ class QFile;
 class QSocketNotifier;
 class SettingsLockModel;
 class VuraviSimulator;
+class VuraviTrends;
 
 // Changes a running simulated charger from outside and records what the
 // program wrote to it.
@@ -28,6 +29,8 @@ class VuraviSimulator;
 //                  parameter-error, or none to take them again; reads go on
 //   lockkey N      with a settings lock: the password changed on the device
 //                  (N decimal, or "none" for removed); the device is locked
+//   trend ...      with stored trends: the words VuraviTrends::apply() takes
+//                  (advance N, reboot OFF, fault drop|empty|refuse|silence K, ...)
 // Each change is reported to the program at once (an unprompted register
 // report) and goes into the next text block.
 //
@@ -49,6 +52,7 @@ public:
     bool listen(const QString& path, QString* why = nullptr);
     bool setWriteLogFile(const QString& path, QString* why = nullptr);
     void setSettingsLock(SettingsLockModel* lock) { m_lock = lock; }
+    void setTrends(VuraviTrends* trends) { m_trends = trends; }
 
     QStringList writeLog() const { return m_log; }
     void clearWriteLog() { m_log.clear(); }
@@ -65,6 +69,7 @@ private:
 
     VuraviSimulator& m_sim;
     SettingsLockModel* m_lock = nullptr;
+    VuraviTrends* m_trends = nullptr;
     QStringList m_log;
     std::unique_ptr<QFile> m_logFile;
     int m_fifo = -1;

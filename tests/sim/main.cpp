@@ -9,10 +9,13 @@
 #include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/SimulatorControl.h"
 #include "tests/sim/VuraviSimulator.h"
+#include "tests/sim/VuraviTrends.h"
 #include "tests/sim/XupTarget.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTextStream>
 
@@ -149,12 +152,19 @@ int main(int argc, char* argv[])
         QStringLiteral("Battery monitors: the auxiliary input's use, starter, midpoint, "
                        "temperature or none (or 0 to 3); the text blocks follow it."),
         QStringLiteral("mode"));
+    const QCommandLineOption trendsOpt(
+        QStringLiteral("trends"),
+        QStringLiteral("Stored trends: solar-charger, battery-monitor or none. By default a "
+                       "table whose HasTrendsSupport is 1 gets its family's set, with two days "
+                       "of history and a clock that runs; control words \"trend ...\"."),
+        QStringLiteral("set"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Log every frame and speed change."));
     parser.addOptions({registersOpt,   dictionaryOpt, linkOpt,    deviceOpt,       faultOpt,
                        faultCountOpt,  intervalOpt,   productOpt, bootOpt,         bootVersionOpt,
                        newFirmwareOpt, nonceOpt,      unplugOpt,  paceOpt,         xupOpt,
-                       controlOpt,     writeLogOpt,   verboseOpt, settingsLockOpt, auxInputOpt});
+                       controlOpt,     writeLogOpt,   verboseOpt, settingsLockOpt, auxInputOpt,
+                       trendsOpt});
     parser.process(app);
 
     VuraviSimulator sim;
@@ -278,6 +288,27 @@ int main(int argc, char* argv[])
     }
 
     SimulatorControl control(sim);
+    std::unique_ptr<VuraviTrends> trends;
+    {
+        QString set = parser.value(trendsOpt);
+        if (set.isEmpty() && sim.registerValue(KxReg::HasTrendsSupport) == QByteArray(1, '\1'))
+            set = sim.hasRegister(KxReg::AuxInput) ? QStringLiteral("battery-monitor")
+                                                   : QStringLiteral("solar-charger");
+        if (set == QLatin1String("solar-charger") || set == QLatin1String("battery-monitor")) {
+            trends = std::make_unique<VuraviTrends>(sim);
+            trends->setTrends(set == QLatin1String("solar-charger")
+                                  ? VuraviTrends::solarChargerTrends()
+                                  : VuraviTrends::batteryMonitorTrends());
+            constexpr quint32 kTwoDays = 2 * 86400;
+            trends->setWallClock(QDateTime::currentSecsSinceEpoch() - kTwoDays);
+            trends->advance(kTwoDays);
+            trends->setRealTime(true);
+            control.setTrends(trends.get());
+        } else if (!set.isEmpty() && set != QLatin1String("none")) {
+            err << "vuravisim: unknown trend set " << set << Qt::endl;
+            return 1;
+        }
+    }
     std::unique_ptr<SettingsLockModel> settingsLock;
     if (parser.isSet(settingsLockOpt)) {
         settingsLock = std::make_unique<SettingsLockModel>(sim);

@@ -42,6 +42,7 @@
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsSyncHelper.h"
+#include "trends/TrendsManager.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
@@ -141,7 +142,7 @@ void WindowRun::start()
     mTranslations = std::make_unique<Translations>(mEngine.get());
     KxQItem* root = KxQItems::getRoot();
     mSettingsManager = std::make_unique<SettingsManager>(root, nullptr);
-    // The trends manager comes here.
+    mTrendsManager = std::make_unique<TrendsManager>(root, nullptr);
     // The firmware updaters fill the firmware-file table ("xup", "dup",
     // "evcsup"; the back end adds "bup" once its scanner exists) and are
     // chained by the back end.
@@ -228,7 +229,7 @@ void WindowRun::start()
     // The update finders, "MinimumFwVersionReader" and "XupUpdaterError".
     mFirmware->publish(*context);
     context->setContextProperty(QStringLiteral("LogHandler"), &LogHandler::instance());
-    // "trendsManager" goes here.
+    context->setContextProperty(QStringLiteral("trendsManager"), mTrendsManager.get());
     context->setContextProperty(QStringLiteral("SettingsManager"), mSettingsManager.get());
     context->setContextProperty(QStringLiteral("ItemService"), mBackend.itemService());
     context->setContextProperty(QStringLiteral("LocalSessionManager"),

@@ -27,6 +27,7 @@ class QNetworkAccessManager;
 class QQmlApplicationEngine;
 class SelfUpdateChecker;
 class SettingsManager;
+class TrendsManager;
 class FileManager;
 class SettingsSyncHelper;
 class Translations;
@@ -83,6 +84,7 @@ private:
     // ends with them.
     std::unique_ptr<Startup::FirmwareUpdates> mFirmware;
     std::unique_ptr<SettingsManager> mSettingsManager;
+    std::unique_ptr<TrendsManager> mTrendsManager;
     std::unique_ptr<FileManager> mFileManager;
     std::unique_ptr<SettingsSyncHelper> mSettingsSync;
     std::unique_ptr<GridCodesHelper> mGridCodesHelper;

@@ -186,8 +186,10 @@ QList<QVariant> trendData(const uchar* data, ushort length)
 {
     if (length < 8)
         return notAvailable(5);
+    // The interval is a 16-bit word: a single byte would break steps of
+    // 256 s and more (five-minute trends).
     return {QVariant(u8At(data, 0)), QVariant(uint(u32At(data, 1))), QVariant(u8At(data, 5)),
-            QVariant(u8At(data, 6)),
+            QVariant(u16At(data, 6)),
             QVariant(QByteArray(reinterpret_cast<const char*>(data + 8), length - 8))};
 }
 

@@ -562,8 +562,11 @@ void KxQItemServiceDevice::addSetAction(ushort id, QByteArray value)
     }
     mPendingReads.clear();
     mPendingActions.append(Action{true, id, value});
-    // The read-back, so the item shows what the device took.
-    mPendingActions.append(Action{false, id, QByteArray()});
+    // The read-back, so the item shows what the device took; a request's
+    // answer is already its reply.
+    const KxregDictionary::Kxreg* def = mDictionary.kxregForProduct(id, productId());
+    if (!def || !def->isRequest)
+        mPendingActions.append(Action{false, id, QByteArray()});
     mActionTimer.start();
 }
 

@@ -150,7 +150,7 @@ void KxregDataTranslator::readBack(KxQItem* item, const QList<Path::KxregConvers
     for (const Path::KxregConversion& c : conversions) {
         if (c.kxregDef->isCommand)
             item->produceValue(QVariant(), KxQItem::Synchronized);
-        else
+        else if (!c.kxregDef->isPush) // its replies come only as answers to writes
             emit publishRequest(c.kxregDef->id);
     }
 }
@@ -326,114 +326,129 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
     static const QRegularExpression indexSearch(QStringLiteral("\\[([0-9]+)\\]"));
     const bool secret = kxlog::isSecretRegister(kxregId);
 
+    // A push reply reaches its element-0 item last, and that item always
+    // changes to Synchronized, so a watcher of it sees one change per reply
+    // with every other element already holding that reply.
+    const Kxreg* reg = mDictionary.kxregForProduct(kxregId, mProductId);
+    const bool push = reg && reg->isPush && state == KxQItem::Synchronized;
     const auto range = mDictionary.pathsByKxreg().equal_range(kxregId);
-    for (auto it = range.first; it != range.second; ++it) {
-        const Path* p = it->first;
-        const int j = it->second;
-        Path::AltKxregType altType = Path::ByPriority;
-        const QList<Path::KxregConversion>* conversions =
-            p->findKxregConversionsForProduct(mProductId, kxregId, &altType);
-        if (!conversions) {
-            qCDebug(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
-                << "updateItem"
-                << "KXREG not for this product" << kxregHexId(kxregId);
-            continue;
-        }
-        // The position comes from whichever product entry registered it;
-        // only a position inside this product's entry can be used.
-        if (j >= conversions->size() || conversions->at(j).kxregDef->id != kxregId)
-            continue;
-
-        if (altType == Path::ByPriority) {
-            const int n = int(conversions->size());
-            const int active = n == 1 ? 0 : mActiveAlternatives.value(p, n - 1);
-            if (active < j) {
-                qCDebug(lcKxregTranslate) << "[KXGTLR]"
-                                          << "updateItem"
-                                          << "Skipping because a higher priority kxreg is active";
+    for (int pass = 0; pass < (push ? 2 : 1); ++pass)
+        for (auto it = range.first; it != range.second; ++it) {
+            const Path* p = it->first;
+            const int j = it->second;
+            Path::AltKxregType altType = Path::ByPriority;
+            const QList<Path::KxregConversion>* conversions =
+                p->findKxregConversionsForProduct(mProductId, kxregId, &altType);
+            const bool marker = push && conversions && j < conversions->size() &&
+                                conversions->at(j).conversion == Path::Index &&
+                                conversions->at(j).param == 0;
+            if (push && marker != (pass == 1))
                 continue;
-            }
-            if (state == KxQItem::Offline && active > j) {
-                qCDebug(lcKxregTranslate)
+            if (!conversions) {
+                qCDebug(lcKxregTranslate).noquote()
                     << "[KXGTLR]"
                     << "updateItem"
-                    << "Skipping because state is offline and lower priority is active";
+                    << "KXREG not for this product" << kxregHexId(kxregId);
                 continue;
             }
-        }
+            // The position comes from whichever product entry registered it;
+            // only a position inside this product's entry can be used.
+            if (j >= conversions->size() || conversions->at(j).kxregDef->id != kxregId)
+                continue;
 
-        QString itemPath = p->path;
-        if (!p->ipath.isEmpty()) {
-            itemPath = p->ipath;
-            bool skip = false;
-            QRegularExpressionMatch m = indexSearch.match(itemPath);
-            while (m.hasMatch()) {
-                const int k = m.captured(1).toInt();
-                if (k < values.size() && values.at(k).isValid()) {
-                    itemPath.replace(m.capturedStart(), m.capturedLength(),
-                                     QString::number(values.at(k).toUInt()));
-                    m = indexSearch.match(itemPath);
-                } else {
+            if (altType == Path::ByPriority) {
+                const int n = int(conversions->size());
+                const int active = n == 1 ? 0 : mActiveAlternatives.value(p, n - 1);
+                if (active < j) {
                     qCDebug(lcKxregTranslate)
                         << "[KXGTLR]"
                         << "updateItem"
-                        << "Skipping because of ipath functionality with invalid data:" << itemPath;
-                    skip = true;
-                    break;
-                }
-            }
-            if (skip)
-                continue;
-        }
-
-        QVariant value;
-        float resolution = 0.0f;
-        if (altType == Path::ByPriority) {
-            const Path::KxregConversion& c = conversions->at(j);
-            resolution = c.kxregDef->resolution;
-            if (state == KxQItem::Synchronized)
-                value = applyConversion(c, values);
-            mActiveAlternatives.insert(p, j);
-        } else {
-            for (const Path::KxregConversion& c : *conversions) {
-                const QList<QVariant> stored =
-                    mKxregValues.value(c.kxregDef->id, QList<QVariant>{QVariant()});
-                resolution = c.kxregDef->resolution;
-                if (state != KxQItem::Synchronized)
+                        << "Skipping because a higher priority kxreg is active";
                     continue;
-                const QVariant v = applyConversion(c, stored);
-                if (v.isValid()) {
-                    value = v;
-                    if (isTrue(v))
-                        break;
+                }
+                if (state == KxQItem::Offline && active > j) {
+                    qCDebug(lcKxregTranslate)
+                        << "[KXGTLR]"
+                        << "updateItem"
+                        << "Skipping because state is offline and lower priority is active";
+                    continue;
                 }
             }
-        }
 
-        if (!mRootItem)
-            return;
-        // Created quietly: the value is produced right below, a read would only
-        // ask the device again.
-        KxQItem* item = mRootItem->itemGetOrCreate(itemPath, true, false);
-        if (!item)
-            continue;
-        qCDebug(lcKxregTranslate).noquote()
-            << "[KXGTLR]"
-            << "updateItem"
-            << "From device: " << item->uniqueId() << resolution << stateString(item->state())
-            << LoggedValue{secret, item->getLocalValue()} << "=>" << stateString(state)
-            << LoggedValue{secret, value};
-        item->produceValue(value, state, true);
-        if (resolution != 0.0f) {
+            QString itemPath = p->path;
+            if (!p->ipath.isEmpty()) {
+                itemPath = p->ipath;
+                bool skip = false;
+                QRegularExpressionMatch m = indexSearch.match(itemPath);
+                while (m.hasMatch()) {
+                    const int k = m.captured(1).toInt();
+                    if (k < values.size() && values.at(k).isValid()) {
+                        itemPath.replace(m.capturedStart(), m.capturedLength(),
+                                         QString::number(values.at(k).toUInt()));
+                        m = indexSearch.match(itemPath);
+                    } else {
+                        qCDebug(lcKxregTranslate)
+                            << "[KXGTLR]"
+                            << "updateItem"
+                            << "Skipping because of ipath functionality with invalid data:"
+                            << itemPath;
+                        skip = true;
+                        break;
+                    }
+                }
+                if (skip)
+                    continue;
+            }
+
+            QVariant value;
+            float resolution = 0.0f;
+            if (altType == Path::ByPriority) {
+                const Path::KxregConversion& c = conversions->at(j);
+                resolution = c.kxregDef->resolution;
+                if (state == KxQItem::Synchronized)
+                    value = applyConversion(c, values);
+                mActiveAlternatives.insert(p, j);
+            } else {
+                for (const Path::KxregConversion& c : *conversions) {
+                    const QList<QVariant> stored =
+                        mKxregValues.value(c.kxregDef->id, QList<QVariant>{QVariant()});
+                    resolution = c.kxregDef->resolution;
+                    if (state != KxQItem::Synchronized)
+                        continue;
+                    const QVariant v = applyConversion(c, stored);
+                    if (v.isValid()) {
+                        value = v;
+                        if (isTrue(v))
+                            break;
+                    }
+                }
+            }
+
+            if (!mRootItem)
+                return;
+            // Created quietly: the value is produced right below, a read would only
+            // ask the device again.
+            KxQItem* item = mRootItem->itemGetOrCreate(itemPath, true, false);
+            if (!item)
+                continue;
             qCDebug(lcKxregTranslate).noquote()
                 << "[KXGTLR]"
                 << "updateItem"
-                << "Setting resolution of" << item->uniqueId() << "to" << resolution;
-            item->itemProduceProperty("resolution", QVariant(double(resolution)),
-                                      KxQItem::Synchronized);
+                << "From device: " << item->uniqueId() << resolution << stateString(item->state())
+                << LoggedValue{secret, item->getLocalValue()} << "=>" << stateString(state)
+                << LoggedValue{secret, value};
+            if (marker && item->state() == KxQItem::Synchronized)
+                item->produceValue(item->getLocalValue(), KxQItem::Requested);
+            item->produceValue(value, state, true);
+            if (resolution != 0.0f) {
+                qCDebug(lcKxregTranslate).noquote()
+                    << "[KXGTLR]"
+                    << "updateItem"
+                    << "Setting resolution of" << item->uniqueId() << "to" << resolution;
+                item->itemProduceProperty("resolution", QVariant(double(resolution)),
+                                          KxQItem::Synchronized);
+            }
         }
-    }
 }
 
 bool KxregDataTranslator::isFailure(qint32 result)

@@ -30,6 +30,13 @@ public:
         QList<const Kxreg*> onChangeRetrieve;
         bool onChangeRetrieveAll = false;
         bool isCommand = false;
+        // A write is a request that the device answers with the register's
+        // reply; reading the register back would only repeat that reply.
+        bool isRequest = false;
+        // Every notification is one reply of its own (a request register that
+        // is never read): the item of element 0 changes to Synchronized once
+        // per reply, after the other elements hold it.
+        bool isPush = false;
         bool hasTranslateFunction = false;
         // Set by the item loader: the device translator keeps this register's
         // last decoded values (index writes and value alternatives need them).

@@ -183,7 +183,10 @@ std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const Q
         return nullptr;
     }
     readRetrieve(def.get(), o.value(QLatin1String("onChangeRetrieve")));
-    def->isCommand = readIsCommand(o.value(QLatin1String("flags")));
+    const QJsonValue flags = o.value(QLatin1String("flags"));
+    def->isCommand = hasFlag(flags, QLatin1String("command"));
+    def->isPush = hasFlag(flags, QLatin1String("push"));
+    def->isRequest = def->isPush || hasFlag(flags, QLatin1String("request"));
     return def;
 }
 
@@ -210,17 +213,16 @@ void KxregDictionaryLoader::readRetrieve(Kxreg* def, const QJsonValue& retrieve)
     }
 }
 
-bool KxregDictionaryLoader::readIsCommand(const QJsonValue& flags)
+bool KxregDictionaryLoader::hasFlag(const QJsonValue& flags, QLatin1String word)
 {
-    const auto isCommandWord = [](const QJsonValue& v) {
-        return v.isString() &&
-               v.toString().compare(QLatin1String("command"), Qt::CaseInsensitive) == 0;
+    const auto isWord = [word](const QJsonValue& v) {
+        return v.isString() && v.toString().compare(word, Qt::CaseInsensitive) == 0;
     };
     if (flags.isArray()) {
         const QJsonArray words = flags.toArray();
-        return std::any_of(words.begin(), words.end(), isCommandWord);
+        return std::any_of(words.begin(), words.end(), isWord);
     }
-    return isCommandWord(flags);
+    return isWord(flags);
 }
 
 void KxregDictionaryLoader::resolveRetrieves()

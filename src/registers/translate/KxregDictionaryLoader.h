@@ -61,7 +61,7 @@ private:
     void readTranslators(Kxreg* def, const QString& translateFunction, const QString& type,
                          ushort scale) const;
     void readRetrieve(Kxreg* def, const QJsonValue& retrieve);
-    static bool readIsCommand(const QJsonValue& flags);
+    static bool hasFlag(const QJsonValue& flags, QLatin1String word);
     void resolveRetrieves();
 
     // The item-list file.

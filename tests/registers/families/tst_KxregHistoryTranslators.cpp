@@ -186,11 +186,14 @@ void tst_KxregHistoryTranslators::decode_data()
         << "trends_timerefs" << references.left(31) << notAvailable(8);
 
     QTest::newRow("trends_push with samples")
-        << "trends_push" << hex("0200f15365103caa0102")
+        << "trends_push" << hex("0200f15365103c000102")
         << QVariantList{2, 1700000000u, 16, 60, QVariant(hex("0102"))};
     QTest::newRow("trends_push without samples")
-        << "trends_push" << hex("0200f15365103caa")
+        << "trends_push" << hex("0200f15365103c00")
         << QVariantList{2, 1700000000u, 16, 60, QVariant(QByteArray())};
+    QTest::newRow("trends_push five-minute interval")
+        << "trends_push" << hex("0200f15365102c01ff")
+        << QVariantList{2, 1700000000u, 16, 300, QVariant(hex("ff"))};
     QTest::newRow("trends_push 7 bytes")
         << "trends_push" << hex("0200f15365103c") << notAvailable(5);
 
