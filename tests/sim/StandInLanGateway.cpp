@@ -1,12 +1,12 @@
 #include "tests/sim/StandInLanGateway.h"
 
 #include "tests/sim/HttpsRequests.h"
+#include "tests/sim/WebSocketRelay.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUrl>
 #include <QtNetwork/QSslSocket>
-#include <QtNetwork/QTcpSocket>
 #include <QtWebSockets/QWebSocket>
 
 namespace {
@@ -113,13 +113,6 @@ void StandInLanGateway::onWebSocket()
     while (QWebSocket* socket = mWebSockets.nextPendingConnection()) {
         socket->setParent(this);
         ++mAdmitted;
-        auto* broker = new QTcpSocket(socket);
-        connect(socket, &QWebSocket::binaryMessageReceived, broker,
-                [broker](const QByteArray& data) { broker->write(data); });
-        connect(broker, &QTcpSocket::readyRead, socket,
-                [socket, broker] { socket->sendBinaryMessage(broker->readAll()); });
-        connect(broker, &QTcpSocket::disconnected, socket, [socket] { socket->close(); });
-        connect(socket, &QWebSocket::disconnected, socket, [socket] { socket->deleteLater(); });
-        broker->connectToHost(QHostAddress::LocalHost, mBrokerPort);
+        WebSocketRelay::relayToBroker(socket, mBrokerPort);
     }
 }

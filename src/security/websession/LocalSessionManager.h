@@ -23,12 +23,15 @@ class QSslSocket;
 // every address of a gateway's web server. One instance for the whole run
 // (also the QML context property "LocalSessionManager"), on the GUI thread.
 //
-// A flow: tryAccess() probes the endpoint; a redirect to a log-in page on the
-// same host and port asks for the password (requestPassword), postPassword()
-// sends it, and an accepted log-in stores the cookie and probes again; a
-// probe that passes gives tryWebSocketAccess(cookie). Anything that goes
-// wrong ends the flow with accessError(). A new tryAccess() replaces the
-// running flow.
+// A flow: tryAccess() looks at the gateway's certificate first (below), then
+// probes the endpoint; a redirect to a log-in page on the same host and port
+// asks for the password (requestPassword), postPassword() sends it, and an
+// accepted log-in stores the cookie and probes again; a refused one is asked
+// for again (passwordRefused, requestPassword). A probe that passes gives
+// tryWebSocketAccess(cookie). Anything that goes wrong, the user's cancel or
+// no answer from the user within kUserWaitMs ends the flow with
+// accessError(). A new tryAccess() replaces the running flow; when that was
+// another gateway's, its flow ends with accessError() first.
 //
 // Gateways show certificates of their own making. Before anything is sent to
 // a gateway, the certificate it shows is compared with the one pinned under
