@@ -480,4 +480,10 @@ ApplicationWindow {
         id: appEvents
         window: appWindow
     }
+
+    // The certificate, password and failure dialogs of gateway log-ins.
+    GatewayLogInDialogs {
+        id: gatewayLogIn
+        objectName: "gatewayLogIn"
+    }
 }

@@ -8,8 +8,10 @@ constexpr const char* kTag = "[DBUSMQTTCLIENT]";
 } // namespace
 
 DbusMqttClient::DbusMqttClient(const QHostAddress& address_, const QString& portalId_,
-                               quint16 port_, const QString& cookie, const QString& clientIdPrefix_)
-    : MqttRpcClientQt(address_, portalId_, port_, cookie, clientIdPrefix_), rpcEnabled(true)
+                               quint16 port_, const QString& cookie,
+                               const QByteArray& pinnedCertificate, const QString& clientIdPrefix_)
+    : MqttRpcClientQt(address_, portalId_, port_, cookie, pinnedCertificate, clientIdPrefix_),
+      rpcEnabled(true)
 {
 }
 

@@ -13,9 +13,11 @@ class DbusMqttClient : public MqttRpcClientQt
     Q_OBJECT
 
 public:
-    // Local network, MQTT inside a secure websocket; also carries RPC.
+    // Local network, MQTT inside a secure websocket to the gateway that shows
+    // `pinnedCertificate` (PEM); also carries RPC.
     DbusMqttClient(const QHostAddress& address, const QString& portalId, quint16 port,
-                   const QString& cookie, const QString& clientIdPrefix);
+                   const QString& cookie, const QByteArray& pinnedCertificate,
+                   const QString& clientIdPrefix);
     // Local network, plain MQTT; also carries RPC.
     DbusMqttClient(const QHostAddress& address, quint16 port, const QString& portalId);
     // Portal data broker named for the installation; data only.

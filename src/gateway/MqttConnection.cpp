@@ -164,21 +164,39 @@ void MqttConnection::destroyHandle()
 
 void MqttConnection::connectToHost()
 {
-    start(QStringLiteral("tcp://%1:%2").arg(mHost).arg(mPort), false, QString(), QByteArray());
+    start(QStringLiteral("tcp://%1:%2").arg(mHost).arg(mPort), Trust::None, QString(),
+          QByteArray());
 }
 
 void MqttConnection::connectToHostEncrypted(const QString& trustStore)
 {
-    start(QStringLiteral("ssl://%1:%2").arg(mHost).arg(mPort), true, trustStore, QByteArray());
+    start(QStringLiteral("ssl://%1:%2").arg(mHost).arg(mPort), Trust::Authorities, trustStore,
+          QByteArray());
 }
 
 void MqttConnection::connectToWebSocket(const QString& url, const QByteArray& cookie,
-                                        const QString& trustStore)
+                                        const QByteArray& pinnedPem)
 {
-    start(url, true, trustStore, cookie);
+    // The library of an earlier attempt may still read the old file.
+    destroyHandle();
+    mPinFile.reset();
+    if (!pinnedPem.isEmpty()) {
+        // QTemporaryFile creates its file readable by this user alone.
+        auto file = std::make_unique<QTemporaryFile>();
+        if (file->open() && file->write(pinnedPem) == pinnedPem.size() && file->flush())
+            mPinFile = std::move(file);
+    }
+    if (!mPinFile) {
+        qCWarning(lcKxGateway) << "No certificate is pinned for" << url << ", not connecting";
+        setState(Connecting);
+        QMetaObject::invokeMethod(
+            this, [this] { fail(MqttError::TransportInvalid); }, Qt::QueuedConnection);
+        return;
+    }
+    start(url, Trust::PinnedOnly, mPinFile->fileName(), cookie);
 }
 
-void MqttConnection::start(const QString& uri, bool tls, const QString& trustStore,
+void MqttConnection::start(const QString& uri, Trust trust, const QString& trustStore,
                            const QByteArray& cookie)
 {
     destroyHandle();
@@ -222,10 +240,11 @@ void MqttConnection::start(const QString& uri, bool tls, const QString& trustSto
         options.password = mPasswordUtf8.constData();
 
     MQTTAsync_SSLOptions ssl = MQTTAsync_SSLOptions_initializer;
-    if (tls) {
+    if (trust != Trust::None) {
         ssl.trustStore = mTrustStore.isEmpty() ? nullptr : mTrustStore.constData();
         ssl.enableServerCertAuth = 1;
-        ssl.verify = 1;
+        ssl.verify = trust == Trust::Authorities ? 1 : 0;
+        ssl.disableDefaultTrustStore = trust == Trust::PinnedOnly ? 1 : 0;
         options.ssl = &ssl;
     }
     if (!mCookie.isEmpty()) {

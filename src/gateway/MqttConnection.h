@@ -8,6 +8,9 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryFile>
+
+#include <memory>
 
 class MqttConnection;
 
@@ -70,11 +73,15 @@ public:
     // MQTT over TLS; only the authorities in the PEM file trustStore are
     // trusted and the host name must match the broker's certificate.
     void connectToHostEncrypted(const QString& trustStore);
-    // MQTT inside a websocket over TLS (sub-protocol "mqtt"); cookie, when
-    // not empty, goes out as the handshake's Cookie header. An empty
-    // trustStore trusts the system's authorities.
+    // MQTT inside a websocket over TLS (sub-protocol "mqtt") to a gateway;
+    // cookie, when not empty, goes out as the handshake's Cookie header.
+    // The gateway must show the certificate pinned for it (PEM, self-signed
+    // or the authority of its own making): nothing else is trusted, no
+    // system authority, and the name is not checked, since a gateway's own
+    // certificate never names the address it is reached at. Without a pin
+    // nothing is sent and the attempt fails.
     void connectToWebSocket(const QString& url, const QByteArray& cookie,
-                            const QString& trustStore);
+                            const QByteArray& pinnedPem);
     void disconnectFromHost();
 
     // Returns nullptr when the request cannot be queued.
@@ -99,7 +106,9 @@ private:
     struct Relay;
     friend struct Relay;
 
-    void start(const QString& uri, bool tls, const QString& trustStore, const QByteArray& cookie);
+    enum class Trust { None, Authorities, PinnedOnly };
+    void start(const QString& uri, Trust trust, const QString& trustStore,
+               const QByteArray& cookie);
     void destroyHandle();
     void setState(State state);
     void fail(MqttError::Code code);
@@ -131,6 +140,8 @@ private:
     QByteArray mPasswordUtf8;
     QByteArray mTrustStore;
     QByteArray mCookie;
+    // The pinned certificate as a file for the library; private to this user.
+    std::unique_ptr<QTemporaryFile> mPinFile;
 
     QList<MqttSubscription*> mSubscriptions;
     QHash<int, QPointer<MqttSubscription>> mSubscribeTokens;

@@ -60,8 +60,10 @@ MqttRpcClientQt::MqttRpcClientQt(const QString& hostName_, quint16 port_, const 
 
 MqttRpcClientQt::MqttRpcClientQt(const QHostAddress& address_, const QString& portalId_,
                                  quint16 port_, const QString& cookie,
+                                 const QByteArray& pinnedCertificate,
                                  const QString& clientIdPrefix_)
-    : address(address_), port(port_), portalId(portalId_), mWebSocket(true), mCookie(cookie)
+    : address(address_), port(port_), portalId(portalId_), mWebSocket(true), mCookie(cookie),
+      mPinnedCertificate(pinnedCertificate)
 {
     storeArguments(clientIdPrefix_);
     client.setKeepAlive(kWebSocketKeepAliveSeconds);
@@ -134,7 +136,7 @@ void MqttRpcClientQt::connectClientSignals()
     if (mWebSocket) {
         qCDebug(lcKxGateway) << RPC_LOG("connectClientSignals") << "WebSocket connecting";
         client.connectToWebSocket(webSocketUrl(address, port), mCookie.toUtf8(),
-                                  PortalEndpoints::gatewayTrustStore());
+                                  mPinnedCertificate);
     } else if (userName.isEmpty() || password.isEmpty()) {
         client.connectToHost();
     } else {

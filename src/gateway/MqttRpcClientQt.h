@@ -40,9 +40,12 @@ public:
     MqttRpcClientQt(const QString& hostName, quint16 port, const QString& userName,
                     const QString& password, const QString& portalId,
                     const QString& clientIdPrefix);
-    // Local network, MQTT inside a secure websocket to the gateway's web server.
+    // Local network, MQTT inside a secure websocket to the gateway's web
+    // server, which must show `pinnedCertificate` (PEM), the certificate
+    // pinned for this gateway; the cookie goes to it alone.
     MqttRpcClientQt(const QHostAddress& address, const QString& portalId, quint16 port,
-                    const QString& cookie, const QString& clientIdPrefix);
+                    const QString& cookie, const QByteArray& pinnedCertificate,
+                    const QString& clientIdPrefix);
     ~MqttRpcClientQt() override;
 
     // Takes ownership; returns the id the command was filed under.
@@ -111,6 +114,7 @@ private:
 
     bool mWebSocket = false;
     QString mCookie;
+    QByteArray mPinnedCertificate;
     bool mClosing = false;
     Clock mClock;
 };

@@ -248,6 +248,8 @@ void OrlinGateway::connectToMqttRpcBroker()
         LocalSessionManager* sessions = LocalSessionManager::instance();
         connect(sessions, &LocalSessionManager::tryWebSocketAccess, this,
                 &OrlinGateway::onLocalMqttConnection, Qt::UniqueConnection);
+        connect(sessions, &LocalSessionManager::accessError, this,
+                &OrlinGateway::onLocalAccessError, Qt::UniqueConnection);
         sessions->tryAccess(hostAddress.toString(), identifier);
     } else if (mqttOnLan) {
         connectToDbusMqttBroker();
@@ -264,14 +266,38 @@ void OrlinGateway::onMqttConnected()
     }
 }
 
+void OrlinGateway::stopWaitingForLocalSession()
+{
+    LocalSessionManager* sessions = LocalSessionManager::instance();
+    disconnect(sessions, &LocalSessionManager::tryWebSocketAccess, this,
+               &OrlinGateway::onLocalMqttConnection);
+    disconnect(sessions, &LocalSessionManager::accessError, this,
+               &OrlinGateway::onLocalAccessError);
+}
+
 void OrlinGateway::onLocalMqttConnection(const QString& cookie)
 {
+    // The manager's signals name no gateway: a grant for another one is not
+    // this gateway's, and its cookie must not go here.
+    if (LocalSessionManager::instance()->currentGateway() != identifier)
+        return;
     // The cookie opens the gateway: it stays out of the log.
     qCDebug(lcKxGateway) << kSessionTag << "Local web session granted";
     localSessionCookie = cookie;
-    disconnect(LocalSessionManager::instance(), &LocalSessionManager::tryWebSocketAccess, this,
-               &OrlinGateway::onLocalMqttConnection);
+    stopWaitingForLocalSession();
     connectToDbusMqttBroker();
+}
+
+void OrlinGateway::onLocalAccessError(const QString& error)
+{
+    if (LocalSessionManager::instance()->currentGateway() != identifier)
+        return;
+    qCWarning(lcKxGateway) << kSessionTag << "The web log-in to the gateway failed:" << error;
+    stopWaitingForLocalSession();
+    // The user was told by the log-in's own dialogs; the device list leaves
+    // the connecting state, as after a broker error.
+    setConnected(deviceId);
+    setBusy(false);
 }
 
 void OrlinGateway::connectToDbusMqttBroker()
@@ -283,8 +309,11 @@ void OrlinGateway::connectToDbusMqttBroker()
     } else if (mqttWssOnLan) {
         const quint16 port =
             quint16(LocalSessionManager::instance()->httpsPort(hostAddress.toString()));
-        dataClient =
-            new DbusMqttClient(hostAddress, identifier, port, localSessionCookie, QString());
+        // The cookie goes only to the certificate the user confirmed for
+        // this gateway.
+        dataClient = new DbusMqttClient(
+            hostAddress, identifier, port, localSessionCookie,
+            LocalSessionManager::instance()->pinnedCertificatePem(identifier), QString());
         connect(dataClient, &MqttRpcClientQt::command_result, this, &OrlinGateway::onMqttResult);
     } else {
         return;
@@ -472,8 +501,7 @@ void OrlinGateway::disconnectFromDevice(quint16 id)
     connected = false;
     disconnected = true;
     // A web log-in still running must not open a connection afterwards.
-    disconnect(LocalSessionManager::instance(), &LocalSessionManager::tryWebSocketAccess, this,
-               &OrlinGateway::onLocalMqttConnection);
+    stopWaitingForLocalSession();
     closeDataClient();
     closeRpcClient();
     mirror->setDisconnected(true);

@@ -121,6 +121,7 @@ public:
 
 public slots:
     void onLocalMqttConnection(const QString& cookie);
+    void onLocalAccessError(const QString& error);
     void locationDownloaded();
     void onMqttConnected();
     void onMqttError(int errorCode);
@@ -147,6 +148,7 @@ private:
     void connectToDbusMqttBroker();
     void setBrokerUserAndPassword();
     void setBusy(bool busy);
+    void stopWaitingForLocalSession();
     void closeRpcClient();
     void closeDataClient();
     void sendCtrl(quint16 id, quint32 opcode);

@@ -36,7 +36,6 @@ struct Endpoints
     QString productionWebBase = QString::fromLatin1(kWebBases[0]);
     QByteArray brokerCaPem;
     QString brokerTrustStore;
-    QString gatewayTrustStore;
     QString guiBundleRoot = QString::fromLatin1(kGuiBundleRoot);
 };
 
@@ -100,12 +99,6 @@ QString brokerTrustStore()
     return path;
 }
 
-QString gatewayTrustStore()
-{
-    QMutexLocker lock(&endpoints().mutex);
-    return endpoints().gatewayTrustStore;
-}
-
 QByteArray brokerCaPem()
 {
     QMutexLocker lock(&endpoints().mutex);
@@ -138,12 +131,6 @@ void setBrokerCaPem(const QByteArray& pem)
     QMutexLocker lock(&endpoints().mutex);
     endpoints().brokerCaPem = pem;
     endpoints().brokerTrustStore.clear();
-}
-
-void setGatewayTrustStore(const QString& path)
-{
-    QMutexLocker lock(&endpoints().mutex);
-    endpoints().gatewayTrustStore = path;
 }
 
 void setGuiBundleRoot(const QString& root)

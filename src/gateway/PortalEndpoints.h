@@ -20,9 +20,6 @@ QString mqttRpcHost();
 // A private PEM file holding the portal broker's authority, written on first
 // use; the brokers of the portal are trusted by it alone.
 QString brokerTrustStore();
-// PEM file of the authorities trusted for gateways' web servers on the local
-// network; empty means the system's authorities.
-QString gatewayTrustStore();
 // The PEM text of the portal broker's authority.
 QByteArray brokerCaPem();
 // The update server's folder of gateway console builds, one folder per
@@ -34,7 +31,6 @@ namespace testing {
 void setProductionBases(const QString& apiBase, const QString& webBase);
 void setMqttRpcHost(const QString& host);
 void setBrokerCaPem(const QByteArray& pem);
-void setGatewayTrustStore(const QString& path);
 void setGuiBundleRoot(const QString& root);
 } // namespace testing
 

@@ -96,13 +96,18 @@ inline bool signIn(Controller& controller, FakePortal& portal)
 }
 
 // Waits until the keychain holds no account.
-inline bool forgetKeychainAccount()
+inline bool forgetKeychainKey(const QString& key)
 {
     KeychainHelper keychain;
     QSignalSpy deleted(&keychain, &KeychainHelper::keyDeleted);
     QSignalSpy failed(&keychain, &KeychainHelper::error);
-    keychain.deleteKey(QLatin1String(MqttController::kKeychainAccount));
+    keychain.deleteKey(key);
     return QTest::qWaitFor([&] { return deleted.size() + failed.size() == 1; }, kWaitMs);
+}
+
+inline bool forgetKeychainAccount()
+{
+    return forgetKeychainKey(QLatin1String(MqttController::kKeychainAccount));
 }
 
 } // namespace PortalTest

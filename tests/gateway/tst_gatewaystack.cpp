@@ -17,8 +17,11 @@
 #include "tests/gateway/PortalTestSupport.h"
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"
-#include "tests/sim/WebSocketRelay.h"
+#include "tests/sim/StandInLanGateway.h"
+#include "tests/sim/TestPki.h"
 
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QSslKey>
 #include <QtNetwork/QSslSocket>
@@ -748,50 +751,130 @@ void TestGatewayStack::unconnectableOpensAtOnce()
     QCOMPARE(mFront.connections, 0);
 }
 
+// The whole road of a gateway on the local network that wants its password,
+// against a stand-in with a certificate of its own making, through the
+// program's own session manager: first contact asks to confirm the
+// certificate before anything is sent; a cancelled password ends the
+// attempt; a wrong one is asked for again; the right one opens MQTT over the
+// secure websocket, trusting that certificate alone. Another certificate
+// later is refused until it is confirmed.
 void TestGatewayStack::localGatewayConnectsOverWebSocket()
 {
-    // The gateway's web server: MQTT inside a secure websocket that admits
-    // only the session cookie of the web log-in.
-    const QByteArray cookie = "session=local-secret";
-    PortalEndpoints::testing::setGatewayTrustStore(mBroker.pki().caFile());
-    WebSocketRelay relay(mBroker.pki(), mBroker.tcpPort(), cookie);
-    QVERIFY(relay.listen());
+    QTemporaryDir dir;
+    QString error;
+    const QSslConfiguration own = TestPki::selfSigned(dir.path(), QStringLiteral("gw-own"), &error);
+    QVERIFY2(!own.isNull(), qPrintable(error));
+    const QSslConfiguration other =
+        TestPki::selfSigned(dir.path(), QStringLiteral("gw-other"), &error);
+    QVERIFY2(!other.isNull(), qPrintable(error));
+    const QByteArray password = "p&ss w=rd";
+    StandInLanGateway web(own, mBroker.tcpPort(), password);
+    QVERIFY(web.listen());
+
+    const QString id = QStringLiteral("aabbcc000005");
+    QSettings(QStringLiteral("DuraravErodiz"), QStringLiteral("TamseloConnect"))
+        .remove(QLatin1String(LocalSessionManager::kPinGroup) + QLatin1Char('/') + id);
+    QVERIFY(
+        PortalTest::forgetKeychainKey(QLatin1String(LocalSessionManager::kCookieKeyPrefix) + id));
     DescriptionServer server{QHostAddress(QHostAddress::LocalHost)};
     server.bodies.insert(QStringLiteral("/w.xml"),
                          descriptionXml("uuid:gw-AA:BB:CC:00:00:05", "Barn",
                                         "<X_MqttWssOnLan>1</X_MqttWssOnLan><X_HttpsPort>" +
-                                            QByteArray::number(relay.port()) + "</X_HttpsPort>"));
+                                            QByteArray::number(web.port()) + "</X_HttpsPort>"));
     QtMqttStack stack(kLocalId, QtMqttStack::StackType::Local, nullptr, nullptr, nullptr,
                       mController.get());
     stack.setSubscriber(&mHub);
     stack.setCtrlSubscriber(&mHub);
     stack.ssdpDeviceDiscovered(ssdpAnswer(server.url(QStringLiteral("/w.xml")), "127.0.0.1"));
-    QTRY_VERIFY_WITH_TIMEOUT(stack.gatewayByIdentifier(QStringLiteral("aabbcc000005")), kWaitMs);
-    OrlinGateway* gateway = stack.gatewayByIdentifier(QStringLiteral("aabbcc000005"));
+    QTRY_VERIFY_WITH_TIMEOUT(stack.gatewayByIdentifier(id), kWaitMs);
+    OrlinGateway* gateway = stack.gatewayByIdentifier(id);
     QVERIFY(gateway->isConnectable());
 
+    LocalSessionManager* sessions = LocalSessionManager::instance();
+    QSignalSpy confirm(sessions, &LocalSessionManager::confirmCertificate);
+    QSignalSpy asked(sessions, &LocalSessionManager::requestPassword);
+    QSignalSpy refused(sessions, &LocalSessionManager::passwordRefused);
+    QSignalSpy failed(sessions, &LocalSessionManager::accessError);
+
+    // First contact: the user sees the fingerprint before anything is sent.
     stack.connectToDevice(gateway->getDeviceId());
+    QTRY_COMPARE_WITH_TIMEOUT(confirm.size(), 1, kWaitMs);
+    QCOMPARE(confirm.at(0).at(0).toString(), id);
+    QCOMPARE(confirm.at(0).at(1).toString(), QStringLiteral("127.0.0.1"));
+    const QString ownDigest =
+        QString::fromLatin1(own.localCertificate().digest(QCryptographicHash::Sha256).toHex());
+    QCOMPARE(confirm.at(0).at(2).toString(), LocalSessionManager::displayFingerprint(ownDigest));
+    QCOMPARE(confirm.at(0).at(3).toBool(), false);
+    QVERIFY(web.received().isEmpty());
+    sessions->acceptCertificate();
+    QCOMPARE(sessions->pinnedCertificate(id), ownDigest);
+
+    // The gateway asks for its password; giving up ends the attempt.
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, kWaitMs);
+    QCOMPARE(web.received().size(), 1);
+    QVERIFY(web.received().at(0).cookie.isEmpty());
+    sessions->cancelPassword();
+    QCOMPARE(failed.size(), 1);
     QVERIFY(!gateway->getDataClient());
-    // The web log-in grants the session (the manager's own flow is tested
-    // with it); the connection waits for nothing else.
-    emit LocalSessionManager::instance()->tryWebSocketAccess(QString::fromLatin1(cookie));
+    QCOMPARE(mHub.story(gateway->getDeviceId()).last(), QStringLiteral("Connected"));
+
+    // Again, without a second confirmation: a wrong password is refused and
+    // asked for again, the right one connects.
+    stack.disconnectFromDevice(gateway->getDeviceId());
+    stack.connectToDevice(gateway->getDeviceId());
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, kWaitMs);
+    sessions->postPassword(QStringLiteral("wrong"));
+    QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 3, kWaitMs);
+    QVERIFY(!gateway->getDataClient());
+    sessions->postPassword(QString::fromUtf8(password));
+    QTRY_VERIFY_WITH_TIMEOUT(gateway->getDataClient(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(
-        mHub.story(gateway->getDeviceId()),
-        (QStringList{QStringLiteral("Added"), QStringLiteral("Connecting 20"),
+        mHub.story(gateway->getDeviceId()).mid(4),
+        (QStringList{QStringLiteral("Disconnected"), QStringLiteral("Connecting 20"),
                      QStringLiteral("Connecting 100"), QStringLiteral("Connected")}),
         kChildDiscoveryMs);
-    QVERIFY(!gateway->getRpcClient());
+    QCOMPARE(confirm.size(), 1);
+    QCOMPARE(failed.size(), 1);
     QVERIFY(gateway->getDataClient()->isRpcEnabled());
-    QCOMPARE(relay.lastCookie(), cookie);
-    QCOMPARE(relay.admitted(), 1);
-    QCOMPARE(gateway->facts().localSessionCookie, QString::fromLatin1(cookie));
+    QCOMPARE(web.admittedWebSockets(), 1);
+    const StandInLanGateway::Received handshake = web.received().last();
+    QCOMPARE(handshake.method, QByteArray("WEBSOCKET"));
+    QVERIFY2(handshake.cookie.startsWith(web.sessionCookie() + ';'), handshake.cookie.constData());
+    QVERIFY(
+        gateway->facts().localSessionCookie.startsWith(QString::fromLatin1(web.sessionCookie())));
+
+    // The gateway shows another certificate: nothing goes to it until the
+    // user confirms the change.
+    stack.disconnectFromDevice(gateway->getDeviceId());
+    web.useCertificate(other);
+    const qsizetype before = web.received().size();
+    stack.connectToDevice(gateway->getDeviceId());
+    QTRY_COMPARE_WITH_TIMEOUT(confirm.size(), 2, kWaitMs);
+    QCOMPARE(confirm.at(1).at(3).toBool(), true);
+    sessions->rejectCertificate();
+    QCOMPARE(failed.size(), 2);
+    QCOMPARE(web.received().size(), before);
+    QVERIFY(!gateway->getDataClient());
+    QCOMPARE(sessions->pinnedCertificate(id), ownDigest);
+
+    // Confirmed: the kept cookie opens it, no password asked.
+    stack.disconnectFromDevice(gateway->getDeviceId());
+    stack.connectToDevice(gateway->getDeviceId());
+    QTRY_COMPARE_WITH_TIMEOUT(confirm.size(), 3, kWaitMs);
+    QCOMPARE(web.received().size(), before);
+    sessions->acceptCertificate();
+    QTRY_COMPARE_WITH_TIMEOUT(web.admittedWebSockets(), 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), kChildDiscoveryMs);
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(failed.size(), 2);
 
     // A grant that comes after a disconnect opens nothing.
     stack.disconnectFromDevice(gateway->getDeviceId());
     stack.connectToDevice(gateway->getDeviceId());
     stack.disconnectFromDevice(gateway->getDeviceId());
-    emit LocalSessionManager::instance()->tryWebSocketAccess(QString::fromLatin1(cookie));
+    emit sessions->tryWebSocketAccess(QString::fromLatin1(web.sessionCookie()));
     QVERIFY(!gateway->getDataClient());
 }
 

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QSignalSpy>
@@ -60,6 +61,20 @@ private:
         return loopbackhttp::get(path, mPort, method);
     }
     QByteArray prefix() const { return '/' + mServer->urlPrefix().toUtf8(); }
+    // The cookie the console's page hands to its websocket: name=value.
+    QByteArray pageCookie() const
+    {
+        const Answer page = loopbackhttp::exchange(mPort, get(prefix() + '/'));
+        return page.header("Set-Cookie").split(';').value(0);
+    }
+    QNetworkRequest webSocketRequest(const QByteArray& cookie, const QString& query = {}) const
+    {
+        QNetworkRequest request(
+            QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket-mqtt%2").arg(mPort).arg(query)));
+        if (!cookie.isEmpty())
+            request.setRawHeader("Cookie", cookie);
+        return request;
+    }
 
     std::unique_ptr<QTemporaryDir> mDir;
     std::unique_ptr<GuiV2LocalServer> mServer;
@@ -248,22 +263,35 @@ void TestGuiV2LocalServer::oversizedHead()
 void TestGuiV2LocalServer::webSocketOrigin_data()
 {
     QTest::addColumn<QString>("origin");
+    QTest::addColumn<int>("cookie");
     QTest::addColumn<bool>("admitted");
 
-    QTest::newRow("own origin") << QStringLiteral("http://127.0.0.1:%1") << true;
-    QTest::newRow("another site") << QStringLiteral("http://attacker.example") << false;
-    QTest::newRow("another port") << QStringLiteral("http://127.0.0.1:1") << false;
-    QTest::newRow("none") << QString() << false;
+    enum { PageCookie, NoCookie, WrongCookie };
+    QTest::newRow("own origin") << QStringLiteral("http://127.0.0.1:%1") << int(PageCookie) << true;
+    QTest::newRow("another site") << QStringLiteral("http://attacker.example") << int(PageCookie)
+                                  << false;
+    QTest::newRow("another port") << QStringLiteral("http://127.0.0.1:1") << int(PageCookie)
+                                  << false;
+    QTest::newRow("none") << QString() << int(PageCookie) << false;
+    // Host and Origin forged by a local process that never saw the page.
+    QTest::newRow("own origin without the page's cookie")
+        << QStringLiteral("http://127.0.0.1:%1") << int(NoCookie) << false;
+    QTest::newRow("own origin with a guessed cookie")
+        << QStringLiteral("http://127.0.0.1:%1") << int(WrongCookie) << false;
 }
 
 void TestGuiV2LocalServer::webSocketOrigin()
 {
     QFETCH(QString, origin);
+    QFETCH(int, cookie);
     QFETCH(bool, admitted);
+    const QByteArray given = pageCookie();
+    QVERIFY2(given.startsWith("tc-console="), given.constData());
+    const QByteArray cookies[] = {given, QByteArray(), QByteArray("tc-console=0123")};
     QWebSocket client(origin.replace(QLatin1String("%1"), QString::number(mPort)));
     QSignalSpy connected(&client, &QWebSocket::connected);
     QSignalSpy disconnected(&client, &QWebSocket::disconnected);
-    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket-mqtt").arg(mPort)));
+    client.open(webSocketRequest(cookies[cookie]));
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, kWaitMs);
     QCOMPARE(connected.count(), admitted ? 1 : 0);
     // Without a broker an admitted websocket is closed normally.
@@ -309,7 +337,7 @@ void TestGuiV2LocalServer::webSocketReachesBroker()
     QByteArray fromBroker;
     connect(&client, &QWebSocket::binaryMessageReceived, this,
             [&fromBroker](const QByteArray& m) { fromBroker += m; });
-    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket-mqtt?x=1").arg(mPort)), options);
+    client.open(webSocketRequest(pageCookie(), QStringLiteral("?x=1")), options);
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, kWaitMs);
     QCOMPARE(client.subprotocol(), QStringLiteral("mqtt"));
 

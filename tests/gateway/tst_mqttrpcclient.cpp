@@ -50,6 +50,8 @@ private:
     MosquittoBroker mBroker;
     std::unique_ptr<WebSocketRelay> mRelay;
     std::unique_ptr<GatewaySim> mSim;
+    // What the websocket variants trust for the gateway.
+    QByteArray mPinned;
 };
 
 void TestMqttRpcClient::initTestCase()
@@ -57,7 +59,7 @@ void TestMqttRpcClient::initTestCase()
     const QString error = mBroker.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     PortalEndpoints::testing::setBrokerCaPem(mBroker.pki().caPem());
-    PortalEndpoints::testing::setGatewayTrustStore(mBroker.pki().caFile());
+    mPinned = mBroker.pki().caPem();
     mRelay = std::make_unique<WebSocketRelay>(mBroker.pki(), mBroker.tcpPort(), kCookie);
     QVERIFY(mRelay->listen());
     QVERIFY(startSim());
@@ -86,10 +88,10 @@ TestMqttRpcClient::makeClient(Variant variant, const QString& password, const QB
             kPortalId, QString());
     case WebSocket:
         return std::make_unique<MqttRpcClientQt>(local, kPortalId, mRelay->port(),
-                                                 QString::fromLatin1(cookie), QString());
+                                                 QString::fromLatin1(cookie), mPinned, QString());
     case WebSocketData:
         return std::make_unique<DbusMqttClient>(local, kPortalId, mRelay->port(),
-                                                QString::fromLatin1(cookie), QString());
+                                                QString::fromLatin1(cookie), mPinned, QString());
     }
     return nullptr;
 }
@@ -167,6 +169,8 @@ void TestMqttRpcClient::refused_data()
         << int(PortalTls) << QString() << kCookie << true << 256;
     QTest::newRow("websocket without the log-in cookie")
         << int(WebSocket) << QString() << QByteArray("session=other") << false << 256;
+    QTest::newRow("websocket to a gateway that is not the pinned one")
+        << int(WebSocket) << QString() << kCookie << true << 256;
 }
 
 void TestMqttRpcClient::refused()
@@ -178,17 +182,22 @@ void TestMqttRpcClient::refused()
     QFETCH(int, error);
     if (strangerCa) {
         PortalEndpoints::testing::setBrokerCaPem(mBroker.strangerPki().caPem());
-        PortalEndpoints::testing::setGatewayTrustStore(mBroker.strangerPki().caFile());
+        mPinned = mBroker.strangerPki().caPem();
     }
+    const int handshakes = mRelay->admitted() + mRelay->refused();
     auto client = makeClient(Variant(variant), password, cookie);
     PortalEndpoints::testing::setBrokerCaPem(mBroker.pki().caPem());
-    PortalEndpoints::testing::setGatewayTrustStore(mBroker.pki().caFile());
+    mPinned = mBroker.pki().caPem();
     QSignalSpy connected(client.get(), &MqttRpcClientQt::connected);
     QSignalSpy errors(client.get(), &MqttRpcClientQt::mqtt_error);
     QVERIFY(errors.wait(kWaitMs));
     QCOMPARE(errors.first().first().toInt(), error);
     QCOMPARE(connected.size(), 0);
     QCOMPARE(client->state(), MqttConnection::Disconnected);
+    // A gateway that shows another certificate never sees the handshake,
+    // and so never the cookie in it.
+    if (variant == WebSocket && strangerCa)
+        QCOMPARE(mRelay->admitted() + mRelay->refused(), handshakes);
 }
 
 void TestMqttRpcClient::gatewayReplies_data()

@@ -11,6 +11,7 @@
 #include "tests/sim/MosquittoBroker.h"
 #include "tests/sim/WebSocketRelay.h"
 
+#include <QtNetwork/QSslCertificate>
 #include <QtTest/QtTest>
 
 #include <csignal>
@@ -49,6 +50,8 @@ private slots:
     void transports();
     void refusedBacksOff_data();
     void refusedBacksOff();
+    void wssCookieOnlyToThePinnedGateway_data();
+    void wssCookieOnlyToThePinnedGateway();
     void fullPublishFillsCache();
     void keepAliveForms_data();
     void keepAliveForms();
@@ -75,6 +78,19 @@ void TestMqttUpstream::initTestCase()
     mSim->start();
     QVERIFY(ready.wait(kWaitMs));
 }
+
+namespace {
+
+QString sha256Of(const QString& certificateFile)
+{
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificateFile);
+    return certificates.isEmpty()
+               ? QString()
+               : QString::fromLatin1(
+                     certificates.constFirst().digest(QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
 
 MqttBrokerTarget TestMqttUpstream::tcpTarget(const QByteArray& portalId) const
 {
@@ -108,6 +124,7 @@ void TestMqttUpstream::transports()
     } else if (kind == MqttBrokerTarget::Wss) {
         target.port = mRelay->port();
         target.cookie = kCookie;
+        target.pinnedCertificate = sha256Of(mBroker.pki().serverCertFile()).toUpper();
     }
     const qsizetype before = mSim->dataRequests().size();
     MqttUpstream upstream(target, nullptr);
@@ -131,6 +148,38 @@ void TestMqttUpstream::transports()
         QCOMPARE(mRelay->lastSubprotocol(), QStringLiteral("mqtt"));
         QCOMPARE(mRelay->lastCookie(), kCookie);
     }
+}
+
+void TestMqttUpstream::wssCookieOnlyToThePinnedGateway_data()
+{
+    QTest::addColumn<bool>("pinned");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("another certificate pinned") << true << QStringLiteral("is not the pinned one");
+    QTest::newRow("nothing pinned") << false << QStringLiteral("no certificate is pinned for");
+}
+
+// The gateway's cookie goes out in the websocket handshake: a server that
+// does not show the certificate pinned for the gateway never gets that far.
+void TestMqttUpstream::wssCookieOnlyToThePinnedGateway()
+{
+    QFETCH(bool, pinned);
+    QFETCH(QString, warning);
+    LogCapture log;
+    MqttBrokerTarget target = tcpTarget(kPortal.toUtf8());
+    target.kind = MqttBrokerTarget::Wss;
+    target.port = mRelay->port();
+    target.cookie = kCookie;
+    if (pinned)
+        target.pinnedCertificate = sha256Of(mBroker.strangerPki().serverCertFile());
+    const int handshakes = mRelay->admitted() + mRelay->refused();
+    MqttUpstream upstream(target, nullptr);
+    QSignalSpy ready(&upstream, &MqttUpstream::ready);
+    QSignalSpy delays(&upstream, &MqttUpstream::reconnectScheduled);
+    QVERIFY(delays.wait(kWaitMs));
+    QVERIFY(ready.isEmpty());
+    QCOMPARE(mRelay->admitted() + mRelay->refused(), handshakes);
+    QVERIFY2(log.count(warning) >= 1,
+             qPrintable(log.matching(QStringLiteral("[MqttUpstream]")).join(QLatin1Char('\n'))));
 }
 
 void TestMqttUpstream::refusedBacksOff_data()

@@ -2,7 +2,10 @@
 // and serves its registers over UDP and TCP; the program's scanner, hub and
 // item service see it like any other device. Runs in a private network
 // namespace (see run-in-netns.sh) so that multicast works on loopback.
+#include "devices/models/DevicesFilter.h"
+#include "devices/models/KxQItemListModel.h"
 #include "devices/scanner/KxDeviceScanner.h"
+#include "devices/store/ProductDb.h"
 #include "network/KxDirectTcpDevice.h"
 #include "network/KxModbusUdpInterface.h"
 #include "network/KxNetworkTransportFactory.h"
@@ -16,6 +19,7 @@
 #include "transport/DynamicHub.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkInterface>
 #include <QtTest/QtTest>
 
@@ -77,6 +81,7 @@ private slots:
     void identityPolledValueAndWrite();
     void updateEnableMovesToTcp();
     void silenceDisconnectsThenRemoves();
+    void listedInTheDeviceList();
 
 private:
     bool hubWrite(quint16 reg, const QByteArray& data);
@@ -211,6 +216,34 @@ void TestNetworkE2e::silenceDisconnectsThenRemoves()
     // The limits are lower bounds of silence: neither message may come early.
     QVERIFY(mLog.at(KxIf::CtrlMessage::Disconnected) - silentFrom >= 4000 - 100);
     QVERIFY(mLog.at(KxIf::CtrlMessage::Removed) - silentFrom >= 18000 - 4000);
+}
+
+// The device list the program shows: the network device gets its row once
+// its service is synchronised, and loses it when the device falls silent.
+void TestNetworkE2e::listedInTheDeviceList()
+{
+    QTemporaryDir dir;
+    ProductDb store(ProductDb::Location{dir.path(), QString()});
+    KxQItemListModel devices(*mRoot, store);
+    DevicesFilter local(DevicesFilter::ShowLocal,
+                        DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
+    local.setSourceModel(&devices);
+    const auto listed = [&local]() -> QStringList {
+        QStringList ids;
+        for (int row = 0; row < local.rowCount(); ++row)
+            ids.append(local.index(row, 0).data(KxQItemListModel::UniqueIdRole).toString());
+        return ids;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed().size() == 1, DiscoverMs);
+    // The service of the network transport.
+    QVERIFY2(listed().constFirst().contains(QStringLiteral(".mbudp_%1_").arg(NetworkId)),
+             qPrintable(listed().constFirst()));
+    const QModelIndex row = local.index(0, 0);
+    QCOMPARE(row.data(KxQItemListModel::IsQpnDeviceRole).toBool(), false);
+    QCOMPARE(row.data(KxQItemListModel::IsLocalMqttDeviceRole).toBool(), false);
+
+    mSim->setSilent(true);
+    QTRY_VERIFY_WITH_TIMEOUT(listed().isEmpty(), 30000);
 }
 
 QTEST_MAIN(TestNetworkE2e)

@@ -9,6 +9,9 @@
 #include "tests/sim/NetworkDeviceSimulator.h"
 #include "tests/sim/VuraviSimulator.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtNetwork/QTcpSocket>
+#include <QtNetwork/QUdpSocket>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -215,12 +218,32 @@ void TestNetworkDevices::tcpRefusedConnectBacksOffThenGivesUp()
     mSim->setTcpListening(false);
     KxDirectTcpDevice tcp(recordFor(*mSim, false), nullptr);
     QSignalSpy disconnected(&tcp, &KxDirectTcpDevice::deviceDisconnected);
+    // When each attempt was refused, on the device's own socket.
+    auto* socket = tcp.findChild<QTcpSocket*>();
+    QVERIFY(socket);
+    QElapsedTimer clock;
+    QList<qint64> refusedAt;
+    connect(socket, &QTcpSocket::errorOccurred, this,
+            [&refusedAt, &clock] { refusedAt.append(clock.elapsed()); });
     tcp.queueRead(0xED8D);
     QVERIFY(tcp.queueWrite(0xEDF0, QByteArray::fromHex("6400")));
+    clock.start();
     tcp.connectToTheDevice();
     // A refused attempt is not repeated every pass: after a while the
     // connection is given up and said so, with nothing left queued.
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 30000);
+    // The first try and one per pause, the pause doubling from its start up
+    // to its cap. A pass of the loop and a slow machine may add to a pause,
+    // never take from it.
+    QCOMPARE(refusedAt.size(), KxDirectTcpDevice::kRefusedAttemptLimit + 1);
+    for (int i = 1; i < refusedAt.size(); ++i) {
+        const qint64 pause = qMin(qint64(KxDirectTcpDevice::kRefusedRetryStartMs) << (i - 1),
+                                  qint64(KxDirectTcpDevice::kRefusedRetryMaxMs));
+        const qint64 gap = refusedAt.at(i) - refusedAt.at(i - 1);
+        QVERIFY2(gap >= pause && gap < pause + 1000,
+                 qPrintable(
+                     QStringLiteral("pause %1: %2 ms, expected %3 ms").arg(i).arg(gap).arg(pause)));
+    }
     QVERIFY(tcp.queuedReads().isEmpty());
     QVERIFY(!tcp.hasPendingWrites());
     QCOMPARE(tcp.socketState(), QAbstractSocket::UnconnectedState);
@@ -412,11 +435,27 @@ void TestNetworkDevices::transportUpdateEnableMovesToTcp()
     QByteArray tcpBytes;
     connect(mSim.get(), &NetworkDeviceSimulator::tcpBytesReceived, this,
             [&tcpBytes](const QByteArray& b) { tcpBytes += b; });
+    // When the UDP socket closed.
+    auto* udpSocket = udp->findChild<QUdpSocket*>();
+    QVERIFY(udpSocket);
+    QElapsedTimer clock;
+    qint64 udpClosedAt = -1;
+    connect(udpSocket, &QUdpSocket::stateChanged, this,
+            [&udpClosedAt, &clock](QAbstractSocket::SocketState state) {
+                if (state == QAbstractSocket::UnconnectedState && udpClosedAt < 0)
+                    udpClosedAt = clock.elapsed();
+            });
+    clock.start();
     QVERIFY(transport.setRequest(request(1, 0x0010, QByteArray(1, '\0'))));
     QVERIFY(transport.comesFromAnUpdate(Serial));
-    QCOMPARE(udp->socketState(), QAbstractSocket::ConnectedState); // closed 50 ms later
+    QCOMPARE(udp->socketState(), QAbstractSocket::ConnectedState);
     QTRY_VERIFY_WITH_TIMEOUT(tcpBytes.contains(":8100000"), WaitMs);
     QTRY_COMPARE(udp->socketState(), QAbstractSocket::UnconnectedState);
+    // Closed after the short delay that lets the request's answer in, not
+    // at once and not much later.
+    QVERIFY2(udpClosedAt >= KxModbusUdpInterface::kUdpCloseDelayMs &&
+                 udpClosedAt < KxModbusUdpInterface::kUdpCloseDelayMs + 1000,
+             qPrintable(QString::number(udpClosedAt)));
     QCOMPARE(rec.countCtrl(KxIf::CtrlMessage::Disconnected), 0); // TCP carries the device now
 
     // A rescan while the update runs leaves the TCP connection alone.

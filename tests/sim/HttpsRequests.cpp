@@ -15,8 +15,9 @@ struct Connection
     bool done = false;
 };
 
-// The request once it is whole; nothing while the head or body is short.
-bool parse(const QByteArray& buffer, HttpsRequest* request)
+} // namespace
+
+bool parseHttpsRequest(const QByteArray& buffer, HttpsRequest* request)
 {
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (headEnd < 0)
@@ -39,8 +40,6 @@ bool parse(const QByteArray& buffer, HttpsRequest* request)
     return true;
 }
 
-} // namespace
-
 void serveOneRequestEach(QSslServer& server, QObject* owner,
                          std::function<void(QSslSocket*, const HttpsRequest&)> handle)
 {
@@ -57,7 +56,7 @@ void serveOneRequestEach(QSslServer& server, QObject* owner,
                         return;
                     connection->buffer += socket->readAll();
                     HttpsRequest request;
-                    if (!parse(connection->buffer, &request))
+                    if (!parseHttpsRequest(connection->buffer, &request))
                         return;
                     connection->done = true;
                     handle(socket, request);

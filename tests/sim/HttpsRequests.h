@@ -20,6 +20,10 @@ struct HttpsRequest
     QByteArray body;
 };
 
+// The request once `buffer` holds it whole; false while the head or the
+// body is short.
+bool parseHttpsRequest(const QByteArray& buffer, HttpsRequest* request);
+
 // Serves `server`'s connections one request each, the way the fake servers
 // answer: `handle` is called once per connection, when the head and the
 // whole body are in, with the socket to answer on (a child of `owner`,

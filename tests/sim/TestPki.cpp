@@ -65,6 +65,31 @@ QSslConfiguration TestPki::serverConfiguration() const
     return config;
 }
 
+QSslConfiguration TestPki::selfSigned(const QString& folder, const QString& name, QString* error)
+{
+    const QString cert = folder + QLatin1Char('/') + name + QStringLiteral("-self.pem");
+    const QString key = folder + QLatin1Char('/') + name + QStringLiteral("-self.key");
+    if (!run(QStringLiteral("openssl"),
+             {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+              QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+              QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+              QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+              QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name},
+             error))
+        return {};
+    QFile certFile(cert);
+    QFile keyFile(key);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read ") + cert;
+        return {};
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return config;
+}
+
 bool TestPki::run(const QString& program, const QStringList& arguments, QString* error)
 {
     QProcess process;

@@ -30,6 +30,11 @@ public:
     // What a test server presents: the server certificate and its key.
     QSslConfiguration serverConfiguration() const;
 
+    // A self-signed certificate the way a gateway makes its own: no
+    // authority, no name of the address it is reached at. Its key beside it;
+    // a null configuration with `error` set on failure.
+    static QSslConfiguration selfSigned(const QString& folder, const QString& name, QString* error);
+
     // Runs a tool and waits for it; false with the error text on failure.
     static bool run(const QString& program, const QStringList& arguments, QString* error);
 

@@ -46,13 +46,18 @@ void WebSocketRelay::onNewConnection()
             continue;
         }
         ++mAdmitted;
-        auto* broker = new QTcpSocket(socket);
-        connect(socket, &QWebSocket::binaryMessageReceived, broker,
-                [broker](const QByteArray& data) { broker->write(data); });
-        connect(broker, &QTcpSocket::readyRead, socket,
-                [socket, broker] { socket->sendBinaryMessage(broker->readAll()); });
-        connect(broker, &QTcpSocket::disconnected, socket, [socket] { socket->close(); });
-        connect(socket, &QWebSocket::disconnected, socket, [socket] { socket->deleteLater(); });
-        broker->connectToHost(QHostAddress::LocalHost, mBrokerPort);
+        relayToBroker(socket, mBrokerPort);
     }
+}
+
+void WebSocketRelay::relayToBroker(QWebSocket* socket, quint16 brokerPort)
+{
+    auto* broker = new QTcpSocket(socket);
+    connect(socket, &QWebSocket::binaryMessageReceived, broker,
+            [broker](const QByteArray& data) { broker->write(data); });
+    connect(broker, &QTcpSocket::readyRead, socket,
+            [socket, broker] { socket->sendBinaryMessage(broker->readAll()); });
+    connect(broker, &QTcpSocket::disconnected, socket, [socket] { socket->close(); });
+    connect(socket, &QWebSocket::disconnected, socket, [socket] { socket->deleteLater(); });
+    broker->connectToHost(QHostAddress::LocalHost, brokerPort);
 }

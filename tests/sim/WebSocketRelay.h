@@ -5,6 +5,7 @@
 #include <QtNetwork/QSslConfiguration>
 #include <QtWebSockets/QWebSocketServer>
 
+class QWebSocket;
 class TestPki;
 
 // The web server of a gateway as far as its MQTT-over-websocket goes: a
@@ -23,6 +24,10 @@ public:
     quint16 port() const { return mServer.serverPort(); }
     int admitted() const { return mAdmitted; }
     int refused() const { return mRefused; }
+    // Joins an admitted websocket to the broker's plain TCP listener, frame
+    // for bytes; both end together. The socket should be parented already.
+    static void relayToBroker(QWebSocket* socket, quint16 brokerPort);
+
     // What the last client asked for.
     QString lastPath() const { return mLastPath; }
     QString lastSubprotocol() const { return mLastSubprotocol; }

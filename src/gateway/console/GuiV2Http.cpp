@@ -37,6 +37,9 @@ RequestHead parseHead(const QByteArray& block)
             head.host = headerValue(line, colon);
         else if (name == "origin" && head.origin.isEmpty())
             head.origin = headerValue(line, colon);
+        else if (name == "cookie")
+            head.cookie += (head.cookie.isEmpty() ? QByteArray() : QByteArray("; ")) +
+                           headerValue(line, colon);
         else if (name == "upgrade" && headerValue(lower, colon) == "websocket")
             head.websocketUpgrade = true;
         else if (name == "sec-websocket-protocol" && !protocolsSeen) {
@@ -49,6 +52,15 @@ RequestHead parseHead(const QByteArray& block)
         }
     }
     return head;
+}
+
+bool hasCookie(const QByteArray& cookieHeader, const QByteArray& name, const QByteArray& value)
+{
+    const QByteArray wanted = name + '=' + value;
+    for (const QByteArray& pair : cookieHeader.split(';'))
+        if (pair.trimmed() == wanted)
+            return true;
+    return false;
 }
 
 Resolved resolve(const QString& root, const QString& prefix, const QByteArray& path)

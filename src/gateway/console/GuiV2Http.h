@@ -14,12 +14,16 @@ struct RequestHead
     QByteArray path;   // the target without its query, not percent-decoded
     QByteArray host;   // the Host header, trimmed; empty when missing
     QByteArray origin; // the Origin header, trimmed; empty when missing
+    QByteArray cookie; // every Cookie header, joined by "; "
     bool websocketUpgrade = false;
     QStringList subprotocols; // offered, in order
 };
 
 // `block` is the header block without the blank line that ends it.
 RequestHead parseHead(const QByteArray& block);
+
+// Whether the Cookie header text holds the pair name=value exactly.
+bool hasCookie(const QByteArray& cookieHeader, const QByteArray& name, const QByteArray& value);
 
 struct Resolved
 {

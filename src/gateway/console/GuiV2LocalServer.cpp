@@ -16,6 +16,9 @@ namespace {
 
 constexpr char kHandled[] = "handled";
 constexpr char kWebSocketPath[] = "/websocket-mqtt";
+// The console opens its websocket at this fixed path, outside the secret
+// prefix; the pages below the prefix hand this cookie to it instead.
+constexpr char kSocketCookie[] = "tc-console";
 
 void log(const char* text)
 {
@@ -34,7 +37,7 @@ QString randomSecret()
 
 GuiV2LocalServer::GuiV2LocalServer(QObject* parent)
     : QObject(parent), mWebSockets(QStringLiteral("gui-v2-mqtt"), QWebSocketServer::NonSecureMode),
-      mSecret(randomSecret())
+      mSecret(randomSecret()), mSocketKey(randomSecret().toLatin1())
 {
     connect(&mListener, &QTcpServer::newConnection, this, &GuiV2LocalServer::onNewConnection);
     connect(&mWebSockets, &QWebSocketServer::newConnection, this,
@@ -104,7 +107,10 @@ void GuiV2LocalServer::dispatch(QTcpSocket* socket)
         return;
     }
     if (head.websocketUpgrade && head.path == kWebSocketPath) {
-        if (head.origin != "http://" + ownAuthority()) {
+        // Host and Origin can be forged by any local process; the key is
+        // known only to whoever loaded a page below the secret prefix.
+        if (head.origin != "http://" + ownAuthority() ||
+            !guiv2http::hasCookie(head.cookie, kSocketCookie, mSocketKey)) {
             sendResponse(socket, 403, "Forbidden", "text/plain", "Forbidden", false, false);
             return;
         }
@@ -164,9 +170,11 @@ void GuiV2LocalServer::sendResponse(QTcpSocket* socket, int status, const QByteA
     if (gzip)
         answer += "Content-Encoding: gzip\r\n";
     answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    if (status == 200 && contentType.startsWith("text/html"))
+    if (status == 200 && contentType.startsWith("text/html")) {
         answer += "Cache-Control: no-store\r\n";
-    else if (status == 200 && !mUrlPrefix.isEmpty())
+        answer += QByteArray("Set-Cookie: ") + kSocketCookie + '=' + mSocketKey +
+                  "; Path=/; HttpOnly; SameSite=Strict\r\n";
+    } else if (status == 200 && !mUrlPrefix.isEmpty())
         answer += "Cache-Control: public, max-age=31536000, immutable\r\n";
     else
         answer += "Cache-Control: no-cache\r\n";

@@ -14,7 +14,8 @@ class QTcpSocket;
 //
 // Only the program's own console page is served: every address lies below a
 // prefix holding a random secret made per server, the Host header must name
-// this listener, and a websocket must come from this server's own origin.
+// this listener, and a websocket must come from this server's own origin and
+// carry the cookie that only the pages below the prefix hand out.
 class GuiV2LocalServer : public QObject
 {
     Q_OBJECT
@@ -50,6 +51,9 @@ private:
     QTcpServer mListener;
     QWebSocketServer mWebSockets;
     QString mSecret;
+    // The value of the cookie that admits the console's websocket; handed
+    // out with the pages below the secret prefix.
+    QByteArray mSocketKey;
     QString mRoot;
     QString mUrlPrefix;
     quint16 mBrokerPort = 0;

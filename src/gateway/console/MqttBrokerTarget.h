@@ -13,7 +13,8 @@ struct MqttBrokerTarget
         Tcp = 0,
         Tls = 1,
         Ws = 2,
-        // The gateway presents a self-signed certificate: no peer verification.
+        // The gateway presents a certificate of its own making: only the one
+        // pinned for it passes.
         Wss = 3,
     };
 
@@ -27,6 +28,9 @@ struct MqttBrokerTarget
     QString path = QStringLiteral("/websocket-mqtt");
     // Value of the handshake's Cookie header; none when empty.
     QByteArray cookie;
+    // SHA-256 (hexadecimal) of the certificate pinned for the gateway (Wss);
+    // without it a Wss target is not connected.
+    QString pinnedCertificate;
     // The topic level after "N/" or "R/"; empty until somebody learns it.
     QByteArray portalId;
 };

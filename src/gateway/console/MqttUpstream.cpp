@@ -3,6 +3,7 @@
 #include "gateway/console/BrokerLog.h"
 #include "gateway/console/MqttPacket.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
@@ -65,11 +66,38 @@ void MqttUpstream::connectTransport()
 {
     mConnectTimer.start();
     if (mTarget.kind == MqttBrokerTarget::Ws || mTarget.kind == MqttBrokerTarget::Wss) {
+        if (mTarget.kind == MqttBrokerTarget::Wss && mTarget.pinnedCertificate.isEmpty()) {
+            // The cookie opens the gateway: it never goes to a server that
+            // was not confirmed as this gateway.
+            qCWarning(lcKxConsoleMqtt)
+                << kUpstreamTag << "no certificate is pinned for" << mTarget.host;
+            teardown();
+            return;
+        }
         mWebSocket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
         if (mTarget.kind == MqttBrokerTarget::Wss) {
+            // No authority is trusted, so every certificate comes to
+            // sslErrors, where the pinned one alone passes; the handshake,
+            // and the cookie in it, follow only then.
             QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+            tls.setCaCertificates({});
+            tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
             mWebSocket->setSslConfiguration(tls);
+            connect(mWebSocket, &QWebSocket::sslErrors, this,
+                    [this](const QList<QSslError>& errors) {
+                        QSslCertificate shown = mWebSocket->sslConfiguration().peerCertificate();
+                        if (shown.isNull() && !errors.isEmpty())
+                            shown = errors.constFirst().certificate();
+                        const QString digest =
+                            QString::fromLatin1(shown.digest(QCryptographicHash::Sha256).toHex());
+                        if (!shown.isNull() &&
+                            digest.compare(mTarget.pinnedCertificate, Qt::CaseInsensitive) == 0) {
+                            mWebSocket->ignoreSslErrors();
+                            return;
+                        }
+                        qCWarning(lcKxConsoleMqtt) << kUpstreamTag << "the certificate of"
+                                                   << mTarget.host << "is not the pinned one";
+                    });
         }
         connect(mWebSocket, &QWebSocket::connected, this, &MqttUpstream::onTransportReady);
         connect(mWebSocket, &QWebSocket::binaryMessageReceived, this, &MqttUpstream::onBytes);

@@ -39,8 +39,8 @@ void RemoteConsoleController::prepareLan(const QString& nqHost, const QString& c
     LocalSessionManager* sessions = LocalSessionManager::instance();
     mCache->setCookie(cookie.toUtf8());
     // The session's cookie goes only to the certificate its log-in saw.
-    mCache->setPinnedCertificate(
-        sessions->pinnedCertificate(portalId.isEmpty() ? nqHost : portalId));
+    const QString pinned = sessions->pinnedCertificate(portalId.isEmpty() ? nqHost : portalId);
+    mCache->setPinnedCertificate(pinned);
     mCache->setFavorite(isFavorite);
     const QUrl base(QStringLiteral("https://%1/gui-v2/").arg(sessions->webHost(nqHost, true)));
 
@@ -49,8 +49,10 @@ void RemoteConsoleController::prepareLan(const QString& nqHost, const QString& c
     target.host = nqHost;
     target.port = useWss ? quint16(sessions->httpsPort(nqHost)) : quint16(1883);
     target.path = QString::fromLatin1(kBrokerPath);
-    if (useWss)
+    if (useWss) {
         target.cookie = cookie.toUtf8();
+        target.pinnedCertificate = pinned;
+    }
     target.portalId = portalId.toUtf8();
     armServe(target);
     mCache->fetch(base, mCacheRoot, PortalEndpoints::guiBundleRoot(), cachedOnly);

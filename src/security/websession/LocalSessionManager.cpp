@@ -5,14 +5,17 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslSocket>
 
 #include <memory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcLocalSession, "kx.security.localsession")
 
@@ -66,6 +69,10 @@ LocalSessionManager* LocalSessionManager::instance()
 LocalSessionManager::LocalSessionManager(QObject* parent)
     : QObject(parent), mSettings(QStringLiteral("DuraravErodiz"), QStringLiteral("TamseloConnect"))
 {
+    mUserWait.setSingleShot(true);
+    mUserWait.setInterval(kUserWaitMs);
+    connect(&mUserWait, &QTimer::timeout, this,
+            [this] { fail(QStringLiteral("the log-in was not answered in time")); });
 }
 
 LocalSessionManager::~LocalSessionManager() = default;
@@ -117,21 +124,129 @@ bool LocalSessionManager::isUsable(const QNetworkCookie& cookie)
            cookie.expirationDate() > QDateTime::currentDateTimeUtc();
 }
 
+QString LocalSessionManager::displayFingerprint(const QString& sha256Hex)
+{
+    QStringList pairs;
+    for (qsizetype i = 0; i < sha256Hex.size(); i += 2)
+        pairs.append(sha256Hex.mid(i, 2).toUpper());
+    return pairs.join(QLatin1Char(':'));
+}
+
 void LocalSessionManager::tryAccess(const QString& host, const QString& orlinId)
 {
+    // One log-in at a time: the gateway of the one that is cut short hears
+    // of it, so that it does not wait for ever.
+    if (mRunning && (orlinId != mCurrentOrlinId || host != mCurrentHost))
+        fail(QStringLiteral("the log-in gave way to the one of another gateway"));
     ++mFlow;
     if (mReply)
         mReply->abort();
+    if (mCertificateCheck) {
+        disconnect(mCertificateCheck, nullptr, this, nullptr);
+        mCertificateCheck->abort();
+        mCertificateCheck->deleteLater();
+    }
+    mUserWait.stop();
+    mOffered = QSslCertificate();
     mCurrentHost = host;
     mCurrentOrlinId = orlinId;
     mCookie = QNetworkCookie();
     mLoginUrl.clear();
+    mRunning = true;
     qCDebug(lcLocalSession) << "tryAccess host: " << host << " orlinId: " << orlinId;
     if (host.isEmpty() || orlinId.isEmpty()) {
         fail(QStringLiteral("no gateway address or identifier"));
         return;
     }
+    checkCertificate();
+}
+
+void LocalSessionManager::checkCertificate()
+{
+    auto* socket = new QSslSocket(this);
+    mCertificateCheck = socket;
+    // Only looked at, below: nothing but the handshake goes to the gateway.
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    const quint64 flow = mFlow;
+    auto end = [this, socket, flow](const QSslCertificate& shown, const QString& error) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+        socket->deleteLater();
+        if (!isRunning(flow))
+            return;
+        if (shown.isNull())
+            fail(error);
+        else
+            onCertificateShown(shown);
+    };
+    connect(socket, &QSslSocket::encrypted, this,
+            [socket, end] { end(socket->peerCertificate(), QString()); });
+    connect(socket, &QSslSocket::errorOccurred, this,
+            [socket, end] { end(QSslCertificate(), socket->errorString()); });
+    connect(deadline, &QTimer::timeout, this, [end] {
+        end(QSslCertificate(), QStringLiteral("the gateway did not answer in time"));
+    });
+    deadline->start(kRequestTimeoutMs);
+    socket->connectToHostEncrypted(mCurrentHost, quint16(httpsPort(mCurrentHost)));
+}
+
+void LocalSessionManager::onCertificateShown(const QSslCertificate& certificate)
+{
+    const QString pinned = pinnedCertificate(mCurrentOrlinId);
+    const QString shown = fingerprint(certificate);
+    if (pinned == shown) {
+        // Pins of older runs kept the fingerprint alone.
+        if (pinnedCertificatePem(mCurrentOrlinId).isEmpty())
+            storePin(certificate);
+        readCookieThenProbe();
+        return;
+    }
+    qCDebug(lcLocalSession) << "The certificate of" << mCurrentOrlinId
+                            << (pinned.isEmpty() ? "is new" : "has changed");
+    mOffered = certificate;
+    mUserWait.start();
+    emit confirmCertificate(mCurrentOrlinId, mCurrentHost, displayFingerprint(shown),
+                            !pinned.isEmpty());
+}
+
+void LocalSessionManager::acceptCertificate()
+{
+    if (mOffered.isNull() || !mRunning)
+        return;
+    mUserWait.stop();
+    storePin(std::exchange(mOffered, QSslCertificate()));
     readCookieThenProbe();
+}
+
+void LocalSessionManager::rejectCertificate()
+{
+    if (mOffered.isNull() || !mRunning)
+        return;
+    fail(
+        QStringLiteral("the certificate of the gateway %1 was not confirmed").arg(mCurrentOrlinId));
+}
+
+void LocalSessionManager::cancelPassword()
+{
+    if (!mRunning || !mLoginUrl.isValid() || !mUserWait.isActive())
+        return;
+    fail(QStringLiteral("the log-in to the gateway %1 was cancelled").arg(mCurrentOrlinId));
+}
+
+void LocalSessionManager::storePin(const QSslCertificate& certificate)
+{
+    const QString key = pinKey(mCurrentOrlinId);
+    qCDebug(lcLocalSession) << "Pinned the certificate of" << mCurrentOrlinId;
+    mSettings.setValue(QLatin1String(kPinGroup) + QLatin1Char('/') + key, fingerprint(certificate));
+    mSettings.setValue(QLatin1String(kPinPemGroup) + QLatin1Char('/') + key, certificate.toPem());
+}
+
+void LocalSessionManager::waitForUser()
+{
+    mUserWait.start();
+    emit requestPassword();
 }
 
 void LocalSessionManager::readCookieThenProbe()
@@ -206,28 +321,37 @@ QString LocalSessionManager::pinnedCertificate(const QString& orlinId) const
         .toString();
 }
 
+QByteArray LocalSessionManager::pinnedCertificatePem(const QString& orlinId) const
+{
+    const QByteArray pem =
+        mSettings.value(QLatin1String(kPinPemGroup) + QLatin1Char('/') + pinKey(orlinId))
+            .toByteArray();
+    // Both halves of a pin must agree, else nothing is trusted.
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
+    if (certificates.size() != 1 || fingerprint(certificates.constFirst()).isEmpty() ||
+        fingerprint(certificates.constFirst()) != pinnedCertificate(orlinId))
+        return {};
+    return pem;
+}
+
 void LocalSessionManager::guard(QNetworkReply* reply)
 {
     const QString orlinId = mCurrentOrlinId;
+    // Every request follows a confirmed pin: the gateway's own certificate
+    // passes, and no other, whoever signed it.
     connect(reply, &QNetworkReply::sslErrors, this,
             [this, reply, orlinId](const QList<QSslError>& errors) {
-                // Gateways sign their own certificates: the first one a
-                // gateway shows is trusted, and from then on only that one.
                 const QString pinned = pinnedCertificate(orlinId);
                 QSslCertificate shown = reply->sslConfiguration().peerCertificate();
                 if (shown.isNull() && !errors.isEmpty())
                     shown = errors.constFirst().certificate();
-                if (pinned.isEmpty() || pinned == fingerprint(shown))
+                if (!pinned.isEmpty() && pinned == fingerprint(shown))
                     reply->ignoreSslErrors(errors);
             });
     connect(reply, &QNetworkReply::encrypted, this, [this, reply, orlinId] {
-        const QString key = QLatin1String(kPinGroup) + QLatin1Char('/') + pinKey(orlinId);
         const QString shown = fingerprint(reply->sslConfiguration().peerCertificate());
-        const QString pinned = mSettings.value(key).toString();
-        if (pinned.isEmpty() && !shown.isEmpty()) {
-            qCDebug(lcLocalSession) << "Pinned the certificate of" << orlinId;
-            mSettings.setValue(key, shown);
-        } else if (pinned != shown) {
+        const QString pinned = pinnedCertificate(orlinId);
+        if (pinned.isEmpty() || pinned != shown) {
             reply->setProperty("kxPinRefused", true);
             reply->abort();
         }
@@ -278,7 +402,7 @@ void LocalSessionManager::onProbeFinished(QNetworkReply* reply)
             return;
         }
         mLoginUrl = target;
-        emit requestPassword();
+        waitForUser();
         return;
     }
     if (isNetworkFailure(reply)) {
@@ -286,12 +410,14 @@ void LocalSessionManager::onProbeFinished(QNetworkReply* reply)
         return;
     }
     qCDebug(lcLocalSession) << "No redirection, trying WebSocket access con cookie: ";
+    mRunning = false;
     emit tryWebSocketAccess(
         isUsable(mCookie) ? QString::fromUtf8(mCookie.toRawForm(QNetworkCookie::Full)) : QString());
 }
 
 void LocalSessionManager::postPassword(const QString& password)
 {
+    mUserWait.stop();
     if (!mLoginUrl.isValid()) {
         fail(QStringLiteral("no log-in page to send the password to"));
         return;
@@ -325,7 +451,8 @@ void LocalSessionManager::onPostFinished(QNetworkReply* reply)
     }
     qCDebug(lcLocalSession) << "POST reply finished: " << reply->readAll();
     qCDebug(lcLocalSession) << "No redirection, request password again";
-    emit requestPassword();
+    emit passwordRefused();
+    waitForUser();
 }
 
 void LocalSessionManager::saveCookie(const QNetworkCookie& cookie)
@@ -354,5 +481,8 @@ void LocalSessionManager::fail(const QString& error)
     // The flow ends here: nothing it asked for may answer any more.
     ++mFlow;
     mLoginUrl.clear();
+    mUserWait.stop();
+    mOffered = QSslCertificate();
+    mRunning = false;
     emit accessError(error);
 }

@@ -5,14 +5,16 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkCookie>
+#include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslError>
 
 class KeychainHelper;
 class QNetworkReply;
-class QTimer;
+class QSslSocket;
 
 // Logs the program in to a gateway's web server on the local network and
 // keeps the session cookie it hands out, one per gateway, so that the
@@ -21,17 +23,23 @@ class QTimer;
 // every address of a gateway's web server. One instance for the whole run
 // (also the QML context property "LocalSessionManager"), on the GUI thread.
 //
-// A flow: tryAccess() probes the endpoint; a redirect to a log-in page on the
-// same host and port asks for the password (requestPassword), postPassword()
-// sends it, and an accepted log-in stores the cookie and probes again; a
-// probe that passes gives tryWebSocketAccess(cookie). Anything that goes
-// wrong ends the flow with accessError(). A new tryAccess() replaces the
-// running flow.
+// A flow: tryAccess() looks at the gateway's certificate first (below), then
+// probes the endpoint; a redirect to a log-in page on the same host and port
+// asks for the password (requestPassword), postPassword() sends it, and an
+// accepted log-in stores the cookie and probes again; a refused one is asked
+// for again (passwordRefused, requestPassword). A probe that passes gives
+// tryWebSocketAccess(cookie). Anything that goes wrong, the user's cancel or
+// no answer from the user within kUserWaitMs ends the flow with
+// accessError(). A new tryAccess() replaces the running flow; when that was
+// another gateway's, its flow ends with accessError() first.
 //
-// Gateways show certificates of their own making: the first one a gateway
-// shows is pinned under its identifier, and later connections must show the
-// same one. Cookies live in the keychain, bound to the gateway's identifier
-// and host.
+// Gateways show certificates of their own making. Before anything is sent to
+// a gateway, the certificate it shows is compared with the one pinned under
+// its identifier; on first contact, or when it changed, the user is asked to
+// confirm its fingerprint (confirmCertificate), and only a confirmed one is
+// pinned. From then on every request and every MQTT connection to that
+// gateway trusts that certificate alone. Cookies live in the keychain, bound
+// to the gateway's identifier and host.
 class LocalSessionManager : public QObject
 {
     Q_OBJECT
@@ -50,6 +58,10 @@ public:
     static constexpr const char* kCookieKeyPrefix = "localSession/";
     // The settings group of the pinned certificates (SHA-256, hexadecimal).
     static constexpr const char* kPinGroup = "gatewayCertificates";
+    // The settings group of the pinned certificates themselves (PEM).
+    static constexpr const char* kPinPemGroup = "gatewayCertificatePems";
+    // How long a log-in waits for the user's password or confirmation.
+    static constexpr int kUserWaitMs = 180000;
 
     static LocalSessionManager* instance();
 
@@ -65,7 +77,23 @@ public:
     // SHA-256 (hexadecimal) of the certificate pinned for the gateway; empty
     // while none is.
     QString pinnedCertificate(const QString& orlinId) const;
+    // The pinned certificate itself (PEM); empty while none is.
+    QByteArray pinnedCertificatePem(const QString& orlinId) const;
+    // The identifier of the gateway whose log-in runs or ran last; the
+    // signals name no gateway, their receivers ask this.
+    QString currentGateway() const { return mCurrentOrlinId; }
 
+    // The user's answer to confirmCertificate: pins the certificate shown
+    // and goes on with the log-in, or ends it with accessError.
+    Q_INVOKABLE void acceptCertificate();
+    Q_INVOKABLE void rejectCertificate();
+    // The user gave up on the password: the log-in ends with accessError.
+    Q_INVOKABLE void cancelPassword();
+    void setUserWaitMs(int ms) { mUserWait.setInterval(ms); }
+
+    // SHA-256 of a certificate as pairs of upper-case hexadecimal digits
+    // with colons between them, the way it is shown to the user.
+    static QString displayFingerprint(const QString& sha256Hex);
     // The key of the port table: an address in its canonical form (an
     // IPv4-mapped IPv6 address as IPv4), a host name unchanged.
     static QString normalisedHost(const QString& host);
@@ -73,12 +101,26 @@ public:
     static bool isUsable(const QNetworkCookie& cookie);
 
 signals:
+    // The gateway `orlinId` at `host` shows a certificate that is not pinned
+    // for it; `changed`: another one was pinned before. Nothing has been
+    // sent to it; the log-in waits for acceptCertificate or rejectCertificate.
+    void confirmCertificate(const QString& orlinId, const QString& host, const QString& fingerprint,
+                            bool changed);
+    // The gateway refused the password that was posted; requestPassword
+    // follows.
+    void passwordRefused();
     void requestPassword();
     // `cookie`: the full raw form of the gateway's cookie, or empty.
     void tryWebSocketAccess(const QString& cookie);
     void accessError(const QString& error);
 
 private:
+    // A TLS handshake alone, to see the gateway's certificate before any
+    // request (and any cookie or password) goes to it.
+    void checkCertificate();
+    void onCertificateShown(const QSslCertificate& certificate);
+    void storePin(const QSslCertificate& certificate);
+    void waitForUser();
     void readCookieThenProbe();
     void sendProbe();
     // Watches a request of the running flow; its answer goes to onFinished
@@ -103,4 +145,10 @@ private:
     // Every flow has its number; answers of an older one are dropped.
     quint64 mFlow = 0;
     QPointer<QNetworkReply> mReply;
+    QPointer<QSslSocket> mCertificateCheck;
+    // The certificate waiting for the user's confirmation.
+    QSslCertificate mOffered;
+    // A log-in has begun and not yet ended in either signal.
+    bool mRunning = false;
+    QTimer mUserWait;
 };

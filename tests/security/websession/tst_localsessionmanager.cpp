@@ -10,6 +10,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkCookie>
+#include <QtNetwork/QSslCertificate>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -47,6 +48,13 @@ bool forgetCookie(const QString& id)
     return QTest::qWaitFor([&] { return deleted.size() + failed.size() == 1; }, kWaitMs);
 }
 
+// The user who confirms every certificate shown.
+void confirmEveryCertificate(LocalSessionManager& manager)
+{
+    QObject::connect(&manager, &LocalSessionManager::confirmCertificate, &manager,
+                     [&manager] { manager.acceptCertificate(); });
+}
+
 struct Gateway
 {
     std::unique_ptr<TestPki> pki;
@@ -68,7 +76,9 @@ private slots:
     void logIn();
     void refusedFlows_data();
     void refusedFlows();
-    void anotherCertificateIsRefused();
+    void certificateIsConfirmedFirst();
+    void unansweredLogInEnds_data();
+    void unansweredLogInEnds();
 
 private:
     Gateway makeGateway(const QString& name);
@@ -91,6 +101,8 @@ void TestLocalSessionManager::init()
     // Every test meets its gateways for the first time.
     QSettings(QStringLiteral("DuraravErodiz"), QStringLiteral("TamseloConnect"))
         .remove(QLatin1String(LocalSessionManager::kPinGroup));
+    QSettings(QStringLiteral("DuraravErodiz"), QStringLiteral("TamseloConnect"))
+        .remove(QLatin1String(LocalSessionManager::kPinPemGroup));
 }
 
 Gateway TestLocalSessionManager::makeGateway(const QString& name)
@@ -173,8 +185,10 @@ void TestLocalSessionManager::logIn()
 
     {
         LocalSessionManager manager;
+        confirmEveryCertificate(manager);
         useGateway(manager, gateway);
         QSignalSpy asked(&manager, &LocalSessionManager::requestPassword);
+        QSignalSpy refused(&manager, &LocalSessionManager::passwordRefused);
         QSignalSpy access(&manager, &LocalSessionManager::tryWebSocketAccess);
         QSignalSpy failed(&manager, &LocalSessionManager::accessError);
 
@@ -182,6 +196,7 @@ void TestLocalSessionManager::logIn()
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, kWaitMs);
         manager.postPassword(QStringLiteral("wrong"));
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, kWaitMs);
+        QCOMPARE(refused.size(), 1);
         manager.postPassword(QStringLiteral("p&=+ w"));
         QTRY_COMPARE_WITH_TIMEOUT(access.size(), 1, kWaitMs);
         QCOMPARE(asked.size(), 2);
@@ -203,6 +218,7 @@ void TestLocalSessionManager::logIn()
     // Another run: the cookie comes from the keychain, no log-in is asked.
     gateway.server->clearRequests();
     LocalSessionManager again;
+    confirmEveryCertificate(again);
     useGateway(again, gateway);
     QSignalSpy asked(&again, &LocalSessionManager::requestPassword);
     QSignalSpy access(&again, &LocalSessionManager::tryWebSocketAccess);
@@ -214,6 +230,7 @@ void TestLocalSessionManager::logIn()
 
     // The cookie is bound to the host it came from.
     LocalSessionManager elsewhere;
+    confirmEveryCertificate(elsewhere);
     elsewhere.setWebPorts(QStringLiteral("localhost"), 80, quint16(gateway.port));
     QSignalSpy elsewhereAccess(&elsewhere, &LocalSessionManager::tryWebSocketAccess);
     gateway.server->clearRequests();
@@ -243,6 +260,7 @@ void TestLocalSessionManager::refusedFlows()
     QFETCH(bool, listening);
     Gateway gateway = makeGateway(QStringLiteral("gw-refused"));
     LocalSessionManager manager;
+    confirmEveryCertificate(manager);
     if (listening) {
         useGateway(manager, gateway);
         gateway.server->setReply(
@@ -267,36 +285,91 @@ void TestLocalSessionManager::refusedFlows()
         QVERIFY(gateway.server->requests("POST", kLogin).isEmpty());
 }
 
-// The first certificate a gateway shows is pinned under its identifier:
-// another one under the same identifier is refused, a new identifier pins
-// its own.
-void TestLocalSessionManager::anotherCertificateIsRefused()
+// Nothing goes to a gateway before the user confirmed the certificate it
+// shows: on first contact, and again when it shows another one. A refused
+// change keeps the old pin; a new identifier is asked for on its own.
+void TestLocalSessionManager::certificateIsConfirmedFirst()
 {
     Gateway first = makeGateway(QStringLiteral("gw-first"));
     Gateway second = makeGateway(QStringLiteral("gw-second"));
     first.server->setReply("GET", kProbe, status(400));
     second.server->setReply("GET", kProbe, status(400));
     LocalSessionManager manager;
+    QSignalSpy confirm(&manager, &LocalSessionManager::confirmCertificate);
     QSignalSpy access(&manager, &LocalSessionManager::tryWebSocketAccess);
     QSignalSpy failed(&manager, &LocalSessionManager::accessError);
     const QString host = QStringLiteral("127.0.0.1");
     const QString id = QStringLiteral("c0ffee-pinned");
+    const QString firstDigest =
+        QString::fromLatin1(QSslCertificate::fromPath(first.pki->serverCertFile())
+                                .value(0)
+                                .digest(QCryptographicHash::Sha256)
+                                .toHex());
 
     useGateway(manager, first);
     manager.tryAccess(host, id);
+    QTRY_COMPARE_WITH_TIMEOUT(confirm.size(), 1, kWaitMs);
+    QCOMPARE(confirm.at(0).at(2).toString(), LocalSessionManager::displayFingerprint(firstDigest));
+    QVERIFY(!confirm.at(0).at(3).toBool());
+    QVERIFY(first.server->requests("GET", kProbe).isEmpty());
+    QVERIFY(manager.pinnedCertificate(id).isEmpty());
+    manager.acceptCertificate();
     QTRY_COMPARE_WITH_TIMEOUT(access.size(), 1, kWaitMs);
+    QCOMPARE(manager.pinnedCertificate(id), firstDigest);
+    QVERIFY(!manager.pinnedCertificatePem(id).isEmpty());
     manager.tryAccess(host, id);
     QTRY_COMPARE_WITH_TIMEOUT(access.size(), 2, kWaitMs);
+    QCOMPARE(confirm.size(), 1);
 
     useGateway(manager, second);
     manager.tryAccess(host, id);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(confirm.size(), 2, kWaitMs);
+    QVERIFY(confirm.at(1).at(3).toBool());
+    manager.rejectCertificate();
+    QCOMPARE(failed.size(), 1);
     QCOMPARE(access.size(), 2);
     QVERIFY(second.server->requests("GET", kProbe).isEmpty());
+    QCOMPARE(manager.pinnedCertificate(id), firstDigest);
 
     manager.tryAccess(host, QStringLiteral("c0ffee-other"));
+    QTRY_COMPARE_WITH_TIMEOUT(confirm.size(), 3, kWaitMs);
+    QVERIFY(!confirm.at(2).at(3).toBool());
+    manager.acceptCertificate();
     QTRY_COMPARE_WITH_TIMEOUT(access.size(), 3, kWaitMs);
     QCOMPARE(failed.size(), 1);
+}
+
+void TestLocalSessionManager::unansweredLogInEnds_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("certificate not confirmed") << false;
+    QTest::newRow("password not given") << true;
+}
+
+// A log-in that waits for the user does not wait for ever.
+void TestLocalSessionManager::unansweredLogInEnds()
+{
+    QFETCH(bool, confirmed);
+    Gateway gateway = makeGateway(QStringLiteral("gw-waiting"));
+    gateway.server->setReply("GET", kProbe, redirect("/login"));
+    LocalSessionManager manager;
+    if (confirmed)
+        confirmEveryCertificate(manager);
+    manager.setUserWaitMs(300);
+    useGateway(manager, gateway);
+    QSignalSpy confirm(&manager, &LocalSessionManager::confirmCertificate);
+    QSignalSpy asked(&manager, &LocalSessionManager::requestPassword);
+    QSignalSpy failed(&manager, &LocalSessionManager::accessError);
+    manager.tryAccess(QStringLiteral("127.0.0.1"), QStringLiteral("c0ffee-waiting"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kWaitMs);
+    QCOMPARE(confirm.size(), 1);
+    QCOMPARE(asked.size(), confirmed ? 1 : 0);
+    // A late answer sends nothing: the password finds no log-in page.
+    manager.acceptCertificate();
+    QVERIFY(manager.pinnedCertificate(QStringLiteral("c0ffee-waiting")).isEmpty() == !confirmed);
+    manager.postPassword(QStringLiteral("late"));
+    QCOMPARE(failed.size(), 2);
+    QVERIFY(gateway.server->requests("POST", kLogin).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLocalSessionManager)
