@@ -4,7 +4,7 @@
 #include "firmware/EvcsUpdateFinder.h"
 #include "firmware/FirmwarePaths.h"
 #include "firmware/UpdateFinder.h"
-#include "firmware/VffUpdateFinder.h"
+#include "kxbusupdater/VffUpdateFinder.h"
 #include "firmware/VupUpdateFinder.h"
 #include "firmware/XupUpdateFinder.h"
 
