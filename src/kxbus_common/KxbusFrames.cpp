@@ -64,8 +64,8 @@ Jd2TxFrame* busFrame(uint32_t id, std::initializer_list<uint8_t> command, uint8_
     int at = 6;
     for (const uint8_t byte : command)
         d[at++] = byte;
+    // In the check byte's place: the frame layer sends it as it is.
     d[at] = kxbusCheckByte(d);
-    ++d[0];
     frame->attempts = attempts;
     return frame;
 }
