@@ -336,17 +336,26 @@ void getIDsDone()
     m.dataReady = true;
 }
 
-void queueGetIds()
+// The interface firmware's bootloader commands: FF 'B' and the command.
+Jd2TxFrame* bootloaderRequest(uint8_t command)
 {
     Jd2TxFrame* f = jd2FhTakeFrame();
     if (!f)
-        return;
+        return nullptr;
     f->data[0] = 3;
     f->data[1] = 0xFF;
     f->data[2] = 'B';
-    f->data[3] = 0x02;
+    f->data[3] = command;
     f->addChecksum = 1;
     f->attempts = 5;
+    return f;
+}
+
+void queueGetIds()
+{
+    Jd2TxFrame* f = bootloaderRequest(0x02);
+    if (!f)
+        return;
     f->handler = jd3GetIDsFromBootloaderHandler;
     f->done = getIDsDone;
     m.ids.idsCountdown = 3;
@@ -358,15 +367,9 @@ void queueGetIds()
 
 void jd3StartReprogram()
 {
-    Jd2TxFrame* f = jd2FhTakeFrame();
+    Jd2TxFrame* f = bootloaderRequest(0x01);
     if (!f)
         return;
-    f->data[0] = 3;
-    f->data[1] = 0xFF;
-    f->data[2] = 'B';
-    f->data[3] = 0x01;
-    f->addChecksum = 1;
-    f->attempts = 5;
     logI("jd3", "---- Send start reprogram to bootloader ----");
     jd2FhQueueFrame(f);
 }
@@ -443,7 +446,9 @@ void onReply()
             fail("RX data checksum error");
         break;
     case 9:
-        if (m.rxBufPos > 0 && m.rxBuffer[0] == 'I') {
+        // Key codes with a broken check byte would be written into the
+        // interface's EEPROM lines: taken only from a valid reply.
+        if (replyIs('I') && m.rxBufPos >= 10) {
             logI(Module, "got key codes");
             m.ids.keyCode = uint32_t(m.rxBuffer[1]) | uint32_t(m.rxBuffer[2]) << 8 |
                             uint32_t(m.rxBuffer[3]) << 16 | uint32_t(m.rxBuffer[4]) << 24;

@@ -87,6 +87,9 @@ void TestKxbusUpdater::interfaceUpdate_data()
     QTest::newRow("from the running firmware") << int(KxbusSimulator::Fault::None) << 0 << true;
     QTest::newRow("no key codes: from the bootloader")
         << int(KxbusSimulator::Fault::NoKeyCodes) << 0 << true;
+    QTest::newRow("key codes with a broken check byte")
+        << int(KxbusSimulator::Fault::BadKeyCodes) << int(KxbusUpdater::InterfaceUpdateFailed)
+        << false;
     QTest::newRow("bootloader silent") << int(KxbusSimulator::Fault::BootloaderSilent)
                                        << int(KxbusUpdater::InterfaceUpdateFailed) << false;
 }

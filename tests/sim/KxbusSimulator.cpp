@@ -170,7 +170,7 @@ void KxbusSimulator::handleFrame(const QByteArray& frame)
         reply(ff + 'H' + args.left(1));
         break;
     case 'B':
-        if (args.startsWith('\x02') && fault != Fault::NoKeyCodes)
+        if (args.startsWith('\x02') && fault != Fault::NoKeyCodes && fault != Fault::BadKeyCodes)
             reply(ff + 'B' + char(2) + le32(keyCode) + QByteArray("\x01\x00\x02\x00\x00", 5));
         else if (args.startsWith('\x01'))
             inBootloader = true;
@@ -278,10 +278,15 @@ void KxbusSimulator::handleBootloaderCommand(const QByteArray& command)
             bootloaderReply("N");
         break;
     }
-    case 3:
+    case 3: {
+        const Fault before = fault;
+        if (fault == Fault::BadKeyCodes)
+            fault = Fault::BadChecksum;
         if (!silent)
             bootloaderReply(QByteArray("I") + le32(keyCode) + QByteArray("\x01\x00\x02\x00", 4));
+        fault = before;
         break;
+    }
     case 4:
         if (!silent)
             bootloaderReply(QByteArray("C") + le32(firmwareVersion) + calibrationMap);

@@ -37,6 +37,7 @@ public:
         BadChecksum,      // every reply carries a wrong check byte
         BootloaderSilent, // the bootloader answers nothing after its version
         NoKeyCodes,       // the running firmware does not answer the get-IDs request
+        BadKeyCodes,      // as NoKeyCodes, and the bootloader's key reply has a wrong check byte
     };
 
     explicit KxbusSimulator(QObject* parent = nullptr);
