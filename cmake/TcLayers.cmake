@@ -7,6 +7,8 @@
 # having to remember it.
 set(TC_LAYERS
     "platform"
+    "kxbus_common"
+    "kxbusupdater"
     "transport"
     "registers"
     "devices"

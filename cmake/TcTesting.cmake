@@ -21,6 +21,7 @@ set(TC_SANITIZED_TEST_DIRS
     devices/store     # the device store's database
     firmware          # firmware files, feeds, downloads and updaters
     gateway           # MQTT packets, gateway calls, portal replies
+    kxbus             # bus frames, .vff files, the bus updater's machines
     network           # network codecs, discovery, devices on the network
     platform          # the item tree, the log core, network helpers
     registers         # CBOR, register translators, the item service

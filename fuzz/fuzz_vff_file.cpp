@@ -4,10 +4,15 @@
 // lines. The parameter lookup gets the raw input as a line too, with a name
 // and an output size taken from its first bytes, and must keep to what it
 // promises: no more than outSize - 1 characters, their number returned, the
-// value untouched when no field begins with the name.
+// value untouched when no field begins with the name. Every part's index
+// holds what a device can take (EEPROM lines of 73 bytes, code lines of at
+// most 126), and the lookups the updater makes by part (its kind, connect
+// type, nonce, bootblock minimums, EEPROM defaults and calibration
+// expressions) agree with the line-level lookup, also past the last part.
 
-#include "firmware/VffFile.h"
-#include "firmware/VffUpdateFinder.h"
+#include "kxbusupdater/KxbusUpdater.h"
+#include "kxbusupdater/VffFile.h"
+#include "kxbusupdater/VffUpdateFinder.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>
@@ -74,7 +79,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         VffFile::parameterAsInt(line, "Version", version);
         VffUpdateFinder::appVersionOf(version);
         VffUpdateFinder::productIdOf(version);
+        for (const QByteArrayView eeprom : file.eepromLines(part))
+            check(eeprom.size() == VffFile::EepromLineSize);
+        for (const QByteArrayView code : file.codeLines(part))
+            check(code.size() <= VffFile::MaxCodeLineSize);
+        struct Lookup
+        {
+            const char* name;
+            int outSize;
+        };
+        for (const Lookup& l : {Lookup{"Part", 20}, Lookup{"ConnectInfo", 15}, Lookup{"Nonce", 120},
+                                Lookup{"UsedKey", 20}, Lookup{"MinBFV", 20}, Lookup{"MinBRev", 20},
+                                Lookup{"HWRev3_EEDef", 1060}, Lookup{"CalExpr_1A", 128}}) {
+            QByteArray byPart, byLine;
+            const int found = file.parameter(part, l.name, l.outSize, &byPart);
+            check(found == VffFile::seekParameter(line, l.name, l.outSize, &byLine));
+            check(byPart == byLine);
+            lookUp(line, l.name, l.outSize);
+        }
+        QByteArray connectInfo;
+        if (file.parameter(part, "ConnectInfo", 15, &connectInfo) > 0) {
+            const int type = KxbusUpdater::connectTypeOf(connectInfo);
+            check(type >= KxbusUpdater::None && type <= KxbusUpdater::Cnb);
+        }
     }
+    const int main = file.findPart("Main");
+    check(main >= -1 && main < file.partCount());
+    check(file.findPart("Bootblock", main + 1) < file.partCount());
+    // Past the last part nothing is found and nothing is read.
+    int untouched = 7;
+    check(!file.intParameter(file.partCount(), "Version", untouched) && untouched == 7);
+    check(file.parameter(VffFile::MaxParts, "Part", 20, nullptr) == 0);
+    check(file.eepromLines(-1).isEmpty() && file.codeLines(file.partCount()).isEmpty());
 
     if (size > 0) {
         const qsizetype nameSize = std::min<qsizetype>(data[0] % 8, input.size() - 1);

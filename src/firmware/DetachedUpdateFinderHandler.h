@@ -4,9 +4,9 @@
 #include "firmware/EvcsUpdateFinder.h"
 #include "firmware/FirmwarePaths.h"
 #include "firmware/UpdateFinder.h"
-#include "firmware/VffUpdateFinder.h"
 #include "firmware/VupUpdateFinder.h"
 #include "firmware/XupUpdateFinder.h"
+#include "kxbusupdater/VffUpdateFinder.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QThread>

@@ -4,9 +4,9 @@
 #include "firmware/EvcsUpdateFinder.h"
 #include "firmware/FirmwareUtils.h"
 #include "firmware/UpdateFinder.h"
-#include "firmware/VffUpdateFinder.h"
 #include "firmware/VupUpdateFinder.h"
 #include "firmware/XupUpdateFinder.h"
+#include "kxbusupdater/VffUpdateFinder.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>

@@ -5,7 +5,7 @@
 // lines and plain EEPROM and code lines, with every checksum, and named
 // ways to break them.
 
-#include "firmware/VffFile.h"
+#include "kxbusupdater/VffFile.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -3,8 +3,8 @@
 // stands for, and resource files read through a copy of the finder's own.
 #include "firmware/FirmwareParser.h"
 #include "firmware/MinimumFirmwareVersionReader.h"
-#include "firmware/VffFile.h"
-#include "firmware/VffUpdateFinder.h"
+#include "kxbusupdater/VffFile.h"
+#include "kxbusupdater/VffUpdateFinder.h"
 #include "tests/firmware/VffFixture.h"
 
 #include <QtCore/QDir>
@@ -35,6 +35,7 @@ private slots:
     void cleanupTestCase();
     void parse_data();
     void parse();
+    void index();
     void seekParameter_data();
     void seekParameter();
     void firmwareInfo_data();
@@ -98,6 +99,19 @@ void TestVffUpdateFinder::parse_data()
     Part noCounts;
     noCounts.eepromLines.clear();
     noCounts.codeLines.clear();
+    // What a device cannot take is refused at load, before anything is sent.
+    Part shortEeprom;
+    shortEeprom.eepromLines[1].chop(1);
+    Part longCode;
+    longCode.codeLines[2] = QByteArray(127, '\x66');
+    Part longestCode;
+    longestCode.codeLines[2] = QByteArray(126, '\x66');
+    // Counts are the file's word: a huge one ends at the first missing line.
+    Part hugeCount;
+    hugeCount.parameters += ",CL=2000000000";
+    hugeCount.codeLines.clear();
+    Part negativeCount;
+    negativeCount.parameters += ",ML=-5";
 
     QTest::newRow("one part") << vfftest::file({Part()}) << 0 << 1;
     QTest::newRow("two parts") << vfftest::file({Part(), format7}) << 0 << 2;
@@ -115,6 +129,42 @@ void TestVffUpdateFinder::parse_data()
     QTest::newRow("part checksum") << vfftest::file({Part(), partSum}) << 53 << 1;
     QTest::newRow("format 4") << vfftest::file({format4}) << 54 << 0;
     QTest::newRow("format 8") << vfftest::file({format8}) << 54 << 0;
+    QTest::newRow("EEPROM line of 72 bytes") << vfftest::file({shortEeprom}) << 56 << 0;
+    QTest::newRow("code line of 127 bytes") << vfftest::file({Part(), longCode}) << 56 << 1;
+    QTest::newRow("code line of 126 bytes") << vfftest::file({longestCode}) << 0 << 1;
+    QTest::newRow("huge line count") << vfftest::file({hugeCount}) << 52 << 0;
+    QTest::newRow("negative line count") << vfftest::file({negativeCount}) << 0 << 1;
+}
+
+void TestVffUpdateFinder::index()
+{
+    Part main;
+    main.textLines = {"notes"};
+    Part boot;
+    boot.parameters = "Part=Bootblock,Version=2612100";
+    boot.eepromLines.clear();
+    boot.codeLines = {QByteArray(20, '\x77')};
+    VffFile file;
+    QCOMPARE(file.parse(vfftest::file({main, boot})), 0);
+    QCOMPARE(file.findPart("Main"), 0);
+    QCOMPARE(file.findPart("Bootblock"), 1);
+    QCOMPARE(file.findPart("Main", 1), -1);
+    QCOMPARE(file.formatVersion(0), quint16(6));
+    QCOMPARE(file.headerText(1).toByteArray(), QByteArray(VffFile::Magic));
+    QCOMPARE(file.calibrationMapLine(0).toByteArray(), QByteArray(33, '\x01'));
+    QCOMPARE(file.textLines(0), QByteArray("notes\n"));
+    QCOMPARE(file.eepromLines(0).size(), 2);
+    QCOMPARE(file.eepromLines(0).at(1).toByteArray(), main.eepromLines.at(1));
+    QCOMPARE(file.codeLines(0).size(), 3);
+    QCOMPARE(file.codeLines(0).at(2).toByteArray(), main.codeLines.at(2));
+    QCOMPARE(file.eepromLines(1).size(), 0);
+    QCOMPARE(file.codeLines(1).at(0).toByteArray(), boot.codeLines.at(0));
+    int version = 0;
+    QVERIFY(file.intParameter(1, "Version", version));
+    QCOMPARE(version, 2612100);
+    // A part the file does not have finds nothing.
+    QVERIFY(!file.intParameter(2, "Version", version));
+    QCOMPARE(file.parameter(7, "Part", 20, nullptr), 0);
 }
 
 void TestVffUpdateFinder::parse()
@@ -218,15 +268,23 @@ void TestVffUpdateFinder::resourceFileThroughOwnCopy()
     const QString decoy = QDir::temp().filePath(QStringLiteral("2612568.vff"));
     const bool decoyWritten = !QFile::exists(decoy) && writeFile(decoy, "not firmware");
     VffUpdateFinder finder;
-    for (int call = 0; call < 2; ++call) {
+    QString first;
+    for (int call = 0; call < 3; ++call) {
         const QVariantMap info = finder.firmwareInfo(resource);
         const QString copy = info.value(QStringLiteral("filename")).toString();
         QVERIFY2(!copy.isEmpty() && copy != decoy, qPrintable(copy));
         QVERIFY(copy.endsWith(QStringLiteral("/2612568.vff")));
         QCOMPARE(info.value(QStringLiteral("appVersion")).toUInt(), 0x568u);
         QCOMPARE(info.value(QStringLiteral("prodIds")).toString(), QStringLiteral("9746"));
-        // The firmware library deletes the copy when done with it.
-        QVERIFY(QFile::remove(copy));
+        // One copy, used again by the next call: none more beside it.
+        if (call == 0)
+            first = copy;
+        QCOMPARE(copy, first);
+        QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::Files).size(), 1);
+        // A copy that is gone (the updater removes what it was given) is
+        // made again.
+        if (call == 1)
+            QVERIFY(QFile::remove(copy));
     }
     if (decoyWritten)
         QFile::remove(decoy);

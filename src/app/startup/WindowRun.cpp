@@ -204,9 +204,6 @@ void WindowRun::start()
     qmlRegisterType<KxQItemSortTableModel>(kKxLib, 1, 0, "KxQItemSortTableModel");
     qmlRegisterType<KxQItemChildModel>(kKxLib, 1, 0, "KxQItemChildModel");
     qmlRegisterType<KxQItemSortDelegate>(kKxLib, 1, 0, "KxQItemSortDelegate");
-    // The updater error type "VffUpdaterError" in "com.tamselo.kxbus_updater_lib"
-    // is registered here once that updater exists ("XupUpdaterError" and
-    // "DupUpdaterError" with the finders).
     qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
                                          "ByteArrayUtilHelper");
     qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",

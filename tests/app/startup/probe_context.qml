@@ -80,6 +80,14 @@ QtObject {
         creatable(failures, "com.tamselo.tamselo_connect", "EdgeSwipe")
         creatable(failures, "com.tamselo.bytearrayhelper", "ByteArrayUtilHelper")
         creatable(failures, "com.tamselo.tamselo_connect", "XupUpdaterError")
+        creatable(failures, "com.tamselo.kxbus_updater_lib", "VffUpdaterError")
+
+        // A shipped bus firmware file, described through the context property.
+        const vff = VffUpdateFinder.firmwareInfo(":/kxbus-firmware/2612568.vff")
+        check(failures, vff.appVersion === 1384 && vff.prodIds === "9746",
+              "shipped 2612568.vff described as " + JSON.stringify(vff))
+        check(failures, VffUpdateFinder.firmwareInfo(":/kxbus-firmware/2612568.vff").filename === vff.filename,
+              "a second description made another copy")
 
         for (const finder of [DupUpdateFinder, XupUpdateFinder, VffUpdateFinder, VupUpdateFinder,
                               EvcsUpdateFinder, BupUpdateFinder])

@@ -1,6 +1,6 @@
-#include "firmware/VffUpdateFinder.h"
+#include "kxbusupdater/VffUpdateFinder.h"
 
-#include "firmware/VffFile.h"
+#include "kxbusupdater/VffFile.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
@@ -44,28 +44,27 @@ quint32 VffUpdateFinder::productIdOf(int version)
     return hexDigitsNumber(QString::number(version / 1000));
 }
 
-QString VffUpdateFinder::readablePath(const QString& path)
+QString VffUpdateFinder::readablePath(const QString& path, std::unique_ptr<QTemporaryDir>& copies)
 {
     if (!isResource(path))
         return path;
-    // A folder of this finder's own: a same-named file in the shared
-    // temporary folder may be anybody's, and may not hold this firmware.
-    if (!mCopies || !mCopies->isValid())
-        mCopies = std::make_unique<QTemporaryDir>();
+    if (!copies || !copies->isValid())
+        copies = std::make_unique<QTemporaryDir>();
     const QString source = path.startsWith(QLatin1String("qrc:")) ? path.mid(3) : path;
-    const QString target = mCopies->filePath(QFileInfo(source).fileName());
-    // The firmware library deletes the copies it was given; a copy still
-    // here is this finder's own and is made afresh.
-    QFile::remove(target);
-    qDebug() << FinderTag << "Copying firmware file to temp location" << target;
-    QFile::copy(source, target);
+    const QString target = copies->filePath(QFileInfo(source).fileName());
+    // Resource files do not change while the program runs: a copy made by
+    // an earlier call is the same file.
+    if (!QFileInfo::exists(target)) {
+        qDebug() << FinderTag << "Copying firmware file to temp location" << target;
+        QFile::copy(source, target);
+    }
     return target;
 }
 
 QVariantMap VffUpdateFinder::firmwareInfo(QString fileName)
 {
     QMutexLocker locker(&mCopyLock);
-    const QString path = readablePath(fileName);
+    const QString path = readablePath(fileName, mCopies);
     VffFile file;
     if (file.read(path) != VffFile::Ok)
         return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kxbusupdater/KxbusUpdaterExport.h"
+
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QTemporaryDir>
@@ -10,7 +12,7 @@
 // Describes a .vff file to the pages and the firmware library: its product,
 // product name and firmware version, from the parameter line of its first
 // code part. Keeps no table.
-class VffUpdateFinder : public QObject
+class KXBUSUPDATER_EXPORT VffUpdateFinder : public QObject
 {
     Q_OBJECT
 public:
@@ -27,11 +29,12 @@ public:
     static quint32 appVersionOf(int version);
     static quint32 productIdOf(int version);
 
-private:
-    // A path the reader can open: a resource file is copied into this
-    // finder's own folder first. Under mCopyLock.
-    QString readablePath(const QString& path);
+    // A path a reader can open: a resource file is copied once into
+    // `copies` (made when empty), a folder of the caller's own, since a
+    // same-named file in the shared temporary folder may be anybody's.
+    static QString readablePath(const QString& path, std::unique_ptr<QTemporaryDir>& copies);
 
+private:
     QMutex mCopyLock;
     // Made at the first resource file; its copies go with it.
     std::unique_ptr<QTemporaryDir> mCopies;

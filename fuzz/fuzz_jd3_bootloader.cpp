@@ -1,0 +1,100 @@
+// The JD3 interface update against a bootloader that answers with the
+// input: chunks of arbitrary bytes arrive through the port's receive
+// callback (the frame cutter while the running firmware is asked for its
+// keys, the bootloader receiver after), one 50 ms tick after each. Escapes,
+// lengths, check bytes, reply letters and the calibration-map size are all
+// the input's. The machine must end, through its result callback exactly
+// once, within its own time-outs, and leave the port in frame mode at 2400.
+#include "kxbus_common/Jd2FrameHandler.h"
+#include "kxbus_common/KxBusLog.h"
+#include "kxbusupdater/Jd3Update.h"
+#include "kxbusupdater/VffFile.h"
+#include "tests/firmware/VffFixture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+int put(KxSerialPortS*, const uint8_t*, int count)
+{
+    return count;
+}
+
+int setBaud(KxSerialPortS* port, uint32_t baud)
+{
+    port->baud = baud;
+    return 1;
+}
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+int results = 0;
+void resultCallback(int)
+{
+    ++results;
+}
+
+const VffFile& interfaceFile()
+{
+    static const VffFile file = [] {
+        vfftest::Part p;
+        p.parameters =
+            "Part=Main,ConnectInfo=aJD3,Version=1170210,UsedKey=1,Nonce=A1B2C3D4,MinBRev=1";
+        p.eepromLines = QList<QByteArray>(4, QByteArray(73, '\x11'));
+        vfftest::Part boot;
+        boot.parameters = "Part=Bootblock,Version=1170100,Nonce=0102";
+        boot.eepromLines.clear();
+        boot.codeLines = {QByteArray(40, '\x22')};
+        VffFile f;
+        check(f.parse(vfftest::file({p, boot})) == VffFile::Ok);
+        return f;
+    }();
+    return file;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    logLevel = 0;
+    kxPortClear(jd2port);
+    jd2port.putBuf = put;
+    jd2port.setBaud = setBaud;
+    jd2port.open = 1;
+    jd2port.baud = 2400;
+    jd2port.rxCallback = jd2RxByteStub;
+    jd2FhInit();
+    results = 0;
+    const VffFile& file = interfaceFile();
+    jd3UpdateStart({resultCallback, &file, 0, 1}, size > 0 ? data[0] % 3 : Jd3StartFromApplication);
+    size_t at = 1;
+    while (at < size && jd3UpdateBusy()) {
+        const size_t chunk = data[at] % 80;
+        ++at;
+        const size_t n = chunk < size - at ? chunk : size - at;
+        if (jd2port.rxCallback)
+            jd2port.rxCallback(&jd2port, data + at, int(n));
+        at += n;
+        jd2FhTick();
+        jd2FhHandleRxFrames();
+        jd3FirmwareTick();
+    }
+    // Silence: the machine ends by its time-outs (101 access strings, two
+    // retries, a 500-tick wait at most).
+    for (int tick = 0; tick < 5000 && jd3UpdateBusy(); ++tick) {
+        jd2FhTick();
+        jd2FhHandleRxFrames();
+        jd3FirmwareTick();
+    }
+    check(!jd3UpdateBusy());
+    check(results == 1);
+    check(jd2port.baud == 2400);
+    check(jd2port.rxCallback == jd2RxByteStub);
+    return 0;
+}

@@ -1,0 +1,752 @@
+#include "kxbusupdater/Jd3Update.h"
+
+#include "kxbus_common/Jd2FrameHandler.h"
+#include "kxbus_common/KxBusLog.h"
+#include "kxbusupdater/VffFile.h"
+
+#include <QtCore/QByteArray>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* Module = "jd3_upd";
+
+struct Jd3Ids
+{
+    uint32_t keyCode;
+    uint16_t value1;
+    uint16_t value2;
+    uint8_t idsCountdown;
+    bool idsTimedOut;
+};
+
+struct Jd3Machine
+{
+    int updateState;
+    uint16_t updateTimeout;
+    const VffFile* file;
+    int mainPart;
+    int rebooterPart;
+    void (*resultCallback)(int);
+    int updateRetryCount;
+    int retransmitCount;
+    bool updateFromApp;
+    bool programRebooter;
+    int updateSubstateIndex;
+    // The line record to send next, counted in the part's EEPROM or code lines.
+    int nextLine;
+    Jd3Ids ids;
+    uint8_t functionVersion;
+    uint8_t revision;
+    uint16_t type;
+    uint8_t deviceEepromData[256];
+    uint8_t deviceCalibrationMap[32];
+    uint8_t newCalibrationMap[32];
+    uint8_t mergedEepromData[256];
+    uint32_t firmwareVersionBeforeUpdate;
+    uint8_t rxBuffer[128];
+    uint8_t rxBufPos;
+    uint8_t bytesExpected;
+    bool receivedStartChar;
+    bool receivedEscapeChar;
+    bool dataReady;
+    bool dataExpected;
+    int lastCode;
+};
+
+Jd3Machine m;
+
+void enter(int state, uint16_t ticks)
+{
+    m.updateState = state;
+    m.updateTimeout = ticks;
+}
+
+void armReceiver()
+{
+    m.dataExpected = false;
+    m.rxBufPos = 0;
+    m.bytesExpected = 0;
+    m.receivedStartChar = false;
+    m.receivedEscapeChar = false;
+    m.dataReady = false;
+    m.dataExpected = true;
+}
+
+void jd3BlSendCommand(const uint8_t* command, int length)
+{
+    armReceiver();
+    // Every byte after the length byte may be escaped into two.
+    uint8_t tx[2 + 2 * 128];
+    int at = 0;
+    tx[at++] = 0x00;
+    tx[at++] = uint8_t(0x80 | length);
+    uint8_t sum = 0;
+    for (int i = 0; i <= length; ++i) {
+        const uint8_t byte = i < length ? command[i] : uint8_t(0x100 - sum);
+        sum = uint8_t(sum + byte);
+        tx[at++] = byte;
+        if (byte == 0x00)
+            tx[at++] = 0x80;
+    }
+    jd2TxBuf(tx, at);
+}
+
+void sendSingle(uint8_t command)
+{
+    jd3BlSendCommand(&command, 1);
+}
+
+bool replyValid()
+{
+    if (m.rxBufPos == 0)
+        return false;
+    uint8_t sum = 0;
+    for (int i = 0; i < m.rxBufPos; ++i)
+        sum = uint8_t(sum + m.rxBuffer[i]);
+    return sum == 0;
+}
+
+bool replyIs(char letter)
+{
+    return replyValid() && m.rxBuffer[0] == uint8_t(letter);
+}
+
+void updateResult(int code);
+
+void fail(const char* message)
+{
+    if (message)
+        logE(Module, "%s", message);
+    updateResult(1);
+}
+
+int intParameter(int part, const char* name, int fallback)
+{
+    int value = fallback;
+    m.file->intParameter(part, name, value);
+    return value;
+}
+
+QByteArrayView eepromLine(int k)
+{
+    const QList<QByteArrayView> lines = m.file->eepromLines(m.mainPart);
+    return k < lines.size() ? lines.at(k) : QByteArrayView();
+}
+
+// Command 0: the key code, the response type and the part's nonce.
+bool setupKeysAndResponseType(int part)
+{
+    logI(Module, "Setup key and response type");
+    QByteArray nonce;
+    if (m.file->parameter(part, "Nonce", 120, &nonce) < 0) {
+        logE(Module, "no Nonce found in VFF file");
+        updateResult(1);
+        return false;
+    }
+    uint8_t command[8 + 60] = {};
+    for (int i = 0; i < 4; ++i)
+        command[3 + i] = uint8_t(m.ids.keyCode >> (8 * i));
+    command[7] = intParameter(m.mainPart, "UsedKey", 0) != 0 ? 17 : 1;
+    int length = 8;
+    if (!nonce.isEmpty() && nonce.size() % 2 == 0) {
+        const QByteArray bytes = QByteArray::fromHex(nonce);
+        for (int i = 0; i < bytes.size() && length < int(sizeof command); ++i)
+            command[length++] = uint8_t(bytes[i]);
+    }
+    jd3BlSendCommand(command, length);
+    return true;
+}
+
+void readEepromBlock()
+{
+    const uint8_t command[] = {8, uint8_t(m.updateSubstateIndex * 64), 0};
+    jd3BlSendCommand(command, 3);
+    enter(12, 5);
+}
+
+void sendLine(uint8_t command, QByteArrayView line, uint16_t ticks, int state)
+{
+    uint8_t bytes[128];
+    bytes[0] = command;
+    // Refused at load when longer; cut here all the same.
+    const int n = int(line.size()) > 126 ? 126 : int(line.size());
+    std::memcpy(bytes + 1, line.data(), size_t(n));
+    jd3BlSendCommand(bytes, n + 1);
+    enter(state, ticks);
+}
+
+void sendEepromLine(int k)
+{
+    const QByteArrayView line = eepromLine(k);
+    uint8_t bytes[1 + 73] = {2};
+    std::memcpy(bytes + 1, line.data(), 73);
+    for (int i = 0; i < 4; ++i)
+        bytes[1 + 2 + i] = uint8_t(m.ids.keyCode >> (8 * i));
+    std::memcpy(bytes + 1 + 6, m.mergedEepromData + 64 * k, 64);
+    jd3BlSendCommand(bytes, 74);
+    enter(14, 16);
+}
+
+QByteArrayView codeLine(int part, int index)
+{
+    const QList<QByteArrayView> lines = m.file->codeLines(part);
+    return index < lines.size() ? lines.at(index) : QByteArrayView();
+}
+
+bool mergeCalibrationData(bool noFirmware)
+{
+    logI(Module, "Merging file with device EEPROM data");
+    if (noFirmware) {
+        std::memset(m.newCalibrationMap, 0, 32);
+        m.newCalibrationMap[28] = 0xFC;
+        m.newCalibrationMap[29] = 0x0F;
+    } else {
+        const QByteArrayView map = m.file->calibrationMapLine(m.mainPart);
+        const int length = int(map.size());
+        if (length == 0 || length > 33) {
+            logE(Module, "Calibration map in file exceeds device calibration map size (%d vs %d)",
+                 length - 1, 32);
+            return false;
+        }
+        std::memset(m.newCalibrationMap, 0xFF, 32);
+        std::memcpy(m.newCalibrationMap, map.data() + 1, size_t(length - 1));
+    }
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(m.mergedEepromData + 64 * k, eepromLine(k).data() + 6, 64);
+    for (int a = 0; a < 256; ++a) {
+        const uint8_t bit = uint8_t(1u << (a % 8));
+        if ((m.deviceCalibrationMap[a / 8] & bit) && (m.newCalibrationMap[a / 8] & bit)) {
+            logI(Module, "Keep device EEPROM data: addr = 0x%x, data = 0x%x", a,
+                 m.deviceEepromData[a]);
+            m.mergedEepromData[a] = m.deviceEepromData[a];
+        }
+    }
+    return true;
+}
+
+void calibrationStep()
+{
+    const int n = m.rxBufPos;
+    m.firmwareVersionBeforeUpdate = uint32_t(m.rxBuffer[1]) | uint32_t(m.rxBuffer[2]) << 8 |
+                                    uint32_t(m.rxBuffer[3]) << 16 | uint32_t(m.rxBuffer[4]) << 24;
+    if (n - 6 < 0 || n - 6 > 32) {
+        fail("Device calibration data size bigger than expected");
+        return;
+    }
+    std::memset(m.deviceCalibrationMap, 0, 32);
+    std::memcpy(m.deviceCalibrationMap, m.rxBuffer + 5, size_t(n - 6));
+    logI(Module, "got calibration map, send EEPROM values");
+    logI(Module, "firmwareVersionBeforeUpdate = %d", int(m.firmwareVersionBeforeUpdate));
+    const int lines = intParameter(m.mainPart, "EL", 0);
+    if (lines != 4 || m.file->eepromLines(m.mainPart).size() != 4) {
+        logE(Module, "Vff file unexpected number of EEPROM lines (nFile = %d, nExpected = 4)",
+             lines);
+        updateResult(6);
+        return;
+    }
+    const bool noFirmware =
+        m.firmwareVersionBeforeUpdate == 0 || m.firmwareVersionBeforeUpdate == 0xFFFFFFFFu;
+    if (noFirmware)
+        logI(Module, "No firmware found. Complete calibration map needs to be programmed");
+    if (!mergeCalibrationData(noFirmware)) {
+        updateResult(3);
+        return;
+    }
+    if (eepromLine(0).size() != 73) {
+        logE(Module, "Vff file unexpected EEPROM line length (len = %d, nExpected = 73)",
+             int(eepromLine(0).size()));
+        updateResult(6);
+        return;
+    }
+    m.updateSubstateIndex = 0;
+    sendEepromLine(0);
+}
+
+void handleVersion()
+{
+    logI(Module, "Got version");
+    if (m.rxBuffer[0] != 'V') {
+        updateResult(1);
+        logE(Module, "No version frame received");
+        return;
+    }
+    m.functionVersion = m.rxBuffer[2];
+    m.revision = m.rxBuffer[3] & 0x0F;
+    m.type = uint16_t((unsigned(m.rxBuffer[4]) * 256 + m.rxBuffer[3]) / 16);
+    logI(Module, "Current bootblock function version = %d", m.functionVersion);
+    logI(Module, "Current bootblock revision = %d", m.revision);
+    int minimum = -1;
+    if (m.file->intParameter(m.mainPart, "MinBFV", minimum) && m.functionVersion < minimum) {
+        logE(Module, "Bootblock function version (%d) too old, expected version = (%d)",
+             m.functionVersion, minimum);
+        updateResult(2);
+        return;
+    }
+    const int minRevision = intParameter(m.mainPart, "MinBRev", -1);
+    if (m.revision < minRevision) {
+        if (m.rebooterPart < 0) {
+            logE(Module, "Bootblock revision (%d) too old, expected revision = (%d)", m.revision,
+                 minRevision);
+            updateResult(2);
+            return;
+        }
+        logI(Module, "Bootblock revision (%d) too old, expected revision = (%d). Schedule update",
+             m.revision, minRevision);
+        m.programRebooter = true;
+    }
+    if (m.type != 16) {
+        logE(Module, "Incompatible bootblock. Bootblock type = 0x%x", m.type);
+        updateResult(2);
+        return;
+    }
+    logI(Module, "got version, change baudrate to 115200");
+    m.retransmitCount = 0;
+    sendSingle(9);
+    enter(10, 10);
+}
+
+int jd3GetIDsFromBootloaderHandler(int event, uint8_t* f)
+{
+    auto* ids = static_cast<Jd3Ids*>(jd2.txQueue ? jd2.txQueue->result : nullptr);
+    if (!ids)
+        return 0;
+    if (event == Jd2FrameReceived && f[0] > 10 && f[1] == 0xFF && f[2] == 'B' && f[3] == 0x02) {
+        logI("jd3", "---- Got IDs from bootloader ---- ");
+        ids->keyCode =
+            uint32_t(f[4]) | uint32_t(f[5]) << 8 | uint32_t(f[6]) << 16 | uint32_t(f[7]) << 24;
+        ids->value1 = uint16_t(f[8] | f[9] << 8);
+        ids->value2 = uint16_t(f[10] | f[11] << 8);
+        ids->idsTimedOut = false;
+        return 0;
+    }
+    if (event == Jd2ReplyTimeout && --ids->idsCountdown == 0) {
+        logI("jd3", "---- Get IDs timed out, no firmware? ----");
+        ids->idsTimedOut = true;
+        return 0;
+    }
+    return 1;
+}
+
+void getIDsDone()
+{
+    logI("jd3", "getIDsDone");
+    // Acted on at the next tick, like a bootloader reply.
+    m.dataReady = true;
+}
+
+// The interface firmware's bootloader commands: FF 'B' and the command.
+Jd2TxFrame* bootloaderRequest(uint8_t command)
+{
+    Jd2TxFrame* f = jd2FhTakeFrame();
+    if (!f)
+        return nullptr;
+    f->data[0] = 3;
+    f->data[1] = 0xFF;
+    f->data[2] = 'B';
+    f->data[3] = command;
+    f->addChecksum = 1;
+    f->attempts = 5;
+    return f;
+}
+
+void queueGetIds()
+{
+    Jd2TxFrame* f = bootloaderRequest(0x02);
+    if (!f)
+        return;
+    f->handler = jd3GetIDsFromBootloaderHandler;
+    f->done = getIDsDone;
+    m.ids.idsCountdown = 3;
+    m.ids.idsTimedOut = false;
+    f->result = &m.ids;
+    logI("jd3", "---- Get IDs from bootloader ----");
+    jd2FhQueueFrame(f);
+}
+
+void jd3StartReprogram()
+{
+    Jd2TxFrame* f = bootloaderRequest(0x01);
+    if (!f)
+        return;
+    logI("jd3", "---- Send start reprogram to bootloader ----");
+    jd2FhQueueFrame(f);
+}
+
+void sendAccess()
+{
+    jd2TxBuf(jd3BootloaderAccess, Jd3AccessSize);
+    enter(3, 2);
+}
+
+void enterAccessState()
+{
+    kxPortSetBaud(2400);
+    m.updateFromApp = false;
+    logI(Module, "sending bootloader access string");
+    armReceiver();
+    m.retransmitCount = 0;
+    jd2port.rxCallback = kxbusDeviceRxByteUpdateStub;
+    sendAccess();
+}
+
+void startMainCode()
+{
+    logI(Module, "EEPROM programming done, send program code");
+    m.updateSubstateIndex = intParameter(m.mainPart, "CL", 0);
+    m.nextLine = 0;
+    sendLine(1, codeLine(m.mainPart, m.nextLine++), 32, 16);
+}
+
+void onReply()
+{
+    switch (m.updateState) {
+    case 3:
+        if (replyIs('V')) {
+            logI(Module, "Access successful");
+            handleVersion();
+        } else if (replyValid()) {
+            updateResult(1);
+            logE(Module, "No version frame received");
+        } else {
+            fail("RX data checksum error");
+        }
+        break;
+    case 4:
+        if (m.ids.idsTimedOut) {
+            logE(Module, "Start update from application failed");
+            updateResult(7);
+            break;
+        }
+        jd3StartReprogram();
+        jd2port.rxCallback = kxbusDeviceRxByteUpdateStub;
+        enter(5, 6);
+        break;
+    case 5:
+        if (setupKeysAndResponseType(m.mainPart))
+            enter(7, 16);
+        break;
+    case 7:
+        logI(Module, "Setup key and response type done");
+        if (m.updateFromApp) {
+            logI(Module, "Get version");
+            sendSingle(5);
+            enter(6, 4);
+        } else {
+            logI(Module, "Get eeprom values");
+            m.updateSubstateIndex = 0;
+            readEepromBlock();
+        }
+        break;
+    case 6:
+        if (replyValid())
+            handleVersion();
+        else
+            fail("RX data checksum error");
+        break;
+    case 9:
+        // Key codes with a broken check byte would be written into the
+        // interface's EEPROM lines: taken only from a valid reply.
+        if (replyIs('I') && m.rxBufPos >= 10) {
+            logI(Module, "got key codes");
+            m.ids.keyCode = uint32_t(m.rxBuffer[1]) | uint32_t(m.rxBuffer[2]) << 8 |
+                            uint32_t(m.rxBuffer[3]) << 16 | uint32_t(m.rxBuffer[4]) << 24;
+            m.ids.value1 = uint16_t(m.rxBuffer[5] | m.rxBuffer[6] << 8);
+            m.ids.value2 = uint16_t(m.rxBuffer[7] | m.rxBuffer[8] << 8);
+            if (setupKeysAndResponseType(m.mainPart))
+                enter(7, 16);
+        } else {
+            updateResult(1);
+            logE(Module, "No Key codes received");
+        }
+        break;
+    case 12:
+        if (!replyIs('O') || m.rxBufPos < 66) {
+            fail("Get EEPROM values response error");
+            break;
+        }
+        std::memcpy(m.deviceEepromData + 64 * m.updateSubstateIndex, m.rxBuffer + 1, 64);
+        if (++m.updateSubstateIndex < 4) {
+            readEepromBlock();
+            break;
+        }
+        logI(Module, "got eepromValues map, get calibration map");
+        m.updateSubstateIndex = 0;
+        sendSingle(4);
+        enter(13, 4);
+        break;
+    case 13:
+        if (replyIs('C'))
+            calibrationStep();
+        else
+            fail("Get calibration map response error");
+        break;
+    case 14:
+        if (!replyIs('N')) {
+            fail("EEPROM write response error");
+            break;
+        }
+        if (++m.updateSubstateIndex <= 3) {
+            sendEepromLine(m.updateSubstateIndex);
+            break;
+        }
+        if (m.programRebooter) {
+            logI(Module, "EEPROM programming done, setup rebooter");
+            if (setupKeysAndResponseType(m.rebooterPart))
+                enter(8, 16);
+        } else {
+            startMainCode();
+        }
+        break;
+    case 8:
+        logI(Module, "Setup rebooter done, send rebooter code");
+        m.updateSubstateIndex = intParameter(m.rebooterPart, "CL", 0);
+        m.nextLine = 0;
+        sendLine(1, codeLine(m.rebooterPart, m.nextLine++), 32, 15);
+        break;
+    case 15:
+    case 16: {
+        const bool rebooter = m.updateState == 15;
+        if (!replyIs('N')) {
+            fail(rebooter ? "Rebooter write response error" : "Code write response error");
+            break;
+        }
+        if (--m.updateSubstateIndex > 0) {
+            sendLine(1, codeLine(rebooter ? m.rebooterPart : m.mainPart, m.nextLine++), 32,
+                     m.updateState);
+            break;
+        }
+        logI(Module, rebooter ? "Rebooter programming done, start Rebooter application"
+                              : "Code programming done, start JD3 application");
+        sendSingle(7);
+        enter(17, rebooter ? 300 : 16);
+        break;
+    }
+    case 17:
+        if (m.programRebooter && replyIs('N')) {
+            logI(Module, "New bootloader started");
+            enter(18, 5);
+        } else if (replyValid()) {
+            fail("Program start failed");
+        } else {
+            fail("Run program response error");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void onTimeout()
+{
+    switch (m.updateState) {
+    case 2:
+        logI(Module, "Release JD3 reset");
+        m.rxBufPos = 0;
+        m.bytesExpected = 0;
+        enterAccessState();
+        break;
+    case 3:
+        if (++m.retransmitCount > 100) {
+            updateResult(7);
+            break;
+        }
+        jd2TxBuf(jd3BootloaderAccess, Jd3AccessSize);
+        enter(3, 2);
+        break;
+    case 4:
+        fail(nullptr);
+        break;
+    case 5:
+        if (setupKeysAndResponseType(m.mainPart))
+            enter(7, 16);
+        break;
+    case 7:
+    case 8:
+        fail("Setup key and response type timed out");
+        break;
+    case 6:
+        fail(nullptr);
+        break;
+    case 10: {
+        logI(Module, "Send autobaud string");
+        kxPortSetBaud(115200);
+        static const uint8_t autoBaud[] = {'U', 'U', 'U', 'U', 'U', 'U', 'U', 'U'};
+        jd2TxBuf(autoBaud, sizeof autoBaud);
+        enter(11, 4);
+        break;
+    }
+    case 11:
+        logI(Module, "Change baudrate done");
+        if (m.updateFromApp) {
+            logI(Module, "Get eeprom values");
+            m.updateSubstateIndex = 0;
+            readEepromBlock();
+        } else {
+            logI(Module, "Get keys");
+            sendSingle(3);
+            enter(9, 4);
+        }
+        break;
+    case 9:
+        fail("Get key code timed out");
+        break;
+    case 12:
+        fail("Get EEPROM values timed out");
+        break;
+    case 13:
+        fail("Get calibration map timed out");
+        break;
+    case 14:
+        fail("EEPROM programming timed out");
+        break;
+    case 15:
+        fail("Rebooter programming timed out");
+        break;
+    case 16:
+        fail("Code programming timed out");
+        break;
+    case 17:
+        logI(Module, "Program start done");
+        updateResult(0);
+        break;
+    case 18:
+        logI(Module, "Rebooter programming wait after next cmd done");
+        m.updateFromApp = false;
+        m.programRebooter = false;
+        sendSingle(5);
+        enter(6, 5);
+        break;
+    default:
+        break;
+    }
+}
+
+void updateResult(int code)
+{
+    m.updateTimeout = 0;
+    m.bytesExpected = 0;
+    m.lastCode = code;
+    logI(Module, code == 0 ? "ok" : "error");
+    if (code == 7 && ++m.updateRetryCount <= 2) {
+        logI(Module, "Update from application failed, retry from bootloader");
+        m.updateState = 1;
+        jd3FirmwareUpdateState(m.updateRetryCount == 1 ? Jd3StartWithAccess : Jd3StartAfterReset);
+        return;
+    }
+    m.updateState = 0;
+    kxPortSetBaud(2400);
+    jd2port.rxCallback = jd2RxByteStub;
+    pKxbusDeviceRxUpdateRxByte = nullptr;
+    if (void (*callback)(int) = m.resultCallback) {
+        m.resultCallback = nullptr;
+        callback(code == 0 ? 0 : 1);
+    }
+}
+
+} // namespace
+
+void jd3UpdateStart(const Jd3UpdateSetup& setup, unsigned event)
+{
+    std::memset(&m, 0, sizeof m);
+    m.resultCallback = setup.resultCallback;
+    m.file = setup.file;
+    m.mainPart = setup.mainPart;
+    m.rebooterPart = setup.rebooterPart;
+    m.updateState = 1;
+    pKxbusDeviceRxUpdateRxByte = jd3RxUpdateRxByte;
+    jd3FirmwareUpdateState(event);
+}
+
+void jd3FirmwareUpdateState(unsigned event)
+{
+    if (event <= Jd3StartFromApplication) {
+        if (m.updateState > 1)
+            return;
+        if (event == Jd3StartAfterReset) {
+            logI(Module, "Please reset JD3");
+            enter(2, 4);
+        } else if (event == Jd3StartWithAccess) {
+            enterAccessState();
+        } else {
+            m.updateFromApp = true;
+            logI(Module, "Get IDs from bootloader");
+            m.rxBufPos = 0;
+            m.bytesExpected = 0;
+            enter(4, 500);
+            queueGetIds();
+        }
+        return;
+    }
+    if (m.updateState <= 1)
+        return;
+    if (event == Jd3Timeout)
+        onTimeout();
+    else if (event == Jd3Reply)
+        onReply();
+}
+
+void jd3FirmwareTick()
+{
+    if (m.updateTimeout != 0 && --m.updateTimeout == 0)
+        jd3FirmwareUpdateState(Jd3Timeout);
+    if (m.dataReady) {
+        m.dataReady = false;
+        jd3FirmwareUpdateState(Jd3Reply);
+    }
+}
+
+bool jd3UpdateBusy()
+{
+    return m.updateState != 0;
+}
+
+int jd3LastCode()
+{
+    return m.lastCode;
+}
+
+int jd3State()
+{
+    return m.updateState;
+}
+
+void jd3RxUpdateRxByte(uint8_t byte)
+{
+    if (!m.dataExpected)
+        return;
+    if (m.receivedStartChar) {
+        logI(Module, "receivedStartChar");
+        if (byte < 0x80)
+            return;
+        m.receivedStartChar = false;
+        m.bytesExpected = uint8_t((byte & 0x7F) + 1);
+        logI(Module, "bytesExpected = %d", m.bytesExpected);
+        return;
+    }
+    if (m.bytesExpected == 0) {
+        if (byte == 0x00)
+            m.receivedStartChar = true;
+        return;
+    }
+    if (m.receivedEscapeChar && byte == 0x80) {
+        byte = 0x00;
+    } else if (byte == 0x00) {
+        m.receivedEscapeChar = true;
+        return;
+    }
+    m.rxBuffer[m.rxBufPos++] = byte;
+    m.receivedEscapeChar = false;
+    if (m.rxBufPos >= sizeof m.rxBuffer) {
+        logE(Module, "input rxBuffer overflow");
+        m.bytesExpected = 0;
+        m.rxBufPos = 0;
+        return;
+    }
+    if (--m.bytesExpected == 0) {
+        logI(Module, "dataReady");
+        m.dataReady = true;
+        m.dataExpected = false;
+    }
+}

@@ -1,0 +1,339 @@
+#include "tests/sim/KxbusSimulator.h"
+
+#include "kxbusupdater/Jd3Update.h"
+#include "tests/sim/PtyPair.h"
+
+#include <QtCore/QSocketNotifier>
+
+#include <unistd.h>
+
+namespace {
+
+quint8 sum(const QByteArray& bytes)
+{
+    quint8 s = 0;
+    for (const char c : bytes)
+        s = quint8(s + quint8(c));
+    return s;
+}
+
+quint8 swapNibbles(quint8 b)
+{
+    return quint8((b << 4) | (b >> 4));
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+quint32 fromLe32(const QByteArray& b, int at)
+{
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 |
+           quint32(quint8(b[at + 2])) << 16 | quint32(quint8(b[at + 3])) << 24;
+}
+
+} // namespace
+
+KxbusSimulator::KxbusSimulator(QObject* parent) : QObject(parent), mPty(std::make_unique<PtyPair>())
+{
+}
+
+KxbusSimulator::~KxbusSimulator() = default;
+
+bool KxbusSimulator::start()
+{
+    if (!mPty->open())
+        return false;
+    mNotifier = new QSocketNotifier(mPty->masterFd(), QSocketNotifier::Read, this);
+    connect(mNotifier, &QSocketNotifier::activated, this, &KxbusSimulator::onReadable);
+    return true;
+}
+
+QString KxbusSimulator::portPath() const
+{
+    return mPty->slavePath();
+}
+
+quint8 KxbusSimulator::busCheckByte(const QByteArray& frame)
+{
+    return quint8(0u - sum(frame) - 18u - swapNibbles(quint8(frame[3])) -
+                  swapNibbles(quint8(frame[5])));
+}
+
+void KxbusSimulator::onReadable()
+{
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(mPty->masterFd(), buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        for (ssize_t i = 0; i < n; ++i) {
+            const quint8 byte = quint8(buffer[i]);
+            // The access string is looked for in every mode: it is what
+            // the bootloader answers right after a reset.
+            mRecent.append(char(byte));
+            if (mRecent.size() > Jd3AccessSize)
+                mRecent.remove(0, 1);
+            if (mRecent ==
+                QByteArray(reinterpret_cast<const char*>(jd3BootloaderAccess), Jd3AccessSize)) {
+                mRecent.clear();
+                inBootloader = true;
+                mBlExpected = 0;
+                mBlStart = false;
+                received.append(QByteArray("access"));
+                if (fault != Fault::Silence)
+                    bootloaderReply(QByteArray("V") + char(0) + char(bootBlockFunctionVersion) +
+                                    char(bootBlockRevision) + char(1) + char(0));
+                continue;
+            }
+            if (inBootloader)
+                bootloaderByte(byte);
+            else
+                frameByte(byte);
+        }
+    }
+}
+
+void KxbusSimulator::frameByte(quint8 byte)
+{
+    if (mFrame.isEmpty()) {
+        const int n = byte & 0x7F;
+        if (n == 0 || n > 20)
+            return;
+    }
+    mFrame.append(char(byte));
+    const int n = quint8(mFrame[0]) & 0x7F;
+    if (mFrame.size() < n + 2)
+        return;
+    const QByteArray frame = mFrame;
+    mFrame.clear();
+    received.append(frame);
+    emit frameReceived(frame);
+    if (fault == Fault::Silence)
+        return;
+    if (frame[1] == '\x21') {
+        if (quint8(frame[n + 1]) == busCheckByte(frame.left(n + 1)))
+            handleBusFrame(frame);
+        return;
+    }
+    if (sum(frame) == 0)
+        handleFrame(frame);
+}
+
+void KxbusSimulator::reply(const QByteArray& payload)
+{
+    QByteArray frame;
+    frame.append(char(payload.size()));
+    frame += payload;
+    frame.append(char(quint8(0x100 - sum(frame))));
+    if (fault == Fault::BadChecksum)
+        frame[frame.size() - 1] = char(frame[frame.size() - 1] + 1);
+    write(frame);
+}
+
+void KxbusSimulator::handleFrame(const QByteArray& frame)
+{
+    if (quint8(frame[1]) != 0xFF || frame.size() < 4)
+        return;
+    const char command = frame[2];
+    const QByteArray args = frame.mid(3, frame.size() - 4);
+    const QByteArray ff("\xFF", 1);
+    switch (command) {
+    case 'V':
+        reply(ff + 'V' + le32(interfaceVersion) + char(interfaceAddress));
+        break;
+    case 'D':
+        reply(ff + 'D' + QByteArray("\x01\x34\x12\x00\x00\x00\x00\x00", 8));
+        break;
+    case 'S':
+        reply(ff + 'S');
+        break;
+    case 'A':
+        if (args.size() >= 2) {
+            mSelected = quint8(args[1]);
+            reply(ff + 'A' + char(1) + char(interfaceAddress));
+        }
+        break;
+    case 'E':
+        if (args.startsWith("SV"))
+            reply(ff + "ESV" + char(1));
+        else if (args.startsWith("SB"))
+            reply(ff + "ESB");
+        else if (args.startsWith("BI"))
+            reply(ff + "EBI" + char(5) + char(0x1C));
+        break;
+    case 'H':
+        reply(ff + 'H' + args.left(1));
+        break;
+    case 'B':
+        if (args.startsWith('\x02') && fault != Fault::NoKeyCodes && fault != Fault::BadKeyCodes)
+            reply(ff + 'B' + char(2) + le32(keyCode) + QByteArray("\x01\x00\x02\x00\x00", 5));
+        else if (args.startsWith('\x01'))
+            inBootloader = true;
+        break;
+    case 'X':
+    case 'Y':
+    case 'Z':
+        for (const Unit& unit : std::as_const(units)) {
+            if (unit.shortAddress != mSelected || args.isEmpty())
+                continue;
+            const quint32 v = unit.versionNumber;
+            // The long form: the version's 24 bits and the extra bytes.
+            if (args[0] == '\x05')
+                reply(ff + command + char(0x82) + char(v & 0xFF) + char((v >> 8) & 0xFF) +
+                      char((v >> 16) & 0xFF) + QByteArray("\x00\x01\x02\x03\x04\x10\x27", 7));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void KxbusSimulator::handleBusFrame(const QByteArray& frame)
+{
+    const quint32 id = fromLe32(frame, 2);
+    const quint8 command = quint8(frame[6]);
+    if (command == 0x01) {
+        for (Unit& unit : units)
+            if (id == 0 || unit.id == id)
+                unit.identSilent = frame.size() > 7 && frame[7] == '\x01';
+    } else if (command == 0x00) {
+        // The bus lets one answer through: the lowest id still answering.
+        const Unit* first = nullptr;
+        for (const Unit& unit : std::as_const(units))
+            if (!unit.identSilent && (!first || unit.id < first->id))
+                first = &unit;
+        if (first)
+            reply(QByteArray("\x20", 1) + le32(first->id) + char(0x01) + char(first->shortAddress) +
+                  le32(first->versionNumber) + char(first->parallelId) + char(first->toolsLevel));
+    } else if (command == 0x83 && id == 0xFFFFFFFFu && bmsWord != 0) {
+        reply(QByteArray("\x20", 1) + le32(0xFFFFFFFFu) + char(0x83) + le32(bmsWord));
+    }
+}
+
+void KxbusSimulator::bootloaderByte(quint8 byte)
+{
+    if (mBlStart) {
+        if (byte < 0x80)
+            return;
+        mBlStart = false;
+        mBlExpected = (byte & 0x7F) + 1;
+        mBlCommand.clear();
+        mBlEscape = false;
+        return;
+    }
+    if (mBlExpected == 0) {
+        if (byte == 0x00)
+            mBlStart = true;
+        return;
+    }
+    if (mBlEscape && byte == 0x80) {
+        byte = 0;
+    } else if (byte == 0x00) {
+        mBlEscape = true;
+        return;
+    }
+    mBlEscape = false;
+    mBlCommand.append(char(byte));
+    if (--mBlExpected > 0)
+        return;
+    if (sum(mBlCommand) != 0 || mBlCommand.size() < 2)
+        return;
+    const QByteArray command = mBlCommand.chopped(1);
+    received.append(command);
+    handleBootloaderCommand(command);
+}
+
+void KxbusSimulator::handleBootloaderCommand(const QByteArray& command)
+{
+    const bool silent = fault == Fault::Silence || fault == Fault::BootloaderSilent;
+    switch (quint8(command[0])) {
+    case 0:
+        if (command.size() >= 8) {
+            responseType = quint8(command[7]);
+            nonceReceived = command.mid(8);
+        }
+        if (!silent)
+            bootloaderReply("N");
+        break;
+    case 1:
+        codeWritten.append(command.mid(1));
+        if (!silent)
+            bootloaderReply("N");
+        break;
+    case 2: {
+        // An EEPROM line: its first byte the block address, the key code
+        // at 2 to 5, the 64 data bytes at 6 to 69.
+        const QByteArray line = command.mid(1);
+        if (line.size() != 73 || fromLe32(line, 2) != keyCode) {
+            bootloaderReply("E");
+            break;
+        }
+        eeprom.replace(quint8(line[0]) & 0xC0, 64, line.mid(6, 64));
+        if (!silent)
+            bootloaderReply("N");
+        break;
+    }
+    case 3: {
+        const Fault before = fault;
+        if (fault == Fault::BadKeyCodes)
+            fault = Fault::BadChecksum;
+        if (!silent)
+            bootloaderReply(QByteArray("I") + le32(keyCode) + QByteArray("\x01\x00\x02\x00", 4));
+        fault = before;
+        break;
+    }
+    case 4:
+        if (!silent)
+            bootloaderReply(QByteArray("C") + le32(firmwareVersion) + calibrationMap);
+        break;
+    case 5:
+        bootloaderReply(QByteArray("V") + char(0) + char(bootBlockFunctionVersion) +
+                        char(bootBlockRevision) + char(1) + char(0));
+        break;
+    case 7:
+        // The new application runs: silence is the answer.
+        ++runCount;
+        inBootloader = false;
+        mBlExpected = 0;
+        break;
+    case 8:
+        if (!silent && command.size() >= 2)
+            bootloaderReply(QByteArray("O") + eeprom.mid(quint8(command[1]), 64));
+        break;
+    default:
+        break;
+    }
+}
+
+void KxbusSimulator::bootloaderReply(const QByteArray& bytes)
+{
+    QByteArray body = bytes;
+    body.append(char(quint8(0x100 - sum(bytes))));
+    if (fault == Fault::BadChecksum)
+        body[body.size() - 1] = char(body[body.size() - 1] + 1);
+    QByteArray out;
+    out.append('\0').append(char(0x80 | bytes.size()));
+    for (const char c : std::as_const(body)) {
+        out.append(c);
+        if (c == '\0')
+            out.append(char(0x80));
+    }
+    write(out);
+}
+
+void KxbusSimulator::write(const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::write(mPty->masterFd(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <memory>
+
+class PtyPair;
+class QSocketNotifier;
+
+// A JD3 bus interface with bus units behind it, on the master side of a
+// pseudo terminal: it answers the interface commands and the bus frames
+// (discovery, presence checks, the X/Y/Z messages to the selected unit),
+// and, once asked to reprogram or given its access string, becomes its own
+// bootloader, whose EEPROM, calibration map and code a test reads back.
+class KxbusSimulator : public QObject
+{
+    Q_OBJECT
+public:
+    struct Unit
+    {
+        quint32 id = 0;
+        quint8 shortAddress = 0;
+        // The number a unit reports: model digits and firmware digits.
+        quint32 versionNumber = 0;
+        quint8 parallelId = 0;
+        quint8 toolsLevel = 0;
+        // Set by the host: a silenced unit no longer answers ident requests.
+        bool identSilent = false;
+    };
+
+    enum class Fault {
+        None,
+        Silence,          // answers nothing at all
+        BadChecksum,      // every reply carries a wrong check byte
+        BootloaderSilent, // the bootloader answers nothing after its version
+        NoKeyCodes,       // the running firmware does not answer the get-IDs request
+        BadKeyCodes,      // as NoKeyCodes, and the bootloader's key reply has a wrong check byte
+    };
+
+    explicit KxbusSimulator(QObject* parent = nullptr);
+    ~KxbusSimulator() override;
+
+    bool start();
+    QString portPath() const;
+
+    // The interface.
+    quint32 interfaceVersion = 1170207;
+    quint8 interfaceAddress = 0x57;
+    QList<Unit> units;
+    // Non-zero: a bus BMS answers the presence check with this word.
+    quint32 bmsWord = 0;
+    Fault fault = Fault::None;
+
+    // The interface's bootloader.
+    bool inBootloader = false;
+    quint8 bootBlockFunctionVersion = 3;
+    quint8 bootBlockRevision = 2;
+    quint32 keyCode = 0x1A2B3C4D;
+    QByteArray eeprom = QByteArray(256, '\0');
+    // Bit n set: EEPROM address n holds calibration data.
+    QByteArray calibrationMap = QByteArray(32, '\0');
+    quint32 firmwareVersion = 1170207;
+    QList<QByteArray> codeWritten;
+    QByteArray nonceReceived;
+    int responseType = 0;
+    int runCount = 0;
+
+    // Every frame or bootloader command the host sent, in order.
+    QList<QByteArray> received;
+
+    // (-(sum of the bytes before it) - 18 - swap(id byte 1) - swap(id byte 3))
+    // modulo 256, worked out here on its own.
+    static quint8 busCheckByte(const QByteArray& frameWithoutCheck);
+
+signals:
+    void frameReceived(const QByteArray& frame);
+
+private:
+    void onReadable();
+    void frameByte(quint8 byte);
+    void bootloaderByte(quint8 byte);
+    void handleFrame(const QByteArray& frame);
+    void handleBusFrame(const QByteArray& frame);
+    void handleBootloaderCommand(const QByteArray& command);
+    void reply(const QByteArray& payload);
+    void bootloaderReply(const QByteArray& bytes);
+    void write(const QByteArray& bytes);
+
+    std::unique_ptr<PtyPair> mPty;
+    QSocketNotifier* mNotifier = nullptr;
+    QByteArray mFrame;
+    QByteArray mRecent;
+    quint8 mSelected = 0xFF;
+    // Bootloader receiver.
+    bool mBlStart = false;
+    bool mBlEscape = false;
+    int mBlExpected = 0;
+    QByteArray mBlCommand;
+};
