@@ -16,6 +16,7 @@ set(TC_LAYERS
     "network"
     "security"
     "gateway"
+    "tools"
     "app"
     "ui"
     "tests")

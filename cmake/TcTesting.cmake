@@ -27,6 +27,7 @@ set(TC_SANITIZED_TEST_DIRS
     security          # ciphers, keychain, key stores, session tokens
     settings          # settings files read and written
     transport         # frames, the engine, .dup files, serial updates
+    tools             # gateway log databases turned into workbooks
 )
 
 # tc_tests_built_here(<dir> <out>): whether the tests of folder <dir> (under
