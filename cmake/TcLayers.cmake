@@ -40,6 +40,7 @@ set(TC_QML_LAYERS
     "batterymonitor"
     "irradiancesensor"
     "remoteconsole"
+    "gateway"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.

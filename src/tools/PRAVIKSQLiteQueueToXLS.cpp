@@ -153,6 +153,9 @@ void PRAVIKSQLiteQueueToXLS::parseSQLiteFileLoopOverAll(RowHandler handler, qint
     const int dataColumn = record.indexOf(QStringLiteral("data"));
     // ASCII digits only, as the gateway writes instances.
     static const QRegularExpression instanceKey(QStringLiteral("(.*)\\[([0-9]+)\\]"));
+    // The zone's own rules, not the C library's local time: that asks the
+    // file system for the zone at every record.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     qint64 logDataRow = 0;
     qint64 hourlyDeltasRow = 0;
     int lastPercent = 0;
@@ -161,7 +164,7 @@ void PRAVIKSQLiteQueueToXLS::parseSQLiteFileLoopOverAll(RowHandler handler, qint
         if (cancelRequested)
             break;
         const QDateTime dateTime =
-            QDateTime::fromSecsSinceEpoch(query.value(timestampColumn).toLongLong());
+            QDateTime::fromSecsSinceEpoch(query.value(timestampColumn).toLongLong(), zone);
         const QString data = query.value(dataColumn).toString();
         const qint64 id = query.value(idColumn).toLongLong();
 

@@ -37,7 +37,7 @@ double datetimeToNumber(const QDateTime& dateTime)
 {
     // Counted on the local calendar, not between two instants: the zone's
     // offset in 1899 and its daylight-saving rules then play no part.
-    const QDateTime local = dateTime.toLocalTime();
+    const QDateTime local = dateTime.timeSpec() == Qt::TimeZone ? dateTime : dateTime.toLocalTime();
     double days = double(QDate(1899, 12, 31).daysTo(local.date())) +
                   local.time().msecsSinceStartOfDay() / kMsPerDay;
     if (days > 59)

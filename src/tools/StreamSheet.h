@@ -34,7 +34,8 @@ public:
 
 // 1 -> "A", 26 -> "Z", 27 -> "AA"; 0 -> "".
 QString intToXlsxColumnName(int column);
-// Spreadsheet serial day number of the local wall-clock time of `dateTime`
+// Spreadsheet serial day number of the wall-clock time of `dateTime` (in its
+// own zone when it has one, else in local time)
 // (1 January 1900 is day 1; the 29 February 1900 that spreadsheets count is
 // kept, so 1 March 1900 is day 61).
 double datetimeToNumber(const QDateTime& dateTime);

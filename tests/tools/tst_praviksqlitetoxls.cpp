@@ -1,3 +1,4 @@
+#include "tests/tools/GatewayLogFixture.h"
 #include "tools/DataAttribute.h"
 #include "tools/Field.h"
 #include "tools/PRAVIKSQLiteQueueToXLS.h"
@@ -8,8 +9,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -18,33 +17,9 @@
 
 namespace {
 
-// A gateway log of `count` Log Data records with a few values each.
 QString makeLog(const QString& path, int count)
 {
-    const QString name = QStringLiteral("fixture-") + path;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            return QString();
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("CREATE TABLE queue (id INTEGER PRIMARY KEY, timestamp "
-                                  "INTEGER, data TEXT)"));
-        db.transaction();
-        query.prepare(QStringLiteral("INSERT INTO queue VALUES (?, ?, ?)"));
-        for (int i = 0; i < count; ++i) {
-            query.addBindValue(i);
-            query.addBindValue(1704067200 + i);
-            query.addBindValue(QStringLiteral("c=1&V[258]=%1&I[258]=-%1.5&s[258]=%2&OF=text %1")
-                                   .arg(i)
-                                   .arg(i % 5));
-            query.exec();
-        }
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return path;
+    return GatewayLogFixture::writeLog(path, count);
 }
 
 // The result signals of one conversion.
