@@ -19,6 +19,7 @@ set(TC_LAYERS
     "security"
     "gateway"
     "trends"
+    "tools"
     "app"
     "ui"
     "tests")
@@ -43,6 +44,7 @@ set(TC_QML_LAYERS
     "batterymonitor"
     "irradiancesensor"
     "remoteconsole"
+    "gateway"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.

@@ -29,6 +29,7 @@ set(TC_SANITIZED_TEST_DIRS
     settings          # settings files read and written
     transport         # frames, the engine, .dup files, serial updates
     trends            # trend replies, backups and settings files' trends
+    tools             # gateway log databases turned into workbooks
 )
 
 # tc_tests_built_here(<dir> <out>): whether the tests of folder <dir> (under

@@ -34,6 +34,8 @@
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/qml/ScriptedQuickConnect.h"
 #include "tests/qml/TemplateSettings.h"
+#include "tests/tools/GatewayLogFixture.h"
+#include "tools/PRAVIKSQLiteQueueToXLSController.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
@@ -159,6 +161,10 @@ public slots:
             InstallerPassword::storedValue(QStringLiteral("kvt"), QByteArrayLiteral("test salt")));
         engine->rootContext()->setContextProperty(QStringLiteral("InstallerPassword"),
                                                   m_installerPassword.get());
+        // The real log converter, over databases that the test makes.
+        engine->rootContext()->setContextProperty(QStringLiteral("PravikSqliteToXls"),
+                                                  &m_logConverter);
+        engine->rootContext()->setContextProperty(QStringLiteral("TestGatewayLog"), &m_gatewayLogs);
     }
 
 private:
@@ -184,6 +190,8 @@ private:
     std::unique_ptr<SettingsManager> m_settingsManager;
     TemplateSettings m_templateSettings;
     std::unique_ptr<InstallerPassword> m_installerPassword;
+    PRAVIKSQLiteQueueToXLSController m_logConverter;
+    GatewayLogFixture m_gatewayLogs;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(qml, Setup)

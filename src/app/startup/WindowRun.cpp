@@ -43,6 +43,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsSyncHelper.h"
 #include "trends/TrendsManager.h"
+#include "tools/PRAVIKSQLiteQueueToXLSController.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
@@ -215,7 +216,10 @@ void WindowRun::start()
     context->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
     context->setContextProperty(QStringLiteral("PinManager"), mPinManager.get());
     context->setContextProperty(QStringLiteral("NetworkKeyStore"), mNetworkKeys.get());
-    // "PravikSqliteToXls" goes here.
+    // One converter for the program's life; it cancels a running conversion
+    // when the program quits.
+    context->setContextProperty(QStringLiteral("PravikSqliteToXls"),
+                                new PRAVIKSQLiteQueueToXLSController(QCoreApplication::instance()));
     context->setContextProperty(QStringLiteral("DeviceDiscovery"), mBackend.scanner());
     // "RemoteConsole" goes here.
     mDeviceListModel = std::make_unique<KxQItemListModel>(*root, *mProductDb);

@@ -1,0 +1,205 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import qml
+
+// Converts a gateway's log database into a workbook. The page only gathers
+// the two paths, starts and cancels the converter ("PravikSqliteToXls") and
+// shows its progress and its result; the converter checks the paths.
+VPage {
+    id: root
+
+    readonly property var converter: typeof PravikSqliteToXls !== "undefined" ? PravikSqliteToXls : null
+    readonly property TextField inputField: inputRow.field
+    readonly property TextField outputField: outputRow.field
+    property alias progressDialog: progressDialog
+    property alias resultDialog: resultDialog
+    property alias progressBar: progressBar
+    property alias startButton: startButton
+
+    // A chosen file's address as a path.
+    function pathOfUrl(url) {
+        return String(url).replace(VStyle.isWindows ? "file:///" : "file://", "")
+    }
+
+    function withXlsx(path) {
+        return path.indexOf(".xlsx") === -1 ? path + ".xlsx" : path
+    }
+
+    function startConversion() {
+        progressBar.value = 0
+        progressDialog.open()
+        // An error found at once arrives during this call, with the dialog open.
+        if (converter)
+            converter.start(inputField.text, outputField.text)
+    }
+
+    function showResult(text) {
+        progressDialog.close()
+        resultDialog.text = text
+        resultDialog.open()
+    }
+
+    objectName: "praviklogconverter"
+    title: qsTr("Orlin log converter")
+
+    Connections {
+        target: root.converter
+        function onSignalProgress(percent) { progressBar.value = percent / 100 }
+        function onSignalSuccess() { root.showResult(qsTr("Orlin log succesfully converted")) }
+        function onSignalError(error) { root.showResult(qsTr("Error: %1").arg(Utils.escapeHtml(error))) }
+        function onSignalCancelled() { progressDialog.close() }
+    }
+
+    Pane {
+        id: pane
+        objectName: "converterPane"
+        anchors.centerIn: parent
+        width: Math.min(550, root.width * 0.7)
+        height: header.height + column.height + 40
+        padding: 0
+        Material.elevation: 8
+        Material.background: VStyle.backgroundPrimaryColor
+
+        Image {
+            id: header
+            y: 10
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: pane.width - 32
+            height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+            fillMode: Image.PreserveAspectFit
+            sourceSize.width: width
+            source: "/theme/pravik2xlsx.svg"
+        }
+
+        Column {
+            id: column
+            anchors.top: header.bottom
+            anchors.topMargin: 10
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: header.width
+            spacing: 5
+
+            PathRow {
+                id: inputRow
+                field.objectName: "inputField"
+                field.placeholderText: qsTr("Orlin database file")
+                onSelect: openLoader.open()
+            }
+
+            PathRow {
+                id: outputRow
+                field.objectName: "outputField"
+                field.placeholderText: qsTr("Output")
+                onSelect: saveLoader.open()
+            }
+
+            VButton {
+                id: startButton
+                objectName: "startButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Start conversion")
+                enabled: !progressDialog.isOpened
+                onClicked: root.startConversion()
+            }
+        }
+    }
+
+    component PathRow: Row {
+        id: pathRow
+
+        property alias field: pathField
+
+        signal select()
+
+        width: parent.width
+        spacing: 8
+
+        TextField {
+            id: pathField
+            width: pathRow.width - selectButton.width - pathRow.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            color: VStyle.normalTextColor
+            placeholderTextColor: activeFocus ? VStyle.tamseloAccentColor : VStyle.descriptionTextColor
+            selectByMouse: true
+        }
+
+        VButton {
+            id: selectButton
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Select")
+            onClicked: pathRow.select()
+        }
+    }
+
+    Loader {
+        id: openLoader
+        function open() {
+            active = true
+            item.open()
+        }
+        active: false
+        sourceComponent: FileDialog {
+            objectName: "openDatabaseDialog"
+            title: "Please select the Orlin database file"
+            fileMode: FileDialog.OpenFile
+            onAccepted: inputField.text = root.pathOfUrl(selectedFile)
+        }
+    }
+
+    Loader {
+        id: saveLoader
+        function open() {
+            active = true
+            item.open()
+        }
+        active: false
+        sourceComponent: FileDialog {
+            objectName: "saveWorkbookDialog"
+            title: "Save xlsx as"
+            fileMode: FileDialog.SaveFile
+            nameFilters: ["*.xlsx"]
+            onAccepted: outputField.text = root.withXlsx(root.pathOfUrl(selectedFile))
+        }
+    }
+
+    VMessageDialog {
+        id: progressDialog
+        objectName: "progressDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        standardButtons: Dialog.Cancel
+        // Closes at once; the converter's later signalCancelled finds it closed.
+        onRejected: {
+            if (root.converter)
+                root.converter.stop()
+        }
+
+        VLabel {
+            objectName: "progressLabel"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: Math.round(progressBar.value * 100) + "%"
+        }
+
+        ProgressBar {
+            id: progressBar
+            objectName: "progressBar"
+            Layout.fillWidth: true
+            from: 0
+            to: 1
+            // The workbook is being finished: no share of rows to show.
+            indeterminate: value === 1
+        }
+    }
+
+    VMessageDialog {
+        id: resultDialog
+        objectName: "resultDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        standardButtons: Dialog.Ok
+    }
+}

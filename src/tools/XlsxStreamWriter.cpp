@@ -1,0 +1,238 @@
+#include "tools/XlsxStreamWriter.h"
+
+#include "tools/StreamSheet.h"
+#include "tools/XlsxNamespaces.h"
+#include "tools/XlsxPart.h"
+#include "tools/XlsxStreamWriterException.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QXmlStreamWriter>
+
+#include <quazip/quazip.h>
+
+namespace {
+
+// Number formats of the styles part are numbered from here, above the
+// built-in ones.
+constexpr int kFirstNumFmtId = 100;
+
+QString relId(qsizetype number)
+{
+    return QStringLiteral("rId%1").arg(number);
+}
+
+} // namespace
+
+XlsxStreamWriter::XlsxStreamWriter(QObject* parent) : QObject(parent) {}
+
+XlsxStreamWriter::~XlsxStreamWriter()
+{
+    mSheets.clear();
+    abandon();
+}
+
+void XlsxStreamWriter::setXlsxFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw XlsxStreamWriterException() << tr("%1 already exists").arg(path);
+    auto archive = QSharedPointer<QuaZip>::create(path);
+    if (!archive->open(QuaZip::mdCreate))
+        throw XlsxStreamWriterException() << tr("Error opening xlsx file for writing.");
+    mArchive = archive;
+}
+
+StreamSheet* XlsxStreamWriter::addSheet(const QString& name)
+{
+    mSheets.push_back(std::make_unique<StreamSheet>(name, int(mSheets.size()) + 1, this));
+    return mSheets.back().get();
+}
+
+void XlsxStreamWriter::addStyle(const QString& formatCode)
+{
+    if (!formatCode.isEmpty() && !mStyles.contains(formatCode))
+        mStyles.append(formatCode);
+}
+
+void XlsxStreamWriter::addSharedString(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QString)
+        mSharedStrings.addString(value.toString());
+}
+
+int XlsxStreamWriter::styleIndex(const QString& formatCode) const
+{
+    return formatCode.isEmpty() ? -1 : int(mStyles.indexOf(formatCode));
+}
+
+int XlsxStreamWriter::sharedStringIndex(const QString& text) const
+{
+    return mSharedStrings.getIndexOfString(text);
+}
+
+void XlsxStreamWriter::writeDocumentAndSheetStarts()
+{
+    if (!mArchive)
+        throw XlsxStreamWriterException() << tr("Xlsx output file not specified.");
+    writeWorkBook();
+    writeWorkBookRels();
+    writeRels();
+    writeContentTypes();
+    writeStyles();
+    for (const auto& sheet : mSheets)
+        sheet->writeStartXML();
+}
+
+void XlsxStreamWriter::writeEndXML()
+{
+    if (!mArchive)
+        throw XlsxStreamWriterException() << tr("Xlsx output file not specified.");
+    for (const auto& sheet : mSheets)
+        sheet->writeTempFileEndXMLAndZip(mArchive.get());
+    mSharedStrings.writeXML(mArchive.get());
+    mArchive->close();
+    const int error = mArchive->getZipError();
+    mArchive.reset();
+    if (error != 0)
+        throw XlsxStreamWriterException() << tr("Error writing the xlsx file.");
+}
+
+void XlsxStreamWriter::abandon()
+{
+    if (mArchive && mArchive->isOpen())
+        mArchive->close();
+    mArchive.reset();
+}
+
+void XlsxStreamWriter::writeWorkBook()
+{
+    XlsxPart::writeXml(
+        mArchive.get(), QStringLiteral("workbook.xml"), [this](QXmlStreamWriter& xml) {
+            const QString& ns = Xlsx::kMainNs;
+            xml.writeDefaultNamespace(ns);
+            xml.writeNamespace(Xlsx::kRelationshipsNs, QStringLiteral("r"));
+            xml.writeStartElement(ns, QStringLiteral("workbook"));
+            xml.writeStartElement(ns, QStringLiteral("sheets"));
+            for (const auto& sheet : mSheets) {
+                xml.writeEmptyElement(ns, QStringLiteral("sheet"));
+                xml.writeAttribute(QStringLiteral("name"), xlsxSafeText(sheet->name()));
+                xml.writeAttribute(QStringLiteral("sheetId"), QString::number(sheet->number()));
+                xml.writeAttribute(Xlsx::kRelationshipsNs, QStringLiteral("id"),
+                                   relId(sheet->number()));
+            }
+            xml.writeEndElement();
+            xml.writeEndElement();
+        });
+}
+
+void XlsxStreamWriter::writeWorkBookRels()
+{
+    XlsxPart::writeXml(
+        mArchive.get(), QStringLiteral("_rels/workbook.xml.rels"), [this](QXmlStreamWriter& xml) {
+            const QString& ns = Xlsx::kPackageRelationshipsNs;
+            const auto relationship = [&](qsizetype id, const QString& type,
+                                          const QString& target) {
+                xml.writeEmptyElement(ns, QStringLiteral("Relationship"));
+                xml.writeAttribute(QStringLiteral("Id"), relId(id));
+                xml.writeAttribute(QStringLiteral("Type"), type);
+                xml.writeAttribute(QStringLiteral("Target"), target);
+            };
+            xml.writeDefaultNamespace(ns);
+            xml.writeStartElement(ns, QStringLiteral("Relationships"));
+            int last = 0;
+            for (const auto& sheet : mSheets) {
+                relationship(sheet->number(), Xlsx::kWorksheetType,
+                             QStringLiteral("worksheets/") + sheet->getSheetXmlFilename());
+                last = sheet->number();
+            }
+            relationship(last + 1, Xlsx::kSharedStringsType, QStringLiteral("sharedStrings.xml"));
+            relationship(last + 2, Xlsx::kStylesType, QStringLiteral("styles.xml"));
+            xml.writeEndElement();
+        });
+}
+
+void XlsxStreamWriter::writeRels()
+{
+    XlsxPart::writeXml(mArchive.get(), QStringLiteral("_rels/.rels"), [](QXmlStreamWriter& xml) {
+        const QString& ns = Xlsx::kPackageRelationshipsNs;
+        xml.writeDefaultNamespace(ns);
+        xml.writeStartElement(ns, QStringLiteral("Relationships"));
+        xml.writeEmptyElement(ns, QStringLiteral("Relationship"));
+        xml.writeAttribute(QStringLiteral("Id"), relId(1));
+        xml.writeAttribute(QStringLiteral("Type"), Xlsx::kOfficeDocumentType);
+        xml.writeAttribute(QStringLiteral("Target"), QStringLiteral("workbook.xml"));
+        xml.writeEndElement();
+    });
+}
+
+void XlsxStreamWriter::writeContentTypes()
+{
+    XlsxPart::writeXml(
+        mArchive.get(), QStringLiteral("[Content_Types].xml"), [this](QXmlStreamWriter& xml) {
+            const QString& ns = Xlsx::kContentTypesNs;
+            const QString typePrefix = QStringLiteral("application/vnd.openxmlformats-");
+            const auto override = [&](const QString& part, const QString& type) {
+                xml.writeEmptyElement(ns, QStringLiteral("Override"));
+                xml.writeAttribute(QStringLiteral("PartName"), part);
+                xml.writeAttribute(QStringLiteral("ContentType"), typePrefix + type);
+            };
+            xml.writeDefaultNamespace(ns);
+            xml.writeStartElement(ns, QStringLiteral("Types"));
+            xml.writeEmptyElement(ns, QStringLiteral("Default"));
+            xml.writeAttribute(QStringLiteral("Extension"), QStringLiteral("rels"));
+            xml.writeAttribute(QStringLiteral("ContentType"),
+                               typePrefix + QStringLiteral("package.relationships+xml"));
+            override(QStringLiteral("/workbook.xml"),
+                     QStringLiteral("officedocument.spreadsheetml.sheet.main+xml"));
+            override(QStringLiteral("/styles.xml"),
+                     QStringLiteral("officedocument.spreadsheetml.styles+xml"));
+            override(QStringLiteral("/sharedStrings.xml"),
+                     QStringLiteral("officedocument.spreadsheetml.sharedStrings+xml"));
+            for (const auto& sheet : mSheets)
+                override(QStringLiteral("/worksheets/") + sheet->getSheetXmlFilename(),
+                         QStringLiteral("officedocument.spreadsheetml.worksheet+xml"));
+            xml.writeEndElement();
+        });
+}
+
+void XlsxStreamWriter::writeStyles()
+{
+    XlsxPart::writeXml(mArchive.get(), QStringLiteral("styles.xml"), [this](QXmlStreamWriter& xml) {
+        const QString& ns = Xlsx::kMainNs;
+        const QString count = QString::number(mStyles.size());
+        const auto single = [&](const QString& list, const QString& element) {
+            xml.writeStartElement(ns, list);
+            xml.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+            xml.writeEmptyElement(ns, element);
+            xml.writeEndElement();
+        };
+        xml.writeDefaultNamespace(ns);
+        xml.writeStartElement(ns, QStringLiteral("styleSheet"));
+        if (!mStyles.isEmpty()) {
+            xml.writeStartElement(ns, QStringLiteral("numFmts"));
+            xml.writeAttribute(QStringLiteral("count"), count);
+            for (qsizetype i = 0; i < mStyles.size(); ++i) {
+                xml.writeEmptyElement(ns, QStringLiteral("numFmt"));
+                xml.writeAttribute(QStringLiteral("numFmtId"), QString::number(kFirstNumFmtId + i));
+                xml.writeAttribute(QStringLiteral("formatCode"), xlsxSafeText(mStyles.at(i)));
+            }
+            xml.writeEndElement();
+        }
+        single(QStringLiteral("fonts"), QStringLiteral("font"));
+        single(QStringLiteral("fills"), QStringLiteral("fill"));
+        single(QStringLiteral("borders"), QStringLiteral("border"));
+        single(QStringLiteral("cellStyleXfs"), QStringLiteral("xf"));
+        if (!mStyles.isEmpty()) {
+            xml.writeStartElement(ns, QStringLiteral("cellXfs"));
+            xml.writeAttribute(QStringLiteral("count"), count);
+            for (qsizetype i = 0; i < mStyles.size(); ++i) {
+                xml.writeEmptyElement(ns, QStringLiteral("xf"));
+                xml.writeAttribute(QStringLiteral("numFmtId"), QString::number(kFirstNumFmtId + i));
+                for (const char* id : {"fontId", "fillId", "borderId", "xfId"})
+                    xml.writeAttribute(QString::fromLatin1(id), QStringLiteral("0"));
+                xml.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    });
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tools/SharedStrings.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <memory>
+#include <vector>
+
+class QuaZip;
+class StreamSheet;
+
+// Writes an XLSX workbook without holding the sheets in memory: the parts that
+// depend only on the sheets and styles go into the archive first, each sheet
+// streams its rows into a temporary file and is copied in at the end, and the
+// shared-string table, which grows while rows are written, comes last. The
+// parts lie at the archive root and the sheets in "worksheets/".
+// Every failure throws XlsxStreamWriterException.
+class XlsxStreamWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit XlsxStreamWriter(QObject* parent = nullptr);
+    ~XlsxStreamWriter() override;
+
+    void setXlsxFile(const QString& path);
+    StreamSheet* addSheet(const QString& name);
+    void addStyle(const QString& formatCode);
+    void addSharedString(const QVariant& value);
+    void writeDocumentAndSheetStarts();
+    void writeEndXML();
+    // Closes an archive that will not be finished, without a report: its file
+    // is about to be removed.
+    void abandon();
+
+    // Position of a registered number format; -1 when it is not registered.
+    int styleIndex(const QString& formatCode) const;
+    int sharedStringIndex(const QString& text) const;
+    const SharedStrings& sharedStrings() const { return mSharedStrings; }
+
+private:
+    void writeWorkBook();
+    void writeWorkBookRels();
+    void writeRels();
+    void writeContentTypes();
+    void writeStyles();
+
+    QSharedPointer<QuaZip> mArchive;
+    SharedStrings mSharedStrings;
+    std::vector<std::unique_ptr<StreamSheet>> mSheets;
+    QStringList mStyles;
+};

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import qml
+
+// The gateway log conversion page over the real converter: paths from the
+// file dialogs, a conversion with its progress and result, an error that
+// keeps both paths, and a cancel that closes without a message.
+Item {
+    id: root
+    width: 900
+    height: 700
+
+    VStackView {
+        id: pages
+        anchors.fill: parent
+        initialItem: Item {}
+    }
+
+    SignalSpy {
+        id: successSpy
+        target: PravikSqliteToXls
+        signalName: "signalSuccess"
+    }
+
+    SignalSpy {
+        id: cancelledSpy
+        target: PravikSqliteToXls
+        signalName: "signalCancelled"
+    }
+
+    TestCase {
+        name: "LogConverterPage"
+        when: windowShown
+
+        function init() {
+            VStyle.windowWidth = root.width
+            VStyle.windowHeight = root.height
+            successSpy.clear()
+            cancelledSpy.clear()
+        }
+
+        function cleanup() {
+            while (pages.depth > 1)
+                pages.pop(StackView.Immediate)
+            tryCompare(pages, "busy", false)
+        }
+
+        function push() {
+            const page = pages.push(Qt.resolvedUrl("qrc:/qml/gateway/PageToolSqliteToXlsx.qml"), {},
+                                    StackView.Immediate)
+            verify(page)
+            tryCompare(page, "visible", true)
+            compare(page.objectName, "praviklogconverter")
+            compare(page.title, "Orlin log converter")
+            return page
+        }
+
+        function test_chosenPaths_data() {
+            return [
+                {tag: "save without extension", save: true, url: "file:///tmp/report", path: "/tmp/report.xlsx"},
+                {tag: "save with .xlsx inside", save: true, url: "file:///tmp/data.xlsx.old", path: "/tmp/data.xlsx.old"},
+                {tag: "open", save: false, url: "file:///home/u/log.db", path: "/home/u/log.db"},
+            ]
+        }
+
+        // What the dialogs' onAccepted put into the fields.
+        function test_chosenPaths(data) {
+            const page = push()
+            const path = page.pathOfUrl(data.url)
+            compare(data.save ? page.withXlsx(path) : path, data.path)
+        }
+
+        function test_conversionSucceeds() {
+            const page = push()
+            page.inputField.text = TestGatewayLog.makeLog("ok.db", 400)
+            const out = TestGatewayLog.path("ok.xlsx")
+            page.outputField.text = out
+            verify(page.startButton.enabled)
+            let sawFull = false
+            const watch = function() {
+                if (page.progressBar.value === 1 && page.progressBar.indeterminate)
+                    sawFull = true
+            }
+            page.progressBar.valueChanged.connect(watch)
+            mouseClick(page.startButton)
+            tryCompare(successSpy, "count", 1, 20000)
+            page.progressBar.valueChanged.disconnect(watch)
+            verify(sawFull, "at 100 % the bar turns indeterminate")
+            tryCompare(page.progressDialog, "visible", false)
+            tryCompare(page.resultDialog, "opened", true)
+            compare(page.resultDialog.text, "Orlin log succesfully converted")
+            verify(TestGatewayLog.exists(out))
+            page.resultDialog.accept()
+            tryCompare(page.resultDialog, "visible", false)
+            tryCompare(page.startButton, "enabled", true)
+        }
+
+        function test_errorKeepsPaths() {
+            const page = push()
+            const db = TestGatewayLog.path("missing.db")
+            const out = TestGatewayLog.path("never.xlsx")
+            page.inputField.text = db
+            page.outputField.text = out
+            mouseClick(page.startButton)
+            tryCompare(page.resultDialog, "opened", true)
+            compare(page.resultDialog.text, "Error: Sqlite file " + db + " not found")
+            verify(!page.progressDialog.visible)
+            compare(page.inputField.text, db)
+            compare(page.outputField.text, out)
+            verify(!TestGatewayLog.exists(out))
+            page.resultDialog.accept()
+            tryCompare(page.resultDialog, "visible", false)
+        }
+
+        function test_cancelClosesWithoutMessage() {
+            const page = push()
+            page.inputField.text = TestGatewayLog.makeLog("big.db", 20000)
+            const out = TestGatewayLog.path("big.xlsx")
+            page.outputField.text = out
+            mouseClick(page.startButton)
+            tryVerify(function() { return page.progressBar.value > 0.02 }, 20000)
+            tryCompare(page.startButton, "enabled", false)
+            page.progressDialog.reject()
+            tryCompare(page.progressDialog, "visible", false)
+            tryCompare(cancelledSpy, "count", 1, 20000)
+            wait(0)
+            verify(!page.resultDialog.visible)
+            verify(!TestGatewayLog.exists(out))
+        }
+    }
+}

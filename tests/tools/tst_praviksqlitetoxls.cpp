@@ -1,0 +1,307 @@
+#include "tests/tools/GatewayLogFixture.h"
+#include "tools/DataAttribute.h"
+#include "tools/Field.h"
+#include "tools/PRAVIKSQLiteQueueToXLS.h"
+#include "tools/PRAVIKSQLiteQueueToXLSController.h"
+#include "tools/PRAVIKSQLiteQueueToXLSExceptions.h"
+#include "tools/StreamSheet.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QString makeLog(const QString& path, int count)
+{
+    return GatewayLogFixture::writeLog(path, count);
+}
+
+// The result signals of one conversion.
+struct Results
+{
+    explicit Results(PRAVIKSQLiteQueueToXLSController& c)
+        : success(&c, &PRAVIKSQLiteQueueToXLSController::signalSuccess),
+          error(&c, &PRAVIKSQLiteQueueToXLSController::signalError),
+          cancelled(&c, &PRAVIKSQLiteQueueToXLSController::signalCancelled),
+          progress(&c, &PRAVIKSQLiteQueueToXLSController::signalProgress)
+    {
+    }
+    int count() const { return int(success.size() + error.size() + cancelled.size()); }
+    // Waits for the one result, then lets anything queued behind it arrive.
+    bool waitForOne()
+    {
+        const bool arrived = QTest::qWaitFor([this] { return count() > 0; }, 30000);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        return arrived && count() == 1;
+    }
+    QSignalSpy success;
+    QSignalSpy error;
+    QSignalSpy cancelled;
+    QSignalSpy progress;
+};
+
+} // namespace
+
+class TestPravikSqliteToXls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void columnNames_data();
+    void columnNames();
+    void serialDays_data();
+    void serialDays();
+    void exceptionMessageIsReplaced();
+    void readableValues_data();
+    void readableValues();
+    void failures_data();
+    void failures();
+    void quitDuringConversion();
+    void secondStartWhileRunning();
+
+private:
+    QTemporaryDir mDir;
+};
+
+void TestPravikSqliteToXls::columnNames_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    const QList<QPair<int, QString>> rows = {{0, ""},     {1, "A"},     {26, "Z"},
+                                             {27, "AA"},  {52, "AZ"},   {53, "BA"},
+                                             {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
+    for (const auto& [column, name] : rows)
+        QTest::addRow("%d", column) << column << name;
+}
+
+void TestPravikSqliteToXls::columnNames()
+{
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    QCOMPARE(intToXlsxColumnName(column), name);
+}
+
+void TestPravikSqliteToXls::serialDays_data()
+{
+    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<double>("serial");
+    QTest::newRow("1900-01-01") << QDateTime(QDate(1900, 1, 1), QTime(0, 0)) << 1.0;
+    QTest::newRow("1900-02-28 noon") << QDateTime(QDate(1900, 2, 28), QTime(12, 0)) << 60.5;
+    QTest::newRow("1900-03-01") << QDateTime(QDate(1900, 3, 1), QTime(0, 0)) << 61.0;
+    QTest::newRow("2024-01-01") << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << 45292.0;
+    QTest::newRow("2024-01-01 00:01")
+        << QDateTime(QDate(2024, 1, 1), QTime(0, 1)) << 45292.0 + 1.0 / 1440;
+    // Summer time: the wall clock, no extra hour.
+    QTest::newRow("2024-07-01 12:00") << QDateTime(QDate(2024, 7, 1), QTime(12, 0)) << 45474.5;
+}
+
+void TestPravikSqliteToXls::serialDays()
+{
+    QFETCH(QDateTime, local);
+    QFETCH(double, serial);
+    QCOMPARE(datetimeToNumber(local), serial);
+    // The same instant given in UTC reads the same local wall clock.
+    QCOMPARE(datetimeToNumber(local.toUTC()), serial);
+}
+
+void TestPravikSqliteToXls::exceptionMessageIsReplaced()
+{
+    PRAVIKSQLiteQueueToXLSExceptions::ParseError error;
+    error << QStringLiteral("first") << QStringLiteral("second");
+    QCOMPARE(error.toString(), QStringLiteral("second"));
+    QCOMPARE(QByteArray(error.what()), QByteArray("second"));
+}
+
+void TestPravikSqliteToXls::readableValues_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value");
+    const QString floatError = QStringLiteral(
+        "Corrupt data from row ID 7: Data type of field 'lt' is specified as float, but "
+        "value '%1' can't be converted to float.");
+    QTest::newRow("enum text") << "s"
+                               << "3" << QVariant(QStringLiteral("On"));
+    QTest::newRow("enum without text") << "s"
+                                       << "7" << QVariant(QStringLiteral("7"));
+    QTest::newRow("enum not a number")
+        << "s"
+        << "x"
+        << QVariant(QStringLiteral("error:Corrupt data from row ID 7: Data type of field 's' is "
+                                   "specified as enum, but value 'x' can't be converted to int."));
+    QTest::newRow("enum too large") << "s"
+                                    << "4294967296" << QVariant(QStringLiteral("error:"));
+    QTest::newRow("enum without rows") << "AZAT"
+                                       << "1" << QVariant(QStringLiteral("1"));
+    QTest::newRow("float") << "lt"
+                           << "12.5" << QVariant(12.5);
+    QTest::newRow("float digits") << "lt"
+                                  << "52.123456" << QVariant(52.123456);
+    for (const char* bad : {"abc", "nan", "inf", "-inf", "NaN", "1,5", ""})
+        QTest::addRow("float %s", bad)
+            << "lt" << bad << QVariant(QStringLiteral("error:") + floatError.arg(bad));
+    QTest::newRow("string") << "v"
+                            << "hello" << QVariant(QStringLiteral("hello"));
+    QTest::newRow("empty string") << "v"
+                                  << "" << QVariant(QString());
+}
+
+void TestPravikSqliteToXls::readableValues()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    PRAVIKSQLiteQueueToXLS worker;
+    const auto attribute = worker.attributes().constFind(code);
+    QVERIFY(attribute != worker.attributes().cend());
+    const Field field{&*attribute, QString(), text, 7};
+    QVariant read;
+    try {
+        read = field.getUserReadableValue();
+    } catch (const AnnotatedException& e) {
+        QVERIFY2(value.toString().startsWith(QLatin1String("error:")), qPrintable(e.toString()));
+        const QString expected = value.toString().mid(6);
+        if (!expected.isEmpty())
+            QCOMPARE(e.toString(), expected);
+        return;
+    }
+    QCOMPARE(read, value);
+    QCOMPARE(read.metaType(), value.metaType());
+}
+
+void TestPravikSqliteToXls::failures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing database") << "missing"
+                                      << "Sqlite file @db not found";
+    QTest::newRow("unreadable database") << "folder"
+                                         << "Opening @db failed: ";
+    QTest::newRow("output exists") << "exists"
+                                   << "@out already exists";
+    QTest::newRow("disk full") << "full"
+                               << "Error writing";
+    QTest::newRow("cancel before the worker runs") << "cancel-early"
+                                                   << "";
+    QTest::newRow("cancel in the middle") << "cancel"
+                                          << "";
+}
+
+// Each failure ends in one result signal, leaves no workbook behind (an
+// existing file stays as it was), and the same output path works afterwards.
+void TestPravikSqliteToXls::failures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QString folder = mDir.filePath(kind);
+    QVERIFY(QDir().mkpath(folder));
+    const QString good =
+        makeLog(folder + QStringLiteral("/good.db"), kind == "cancel" ? 20000 : 3000);
+    QVERIFY(!good.isEmpty());
+    const QString out = folder + QStringLiteral("/out.xlsx");
+    QString db = good;
+    if (kind == "missing")
+        db = folder + QStringLiteral("/none.db");
+    if (kind == "folder")
+        db = folder;
+    if (kind == "exists") {
+        QFile existing(out);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("mine");
+    }
+
+    PRAVIKSQLiteQueueToXLSController controller;
+    Results results(controller);
+    rlimit saved{};
+    if (kind == "full") {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit low = saved;
+        low.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+    controller.start(db, out);
+    if (kind == "cancel-early")
+        controller.stop();
+    if (kind == "cancel") {
+        QVERIFY(QTest::qWaitFor([&] { return results.progress.size() > 3; }, 30000));
+        controller.stop();
+    }
+    const bool one = results.waitForOne();
+    if (kind == "full")
+        setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(one);
+
+    if (message.isEmpty()) {
+        QCOMPARE(results.cancelled.size(), 1);
+    } else {
+        QCOMPARE(results.error.size(), 1);
+        const QString error = results.error.first().first().toString();
+        const QString expected =
+            QString(message).replace(QLatin1String("@db"), db).replace(QLatin1String("@out"), out);
+        QVERIFY2(error.startsWith(expected), qPrintable(error));
+    }
+    if (kind == "exists") {
+        QFile existing(out);
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("mine"));
+        QVERIFY(existing.remove());
+    }
+    QVERIFY(!QFile::exists(out));
+
+    Results retry(controller);
+    controller.start(good, out);
+    QVERIFY(retry.waitForOne());
+    QCOMPARE(retry.success.size(), 1);
+    QVERIFY(QFile::exists(out));
+    QCOMPARE(retry.progress.last().first().toInt(), 100);
+}
+
+// A conversion still running when the program quits is cancelled: its
+// workbook is removed and its thread ended.
+void TestPravikSqliteToXls::quitDuringConversion()
+{
+    const QString folder = mDir.filePath(QStringLiteral("quit"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString db = makeLog(folder + QStringLiteral("/log.db"), 20000);
+    const QString out = folder + QStringLiteral("/out.xlsx");
+    PRAVIKSQLiteQueueToXLSController controller;
+    Results results(controller);
+    connect(&controller, &PRAVIKSQLiteQueueToXLSController::signalProgress, qApp, [](int percent) {
+        if (percent > 2)
+            QCoreApplication::quit();
+    });
+    controller.start(db, out);
+    QCoreApplication::exec();
+    QVERIFY(results.waitForOne());
+    QCOMPARE(results.cancelled.size(), 1);
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestPravikSqliteToXls::secondStartWhileRunning()
+{
+    const QString folder = mDir.filePath(QStringLiteral("twice"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString db = makeLog(folder + QStringLiteral("/log.db"), 5000);
+    PRAVIKSQLiteQueueToXLSController controller;
+    Results results(controller);
+    controller.start(db, folder + QStringLiteral("/a.xlsx"));
+    controller.start(db, folder + QStringLiteral("/b.xlsx"));
+    QCOMPARE(results.error.size(), 1);
+    QCOMPARE(results.error.first().first().toString(),
+             QStringLiteral("Starting thread with an already active thread."));
+    // The running conversion goes on and reports by itself.
+    QVERIFY(QTest::qWaitFor([&] { return results.success.size() == 1; }, 30000));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/a.xlsx")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/b.xlsx")));
+}
+
+QTEST_GUILESS_MAIN(TestPravikSqliteToXls)
+#include "tst_praviksqlitetoxls.moc"
