@@ -808,6 +808,8 @@ Pane {
 
     Loader {
         id: updateFileDialog
+        // Holds a dialog only: no room in the card's layout.
+        visible: false
         active: false
         sourceComponent: FileDialog {
             objectName: "updateFileDialog"

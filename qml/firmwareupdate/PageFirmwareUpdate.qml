@@ -47,7 +47,8 @@ VPage {
 
     // --- Derived state ----------------------------------------------------------
     property int productId: _productId.valid ? Number(_productId.value) : 0
-    property var product: Products.getDeviceDetails(productId)
+    // Unknown until the page has its device.
+    property var product: productId > 0 ? Products.getDeviceDetails(productId) : null
     readonly property bool updateMandatory: deviceUpdate.mandatoryDevice !== ""
     property int fromVersion: 0
     property int toVersionUpdater: 0
@@ -694,7 +695,7 @@ VPage {
                 InfoBox {
                     objectName: "pramelBox"
                     Layout.fillWidth: true
-                    readonly property bool applies: root.product && String(root.product.family).indexOf("Pramel") !== -1
+                    readonly property bool applies: !!root.product && String(root.product.family).indexOf("Pramel") !== -1
                                                     && root.versionText(root.toVersion, root.product.fwVersionFormat) === "v1.19"
                     onAppliesChanged: {
                         if (applies)

@@ -19,7 +19,7 @@ PageFirmwareUpdate {
     property int fsmIntervalMs: 1000
     property int connectionTimeoutMs: 30000
 
-    readonly property bool isChildDevice: product && String(product.family).indexOf("BMS") !== -1
+    readonly property bool isChildDevice: !!product && String(product.family).indexOf("BMS") !== -1
     readonly property real connectionProgress: _connectionProgress.valid && _connectionProgress.value !== null
                                                ? Math.round(Number(_connectionProgress.value) * 100) / 100 : 0
     readonly property real readProgress: _readProgress.valid && _readProgress.isSynchronized ? Number(_readProgress.value) : -1

@@ -17,7 +17,8 @@ VPage {
     property bool showBuiltInAndUserFirmware: false
     property var product: {
         var first = Utils.isList(productIdFilter) ? (productIdFilter.length > 0 ? productIdFilter[0] : 0) : productIdFilter
-        return Products.getDeviceDetails(first === undefined || first === null ? 0 : first)
+        // No product named: the library of every product.
+        return first ? Products.getDeviceDetails(first) : null
     }
     readonly property bool multiPidUpdate: Utils.isList(productIdFilter) && productIdFilter.length > 1
     property var selectedFirmwareFiles: []

@@ -24,7 +24,7 @@ QtObject {
             made = Qt.createQmlObject("import " + f.module + " 1.0\n" + f.type + " {}", root,
                                       "UpdaterErrorTexts." + family)
         } catch (e) {
-            console.warn("UpdaterErrorTexts:", f.type, "is not available in this build")
+            console.info("UpdaterErrorTexts:", f.type, "is not available in this build")
         }
         _made[family] = made
         return made

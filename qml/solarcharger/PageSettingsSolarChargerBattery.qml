@@ -395,7 +395,7 @@ SettingsPage {
                 ListElement {
                     text: qsTr("Fixed absorption")
                     value: 0
-                    description: qsTr("The same length of absorption is applied every day (when there is enough solar power) by using the maximum absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and system with shallow daily discharges. See your battery manufacturer for recommended settings.<br>Note: make sure to disable the tail current setting to make the same absorption time every day. The tail current could end absorption time sooner if the battery current is below the threshold.<br><br><a href=\"%1\">See manual for details.</a>").arg(Utils.solarChargerManual("adaptive-absorption"))
+                    description: qsTr("The same length of absorption is applied every day (when there is enough solar power) by using the maximum absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and system with shallow daily discharges. See your battery manufacturer for recommended settings.<br>Note: make sure to disable the tail current setting to make the same absorption time every day. The tail current could end absorption time sooner if the battery current is below the threshold.<br><br><a href=\"https://www.example.com/manual/solar-charger#adaptive-absorption\">See manual for details.</a>")
                 }
             }
         }

@@ -15,6 +15,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWaitMs = 120000;
@@ -45,6 +47,13 @@ QStringList filesBelow(const QString& folder)
     QDirIterator walk(folder, QDir::Files, QDirIterator::Subdirectories);
     while (walk.hasNext())
         files << QDir(folder).relativeFilePath(walk.next());
+    // The bus firmware the program ships is taken into every library; these
+    // tests look at what the feed brings.
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QString& file) {
+                                   return file.startsWith(QLatin1String("kxbus-firmware/"));
+                               }),
+                files.end());
     files.sort();
     return files;
 }

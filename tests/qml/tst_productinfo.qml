@@ -97,14 +97,16 @@ TestCase {
         var card = chain.itemAt(0)
         tryVerify(function () { return card.item.height > 100 })
         var column = card.parent
+        // The card grows once the product's record is in: compare with its
+        // height as it is then, not as it was when the card first showed.
         if (!data.lock) {
-            tryCompare(column, "implicitHeight", card.height)
+            tryVerify(function () { return column.implicitHeight === card.height })
             return
         }
         var lock = findChild(page, "lockSettingsCard")
         tryVerify(function () { return lock.item !== null && lock.height > 0 })
-        tryCompare(lock, "y", card.y + card.height + column.spacing)
-        tryCompare(column, "implicitHeight", lock.y + lock.height)
+        tryVerify(function () { return lock.y === card.y + card.height + column.spacing })
+        tryVerify(function () { return column.implicitHeight === lock.y + lock.height })
     }
 
     function test_cardVisible_data() {

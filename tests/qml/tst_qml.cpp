@@ -15,7 +15,7 @@
 #include "firmware/DupUpdateFinder.h"
 #include "firmware/DupUpdaterError.h"
 #include "firmware/EvcsUpdateFinder.h"
-#include "firmware/VffUpdateFinder.h"
+#include "kxbusupdater/VffUpdateFinder.h"
 #include "firmware/VupUpdateFinder.h"
 #include "firmware/XupUpdateFinder.h"
 #include "firmware/XupUpdaterError.h"

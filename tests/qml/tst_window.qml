@@ -666,15 +666,16 @@ Item {
             tryVerify(() => !popup.visible)
             verify(panel.onboardingSettings.onboardingDevicesSeen)
 
-            // A row's set shows the first time only.
-            panelRow(window, 1).clicked()
+            // A row's set shows the first time only (the log converter's
+            // row: a row whose page is not built shows no set over it).
+            panelRow(window, 2).clicked()
             tryVerify(() => popup.opened && loader.item !== null
-                      && loader.item.setting === "onboardingDemoSeen")
+                      && loader.item.setting === "onboardingOrlinLogConverterSeen")
             popup.close()
             tryVerify(() => !popup.visible)
-            verify(panel.onboardingSettings.onboardingDemoSeen)
+            verify(panel.onboardingSettings.onboardingOrlinLogConverterSeen)
             panelRow(window, 0).clicked()
-            panelRow(window, 1).clicked()
+            panelRow(window, 2).clicked()
             wait(50)
             verify(!popup.visible, "seen sets stay away")
             window.destroy()

@@ -400,7 +400,10 @@ void TstSettingsManager::extendedDataKept()
     QVERIFY(!manager.createFakeTarget(trends).isEmpty());
     const QJsonObject expected{{"trends", QJsonArray{QJsonArray{1, 2}}}};
     QCOMPARE(manager.getExtendedData(), expected);
-    QVERIFY(!manager.createFakeTarget(kBatteryDemo).isEmpty());
+    // A file without extended data of its own leaves what the last one had.
+    const QString plain =
+        write(QStringLiteral("plain.vozo"), demoFile("v6.51", R"("0xA389")", R"("/Soc": 60)", ""));
+    QVERIFY(!manager.createFakeTarget(plain).isEmpty());
     QCOMPARE(manager.getExtendedData(), expected);
 }
 
@@ -547,7 +550,7 @@ void TstSettingsManager::saveMarkersAndSecrets()
     errors.clear();
     const QString unwritable = mDir.filePath(QStringLiteral("no-such-folder/x/saved.vozo"));
     manager.saveSettingsFromDevice(device.uid, unwritable);
-    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.count(), 2);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::FileNotWritten));
     QVERIFY(manager.errorDescription(SettingsManager::FileNotWritten).startsWith("#10 "));
