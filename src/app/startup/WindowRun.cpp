@@ -42,8 +42,8 @@
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsSyncHelper.h"
-#include "trends/TrendsManager.h"
 #include "tools/PRAVIKSQLiteQueueToXLSController.h"
+#include "trends/TrendsManager.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
