@@ -233,14 +233,14 @@ void TestNetworkDevices::tcpRefusedConnectBacksOffThenGivesUp()
     // connection is given up and said so, with nothing left queued.
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 30000);
     // The first try and one per pause, the pause doubling from its start up
-    // to its cap. A pass of the loop and a slow machine may add to a pause,
-    // never take from it.
+    // to its cap. A pass of the loop and a slow machine may add to a pause;
+    // a coarse timer may also end it up to 5 % early.
     QCOMPARE(refusedAt.size(), KxDirectTcpDevice::kRefusedAttemptLimit + 1);
     for (int i = 1; i < refusedAt.size(); ++i) {
         const qint64 pause = qMin(qint64(KxDirectTcpDevice::kRefusedRetryStartMs) << (i - 1),
                                   qint64(KxDirectTcpDevice::kRefusedRetryMaxMs));
         const qint64 gap = refusedAt.at(i) - refusedAt.at(i - 1);
-        QVERIFY2(gap >= pause && gap < pause + 1000,
+        QVERIFY2(gap >= pause - pause / 20 && gap < pause + 1000,
                  qPrintable(
                      QStringLiteral("pause %1: %2 ms, expected %3 ms").arg(i).arg(gap).arg(pause)));
     }

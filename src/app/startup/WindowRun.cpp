@@ -105,7 +105,7 @@ void WindowRun::registerTypesBeforeEngine()
     qmlRegisterType<KxQItemServiceFilter>(kAppModule, 1, 0, "KxQItemFilteredList");
 }
 
-void WindowRun::start()
+bool WindowRun::start()
 {
     Startup::logVersion();
 
@@ -249,6 +249,13 @@ void WindowRun::start()
 
     registerFonts();
     mEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    if (mEngine->rootObjects().isEmpty()) {
+        // The engine has printed why; without a window there is nothing to
+        // run, and a process left without one would look alive to the user.
+        QLOG_FATAL() << "The main window could not be loaded";
+        aboutToQuit();
+        return false;
+    }
     reportFirstFrame();
     // The other weights and the italics are for later pages; a window lays
     // its text out anew when the font database changes.
@@ -257,7 +264,10 @@ void WindowRun::start()
         if (MqttController* portal = MqttController::getInstance())
             portal->restoreAccount();
     });
-    loadProbe();
+    if (!loadProbe()) {
+        aboutToQuit();
+        return false;
+    }
 
     // Our own listener gets the link once the loop runs, with the pages in
     // place, so its page effects happen too. Failure changes nothing.
@@ -276,6 +286,7 @@ void WindowRun::start()
     QObject::connect(
         &mApp, &QCoreApplication::aboutToQuit, &mApp, [this] { aboutToQuit(); },
         Qt::DirectConnection);
+    return true;
 }
 
 void WindowRun::logHost()
@@ -333,17 +344,25 @@ void WindowRun::reportFirstFrame()
         static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
-void WindowRun::loadProbe()
+bool WindowRun::loadProbe()
 {
     const QByteArray probe = qgetenv(kProbeVariable);
     if (probe.isEmpty())
-        return;
+        return true;
     qDebug() << "[MAIN  ]"
              << "Loading QML probe" << probe;
     // The probe's handle on the window: its members, as pages see them.
     mEngine->rootContext()->setContextProperty(QStringLiteral("probeWindow"),
                                                mEngine->rootObjects().value(0));
+    const qsizetype before = mEngine->rootObjects().size();
     mEngine->load(QUrl::fromLocalFile(QString::fromLocal8Bit(probe)));
+    // A probe drives a test: one that did not load would leave the test
+    // waiting for output that never comes.
+    if (mEngine->rootObjects().size() == before) {
+        QLOG_FATAL() << "The QML probe could not be loaded:" << probe;
+        return false;
+    }
+    return true;
 }
 
 void WindowRun::aboutToQuit()
@@ -425,7 +444,8 @@ int runWindow(int& argc, char** argv)
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     WindowRun run(app, link, dictionary, std::move(tablesRead));
-    run.start();
+    if (!run.start())
+        return 1;
     const int code = QApplication::exec();
     QLOG_INFO() << "Exiting application:" << code;
     return code;

@@ -50,7 +50,8 @@ public:
     WindowRun& operator=(const WindowRun&) = delete;
 
     // Builds everything and loads the main page; the caller runs the loop.
-    void start();
+    // False when the main page (or a diagnostics probe) failed to load.
+    bool start();
 
 private:
     void registerTypesBeforeEngine();
@@ -59,7 +60,7 @@ private:
     void registerFonts();
     // Work that showing the window does not need waits for its first frame.
     void afterFirstFrame(std::function<void()> work);
-    void loadProbe();
+    bool loadProbe();
     void aboutToQuit();
 
     QApplication& mApp;
