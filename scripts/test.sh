@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything and runs
 # every test:
-#  1. the unit, QML and benchmark smoke tests (build/),
+#  1. the unit, QML and benchmark smoke tests (build-test/),
 #  2. the tests of the code that takes outside input or manages memory by hand,
 #     under AddressSanitizer and UBSan (build-asan/; the folders that
 #     cmake/TcTesting.cmake lists),
@@ -35,7 +35,10 @@ stage() {
 
 # Each stage configures and builds only what it runs; its compiler flags are
 # set by the options (see cmake/TcCompilerSettings.cmake).
-build_opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The tests need neither optimisation nor debug information (build type Test,
+# see CMakeLists.txt): that halves the compile time of the largest stage. The
+# program that users start keeps its optimised build in build/.
+test_opts=(-DCMAKE_BUILD_TYPE=Test)
 asan_opts=(-DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON -DTC_BUILD_APP=OFF -DTC_BUILD_BENCH=OFF)
 fuzz_opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTC_FUZZ=ON)
 
@@ -47,9 +50,9 @@ git ls-files -z --cached --others --exclude-standard \
     xargs -0 -r clang-format --dry-run -Werror
 
 stage "build and test"
-tc_configure build -G Ninja "${build_opts[@]}"
-cmake --build build -j "$TC_JOBS"
-(cd build && ctest --output-on-failure --timeout 600 -j "$TC_JOBS")
+tc_configure build-test -G Ninja "${test_opts[@]}"
+cmake --build build-test -j "$TC_JOBS"
+(cd build-test && ctest --output-on-failure --timeout 600 -j "$TC_JOBS")
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"

@@ -115,7 +115,8 @@ QtObject {
             if (connected.value !== true)
                 return
             page = probeWindow.pushPage([ProductsHelper.pageUrl(String(product.firmwareUpdatePage)),
-                                         { "bindPrefix": devicePath, "manualFirmwareFile": "file://" + dupFile }])
+                                         { "bindPrefix": devicePath, "manualFirmwareFile": "file://" + dupFile,
+                                           "noProgressTimeoutMs": Number("@NO_PROGRESS_MS@") }])
             if (!page)
                 fail("no update page")
             next()

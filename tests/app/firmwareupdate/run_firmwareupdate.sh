@@ -36,10 +36,13 @@ fail() {
 
 "$python" "$make_dup" -o "$work/fw.dup" --size 4096 --block 64 --content 1 --firmware-id 0x4164 \
     --kxregs || fail "no firmware file"
+# The page gives up after this long without progress: its own 90 s, except
+# where the test waits for exactly that to happen.
+no_progress_ms=90000
 case $mode in
 ok) extra="--new-firmware 0x0164" ;;
 refused) extra="--fault program-refused" ;;
-unplug) extra="--unplug-at program:2" ;;
+unplug) extra="--unplug-at program:2" no_progress_ms=10000 ;;
 *) fail "unknown mode $mode" ;;
 esac
 
@@ -58,7 +61,8 @@ for theme in $themes; do
     [ -e "$work/tty" ] || fail "the simulator made no port"
     tag="$mode-$([ "$theme" = 1 ] && echo light || echo dark)"
     sed -e "s|@DUPFILE@|$work/fw.dup|" -e "s|@SHOTS@|$TC_SHOTS_DIR|" -e "s|@TAG@|$tag|" \
-        -e "s|@PID@|0xA053|" -e "s|@THEME@|$theme|" "$probe" >"$work/probe.qml"
+        -e "s|@PID@|0xA053|" -e "s|@THEME@|$theme|" -e "s|@NO_PROGRESS_MS@|$no_progress_ms|" \
+        "$probe" >"$work/probe.qml"
     log="$work/run-$tag.log"
     TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE="$work/probe.qml" timeout 200 \
         "$program" >"$log" 2>&1
