@@ -2,6 +2,14 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "trends/GapsDataClass.h"
+#include "trends/TrendsBackupFile.h"
+#include "trends/TrendsDecoder.h"
+#include "trends/TrendsFetcher.h"
+#include "trends/TrendsJsonCodec.h"
+#include "trends/TrendsPushReader.h"
+#include "trends/TrendsQueries.h"
+#include "trends/TrendsState.h"
+#include "trends/TrendsTimeChain.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
@@ -13,9 +21,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPair>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
 #include <cstdint>
@@ -26,7 +32,9 @@
 // and uncertain lapses, keeps a backup per device serial so that the next
 // fetch asks only for newer samples, and answers the pages' queries. One
 // instance, published to QML as "trendsManager"; everything runs on the GUI
-// thread.
+// thread. A facade over parts with one role each: the fetch that drives the
+// device, the decoding into timed values, the trends JSON, the backup file
+// and the queries, all working on one TrendsState.
 class TrendsManager : public QObject
 {
     Q_OBJECT
@@ -37,24 +45,15 @@ class TrendsManager : public QObject
                    temperatureUnitChanged)
 
 public:
-    static constexpr const char* TAG = "[TRENDS]";
-    static constexpr int kMaxTrends = 8;
-    static constexpr int kMaxSubTrends = 8;
-    static constexpr quint32 kInvalid32 = 0xFFFFFFFF;
-    // Replies that carry nothing usable (an empty tuple list, a short active
-    // tuple) are asked again at most this often per fetch.
-    static constexpr int kMaxEmptyReplies = 3;
-    // Longest reboot or tuple list taken: more than a device holds means it
-    // repeats itself.
-    static constexpr int kMaxListEntries = 4096;
+    static constexpr const char* TAG = TrendsState::kTag;
+    static constexpr int kMaxTrends = TrendsState::kMaxTrends;
+    static constexpr int kMaxSubTrends = TrendsPushReader::kMaxSubTrends;
+    static constexpr quint32 kInvalid32 = TrendsState::kInvalid32;
+    static constexpr int kMaxEmptyReplies = TrendsTimeChain::kMaxEmptyReplies;
+    static constexpr int kMaxListEntries = TrendsState::kMaxListEntries;
 
-    struct BurstData
-    {
-        QByteArray data;
-        quint32 timeRef = 0;
-        quint32 interval = 0;
-    };
-    using TimeTuple = QPair<quint32, quint32>; // (time reference, UTC seconds)
+    using BurstData = TrendBurst;
+    using TimeTuple = TrendTimeTuple;
 
     TrendsManager(KxQItem* root, QObject* parent = nullptr);
     ~TrendsManager() override;
@@ -144,23 +143,26 @@ public:
     // clear and the next fetch, and the time a clear may take.
     void setClock(std::function<qint64()> now);
     void setTimerIntervals(int inactivityMs, int clearDelayMs, int clearTimeoutMs);
-    void setTrendsFolder(const QString& folder) { mTrendsFolder = folder; }
-    QString trendsFolder() const { return mTrendsFolder; }
-    const QMap<ushort, QMap<qint64, float>>& trendData() const { return mTrendData; }
-    const QHash<quint16, QList<BurstData>>& burstData() const { return mBurstData; }
-    quint16 pushesRequested() const { return mPushesRequested; }
-    quint16 pushesReceived() const { return mPushesReceived; }
+    void setTrendsFolder(const QString& folder) { mBackup.setFolder(folder); }
+    QString trendsFolder() const { return mBackup.folder(); }
+    const QMap<ushort, QMap<qint64, float>>& trendData() const { return mState.trendData; }
+    const QHash<quint16, QList<BurstData>>& burstData() const { return mState.burstData; }
+    quint16 pushesRequested() const { return mFetcher.pushesRequested(); }
+    quint16 pushesReceived() const { return mFetcher.pushesReceived(); }
 
     // The state the timing reads, for the table tests of the walk.
     void setTimeChain(quint32 activeTRef, quint32 activeTs, double correction,
                       const QList<quint32>& reboots, const QList<TimeTuple>& tuples);
     void setAvailableKxregs(const QList<quint16>& kxregs);
     void setKxregDefinition(quint16 kxregId, const QJsonObject& definition);
-    void setGapsForTest(ushort kxregId, const GapsDataClass& gaps) { mGaps.insert(kxregId, gaps); }
-    GapsDataClass gaps(ushort kxregId) const { return mGaps.value(kxregId); }
+    void setGapsForTest(ushort kxregId, const GapsDataClass& gaps)
+    {
+        mState.gaps.insert(kxregId, gaps);
+    }
+    GapsDataClass gaps(ushort kxregId) const { return mState.gaps.value(kxregId); }
     GapsDataClass uncertainTimeLapses(ushort kxregId) const
     {
-        return mUncertainTimeLapses.value(kxregId);
+        return mState.uncertainTimeLapses.value(kxregId);
     }
 
 signals:
@@ -170,76 +172,20 @@ signals:
     void storedTrendsCleared();
     void temperatureUnitChanged();
 
-private slots:
-    void onAvailableKxregs(KxQItem::State state);
-    void onRebootList(KxQItem::State state);
-    void onLastTimeRef(KxQItem::State state);
-    void onTimeTuplesList(KxQItem::State state);
-    void onActiveTimeTuple(KxQItem::State state);
-    void onNumOfSubTrends(KxQItem::State state);
-    void onMaxPushSamples(KxQItem::State state);
-    void onSubTrendConfigStateChanged(KxQItem::State state);
-    void onPushTrendStateChanged(KxQItem::State state);
-    void onStoredTrendsCleared(KxQItem::State state);
-    void onInactivityTimeout();
-
 private:
-    // Fetch sequence.
-    void getAvailableKxRegs();
-    void saveKxregs();
     void updateFinished();
     void finishWithError(const QString& text);
     void reportTrendsData() const;
-    void resetData();
-    void clearLists();
-    void disconnections();
     void setFlags(bool fetching, bool fetched, bool failed);
-    KxQItem* serviceItem(const QString& path);
-
-    // Time references.
-    void getLastTimeRef();
-    void getActiveTimeTuple();
-    void getTimeTupleList();
-    void requestTimeTupleList(uint timeRef);
-    void getRebootList();
-    void requestRebootList(uint timeRef);
-    void computeCorrection();
-    // The value of a list step's reply; false while there is none yet, and
-    // when the item went Offline, which ends the fetch.
-    bool listReply(KxQItem* item, KxQItem::State state, const QString& offlineText,
-                   QByteArray* value);
-    // False, with a warning naming the operation, without a serial.
-    bool hasSerial(const char* operation) const;
-    // Counts a reply that carried nothing; false once the cap is reached
-    // (the fetch then ended with an error).
-    bool countEmptyReply(const char* what);
-
-    // Configuration and pushes.
-    void requestTrendsConfig();
-    void setNumOfSubtrends(KxQItem* item);
-    void setMaxPushSamples(KxQItem* item);
-    void checkStartSubTrends(uchar trend);
-    void getSubTrendConfig(uchar trend, uchar subTrend);
-    void saveSubTrendConfigData(KxQItem* item);
-    bool isSubtrendDataCompleted(uchar trend, uchar subTrend) const;
-    void checkStartTrend(uchar trend, uchar subTrend);
-    void requestTrendData(uchar trend);
-    void askData(uchar trend, uchar subTrend);
-    void askTimeRef(uchar trend, uint timeRef, uchar count);
-    void reaskPendingPushes();
-    void watchConfigItem(KxQItem* item, void (TrendsManager::*slot)(KxQItem::State));
-
-    // Replies.
-    void saveBurstData(uchar trendIndex);
-    // True when every trend was asked and every push answered.
-    bool allTrendsAnswered() const;
-    void completeIfAnswered();
-
-    template <typename T>
-    QList<float> convertByteArrayToFloatVector(const QByteArray& data,
-                                               const std::function<float(float)>& f) const;
-    qint64 now() const;
-    static QString kxregText(quint16 kxregId);
+    // The device's "/Settings/AuxiliaryInputMode" when it is known, else -1.
+    int deviceAuxiliaryMode() const;
+    TrendsDevice device() const { return {mRootItem, mService}; }
+    // Starts over after a time-out with nothing open to ask again, keeping
+    // the retries counted.
+    void refetch();
+    void onCleared();
+    // Forgets the device and everything read, without a signal.
+    void reset();
 
     bool mIsDemo = false;
     bool mIsMqtt = false;
@@ -251,52 +197,10 @@ private:
     KxQItem* mRootItem = nullptr; // not owned
     quint16 mProductId = 0;
     QString mSerial;
-    QList<quint16> mAvailableKxregs;
-    QHash<quint16, QJsonObject> mKxregDefinitions;
-    quint16 mPushesRequested = 0;
-    quint16 mPushesReceived = 0;
-    quint32 mLastTimeRef = kInvalid32;
-    quint32 mActiveTimeTupleNow = 0;
-    quint32 mActiveTimeTupleTRef = 0;
-    quint32 mActiveTimeTupleTs = 0;
-    QList<quint32> mReboots;
-    QList<quint32> mFileReboots;
-    QList<TimeTuple> mTimeTuples;
-    QList<TimeTuple> mFileTimeTuples;
-    QList<quint32> mMaxPushSamples;
-    QList<quint8> mNumOfSubTrends;
-    QList<QList<quint32>> mTimeRefs;
-    QList<QList<quint32>> mTimeSteps;
-    QList<QList<quint32>> mNumSamples;
-    QList<quint8> mSubTrendsConfigured;
-    QList<bool> mTrendAsked; // every sub-trend of the trend was asked
-    double mCorrection = 1.0;
-    bool mRebootListRequested = false;
-    bool mRebootListCompleted = false;
-    // The items may go with their device service at any time: guarded.
-    QPointer<KxQItem> mItemAvailableKxregs;
-    QPointer<KxQItem> mItemRebootList;
-    QPointer<KxQItem> mItemLastTimeRef;
-    QPointer<KxQItem> mItemTimeTuple;
-    QPointer<KxQItem> mItemActiveTimeTuple;
-    QPointer<KxQItem> mItemAskData;
-    QPointer<KxQItem> mItemPushData;
-    QPointer<KxQItem> mItemKxregReply;
-    QPointer<KxQItem> mItemClearData;
-    QList<QPointer<KxQItem>> mConfigItems; // per-trend items watched in this fetch
-    QTimer mInactivityTimer;
-    QTimer mClearTimer;
-    int mClearDelayMs = 3000;
-    quint8 mRetries = 0;
-    const quint8 mMaxRetries = 3;
-    int mEmptyReplies = 0;
-    QHash<quint8, quint32> mPendingPushes;
-    QHash<quint8, QList<quint32>> mRequestedTimeRefs;
-    QHash<quint8, quint32> mLastTrefReply;
-    QMap<ushort, QMap<qint64, float>> mTrendData;
-    QHash<ushort, GapsDataClass> mGaps;
-    QHash<ushort, GapsDataClass> mUncertainTimeLapses;
-    QHash<quint16, QList<BurstData>> mBurstData;
-    QString mTrendsFolder;
-    std::function<qint64()> mNow;
+    TrendsState mState;
+    TrendsDecoder mDecoder;
+    TrendsJsonCodec mCodec;
+    TrendsQueries mQueries;
+    TrendsBackupFile mBackup;
+    TrendsFetcher mFetcher;
 };
