@@ -37,11 +37,6 @@ void TrendsManager::setClock(std::function<qint64()> now)
     mFetcher.setClock(std::move(now));
 }
 
-void TrendsManager::setTimerIntervals(int inactivityMs, int clearDelayMs, int clearTimeoutMs)
-{
-    mFetcher.setTimerIntervals(inactivityMs, clearDelayMs, clearTimeoutMs);
-}
-
 void TrendsManager::setFlags(bool fetching, bool fetched, bool failed)
 {
     mStoredTrendsFailed = failed;
@@ -223,21 +218,6 @@ void TrendsManager::reset()
     mFetcher.setRetries(0);
 }
 
-void TrendsManager::addSample(uint16_t kxregId, double timeStamp, double value)
-{
-    mState.addSample(kxregId, timeStamp, value);
-}
-
-uint8_t TrendsManager::getNumberOfTrends() const
-{
-    return uint8_t(mState.availableKxregs.size());
-}
-
-QList<uint16_t> TrendsManager::getAvailableTrends() const
-{
-    return QList<uint16_t>(mState.availableKxregs.cbegin(), mState.availableKxregs.cend());
-}
-
 // ---------------------------------------------------------------------------
 // Trends JSON and backup
 
@@ -285,39 +265,9 @@ void TrendsManager::fromJson(QVariant jsonDoc, QString service)
     updateFinished();
 }
 
-QJsonObject TrendsManager::buildJsonData_v2() const
-{
-    return mCodec.buildJsonData_v2();
-}
-
-QJsonArray TrendsManager::buildJsonData_v1() const
-{
-    return mCodec.buildJsonData_v1();
-}
-
-void TrendsManager::loadJsonData_v2(const QJsonObject& trends)
-{
-    mCodec.loadJsonData_v2(trends);
-}
-
-void TrendsManager::loadJsonData_v1(const QJsonObject& trends)
-{
-    mCodec.loadJsonData_v1(trends);
-}
-
 QString TrendsManager::backupFileName(const QString& serial)
 {
     return TrendsBackupFile::fileName(serial);
-}
-
-QString TrendsManager::backupFilePath() const
-{
-    return mBackup.path(mSerial);
-}
-
-bool TrendsManager::saveBurstDataToFile()
-{
-    return mBackup.save(mSerial, mProductId, getJson().object());
 }
 
 bool TrendsManager::loadBurstDataFromFile()
@@ -338,64 +288,17 @@ bool TrendsManager::readBackup(const QByteArray& content, const QString& path)
     return true;
 }
 
-bool TrendsManager::deleteBurstDataFile()
-{
-    return mBackup.remove(mSerial);
-}
-
 // ---------------------------------------------------------------------------
 // Decoding, for the table tests
-
-void TrendsManager::buildTrendsData()
-{
-    mDecoder.buildTrendsData();
-}
-
-void TrendsManager::buildTrendData(uchar trendIndex)
-{
-    mDecoder.buildTrendData(trendIndex);
-}
 
 void TrendsManager::sortBurstList(QList<BurstData>& list, bool ascending)
 {
     TrendsDecoder::sortBurstList(list, ascending);
 }
 
-QList<float> TrendsManager::calculateValues(ushort kxregId, const QByteArray& data) const
-{
-    return mDecoder.calculateValues(kxregId, data);
-}
-
 QList<quint32> TrendsManager::calculateTimeRefs(uint timeRef, uint interval, uint count)
 {
     return TrendsDecoder::calculateTimeRefs(timeRef, interval, count);
-}
-
-QMap<qint64, float> TrendsManager::calculateTimes(const QMap<qint64, float>& values,
-                                                  GapsDataClass& gaps,
-                                                  GapsDataClass& uncertain) const
-{
-    return mDecoder.calculateTimes(values, gaps, uncertain);
-}
-
-void TrendsManager::joinGaps()
-{
-    mDecoder.joinGaps();
-}
-
-quint8 TrendsManager::auxiliaryMode(ushort kxregId) const
-{
-    return mDecoder.auxiliaryMode(kxregId);
-}
-
-bool TrendsManager::isTemperatureKxReg(ushort kxregId) const
-{
-    return mDecoder.isTemperatureKxReg(kxregId);
-}
-
-float TrendsManager::toDisplayTempUnit(double value) const
-{
-    return mQueries.toDisplayTempUnit(value);
 }
 
 QByteArray TrendsManager::pushRequest(uchar trend, quint32 timeRef, uchar count)
@@ -427,82 +330,4 @@ void TrendsManager::setAvailableKxregs(const QList<quint16>& kxregs)
 void TrendsManager::setKxregDefinition(quint16 kxregId, const QJsonObject& definition)
 {
     mState.kxregDefinitions.insert(kxregId, definition);
-}
-
-// ---------------------------------------------------------------------------
-// Queries
-
-QList<double> TrendsManager::getHourlyAverages(int kxregId, QDate day, bool partialValues) const
-{
-    return mQueries.getHourlyAverages(kxregId, day, partialValues);
-}
-
-double TrendsManager::getDailyMin(int kxregId, QDate day) const
-{
-    return mQueries.getDailyMin(kxregId, day);
-}
-
-double TrendsManager::getDailyMax(int kxregId, QDate day) const
-{
-    return mQueries.getDailyMax(kxregId, day);
-}
-
-QStringList TrendsManager::getDaysWithValues(int kxregId) const
-{
-    return mQueries.getDaysWithValues(kxregId);
-}
-
-QList<qint64> TrendsManager::getTimestamps(ushort kxregId) const
-{
-    return mQueries.getTimestamps(kxregId);
-}
-
-QList<float> TrendsManager::getValues(ushort kxregId) const
-{
-    return mQueries.getValues(kxregId);
-}
-
-float TrendsManager::getValueAtTimestamp(ushort kxregId, qlonglong timestamp) const
-{
-    return mQueries.getValueAtTimestamp(kxregId, timestamp);
-}
-
-QVariant TrendsManager::getGaps(ushort kxregId) const
-{
-    return mQueries.getGaps(kxregId);
-}
-
-QVariantList TrendsManager::getTrendDataAsSeries(ushort kxregId) const
-{
-    return mQueries.getTrendDataAsSeries(kxregId);
-}
-
-qlonglong TrendsManager::getLatestTimestamp() const
-{
-    return mQueries.getLatestTimestamp();
-}
-
-qlonglong TrendsManager::getLatestTimestamp(ushort kxregId) const
-{
-    return mQueries.getLatestTimestamp(kxregId);
-}
-
-qlonglong TrendsManager::getOldestTimestamp() const
-{
-    return mQueries.getOldestTimestamp();
-}
-
-qlonglong TrendsManager::getOldestTimestamp(ushort kxregId) const
-{
-    return mQueries.getOldestTimestamp(kxregId);
-}
-
-bool TrendsManager::isaUncertainTimestamp(qlonglong timestamp) const
-{
-    return mQueries.isaUncertainTimestamp(timestamp);
-}
-
-bool TrendsManager::isaUncertainTimestamp(qlonglong timestamp, ushort kxregId) const
-{
-    return mQueries.isaUncertainTimestamp(timestamp, kxregId);
 }

@@ -68,64 +68,109 @@ public:
     Q_INVOKABLE void fetchData(QString service);
     // `service` is the page's device; the last fetched one when empty.
     Q_INVOKABLE void clearStoredTrends(QString service = QString());
-    Q_INVOKABLE void addSample(uint16_t kxregId, double timeStamp, double value);
+    Q_INVOKABLE void addSample(uint16_t kxregId, double timeStamp, double value)
+    {
+        mState.addSample(kxregId, timeStamp, value);
+    }
     Q_INVOKABLE void clearData();
 
     // Statistics, on calendar days of the local time zone.
     Q_INVOKABLE QList<double> getHourlyAverages(int kxregId, QDate day,
-                                                bool partialValues = false) const;
-    Q_INVOKABLE double getDailyMin(int kxregId, QDate day) const;
-    Q_INVOKABLE double getDailyMax(int kxregId, QDate day) const;
-    Q_INVOKABLE QStringList getDaysWithValues(int kxregId) const;
+                                                bool partialValues = false) const
+    {
+        return mQueries.getHourlyAverages(kxregId, day, partialValues);
+    }
+    Q_INVOKABLE double getDailyMin(int kxregId, QDate day) const
+    {
+        return mQueries.getDailyMin(kxregId, day);
+    }
+    Q_INVOKABLE double getDailyMax(int kxregId, QDate day) const
+    {
+        return mQueries.getDailyMax(kxregId, day);
+    }
+    Q_INVOKABLE QStringList getDaysWithValues(int kxregId) const
+    {
+        return mQueries.getDaysWithValues(kxregId);
+    }
 
     // Series queries; times in UTC seconds.
-    Q_INVOKABLE QList<qint64> getTimestamps(ushort kxregId) const;
-    Q_INVOKABLE QList<float> getValues(ushort kxregId) const;
-    Q_INVOKABLE float getValueAtTimestamp(ushort kxregId, qlonglong timestamp) const;
-    Q_INVOKABLE QVariant getGaps(ushort kxregId) const;
-    Q_INVOKABLE QVariantList getTrendDataAsSeries(ushort kxregId) const;
-    Q_INVOKABLE qlonglong getLatestTimestamp() const;
-    Q_INVOKABLE qlonglong getLatestTimestamp(ushort kxregId) const;
-    Q_INVOKABLE qlonglong getOldestTimestamp() const;
-    Q_INVOKABLE qlonglong getOldestTimestamp(ushort kxregId) const;
-    Q_INVOKABLE bool isaUncertainTimestamp(qlonglong timestamp) const;
-    Q_INVOKABLE bool isaUncertainTimestamp(qlonglong timestamp, ushort kxregId) const;
-    Q_INVOKABLE uint8_t getNumberOfTrends() const;
-    Q_INVOKABLE QList<uint16_t> getAvailableTrends() const;
+    Q_INVOKABLE QList<qint64> getTimestamps(ushort kxregId) const
+    {
+        return mQueries.getTimestamps(kxregId);
+    }
+    Q_INVOKABLE QList<float> getValues(ushort kxregId) const { return mQueries.getValues(kxregId); }
+    Q_INVOKABLE float getValueAtTimestamp(ushort kxregId, qlonglong timestamp) const
+    {
+        return mQueries.getValueAtTimestamp(kxregId, timestamp);
+    }
+    Q_INVOKABLE QVariant getGaps(ushort kxregId) const { return mQueries.getGaps(kxregId); }
+    Q_INVOKABLE QVariantList getTrendDataAsSeries(ushort kxregId) const
+    {
+        return mQueries.getTrendDataAsSeries(kxregId);
+    }
+    Q_INVOKABLE qlonglong getLatestTimestamp() const { return mQueries.getLatestTimestamp(); }
+    Q_INVOKABLE qlonglong getLatestTimestamp(ushort kxregId) const
+    {
+        return mQueries.getLatestTimestamp(kxregId);
+    }
+    Q_INVOKABLE qlonglong getOldestTimestamp() const { return mQueries.getOldestTimestamp(); }
+    Q_INVOKABLE qlonglong getOldestTimestamp(ushort kxregId) const
+    {
+        return mQueries.getOldestTimestamp(kxregId);
+    }
+    Q_INVOKABLE bool isaUncertainTimestamp(qlonglong timestamp) const
+    {
+        return mQueries.isaUncertainTimestamp(timestamp);
+    }
+    Q_INVOKABLE bool isaUncertainTimestamp(qlonglong timestamp, ushort kxregId) const
+    {
+        return mQueries.isaUncertainTimestamp(timestamp, kxregId);
+    }
+    Q_INVOKABLE uint8_t getNumberOfTrends() const { return uint8_t(mState.availableKxregs.size()); }
+    Q_INVOKABLE QList<uint16_t> getAvailableTrends() const
+    {
+        return QList<uint16_t>(mState.availableKxregs.cbegin(), mState.availableKxregs.cend());
+    }
 
     // The trends object of settings files and backups.
     Q_INVOKABLE void fromJson(QVariant jsonDoc, QString service = QString());
     Q_INVOKABLE QJsonDocument getJson() const;
 
     // Backup file.
-    bool saveBurstDataToFile();
+    bool saveBurstDataToFile() { return mBackup.save(mSerial, mProductId, getJson().object()); }
     bool loadBurstDataFromFile();
-    bool deleteBurstDataFile();
+    bool deleteBurstDataFile() { return mBackup.remove(mSerial); }
     // Loads the trends of a backup's unpacked content; false, with nothing
     // loaded, for anything but acceptable version-2 trends.
     bool readBackup(const QByteArray& content, const QString& path = QString());
     // Where the backup of the current serial lives; empty without a serial.
-    QString backupFilePath() const;
+    QString backupFilePath() const { return mBackup.path(mSerial); }
     // The backup's file name for a device serial: the serial itself when it
     // is a plain name, else a hash of it.
     static QString backupFileName(const QString& serial);
-    QJsonObject buildJsonData_v2() const;
-    QJsonArray buildJsonData_v1() const;
-    void loadJsonData_v2(const QJsonObject& trends);
-    void loadJsonData_v1(const QJsonObject& trends);
+    QJsonObject buildJsonData_v2() const { return mCodec.buildJsonData_v2(); }
+    QJsonArray buildJsonData_v1() const { return mCodec.buildJsonData_v1(); }
+    void loadJsonData_v2(const QJsonObject& trends) { mCodec.loadJsonData_v2(trends); }
+    void loadJsonData_v1(const QJsonObject& trends) { mCodec.loadJsonData_v1(trends); }
 
     // Decoding and timing, public for the tests that drive them with tables.
-    void buildTrendsData();
-    void buildTrendData(uchar trendIndex);
+    void buildTrendsData() { mDecoder.buildTrendsData(); }
+    void buildTrendData(uchar trendIndex) { mDecoder.buildTrendData(trendIndex); }
     static void sortBurstList(QList<BurstData>& list, bool ascending);
-    QList<float> calculateValues(ushort kxregId, const QByteArray& data) const;
+    QList<float> calculateValues(ushort kxregId, const QByteArray& data) const
+    {
+        return mDecoder.calculateValues(kxregId, data);
+    }
     static QList<quint32> calculateTimeRefs(uint timeRef, uint interval, uint count);
     QMap<qint64, float> calculateTimes(const QMap<qint64, float>& values, GapsDataClass& gaps,
-                                       GapsDataClass& uncertain) const;
-    void joinGaps();
-    quint8 auxiliaryMode(ushort kxregId) const;
-    bool isTemperatureKxReg(ushort kxregId) const;
-    float toDisplayTempUnit(double value) const;
+                                       GapsDataClass& uncertain) const
+    {
+        return mDecoder.calculateTimes(values, gaps, uncertain);
+    }
+    void joinGaps() { mDecoder.joinGaps(); }
+    quint8 auxiliaryMode(ushort kxregId) const { return mDecoder.auxiliaryMode(kxregId); }
+    bool isTemperatureKxReg(ushort kxregId) const { return mDecoder.isTemperatureKxReg(kxregId); }
+    float toDisplayTempUnit(double value) const { return mQueries.toDisplayTempUnit(value); }
 
     // One push request as the device takes it.
     static QByteArray pushRequest(uchar trend, quint32 timeRef, uchar count);
@@ -142,7 +187,10 @@ public:
     // (UTC seconds), the inactivity time-out, the pause between a confirmed
     // clear and the next fetch, and the time a clear may take.
     void setClock(std::function<qint64()> now);
-    void setTimerIntervals(int inactivityMs, int clearDelayMs, int clearTimeoutMs);
+    void setTimerIntervals(int inactivityMs, int clearDelayMs, int clearTimeoutMs)
+    {
+        mFetcher.setTimerIntervals(inactivityMs, clearDelayMs, clearTimeoutMs);
+    }
     void setTrendsFolder(const QString& folder) { mBackup.setFolder(folder); }
     QString trendsFolder() const { return mBackup.folder(); }
     const QMap<ushort, QMap<qint64, float>>& trendData() const { return mState.trendData; }
