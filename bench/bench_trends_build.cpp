@@ -1,8 +1,9 @@
 // A year (and a month) of minute samples in eight trends, as a backup holds
 // them: reading and building the timed values beside parsing the same JSON
 // with QJsonDocument alone. The "peak_rss_mb" counter is the process's peak
-// resident memory after the case. The manager builds on the GUI thread, so
-// these figures decide how much history it may keep.
+// resident memory after the case. The manager builds on the GUI thread and
+// keeps the newest TrendsDecoder::kMaxSamplesPerTrend samples of a trend, so
+// the year's case reads a year and builds the part it keeps.
 
 #include "platform/kxqitems/KxQItem.h"
 #include "trends/TrendsManager.h"

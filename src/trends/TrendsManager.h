@@ -2,6 +2,14 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "trends/GapsDataClass.h"
+#include "trends/TrendsBackupFile.h"
+#include "trends/TrendsDecoder.h"
+#include "trends/TrendsFetcher.h"
+#include "trends/TrendsJsonCodec.h"
+#include "trends/TrendsPushReader.h"
+#include "trends/TrendsQueries.h"
+#include "trends/TrendsState.h"
+#include "trends/TrendsTimeChain.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
@@ -13,9 +21,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPair>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
 #include <cstdint>
@@ -26,7 +32,9 @@
 // and uncertain lapses, keeps a backup per device serial so that the next
 // fetch asks only for newer samples, and answers the pages' queries. One
 // instance, published to QML as "trendsManager"; everything runs on the GUI
-// thread.
+// thread. A facade over parts with one role each: the fetch that drives the
+// device, the decoding into timed values, the trends JSON, the backup file
+// and the queries, all working on one TrendsState.
 class TrendsManager : public QObject
 {
     Q_OBJECT
@@ -37,24 +45,15 @@ class TrendsManager : public QObject
                    temperatureUnitChanged)
 
 public:
-    static constexpr const char* TAG = "[TRENDS]";
-    static constexpr int kMaxTrends = 8;
-    static constexpr int kMaxSubTrends = 8;
-    static constexpr quint32 kInvalid32 = 0xFFFFFFFF;
-    // Replies that carry nothing usable (an empty tuple list, a short active
-    // tuple) are asked again at most this often per fetch.
-    static constexpr int kMaxEmptyReplies = 3;
-    // Longest reboot or tuple list taken: more than a device holds means it
-    // repeats itself.
-    static constexpr int kMaxListEntries = 4096;
+    static constexpr const char* TAG = TrendsState::kTag;
+    static constexpr int kMaxTrends = TrendsState::kMaxTrends;
+    static constexpr int kMaxSubTrends = TrendsPushReader::kMaxSubTrends;
+    static constexpr quint32 kInvalid32 = TrendsState::kInvalid32;
+    static constexpr int kMaxEmptyReplies = TrendsTimeChain::kMaxEmptyReplies;
+    static constexpr int kMaxListEntries = TrendsState::kMaxListEntries;
 
-    struct BurstData
-    {
-        QByteArray data;
-        quint32 timeRef = 0;
-        quint32 interval = 0;
-    };
-    using TimeTuple = QPair<quint32, quint32>; // (time reference, UTC seconds)
+    using BurstData = TrendBurst;
+    using TimeTuple = TrendTimeTuple;
 
     TrendsManager(KxQItem* root, QObject* parent = nullptr);
     ~TrendsManager() override;
@@ -69,64 +68,109 @@ public:
     Q_INVOKABLE void fetchData(QString service);
     // `service` is the page's device; the last fetched one when empty.
     Q_INVOKABLE void clearStoredTrends(QString service = QString());
-    Q_INVOKABLE void addSample(uint16_t kxregId, double timeStamp, double value);
+    Q_INVOKABLE void addSample(uint16_t kxregId, double timeStamp, double value)
+    {
+        mState.addSample(kxregId, timeStamp, value);
+    }
     Q_INVOKABLE void clearData();
 
     // Statistics, on calendar days of the local time zone.
     Q_INVOKABLE QList<double> getHourlyAverages(int kxregId, QDate day,
-                                                bool partialValues = false) const;
-    Q_INVOKABLE double getDailyMin(int kxregId, QDate day) const;
-    Q_INVOKABLE double getDailyMax(int kxregId, QDate day) const;
-    Q_INVOKABLE QStringList getDaysWithValues(int kxregId) const;
+                                                bool partialValues = false) const
+    {
+        return mQueries.getHourlyAverages(kxregId, day, partialValues);
+    }
+    Q_INVOKABLE double getDailyMin(int kxregId, QDate day) const
+    {
+        return mQueries.getDailyMin(kxregId, day);
+    }
+    Q_INVOKABLE double getDailyMax(int kxregId, QDate day) const
+    {
+        return mQueries.getDailyMax(kxregId, day);
+    }
+    Q_INVOKABLE QStringList getDaysWithValues(int kxregId) const
+    {
+        return mQueries.getDaysWithValues(kxregId);
+    }
 
     // Series queries; times in UTC seconds.
-    Q_INVOKABLE QList<qint64> getTimestamps(ushort kxregId) const;
-    Q_INVOKABLE QList<float> getValues(ushort kxregId) const;
-    Q_INVOKABLE float getValueAtTimestamp(ushort kxregId, qlonglong timestamp) const;
-    Q_INVOKABLE QVariant getGaps(ushort kxregId) const;
-    Q_INVOKABLE QVariantList getTrendDataAsSeries(ushort kxregId) const;
-    Q_INVOKABLE qlonglong getLatestTimestamp() const;
-    Q_INVOKABLE qlonglong getLatestTimestamp(ushort kxregId) const;
-    Q_INVOKABLE qlonglong getOldestTimestamp() const;
-    Q_INVOKABLE qlonglong getOldestTimestamp(ushort kxregId) const;
-    Q_INVOKABLE bool isaUncertainTimestamp(qlonglong timestamp) const;
-    Q_INVOKABLE bool isaUncertainTimestamp(qlonglong timestamp, ushort kxregId) const;
-    Q_INVOKABLE uint8_t getNumberOfTrends() const;
-    Q_INVOKABLE QList<uint16_t> getAvailableTrends() const;
+    Q_INVOKABLE QList<qint64> getTimestamps(ushort kxregId) const
+    {
+        return mQueries.getTimestamps(kxregId);
+    }
+    Q_INVOKABLE QList<float> getValues(ushort kxregId) const { return mQueries.getValues(kxregId); }
+    Q_INVOKABLE float getValueAtTimestamp(ushort kxregId, qlonglong timestamp) const
+    {
+        return mQueries.getValueAtTimestamp(kxregId, timestamp);
+    }
+    Q_INVOKABLE QVariant getGaps(ushort kxregId) const { return mQueries.getGaps(kxregId); }
+    Q_INVOKABLE QVariantList getTrendDataAsSeries(ushort kxregId) const
+    {
+        return mQueries.getTrendDataAsSeries(kxregId);
+    }
+    Q_INVOKABLE qlonglong getLatestTimestamp() const { return mQueries.getLatestTimestamp(); }
+    Q_INVOKABLE qlonglong getLatestTimestamp(ushort kxregId) const
+    {
+        return mQueries.getLatestTimestamp(kxregId);
+    }
+    Q_INVOKABLE qlonglong getOldestTimestamp() const { return mQueries.getOldestTimestamp(); }
+    Q_INVOKABLE qlonglong getOldestTimestamp(ushort kxregId) const
+    {
+        return mQueries.getOldestTimestamp(kxregId);
+    }
+    Q_INVOKABLE bool isaUncertainTimestamp(qlonglong timestamp) const
+    {
+        return mQueries.isaUncertainTimestamp(timestamp);
+    }
+    Q_INVOKABLE bool isaUncertainTimestamp(qlonglong timestamp, ushort kxregId) const
+    {
+        return mQueries.isaUncertainTimestamp(timestamp, kxregId);
+    }
+    Q_INVOKABLE uint8_t getNumberOfTrends() const { return uint8_t(mState.availableKxregs.size()); }
+    Q_INVOKABLE QList<uint16_t> getAvailableTrends() const
+    {
+        return QList<uint16_t>(mState.availableKxregs.cbegin(), mState.availableKxregs.cend());
+    }
 
     // The trends object of settings files and backups.
     Q_INVOKABLE void fromJson(QVariant jsonDoc, QString service = QString());
     Q_INVOKABLE QJsonDocument getJson() const;
 
     // Backup file.
-    bool saveBurstDataToFile();
+    bool saveBurstDataToFile() { return mBackup.save(mSerial, mProductId, getJson().object()); }
     bool loadBurstDataFromFile();
-    bool deleteBurstDataFile();
+    bool deleteBurstDataFile() { return mBackup.remove(mSerial); }
     // Loads the trends of a backup's unpacked content; false, with nothing
     // loaded, for anything but acceptable version-2 trends.
     bool readBackup(const QByteArray& content, const QString& path = QString());
     // Where the backup of the current serial lives; empty without a serial.
-    QString backupFilePath() const;
+    QString backupFilePath() const { return mBackup.path(mSerial); }
     // The backup's file name for a device serial: the serial itself when it
     // is a plain name, else a hash of it.
     static QString backupFileName(const QString& serial);
-    QJsonObject buildJsonData_v2() const;
-    QJsonArray buildJsonData_v1() const;
-    void loadJsonData_v2(const QJsonObject& trends);
-    void loadJsonData_v1(const QJsonObject& trends);
+    QJsonObject buildJsonData_v2() const { return mCodec.buildJsonData_v2(); }
+    QJsonArray buildJsonData_v1() const { return mCodec.buildJsonData_v1(); }
+    void loadJsonData_v2(const QJsonObject& trends) { mCodec.loadJsonData_v2(trends); }
+    void loadJsonData_v1(const QJsonObject& trends) { mCodec.loadJsonData_v1(trends); }
 
     // Decoding and timing, public for the tests that drive them with tables.
-    void buildTrendsData();
-    void buildTrendData(uchar trendIndex);
+    void buildTrendsData() { mDecoder.buildTrendsData(); }
+    void buildTrendData(uchar trendIndex) { mDecoder.buildTrendData(trendIndex); }
     static void sortBurstList(QList<BurstData>& list, bool ascending);
-    QList<float> calculateValues(ushort kxregId, const QByteArray& data) const;
+    QList<float> calculateValues(ushort kxregId, const QByteArray& data) const
+    {
+        return mDecoder.calculateValues(kxregId, data);
+    }
     static QList<quint32> calculateTimeRefs(uint timeRef, uint interval, uint count);
     QMap<qint64, float> calculateTimes(const QMap<qint64, float>& values, GapsDataClass& gaps,
-                                       GapsDataClass& uncertain) const;
-    void joinGaps();
-    quint8 auxiliaryMode(ushort kxregId) const;
-    bool isTemperatureKxReg(ushort kxregId) const;
-    float toDisplayTempUnit(double value) const;
+                                       GapsDataClass& uncertain) const
+    {
+        return mDecoder.calculateTimes(values, gaps, uncertain);
+    }
+    void joinGaps() { mDecoder.joinGaps(); }
+    quint8 auxiliaryMode(ushort kxregId) const { return mDecoder.auxiliaryMode(kxregId); }
+    bool isTemperatureKxReg(ushort kxregId) const { return mDecoder.isTemperatureKxReg(kxregId); }
+    float toDisplayTempUnit(double value) const { return mQueries.toDisplayTempUnit(value); }
 
     // One push request as the device takes it.
     static QByteArray pushRequest(uchar trend, quint32 timeRef, uchar count);
@@ -143,24 +187,30 @@ public:
     // (UTC seconds), the inactivity time-out, the pause between a confirmed
     // clear and the next fetch, and the time a clear may take.
     void setClock(std::function<qint64()> now);
-    void setTimerIntervals(int inactivityMs, int clearDelayMs, int clearTimeoutMs);
-    void setTrendsFolder(const QString& folder) { mTrendsFolder = folder; }
-    QString trendsFolder() const { return mTrendsFolder; }
-    const QMap<ushort, QMap<qint64, float>>& trendData() const { return mTrendData; }
-    const QHash<quint16, QList<BurstData>>& burstData() const { return mBurstData; }
-    quint16 pushesRequested() const { return mPushesRequested; }
-    quint16 pushesReceived() const { return mPushesReceived; }
+    void setTimerIntervals(int inactivityMs, int clearDelayMs, int clearTimeoutMs)
+    {
+        mFetcher.setTimerIntervals(inactivityMs, clearDelayMs, clearTimeoutMs);
+    }
+    void setTrendsFolder(const QString& folder) { mBackup.setFolder(folder); }
+    QString trendsFolder() const { return mBackup.folder(); }
+    const QMap<ushort, QMap<qint64, float>>& trendData() const { return mState.trendData; }
+    const QHash<quint16, QList<BurstData>>& burstData() const { return mState.burstData; }
+    quint16 pushesRequested() const { return mFetcher.pushesRequested(); }
+    quint16 pushesReceived() const { return mFetcher.pushesReceived(); }
 
     // The state the timing reads, for the table tests of the walk.
     void setTimeChain(quint32 activeTRef, quint32 activeTs, double correction,
                       const QList<quint32>& reboots, const QList<TimeTuple>& tuples);
     void setAvailableKxregs(const QList<quint16>& kxregs);
     void setKxregDefinition(quint16 kxregId, const QJsonObject& definition);
-    void setGapsForTest(ushort kxregId, const GapsDataClass& gaps) { mGaps.insert(kxregId, gaps); }
-    GapsDataClass gaps(ushort kxregId) const { return mGaps.value(kxregId); }
+    void setGapsForTest(ushort kxregId, const GapsDataClass& gaps)
+    {
+        mState.gaps.insert(kxregId, gaps);
+    }
+    GapsDataClass gaps(ushort kxregId) const { return mState.gaps.value(kxregId); }
     GapsDataClass uncertainTimeLapses(ushort kxregId) const
     {
-        return mUncertainTimeLapses.value(kxregId);
+        return mState.uncertainTimeLapses.value(kxregId);
     }
 
 signals:
@@ -170,76 +220,20 @@ signals:
     void storedTrendsCleared();
     void temperatureUnitChanged();
 
-private slots:
-    void onAvailableKxregs(KxQItem::State state);
-    void onRebootList(KxQItem::State state);
-    void onLastTimeRef(KxQItem::State state);
-    void onTimeTuplesList(KxQItem::State state);
-    void onActiveTimeTuple(KxQItem::State state);
-    void onNumOfSubTrends(KxQItem::State state);
-    void onMaxPushSamples(KxQItem::State state);
-    void onSubTrendConfigStateChanged(KxQItem::State state);
-    void onPushTrendStateChanged(KxQItem::State state);
-    void onStoredTrendsCleared(KxQItem::State state);
-    void onInactivityTimeout();
-
 private:
-    // Fetch sequence.
-    void getAvailableKxRegs();
-    void saveKxregs();
     void updateFinished();
     void finishWithError(const QString& text);
     void reportTrendsData() const;
-    void resetData();
-    void clearLists();
-    void disconnections();
     void setFlags(bool fetching, bool fetched, bool failed);
-    KxQItem* serviceItem(const QString& path);
-
-    // Time references.
-    void getLastTimeRef();
-    void getActiveTimeTuple();
-    void getTimeTupleList();
-    void requestTimeTupleList(uint timeRef);
-    void getRebootList();
-    void requestRebootList(uint timeRef);
-    void computeCorrection();
-    // The value of a list step's reply; false while there is none yet, and
-    // when the item went Offline, which ends the fetch.
-    bool listReply(KxQItem* item, KxQItem::State state, const QString& offlineText,
-                   QByteArray* value);
-    // False, with a warning naming the operation, without a serial.
-    bool hasSerial(const char* operation) const;
-    // Counts a reply that carried nothing; false once the cap is reached
-    // (the fetch then ended with an error).
-    bool countEmptyReply(const char* what);
-
-    // Configuration and pushes.
-    void requestTrendsConfig();
-    void setNumOfSubtrends(KxQItem* item);
-    void setMaxPushSamples(KxQItem* item);
-    void checkStartSubTrends(uchar trend);
-    void getSubTrendConfig(uchar trend, uchar subTrend);
-    void saveSubTrendConfigData(KxQItem* item);
-    bool isSubtrendDataCompleted(uchar trend, uchar subTrend) const;
-    void checkStartTrend(uchar trend, uchar subTrend);
-    void requestTrendData(uchar trend);
-    void askData(uchar trend, uchar subTrend);
-    void askTimeRef(uchar trend, uint timeRef, uchar count);
-    void reaskPendingPushes();
-    void watchConfigItem(KxQItem* item, void (TrendsManager::*slot)(KxQItem::State));
-
-    // Replies.
-    void saveBurstData(uchar trendIndex);
-    // True when every trend was asked and every push answered.
-    bool allTrendsAnswered() const;
-    void completeIfAnswered();
-
-    template <typename T>
-    QList<float> convertByteArrayToFloatVector(const QByteArray& data,
-                                               const std::function<float(float)>& f) const;
-    qint64 now() const;
-    static QString kxregText(quint16 kxregId);
+    // The device's "/Settings/AuxiliaryInputMode" when it is known, else -1.
+    int deviceAuxiliaryMode() const;
+    TrendsDevice device() const { return {mRootItem, mService}; }
+    // Starts over after a time-out with nothing open to ask again, keeping
+    // the retries counted.
+    void refetch();
+    void onCleared();
+    // Forgets the device and everything read, without a signal.
+    void reset();
 
     bool mIsDemo = false;
     bool mIsMqtt = false;
@@ -251,52 +245,10 @@ private:
     KxQItem* mRootItem = nullptr; // not owned
     quint16 mProductId = 0;
     QString mSerial;
-    QList<quint16> mAvailableKxregs;
-    QHash<quint16, QJsonObject> mKxregDefinitions;
-    quint16 mPushesRequested = 0;
-    quint16 mPushesReceived = 0;
-    quint32 mLastTimeRef = kInvalid32;
-    quint32 mActiveTimeTupleNow = 0;
-    quint32 mActiveTimeTupleTRef = 0;
-    quint32 mActiveTimeTupleTs = 0;
-    QList<quint32> mReboots;
-    QList<quint32> mFileReboots;
-    QList<TimeTuple> mTimeTuples;
-    QList<TimeTuple> mFileTimeTuples;
-    QList<quint32> mMaxPushSamples;
-    QList<quint8> mNumOfSubTrends;
-    QList<QList<quint32>> mTimeRefs;
-    QList<QList<quint32>> mTimeSteps;
-    QList<QList<quint32>> mNumSamples;
-    QList<quint8> mSubTrendsConfigured;
-    QList<bool> mTrendAsked; // every sub-trend of the trend was asked
-    double mCorrection = 1.0;
-    bool mRebootListRequested = false;
-    bool mRebootListCompleted = false;
-    // The items may go with their device service at any time: guarded.
-    QPointer<KxQItem> mItemAvailableKxregs;
-    QPointer<KxQItem> mItemRebootList;
-    QPointer<KxQItem> mItemLastTimeRef;
-    QPointer<KxQItem> mItemTimeTuple;
-    QPointer<KxQItem> mItemActiveTimeTuple;
-    QPointer<KxQItem> mItemAskData;
-    QPointer<KxQItem> mItemPushData;
-    QPointer<KxQItem> mItemKxregReply;
-    QPointer<KxQItem> mItemClearData;
-    QList<QPointer<KxQItem>> mConfigItems; // per-trend items watched in this fetch
-    QTimer mInactivityTimer;
-    QTimer mClearTimer;
-    int mClearDelayMs = 3000;
-    quint8 mRetries = 0;
-    const quint8 mMaxRetries = 3;
-    int mEmptyReplies = 0;
-    QHash<quint8, quint32> mPendingPushes;
-    QHash<quint8, QList<quint32>> mRequestedTimeRefs;
-    QHash<quint8, quint32> mLastTrefReply;
-    QMap<ushort, QMap<qint64, float>> mTrendData;
-    QHash<ushort, GapsDataClass> mGaps;
-    QHash<ushort, GapsDataClass> mUncertainTimeLapses;
-    QHash<quint16, QList<BurstData>> mBurstData;
-    QString mTrendsFolder;
-    std::function<qint64()> mNow;
+    TrendsState mState;
+    TrendsDecoder mDecoder;
+    TrendsJsonCodec mCodec;
+    TrendsQueries mQueries;
+    TrendsBackupFile mBackup;
+    TrendsFetcher mFetcher;
 };

@@ -36,6 +36,7 @@
 #include "tests/qml/TemplateSettings.h"
 #include "tests/tools/GatewayLogFixture.h"
 #include "tools/PRAVIKSQLiteQueueToXLSController.h"
+#include "trends/TrendsManager.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
@@ -114,6 +115,11 @@ public slots:
                                                   m_settingsManager.get());
         engine->rootContext()->setContextProperty(QStringLiteral("TemplateSettings"),
                                                   &m_templateSettings);
+        // Not as "trendsManager": only a test that hands it to its pages on
+        // purpose gets stored trends.
+        m_trendsManager = std::make_unique<TrendsManager>(KxQItems::getRoot());
+        engine->rootContext()->setContextProperty(QStringLiteral("TestTrendsManager"),
+                                                  m_trendsManager.get());
         engine->rootContext()->setContextProperty(QStringLiteral("ProductDB"), m_productDb.get());
         // Network keys under a key of this run, as if the keychain had one;
         // every test file's engine reads the rows of the ones before.
@@ -188,6 +194,7 @@ private:
     std::unique_ptr<KxQItemListModel> m_devices;
     std::unique_ptr<DevicesFilter> m_localDevices;
     std::unique_ptr<SettingsManager> m_settingsManager;
+    std::unique_ptr<TrendsManager> m_trendsManager;
     TemplateSettings m_templateSettings;
     std::unique_ptr<InstallerPassword> m_installerPassword;
     PRAVIKSQLiteQueueToXLSController m_logConverter;
