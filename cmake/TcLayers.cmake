@@ -38,6 +38,7 @@ set(TC_QML_LAYERS
     "webview"
     "devicesettings"
     "deviceframe"
+    "trends"
     "firmwareupdate"
     "devicelist"
     "solarcharger"

@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 
 namespace {
 
@@ -22,7 +23,17 @@ public:
     int setValue(const QVariant& value) override
     {
         m_tree->recordWrite(uniqueId(), value);
-        return KxQItemLocal::setValue(value);
+        if (m_tree->refusesWrites()) {
+            produceValue(getLocalValue(), Synchronized);
+            return -1;
+        }
+        const int delay = m_tree->echoDelayMs();
+        if (delay == 0)
+            return KxQItemLocal::setValue(value);
+        setState(Storing);
+        if (delay > 0)
+            QTimer::singleShot(delay, this, [this, value] { produceValue(value, Synchronized); });
+        return 0;
     }
 
 private:
@@ -100,6 +111,8 @@ void KxQmlTestTree::clear()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_producers.clear();
     m_writes.clear();
+    m_refuseWrites = false;
+    m_echoDelayMs = 0;
 }
 
 void KxQmlTestTree::recordWrite(const QString& uid, const QVariant& value)

@@ -15,6 +15,13 @@ class KxQItemProducer;
 class KxQmlTestTree : public QObject
 {
     Q_OBJECT
+    // A device that refuses writes: each is recorded, the item keeps its
+    // value and comes back synchronized, and the write reports a failure.
+    Q_PROPERTY(bool refuseWrites MEMBER m_refuseWrites)
+    // A device that takes its time: a write leaves the item storing for this
+    // many milliseconds before it comes back with the written value; below
+    // zero it never comes back (a write the device does not confirm). 0: at once.
+    Q_PROPERTY(int echoDelayMs MEMBER m_echoDelayMs)
 
 public:
     explicit KxQmlTestTree(QObject* parent = nullptr);
@@ -32,12 +39,17 @@ public:
     // Takes every service out of the tree (between test functions).
     Q_INVOKABLE void clear();
     // Every write to an item of the services, in the order made: one
-    // {"uid", "value"} record each. Cleared with clearWrites() and clear().
+    // {"uid", "value"} record each. Cleared with clearWrites() and clear(),
+    // which also end refusing and delaying.
     Q_INVOKABLE QVariantList writes() const { return m_writes; }
     Q_INVOKABLE void clearWrites() { m_writes.clear(); }
     void recordWrite(const QString& uid, const QVariant& value);
+    bool refusesWrites() const { return m_refuseWrites; }
+    int echoDelayMs() const { return m_echoDelayMs; }
 
 private:
     std::vector<std::unique_ptr<KxQItemProducer>> m_producers;
     QVariantList m_writes;
+    bool m_refuseWrites = false;
+    int m_echoDelayMs = 0;
 };

@@ -34,9 +34,11 @@
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/qml/ScriptedQuickConnect.h"
 #include "tests/qml/TemplateSettings.h"
+#include "tests/qml/TestApplication.h"
 #include "tests/tools/GatewayLogFixture.h"
 #include "tools/PRAVIKSQLiteQueueToXLSController.h"
 #include "trends/TrendsManager.h"
+#include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
@@ -86,6 +88,7 @@ public slots:
         // The firmware pages' error texts, as the program registers them.
         qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
         qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
+        GraphHandler::registerQmlType();
         m_openedUrls = std::make_unique<OpenedUrls>();
         // The product table, which the window hands to the product script.
         ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
@@ -171,6 +174,13 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("PravikSqliteToXls"),
                                                   &m_logConverter);
         engine->rootContext()->setContextProperty(QStringLiteral("TestGatewayLog"), &m_gatewayLogs);
+        // Only the trends pages get the real manager: elsewhere a device page
+        // with stored trends would start fetching them and write to the tree.
+        if (qEnvironmentVariableIntValue("TC_QML_TRENDS") == 1) {
+            m_trends = std::make_unique<TrendsManager>(KxQItems::getRoot());
+            engine->rootContext()->setContextProperty(QStringLiteral("trendsManager"),
+                                                      m_trends.get());
+        }
     }
 
 private:
@@ -199,8 +209,17 @@ private:
     std::unique_ptr<InstallerPassword> m_installerPassword;
     PRAVIKSQLiteQueueToXLSController m_logConverter;
     GatewayLogFixture m_gatewayLogs;
+    std::unique_ptr<TrendsManager> m_trends;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(qml, Setup)
+// As QUICK_TEST_MAIN_WITH_SETUP, but with the application object made here,
+// so that pages with charts can have a QApplication; the test runner uses the
+// one it finds.
+int main(int argc, char** argv)
+{
+    const std::unique_ptr<QGuiApplication> app = quickpage::makeApplication(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "qml", nullptr, &setup);
+}
 
 #include "tst_qml.moc"

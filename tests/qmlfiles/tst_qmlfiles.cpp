@@ -4,6 +4,7 @@
 #include "app/shell/DesktopColorScheme.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -70,6 +71,7 @@ void TstQmlFiles::initTestCase()
     // Registered by the window run; the device pages watch their updates.
     qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "DeviceUpdatesList");
+    GraphHandler::registerQmlType();
 }
 
 void TstQmlFiles::loadsWithoutWarnings_data()

@@ -44,6 +44,7 @@
 #include "settings/SettingsSyncHelper.h"
 #include "tools/PRAVIKSQLiteQueueToXLSController.h"
 #include "trends/TrendsManager.h"
+#include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
@@ -100,8 +101,7 @@ void WindowRun::registerTypesBeforeEngine()
     qmlRegisterType<ParentDevicesListModel>(kAppModule, 1, 0, "ParentDevicesList");
     // Batch programming makes managers of its own, each with its own state.
     qmlRegisterType<SettingsManager>(kAppModule, 1, 0, "ProductSettingsManager");
-    // "GraphHandler" in "com.duraraverodiz.graphs" (trends) goes here once
-    // that subsystem exists.
+    GraphHandler::registerQmlType();
     qmlRegisterType<KxQItemServiceFilter>(kAppModule, 1, 0, "KxQItemFilteredList");
 }
 

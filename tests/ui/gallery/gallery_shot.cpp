@@ -5,6 +5,8 @@
 // blank picture fails the run.
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/TestApplication.h"
+#include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -69,7 +71,7 @@ bool blank(const QImage& image)
 int main(int argc, char** argv)
 {
     g_previousHandler = qInstallMessageHandler(countingHandler);
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QGuiApplication> app = quickpage::makeApplication(argc, argv);
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: %s <out-dir> [<page.qml> <name>]\n", argv[0]);
         return 2;
@@ -84,6 +86,7 @@ int main(int argc, char** argv)
     }
     if (!quickpage::prepareApplication(QStringLiteral("gallery_shot")))
         std::fprintf(stderr, "the theme fonts did not load\n");
+    GraphHandler::registerQmlType();
 
     DesktopColorScheme colorScheme(false);
     QQmlEngine engine;

@@ -1,0 +1,304 @@
+import QtQuick
+import QtTest
+import qml
+
+// The graph view over the real trends manager and a real chart: its model,
+// its live ticks, its axis arithmetic, the stored history and the export.
+TestCase {
+    id: testCase
+    name: "GraphView"
+    width: 600
+    height: 400
+    visible: true
+    when: windowShown
+
+    // Seconds: three stored minutes of two registers, 0xED8D a voltage and
+    // 0xED8C a current; the current lacks the middle minute.
+    readonly property var storedTrends: ({
+        "kxreg_map": ["0xED8D", "0xED8C"],
+        "version": 1,
+        "data": [
+            { "ts": 1767268800, "v": [12.5, 2.25] },
+            { "ts": 1767268860, "v": [12.75, null] },
+            { "ts": 1767268920, "v": [13.0, -4.0] }
+        ]
+    })
+
+    Component {
+        id: itemsComponent
+        QtObject {
+            property bool allSettingsFetched: true
+            property bool isMqttConnection: false
+            property bool fetchTrends: false
+            property var common: null
+        }
+    }
+
+    Component {
+        id: viewComponent
+        Item {
+            width: 600
+            height: 400
+            property alias view: view
+            property alias voltage: voltage
+            property alias current: current
+            GraphView {
+                id: view
+                productFamily: "test" + Math.random()
+                inputGraphs: [
+                    GraphItem { id: voltage; label: "Voltage"; unit: "V"; numDecimals: 2; kxregId: 0xED8D },
+                    GraphItem { label: ""; unit: "X" },
+                    GraphItem { id: current; label: "Current, battery"; unit: "A"; numDecimals: 1; kxregId: 0xED8C },
+                    GraphItem { label: "Power"; unit: "W"; numDecimals: 0; isPower: true }
+                ]
+            }
+        }
+    }
+
+    function makeView(items) {
+        var host = createTemporaryObject(viewComponent, testCase)
+        verify(host)
+        if (items !== undefined)
+            host.view.items = items
+        return host
+    }
+
+    function handlerOf(view) {
+        return findChild(view, "graphHandler")
+    }
+
+    function cleanup() {
+        trendsManager.clearData()
+    }
+
+    function test_modelSkipsEmptyLabels() {
+        var host = makeView(createTemporaryObject(itemsComponent, testCase))
+        var model = host.view.graphModel
+        compare(model.length, 4)
+        compare(model[0].label, "None")
+        compare(model[1].label, "Voltage")
+        compare(model[2].label, "Current, battery")
+        // Settings fetched: the first two graphs, nothing stored yet.
+        compare(findChild(host.view, "leftCombo").currentIndex, 1)
+        compare(findChild(host.view, "rightCombo").currentIndex, 2)
+        compare(findChild(host.view, "leftCombo").displayText, "Voltage (V)")
+    }
+
+    function test_waitsForSettings() {
+        var items = createTemporaryObject(itemsComponent, testCase, { "allSettingsFetched": false })
+        var host = makeView(items)
+        // The model is built at completion, before the items arrive here.
+        compare(findChild(host.view, "leftCombo").currentIndex, 0)
+        items.allSettingsFetched = true
+        compare(findChild(host.view, "leftCombo").currentIndex, 1)
+        compare(findChild(host.view, "rightCombo").currentIndex, 2)
+    }
+
+    // Each tick appends every entry with a value, rounded to its decimals.
+    function test_liveTick() {
+        var host = makeView()
+        host.voltage.rawValue = 12.3456
+        host.current.rawValue = NaN
+        host.view.items = createTemporaryObject(itemsComponent, testCase)
+        var handler = handlerOf(host.view)
+        tryVerify(function () { return host.view.graphInitialized })
+        compare(handler.leftMin, 12.35)
+        compare(handler.leftMax, 12.35)
+        // The current had nothing: its side keeps the empty range.
+        compare(handler.rightMin, 1000000000)
+    }
+
+    function test_axisRange_data() {
+        return [
+            { tag: "no data", min: 1e9, max: -1e9, nd: 1, lo: -1200000000, hi: 1200000000 },
+            { tag: "constant", min: 5, max: 5, nd: 0, lo: 1, hi: 9 },
+            { tag: "flat two decimals", min: 12.34, max: 12.34, nd: 2, lo: 12.30, hi: 12.38 },
+            { tag: "12 to 13", min: 12.0, max: 13.0, nd: 2, lo: 11.90, hi: 13.10 },
+            { tag: "13.1 to 13.9", min: 13.1, max: 13.9, nd: 2, lo: 13.00, hi: 14.00 },
+            { tag: "zero", min: 0, max: 0, nd: 1, lo: -0.4, hi: 0.4 },
+            { tag: "around zero", min: -10, max: 10, nd: 0, lo: -12, hi: 12 },
+            { tag: "0 to 100", min: 0, max: 100, nd: 0, lo: -10, hi: 110 },
+            { tag: "negative start", min: -3.2, max: 7.9, nd: 1, lo: -4.5, hi: 9.1 }
+        ]
+    }
+    function test_axisRange(data) {
+        var host = makeView()
+        fuzzyCompare(host.view.roundDownMin(data.min, data.max, data.nd), data.lo, 1e-6)
+        fuzzyCompare(host.view.roundUpMax(data.min, data.max, data.nd), data.hi, 1e-6)
+    }
+
+    function test_zeroLine_data() {
+        return [
+            { tag: "0 to 100", lo: -10, hi: 110, shown: true },
+            { tag: "0 on a tick", lo: -12, hi: 12, shown: false },
+            { tag: "above zero", lo: 0, hi: 10, shown: false },
+            { tag: "0.1 to 0.2", lo: -0.3, hi: 0.5, shown: true }
+        ]
+    }
+    function test_zeroLine(data) {
+        var host = makeView()
+        compare(findChild(host.view, "chartView").showZero(data.lo, data.hi), data.shown)
+    }
+
+    function test_storedHistoryAndExport() {
+        var host = makeView(createTemporaryObject(itemsComponent, testCase))
+        host.view.calculatePower = true
+        host.view.voltageAndCurrentKxregs = [0xED8D, 0xED8C]
+        trendsManager.fromJson(storedTrends, "demo_test")
+        tryVerify(function () { return host.view.trendsFetched })
+        var handler = handlerOf(host.view)
+        // The stored voltages spread the left range; live ticks may add to it.
+        verify(handler.leftMin <= 12.5)
+        verify(handler.leftMax >= 13.0)
+        compare(handler.getLeftValueAt(1767268830 * 1000), 12.625)
+
+        var text = host.view.getCsvData()
+        verify(text.endsWith("\n"))
+        var lines = text.split("\n")
+        // A label holding the separator is quoted.
+        compare(lines[0], "Local date,Voltage(V),\"Current, battery(A)\",Power(W)")
+        compare(lines.length, 5)
+        compare(lines[1].split(",").slice(1), ["12.50", "2.3", "29"])
+        compare(lines[2].split(",").slice(1), ["12.75", "--", "--"])
+        compare(lines[3].split(",").slice(1), ["13.00", "-4.0", "-52"])
+
+        // As a source the monitor's current turns sign; the power does not.
+        host.view.invertCurrent = true
+        lines = host.view.getCsvData().split("\n")
+        compare(lines[3].split(",").slice(1), ["13.00", "4.0", "-52"])
+    }
+
+    function test_exportWithoutTrends() {
+        var host = makeView()
+        compare(host.view.getCsvData(), "Local date,Voltage(V),\"Current, battery(A)\"\n")
+    }
+
+    function test_timeWindowText_data() {
+        return [
+            { tag: "15 s", factor: 0.25, text: "15 seconds" },
+            { tag: "1 min", factor: 1, text: "1 minute " },
+            { tag: "2.5 min", factor: 2.5, text: "2 minutes 30 seconds" },
+            { tag: "61 min", factor: 61, text: "1 hour 1 minutes" },
+            { tag: "2 h", factor: 120, text: "2 hours " },
+            { tag: "1.5 days", factor: 2160, text: "1 day " },
+            { tag: "180 days", factor: 259200, text: "180 days " }
+        ]
+    }
+    function test_timeWindowText(data) {
+        var host = makeView()
+        var chart = findChild(host.view, "chartView")
+        chart.setZoomFactor(data.factor)
+        compare(chart.getTimeWindowText(), data.text)
+    }
+
+    // The buttons walk the levels; a wheel step leaves them, and the buttons
+    // come back to the nearest level on their side.
+    function test_zoomWalk() {
+        var host = makeView()
+        var chart = findChild(host.view, "chartView")
+        var selector = findChild(host.view, "timeWindowSelector")
+        compare(selector.currentIndex, 2)
+        compare(chart.zoomFactor, 1)
+        verify(chart.trackingLiveData)
+        verify(!findChild(host.view, "playButton").enabled)
+        chart.zoomIn()
+        compare(chart.zoomFactor, 0.5)
+        chart.zoomIn()
+        compare(chart.zoomFactor, 0.25)
+        verify(!findChild(host.view, "zoomInButton").enabled)
+        selector.currentIndex = 7
+        compare(chart.zoomFactor, 60)
+        var pan = findChild(host.view, "panArea")
+        tryVerify(function () { return chart.plotArea.width > 0 })
+        waitForRendering(host)
+        mouseWheel(pan, pan.width * 0.9, pan.height / 2, 0, -120)
+        fuzzyCompare(chart.zoomFactor, 66, 1e-9)
+        compare(selector.currentIndex, -1)
+        verify(!chart.trackingLiveData)
+        chart.zoomOut()
+        compare(chart.zoomFactor, 90)
+        chart.zoomIn()
+        compare(chart.zoomFactor, 60)
+        // A level applied with the indicator hidden returns to live.
+        verify(chart.trackingLiveData)
+        chart.setZoomFactor(0.375)
+        chart.zoomIn()
+        compare(chart.zoomFactor, 0.25)
+        chart.setZoomFactor(0.375)
+        chart.zoomOut()
+        compare(chart.zoomFactor, 0.5)
+    }
+
+    // A wheel step keeps the time under the pointer at its pixel.
+    function test_wheelKeepsThePointersTime() {
+        var host = makeView()
+        var chart = findChild(host.view, "chartView")
+        var pan = findChild(host.view, "panArea")
+        tryVerify(function () { return chart.plotArea.width > 0 })
+        var before = chart.pixelsToMilliseconds(pan.width * 0.25)
+        mouseWheel(pan, pan.width * 0.25, pan.height / 2, 0, 120)
+        fuzzyCompare(chart.pixelsToMilliseconds(pan.width * 0.25), before, 1)
+        compare(chart.zoomFactor, 0.9)
+    }
+
+    function test_panLimits() {
+        var host = makeView()
+        var chart = findChild(host.view, "chartView")
+        var pan = findChild(host.view, "panArea")
+        var w = chart.timeWindowMilliseconds
+        tryVerify(function () { return chart.plotArea.width > 0 })
+        waitForRendering(host)
+        chart.stopTracking()
+        var start = chart.timePosition
+        // A quarter of the plot to the right: a quarter window into the past.
+        mouseDrag(pan, pan.width / 2, pan.height / 2, pan.width / 4, 0)
+        fuzzyCompare(chart.timePosition, start - w / 4, w / 100)
+        // Forward no further than a window beyond the present: refused whole.
+        var kept = chart.timePosition
+        chart.move(2 * w)
+        compare(chart.timePosition, kept)
+        // Back no further than the oldest stored sample.
+        trendsManager.fromJson(storedTrends, "demo_test")
+        chart.move(1767268800 * 1000 - kept)
+        compare(chart.timePosition, kept)
+        chart.move(1767268801 * 1000 - kept)
+        compare(chart.timePosition, 1767268801 * 1000)
+    }
+
+    // Pictures of the view with stored history and a hole in it, with the
+    // indicator shown, in both themes; only when TC_SHOTS_DIR names a folder.
+    function test_shots() {
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
+        var host = makeView(createTemporaryObject(itemsComponent, testCase))
+        host.width = testCase.width
+        host.height = testCase.height
+        var base = 1767268800
+        var rows = []
+        for (var i = 0; i < 30; ++i) {
+            if (i >= 12 && i < 17)
+                continue
+            rows.push({ "ts": base + i * 60, "v": [12.5 + Math.sin(i / 4), 3 * Math.cos(i / 5)] })
+        }
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1, "data": rows }, "demo_shot")
+        tryVerify(function () { return host.view.trendsFetched })
+        var chart = findChild(host.view, "chartView")
+        chart.stopTracking()
+        chart.setZoomFactor(40)
+        chart.setTimePosition((base + 32 * 60) * 1000)
+        findChild(host.view, "handle").indicatorVisible = true
+        for (var theme = 1; theme <= 2; ++theme) {
+            VStyle.themeMode = theme
+            wait(300)
+            var done = false
+            var ok = false
+            testCase.Window.window.contentItem.grabToImage(function (result) {
+                ok = result.saveToFile(TestShotsDir + "/graphview-" + (theme === 1 ? "light" : "dark") + ".png")
+                done = true
+            })
+            tryVerify(function () { return done })
+            verify(ok)
+        }
+        VStyle.themeMode = 1
+    }
+}

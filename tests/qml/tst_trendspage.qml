@@ -1,0 +1,178 @@
+import QtQuick
+import QtTest
+import com.tamselo.kxlib 1.0
+import qml
+
+// The Trends tab over the real trends manager and a device in the test tree:
+// its action bar, its export and its clear.
+TestCase {
+    id: testCase
+    name: "TrendsPage"
+    width: 600
+    height: 600
+    visible: true
+    when: windowShown
+
+    readonly property string service: "com.test.trendspage"
+
+    Component {
+        id: itemsComponent
+        QtObject {
+            property string bindPrefix: testCase.service
+            property bool allSettingsFetched: true
+            property bool isMqttConnection: false
+            property bool fetchTrends: false
+            property var common: QtObject {
+                property var hasTrendsSupport: QtObject {
+                    property var value: 1
+                    property bool valid: true
+                }
+            }
+        }
+    }
+
+    Component {
+        id: pageComponent
+        Item {
+            width: 600
+            height: 600
+            property alias page: page
+            PageGraphs {
+                id: page
+                productFamily: "test"
+                graphsOverview.inputGraphs: [
+                    GraphItem { label: "Voltage"; unit: "V"; numDecimals: 2; kxregId: 0xED8D },
+                    GraphItem { label: "Current"; unit: "A"; numDecimals: 1; kxregId: 0xED8C }
+                ]
+                trendsOverview.defaultKxreg: 0xED8D
+                trendsOverview.mainBarConfig.kxregId: 0xED8C
+                trendsOverview.mainBarConfig.name: "Charge"
+                trendsOverview.mainBarConfig.unit: "Ah"
+            }
+        }
+    }
+
+    Component {
+        id: barComponent
+        Item {
+            width: 400
+            height: 30
+            property alias bar: bar
+            TrendsActionBar { id: bar }
+        }
+    }
+
+    function init() {
+        TestTree.clear()
+        TestTree.addService(service)
+        TestTree.produce(service + "/Trends/ClearData", 0)
+    }
+
+    function cleanup() {
+        trendsManager.clearData()
+        TestTree.clear()
+    }
+
+    function readFile(url) {
+        var request = new XMLHttpRequest()
+        request.open("GET", url, false)
+        request.send()
+        return request.responseText
+    }
+
+    // The bar's state rules, with the menu entries it offers.
+    function test_actionBar_data() {
+        return [
+            { tag: "no stored trends", stored: false, failed: false, advanced: false,
+              switchShown: false, legend: false, exported: false, clear: false },
+            { tag: "no stored trends, graph view", stored: false, failed: true, advanced: true,
+              switchShown: false, legend: true, exported: false, clear: false },
+            { tag: "stored trends failed", stored: true, failed: true, advanced: false,
+              switchShown: false, legend: false, exported: false, clear: true },
+            { tag: "stored trends", stored: true, failed: false, advanced: false,
+              switchShown: true, legend: false, exported: true, clear: true },
+            { tag: "stored trends, graph view", stored: true, failed: false, advanced: true,
+              switchShown: true, legend: true, exported: true, clear: true }
+        ]
+    }
+    function test_actionBar(data) {
+        var bar = createTemporaryObject(barComponent, testCase).bar
+        bar.hasStoredTrends = data.stored
+        bar.storedTrendsFailed = data.failed
+        bar.advancePageVisible = data.advanced
+        compare(findChild(bar, "viewSwitch").visible, data.switchShown)
+        var menu = findChild(bar, "actionsMenu")
+        menu.open()
+        tryCompare(menu, "opened", true)
+        compare(findChild(bar, "legendEntry").visible, data.legend)
+        compare(findChild(bar, "exportEntry").visible, data.exported)
+        compare(findChild(bar, "clearEntry").visible, data.clear)
+        menu.close()
+    }
+
+    function test_barTakesItsParentsSize() {
+        var host = createTemporaryObject(barComponent, testCase)
+        compare(host.bar.width, 400)
+        compare(findChild(host.bar, "settingsRectangle").width, 45)
+    }
+
+    function test_viewRuleAndToggle() {
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        verify(!host.page.showAdvancedView)
+        verify(findChild(host.page, "trendsOverview").visible)
+        findChild(host.page, "sharedActionsBar").toggleView()
+        verify(host.page.showAdvancedView)
+        verify(findChild(host.page, "trendsGraphView").visible)
+    }
+
+    function test_exportWithoutDays() {
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        var file = FileHandler.getTempLocation() + "/overview.csv"
+        verify(host.page.saveCsvFile(file))
+        compare(readFile(file), "Local date,Charge (Ah)\n")
+    }
+
+    function test_failedExportIsReported() {
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        verify(!host.page.saveCsvFile("file:///proc/no-such-place/trends.csv"))
+        tryCompare(findChild(host.page, "exportFailedDialog"), "opened", true)
+    }
+
+    // The stored day's averages reach the export, 24 rows a day.
+    function test_exportOfADay() {
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        var noon = new Date(2026, 0, 1, 12, 0, 0).getTime() / 1000
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1,
+                                 "data": [{ "ts": noon, "v": [12.5, 2.25] }] }, service)
+        var overview = findChild(host.page, "trendsOverview")
+        tryCompare(overview, "dates", ["2026-01-01"])
+        var lines = overview.getCsvData().split("\n")
+        compare(lines.length, 26)
+        compare(lines[13], "2026-01-01 12:00:00,2.25")
+        compare(lines[12], "2026-01-01 11:00:00,--")
+    }
+
+    function test_clearWritesAndWaitsForTheDevice() {
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        host.page.clearConfirmationMs = 200
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D"], "version": 1,
+                                 "data": [{ "ts": 1767268800, "v": [12.5] }] }, service)
+        var chart = findChild(host.page, "dayChart")
+        tryVerify(function () { return !chart.loading })
+        TestTree.echoDelayMs = -1
+        TestTree.clearWrites()
+        host.page.clearStoredTrends()
+        var writes = TestTree.writes()
+        compare(writes.length, 1)
+        compare(writes[0].uid, service + "/Trends/ClearData")
+        verify(chart.loading)
+        // Never confirmed: the page gives up waiting and says so.
+        tryCompare(findChild(host.page, "clearFailedDialog"), "opened", true)
+        verify(!chart.loading)
+    }
+}
