@@ -71,9 +71,24 @@ Item {
         }
     }
 
+    // A day with a yield but no stage minutes (today, before the device has
+    // counted any) still shows its yield, undivided, rather than an empty
+    // place under a scale it has set.
+    Rectangle {
+        id: undivided
+        objectName: "undivided"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: root.totalTime > 0 ? 0 : root.maxHeight
+        visible: root.totalTime <= 0
+        color: VStyle.darkSafeAccent("#ffffff")
+    }
+
     Rectangle {
         objectName: "hoverShade"
-        anchors.fill: stack
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: root.totalTime > 0 ? stack.height : undivided.height
         visible: root.hovered
         color: "#15000000"
     }

@@ -108,6 +108,19 @@ Item {
             fuzzyCompare(bar.stack.height, data.stack, 0.01)
             // Bulk stands on the bottom edge.
             fuzzyCompare(drawn[0].mapToItem(bar, 0, 0).y + drawn[0].height, bar.height, 0.01)
+            verify(!find(bar, "undivided").visible)
+        }
+
+        // A yield without stage minutes still shows, as one undivided bar.
+        function test_undividedBar() {
+            var bar = createTemporaryObject(barComponent, top, { "width": 56, "height": 200, "maxHeight": 120 })
+            compare(segments(bar).length, 0)
+            var undivided = find(bar, "undivided")
+            verify(undivided.visible)
+            compare(undivided.height, 120)
+            bar.timeInFloat = 30
+            verify(!undivided.visible)
+            compare(segments(bar).length, 1)
         }
 
         function test_popup_data() {
