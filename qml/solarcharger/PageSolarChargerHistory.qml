@@ -20,10 +20,6 @@ Pane {
                                         && Number(items.live_data.nrOfTrackers.value) > 1
     property bool showTrackers: false
     readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
-    // The per-tracker graph comes with its own part of the program; until
-    // then its place stays empty.
-    readonly property string _trackerGraphUrl: typeof ProductsHelper !== "undefined"
-                                               ? ProductsHelper.pageUrl("MpptTrackerHistoryGraph.qml") : ""
 
     function _setFullScreen(on) {
         if (_platform)
@@ -108,24 +104,14 @@ Pane {
                 items: root.items
                 visible: !root.showTrackers
             }
-            Loader {
+            MpptTrackerHistoryGraph {
+                id: trackerGraph
                 objectName: "trackerGraph"
                 anchors.fill: parent
                 anchors.leftMargin: 71
+                bindPrefix: root.bindPrefix
+                items: root.items
                 visible: root.showTrackers
-                active: root._trackerGraphUrl !== ""
-                source: root._trackerGraphUrl
-                onLoaded: {
-                    item.bindPrefix = Qt.binding(() => root.bindPrefix)
-                    item.items = Qt.binding(() => root.items)
-                }
-            }
-            Label {
-                anchors.centerIn: parent
-                visible: root.showTrackers && root._trackerGraphUrl === ""
-                color: VStyle.titleTextColor
-                opacity: 0.7
-                text: qsTr("The history per tracker is not available in this version.")
             }
         }
 

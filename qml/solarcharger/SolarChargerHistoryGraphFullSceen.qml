@@ -4,8 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import qml
 
-// The last 31 days at a glance: narrow columns fitted to the width under the
-// same scale rule as the detailed graph, and the two yield totals. The
+// The last 31 days at a glance: narrow columns fitted to the width under one
+// scale that only rises, and the two yield totals. Only the days whose bars
+// are drawn (those the device says it holds) size the scale. The
 // History tab shows it over the whole window; the large device page shows
 // it in place.
 Pane {
@@ -97,16 +98,18 @@ Pane {
                     visible: dayList.contentWidth > root.width - 58
                     policy: paneHover.containsMouse ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
-                delegate: SolarChargerDayColumn {
+                delegate: DelegateSolarChargerHistoryFullScreen {
                     required property int index
                     day: index
-                    compact: true
                     width: Math.max(16, dayList.width / 31 - 3)
                     height: dayList.height
+                    listSpacing: dayList.spacing
+                    listWidth: dayList.width
+                    bindPrefix: Utils.path(root.bindPrefix, "/History/Daily/", index)
                     items: root.items
                     maxYield: root.maxYield
-                    onYieldChanged: root._raise(yield)
-                    Component.onCompleted: root._raise(yield)
+                    onShownYieldChanged: root._raise(shownYield)
+                    Component.onCompleted: root._raise(shownYield)
                 }
 
                 Label {

@@ -8,6 +8,7 @@
 
 #include "app/quick/TcQuickItem.h"
 #include "app/shell/ByteArrayUtilHelper.h"
+#include "app/shell/ChargerError.h"
 #include "app/shell/DesktopColorScheme.h"
 #include "app/shell/DeviceGuardWords.h"
 #include "app/shell/EdgeSwipe.h"
@@ -38,6 +39,8 @@ inline bool prepareApplication(const QString& applicationName)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The value item under the rows.
     qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
+    // The error texts of the solar history's error badges.
+    qmlRegisterType<ChargerError>("com.tamselo.kxlib", 1, 0, "ChargerError");
     DeviceGuardWords::registerQmlSingleton();
     // The chain of parent devices that every device's item set follows.
     qmlRegisterType<ParentDevicesListModel>("com.tamselo.tamselo_connect", 1, 0,

@@ -99,6 +99,9 @@ public slots:
         // The colour scheme does not follow this machine's desktop: tests write it.
         quickpage::prepareEngine(*engine, m_colorScheme);
         engine->rootContext()->setContextProperty(QStringLiteral("TestTree"), &m_tree);
+        // Where page tests leave their pictures; empty: no pictures.
+        engine->rootContext()->setContextProperty(QStringLiteral("ShotsDir"),
+                                                  qEnvironmentVariable("TC_SHOTS_DIR"));
         engine->rootContext()->setContextProperty(QStringLiteral("TestOpenedUrls"),
                                                   m_openedUrls.get());
         // The device list as the window run builds it, over a store of its own.
