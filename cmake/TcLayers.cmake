@@ -42,6 +42,8 @@ set(TC_QML_LAYERS
     "devicelist"
     "solarcharger"
     "batterymonitor"
+    "compactbms"
+    "modularbms"
     "irradiancesensor"
     "remoteconsole"
     "gateway"
