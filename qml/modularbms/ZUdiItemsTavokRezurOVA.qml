@@ -472,8 +472,15 @@ ProductZUdiItems {
         var v = group ? group.fuseStatus.value : undefined
         var bits = v === undefined || v === null ? 0 : Number(v)
         for (var d = 0; d < 4; ++d) {
-            for (var n = 1; n <= 4; ++n)
+            for (var n = 1; n <= 4; ++n) {
+                // A fuse that reports a state of its own is not the older
+                // word's to clear: that would withdraw a blown fuse's alert
+                // whenever another fuse lacks a state.
+                var own = group ? group["fuseStatus" + _letters[d] + n] : null
+                if (own && own.value !== undefined && own.value !== null && Number(own.value) > 0)
+                    continue
                 _fuseAlarm(_letters[d], n, (bits & (1 << (4 * d + n - 1))) !== 0)
+            }
         }
     }
 

@@ -168,6 +168,12 @@ Item {
             compare(active(), ["fuseD4Blown"])
             TestTree.produce(uid("/Distributor/FuseStatus"), 0)
             compare(active(), [])
+
+            // A fuse with a state of its own keeps its alert when another
+            // fuse without one runs the older evaluation.
+            TestTree.produce(uid("/Distributor/B/Fuse/2/Status"), 3)
+            TestTree.produce(uid("/Distributor/E/Fuse/1/Status"), 0)
+            compare(active(), ["fuseB3Blown"])
         }
 
         function test_fuseWhileItemsAreMade() {

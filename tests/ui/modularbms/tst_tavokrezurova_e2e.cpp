@@ -26,10 +26,16 @@ namespace {
 
 constexpr int FindTimeoutMs = 30000;
 
+// A property of the shown item of that name; repeated cells are found too.
+QString propertyOf(QQuickItem* from, const QString& name, const char* property = "text")
+{
+    QQuickItem* item = from ? ScannedDeviceBackend::visibleItem(from, name) : nullptr;
+    return item ? item->property(property).toString() : QStringLiteral("<no %1>").arg(name);
+}
+
 QString textOf(QQuickItem* from, const QString& name)
 {
-    QQuickItem* item = from ? from->findChild<QQuickItem*>(name) : nullptr;
-    return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    return propertyOf(from, name);
 }
 
 } // namespace
@@ -44,9 +50,9 @@ public:
 private slots:
     void initTestCase();
     void statusValues();
+    void tabs();
     void bmsErrorsAndAlarms();
     void distributorsAndFuses();
-    void tabs();
     void wideLayout();
     void cleanupTestCase();
 
@@ -184,8 +190,9 @@ void TestTavokRezurOvaE2e::distributorsAndFuses()
                              FindTimeoutMs);
     set(QStringLiteral("KX_REG_DISTRIBUTOR_A_STATUS"), QByteArray::fromHex("0500"));
     QTRY_VERIFY(entries().contains(QStringLiteral("-distributorGLost")));
-    // The older word names A1; E1 without a state of its own runs the older
-    // evaluation.
+    // A1 without a state of its own: the older word names it blown; E1
+    // without one runs that evaluation again.
+    set(QStringLiteral("KX_REG_DISTRIBUTOR_A_FUSE_STATUS"), QByteArray::fromHex("0000"));
     set(QStringLiteral("KX_REG_DISTRIBUTOR_FUSE_SUMMARY"), QByteArray::fromHex("0100"));
     set(QStringLiteral("KX_REG_DISTRIBUTOR_E_FUSE_STATUS"), QByteArray::fromHex("0000"));
     QTRY_VERIFY(entries().contains(QStringLiteral("+fuseA1Blown")));
@@ -204,9 +211,7 @@ void TestTavokRezurOvaE2e::tabs()
                              FindTimeoutMs);
     QTRY_COMPARE(textOf(distributors, QStringLiteral("distributorCellA")),
                  QStringLiteral("Connected"));
-    QTRY_COMPARE(distributors->findChild<QQuickItem*>(QStringLiteral("fuseCellA1"))
-                     ->property("description")
-                     .toString(),
+    QTRY_COMPARE(propertyOf(distributors, QStringLiteral("fuseCellA1"), "description"),
                  QStringLiteral("Inverter"));
     shot(QStringLiteral("narrow-distributors"));
     tabs->setProperty("currentIndex", 2);
