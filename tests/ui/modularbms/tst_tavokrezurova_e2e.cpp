@@ -54,6 +54,7 @@ private slots:
     void bmsErrorsAndAlarms();
     void distributorsAndFuses();
     void wideLayout();
+    void settingsWriteOneBit();
     void cleanupTestCase();
 
 private:
@@ -134,8 +135,10 @@ void TestTavokRezurOvaE2e::statusValues()
     QTRY_COMPARE(textOf(column, QStringLiteral("powerRow")), QStringLiteral("-328W"));
     QTRY_COMPARE(textOf(column, QStringLiteral("stateRow")), QStringLiteral("Running"));
     QTRY_COMPARE(textOf(column, QStringLiteral("allowToChargeRow")), QStringLiteral("Yes"));
-    auto* button = ScannedDeviceBackend::visibleItem(column, QStringLiteral("modeButton"));
-    QVERIFY(button);
+    QQuickItem* button = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (button = ScannedDeviceBackend::visibleItem(column, QStringLiteral("modeButton"))),
+        FindTimeoutMs);
     QTRY_COMPARE(button->property("text").toString(), QStringLiteral("Turn OFF"));
     shot(QStringLiteral("narrow"));
 }
@@ -236,6 +239,36 @@ void TestTavokRezurOvaE2e::wideLayout()
     QTRY_VERIFY((side = ScannedDeviceBackend::visibleItem(pane, QStringLiteral("statusColumn"))));
     QTRY_COMPARE(textOf(side, QStringLiteral("voltageRow")), QStringLiteral("26.42V"));
     shot(QStringLiteral("wide"));
+}
+
+// The settings page in the side panel: the pre-alarm choice writes the BMS
+// word with only its own bit changed.
+void TestTavokRezurOvaE2e::settingsWriteOneBit()
+{
+    auto* button = m_page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
+    QVERIFY(button);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), FindTimeoutMs);
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(m_backend->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((row = m_page->findChild<QQuickItem*>(QStringLiteral("preAlarmRow"))),
+                             FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(row->isEnabled(), FindTimeoutMs);
+    QTRY_COMPARE(row->property("buttonText").toString(), QStringLiteral("Enabled"));
+    shot(QStringLiteral("wide-settings"));
+
+    const std::optional<quint16> id = m_sim->registerIdOf(QStringLiteral("KX_REG_BMS_SETTINGS"));
+    QVERIFY(id.has_value());
+    m_sim->setRegister(*id, QByteArray::fromHex("8b00"));
+    m_sim->sendAsyncReport(*id);
+    QObject* word =
+        m_items->property("settings").value<QObject*>()->property("bmsSettings").value<QObject*>();
+    QVERIFY(word);
+    QTRY_COMPARE_WITH_TIMEOUT(word->property("value").toInt(), 0x8B, FindTimeoutMs);
+    row->setProperty("currentIndex", 0);
+    QVERIFY(QMetaObject::invokeMethod(row, "onAcceptedAction"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim->registerValue(*id), QByteArray::fromHex("8a00"),
+                              FindTimeoutMs);
 }
 
 QTEST_MAIN(TestTavokRezurOvaE2e)
