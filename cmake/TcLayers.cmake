@@ -43,6 +43,8 @@ set(TC_QML_LAYERS
     "devicelist"
     "solarcharger"
     "batterymonitor"
+    "compactbms"
+    "modularbms"
     "irradiancesensor"
     "remoteconsole"
     "gateway"

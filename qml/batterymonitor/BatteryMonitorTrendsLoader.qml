@@ -12,8 +12,10 @@ Loader {
     property var page: null
     property bool wanted: false
     property bool current: false
+    // The family's graphs page, which the trends part of the program brings.
+    property string fileName: "PageGraphsBatteryMonitor.qml"
     readonly property string url: typeof ProductsHelper !== "undefined"
-                                  ? ProductsHelper.pageUrl("PageGraphsBatteryMonitor.qml") : ""
+                                  ? ProductsHelper.pageUrl(fileName) : ""
 
     active: page !== null && page.itemsLoadAllowed && page.items !== null && wanted
     asynchronous: !current

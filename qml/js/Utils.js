@@ -898,3 +898,47 @@ function pageOrPlaceholder(helper, window, fileName, properties) {
         return window.pageArgument(String(fileName), properties)
     return null
 }
+
+// Bytes of `text` in UTF-8. Counted per code point: a pair of UTF-16 units
+// (an astral character) is one four-byte character.
+function utf8Length(text) {
+    var s = text === undefined || text === null ? "" : String(text)
+    var bytes = 0
+    for (var i = 0; i < s.length; ++i) {
+        var c = s.charCodeAt(i)
+        if (c < 0x80)
+            bytes += 1
+        else if (c < 0x800)
+            bytes += 2
+        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.length && s.charCodeAt(i + 1) >= 0xDC00
+                 && s.charCodeAt(i + 1) <= 0xDFFF) {
+            bytes += 4
+            ++i
+        } else
+            bytes += 3
+    }
+    return bytes
+}
+
+// `text` cut from its end, whole code points at a time, until it fits in
+// `maxBytes` of UTF-8; a lone high surrogate left at the end goes too.
+function truncateUtf8(text, maxBytes) {
+    var s = text === undefined || text === null ? "" : String(text)
+    while (s.length > 0) {
+        var last = s.charCodeAt(s.length - 1)
+        if (last >= 0xD800 && last <= 0xDBFF) {
+            s = s.substring(0, s.length - 1)
+            continue
+        }
+        if (utf8Length(s) <= maxBytes)
+            break
+        var cut = 1
+        if (last >= 0xDC00 && last <= 0xDFFF && s.length > 1) {
+            var before = s.charCodeAt(s.length - 2)
+            if (before >= 0xD800 && before <= 0xDBFF)
+                cut = 2
+        }
+        s = s.substring(0, s.length - cut)
+    }
+    return s
+}

@@ -86,11 +86,29 @@ Pane {
         }
     }
 
+    function _sameActiveEntry(index, alarm) {
+        const row = alertsModel.get(index)
+        if (row.deletionTime !== "")
+            return false
+        const name = alarm.name === undefined || alarm.name === null ? "" : String(alarm.name)
+        if (row.name !== name)
+            return false
+        let kept = {}
+        try {
+            kept = JSON.parse(row.record)
+        } catch (e) {
+            return false
+        }
+        return kept.level === alarm.level
+    }
+
     function _raise(alarm) {
         const time = showTime ? _now() : ""
         const existing = getExistingAlarm(alarm.id)
         if (existing !== -1) {
-            if (!replaceExistingNotification)
+            // Without replacing, only the same active entry is kept: a cleared
+            // one comes back, and a new name or level shows the new state.
+            if (!replaceExistingNotification && _sameActiveEntry(existing, alarm))
                 return
             alertsModel.remove(existing)
         }

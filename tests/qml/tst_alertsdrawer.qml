@@ -50,6 +50,8 @@ Item {
             const what = action[0]
             if (what === "raise")
                 drawer.alarmCreated({ id: action[1], name: "Alert " + action[1] })
+            else if (what === "raiseAs")
+                drawer.alarmCreated({ id: action[1], name: action[2], level: action[3] })
             else if (what === "clear")
                 drawer.alarmRemoved({ id: action[1] })
             else if (what === "open") {
@@ -100,10 +102,22 @@ Item {
                           ["raise", "a"]],
                   rows: ["b:active", "a:active", "c:cleared"], count: "3 Notifications",
                   state: "collapsed" },
-                { tag: "re-raise ignored without replacement",
+                { tag: "same active raise kept in place without replacement",
+                  properties: { replaceExistingNotification: false },
+                  steps: [["raise", "a"], ["raise", "b"], ["raise", "a"]],
+                  rows: ["a:active", "b:active"], count: "2 Notifications", state: "collapsed" },
+                { tag: "cleared entry comes back without replacement",
                   properties: { replaceExistingNotification: false },
                   steps: [["raise", "a"], ["raise", "b"], ["clear", "a"], ["raise", "a"]],
-                  rows: ["b:active", "a:cleared"], count: "2 Notifications", state: "collapsed" },
+                  rows: ["b:active", "a:active"], count: "2 Notifications", state: "collapsed" },
+                { tag: "new name replaces without replacement",
+                  properties: { replaceExistingNotification: false },
+                  steps: [["raise", "a"], ["raise", "b"], ["raiseAs", "a", "Renamed", undefined]],
+                  rows: ["b:active", "a:active"], count: "2 Notifications", state: "collapsed" },
+                { tag: "new level replaces without replacement",
+                  properties: { replaceExistingNotification: false },
+                  steps: [["raise", "a"], ["raise", "b"], ["raiseAs", "a", "Alert a", 2]],
+                  rows: ["b:active", "a:active"], count: "2 Notifications", state: "collapsed" },
                 { tag: "raise while open is acknowledged", properties: {},
                   steps: [["raise", "a"], ["open"], ["raise", "b"]],
                   rows: ["a:active+ack", "b:active+ack"], count: "2 Notifications",

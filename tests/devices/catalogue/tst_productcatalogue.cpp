@@ -370,9 +370,7 @@ const QStringList kPending = {
     QStringLiteral("PageRodavaviDA.qml"), QStringLiteral("PageSmartCharger.qml"),
     QStringLiteral("PageSmartGuldren.qml"), QStringLiteral("PageSmartKxBusDongle.qml"),
     QStringLiteral("PageSmartQuendo.qml"), QStringLiteral("PageStrevin.qml"),
-    QStringLiteral("PageTavokIonBMS.qml"), QStringLiteral("PageTavokRezurOVA.qml"),
-    QStringLiteral("PageTavokRezurOvaDigital.qml"), QStringLiteral("PageTolvik.qml"),
-    QStringLiteral("PageZezurOroDA.qml"),
+    QStringLiteral("PageTolvik.qml"), QStringLiteral("PageZezurOroDA.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),

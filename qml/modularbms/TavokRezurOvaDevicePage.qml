@@ -1,0 +1,651 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import qml
+
+// The device page of the modular BMS in both of its kinds: the state of
+// charge over the status list (mode, state, error, whether charging and
+// discharging are allowed and why not, the battery), with the Distributors,
+// History and Trends tabs, and on the NG kind a Battery tab with the bank's
+// batteries and cells. A narrow window puts the tabs across the page, a wide
+// one beside the state of charge in a side pane of 360.
+DevicePage {
+    id: root
+
+    // The NG kind: the Battery tab, the mode as a value and the settings
+    // page's NG rows.
+    property bool ngLayout: false
+    property bool historyVisited: false
+
+    readonly property bool large: VStyle.useLargeScreenLayout
+    readonly property var _items: items && items.distributor_settings_and_live_data !== undefined
+                                  && items.checkDeviceOffReason !== undefined ? items : null
+    readonly property var _live: _items ? _items.live_data : null
+    readonly property var tabNames: ngLayout
+                                    ? [qsTr("Status"), qsTr("Distributors"), qsTr("Battery"), qsTr("History"), qsTr("Trends")]
+                                    : [qsTr("Status"), qsTr("Distributors"), qsTr("History"), qsTr("Trends")]
+    readonly property int historyIndex: ngLayout ? 3 : 2
+    readonly property int trendsIndex: ngLayout ? 4 : 3
+    readonly property bool alertActive: notifications !== null && notifications !== undefined
+                                        && notifications.numOfAlarms > 0
+    readonly property alias offReasonPanel: offReasonPanel
+    readonly property alias allowToChargeOffReasonPanel: allowToChargeOffReasonPanel
+    readonly property alias allowToDischargeOffReasonPanel: allowToDischargeOffReasonPanel
+    readonly property real _drawerWidth: large ? Math.max(360, landscapePane.width) : width
+
+    // Modes of "/Mode".
+    readonly property int modeOn: 0x03
+    readonly property int modeOff: 0x04
+    readonly property int modeStandby: 0xFC
+
+    function _optional(fileName) {
+        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+    }
+    function _rawValue(item) {
+        return item && item.valid && item.value !== undefined && item.value !== null ? Number(item.value) | 0 : 0x0000
+    }
+    function timeRemainingText() {
+        if (!_live)
+            return "--"
+        var current = _live.batteryCurrent
+        if (current.valid && Number(current.value) >= 0)
+            return qsTr("Infinite")
+        if (!_live.timeToGo.valid)
+            return "--"
+        return Utils.minutesToString(Math.max(Number(_live.timeToGo.value), 1) / 60)
+    }
+    function modeButtonPressed() {
+        var mode = _items ? _items.settings.mode.value : undefined
+        if (mode === modeOff || mode === modeStandby)
+            powerUpDialog.open()
+        else
+            modeDialog.open()
+    }
+    function _yesNo(item) {
+        if (!item || !item.valid)
+            return "-"
+        return Number(item.value) === 1 ? qsTr("Yes") : qsTr("No")
+    }
+
+    itemsComponent: ZUdiItemsTavokRezurOVA {
+        bindPrefix: root.bindPrefix
+        connected: root.connected
+    }
+
+    settingsPage: Component {
+        PageSettingsTavokRezurOVA {
+            bindPrefix: root.bindPrefix
+            items: root.items
+            isNG: root.ngLayout
+        }
+    }
+
+    // A raise of an entry the drawer holds unchanged is not added twice.
+    Binding {
+        target: root.notifications
+        property: "replaceExistingNotification"
+        value: false
+        when: root.notifications !== null && root.notifications !== undefined
+    }
+
+    ChargeDischargeOffReasons {
+        id: allowToChargeOffReasonsHandler
+        offReasonRawValue: root._rawValue(root._live ? root._live.allowToChargeOffReason : null)
+        r1Enabled: true
+        r3Enabled: true
+        r4Enabled: true
+        r5Enabled: true
+        r7Enabled: true
+        r8Enabled: true
+        r9Enabled: true
+        r10Enabled: true
+        r12Enabled: true
+        r14Enabled: true
+    }
+    ChargeDischargeOffReasons {
+        id: allowToDischargeOffReasonsHandler
+        isChargeOffReason: false
+        offReasonRawValue: root._rawValue(root._live ? root._live.allowToDischargeOffReason : null)
+        r1Enabled: true
+        r3Enabled: true
+        r4Enabled: true
+        r5Enabled: true
+        r8Enabled: true
+        r9Enabled: true
+        r11Enabled: true
+        r12Enabled: true
+        r13Enabled: true
+        r14Enabled: true
+    }
+
+    headerExtraItems: TabBar {
+        id: tabBar
+        objectName: "tabBar"
+        width: parent ? parent.width : 0
+        enabled: root.connected
+        visible: !root.large
+        height: visible ? 48 : 0
+        y: visible ? 0 : -48
+        currentIndex: mainSwipe.currentIndex
+        Material.background: VStyle.toolbarColor
+        Material.foreground: VStyle.titleTextColor
+        Material.accent: VStyle.tamseloAccentColor
+        onVisibleChanged: {
+            if (!visible)
+                currentIndex = 0
+        }
+        onCurrentIndexChanged: mainSwipe.currentIndex = currentIndex
+
+        Repeater {
+            model: root.tabNames
+            delegate: TabButton {
+                required property string modelData
+                required property int index
+                objectName: "tab" + index
+                text: modelData
+                visible: index === root.trendsIndex || tabBar.enabled
+                width: visible ? implicitWidth : 0
+                Material.accent: "#ffffff"
+                palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
+            }
+        }
+    }
+
+    SwipeView {
+        id: mainSwipe
+        objectName: "mainSwipe"
+        anchors.fill: parent
+        anchors.rightMargin: landscapePane.width
+        interactive: !VStyle.isDesktop && !root.large && !portraitFlickable.moving
+        enabled: root.connected
+        clip: true
+        onCurrentIndexChanged: {
+            tabBar.currentIndex = currentIndex
+            if (currentIndex === root.historyIndex)
+                root.historyVisited = true
+        }
+        Component.onCompleted: {
+            if (!root.ngLayout)
+                mainSwipe.removeItem(batteryLoader)
+        }
+
+        Pane {
+            id: livePane
+            objectName: "livePane"
+            padding: 0
+            clip: true
+            Material.background: VStyle.devicePaneColor
+
+            ExpandableDeviceWidget {
+                id: mainWidgetPane
+                objectName: "mainWidgetPane"
+                width: parent.width
+                z: 1
+                icon: "qrc:/theme/ic_battery_soc.svg"
+                description: qsTr("State of charge")
+                maxHeight: root.large ? livePane.height : 270
+                minHeight: 56
+                isContractable: !root.large
+                showDescriptionAtBottom: root.large
+                onIsContractableChanged: {
+                    if (!isContractable)
+                        y = 0
+                }
+
+                expandedWidget: Column {
+                    width: parent ? parent.width : 0
+                    height: root.large ? 270 : 190
+                    VDial {
+                        objectName: "socDial"
+                        width: root.large ? 270 : 190
+                        height: width
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        bind: Utils.path(root.bindPrefix, "/Soc")
+                        unit: "%"
+                        showInvalid: true
+                    }
+                }
+                contractedWidget: IconValueRow {
+                    objectName: "socRow"
+                    description: qsTr("State of charge")
+                    source: "qrc:/theme/ic_battery_soc.svg"
+                    bind: Utils.path(root.bindPrefix, "/Soc")
+                    decimals: 0
+                    unit: "%"
+                    valueFont.pixelSize: 34
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                }
+
+                Loader {
+                    objectName: "networkButton"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 4
+                    source: root._optional("ButtonDaRaruzNetworking.qml")
+                }
+            }
+
+            FlickableLiveData {
+                id: portraitFlickable
+                objectName: "portraitFlickable"
+                anchors.top: mainWidgetPane.bottom
+                contractableWidget: mainWidgetPane
+                contentHeight: (valuesLoader.item ? valuesLoader.item.height + 30 : 0) + (root.alertActive ? 60 : 0)
+
+                Loader {
+                    id: valuesLoader
+                    objectName: "valuesLoader"
+                    width: portraitFlickable.width
+                    active: root.itemsLoadAllowed
+                    sourceComponent: statusColumn
+                }
+            }
+        }
+
+        Loader {
+            objectName: "distributorsLoader"
+            active: root.itemsLoadAllowed && root._items !== null
+            sourceComponent: distributorsComponent
+        }
+
+        Loader {
+            id: batteryLoader
+            objectName: "batteryLoader"
+            readonly property bool isselected: SwipeView.isCurrentItem
+            active: root.ngLayout && root.itemsLoadAllowed && root._items !== null && !root.large
+            sourceComponent: batteryComponent
+        }
+
+        Loader {
+            objectName: "historyLoader"
+            active: root.itemsLoadAllowed && root._items !== null && root.historyVisited
+            sourceComponent: historyComponent
+        }
+
+        BatteryMonitorTrendsLoader {
+            objectName: "graphsLoader"
+            fileName: "PageGraphsTavokRezurOva.qml"
+            page: root
+            wanted: !root.large
+            current: mainSwipe.currentIndex === root.trendsIndex
+        }
+    }
+
+    Pane {
+        id: landscapePane
+        objectName: "landscapePane"
+        anchors.right: parent.right
+        height: parent.height
+        width: root.large ? 360 : 0
+        visible: root.large
+        padding: 0
+        clip: true
+        Material.background: VStyle.devicePaneColor
+
+        Rectangle {
+            width: 1
+            height: parent.height
+            color: "#ffffff"
+            opacity: 0.2
+            z: 1
+        }
+
+        TabBar {
+            id: rightTabs
+            objectName: "sideTabBar"
+            width: parent.width
+            currentIndex: rightSwipe.currentIndex
+            Material.background: VStyle.toolbarColor
+            Material.foreground: VStyle.titleTextColor
+            Material.accent: VStyle.tamseloAccentColor
+            Repeater {
+                model: root.tabNames
+                delegate: TabButton {
+                    required property string modelData
+                    text: modelData
+                    Material.accent: "#ffffff"
+                    palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
+                }
+            }
+        }
+
+        SwipeView {
+            id: rightSwipe
+            objectName: "rightSwipe"
+            anchors.top: rightTabs.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            interactive: !VStyle.isDesktop
+            currentIndex: rightTabs.currentIndex
+            clip: true
+            Component.onCompleted: {
+                if (!root.ngLayout)
+                    rightSwipe.removeItem(batteryLoaderLandScape)
+            }
+
+            Flickable {
+                contentHeight: rightPanelLoader.item ? rightPanelLoader.item.height + 10 + (root.alertActive ? 60 : 0) : 0
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+                Loader {
+                    id: rightPanelLoader
+                    objectName: "rightPanelLoader"
+                    width: landscapePane.width
+                    active: root.itemsLoadAllowed && root.large
+                    sourceComponent: statusColumn
+                }
+            }
+            Loader {
+                objectName: "sideDistributorsLoader"
+                active: root.itemsLoadAllowed && VStyle.isLargeScreen && root._items !== null
+                sourceComponent: distributorsComponent
+            }
+            Loader {
+                id: batteryLoaderLandScape
+                objectName: "batteryLoaderLandScape"
+                readonly property bool isselected: SwipeView.isCurrentItem
+                active: root.ngLayout && root.itemsLoadAllowed && VStyle.isLargeScreen && root._items !== null
+                sourceComponent: batteryComponent
+            }
+            Loader {
+                objectName: "sideHistoryLoader"
+                active: root.itemsLoadAllowed && VStyle.isLargeScreen && root._items !== null
+                sourceComponent: historyComponent
+            }
+            BatteryMonitorTrendsLoader {
+                fileName: "PageGraphsTavokRezurOva.qml"
+                page: root
+                wanted: root.large
+                current: rightSwipe.currentIndex === root.trendsIndex
+            }
+        }
+    }
+
+    AlertNotificationDrawer {
+        id: offReasonPanel
+        objectName: "offReasonPanel"
+        z: 1
+        anchors.right: parent.right
+        width: root._drawerWidth
+        height: parent.height
+        visible: root.connected && root._items !== null && numOfAlarms > 0
+        title: qsTr("Device off reason")
+        showNumberOfAlers: false
+        popOnNotificationAdded: true
+        clearOnClose: true
+        showTime: false
+        useSystemToolbarHeight: false
+    }
+    AlertNotificationDrawer {
+        id: allowToChargeOffReasonPanel
+        objectName: "allowToChargeOffReasonPanel"
+        z: 1
+        anchors.right: parent.right
+        width: root._drawerWidth
+        height: parent.height
+        visible: root.connected && root._items !== null && numOfAlarms > 0
+        title: qsTr("Charging not allowed")
+        showNumberOfAlers: true
+        popOnNotificationAdded: true
+        clearOnClose: false
+        showTime: false
+        useSystemToolbarHeight: false
+    }
+    AlertNotificationDrawer {
+        id: allowToDischargeOffReasonPanel
+        objectName: "allowToDischargeOffReasonPanel"
+        z: 1
+        anchors.right: parent.right
+        width: root._drawerWidth
+        height: parent.height
+        visible: root.connected && root._items !== null && numOfAlarms > 0
+        title: qsTr("Discharging not allowed")
+        showNumberOfAlers: true
+        popOnNotificationAdded: true
+        clearOnClose: false
+        showTime: false
+        useSystemToolbarHeight: false
+    }
+
+    VMessageDialog {
+        id: powerUpDialog
+        objectName: "powerUpDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        text: qsTr("Tavok Rezur OVA will power up the system.")
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        // A write while the link is down would reach the device whenever it
+        // came back, long after the choice: it is dropped.
+        onAccepted: {
+            if (root._items && root.connected)
+                root._items.settings.mode.setValue(root.modeOn)
+        }
+    }
+
+    DialogRadioButtons {
+        id: modeDialog
+        objectName: "modeDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: qsTr("Mode")
+        width: Math.min(350, 0.9 * root.width)
+        height: Math.min(400, 0.9 * root.height)
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        model: ListModel {
+            id: modeModel
+            ListElement { text: qsTr("Off"); value: 0x04; description: qsTr("Choose off if you want to shut down the system.") }
+            ListElement { text: qsTr("Standby"); value: 0xFC; description: qsTr("Choose standby if you want to keep the CAN interface active and AUX on. (Higher power consumption)") }
+            ListElement { text: qsTr("Keep On"); value: 0x03; description: qsTr("Select this option or press cancel to stay On") }
+        }
+        onAboutToShow: {
+            var mode = root._items ? root._items.settings.mode.value : undefined
+            var index = -1
+            for (var i = 0; i < modeModel.count; ++i) {
+                if (modeModel.get(i).value === mode)
+                    index = i
+            }
+            currentIndex = index
+        }
+        onAccepted: {
+            if (currentIndex >= 0 && root._items && root.connected)
+                root._items.settings.mode.setValue(modeModel.get(currentIndex).value)
+        }
+    }
+
+    Component {
+        id: statusColumn
+
+        ColumnLayout {
+            objectName: "statusColumn"
+            width: root.large ? 360 : portraitFlickable.width
+            spacing: 16
+
+            LiveDataSection {
+                objectName: "deviceStateSection"
+                description: qsTr("Device State")
+                Layout.fillWidth: true
+
+                IconValueRow {
+                    objectName: "modeRow"
+                    height: 56
+                    source: "qrc:/theme/ic_mode.svg"
+                    visible: root._items !== null && root._items.settings.mode.valid
+                    description: root.ngLayout ? qsTr("Mode")
+                                               : qsTr("Mode: ") + " " + (root._items ? root._items.settings.mode.text : "")
+                    text: root.ngLayout && root._items ? root._items.settings.mode.text : ""
+
+                    VButton {
+                        objectName: "modeButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        Material.elevation: 1
+                        Material.foreground: VStyle.titleTextColor
+                        Material.background: VStyle.devicePaneColor
+                        visible: root.ngLayout
+                                 ? root._items !== null && root._live.deviceOffReasonRemoteInput.value !== 1
+                                 : !(root._items !== null && root._live.deviceOffReasonRemoteInput.value === 1)
+                        text: root._items && root._items.settings.mode.value === root.modeOn ? qsTr("Turn OFF")
+                                                                                            : qsTr("Turn ON")
+                        onClicked: root.modeButtonPressed()
+                    }
+                }
+                IconValueRow {
+                    objectName: "stateRow"
+                    description: qsTr("State")
+                    source: "qrc:/theme/ic_state.svg"
+                    item: root._live ? root._live.bmsState : null
+                }
+                IconButtonRow {
+                    objectName: "whyOffRow"
+                    text: qsTr("Why is the device off?")
+                    iconName: "info"
+                    iconColor: "white"
+                    width: parent ? parent.width : 0
+                    visible: root._items !== null && root._live.bmsState.valid
+                             && (root._live.bmsState.value === 12 || root._items.settings.mode.value === root.modeOff)
+                             && Number(root._live.deviceOffReason.value) > 0
+                    onClicked: root._items.checkDeviceOffReason(offReasonPanel)
+                }
+                IconValueRow {
+                    objectName: "errorRow"
+                    description: qsTr("Error")
+                    source: "qrc:/theme/ic_battery_status.svg"
+                    item: root._live ? root._live.bmsError : null
+                    visible: item !== null && item.valid && Number(item.value) !== 0 && item.text !== ""
+                }
+            }
+
+            LiveDataSection {
+                objectName: "bmsStateSection"
+                description: qsTr("BMS State")
+                Layout.fillWidth: true
+
+                IconValueRow {
+                    objectName: "allowToChargeRow"
+                    description: qsTr("Allowed to charge")
+                    source: "qrc:/theme/ic_state.svg"
+                    text: root._yesNo(root._live ? root._live.allowToCharge : null)
+                    showInfoButton: root._live !== null && root._live.allowToCharge.valid
+                                    && Number(root._live.allowToCharge.value) !== 1
+                    onInfoClicked: allowToChargeOffReasonsHandler.showOffReasonPopupAlarm(allowToChargeOffReasonPanel)
+                }
+                IconValueRow {
+                    objectName: "allowToDischargeRow"
+                    description: qsTr("Allowed to discharge")
+                    source: "qrc:/theme/ic_state.svg"
+                    text: root._yesNo(root._live ? root._live.allowToDischarge : null)
+                    showInfoButton: root._live !== null && root._live.allowToDischarge.valid
+                                    && Number(root._live.allowToDischarge.value) !== 1
+                    onInfoClicked: allowToDischargeOffReasonsHandler.showOffReasonPopupAlarm(allowToDischargeOffReasonPanel)
+                }
+            }
+
+            LiveDataSection {
+                objectName: "batterySection"
+                description: qsTr("Battery")
+                Layout.fillWidth: true
+
+                IconValueRow {
+                    objectName: "voltageRow"
+                    description: qsTr("Voltage")
+                    source: "qrc:/theme/ic_battery_voltage.svg"
+                    item: root._live ? root._live.batteryVoltage : null
+                }
+                IconValueRow {
+                    objectName: "currentRow"
+                    description: qsTr("Current")
+                    source: "qrc:/theme/ic_battery_current.svg"
+                    item: root._live ? root._live.batteryCurrent : null
+                }
+                IconValueRow {
+                    objectName: "powerRow"
+                    description: qsTr("Power")
+                    source: "qrc:/theme/ic_battery_power.svg"
+                    item: root._live ? root._live.batteryPower : null
+                }
+                IconValueRow {
+                    objectName: "consumedRow"
+                    description: qsTr("Consumed Ah")
+                    source: "qrc:/theme/ic_battery_amphours.svg"
+                    item: root._live ? root._live.consumedAmphours : null
+                }
+                IconValueRow {
+                    objectName: "timeRemainingRow"
+                    description: qsTr("Time remaining")
+                    source: "qrc:/theme/ic_battery_time.svg"
+                    text: root.timeRemainingText()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: distributorsComponent
+        PageDistributorsTavokRezurOva {
+            objectName: "distributorsPage"
+            width: root.large ? landscapePane.width : (parent ? parent.width : 0)
+            bindPrefix: root.bindPrefix
+            items: root._items
+            alertActive: root.alertActive
+            Material.background: VStyle.devicePaneColor
+            Material.elevation: 0
+        }
+    }
+
+    Component {
+        id: historyComponent
+        PageHistoryTavokRezurOva {
+            objectName: "historyPage"
+            width: root.large ? landscapePane.width : (parent ? parent.width : 0)
+            bindPrefix: root.bindPrefix
+            items: root._items
+            alertActive: root.alertActive
+            Material.background: VStyle.devicePaneColor
+            Material.elevation: 0
+        }
+    }
+
+    // The bank's batteries and cells, which the lithium part of the program
+    // brings; until then the tab says so.
+    Component {
+        id: batteryComponent
+        Loader {
+            id: batteryTab
+            readonly property string url: root._optional("PageBatteryDigital.qml")
+            width: root.large ? landscapePane.width : (parent ? parent.width : 0)
+            sourceComponent: url !== "" ? batteryPage : batteryNotYet
+            Component {
+                id: batteryPage
+                Loader {
+                    source: batteryTab.url
+                    onLoaded: {
+                        item.bindPrefix = Qt.binding(() => root.bindPrefix)
+                        item.items = Qt.binding(() => root._items)
+                        item.tabvisible = Qt.binding(() => root.large ? batteryLoaderLandScape.isselected
+                                                                      : batteryLoader.isselected)
+                    }
+                }
+            }
+            Component {
+                id: batteryNotYet
+                Rectangle {
+                    color: VStyle.devicePaneColor
+                    Label {
+                        objectName: "batteryNotAvailable"
+                        anchors.centerIn: parent
+                        width: parent.width - 32
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        color: VStyle.titleTextColor
+                        opacity: 0.7
+                        text: qsTr("The battery view is not available in this version.")
+                    }
+                }
+            }
+        }
+    }
+}
