@@ -43,6 +43,7 @@ set(TC_QML_LAYERS
     "solarcharger"
     "batterymonitor"
     "irradiancesensor"
+    "inverter"
     "remoteconsole"
     "gateway"
     ".")
