@@ -19,6 +19,14 @@ TestCase {
     }
 
     Component { id: dotsComponent; FlowDots { coordinator: fixedClock; active: true } }
+    Component {
+        id: hostComponent
+        Item {
+            property alias line: ownClockLine
+            anchors.fill: parent
+            FlowDots { id: ownClockLine; active: true; speed: 200; points: [Qt.point(0, 0), Qt.point(90, 0)] }
+        }
+    }
     Component { id: clockComponent; FlowCoordinator { running: false } }
     Component { id: connectorComponent; BubbleConnector {} }
     Component { id: bubbleComponent; BubbleValue { x: 50; y: 50 } }
@@ -100,6 +108,20 @@ TestCase {
         var first = dots(line)[0]
         fuzzyCompare(first.x + line.size / 2, data.x, 1e-6)
         compare(first.y + line.size / 2, 10)
+    }
+
+    // Without a coordinator a shown line runs its own clock; a hidden widget's
+    // line holds no dots and stops it.
+    function test_ownClockOnlyWhileShown() {
+        var host = createTemporaryObject(hostComponent, testCase)
+        var line = host.line
+        tryVerify(function () { return line._ownPhase > 0 }, 2000)
+        compare(dots(line).length, 3)
+        host.visible = false
+        compare(dots(line).length, 0)
+        var held = line._ownPhase
+        wait(50)
+        compare(line._ownPhase, held)
     }
 
     function test_pointAt_data() {
