@@ -46,6 +46,7 @@ set(TC_QML_LAYERS
     "compactbms"
     "modularbms"
     "irradiancesensor"
+    "inverter"
     "remoteconsole"
     "gateway"
     ".")
