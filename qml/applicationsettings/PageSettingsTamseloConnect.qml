@@ -99,7 +99,7 @@ SettingsPage {
 
     Item {
         width: parent ? parent.width : 0
-        height: headerCard.height + 16
+        height: headerCard.height + 32
 
         Pane {
             id: headerCard
@@ -239,7 +239,7 @@ SettingsPage {
 
                         Image {
                             anchors.fill: parent
-                            source: "qrc:/theme/tamseloconnect_logo.svg"
+                            source: "qrc:/theme/logo_tamseloconnect.svg"
                             sourceSize: Qt.size(68, 68)
                             fillMode: Image.PreserveAspectFit
                         }
@@ -433,11 +433,13 @@ SettingsPage {
             text: qsTr("Show") + root._tr()
             Material.foreground: VStyle.backgroundProfileContrastColor
             onClicked: {
-                const url = Qt.resolvedUrl("PageSettingsSavedProductPasswords.qml")
-                if (typeof appWindow !== "undefined" && appWindow)
-                    appWindow.pushPage(url)
+                const window = typeof appWindow !== "undefined" ? appWindow : null
+                const page = Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+                                                     window, "PageSettingsSavedProductPasswords.qml")
+                if (window)
+                    window.pushPage(page)
                 else if (root._stackView)
-                    root._stackView.push(url)
+                    root._stackView.push(page)
             }
         }
     }
@@ -452,7 +454,9 @@ SettingsPage {
         checkValidValue: false
         dialogAccentColor: VStyle.backgroundProfileContrastColor
         item: ZUdiItem {
-            value: root.translations ? root.translations.selectedLanguage : "auto"
+            // Empty until a translation has loaded: the system's language then.
+            value: root.translations && root.translations.selectedLanguage !== ""
+                   ? root.translations.selectedLanguage : "auto"
         }
         values: ListModel {
             id: languageModel
@@ -805,6 +809,11 @@ SettingsPage {
         width: VStyle.useLargeScreenLayout ? preferredWidth : 320
         standardButtons: Dialog.Ok
         Material.accent: VStyle.backgroundProfileContrastColor
+        // The title may be a partner's name: never taken for markup.
+        Component.onCompleted: {
+            if (header && header.textFormat !== undefined)
+                header.textFormat = Text.PlainText
+        }
 
         Column {
             objectName: "linksColumn"

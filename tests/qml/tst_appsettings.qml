@@ -212,6 +212,9 @@ TestCase {
         mouseClick(first)
         compare(TestOpenedUrls.urls, [ProfileManager.activeProfile.socialMedia["business"]])
         compare(entries(page.profileCustomLinksDialog, "name"), ["Main page"])
+        // The partner's name titles the dialog as plain text.
+        compare(page.profileCustomLinksDialog.header.text, ProfileManager.activeProfile.name)
+        compare(page.profileCustomLinksDialog.header.textFormat, Text.PlainText)
         compare(entries(page.profileCustomLinksDialog, "url")[0], ProfileManager.activeProfile.url)
     }
 
