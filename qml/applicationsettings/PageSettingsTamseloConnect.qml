@@ -658,28 +658,36 @@ SettingsPage {
         onAccepted: root.portal.qpnSignOut()
     }
 
-    FileDialog {
+    // File dialogs are costly to make and seldom used: each is made when it
+    // first opens.
+    LazyDialog {
         id: saveDialog
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["TamseloConnect report (*.log)"]
-        currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-        onAccepted: root.fileHandler.writeFile(root.logHandler.getCompressedLog(), selectedFile)
+        sourceComponent: FileDialog {
+            fileMode: FileDialog.SaveFile
+            nameFilters: ["TamseloConnect report (*.log)"]
+            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+            onAccepted: root.fileHandler.writeFile(root.logHandler.getCompressedLog(), selectedFile)
+        }
     }
 
-    FileDialog {
+    LazyDialog {
         id: loadDialog
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["TamseloConnect report (*.log)"]
-        currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-        onAccepted: root.readReport(selectedFile)
+        sourceComponent: FileDialog {
+            fileMode: FileDialog.OpenFile
+            nameFilters: ["TamseloConnect report (*.log)"]
+            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+            onAccepted: root.readReport(selectedFile)
+        }
     }
 
-    FileDialog {
+    LazyDialog {
         id: savePlainTextDialog
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["Plain text (*.txt)"]
-        currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-        onAccepted: root.fileHandler.writeFile(root.logFile, selectedFile)
+        sourceComponent: FileDialog {
+            fileMode: FileDialog.SaveFile
+            nameFilters: ["Plain text (*.txt)"]
+            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+            onAccepted: root.fileHandler.writeFile(root.logFile, selectedFile)
+        }
     }
 
     CustomLinksDialog {
