@@ -2,6 +2,7 @@
 // searched, beside listing the folder's names alone; and the application
 // settings page opened beside a plain page of the same row count.
 #include "bench/BenchSummary.h"
+#include "bench/QmlBench.h"
 #include "devices/products/ProductsHelper.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/SettingsManager.h"
@@ -74,11 +75,7 @@ Bench* g = nullptr;
 
 std::unique_ptr<QQmlComponent> compile(const QByteArray& source, const char* name)
 {
-    auto c = std::make_unique<QQmlComponent>(g->engine.get());
-    c->setData(source, QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(name)));
-    if (!c->isReady())
-        std::fprintf(stderr, "%s: %s\n", name, qPrintable(c->errorString()));
-    return c;
+    return qmlbench::compile(*g->engine, source, name);
 }
 
 void writeFiles()
@@ -150,18 +147,6 @@ void BM_FolderNames500(benchmark::State& state)
     }
 }
 
-void create(benchmark::State& state, QQmlComponent& component)
-{
-    for (auto _ : state) {
-        std::unique_ptr<QObject> object(component.create());
-        if (!object) {
-            state.SkipWithError("not created");
-            return;
-        }
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,10 +196,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_FolderNames500", BM_FolderNames500)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SettingsPageOpen", [](benchmark::State& s) {
-        create(s, *g->settingsPage);
+        qmlbench::create(s, *g->settingsPage);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainPageSameRows", [](benchmark::State& s) {
-        create(s, *g->plainPage);
+        qmlbench::create(s, *g->plainPage);
     })->Unit(benchmark::kMillisecond);
     const BenchSummary summary = BenchSummary::run(argc, argv);
 
