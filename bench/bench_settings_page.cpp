@@ -4,6 +4,7 @@
 // catalogue for 800 ids beside a plain keyed lookup. Prints the time and
 // the memory of one open device page (item set and settings page) as well.
 #include "bench/BenchSummary.h"
+#include "bench/QmlBench.h"
 #include "devices/products/ProductsHelper.h"
 #include "platform/kxqitems/KxQItemLocal.h"
 #include "platform/kxqitems/KxQItemProducer.h"
@@ -131,24 +132,7 @@ Bench* g = nullptr;
 
 std::unique_ptr<QQmlComponent> compile(const QByteArray& source, const char* name)
 {
-    auto c = std::make_unique<QQmlComponent>(g->engine.get());
-    c->setData(source, QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(name)));
-    if (!c->isReady())
-        std::fprintf(stderr, "%s: %s\n", name, qPrintable(c->errorString()));
-    return c;
-}
-
-void create(benchmark::State& state, QQmlComponent& component)
-{
-    for (auto _ : state) {
-        std::unique_ptr<QObject> object(component.create());
-        if (!object) {
-            state.SkipWithError("not created");
-            return;
-        }
-        // Deferred starts (group wiring) run before the object goes.
-        QCoreApplication::processEvents();
-    }
+    return qmlbench::compile(*g->engine, source, name);
 }
 
 long residentKiB()
@@ -245,16 +229,16 @@ int main(int argc, char** argv)
     }
 
     benchmark::RegisterBenchmark("BM_ItemSet300", [](benchmark::State& s) {
-        create(s, *g->itemSet);
+        qmlbench::create(s, *g->itemSet);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainObjects300", [](benchmark::State& s) {
-        create(s, *g->plainObjects);
+        qmlbench::create(s, *g->plainObjects);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SettingsPage100Rows", [](benchmark::State& s) {
-        create(s, *g->settingsPage);
+        qmlbench::create(s, *g->settingsPage);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainPage100Rows", [](benchmark::State& s) {
-        create(s, *g->plainPage);
+        qmlbench::create(s, *g->plainPage);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Catalogue800Ids", [](benchmark::State& s) {
         for (auto _ : s) {

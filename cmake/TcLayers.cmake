@@ -37,6 +37,8 @@ set(TC_QML_LAYERS
     "shell"
     "webview"
     "devicesettings"
+    "settingsfiles"
+    "applicationsettings"
     "deviceframe"
     "trends"
     "firmwareupdate"

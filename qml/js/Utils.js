@@ -60,6 +60,41 @@ function webLink(path) {
     return "https://" + webHost + "/" + path
 }
 
+// The maker's own pages, which the application settings page offers.
+// Host of the maker's site for professional partners.
+var partnerHost = "pro.tamselo.example"
+// The company, as it titles its links and signs the copyright notice.
+var makerName = "Tamselo Energy B.V."
+var makerHomePage = "https://" + webHost
+// The application's online manual (also the left panel's "Help").
+var manualLink = "https://" + shortLinkHost + "/TamseloConnect-manual"
+// Link names are shown as written, in this order.
+var makerLinks = {
+    "Contact": webLink("contact"),
+    "Support": webLink("support"),
+    "Tamselo Professional": "https://" + partnerHost,
+    "Changelog": webLink("live/tamseloconnect:beta"),
+    "TamseloConnect Manual": manualLink
+}
+// Network key (also the icon's name) to the maker's account there, in this order.
+var makerSocialMedia = {
+    "instagram": "https://instagram.example/tamselo",
+    "youtube": "https://youtube.example/@tamselo",
+    "x-twitter": "https://x-twitter.example/tamselo",
+    "facebook": "https://facebook.example/tamselo",
+    "linkedin": "https://linkedin.example/company/tamselo"
+}
+
+// An address from outside (a partner profile's links) opens in the browser
+// only when it is a web page; true when it was handed over.
+function openWebAddress(url) {
+    var text = String(url === undefined || url === null ? "" : url).trim()
+    if (!/^https?:\/\//i.test(text))
+        return false
+    Qt.openUrlExternally(text)
+    return true
+}
+
 // The manual's troubleshooting page, which pages offer when a device cannot
 // be reached.
 var troubleshootingLink = "https://" + shortLinkHost + "/TamseloConnect-troubleshooting"

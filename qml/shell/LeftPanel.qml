@@ -32,7 +32,7 @@ Page {
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
 
     // The user manual on the short-link host; the link opener adds the language.
-    readonly property string manualLink: "https://" + Utils.shortLinkHost + "/TamseloConnect-manual"
+    readonly property string manualLink: Utils.manualLink
 
     // Untranslated row titles, in row order, for the retranslation.
     readonly property var listModelDesktopBase: [

@@ -102,4 +102,23 @@
         <translation>Einstellungen gespeichert</translation>
     </message>
 </context>
+<context>
+    <name>PageSettingsTamseloConnect</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Leave profile</source>
+        <translation>Profil verlassen</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Theme mode</source>
+        <translation>Designmodus</translation>
+    </message>
+</context>
 </TS>

@@ -102,4 +102,23 @@
         <translation>Instellingen opgeslagen</translation>
     </message>
 </context>
+<context>
+    <name>PageSettingsTamseloConnect</name>
+    <message>
+        <source>Settings</source>
+        <translation>Instellingen</translation>
+    </message>
+    <message>
+        <source>Leave profile</source>
+        <translation>Profiel verlaten</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Taal</translation>
+    </message>
+    <message>
+        <source>Theme mode</source>
+        <translation>Themamodus</translation>
+    </message>
+</context>
 </TS>

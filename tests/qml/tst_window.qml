@@ -154,12 +154,19 @@ Item {
             VStyle.themeMode = 0
         }
 
-        // A phone with a partner profile plays the splash first; this build
-        // has no splash page, so the start goes on as on the desktop.
-        function test_phoneWithProfileWithoutSplashPage() {
+        // A phone with a partner profile plays the splash first: the device
+        // list comes in beneath it before it fades, the highlights after.
+        function test_phoneWithProfilePlaysTheSplash() {
             const window = makeWindow({ isDesktopPlatform: false, hasValidProfile: true })
-            compare(window.stackView.depth, 1)
-            verify(window.featuresHLEvaluated)
+            const order = []
+            tryVerify(() => {
+                if (window.stackView.depth === 1 && order.indexOf("list") === -1)
+                    order.push("list")
+                if (window.featuresHLEvaluated && order.indexOf("highlights") === -1)
+                    order.push("highlights")
+                return order.length === 2
+            }, 6000)
+            compare(order, ["list", "highlights"])
             verify(!findChild(window, "titleBarDragArea").enabled, "no window moving on phones")
         }
 

@@ -462,12 +462,35 @@ QString LogHandler::readCompressedLog(const QUrl& logUrl) const
     if (!logUrl.isLocalFile())
         return QString();
     QFile file(logUrl.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Support log not readable:" << file.fileName();
         return QString();
+    }
+    // The block starts with the size it claims to uncompress to, and
+    // qUncompress allocates that much before it reads a byte: a few bytes
+    // of a foreign or damaged file must not ask for gigabytes.
+    if (file.size() > MaxSupportLogSize) {
+        qWarning() << "Support log too large:" << file.fileName();
+        return QString();
+    }
     const QByteArray data = file.readAll();
     file.close();
-    // Damaged input comes back empty; Qt reports it as a warning.
-    return QString::fromUtf8(qUncompress(data));
+    if (data.size() < 4) {
+        qWarning() << "Not a support log:" << file.fileName();
+        return QString();
+    }
+    const quint32 declared = (quint32(quint8(data.at(0))) << 24) |
+                             (quint32(quint8(data.at(1))) << 16) |
+                             (quint32(quint8(data.at(2))) << 8) | quint32(quint8(data.at(3)));
+    if (declared > quint32(MaxSupportLogSize)) {
+        qWarning() << "Support log declares" << declared
+                   << "bytes, more than a report holds:" << file.fileName();
+        return QString();
+    }
+    const QByteArray text = qUncompress(data);
+    if (text.isEmpty())
+        qWarning() << "Not a support log:" << file.fileName();
+    return QString::fromUtf8(text);
 }
 
 QtDestination::~QtDestination() = default;

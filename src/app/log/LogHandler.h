@@ -97,6 +97,9 @@ public:
     // A current file larger than this gets no more lines; a new file starts.
     static constexpr qint64 MaxEventLogFileSize = 1000000;
     static constexpr int MaxEventLogFiles = 10;
+    // A support log is far below this, compressed or not (its lines, event
+    // files and store dumps are all capped); reading refuses anything larger.
+    static constexpr qint64 MaxSupportLogSize = 256 * 1024 * 1024;
 
 private:
     void installOnce();

@@ -1,6 +1,7 @@
 #include "app/shell/PlatformHelper.h"
 
 #include "app/shell/PlatformHelperDefault.h"
+#include "app/shell/SecretClipboard.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>
@@ -65,6 +66,11 @@ void PlatformHelper::shareFile(const QString& url)
 void PlatformHelper::shareText(const QString& text)
 {
     PlatformHelperDefault::shareText(text);
+}
+
+void PlatformHelper::shareSecret(const QString& text)
+{
+    SecretClipboard::copyToSystem(text);
 }
 
 void PlatformHelper::attachWebBridge(const QString& url)

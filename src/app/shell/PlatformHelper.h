@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE bool isScreenLarge() const;
     Q_INVOKABLE void shareFile(const QString& url);
     Q_INVOKABLE void shareText(const QString& text);
+    // A password: marked as secret for clipboard managers and taken off the
+    // clipboard again after a minute (see SecretClipboard).
+    Q_INVOKABLE void shareSecret(const QString& text);
     Q_INVOKABLE void attachWebBridge(const QString& url);
     Q_INVOKABLE void copyText(const QString& text);
     Q_INVOKABLE void copyImage(const QImage& image);

@@ -241,6 +241,14 @@ private slots:
         QTest::newRow("plain text") << true << QByteArray("just a text file, no container\n");
         QTest::newRow("cut short") << true << valid.left(valid.size() - 6);
         QTest::newRow("damaged stream") << true << (valid.left(6) + QByteArray(20, '\xff'));
+        // A sound stream behind a size no report reaches: refused before
+        // anything is allocated for it.
+        QByteArray oversized = valid;
+        qToBigEndian<quint32>(quint32(LogHandler::MaxSupportLogSize + 1), oversized.data());
+        QTest::newRow("declares more than a report holds") << true << oversized;
+        QByteArray huge = valid;
+        qToBigEndian<quint32>(0xFFFFFFFFu, huge.data());
+        QTest::newRow("declares 4 GiB") << true << huge;
     }
 
     void foreignFilesReadAsEmpty()

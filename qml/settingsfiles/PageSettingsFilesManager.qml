@@ -145,42 +145,17 @@ VPage {
                 }
                 return n
             }
-            delegate: ItemDelegate {
-                id: row
-                required property string fileName
-                required property string filePath
-                readonly property var info: root._manager ? root._manager.settingsInfo(filePath)
-                                                          : ({ description: "", prodIds: "" })
-                readonly property int productId: root.firstProductId(filePath)
-                readonly property string modelText: root.modelOf(productId)
-                readonly property bool shown: root.matches(fileName, filePath)
+            delegate: DelegateSettingFile {
+                fileName: model.fileName
+                filePath: model.filePath
+                fileUrl: model.fileUrl
                 width: list.width
-                height: shown ? (VStyle.useLargeScreenLayout ? 88 : 72) : 0
-                visible: shown
-                text: (root.showFileName ? fileName : String(info.description)) + "\n" + modelText
-                onClicked: root.fileSelected(filePath, productId)
-                onPressAndHold: optionsMenu.popup()
-
-                Menu {
-                    id: optionsMenu
-                    MenuItem {
-                        text: qsTr("Open")
-                        onTriggered: root.fileSelected(row.filePath, row.productId)
-                    }
-                    MenuItem {
-                        text: qsTr("Share")
-                        onTriggered: {
-                            if (typeof PlatformHelper !== "undefined")
-                                PlatformHelper.shareFile(row.filePath)
-                        }
-                    }
-                    MenuItem {
-                        text: qsTr("Remove")
-                        onTriggered: {
-                            if (root._files)
-                                root._files.removeFile("file://" + row.filePath)
-                        }
-                    }
+                height: show ? (VStyle.useLargeScreenLayout ? 88 : 72) : 0
+                showFilename: root.showFileName
+                showOptions: true
+                filter: root._filter
+                onFileSelected: function (file) {
+                    root.fileSelected(file, root.firstProductId(file))
                 }
             }
         }

@@ -1,0 +1,852 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Qt.labs.platform as Platform
+import qml
+
+// The application's own settings: the partner-profile and about card with
+// the maker's links, the service report, the portal account, the saved
+// product passwords and the preferences. Every choice is applied and stored
+// by its back end at the moment it is made; the page keeps nothing itself.
+SettingsPage {
+    id: root
+
+    // Back ends by their context names; overridable so that a test can put
+    // objects of its own in their place.
+    property var profileManager: typeof ProfileManager !== "undefined" ? ProfileManager : null
+    property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
+    property var portal: typeof MqttController !== "undefined" ? MqttController : null
+    property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
+    property var logHandler: typeof LogHandler !== "undefined" ? LogHandler : null
+    property var fileHandler: typeof FileHandler !== "undefined" ? FileHandler : null
+    property var platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    property var translations: typeof Translations !== "undefined" ? Translations : null
+    property var trends: typeof trendsManager !== "undefined" ? trendsManager : null
+    // The main window's store of theme mode and screen keeping.
+    property var appSettings: typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null
+    property string appVersion: typeof AppVersion !== "undefined" ? AppVersion : ""
+
+    readonly property string tamseloMainPage: Utils.makerHomePage
+    readonly property var tamseloCustomUrls: Utils.makerLinks
+    readonly property var tamseloSocialMedia: Utils.makerSocialMedia
+
+    readonly property var profile: profileManager ? profileManager.activeProfile : ({})
+    readonly property bool isDebugBuild: platform !== null && platform.isDebugBuild === true
+    readonly property bool signedIn: portal !== null && portal.isSignedIntoQpn === true
+    readonly property int savedPasswordCount: pinStore && pinStore.productsPin
+                                              ? pinStore.productsPin.length : 0
+
+    // The plain text of the last report read back (debug builds).
+    property string logFile: ""
+
+    property alias headerCard: headerCard
+    property alias tamseloLinksDialog: tamseloLinksDialog
+    property alias profileCustomLinksDialog: profileCustomLinksDialog
+    property alias saveDialog: saveDialog
+    property alias loadDialog: loadDialog
+    property alias savePlainTextDialog: savePlainTextDialog
+    property alias dialogConfirmSignOut: dialogConfirmSignOut
+    property alias qpnInfoDialog: qpnInfoDialog
+    property alias acceptanceCredentialsDialog: acceptanceCredentialsDialog
+
+    // "CREATE": on the desktop the report is taken when the file is chosen,
+    // so it holds every line up to then; elsewhere it goes to the share sheet.
+    function createServiceReport() {
+        console.info("[APPSET] Service report requested")
+        if (VStyle.isDesktop) {
+            saveDialog.open()
+            return
+        }
+        const path = String(fileHandler.getTempLocation()) + "/" + "TamseloConnect_report.log"
+        fileHandler.writeFile(logHandler.getCompressedLog(), path)
+        if (platform)
+            platform.shareFile(path.replace("file://", ""))
+    }
+
+    function readReport(url) {
+        logFile = logHandler ? logHandler.readCompressedLog(url) : ""
+        savePlainTextDialog.open()
+    }
+
+    // The languages the list offers; one shows only while its translation
+    // is among the resources.
+    readonly property var languageTable: [
+        ["Auto", "auto"], ["Čeština", "cs"], ["Dansk", "da"], ["Deutsch", "de"],
+        ["English", "en"], ["Español", "es"], ["Français", "fr"], ["Italiano", "it"],
+        ["日本語", "ja"], ["한국어", "ko"], ["Nederlands", "nl"], ["Polski", "pl"],
+        ["Russian", "ru"], ["Türkçe", "tr"], ["Українська", "uk"], ["Tiếng Việt", "vi"],
+        ["中文", "zh"]
+    ]
+
+    // Appended to texts that follow a language change at once: a call, so
+    // that each binding depends on the change signal itself.
+    function _tr() {
+        return translations ? translations.translationEvent : ""
+    }
+
+    function languageAvailable(code) {
+        return code === "auto" || (fileHandler !== null
+                                    && fileHandler.fileExists("qrc:/i18n/tamseloconnect_" + code + ".qm"))
+    }
+
+    title: qsTr("Settings") + _tr()
+    toolBarPrimaryColor: VStyle.toolbarProfileColor
+    toolBarSecondaryColor: VStyle.primaryProfileContrastColor
+
+    // --- Header card -----------------------------------------------------------
+
+    Item {
+        width: parent ? parent.width : 0
+        height: headerCard.height + 32
+
+        Pane {
+            id: headerCard
+            objectName: "headerCard"
+            x: 16
+            y: 16
+            width: parent.width - 32
+            padding: 0
+            topPadding: 16
+            bottomPadding: 16
+            Material.elevation: 2
+            Material.background: VStyle.backgroundPrimaryColor
+
+            ColumnLayout {
+                width: parent.width
+                spacing: 16
+
+                RowLayout {
+                    objectName: "profileRow"
+                    visible: VStyle.validProfile
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+
+                    VLabel {
+                        objectName: "profileName"
+                        text: root.profile.name !== undefined ? String(root.profile.name) : ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: 16
+                        opacity: 0.9
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                    }
+                    Item {
+                        Layout.minimumWidth: 8
+                    }
+                    Column {
+                        spacing: 0
+                        Layout.preferredWidth: 68
+                        Layout.alignment: Qt.AlignTop | Qt.AlignRight
+
+                        Image {
+                            objectName: "profileLogo"
+                            visible: VStyle.logoPath !== ""
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 68
+                            height: 68
+                            source: VStyle.logoPath
+                            sourceSize: Qt.size(68, 68)
+                            fillMode: Image.PreserveAspectFit
+                        }
+                        ButtonFlat {
+                            objectName: "leaveProfileButton"
+                            visible: root.profile.canBeDisabled === true
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTr("Leave profile") + root._tr()
+                            Material.foreground: VStyle.backgroundProfileContrastColor
+                            onClicked: root.profileManager.setProfile(" ")
+                        }
+                    }
+                }
+
+                NetworkRow {
+                    objectName: "profileNetworksRow"
+                    visible: VStyle.validProfile && Object.keys(root.profile.socialMedia || {}).length > 0
+                    map: root.profile.socialMedia
+                    linksDialog: profileCustomLinksDialog
+                }
+
+                Rectangle {
+                    objectName: "profileDivider"
+                    visible: VStyle.validProfile
+                    color: "#F0F0F0"
+                    height: 1
+                    Layout.fillWidth: true
+                }
+
+                RowLayout {
+                    objectName: "applicationRow"
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+
+                    Column {
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+
+                        VLabel {
+                            text: "TamseloConnect"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 16
+                            opacity: 0.9
+                        }
+                        VLabel {
+                            id: versionLabel
+                            objectName: "versionLabel"
+                            text: root.appVersion
+                            textFormat: Text.PlainText
+                            font.pixelSize: 14
+                            opacity: 0.6
+
+                            VBadge {
+                                objectName: "versionBadge"
+                                anchors.right: undefined
+                                anchors.left: parent.right
+                                anchors.leftMargin: 4
+                                visible: root.selfUpdateChecker !== null
+                                         && String(root.selfUpdateChecker.newVersionAvailable) !== ""
+                            }
+                        }
+                        VLabel {
+                            objectName: "manualLink"
+                            width: parent.width
+                            text: qsTr("Visit TamseloConnect page")
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            opacity: 0.6
+                            wrapMode: Text.Wrap
+
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: Utils.openWebAddress(Utils.manualLink)
+                            }
+                        }
+                    }
+                    Rectangle {
+                        width: 68
+                        height: 68
+                        radius: 16
+                        color: "#F0F0F0"
+                        Layout.alignment: Qt.AlignTop
+
+                        Image {
+                            anchors.fill: parent
+                            source: "qrc:/theme/logo_tamseloconnect.svg"
+                            sourceSize: Qt.size(68, 68)
+                            fillMode: Image.PreserveAspectFit
+                        }
+                    }
+                }
+
+                RowLayout {
+                    objectName: "updateRow"
+                    visible: root.selfUpdateChecker !== null
+                             && root.selfUpdateChecker.isThereANewVersion === true
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    Layout.topMargin: -16
+                    Layout.bottomMargin: -8
+
+                    VLabel {
+                        text: qsTr("Version ")
+                              + (root.selfUpdateChecker ? root.selfUpdateChecker.newVersionAvailable : "")
+                              + qsTr(" available to update")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        opacity: 0.6
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
+                    }
+                    ButtonFlat {
+                        objectName: "updateButton"
+                        text: qsTr("Update")
+                        enabled: parent.visible
+                        Material.foreground: VStyle.backgroundProfileContrastColor
+                        onClicked: root.selfUpdateChecker.downloadWindowsInstaller(
+                                       root.selfUpdateChecker.newVersionAvailable)
+                    }
+                }
+
+                Column {
+                    spacing: 4
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+
+                    VLabel {
+                        width: parent.width
+                        text: qsTr("Copyright © 2026, all rights reserved")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 15
+                        opacity: 0.6
+                        wrapMode: Text.Wrap
+                    }
+                    VLabel {
+                        width: parent.width
+                        text: Utils.makerName
+                        textFormat: Text.PlainText
+                        font.pixelSize: 15
+                        opacity: 0.6
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                NetworkRow {
+                    objectName: "makerNetworksRow"
+                    map: root.tamseloSocialMedia
+                    linksDialog: tamseloLinksDialog
+                }
+            }
+        }
+    }
+
+    // --- Group 1: service report -----------------------------------------------
+
+    ActionRowItem {
+        objectName: "readLogRow"
+        visible: root.isDebugBuild
+        name: qsTr("Read log") + root._tr()
+        description: ""
+        ButtonFlat {
+            objectName: "readLogButton"
+            text: qsTr("READ") + root._tr()
+            Material.foreground: VStyle.backgroundProfileContrastColor
+            onClicked: loadDialog.open()
+        }
+    }
+
+    ActionRowItem {
+        objectName: "serviceReportRow"
+        name: qsTr("Service report") + root._tr()
+        description: qsTr("Create a service report to ask for support")
+        ButtonFlat {
+            objectName: "createReportButton"
+            text: qsTr("CREATE")
+            Material.foreground: VStyle.backgroundProfileContrastColor
+            onClicked: root.createServiceReport()
+        }
+    }
+
+    // --- Group 2: portal account -----------------------------------------------
+
+    ActionRowItem {
+        objectName: "accountRow"
+        visible: root.signedIn
+        name: qsTr("QPN Account") + root._tr()
+        description: root.portal ? String(root.portal.qpnUsername) : ""
+        ButtonFlat {
+            objectName: "signOutButton"
+            text: qsTr("Sign out") + root._tr()
+            Material.foreground: VStyle.backgroundProfileContrastColor
+            onClicked: dialogConfirmSignOut.open()
+        }
+    }
+
+    ActionRowItem {
+        objectName: "signInRow"
+        visible: !root.signedIn
+        name: qsTr("Sign in to QPN") + root._tr()
+        description: qsTr("Connect your QPN account to remotely access devices") + root._tr()
+        ButtonFlat {
+            objectName: "signInButton"
+            text: qsTr("Sign in") + root._tr()
+            Material.foreground: VStyle.backgroundProfileContrastColor
+            onClicked: root.portal.qpnSignIn()
+        }
+        ButtonFlat {
+            objectName: "qpnInfoButton"
+            text: ""
+            implicitWidth: 32
+            Material.foreground: VStyle.backgroundProfileContrastColor
+            contentItem: IconFont {
+                name: "info"
+                size: 24
+                color: VStyle.backgroundProfileContrastColor
+            }
+            onClicked: qpnInfoDialog.open()
+        }
+    }
+
+    ActionRowItem {
+        objectName: "createAccountRow"
+        visible: !root.signedIn
+        name: qsTr("Create an account") + root._tr()
+        description: qsTr("Sign up to remotely access and configure your devices") + root._tr()
+        ButtonFlat {
+            objectName: "createAccountButton"
+            text: qsTr("Create account") + root._tr()
+            Material.foreground: VStyle.backgroundProfileContrastColor
+            onClicked: root.portal.qpnSignUp()
+        }
+    }
+
+    // --- Group 3: portal environment (debug builds, fixed texts) --------------
+
+    SettingItemRadioButtonDialog {
+        id: environmentRow
+        objectName: "environmentRow"
+        show: root.isDebugBuild
+        name: "QPN server"
+        description: root.portal ? String(root.portal.qpnWebHost).replace("https://", "") : ""
+        buttonMinWidth: 100
+        checkValidValue: false
+        dialogAccentColor: VStyle.backgroundProfileContrastColor
+        item: ZUdiItem {
+            value: root.portal ? Number(root.portal.qpnEnvironment) : 0
+        }
+        values: ListModel {
+            ListElement { text: "Automatic"; value: 0 }
+            ListElement { text: "production"; value: 1 }
+            ListElement { text: "beta"; value: 2 }
+            ListElement { text: "acceptance"; value: 3 }
+        }
+
+        function onAcceptedAction() {
+            if (currentIndex < 0)
+                return
+            const chosen = values.get(currentIndex).value
+            if (chosen === 3)
+                acceptanceCredentialsDialog.open()
+            else
+                root.portal.qpnEnvironment = chosen
+        }
+    }
+
+    // --- Group 4: saved product passwords --------------------------------------
+
+    ActionRowItem {
+        objectName: "savedPasswordsRow"
+        visible: root.savedPasswordCount > 0
+        name: qsTr("Saved product passwords") + root._tr()
+        ButtonFlat {
+            objectName: "showPasswordsButton"
+            text: qsTr("Show") + root._tr()
+            Material.foreground: VStyle.backgroundProfileContrastColor
+            onClicked: {
+                const window = typeof appWindow !== "undefined" ? appWindow : null
+                const page = Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+                                                     window, "PageSettingsSavedProductPasswords.qml")
+                if (window)
+                    window.pushPage(page)
+                else if (root._stackView)
+                    root._stackView.push(page)
+            }
+        }
+    }
+
+    // --- Group 5: preferences --------------------------------------------------
+
+    SettingItemRadioButtonDialog {
+        id: languageRow
+        objectName: "languageRow"
+        name: qsTr("Language") + root._tr()
+        buttonMinWidth: 100
+        checkValidValue: false
+        dialogAccentColor: VStyle.backgroundProfileContrastColor
+        item: ZUdiItem {
+            // Empty until a translation has loaded: the system's language then.
+            value: root.translations && root.translations.selectedLanguage !== ""
+                   ? root.translations.selectedLanguage : "auto"
+        }
+        values: ListModel {
+            id: languageModel
+        }
+
+        function setValueConversion(code) {
+            root.translations.selectLanguage(code)
+            return code
+        }
+
+        Component.onCompleted: {
+            for (let i = 0; i < root.languageTable.length; ++i) {
+                const entry = root.languageTable[i]
+                if (root.languageAvailable(entry[1]))
+                    languageModel.append({ text: entry[0], value: entry[1] })
+            }
+        }
+    }
+
+    SettingItemRadioButtonDialog {
+        id: temperatureRow
+        objectName: "temperatureRow"
+        name: qsTr("Display temperature unit") + root._tr()
+        buttonMinWidth: 100
+        checkValidValue: false
+        dialogAccentColor: VStyle.backgroundProfileContrastColor
+        item: ZUdiItem {
+            value: TemperatureUnitConverter.getTemperatureUnit()
+        }
+        values: ListModel {
+            ListElement { text: qsTr("Celsius (°C)"); value: 0 }
+            ListElement { text: qsTr("Fahrenheit (°F)"); value: 1 }
+        }
+
+        // The store first: the trends follow the unit it holds.
+        function setValueConversion(unit) {
+            TemperatureUnitConverter.setTemperatureUnit(unit)
+            if (root.trends)
+                root.trends.temperatureUnit = unit
+            return unit
+        }
+    }
+
+    SettingItemRadioButtonDialog {
+        id: themeRow
+        objectName: "themeRow"
+        name: qsTr("Theme mode") + root._tr()
+        buttonMinWidth: 100
+        checkValidValue: false
+        dialogAccentColor: VStyle.backgroundProfileContrastColor
+        item: ZUdiItem {
+            value: root.appSettings ? root.appSettings.themeMode : VStyle.themeMode
+        }
+        values: ListModel {
+            ListElement { text: qsTr("Auto"); value: 0 }
+            ListElement { text: qsTr("Light"); value: 1 }
+            ListElement { text: qsTr("Dark"); value: 2 }
+        }
+
+        function setValueConversion(mode) {
+            if (root.appSettings)
+                root.appSettings.themeMode = mode
+            VStyle.themeMode = mode
+            return mode
+        }
+    }
+
+    SettingItemSwitch {
+        objectName: "keepScreenOnRow"
+        show: VStyle.isAndroid || VStyle.isIos
+        name: qsTr("Keep screen on") + root._tr()
+        description: qsTr("Prevents your device from turning its screen off") + root._tr()
+        valueKnown: true
+        checked: root.appSettings !== null && root.appSettings.keepScreenOn === true
+        onToggled: {
+            root.appSettings.keepScreenOn = switchControl.checked
+            root.platform.keepScreenOn = root.appSettings.keepScreenOn
+        }
+    }
+
+    SettingItemSwitch {
+        id: backgroundNotificationsSwitch
+        objectName: "backgroundNotificationsRow"
+        show: VStyle.isAndroid
+        name: qsTr("Background notifications") + root._tr()
+        description: qsTr("Notify you about alarms and errors from nearby products") + root._tr()
+        valueKnown: true
+        checked: root.platform !== null && root.platform.backgroundNotificationsEnabled()
+        onToggled: {
+            const on = switchControl.checked
+            root.platform.setBackgroundNotificationsEnabled(on)
+            if (on && !root.platform.backgroundNotificationsEnabled())
+                root.platform.requestNotificationPermission()
+        }
+
+        // The system may refuse or withdraw the permission at any time.
+        Timer {
+            interval: 500
+            repeat: true
+            running: backgroundNotificationsSwitch.visible && root.StackView.status === StackView.Active
+            onTriggered: backgroundNotificationsSwitch.checked = root.platform.backgroundNotificationsEnabled()
+        }
+    }
+
+    // --- Group 6: automatic updates -------------------------------------------
+
+    SettingItemSwitch {
+        objectName: "autoUpdateRow"
+        show: VStyle.isWindows
+        name: qsTr("Automatic updates") + root._tr()
+        description: qsTr("Automatically download and install updates when TamseloConnect starts") + root._tr()
+        valueKnown: true
+        checked: root.selfUpdateChecker !== null && root.selfUpdateChecker.autoUpdateEnabled === true
+        onToggled: root.selfUpdateChecker.autoUpdateEnabled = switchControl.checked
+    }
+
+    // --- Group 7: logo band ------------------------------------------------------
+
+    Rectangle {
+        objectName: "logoBand"
+        width: parent ? parent.width : 0
+        height: 56
+        color: VStyle.primaryProfileColor
+
+        Image {
+            objectName: "logoBandImage"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            height: parent.height - 24
+            source: VStyle.tamseloLogoPath
+            sourceSize: Qt.size(width, height)
+            fillMode: Image.PreserveAspectFit
+            visible: status === Image.Ready
+        }
+    }
+
+    // --- Dialogs -------------------------------------------------------------------
+
+    VMessageDialog {
+        id: qpnInfoDialog
+        title: qsTr("QPN")
+        text: qsTr("Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.")
+        standardButtons: Dialog.Ok
+        Material.accent: VStyle.backgroundProfileContrastColor
+    }
+
+    VDialog {
+        id: acceptanceCredentialsDialog
+        objectName: "acceptanceCredentialsDialog"
+        readonly property string hostLabel: "acceptance"
+        title: hostLabel
+        width: Math.min(VStyle.windowWidth - 40, 360)
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        Material.accent: VStyle.backgroundProfileContrastColor
+
+        onAboutToShow: {
+            acceptanceUserField.text = root.portal ? String(root.portal.acceptanceUser) : ""
+            acceptancePasswordField.text = ""
+        }
+        onAccepted: {
+            root.portal.setAcceptanceCredentials(acceptanceUserField.text, acceptancePasswordField.text)
+            root.portal.qpnEnvironment = 3
+        }
+        onRejected: environmentRow.currentIndex = environmentRow._actualValueIndex
+
+        ColumnLayout {
+            width: parent.width
+            VLabel {
+                text: "HTTP user and password of " + acceptanceCredentialsDialog.hostLabel
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            TextField {
+                id: acceptanceUserField
+                objectName: "acceptanceUserField"
+                placeholderText: "User"
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                Layout.fillWidth: true
+            }
+            TextField {
+                id: acceptancePasswordField
+                objectName: "acceptancePasswordField"
+                placeholderText: "Password (empty keeps the saved one)"
+                echoMode: TextInput.Password
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
+                Layout.fillWidth: true
+                onAccepted: acceptanceCredentialsDialog.accept()
+            }
+        }
+    }
+
+    VMessageDialog {
+        id: dialogConfirmSignOut
+        objectName: "dialogConfirmSignOut"
+        title: qsTr("QPN")
+        text: qsTr("Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.")
+        Material.accent: VStyle.backgroundProfileContrastColor
+        onAccepted: root.portal.qpnSignOut()
+    }
+
+    // File dialogs are costly to make and seldom used: each is made when it
+    // first opens.
+    LazyDialog {
+        id: saveDialog
+        sourceComponent: FileDialog {
+            fileMode: FileDialog.SaveFile
+            nameFilters: ["TamseloConnect report (*.log)"]
+            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+            onAccepted: root.fileHandler.writeFile(root.logHandler.getCompressedLog(), selectedFile)
+        }
+    }
+
+    LazyDialog {
+        id: loadDialog
+        sourceComponent: FileDialog {
+            fileMode: FileDialog.OpenFile
+            nameFilters: ["TamseloConnect report (*.log)"]
+            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+            onAccepted: root.readReport(selectedFile)
+        }
+    }
+
+    LazyDialog {
+        id: savePlainTextDialog
+        sourceComponent: FileDialog {
+            fileMode: FileDialog.SaveFile
+            nameFilters: ["Plain text (*.txt)"]
+            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+            onAccepted: root.fileHandler.writeFile(root.logFile, selectedFile)
+        }
+    }
+
+    CustomLinksDialog {
+        id: tamseloLinksDialog
+        objectName: "tamseloLinksDialog"
+        title: Utils.makerName
+        mainUrl: root.tamseloMainPage
+        customLinksData: root.tamseloCustomUrls
+    }
+
+    CustomLinksDialog {
+        id: profileCustomLinksDialog
+        objectName: "profileCustomLinksDialog"
+        title: root.profile.name !== undefined ? String(root.profile.name) : ""
+        mainUrl: root.profile.url !== undefined ? String(root.profile.url) : ""
+        customLinksData: root.profile.relatedUrls
+    }
+
+    // --- Inline components ---------------------------------------------------------
+    // They do not see the page's scope: everything comes in through properties.
+
+    // A globe that opens the row's links dialog, then one icon per network.
+    component NetworkRow: Row {
+        id: networkRow
+        property var map: ({})
+        property var linksDialog: null
+        readonly property var keys: map ? Object.keys(map) : []
+
+        spacing: 16
+        Layout.leftMargin: 24
+
+        Image {
+            objectName: "globe"
+            width: 32
+            height: 32
+            opacity: 0.8
+            source: "qrc:/theme/social_media/internet." + (VStyle.isDark() ? "white.svg" : "black-box.svg")
+            sourceSize: Qt.size(32, 32)
+            fillMode: Image.PreserveAspectFit
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: networkRow.linksDialog.open()
+            }
+        }
+        Repeater {
+            model: networkRow.keys
+            SocialMediaIcon {
+                required property string modelData
+                url: networkRow.map[modelData] ? String(networkRow.map[modelData]) : ""
+                iconName: modelData + (VStyle.isDark() ? ".white.svg" : ".black.svg")
+            }
+        }
+    }
+
+    component SocialMediaIcon: Image {
+        id: icon
+        property string url: ""
+        property string iconName: ""
+
+        // A network without a picture keeps its slot and its link.
+        readonly property string file: "qrc:/theme/social_media/" + iconName.toLowerCase()
+
+        objectName: "socialMediaIcon"
+        visible: url.trim() !== ""
+        width: 32
+        height: 32
+        opacity: 0.8
+        source: typeof FileHandler !== "undefined" && FileHandler.fileExists(file) ? file : ""
+        sourceSize: Qt.size(32, 32)
+        fillMode: Image.PreserveAspectFit
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: Utils.openWebAddress(icon.url)
+        }
+    }
+
+    component LinkLabels: Item {
+        id: entry
+        property alias name: nameLabel.text
+        property alias url: urlLabel.text
+
+        objectName: "linkLabels"
+        width: parent ? parent.width : 0
+        implicitHeight: Math.max(32, labels.implicitHeight)
+        height: implicitHeight
+
+        Column {
+            id: labels
+            width: parent.width
+            VLabel {
+                id: nameLabel
+                width: parent.width
+                visible: text !== ""
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                font.styleName: "Regular"
+                wrapMode: Text.Wrap
+            }
+            VLabel {
+                id: urlLabel
+                width: parent.width
+                visible: text !== ""
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                font.styleName: "Regular"
+                opacity: 0.6
+                wrapMode: Text.Wrap
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: Utils.openWebAddress(entry.url)
+        }
+    }
+
+    component CustomLinksDialog: VDialog {
+        id: linksDialog
+        property alias mainUrl: mainEntry.url
+        property var customLinksData: ({})
+        readonly property int preferredWidth: Math.floor(Math.min(VStyle.windowWidth - 40, 360))
+
+        width: VStyle.useLargeScreenLayout ? preferredWidth : 320
+        standardButtons: Dialog.Ok
+        Material.accent: VStyle.backgroundProfileContrastColor
+        // The title may be a partner's name: never taken for markup.
+        Component.onCompleted: {
+            if (header && header.textFormat !== undefined)
+                header.textFormat = Text.PlainText
+        }
+
+        Column {
+            objectName: "linksColumn"
+            width: linksDialog.availableWidth
+            spacing: 16
+
+            VLabel {
+                width: parent.width
+                text: qsTr("Links of interest")
+                wrapMode: Text.WordWrap
+                bottomPadding: 8
+            }
+            LinkLabels {
+                id: mainEntry
+                name: qsTr("Main page")
+            }
+            Repeater {
+                model: linksDialog.customLinksData ? Object.keys(linksDialog.customLinksData) : []
+                LinkLabels {
+                    required property string modelData
+                    name: modelData
+                    url: linksDialog.customLinksData[modelData]
+                         ? String(linksDialog.customLinksData[modelData]) : ""
+                }
+            }
+        }
+    }
+}
