@@ -85,6 +85,11 @@ SettingsPage {
 
     title: qsTr("Network settings")
 
+    onVisibleChanged: {
+        if (!visible)
+            passphraseRow.revealed = false
+    }
+
     onAgentInputRequestChanged: {
         if (agentInputRequest !== undefined)
             connectDialog.reportAgentInputRequest(agentInputRequest)
@@ -200,11 +205,34 @@ SettingsPage {
             visible: accessPointSwitch.checked
             text: root._noBreaks(root._settings !== null ? root._settings.accessPointSsid : null)
         }
+        // Masked until the user asks to see it, and masked again whenever
+        // the page is left.
         SettingItemText {
+            id: passphraseRow
+
+            property bool revealed: false
+            readonly property string passphrase: root._noBreaks(root._settings !== null
+                                                                ? root._settings.accessPointPassphrase
+                                                                : null)
+
             objectName: "accessPointPassphraseRow"
             name: qsTr("Access Point Passphrase")
             visible: accessPointSwitch.checked
-            text: root._noBreaks(root._settings !== null ? root._settings.accessPointPassphrase : null)
+            text: revealed || passphrase === "" ? passphrase : "\u2022".repeat(8)
+
+            ToolButton {
+                objectName: "revealPassphraseButton"
+                visible: passphraseRow.passphrase !== ""
+                implicitWidth: 40
+                implicitHeight: 40
+                contentItem: IconFont {
+                    anchors.centerIn: parent
+                    name: passphraseRow.revealed ? "visibility_off" : "visibility"
+                    size: 20
+                    color: VStyle.normalTextColor
+                }
+                onClicked: passphraseRow.revealed = !passphraseRow.revealed
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import qml
 
@@ -108,6 +109,8 @@ Item {
             bottomPadding: 0
             Layout.preferredHeight: 22
             Layout.rightMargin: root.showSettingButton ? 0 : 6
+            // Readable on either theme's background.
+            Material.foreground: VStyle.normalTextColor
             background: Rectangle {
                 radius: 4
                 border.width: 1

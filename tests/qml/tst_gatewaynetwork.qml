@@ -233,7 +233,15 @@ TestCase {
         var ssid = findChild(page, "accessPointSsidRow")
         tryVerify(() => ssid.visible)
         compare(findChild(ssid, "valueLabel").text, "Gateway-AP")
-        compare(findChild(findChild(page, "accessPointPassphraseRow"), "valueLabel").text, "secret")
+        // The passphrase shows only on the user's word, and hides again
+        // when the page is left.
+        var passphrase = findChild(page, "accessPointPassphraseRow")
+        compare(findChild(passphrase, "valueLabel").text, "\u2022".repeat(8))
+        findChild(passphrase, "revealPassphraseButton").clicked()
+        compare(findChild(passphrase, "valueLabel").text, "secret")
+        page.visible = false
+        page.visible = true
+        compare(findChild(passphrase, "valueLabel").text, "\u2022".repeat(8))
         verify(findChild(page, "cableUnpluggedRow").visible)
         verify(!findChild(page, "ethernetSettingsRow").visible)
         verify(!findChild(page, "linkLocalSwitch").visible)
