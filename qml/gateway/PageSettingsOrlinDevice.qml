@@ -105,6 +105,17 @@ SettingsPage {
         }
     }
 
+    property Loader _sensorsLoader: Loader {
+        active: root._subPagesAvailable
+        sourceComponent: Component {
+            PageSettingsOrlinExternalDevices {
+                bindPrefix: root.bindPrefix
+                items: root.items
+                visible: false
+            }
+        }
+    }
+
     ItemsGroup {
         SubpageItem {
             objectName: "networkRow"
@@ -119,8 +130,10 @@ SettingsPage {
             name: qsTr("Bluetooth Sensors")
             visible: root.items !== null && (root.items.external_devices.lastSeen.valid
                                              || root.items.external_devices.enabled.valid)
-            description: qsTr("Not available in this version of the app.")
-            enabled: false
+            description: root._sensorsLoader.active
+                         ? "" : qsTr("Bluetooth sensor settings only available when connected with bluetooth.")
+            subPage: root._sensorsLoader.item
+            enabled: root._sensorsLoader.item !== null
         }
         SettingItemRadioButtonDialog {
             id: profileRow
