@@ -44,6 +44,22 @@ TestCase {
         }
     }
 
+    Component {
+        id: widgetComponent
+        Rectangle {
+            property alias widget: widget
+            width: testCase.width
+            height: 300
+            color: VStyle.primaryColor
+            WidgetStrevin {
+                id: widget
+                anchors.fill: parent
+                lteConnected: true
+                qpnLastTransmission: 20
+            }
+        }
+    }
+
     function initTestCase() {
         if (TestShotsDir === "")
             skip("TC_SHOTS_DIR is not set")
@@ -165,5 +181,18 @@ TestCase {
         dialog.text = "tide"
         save("settings-password", data.theme)
         dialog.close()
+    }
+
+    function test_widget_data() {
+        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+    }
+
+    function test_widget(data) {
+        VStyle.themeMode = data.theme
+        var pane = createTemporaryObject(widgetComponent, host)
+        save("lte-widget", data.theme)
+        pane.widget.lteM = false
+        pane.widget.qpnLastTransmission = 2000
+        save("lte-widget-network-only", data.theme)
     }
 }
