@@ -67,12 +67,7 @@ SettingsPage {
         id: nameDialog
 
         readonly property bool atLimit: text.length === 80
-        readonly property var _platform: typeof PlatformHelper !== "undefined" && PlatformHelper
-                                         ? PlatformHelper : null
-
-        function utf8Length(s) {
-            return _platform ? _platform.getStringUtf8Len(s) : unescape(encodeURIComponent(s)).length
-        }
+        readonly property Utf8Fit _fit: Utf8Fit {}
 
         objectName: "nameDialog"
         width: 250
@@ -89,9 +84,7 @@ SettingsPage {
         // The device keeps 80 bytes of UTF-8: characters of several bytes
         // leave room for fewer of them.
         onTextChanged: {
-            let cut = text
-            while (utf8Length(cut) > 80)
-                cut = cut.slice(0, -1)
+            const cut = _fit.fit(text, 80)
             if (cut !== text)
                 text = cut
         }
