@@ -26,8 +26,8 @@ Pane {
     readonly property var itemkey: _entry(_devices ? _devices.blekey : null)
     readonly property var itemflags: _entry(_devices ? _devices.flags : null)
     readonly property string macstring: actions.macText(itemmac)
-    readonly property var itemproduct: Products.getDeviceDetails(itemtype === undefined || itemtype === null
-                                                                 ? 0 : itemtype)
+    // No product record before the gateway names a type.
+    readonly property var itemproduct: _present(itemtype) ? Products.getDeviceDetails(itemtype) : null
     readonly property bool canenable: !actions.needsKey(itemflags || 0) || _present(itemkey)
                                       || (macstring !== "" && macaddresses.indexOf(macstring) !== -1)
     readonly property string shownName: itemname === undefined || itemname === null || itemname === ""
