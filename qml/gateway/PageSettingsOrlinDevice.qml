@@ -66,29 +66,9 @@ SettingsPage {
 
     title: qsTr("Settings")
 
-    header: VToolBar {
-        ToolButton {
-            objectName: "settingsCloseButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: IconFont {
-                anchors.centerIn: parent
-                name: root.stackView && root.stackView.depth > 1 ? "arrow_back" : "close"
-                color: VStyle.titleTextColor
-            }
-            onClicked: {
-                if (root.stackView)
-                    root.stackView.safePop()
-            }
-        }
-        ToolBarActionsSettingsMain {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            bindPrefix: root.bindPrefix
-            hasResetFuntion: false
-            hasSettingsFiles: false
-            hasProductInfo: false
-        }
+    header: GatewaySettingsToolBar {
+        bindPrefix: root.bindPrefix
+        stackView: root.stackView
     }
 
     // Made while the gateway's Bluetooth server answers and kept while it
