@@ -102,6 +102,7 @@ Pane {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
+            Layout.fillHeight: false
             Layout.alignment: Qt.AlignVCenter
 
             VLabel {
@@ -116,6 +117,7 @@ Pane {
             RowLayout {
                 visible: !root._present(root.itemerror) || root.itemerror === ""
                 spacing: 6
+                Layout.fillWidth: false
                 VLabel {
                     objectName: "lastSeenLabel"
                     text: root._present(root.itemago) ? actions.lastSeenText(root.itemago)
@@ -127,6 +129,7 @@ Pane {
                     objectName: "rssiIcon"
                     rssi: root._present(root.itrssi) ? Number(root.itrssi) : 0
                     Layout.preferredHeight: 16
+                    Layout.preferredWidth: 16
                     // The icon hides itself on an unbound item: shown here by
                     // the row's own rule.
                     Component.onCompleted: visible = Qt.binding(() => root._present(root.itrssi)

@@ -60,6 +60,32 @@ TestCase {
         }
     }
 
+    Component {
+        id: strevinItemsComponent
+        ZUdiItemsStrevin {}
+    }
+    Component {
+        id: sensorsComponent
+        PageSettingsOrlinExternalDevices {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+    Component {
+        id: simComponent
+        PageSettingsZJSimCard {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+    Component {
+        id: strevinSettingsComponent
+        PageSettingsStrevin {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
     function initTestCase() {
         if (TestShotsDir === "")
             skip("TC_SHOTS_DIR is not set")
@@ -194,5 +220,54 @@ TestCase {
         pane.widget.lteM = false
         pane.widget.qpnLastTransmission = 2000
         save("lte-widget-network-only", data.theme)
+    }
+
+    function test_sensors_data() {
+        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+    }
+
+    function test_sensors(data) {
+        VStyle.themeMode = data.theme
+        Products.ProductsHelper = ProductsHelper
+        addGateway()
+        var d = service + "/Strevin/ExternalDevices/"
+        TestTree.produce(d + "LastSeen", { "a": 12, "b": 5400, "c": null })
+        TestTree.produce(d + "Enabled", { "a": true, "b": false, "c": false })
+        TestTree.produce(d + "Name", { "a": "Shunt aft", "b": "Roof solar", "c": null })
+        TestTree.produce(d + "Type", { "a": 0xA389, "b": 0xA057, "c": 0xA3A5 })
+        TestTree.produce(d + "Rssi", { "a": -70, "b": -90 })
+        TestTree.produce(d + "Flags", { "a": 0, "b": 1, "c": 0 })
+        TestTree.produce(d + "Error", { "c": "Decryption failed" })
+        createTemporaryObject(sensorsComponent, host, { items: items, bindPrefix: service })
+        save("sensors", data.theme)
+    }
+
+    function test_cellular_data() {
+        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+    }
+
+    function test_cellular(data) {
+        VStyle.themeMode = data.theme
+        TestTree.addService(service)
+        var values = { "/Cellular/Status": 3, "/Cellular/Operator": "Harbour Mobile",
+                       "/Cellular/Iccid": "8931000000000000001", "/Cellular/SimStatus": 1,
+                       "/Cellular/Apn": "iot.example", "/Cellular/SimPin": "",
+                       "/AutoUpdate/Enabled": 1, "/AutoUpdate/Feed": 0, "/Relay/0/State": 0,
+                       "/Strevin/KXDirect1/CustomName": "Charger", "/Strevin/KXDirect2/CustomName": "",
+                       "/Qpn/LastErrorMessage": "", "/Strevin/ExternalDevices/Enabled": {} }
+        for (var path in values)
+            TestTree.produce(service + path, values[path])
+        var set = createTemporaryObject(strevinItemsComponent, testCase, { bindPrefix: service })
+        items = set
+        var settings = createTemporaryObject(strevinSettingsComponent, host, { items: set, bindPrefix: service })
+        save("cellular-settings", data.theme)
+        settings.destroy()
+        var sim = createTemporaryObject(simComponent, host, { items: set, bindPrefix: service })
+        save("sim-card", data.theme)
+        var pin = findChild(sim, "pinDialog")
+        pin.open()
+        pin.text = "123"
+        save("sim-pin", data.theme)
+        pin.close()
     }
 }
