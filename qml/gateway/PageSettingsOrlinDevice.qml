@@ -15,9 +15,10 @@ SettingsPage {
     property bool showInfoOnChange: false
     readonly property var infoDialog: infoLoader.item
 
-    readonly property bool _subPagesAvailable: connected && items !== null
-                                               && items.live_data.versionInfo.valid
-    readonly property var _profile: items !== null ? items.local_settings.securityProfile : null
+    readonly property bool _subPagesAvailable: connected && items && items.live_data
+                                               && items.live_data.versionInfo.valid ? true : false
+    readonly property ZUdiItem _profile: items && items.local_settings ? items.local_settings.securityProfile
+                                                                  : null
 
     // Compact JSON, so that quotes or backslashes in the password stay inside
     // its string.
