@@ -1181,7 +1181,15 @@ VPage {
         target: typeof appWindow !== "undefined" ? appWindow : null
         ignoreUnknownSignals: true
         function onWrappedRequested(title) {
-            console.log("Year review requested before the portal views exist:", title)
+            wrappedSheet.openForTitle(title)
         }
+    }
+
+    // The one yearly summary sheet of the window, for every portal page
+    // that asks for it.
+    WrappedBottomSheet {
+        id: wrappedSheet
+        objectName: "wrappedSheet"
+        parent: Overlay.overlay
     }
 }

@@ -550,7 +550,9 @@ var _rows = [
         }
     },
     {
-        "ranges": [[0xC001, 0xC003], [0xC006, 0xC020]],
+        // Up to 0xC01F, as the gateway service type and isOrlinDevice: 0xC020
+        // is no known gateway.
+        "ranges": [[0xC001, 0xC003], [0xC006, 0xC01F]],
         "set": {
             "page": "PageOrlinDevice.qml",
             "hasPukCode": false,

@@ -96,6 +96,9 @@ Item {
                 if (!root._closing)
                     root.sessionManager.cancelPassword()
             }
+            // A password typed and then cancelled does not wait in the
+            // hidden dialog for the next log-in.
+            onClosed: text = ""
         }
     }
 

@@ -162,8 +162,12 @@ Item {
             tryCompare(dialog, "opened", true)
             compare(dialog.text, "")
             verify(dialog.description !== plain)
+            dialog.text = "typed, then cancelled"
             dialog.reject()
             compare(manager.calls, ["post wrong", "cancel"])
+            // Nothing typed stays in the closed dialog.
+            tryCompare(dialog, "visible", false)
+            compare(dialog.text, "")
         }
 
         function test_failureClosesAndSays() {

@@ -198,8 +198,9 @@ void TstProductCatalogue::record_data()
     QTest::newRow("bus felmar") << QVariant(0x2623) << M{{"icon", "/theme/ic_felmar.svg"}};
     QTest::newRow("guldren 220") << QVariant(0xA3B2)
                                  << M{{"icon", "/theme/ic_smart_guldren_220A.svg"}};
-    QTest::newRow("gateway") << QVariant(0xC020)
+    QTest::newRow("gateway") << QVariant(0xC01F)
                              << M{{"page", "PageOrlinDevice.qml"}, {"fwVersionFormat", "orlin"}};
+    QTest::newRow("no gateway C020") << QVariant(0xC020) << M{{"page", ""}};
     QTest::newRow("no gateway C004") << QVariant(0xC004) << M{{"page", ""}};
     QTest::newRow("cellular gateway")
         << QVariant(0xC021)
@@ -366,11 +367,11 @@ const QStringList kPending = {
     QStringLiteral("PageOmbrin.qml"), QStringLiteral("PageOrlinDevice.qml"),
     QStringLiteral("PagePimbrel.qml"), QStringLiteral("PagePramel.qml"),
     QStringLiteral("PageQuiltar.qml"), QStringLiteral("PageRavindel.qml"),
-    QStringLiteral("PageRemoteStrevin.qml"), QStringLiteral("PageRezurOva.qml"),
-    QStringLiteral("PageRodavaviDA.qml"), QStringLiteral("PageSmartCharger.qml"),
-    QStringLiteral("PageSmartGuldren.qml"), QStringLiteral("PageSmartKxBusDongle.qml"),
-    QStringLiteral("PageSmartQuendo.qml"), QStringLiteral("PageStrevin.qml"),
-    QStringLiteral("PageTolvik.qml"), QStringLiteral("PageZezurOroDA.qml"),
+    QStringLiteral("PageRezurOva.qml"), QStringLiteral("PageRodavaviDA.qml"),
+    QStringLiteral("PageSmartCharger.qml"), QStringLiteral("PageSmartGuldren.qml"),
+    QStringLiteral("PageSmartKxBusDongle.qml"), QStringLiteral("PageSmartQuendo.qml"),
+    QStringLiteral("PageStrevin.qml"), QStringLiteral("PageTolvik.qml"),
+    QStringLiteral("PageZezurOroDA.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),
