@@ -313,6 +313,28 @@ protected:
         return page;
     }
 
+    // Opens the device's page, checks it is a `pageClass` and waits until it
+    // is connected and its item set has live data. Empty, or why not.
+    QString openLivePage(const QByteArray& pageClass, int timeoutMs, QQuickItem** page,
+                         QObject** items)
+    {
+        *page = openDevicePage(timeoutMs);
+        if (!*page)
+            return QStringLiteral("no device page");
+        const QByteArray className((*page)->metaObject()->className());
+        if (!className.startsWith(pageClass))
+            return QStringLiteral("the page is a %1").arg(QString::fromLatin1(className));
+        if (!QTest::qWaitFor([&] { return (*page)->property("connected").toBool(); }, timeoutMs))
+            return QStringLiteral("the page never connected");
+        *items = (*page)->property("items").value<QObject*>();
+        if (!*items)
+            return QStringLiteral("the page has no item set");
+        if (!QTest::qWaitFor([&] { return (*items)->property("liveDataReady").toBool(); },
+                             timeoutMs))
+            return QStringLiteral("no live data");
+        return QString();
+    }
+
     // A picture of the window, <prefix>-<name>.png in the folder that
     // TC_SHOTS_DIR names, when it names one; run under xvfb-run for the
     // pictures to show everything.

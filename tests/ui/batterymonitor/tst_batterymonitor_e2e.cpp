@@ -81,14 +81,9 @@ void TestBatteryMonitorE2e::initTestCase()
     const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(600, 800));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
-    m_page = openDevicePage(FindTimeoutMs);
-    QVERIFY(m_page);
-    QCOMPARE(QByteArray(m_page->metaObject()->className()).left(18),
-             QByteArray("PageBatteryMonitor"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->property("connected").toBool(), FindTimeoutMs);
-    m_items = m_page->property("items").value<QObject*>();
-    QVERIFY(m_items);
-    QTRY_VERIFY_WITH_TIMEOUT(m_items->property("liveDataReady").toBool(), FindTimeoutMs);
+    const QString pageError =
+        openLivePage(QByteArrayLiteral("PageBatteryMonitor"), FindTimeoutMs, &m_page, &m_items);
+    QVERIFY2(pageError.isEmpty(), qPrintable(pageError));
 }
 
 void TestBatteryMonitorE2e::cleanupTestCase()
