@@ -27,6 +27,15 @@ if(TC_FUZZ)
     add_compile_options(${tc_flags})
 endif()
 
+# lld links the project's executables several times faster than the default
+# linker, and a build has hundreds of them (every test is one).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" TC_HAVE_LLD)
+option(TC_LLD "Link with lld when the compiler can" ${TC_HAVE_LLD})
+if(TC_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Each library's sources are compiled in unity batches: the Qt headers that
 # nearly every file includes are then parsed once per batch, not per file. A
 # file that cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION by name
@@ -71,6 +80,16 @@ function(tc_set_warnings target)
         list(FILTER sources INCLUDE REGEX "\\.c$")
         if(sources)
             set_source_files_properties(${sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+        # An executable's moc output is nearly always included by its own
+        # source file, which leaves the generated collection file empty; read
+        # with the header it would cost a second of CPU for nothing, in each
+        # of the some two hundred test programs.
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            set_source_files_properties(
+                ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         endif()
     endif()
 endfunction()

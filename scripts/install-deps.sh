@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # build
-  ninja-build ccache cmake g++ clang clang-format pkg-config
+  ninja-build ccache cmake g++ clang clang-format lld pkg-config
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-shadertools-dev qt6-serialport-dev

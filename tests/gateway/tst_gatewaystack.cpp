@@ -259,7 +259,7 @@ void TestGatewayStack::initTestCase()
     mFront.target = mBroker.tlsPort();
     mFront.certFile = mBroker.pki().serverCertFile();
     mFront.keyFile = mBroker.pki().serverKeyFile();
-    QVERIFY2(mFront.listen(QHostAddress::Any, 443), qPrintable(mFront.errorString()));
+    QVERIFY2(mFront.listen(QHostAddress::LocalHost, 443), qPrintable(mFront.errorString()));
 
     QVERIFY(PortalTest::forgetKeychainAccount());
     mController = std::make_unique<PortalTest::Controller>();
