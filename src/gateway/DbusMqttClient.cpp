@@ -1,9 +1,10 @@
 #include "gateway/DbusMqttClient.h"
 
 #include "gateway/GatewayLog.h"
+#include "platform/net/TcPorts.h"
 
 namespace {
-constexpr quint16 kPortalDataPort = 443;
+constexpr quint16 kPortalDataPort = TcPorts::kHttps;
 constexpr const char* kTag = "[DBUSMQTTCLIENT]";
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gateway/MqttError.h"
+#include "platform/net/TcPorts.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -122,7 +123,7 @@ private:
     void dropSubscriptions();
 
     QString mHost;
-    quint16 mPort = 1883;
+    quint16 mPort = TcPorts::kMqtt;
     QString mUser;
     QString mPassword;
     QString mClientId;

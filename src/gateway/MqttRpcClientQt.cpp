@@ -3,6 +3,7 @@
 #include "gateway/GatewayLog.h"
 #include "gateway/OpCommand.h"
 #include "gateway/PortalEndpoints.h"
+#include "platform/net/TcPorts.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
@@ -22,7 +23,7 @@ namespace {
 constexpr char kPossibleCharacters[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kCommandIdLength = 8;
-constexpr quint16 kPortalPort = 443;
+constexpr quint16 kPortalPort = TcPorts::kHttps;
 constexpr int kWebSocketKeepAliveSeconds = 30;
 
 qint64 systemSeconds()

@@ -1,5 +1,7 @@
 #include "gateway/OrlinGatewayDescription.h"
 
+#include "platform/net/TcPorts.h"
+
 #include <QtCore/QUrl>
 #include <QtCore/QXmlStreamReader>
 #include <QtNetwork/QHostAddress>
@@ -72,7 +74,7 @@ OrlinGatewayDescription OrlinGatewayDescription::parse(const QString& xml)
         } else if (name == QLatin1String("X_HttpPort")) {
             d.httpPort = parsePort(text(), 80);
         } else if (name == QLatin1String("X_HttpsPort")) {
-            d.httpsPort = parsePort(text(), 443);
+            d.httpsPort = parsePort(text(), TcPorts::kHttps);
         }
     }
     return d;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/TcPorts.h"
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
@@ -21,7 +22,7 @@ struct OrlinGatewayDescription
     QString firmwareVersion;
     bool mqttWssOnLan = false;
     quint16 httpPort = 80;
-    quint16 httpsPort = 443;
+    quint16 httpsPort = TcPorts::kHttps;
 
     static OrlinGatewayDescription parse(const QString& xml);
     // The trimmed text as a port; `fallback` unless it is 1 to 65535.

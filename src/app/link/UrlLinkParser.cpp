@@ -5,6 +5,7 @@
 #include <QtCore/QUrlQuery>
 
 #include "app/link/LinkHandOff.h"
+#include "platform/net/TcPorts.h"
 
 // Made by the build from the pages' script library, which names the host.
 #include <TcWebHosts.h>
@@ -148,7 +149,7 @@ UrlLink parseHttpsLink(UrlLink link)
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return refuse(link, QStringLiteral("malformed https link"));
     link.kind = UrlLink::Kind::Web;
-    if (!url.userInfo().isEmpty() || (url.port() != -1 && url.port() != 443) ||
+    if (!url.userInfo().isEmpty() || (url.port() != -1 && url.port() != TcPorts::kHttps) ||
         url.host().compare(UrlLinkParser::shortLinkHost(), Qt::CaseInsensitive) != 0)
         return link;
 

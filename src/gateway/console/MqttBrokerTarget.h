@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/TcPorts.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -20,7 +21,7 @@ struct MqttBrokerTarget
 
     Kind kind = Tcp;
     QString host;
-    quint16 port = 1883;
+    quint16 port = TcPorts::kMqtt;
     QByteArray user;
     QByteArray password;
     // PEM; trusted instead of the system's authorities when not empty (Tls).

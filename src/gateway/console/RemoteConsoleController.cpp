@@ -4,6 +4,7 @@
 #include "gateway/console/GuiV2AssetCache.h"
 #include "gateway/console/GuiV2LocalServer.h"
 #include "gateway/console/LocalMqttBridge.h"
+#include "platform/net/TcPorts.h"
 #include "security/websession/LocalSessionManager.h"
 
 #include <QtCore/QStandardPaths>
@@ -47,7 +48,7 @@ void RemoteConsoleController::prepareLan(const QString& nqHost, const QString& c
     MqttBrokerTarget target;
     target.kind = useWss ? MqttBrokerTarget::Wss : MqttBrokerTarget::Tcp;
     target.host = nqHost;
-    target.port = useWss ? quint16(sessions->httpsPort(nqHost)) : quint16(1883);
+    target.port = useWss ? quint16(sessions->httpsPort(nqHost)) : TcPorts::kMqtt;
     target.path = QString::fromLatin1(kBrokerPath);
     if (useWss) {
         target.cookie = cookie.toUtf8();

@@ -1,5 +1,6 @@
 #include "security/websession/LocalSessionManager.h"
 
+#include "platform/net/TcPorts.h"
 #include "security/KeychainHelper.h"
 
 #include <QtCore/QCryptographicHash>
@@ -22,7 +23,7 @@ Q_LOGGING_CATEGORY(lcLocalSession, "kx.security.localsession")
 namespace {
 
 constexpr quint16 kDefaultHttpPort = 80;
-constexpr quint16 kDefaultHttpsPort = 443;
+constexpr quint16 kDefaultHttpsPort = TcPorts::kHttps;
 constexpr char kProbePath[] = "/websocket-mqtt";
 
 QString fingerprint(const QSslCertificate& certificate)

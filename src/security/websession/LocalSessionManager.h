@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/TcPorts.h"
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -48,7 +49,7 @@ public:
     struct WebPorts
     {
         quint16 httpPort = 80;
-        quint16 httpsPort = 443;
+        quint16 httpsPort = TcPorts::kHttps;
     };
 
     // Every request, the keychain's answers included, ends within these.
