@@ -50,7 +50,7 @@ void MqttController::shutdown()
 }
 
 MqttController::MqttController(QObject* parent, AccountRestore restore)
-    : QObject(parent), mRequests(mAccount), mInstallations(mRequests, mAccount),
+    : QObject(parent), mRequests(mAccount, mEnvironment), mInstallations(mRequests, mAccount),
       mWrapped(mRequests, mAccount), mPins(mRequests, mAccount)
 {
     mAccount.setRequests(&mRequests);
@@ -65,6 +65,8 @@ MqttController::MqttController(QObject* parent, AccountRestore restore)
 
 void MqttController::forwardSignals()
 {
+    connect(&mEnvironment, &PortalEnvironment::changed, this,
+            &MqttController::qpnEnvironmentChanged);
     connect(&mAccount, &PortalAccount::busyChanged, this, &MqttController::setIsBusy);
     connect(&mAccount, &PortalAccount::signInSuccess, this, &MqttController::qpnSignInSuccess);
     connect(&mAccount, &PortalAccount::signInError, this, &MqttController::qpnSignInError);
@@ -132,12 +134,6 @@ void MqttController::setIsBusy(bool busy)
     emit isBusyStatusChanged();
 }
 
-MqttController::QpnEnvironment MqttController::effectiveQpnEnvironment() const
-{
-    return qpnEnvironment() == QpnEnvironmentAutomatic ? QpnEnvironmentProduction
-                                                       : qpnEnvironment();
-}
-
 QString MqttController::qpnApiHost() const
 {
     return PortalEndpoints::apiBase(effectiveQpnEnvironment());
@@ -148,14 +144,9 @@ QString MqttController::qpnWebHost() const
     return PortalEndpoints::webBase(effectiveQpnEnvironment());
 }
 
-QString MqttController::acceptanceUser() const
-{
-    return mSettings.value(QLatin1String(kSettingAcceptanceUser)).toString();
-}
-
 QUrl MqttController::buildUrl(const QString& path) const
 {
-    return PortalRequests::url(path);
+    return mRequests.url(path);
 }
 
 QUrl MqttController::qpnWebUrl(const QString& path, bool allowBeta) const

@@ -4,6 +4,7 @@
 #include "gateway/GatewayChildOperations.h"
 #include "gateway/GatewayRegistry.h"
 #include "gateway/PortalAccount.h"
+#include "gateway/PortalEnvironment.h"
 #include "gateway/PortalInstallations.h"
 #include "gateway/PortalPinRequests.h"
 #include "gateway/PortalRequests.h"
@@ -105,15 +106,23 @@ public:
     int jd2ZntError() const { return mOperations.configError(); }
     void setJd2ZntError(int error) { mOperations.setConfigError(error); }
 
-    // The environment is fixed to production: the setter and the acceptance
-    // credentials exist for a debug page and change nothing.
-    QpnEnvironment qpnEnvironment() const { return QpnEnvironmentAutomatic; }
-    void setQpnEnvironment(QpnEnvironment) {}
-    QpnEnvironment effectiveQpnEnvironment() const;
+    // Release builds stay on production: the setter and the acceptance
+    // credentials change nothing until the composition root allows the
+    // choice for a debug build.
+    void setDebugBuild(bool debug) { mEnvironment.setChoiceAllowed(debug); }
+    QpnEnvironment qpnEnvironment() const { return QpnEnvironment(mEnvironment.chosen()); }
+    void setQpnEnvironment(QpnEnvironment environment) { mEnvironment.choose(environment); }
+    QpnEnvironment effectiveQpnEnvironment() const
+    {
+        return QpnEnvironment(mEnvironment.effective());
+    }
     QString qpnApiHost() const;
     QString qpnWebHost() const;
-    QString acceptanceUser() const;
-    Q_INVOKABLE void setAcceptanceCredentials(const QString&, const QString&) {}
+    QString acceptanceUser() const { return mEnvironment.acceptanceUser(); }
+    Q_INVOKABLE void setAcceptanceCredentials(const QString& user, const QString& password)
+    {
+        mEnvironment.setAcceptanceCredentials(user, password);
+    }
     QUrl buildUrl(const QString& path) const;
     Q_INVOKABLE QUrl qpnWebUrl(const QString& path, bool allowBeta) const;
     Q_INVOKABLE QUrl qpnWebUrl(const QString& path) const { return qpnWebUrl(path, true); }
@@ -383,7 +392,7 @@ public:
         return PortalRequests::errorMessage(error);
     }
 
-    static constexpr const char* kSettingAcceptanceUser = "QPN/acceptanceUser";
+    static constexpr const char* kSettingAcceptanceUser = PortalEnvironment::kSettingAcceptanceUser;
     static constexpr const char* kKeychainAccount = PortalAccount::kKeychainAccount;
     static constexpr const char* kAccountAccessToken = PortalAccount::kAccountAccessToken;
     static constexpr const char* kAccountTokenId = PortalAccount::kAccountTokenId;
@@ -443,8 +452,10 @@ private:
     void onSignInStatusChanged();
     void forwardSignals();
 
-    // The account first: the request part reads its token, the others both.
+    // The account and environment first: the request part reads the token
+    // and the address, the others both.
     PortalAccount mAccount;
+    PortalEnvironment mEnvironment;
     PortalRequests mRequests;
     PortalInstallations mInstallations;
     PortalWrapped mWrapped;

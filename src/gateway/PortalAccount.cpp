@@ -162,7 +162,7 @@ void PortalAccount::createAccessToken(int idUser, const QString& token)
     const qint64 expiry = QDateTime::currentDateTimeUtc().addYears(3).toSecsSinceEpoch();
     qCDebug(lcKxGateway).noquote()
         << PortalRequests::kLogTag << "createQpnAccessToken"
-        << "Generate access token url:" << PortalRequests::url(path).toString() << idUser;
+        << "Generate access token url:" << mRequests->url(path).toString() << idUser;
 
     // The account in use stays as it is until the portal has given the new
     // one its token.

@@ -5,6 +5,7 @@
 #include "gateway/GatewayLog.h"
 #include "gateway/PortalAccount.h"
 #include "gateway/PortalEndpoints.h"
+#include "gateway/PortalEnvironment.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>
@@ -17,14 +18,15 @@ namespace {
 const char* const kHeaderAuthorization = "X-Authorization";
 } // namespace
 
-PortalRequests::PortalRequests(const PortalAccount& account, QObject* parent)
-    : QObject(parent), mAccount(account)
+PortalRequests::PortalRequests(const PortalAccount& account, const PortalEnvironment& environment,
+                               QObject* parent)
+    : QObject(parent), mAccount(account), mEnvironment(environment)
 {
 }
 
-QUrl PortalRequests::url(const QString& path)
+QUrl PortalRequests::url(const QString& path) const
 {
-    return QUrl(PortalEndpoints::apiBase(PortalRequests::kProduction) + path, QUrl::TolerantMode);
+    return QUrl(PortalEndpoints::apiBase(mEnvironment.effective()) + path, QUrl::TolerantMode);
 }
 
 QNetworkRequest PortalRequests::request(const QString& path, const QString& authorization) const
@@ -33,6 +35,11 @@ QNetworkRequest PortalRequests::request(const QString& path, const QString& auth
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     if (!authorization.isEmpty())
         request.setRawHeader(kHeaderAuthorization, authorization.toUtf8());
+    // The acceptance environment sits behind HTTP authentication of its own;
+    // the account's token travels in its own header beside it.
+    const QByteArray basic = mEnvironment.basicAuthorization();
+    if (!basic.isEmpty())
+        request.setRawHeader("Authorization", basic);
     // A transfer that stalls this long is aborted, also for requests that
     // may run longer as a whole.
     request.setTransferTimeout(kReplyTimeoutMs);

@@ -15,6 +15,7 @@
 #include <functional>
 
 class PortalAccount;
+class PortalEnvironment;
 class QJsonObject;
 
 // The requests of the portal controller's parts to the portal's REST API:
@@ -26,12 +27,14 @@ class PortalRequests : public QObject
     Q_OBJECT
 
 public:
-    // `account` outlives this object; it supplies the access token.
-    explicit PortalRequests(const PortalAccount& account, QObject* parent = nullptr);
+    // `account` and `environment` outlive this object; the account supplies
+    // the access token, the environment the address and its HTTP credentials.
+    PortalRequests(const PortalAccount& account, const PortalEnvironment& environment,
+                   QObject* parent = nullptr);
 
     QNetworkAccessManager& network() { return mNetwork; }
-    // The API address of `path` in the production environment.
-    static QUrl url(const QString& path);
+    // The API address of `path` in the environment in use.
+    QUrl url(const QString& path) const;
     // A request to the portal's API with the authorisation header (none when
     // empty) and a transfer time-out.
     QNetworkRequest request(const QString& path, const QString& authorization) const;
@@ -72,8 +75,7 @@ public:
     // "#" in one must not reach another resource.
     static QString pathId(const QString& id);
 
-    // The portal's environment the program works with; the others exist for
-    // a debug page only.
+    // The portal's environment of release builds and of the sign-in page.
     static constexpr int kProduction = 1;
     // The bracket tag of the portal's debug output.
     static constexpr const char* kLogTag = "[ QPN ]";
@@ -82,6 +84,7 @@ public:
 
 private:
     const PortalAccount& mAccount;
+    const PortalEnvironment& mEnvironment;
     QNetworkAccessManager mNetwork;
     NetworkReplyTimeout mReplyTimeout;
 };

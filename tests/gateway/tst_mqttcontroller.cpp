@@ -1,9 +1,15 @@
 // The portal controller's object, its QML-facing state and the portal URLs.
 #include "gateway/MqttController.h"
+#include "gateway/PortalAccount.h"
 #include "gateway/PortalEndpoints.h"
+#include "gateway/PortalEnvironment.h"
+#include "gateway/PortalRequests.h"
 
 #include <TcVersion.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -16,10 +22,16 @@ class TestMqttController : public QObject
 {
     Q_OBJECT
 
+private:
+    // The settings written by the controller land here, not in the user's.
+    QTemporaryDir mConfigHome;
+
 private slots:
     void initTestCase();
     void singletonAndInitialState();
     void environmentIsFixed();
+    void debugBuildChoosesEnvironment();
+    void acceptanceCredentials();
     void webUrl_data();
     void webUrl();
     void restUrl();
@@ -29,6 +41,8 @@ private slots:
 
 void TestMqttController::initTestCase()
 {
+    QVERIFY(mConfigHome.isValid());
+    qputenv("XDG_CONFIG_HOME", mConfigHome.path().toUtf8());
     QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_mqttcontroller"));
     PortalEndpoints::testing::setProductionBases(QStringLiteral("https://api.test.example/v2"),
@@ -59,6 +73,76 @@ void TestMqttController::environmentIsFixed()
     QCOMPARE(controller->effectiveQpnEnvironment(), MqttController::QpnEnvironmentProduction);
     QCOMPARE(controller->qpnWebHost(), host);
     QCOMPARE(changed.size(), 0);
+}
+
+void TestMqttController::debugBuildChoosesEnvironment()
+{
+    MqttController* controller = MqttController::getInstance();
+    controller->setDebugBuild(true);
+    QSignalSpy changed(controller, &MqttController::qpnEnvironmentChanged);
+    QVERIFY(controller->setProperty("qpnEnvironment", MqttController::QpnEnvironmentBeta));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(controller->effectiveQpnEnvironment(), MqttController::QpnEnvironmentBeta);
+    QCOMPARE(controller->qpnWebHost(), PortalEndpoints::webBase(2));
+    QCOMPARE(controller->qpnApiHost(), PortalEndpoints::apiBase(2));
+    QCOMPARE(controller->buildUrl(QStringLiteral("/x")).host(),
+             QUrl(PortalEndpoints::apiBase(2)).host());
+    // Out of range and the same value again change nothing.
+    QVERIFY(controller->setProperty("qpnEnvironment", 7));
+    controller->setQpnEnvironment(MqttController::QpnEnvironmentBeta);
+    QCOMPARE(changed.size(), 1);
+
+    // The choice is kept for the next start, and a release build ignores it.
+    PortalEnvironment again;
+    again.setChoiceAllowed(true);
+    QCOMPARE(again.chosen(), PortalEnvironment::Beta);
+    controller->setDebugBuild(false);
+    QCOMPARE(controller->effectiveQpnEnvironment(), MqttController::QpnEnvironmentProduction);
+    QCOMPARE(changed.size(), 2);
+    controller->setDebugBuild(true);
+    controller->setQpnEnvironment(MqttController::QpnEnvironmentAutomatic);
+    controller->setDebugBuild(false);
+}
+
+// The acceptance password lives in the keychain only; requests to the
+// acceptance environment carry it as HTTP basic authentication, requests
+// elsewhere never do.
+void TestMqttController::acceptanceCredentials()
+{
+    const QByteArray expected = "Basic " + QByteArray("tester:s3cret").toBase64();
+    {
+        PortalEnvironment environment;
+        environment.setChoiceAllowed(true);
+        environment.setAcceptanceCredentials(QStringLiteral("tester"), QStringLiteral("s3cret"));
+        QVERIFY(environment.basicAuthorization().isEmpty()); // still on production
+        environment.choose(PortalEnvironment::Acceptance);
+        QCOMPARE(environment.basicAuthorization(), expected);
+
+        PortalAccount account;
+        PortalRequests requests(account, environment);
+        const QNetworkRequest request = requests.request(QStringLiteral("/x"), QStringLiteral("T"));
+        QCOMPARE(request.rawHeader("Authorization"), expected);
+        QCOMPARE(request.rawHeader("X-Authorization"), QByteArray("T"));
+        QCOMPARE(request.url().host(), QUrl(PortalEndpoints::apiBase(3)).host());
+
+        // An empty password keeps the saved one.
+        environment.setAcceptanceCredentials(QStringLiteral("tester"), QString());
+        QCOMPARE(environment.basicAuthorization(), expected);
+        environment.choose(PortalEnvironment::Production);
+        QVERIFY(
+            requests.request(QStringLiteral("/x"), QString()).rawHeader("Authorization").isEmpty());
+        environment.choose(PortalEnvironment::Acceptance);
+    }
+    // A fresh start reads the password back from the keychain.
+    PortalEnvironment restarted;
+    restarted.setChoiceAllowed(true);
+    QTRY_COMPARE_WITH_TIMEOUT(restarted.basicAuthorization(), expected, 10000);
+    QCOMPARE(restarted.acceptanceUser(), QStringLiteral("tester"));
+    QSettings settings;
+    QFile file(settings.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("s3cret"));
+    restarted.choose(PortalEnvironment::Automatic);
 }
 
 void TestMqttController::webUrl_data()

@@ -10,7 +10,6 @@
 #include "firmware/KxifXupdater.h"
 #include "firmware/MinimumFirmwareVersionReader.h"
 #include "firmware/XupUpdaterError.h"
-#include "gateway/PortalEndpoints.h"
 #include "kxbusupdater/VffUpdaterError.h"
 #include "transport/DynamicHub.h"
 
@@ -32,20 +31,19 @@ constexpr quint32 kXupMaxBaudRate = 460800;
 
 namespace {
 
-FirmwareManagerSetup librarySetup(QObject* productTable)
+FirmwareManagerSetup librarySetup(const QUrl& feedBase, QObject* productTable)
 {
     FirmwareManagerSetup setup;
-    // The production feed until the portal controller serves the effective
-    // environment's address.
-    setup.feedBase = QUrl(PortalEndpoints::apiBase(0));
+    setup.feedBase = feedBase;
     setup.productTable = productTable;
     return setup;
 }
 
 } // namespace
 
-FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder, QObject* productTable)
-    : mLibrary(std::make_unique<FirmwareManagerIface>(librarySetup(productTable))),
+FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder, const QUrl& feedBase,
+                                 QObject* productTable)
+    : mLibrary(std::make_unique<FirmwareManagerIface>(librarySetup(feedBase, productTable))),
       mMinimumVersions(&mLibrary->minimumVersions()),
       mFinders(std::make_unique<DetachedUpdateFinderHandler>(applicationFolder))
 {

@@ -3,6 +3,7 @@
 #include "registers/service/KxQItemService.h"
 
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 
 #include <memory>
 
@@ -30,8 +31,9 @@ class FirmwareUpdates
 {
 public:
     // `applicationFolder` is indexed beside the firmware library's folders;
+    // `feedBase` is the portal API the firmware feed is read from;
     // `productTable` names each product's firmware folder.
-    FirmwareUpdates(const QString& applicationFolder, QObject* productTable);
+    FirmwareUpdates(const QString& applicationFolder, const QUrl& feedBase, QObject* productTable);
     // The updater goes before the finders it reads; the finder thread gets
     // a bounded wait.
     ~FirmwareUpdates();

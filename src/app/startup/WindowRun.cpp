@@ -147,7 +147,13 @@ bool WindowRun::start()
     // The firmware updaters fill the firmware-file table ("xup", "dup",
     // "evcsup"; the back end adds "bup" once its scanner exists) and are
     // chained by the back end.
+    // A debug build may talk to another portal environment; the firmware
+    // feed follows the one in force at start.
+    MqttController* portalController =
+        MqttController::getInstance(MqttController::AccountRestore::WhenAsked);
+    portalController->setDebugBuild(PlatformHelper::instance()->isDebugBuild());
     mFirmware = std::make_unique<Startup::FirmwareUpdates>(QCoreApplication::applicationDirPath(),
+                                                           QUrl(portalController->qpnApiHost()),
                                                            mProductsJsHelper.get());
     mFirmware->addFirmwareFiles(mFirmwareFiles);
     mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
