@@ -808,6 +808,8 @@ void TestGatewayStack::localGatewayConnectsOverWebSocket()
     QVERIFY(web.received().isEmpty());
     sessions->acceptCertificate();
     QCOMPARE(sessions->pinnedCertificate(id), ownDigest);
+    // Not logged in yet: the console finds no pin for the address.
+    QVERIFY(sessions->pinnedCertificateOfHost(QStringLiteral("127.0.0.1")).isEmpty());
 
     // The gateway asks for its password; giving up ends the attempt.
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, kWaitMs);
@@ -844,6 +846,10 @@ void TestGatewayStack::localGatewayConnectsOverWebSocket()
     QVERIFY2(handshake.cookie.startsWith(web.sessionCookie() + ';'), handshake.cookie.constData());
     QVERIFY(
         gateway->facts().localSessionCookie.startsWith(QString::fromLatin1(web.sessionCookie())));
+    // The console, which knows the gateway by address and portal id only,
+    // finds the pin that the log-in saw (kept under the gateway's own id).
+    QCOMPARE(sessions->pinnedCertificateOfHost(QStringLiteral("::ffff:127.0.0.1")), ownDigest);
+    QVERIFY(sessions->pinnedCertificateOfHost(QStringLiteral("127.0.0.2")).isEmpty());
 
     // The gateway shows another certificate: nothing goes to it until the
     // user confirms the change.

@@ -39,8 +39,10 @@ void RemoteConsoleController::prepareLan(const QString& nqHost, const QString& c
 {
     LocalSessionManager* sessions = LocalSessionManager::instance();
     mCache->setCookie(cookie.toUtf8());
-    // The session's cookie goes only to the certificate its log-in saw.
-    const QString pinned = sessions->pinnedCertificate(portalId.isEmpty() ? nqHost : portalId);
+    // The session's cookie goes only to the certificate its log-in saw. The
+    // pins are kept under the gateway's own identifier, which is neither its
+    // portal id nor its address: the log-in at this address names it.
+    const QString pinned = sessions->pinnedCertificateOfHost(nqHost);
     mCache->setPinnedCertificate(pinned);
     mCache->setFavorite(isFavorite);
     const QUrl base(QStringLiteral("https://%1/gui-v2/").arg(sessions->webHost(nqHost, true)));

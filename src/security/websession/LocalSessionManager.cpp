@@ -322,6 +322,12 @@ QString LocalSessionManager::pinnedCertificate(const QString& orlinId) const
         .toString();
 }
 
+QString LocalSessionManager::pinnedCertificateOfHost(const QString& host) const
+{
+    const QString gateway = mLoggedInGateways.value(normalisedHost(host));
+    return gateway.isEmpty() ? QString() : pinnedCertificate(gateway);
+}
+
 QByteArray LocalSessionManager::pinnedCertificatePem(const QString& orlinId) const
 {
     const QByteArray pem =
@@ -412,6 +418,7 @@ void LocalSessionManager::onProbeFinished(QNetworkReply* reply)
     }
     qCDebug(lcLocalSession) << "No redirection, trying WebSocket access con cookie: ";
     mRunning = false;
+    mLoggedInGateways.insert(normalisedHost(mCurrentHost), mCurrentOrlinId);
     emit tryWebSocketAccess(
         isUsable(mCookie) ? QString::fromUtf8(mCookie.toRawForm(QNetworkCookie::Full)) : QString());
 }

@@ -83,6 +83,11 @@ public:
     // The identifier of the gateway whose log-in runs or ran last; the
     // signals name no gateway, their receivers ask this.
     QString currentGateway() const { return mCurrentOrlinId; }
+    // SHA-256 pinned for the gateway whose log-in last succeeded at `host`
+    // in this run; empty when none did. A session cookie is bound to the
+    // certificate its log-in saw, which callers that know the gateway only
+    // by address look up here.
+    QString pinnedCertificateOfHost(const QString& host) const;
 
     // The user's answer to confirmCertificate: pins the certificate shown
     // and goes on with the log-in, or ends it with accessError.
@@ -143,6 +148,9 @@ private:
     QString mCurrentOrlinId;
     QNetworkCookie mCookie;
     QHash<QString, WebPorts> mWebPorts;
+    // Address (normalised) → gateway identifier of the log-ins that
+    // succeeded in this run.
+    QHash<QString, QString> mLoggedInGateways;
     // Every flow has its number; answers of an older one are dropped.
     quint64 mFlow = 0;
     QPointer<QNetworkReply> mReply;
