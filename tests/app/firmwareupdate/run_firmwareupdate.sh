@@ -3,6 +3,8 @@
 # the device simulator on a pty: the update page is opened with a chosen .dup
 # file, Update is pressed, and the page's end is read from the probe's output.
 #   ok       the update runs: progress, then "Firmware updated to"
+#   boot     the same for a device that is already in its boot loader when
+#            the program finds it (an earlier update broken off)
 #   refused  the device refuses a programming step: a numbered error with the
 #            help links, never a success
 #   unplug   the line closes during programming: a failure (the page's own
@@ -41,6 +43,7 @@ fail() {
 no_progress_ms=90000
 case $mode in
 ok) extra="--new-firmware 0x0164" ;;
+boot) extra="--boot --new-firmware 0x0164" ;;
 refused) extra="--fault program-refused" ;;
 unplug) extra="--unplug-at program:2" no_progress_ms=10000 ;;
 *) fail "unknown mode $mode" ;;
@@ -72,7 +75,7 @@ for theme in $themes; do
     [ -n "$result" ] || fail "no result"
     echo "$tag: $result"
     case $mode in
-    ok)
+    ok | boot)
         grep -qF "PROBE PROGRESS" "$log" || fail "no progress shown"
         echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64" || fail "not updated: $result"
         ;;
