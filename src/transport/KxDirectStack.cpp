@@ -529,6 +529,12 @@ bool KxDirectStack::publishRequest(const Message& message)
         return true;
     }
 
+    // The read after a write must come from the device: while the write is
+    // on the line the cache holds the value from before it, and answering
+    // from it would report the old value before the write's own answer.
+    if ((outstanding() & WaitSet) && outstandingRegister() == reg)
+        return false;
+
     Variant value{};
     VariantTypes type;
     const quint16 milliamps = quint16(reg - 3);

@@ -219,6 +219,18 @@ void TestKxDirectStack::cachedValuesAnsweredWithoutTraffic()
     m.length = 11;
     QCOMPARE(s.read(m), 11);
     QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 11), Serial);
+
+    // While a write of the register is on the line, its read-back waits for
+    // the device: the cache still holds the value from before the write.
+    s.recorder.clear();
+    QVERIFY(s.write(0xED8D, le(1300, 2)));
+    s.takeSent();
+    QVERIFY(!s.request(0xED8D));
+    QVERIFY(!s.recorder.last(0xED8D));
+    s.feed(registerFrame('8', 0xED8D, 0x01, le(1300, 2)));
+    QCOMPARE(s.recorder.last(0xED8D)->result, int(Message::UnknownRegister));
+    QVERIFY(s.request(0xED8D));
+    QCOMPARE(s.recorder.last(0xED8D)->data, le(1280, 2));
 }
 
 void TestKxDirectStack::getAndSetThenReady()

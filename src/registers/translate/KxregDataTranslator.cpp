@@ -160,12 +160,17 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
     const ushort r = message.registerId;
     if (r != kAckRegister && isFailure(message.result)) {
         // A write that failed leaves the setting as the device last reported
-        // it: the row goes back to that value instead of to nothing.
+        // it: the row goes back to that value instead of to nothing, and
+        // waits for the read that confirms it. Only a read that fails too
+        // leaves it unknown.
         QList<KxQItem*> storing = itemsOf(r);
         storing.removeIf([](const KxQItem* item) { return item->state() != KxQItem::Storing; });
         updateItem(r, {QVariant()}, KxQItem::Offline);
         for (KxQItem* item : std::as_const(storing))
-            item->produceValue(item->cachedValue(), KxQItem::Offline);
+            item->produceValue(item->cachedValue(), KxQItem::Requested);
+        const Kxreg* def = storing.isEmpty() ? nullptr : mDictionary.kxregForProduct(r, mProductId);
+        if (def && !def->isCommand && !def->isPush)
+            emit publishRequest(r);
         return;
     }
     if (r != kAckRegister && isRefusal(message.result)) {

@@ -2,8 +2,8 @@
 // takes with a serial solar charger, with real mouse and key events on the
 // real window: the device's row in the list, its page, the settings in the
 // side panel, the battery settings below them (still in the side panel) with
-// the "Charger enabled" switch showing the device's mode, and back to the
-// list. Each step waits for what the user would see; the
+// the "Charger enabled" switch showing the device's mode, a switch the device
+// refuses going back to its value with the error mark, and back to the list. Each step waits for what the user would see; the
 // program ends with 0 after the last one, with 1 and the step that did not
 // come when 60 s pass. run_device_path.sh starts the simulator and the
 // program.
@@ -20,9 +20,12 @@ Item {
     property var panel: null
     property var row: null
     readonly property var stack: probeWindow ? probeWindow.stackView : null
+    property bool checkedBefore: false
+    property bool toggledOnce: false
     readonly property var steps: ["the device in the list", "the device page connected",
         "the settings in the side panel", "the battery settings in the side panel",
-        "the side panel closed", "the device list again"]
+        "the refused switch back on the device's value", "the side panel closed",
+        "the device list again"]
 
     function log(text) {
         console.warn("PROBE", text)
@@ -103,7 +106,28 @@ Item {
             if (!row || panel.busy || !row.valueKnown)
                 return
             break
-        case 4:
+        case 4: {
+            // The simulator refuses writes of the mode as an unknown
+            // register: the switch goes back to the device's value, marked,
+            // and the value stays known.
+            const control = find(row, "switchControl")
+            if (!toggledOnce) {
+                checkedBefore = control.checked
+                toggledOnce = true
+                click(control)
+                return
+            }
+            // Switching the charger off asks first.
+            const question = findObject(panel.currentItem, "chargerOffDialog")
+            if (question && question.opened) {
+                question.accept()
+                return
+            }
+            if (!row.writeFailed || control.checked !== checkedBefore || !row.valueKnown)
+                return
+            break
+        }
+        case 5:
             // Back as Esc goes (the key goes nowhere in a window without a
             // window manager's focus): out of the sub-page, then the panel.
             if (panel.busy)
@@ -113,7 +137,7 @@ Item {
                 return
             }
             break
-        case 5:
+        case 6:
             if (stack.depth === 2 && !stack.busy) {
                 probeWindow.handleBackKey()
                 return

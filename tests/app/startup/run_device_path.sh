@@ -1,11 +1,13 @@
 #!/bin/sh
 # The program as a user starts it, in a real X window (xvfb-run), with a
 # simulated serial solar charger: the probe walks list, device page, settings
-# and a settings sub-page in the side panel, and back. Fails on the probe's failure, a hang, or any QML warning.
-# Usage: run_device_path.sh PROGRAM SIMULATOR PROBE.qml
+# and a settings sub-page in the side panel, a refused write, and back. Fails
+# on the probe's failure, a hang, or any QML warning.
+# Usage: run_device_path.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json
 program=$1
 simulator=$2
 probe=$3
+table=$4
 work=$(mktemp -d)
 sim=
 cleanup() {
@@ -14,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$simulator" --link "$work/tty" --control "$work/control" >"$work/sim.log" 2>&1 &
+"$simulator" --registers "$table" --link "$work/tty" --control "$work/control" >"$work/sim.log" 2>&1 &
 sim=$!
 i=0
 while { [ ! -e "$work/tty" ] || [ ! -p "$work/control" ]; } && [ $i -lt 100 ]; do
@@ -26,6 +28,8 @@ if [ ! -e "$work/tty" ] || [ ! -p "$work/control" ]; then
     echo "FAIL: the simulator made no port"
     exit 1
 fi
+# Writes of the charger's mode are refused as an unknown register.
+echo "refuse KX_REG_DEVICE_MODE unknown-id" >"$work/control"
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
     QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE=$probe \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >"$work/out.log" 2>&1

@@ -256,6 +256,23 @@ void TestKxregDataTranslator::failureResultsSetOffline()
     // A value the device does not have yet is no failure.
     publish(0x1000, "", KxIf::Message::NotAvailable);
     QCOMPARE(item("/A")->state(), KxQItem::Synchronized);
+
+    // A write that fails, on the way or as an unknown register, shows the
+    // device's last value again and reads it back; only a failed read makes
+    // it unknown.
+    for (const qint32 result : {-2, qint32(KxIf::Message::UnknownRegister)}) {
+        publish(0x1000, "3412");
+        item("/A")->produceValue(QVariant(0.36), KxQItem::Storing);
+        QSignalSpy reads(mTranslator.get(), &KxregDataTranslator::publishRequest);
+        publish(0x1000, "", result);
+        QCOMPARE(item("/A")->state(), KxQItem::Requested);
+        QVERIFY(qFuzzyCompare(item("/A")->getLocalValue().toDouble(), 46.6));
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(reads.at(0).at(0).value<uint16_t>(), ushort(0x1000));
+        publish(0x1000, "", result);
+        QCOMPARE(item("/A")->state(), KxQItem::Offline);
+        QCOMPARE(reads.size(), 1);
+    }
 }
 
 void TestKxregDataTranslator::refusalsCarryNoValue_data()
