@@ -558,8 +558,12 @@ VPage {
                         listWidth: localDevicesListView.width
                         label: section === "true" ? qsTr("My devices") : qsTr("Other devices")
                         // The label kept at the top outlives the rows: a search
-                        // that finds nothing shows no heading above nothing.
-                        visible: localDevicesListView.count > 0
+                        // that finds nothing in a section shows no heading above
+                        // nothing. By opacity: the view sets the visibility of
+                        // the label it keeps at the top itself.
+                        opacity: (section === "true" ? localDevicesListView.shownKnownRows
+                                                     : localDevicesListView.shownOtherRows) > 0
+                                 ? 1 : 0
                     }
                     onMovingChanged: {
                         if (!model)

@@ -19,6 +19,10 @@ ListView {
     // Capacity of the empty test: the footer plus one row and its heading.
     readonly property int _minimumVisible: footerItem && footerItem.visible ? 3 : 2
     property int _visibleChildren: 0
+    // Rows on show (a search hides the others) of known and of other
+    // products: a section heading stands only above rows.
+    property int shownKnownRows: 0
+    property int shownOtherRows: 0
     readonly property bool noDevicesFound: !_firstScan && _scanEnded
                                            && _visibleChildren < _minimumVisible
     property string anchorKey: ""
@@ -29,11 +33,24 @@ ListView {
 
     function _countVisibleChildren() {
         var n = 0
+        var known = 0
+        var other = 0
         var children = contentItem.children
-        for (var i = 0; i < children.length; ++i)
-            if (children[i].visible)
-                ++n
+        for (var i = 0; i < children.length; ++i) {
+            var child = children[i]
+            if (!child.visible)
+                continue
+            ++n
+            if (child.show === true && child.isKnownProduct !== undefined) {
+                if (child.isKnownProduct)
+                    ++known
+                else
+                    ++other
+            }
+        }
         _visibleChildren = n
+        shownKnownRows = known
+        shownOtherRows = other
     }
 
     function captureAnchor() {

@@ -247,6 +247,32 @@ Item {
             compare(row.show, data.shown)
         }
 
+        // A search that hides every row of a section leaves no heading
+        // standing above nothing.
+        function test_headingOnlyAboveShownRows() {
+            var page = createWindow()
+            addDevice("dev.h", 0x1A3, "Barn")
+            rowOf(page, "dev.h")
+            var list = child(page, "localDevicesListView")
+            // Every heading the view shows, the one it keeps at the top too.
+            var headingsShown = function() {
+                var shown = 0
+                for (var i = 0; i < list.contentItem.children.length; ++i) {
+                    var item = list.contentItem.children[i]
+                    if (item.objectName === "sectionHeading" && item.visible && item.opacity > 0)
+                        ++shown
+                }
+                return shown
+            }
+            tryVerify(function() { return headingsShown() > 0 })
+            var search = child(page, "searchPane")
+            search.text = "cellar"
+            tryCompare(list, "shownOtherRows", 0)
+            tryVerify(function() { return headingsShown() === 0 })
+            search.text = "bar"
+            tryVerify(function() { return headingsShown() > 0 })
+        }
+
         function test_productWithoutPageShowsUnknownDevice() {
             var page = createWindow()
             addDevice("dev.u", 0x1A3, "Shed")
