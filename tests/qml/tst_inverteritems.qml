@@ -338,6 +338,31 @@ TestCase {
         tryCompare(items.battery_settings.absorptionVoltage, "value", 14.4 * data.factor)
     }
 
+    // With the device's settings lock engaged, the listed paths stay free
+    // on a QF unit (by suffix, so every ".../Mode"); an HS unit frees none.
+    function test_settingsLock_data() {
+        return [
+            { tag: "QF ESS mode", hs: false, path: "/Settings/Ess/Mode", locked: false },
+            { tag: "QF relay mode", hs: false, path: "/Settings/Relay/0/Mode", locked: false },
+            { tag: "QF mode", hs: false, path: "/Mode", locked: false },
+            { tag: "QF SOC", hs: false, path: "/Soc", locked: false },
+            { tag: "QF battery type", hs: false, path: "/Settings/BatteryType", locked: true },
+            { tag: "QF grid-code password", hs: false, path: "/Settings/GridCodePassword", locked: true },
+            { tag: "HS mode", hs: true, path: "/Mode", locked: true },
+            { tag: "HS ESS mode", hs: true, path: "/Settings/Ess/Mode", locked: true },
+        ]
+    }
+
+    function test_settingsLock(data) {
+        TestTree.produce(uid("/Capabilities/HasSettingsLock"), 1)
+        TestTree.produce(uid("/SettingsLock/Status"), 0)
+        var items = data.hs ? makeHs() : makeQf()
+        var lock = items.lockSettingsController
+        verify(lock)
+        lock.profileManager = { activeProfile: { disableSettings: false } }
+        compare(lock.settingLocked(uid(data.path)), data.locked)
+    }
+
     function test_hsSums_data() {
         return [
             { tag: "1000 + 1200 + no value", l1: 1000, l2: 1200, l3: undefined, text: "2200W" },
