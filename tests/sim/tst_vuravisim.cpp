@@ -278,6 +278,8 @@ private slots:
     void unplug();
     void commandLine();
     void solarChargerProfile();
+    void inverterProfiles_data();
+    void inverterProfiles();
     void controlCommands_data();
     void controlCommands();
     void writeLogKeepsOrder();
@@ -906,6 +908,44 @@ void TestVuraviSim::solarChargerProfile()
     QCOMPARE(sim->registerValue(0xEDF7), bytes({0xA0, 0x05})); // 14.40 V
     port.write(frame(7, reg(0xF2FF, 0)));
     QCOMPARE(port.waitFrame(10000), frame(7, reg(0xF2FF, 0x01)));
+}
+
+// The inverter/charger profiles resolve against the shipped dictionary, and
+// the reasons and countdown that the pages decode are set through the
+// control channel.
+void TestVuraviSim::inverterProfiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<quint16>("productId");
+
+    QTest::newRow("QF") << "registers-inverter-qf.json" << quint16(0xA441);
+    QTest::newRow("QF without smart features")
+        << "registers-inverter-qf-basic.json" << quint16(0xA401);
+    QTest::newRow("HS") << "registers-inverter-hs.json" << quint16(0xA480);
+}
+
+void TestVuraviSim::inverterProfiles()
+{
+    QFETCH(QString, file);
+    QFETCH(quint16, productId);
+
+    QVERIFY2(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/") + file),
+             qPrintable(sim->errorString()));
+    QCOMPARE(sim->productId(), productId);
+    SimulatorControl control(*sim);
+    QString why;
+    QVERIFY2(
+        control.apply(QStringLiteral("set KX_REG_AC_IN_1_DISCONNECTION_REASON 0x80000800"), &why),
+        qPrintable(why));
+    const std::optional<quint16> reason =
+        sim->registerIdOf(QStringLiteral("KX_REG_AC_IN_1_DISCONNECTION_REASON"));
+    QVERIFY(reason.has_value());
+    QCOMPARE(sim->registerValue(*reason), bytes({0x00, 0x08, 0x00, 0x80}));
+    QVERIFY2(control.apply(QStringLiteral("offreason 0x400"), &why), qPrintable(why));
+    QVERIFY2(control.apply(QStringLiteral("trackers 2"), &why), qPrintable(why));
+    QVERIFY2(control.apply(QStringLiteral("days 3"), &why), qPrintable(why));
+    QVERIFY2(control.apply(QStringLiteral("set KX_REG_AC_IN_CONNECT_COUNTDOWN 30"), &why),
+             qPrintable(why));
 }
 
 void TestVuraviSim::controlCommands_data()

@@ -16,9 +16,9 @@ namespace {
 using Path = KxregDictionary::Path;
 
 // Registers whose payload is a secret of the user or the device: PIN, PUK,
-// settings-lock key, recovery code and unlock password, and the Bluetooth
-// advertisement key.
-constexpr ushort kSecretRegisters[] = {0xEC10, 0xEC11, 0x01A0, 0x01A1, 0x01A3, 0xEC65};
+// settings-lock key, recovery code and unlock password, the Bluetooth
+// advertisement key and an inverter's grid-code password.
+constexpr ushort kSecretRegisters[] = {0xEC10, 0xEC11, 0x01A0, 0x01A1, 0x01A3, 0xEC65, 0xF85F};
 
 // Unsigned number: hexadecimal with a "0x" prefix, or decimal.
 bool parseProductNumber(const QString& text, ushort* out)

@@ -457,8 +457,8 @@ void TestKxregDictionary::shippedFilesLoadWithoutWarnings()
     QCOMPARE(path("/PinCode")->kxregs.at(0).conversions.at(0).kxregDef->id, ushort(0xEC10));
 
     // Registers that carry a password, a PUK or a key never reach a log.
-    for (const char* p :
-         {"/PinCode", "/SettingsLock/Key", "/SettingsLock/Recover", "/SettingsLock/Unlock"})
+    for (const char* p : {"/PinCode", "/SettingsLock/Key", "/SettingsLock/Recover",
+                          "/SettingsLock/Unlock", "/Settings/GridCodePassword"})
         QVERIFY2(kxlog::isSecretRegister(path(p)->kxregs.at(0).conversions.at(0).kxregDef->id), p);
     QVERIFY(!kxlog::isSecretRegister(
         path("/SettingsLock/Status")->kxregs.at(0).conversions.at(0).kxregDef->id));
