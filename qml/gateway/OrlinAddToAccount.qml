@@ -48,8 +48,11 @@ Item {
             return
         openDialog = dialog
         dialog.closed.connect(function () {
-            // The flow may be gone with its page by the time a dialog closes.
-            if (root && root.openDialog === dialog)
+            // The flow may be gone with its page by the time a dialog
+            // closes; the dialog then goes with it.
+            if (!root)
+                return
+            if (root.openDialog === dialog)
                 root.openDialog = null
             dialog.destroy()
         })

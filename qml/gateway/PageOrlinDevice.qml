@@ -73,7 +73,8 @@ DevicePage {
         }]
     readonly property var tabsModel: showQpnTabs ? withQpnTabs : noQpnTabs
     readonly property var enabledTabs: tabsModel
-    readonly property var swipeViewCurrentItem: swipeView.currentItem ? swipeView.currentItem.item : null
+    // Set, not bound: a binding does not see a tab's loader finish.
+    property var swipeViewCurrentItem: null
     property bool wbDashboardLoaded: false
     readonly property string installationAvatar: portal && bindPrefix !== ""
                                                  ? String(portal.getInstallationAvatarPath(bindPrefix)) : ""
@@ -270,6 +271,10 @@ DevicePage {
     }
 
     onConnectedChanged: {
+        if (!connected && reconnectOnActive) {
+            reconnectOnActive = false
+            connectToProduct(true)
+        }
         if (isMqttEnabled)
             listProductsTimer.restart()
         _restoreLastTab()
@@ -279,17 +284,19 @@ DevicePage {
     // the list with.
     onIsMqttEnabledChanged: loadChildrenDevices()
 
-    onGatewayDisconnectedChanged: {
-        if (gatewayDisconnected && reconnectOnActive) {
-            reconnectOnActive = false
-            connectToProduct(true)
-        }
+    function _updateCurrentTab() {
+        const loader = swipeView.currentItem
+        swipeViewCurrentItem = loader && loader.item ? loader.item : null
     }
 
-    onStackViewStatusChanged: {
-        if (stackViewItem === root && reconnectOnActive)
+    function _reconnectIfReturned() {
+        if (pageIsActive && stackViewItem === root && reconnectOnActive)
             connectToProduct(false)
     }
+
+    // Looked at once the stack has settled: during a pop the status changes
+    // before the stack names its new current page.
+    StackView.onActivated: Qt.callLater(_reconnectIfReturned)
 
     Component.onCompleted: {
         // Without the console host (a page under test) there is nothing to show.
@@ -390,6 +397,7 @@ DevicePage {
         enabled: root.connected || root.showQpnTabs
         clip: true
 
+        onCurrentItemChanged: root._updateCurrentTab()
         onCurrentIndexChanged: {
             tabBar.currentIndex = currentIndex
             if (root.connected)
@@ -418,6 +426,7 @@ DevicePage {
                     if (!(VStyle.isAndroid && _webView))
                         Qt.callLater(() => _kept = true)
                 }
+                onItemChanged: root._updateCurrentTab()
             }
         }
     }

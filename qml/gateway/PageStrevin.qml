@@ -28,6 +28,7 @@ DevicePage {
     readonly property var _live: items !== null ? items.live_data : null
     readonly property var _at: items !== null ? items.atcommands : null
     readonly property var _ext: items !== null ? items.external_devices : null
+    readonly property bool lteM: product.lteM === true
     readonly property bool lteConnected: _at !== null && _at.cellularStatus.valid
                                          && Number(_at.cellularStatus.value) === 3
     // Worked out when a report arrives; it does not count on between them.
@@ -38,18 +39,20 @@ DevicePage {
     }
 
     function _operatorChanged() {
-        if (_at === null || !_at.cellularOperator.valid)
+        const at = items !== null ? items.atcommands : null
+        if (at === null || !at.cellularOperator.valid)
             strevinOperator.resolve(undefined)
         else
-            strevinOperator.resolve(_at.cellularOperator.value)
+            strevinOperator.resolve(at.cellularOperator.value)
     }
 
     function _lastTransmissionChanged() {
-        if (_live === null || !_live.qpnLastTransmission.valid) {
+        const live = items !== null ? items.live_data : null
+        if (live === null || !live.qpnLastTransmission.valid) {
             widgetLastTransmission = undefined
             return
         }
-        const value = _live.qpnLastTransmission.value
+        const value = live.qpnLastTransmission.value
         if (!StrevinStatus.isReported(value)) {
             widgetLastTransmission = value
             return
@@ -67,7 +70,10 @@ DevicePage {
     }
 
     function _portChanged(port) {
-        const item = port === 1 ? _ext.kxDirect1 : _ext.kxDirect2
+        const ext = items !== null ? items.external_devices : null
+        if (ext === null)
+            return
+        const item = port === 1 ? ext.kxDirect1 : ext.kxDirect2
         if (!item.valid || !StrevinStatus.isReported(item.value))
             return
         if (port === 1) {
@@ -81,23 +87,26 @@ DevicePage {
     }
 
     function _tickPort(port) {
-        if (_ext === null)
+        const ext = items !== null ? items.external_devices : null
+        if (ext === null)
             return
         if (port === 1)
-            port1Count = StrevinStatus.counted(_ext.kxDirect1.value, port1CountStart, clock())
+            port1Count = StrevinStatus.counted(ext.kxDirect1.value, port1CountStart, clock())
         else
-            port2Count = StrevinStatus.counted(_ext.kxDirect2.value, port2CountStart, clock())
+            port2Count = StrevinStatus.counted(ext.kxDirect2.value, port2CountStart, clock())
     }
 
     function portText(port) {
-        if (_ext === null)
+        const ext = items !== null ? items.external_devices : null
+        if (ext === null)
             return qsTr("Not Connected")
-        const item = port === 1 ? _ext.kxDirect1 : _ext.kxDirect2
+        const item = port === 1 ? ext.kxDirect1 : ext.kxDirect2
         return StrevinStatus.portConnected(item.valid, item.value, port === 1 ? port1Count : port2Count)
                 ? qsTr("Connected") : qsTr("Not Connected")
     }
 
     function sensorsText() {
+        const _ext = items !== null ? items.external_devices : null
         if (_ext === null)
             return "--"
         const shown = _ext.lastSeen.valid ? _ext.lastSeen : _ext.enabled
@@ -127,36 +136,16 @@ DevicePage {
         id: strevinOperator
     }
 
-    Connections {
-        target: root._at ? root._at.cellularOperator : null
-        function onValueChanged() {
-            root._operatorChanged()
-        }
-        function onValidChanged() {
-            root._operatorChanged()
-        }
-    }
-    Connections {
-        target: root._live ? root._live.qpnLastTransmission : null
-        function onValueChanged() {
-            root._lastTransmissionChanged()
-        }
-    }
-    Connections {
-        target: root._ext ? root._ext.kxDirect1 : null
-        function onValueChanged() {
-            root._portChanged(1)
-        }
-    }
-    Connections {
-        target: root._ext ? root._ext.kxDirect2 : null
-        function onValueChanged() {
-            root._portChanged(2)
-        }
-    }
+    // Connected by hand: a binding on the frame's loaded items would be
+    // evaluated before they exist.
     onItemsChanged: {
         if (items === null)
             return
+        items.atcommands.cellularOperator.valueChanged.connect(_operatorChanged)
+        items.atcommands.cellularOperator.validChanged.connect(_operatorChanged)
+        items.live_data.qpnLastTransmission.valueChanged.connect(_lastTransmissionChanged)
+        items.external_devices.kxDirect1.valueChanged.connect(() => _portChanged(1))
+        items.external_devices.kxDirect2.valueChanged.connect(() => _portChanged(2))
         _operatorChanged()
         _lastTransmissionChanged()
         _portChanged(1)
@@ -210,7 +199,7 @@ DevicePage {
                         width: widget.width
                         height: VStyle.useLargeScreenLayout ? 380 : 300
                         lteConnected: root.lteConnected
-                        lteM: root.product.lteM === true
+                        lteM: root.lteM
                         qpnLastTransmission: root.widgetLastTransmission === undefined ? 0xFFFFFFFF
                                                                                        : root.widgetLastTransmission
                     }

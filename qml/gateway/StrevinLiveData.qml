@@ -10,7 +10,7 @@ ColumnLayout {
     // The cellular gateway page.
     property var page: null
     readonly property var _items: page ? page.items : null
-    readonly property bool _lteM: page !== null && page.product.lteM === true
+    readonly property bool _lteM: page !== null && page.lteM
     readonly property bool _hasSettings: _items !== null && _items.settings !== undefined
     readonly property var _ext: _items !== null ? _items.external_devices : null
 

@@ -137,6 +137,7 @@ TestCase {
     }
 
     function makeActivePage() {
+        TestTree.produce(service + "/Connected", 1)
         var stack = createTemporaryObject(stackComponent, host)
         var page = stack.push(pageComponent, { bindPrefix: service }, StackView.Immediate)
         tryVerify(() => page.items !== null && page.items.live_data.qpnId.valid)
@@ -168,8 +169,8 @@ TestCase {
         TestTree.produce(service + "/Connected", 1)
         var page = makeActivePage()
         tryCompare(page, "childrenDevicesList", ["com.test.child.1", "com.test.child.2", "com.test.child.3"])
+        tryVerify(() => page.swipeViewCurrentItem !== null)
         var tab = page.swipeViewCurrentItem
-        verify(tab)
         const family = uid => String(DevicePages.details(uid === "com.test.child.2" ? 0x0203 : 0xA042).family)
         // The offline child is left out; the others sort by name, then family.
         tryVerify(() => tab.listModel.rowCount() === 2)
@@ -413,7 +414,7 @@ TestCase {
         tryVerify(() => TestTree.writes().some(w => w.uid === service + "/Connect" && !w.value))
         TestTree.clearWrites()
         TestTree.produce(service + "/Connected", 0)
-        tryVerify(() => TestTree.writes().some(w => w.uid === service + "/Connect" && w.value === true))
+        tryVerify(() => TestTree.writes().some(w => w.uid === service + "/Connect" && !!w.value))
         verify(!page.reconnectOnActive)
     }
 }

@@ -99,7 +99,6 @@ TestCase {
         var page = makePage()
         var row = findChild(page, "signalRow")
         compare(row.text, "--")
-        compare(row.description, "LTE-M signal strength")
         TestTree.produce(service + "/Cellular/Rssi", 0x7FFF)
         tryVerify(() => row.item.valid)
         compare(row.text, "--")

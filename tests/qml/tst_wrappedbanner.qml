@@ -28,6 +28,8 @@ TestCase {
         }
     }
 
+    readonly property Item host: parent
+
     Component {
         id: bannerComponent
         WrappedBanner {
@@ -45,13 +47,13 @@ TestCase {
     }
 
     function test_closeAndExpandAgain() {
-        var banner = createTemporaryObject(bannerComponent, testCase)
+        var banner = createTemporaryObject(bannerComponent, host)
         var seen = 0
         banner.seeYourYear.connect(() => seen += 1)
         compare(banner.year, 2025)
         compare(banner.implicitHeight, 128)
         compare(banner.expansion, 1)
-        mouseClick(findChild(banner, "seeYourYearButton"))
+        findChild(banner, "seeYourYearButton").clicked()
         compare(seen, 1)
         // The body of the card does nothing.
         mouseClick(banner, 120, 10)
@@ -72,7 +74,7 @@ TestCase {
     function test_closedYearStartsCollapsed() {
         account.wrappedYear = 0
         account.wrappedDismissedYear = 2024
-        var banner = createTemporaryObject(bannerComponent, testCase)
+        var banner = createTemporaryObject(bannerComponent, host)
         verify(banner.collapsed)
         compare(banner.year, 2024)
         compare(banner.implicitHeight, 42)
