@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import qml
 
 // The card over the account's installations that announces the portal's
@@ -49,22 +48,13 @@ Item {
         }
     }
 
-    Item {
+    // Clipped to its bounds; the rounded corners are the card's own.
+    Rectangle {
         id: card
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: card.width
-                height: card.height
-                radius: 12
-            }
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            color: root.backgroundColor
-        }
+        radius: 12
+        color: root.backgroundColor
+        clip: true
 
         Image {
             objectName: "wrappedCover"
