@@ -76,12 +76,19 @@ Rectangle {
             Layout.topMargin: 4
             spacing: 16
 
+            // The fill is drawn here: the label is in the title colour, which
+            // needs it to be readable in the light theme.
             component HeaderButton: VButton {
+                id: headerButton
                 Layout.preferredHeight: 40
                 leftPadding: 12
                 rightPadding: 12
-                Material.background: VStyle.buttonBackgroundColor
                 Material.foreground: VStyle.titleTextColor
+                background: Rectangle {
+                    radius: 2
+                    color: VStyle.buttonBackgroundColor
+                    opacity: headerButton.enabled ? 1 : 0.5
+                }
             }
 
             HeaderButton {
