@@ -736,6 +736,7 @@ VPage {
                 width: parent.width
                 anchors.top: parent.top
                 anchors.topMargin: Math.max(0, tagsFilter.height)
+                                   + (wrappedBanner.visible ? wrappedBanner.height + 2 * wrappedBanner.margin : 0)
                 visible: root.signedIn && !noInternet.visible
                 model: ListModel { id: qpnListModel }
                 delegate: DeviceDelegateQpn {
@@ -761,6 +762,18 @@ VPage {
                                                            tagsFilter.selectedTags)
                 Component.onCompleted: getFilteredInstallations(installations, searchPane.userText,
                                                                 tagsFilter.selectedTags)
+            }
+
+            WrappedBanner {
+                id: wrappedBanner
+                objectName: "wrappedBanner"
+                readonly property real margin: 6 + 6 * expansion
+                x: 16
+                y: Math.max(0, tagsFilter.height) + margin
+                width: parent.width - 32
+                visible: year > 0 && root.signedIn && !noInternet.visible
+                height: visible ? implicitHeight : 0
+                onSeeYourYear: wrappedSheet.openForSite("")
             }
 
             Column {

@@ -36,8 +36,9 @@ ProductZUdiItems {
                                            || Number(local_settings.runningGuiVersion.value) === 1
     readonly property bool guiv2Available: local_settings.runningGuiVersion.valid
 
-    readonly property var _controller: typeof MqttController !== "undefined" && MqttController
-                                       ? MqttController : null
+    // The portal controller; overridable so that a scripted one can stand in.
+    property var portal: typeof MqttController !== "undefined" && MqttController ? MqttController : null
+    readonly property var _controller: portal
     readonly property var _sessions: typeof LocalSessionManager !== "undefined" && LocalSessionManager
                                      ? LocalSessionManager : null
 

@@ -1,5 +1,6 @@
 #include "app/i18n/Translations.h"
 #include "app/shell/DesktopColorScheme.h"
+#include "app/shell/EdgeSwipe.h"
 #include "app/startup/StartupCommon.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/DevicesFilter.h"
@@ -85,6 +86,7 @@ public slots:
                                                 "DeviceUpdatesList");
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
+        qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
         // The firmware pages' error texts, as the program registers them.
         qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
         qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
