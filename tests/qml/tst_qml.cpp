@@ -4,10 +4,9 @@
 #include "app/startup/StartupCommon.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/DevicesFilter.h"
-#include "devices/models/KxQItemChildModel.h"
+#include "devices/models/ItemModelTypes.h"
 #include "devices/models/KxQItemListModel.h"
 #include "devices/models/KxQItemServiceFilter.h"
-#include "devices/models/KxQItemSortDelegate.h"
 #include "devices/models/ParentDevicesListModel.h"
 #include "devices/products/ProductsHelper.h"
 #include "devices/scanner/KxDeviceScanner.h"
@@ -20,8 +19,6 @@
 #include "firmware/XupUpdateFinder.h"
 #include "firmware/XupUpdaterError.h"
 #include "kxbusupdater/VffUpdateFinder.h"
-#include "platform/kxqitems/KxQItemSortTableModel.h"
-#include "platform/kxqitems/KxQItemTableModel.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "platform/kxqitems/KxQuickItem.h"
 #include "security/NetworkKeyStore.h"
@@ -75,10 +72,7 @@ public slots:
         qputenv("XDG_CONFIG_HOME", m_configDir.path().toLocal8Bit());
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
         quickpage::prepareApplication(QStringLiteral("tst_qml"));
-        qmlRegisterType<KxQItemTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemTableModel");
-        qmlRegisterType<KxQItemSortTableModel>("com.tamselo.kxlib", 1, 0, "KxQItemSortTableModel");
-        qmlRegisterType<KxQItemChildModel>("com.tamselo.kxlib", 1, 0, "KxQItemChildModel");
-        qmlRegisterType<KxQItemSortDelegate>("com.tamselo.kxlib", 1, 0, "KxQItemSortDelegate");
+        ItemModelTypes::registerQmlTypes();
         qmlRegisterUncreatableType<DevicesFilter>("com.tamselo.tamselo_connect", 1, 0,
                                                   "DevicesFilter",
                                                   QStringLiteral("given as \"localDevices\""));

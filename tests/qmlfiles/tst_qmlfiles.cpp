@@ -3,6 +3,7 @@
 // fails the file's row.
 #include "app/shell/DesktopColorScheme.h"
 #include "devices/models/DeviceUpdatesListModel.h"
+#include "devices/models/ItemModelTypes.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "trends/graphs/GraphHandler.h"
 
@@ -72,6 +73,7 @@ void TstQmlFiles::initTestCase()
     qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "DeviceUpdatesList");
     GraphHandler::registerQmlType();
+    ItemModelTypes::registerQmlTypes();
 }
 
 void TstQmlFiles::loadsWithoutWarnings_data()

@@ -17,10 +17,9 @@
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/DevicesFilter.h"
-#include "devices/models/KxQItemChildModel.h"
+#include "devices/models/ItemModelTypes.h"
 #include "devices/models/KxQItemListModel.h"
 #include "devices/models/KxQItemServiceFilter.h"
-#include "devices/models/KxQItemSortDelegate.h"
 #include "devices/models/ParentDevicesListModel.h"
 #include "devices/products/ProductsJsHelper.h"
 #include "devices/scanner/KxDeviceScanner.h"
@@ -28,8 +27,6 @@
 #include "gateway/MqttController.h"
 #include "gateway/PortalPinStorage.h"
 #include "gateway/console/RemoteConsoleController.h"
-#include "platform/kxqitems/KxQItemSortTableModel.h"
-#include "platform/kxqitems/KxQItemTableModel.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "platform/qslog/QsLog.h"
 #include "registers/helpers/GridCodesHelper.h"
@@ -65,7 +62,6 @@
 
 namespace {
 
-const char* const kKxLib = "com.tamselo.kxlib";
 const char* const kAppModule = "com.tamselo.tamselo_connect";
 
 // Diagnostics hook: a QML file named here is loaded into the same engine
@@ -207,10 +203,7 @@ bool WindowRun::start()
     QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::quickConnectRequested,
                      QuickConnectFromQR::getInstance(), &QuickConnectFromQR::handleUrl);
 
-    qmlRegisterType<KxQItemTableModel>(kKxLib, 1, 0, "KxQItemTableModel");
-    qmlRegisterType<KxQItemSortTableModel>(kKxLib, 1, 0, "KxQItemSortTableModel");
-    qmlRegisterType<KxQItemChildModel>(kKxLib, 1, 0, "KxQItemChildModel");
-    qmlRegisterType<KxQItemSortDelegate>(kKxLib, 1, 0, "KxQItemSortDelegate");
+    ItemModelTypes::registerQmlTypes();
     qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
                                          "ByteArrayUtilHelper");
     qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
