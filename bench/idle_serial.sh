@@ -41,7 +41,7 @@ programs=("$bare")
 i=0
 for program in "$@"; do
     i=$((i + 1))
-    names+=("$i:$(basename "$(dirname "$(dirname "$(dirname "$program")")")")")
+    names+=("$i:$(basename "$(cd "$(dirname "$program")/../../.." && pwd)")")
     programs+=("$program")
 done
 
