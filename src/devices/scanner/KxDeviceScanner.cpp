@@ -46,6 +46,8 @@ KxDeviceScanner::KxDeviceScanner(KxQItem* root, KxBleStorageInterface* storage,
             &KxDeviceScanner::kxdirectStackScanningTimeout);
     mSerialWatch.setInterval(SerialWatchMs);
     connect(&mSerialWatch, &QTimer::timeout, this, &KxDeviceScanner::watchSerialPorts);
+    connect(&mPortFolders, &QFileSystemWatcher::directoryChanged, this,
+            [this] { mPortFoldersChanged = true; });
 }
 
 KxDeviceScanner::~KxDeviceScanner()
@@ -273,7 +275,41 @@ void KxDeviceScanner::scanSerialPorts()
             break;
         }
     }
+    watchPortFolders();
     mSerialWatch.start();
+}
+
+void KxDeviceScanner::watchPortFolders()
+{
+    if (mListerFolders.isEmpty())
+        return;
+    QStringList folders = mListerFolders;
+    const QStringList extra = parseExtraPorts(qEnvironmentVariable(ExtraPortsVariable));
+    for (const QString& path : extra)
+        folders.append(QFileInfo(path).absolutePath());
+    folders.removeDuplicates();
+    const QStringList watched = mPortFolders.directories();
+    bool all = true;
+    for (const QString& folder : std::as_const(folders)) {
+        if (!watched.contains(folder) && !mPortFolders.addPath(folder))
+            all = false;
+    }
+    mPortFoldersWatched = all;
+    // What changed before the watch began is not seen by it.
+    mPortFoldersChanged = true;
+}
+
+bool KxDeviceScanner::portListMayHaveChanged() const
+{
+    if (!mPortFoldersWatched || mPortFoldersChanged)
+        return true;
+    // A transport that closed its port waits for it to come back; the
+    // watch alone would miss a device that went without its node going.
+    for (const SerialTransport& t : mSerial) {
+        if (!t.stack->portOpen())
+            return true;
+    }
+    return false;
 }
 
 void KxDeviceScanner::openSerialTransport(const PortEntry& port, quint8 interfaceId)
@@ -289,6 +325,9 @@ void KxDeviceScanner::openSerialTransport(const PortEntry& port, quint8 interfac
 
 void KxDeviceScanner::watchSerialPorts()
 {
+    if (!portListMayHaveChanged())
+        return;
+    mPortFoldersChanged = false;
     const QList<PortEntry> ports = portsToScan();
     QSet<QString> present;
     for (const PortEntry& port : ports) {
