@@ -517,14 +517,7 @@ void KxDirectHex::dispatchRegisterFrame()
 
     if (KxDirectLog::debugEnabled())
         logI("KX.Hex", ":%c RegId=%04X Flags=%02X Length=%d", mRxCommand, reg, mRxFlags, length);
-    const bool ready = answered || (mRxCommand == '8' && setWasOutstanding);
-    // The next request goes out before this answer's values travel on
-    // (translators, items, the pages bound to them), so that work overlaps
-    // the next frame on the wire instead of leaving the line idle.
-    const bool readyFirst = ready && mRxCommand == '7' && hexReadyBeforeAnswer(reg);
-    if (readyFirst)
-        readyIfIdle();
     report(mRxCommand, reg, mRxFlags, mRxBuffer, length);
-    if (ready && !readyFirst)
+    if (answered || (mRxCommand == '8' && setWasOutstanding))
         readyIfIdle();
 }

@@ -117,14 +117,6 @@ protected:
     virtual void hexRequestFailed(unsigned char command, quint16 registerId, Failure reason) = 0;
     // Resends allowed before a request is given up; 0 means no limit.
     virtual int hexResendLimit() const { return DefaultResendLimit; }
-    // The answer to a get of this register may free the line before it is
-    // handed on: hexReady() first, hexItemUpdate() after. Only where the
-    // answer's handling sends nothing of its own.
-    virtual bool hexReadyBeforeAnswer(quint16 registerId) const
-    {
-        Q_UNUSED(registerId);
-        return false;
-    }
 
 private:
     enum class RxState : quint8 { Command, Skip, Register, Flags, Data };

@@ -84,11 +84,6 @@ void KxDirectQuirks::textValue(quint16 registerId, qint32 value)
         publishDeciAmps(registerId, value);
 }
 
-bool KxDirectQuirks::getsOnAnswer(quint16 registerId) const
-{
-    return registerId == RegLoadCurrent && mBatteryCurrentWanted;
-}
-
 bool KxDirectQuirks::fromDevice(quint16 registerId, const quint8*& data, int& length,
                                 quint16& publishAs, quint8 (&scratch)[4])
 {

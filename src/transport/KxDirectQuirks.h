@@ -46,9 +46,6 @@ public:
     bool fromDevice(quint16 registerId, const quint8*& data, int& length, quint16& publishAs,
                     quint8 (&scratch)[4]);
 
-    // The answer to a get of this register makes the quirks get another.
-    bool getsOnAnswer(quint16 registerId) const;
-
     // A set by a requester, before it goes out: a threshold is scaled into
     // scratch. Message::Ok, or the failure to answer instead of sending.
     qint32 toDevice(quint16 registerId, const quint8*& data, int& length, quint8 (&scratch)[2]);

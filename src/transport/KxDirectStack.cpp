@@ -416,14 +416,6 @@ void KxDirectStack::hexItemUpdate(const HexMessage* message)
     publish(SerialDevice, publishAs, data, length, result);
 }
 
-bool KxDirectStack::hexReadyBeforeAnswer(quint16 registerId) const
-{
-    // Identification, the line speed and some product quirks send their
-    // next frame from the answer itself; other registers send none.
-    return mStatus == Identified && !KxDirectIdentity::isIdentityRegister(registerId) &&
-           registerId != KxReg::LineSpeed && !mQuirks.getsOnAnswer(registerId);
-}
-
 void KxDirectStack::hexReady()
 {
     if (mStatus == Identified)

@@ -100,7 +100,6 @@ protected:
     int requestNotify(Notify request) override;
     void hexRequestFailed(unsigned char command, quint16 registerId, Failure reason) override;
     int hexResendLimit() const override;
-    bool hexReadyBeforeAnswer(quint16 registerId) const override;
 
     void setStatus(Status status);
 
