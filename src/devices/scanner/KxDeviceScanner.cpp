@@ -6,6 +6,7 @@
 #include "devices/scanner/KxTransportFactory.h"
 #include "transport/QtKxDirectStack.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtSerialPort/QSerialPortInfo>
@@ -295,14 +296,35 @@ void KxDeviceScanner::watchPortFolders()
             all = false;
     }
     mPortFoldersWatched = all;
-    // What changed before the watch began is not seen by it.
-    mPortFoldersChanged = true;
+    // The list was just read: what the folders hold now is what it saw.
+    mPortFolderNames = portFolderNames();
+    mPortFoldersChanged = false;
 }
 
-bool KxDeviceScanner::portListMayHaveChanged() const
+QStringList KxDeviceScanner::portFolderNames() const
 {
-    if (!mPortFoldersWatched || mPortFoldersChanged)
+    QStringList names;
+    const QStringList folders = mPortFolders.directories();
+    for (const QString& folder : folders) {
+        names.append(folder);
+        names += QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                        QDir::NoDotAndDotDot);
+    }
+    return names;
+}
+
+bool KxDeviceScanner::portListMayHaveChanged()
+{
+    if (!mPortFoldersWatched)
         return true;
+    if (mPortFoldersChanged) {
+        mPortFoldersChanged = false;
+        QStringList names = portFolderNames();
+        if (names != mPortFolderNames) {
+            mPortFolderNames = std::move(names);
+            return true;
+        }
+    }
     // A transport that closed its port waits for it to come back; the
     // watch alone would miss a device that went without its node going.
     for (const SerialTransport& t : mSerial) {
@@ -327,7 +349,6 @@ void KxDeviceScanner::watchSerialPorts()
 {
     if (!portListMayHaveChanged())
         return;
-    mPortFoldersChanged = false;
     const QList<PortEntry> ports = portsToScan();
     QSet<QString> present;
     for (const PortEntry& port : ports) {

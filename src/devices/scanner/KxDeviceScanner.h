@@ -139,7 +139,8 @@ private:
     void scanSerialPorts();
     void watchSerialPorts();
     void watchPortFolders();
-    bool portListMayHaveChanged() const;
+    bool portListMayHaveChanged();
+    QStringList portFolderNames() const;
     void openSerialTransport(const PortEntry& port, quint8 interfaceId);
     QList<PortEntry> portsToScan() const;
     void wire(KxIf::Interface& transport);
@@ -158,6 +159,9 @@ private:
     QFileSystemWatcher mPortFolders;
     bool mPortFoldersWatched = false;
     bool mPortFoldersChanged = true;
+    // The names in the watched folders at the last listing: a device node's
+    // times change with every byte through it, which the watch reports too.
+    QStringList mPortFolderNames;
 
     bool mScanWanted = false;
     bool mBleScanFailed = false;
