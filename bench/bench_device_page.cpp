@@ -10,6 +10,7 @@
 #include "app/shell/DesktopColorScheme.h"
 #include "bench/BenchSummary.h"
 #include "devices/models/DeviceUpdatesListModel.h"
+#include "devices/products/ProductsHelper.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "registers/service/KxQItemService.h"
 #include "registers/translate/KxregDictionaryLoader.h"
@@ -77,6 +78,9 @@ struct Rig
     QTemporaryDir home;
     DesktopColorScheme colorScheme{false};
     KxregDictionary dictionary;
+    // The catalogue the pages look their product up in; the harness hands
+    // it to the catalogue script as the program's window does.
+    ProductsHelper productsHelper;
     VuraviSimulator sim;
     std::unique_ptr<KxIf::DynamicHub> hub;
     std::unique_ptr<KxQItemService> service;
@@ -117,6 +121,8 @@ struct Rig
 
         engine = std::make_unique<QQmlEngine>();
         quickpage::prepareEngine(*engine, colorScheme);
+        engine->rootContext()->setContextProperty(QStringLiteral("ProductsHelper"),
+                                                  &productsHelper);
         QQmlComponent harness(engine.get(), QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
         window.reset(
             harness.createWithInitialProperties({{QStringLiteral("firstPage"), QVariant()}}));
@@ -328,6 +334,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*=false\nqml=false\njs=false"));
     quickpage::prepareApplication(QStringLiteral("bench_device_page"));
+    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
     qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "DeviceUpdatesList");
     benchmark::Initialize(&argc, argv);

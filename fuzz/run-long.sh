@@ -3,8 +3,8 @@
 # Runs every fuzz target of targets.cmake for the given time (default 300)
 # from its seed corpus and the work corpus the CI runs have grown, for use
 # by hand before a release; CI fuzzes each target for seconds only. Ends
-# with one line per target (runs, findings) and exits non-zero when any
-# target found something or did not run.
+# with one line per target (runs, runs a second, findings) and exits
+# non-zero when any target found something or did not run.
 #
 # TC_FUZZ_BUILD  the fuzz build tree (default build-fuzz/ beside fuzz/),
 #                configured with -DTC_FUZZ=ON and built
@@ -19,6 +19,10 @@ jobs=${TC_FUZZ_JOBS:-2}
 export TC_FUZZ_SEED=${TC_FUZZ_SEED:-0}
 
 mapfile -t targets < <(sed -n 's/^tc_add_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' "$here/targets.cmake")
+declare -A max_len
+while read -r t len; do
+    max_len[$t]=$len
+done < <(sed -n 's/^tc_add_fuzzer(\([A-Za-z0-9_]*\) MAX_LEN \([0-9]*\).*/\1 \2/p' "$here/targets.cmake")
 for t in "${targets[@]}"; do
     if [ ! -x "$build/fuzz/$t" ]; then
         echo "$build/fuzz/$t is not built; first run:" >&2
@@ -35,7 +39,7 @@ echo "${#targets[@]} targets, ${seconds} s each, ${jobs} at a time; logs in $log
 fuzz_one() {
     local t=$1 rc=0
     "$here/run-fuzzer.sh" "$build/fuzz/$t" "$build/fuzz/corpus-$t" "$here/corpus/$t" "$seconds" \
-        >"$logs/$t.log" 2>&1 || rc=$?
+        "${max_len[$t]}" >"$logs/$t.log" 2>&1 || rc=$?
     echo "$rc" >"$logs/$t.rc"
     echo "finished $t (exit $rc)"
 }
@@ -52,13 +56,16 @@ done
 wait
 
 failed=0
-printf '\n%-28s %14s  %s\n' target runs finding
+printf '\n%-28s %14s %8s  %s\n' target runs runs/s finding
 for t in "${targets[@]}"; do
     log="$logs/$t.log"
     rc=$(cat "$logs/$t.rc")
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     # A run cut short by a finding may not get as far as its final stats.
     [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\).*/\1/p' "$log" | tail -n 1)
+    # libFuzzer's own rate over the whole run; a slow target is one whose
+    # inputs or seeds have grown too large.
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
     if [ "$rc" = 0 ]; then
         finding=none
     else
@@ -66,6 +73,6 @@ for t in "${targets[@]}"; do
         artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
         finding="exit $rc${artifact:+, $artifact}"
     fi
-    printf '%-28s %14s  %s\n' "$t" "${runs:-?}" "$finding"
+    printf '%-28s %14s %8s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "$finding"
 done
 exit "$failed"

@@ -90,12 +90,17 @@ void QtKxDirectStack::logReceived(char byte)
     mLogLine.append(byte);
     // A text block's checksum line has no line end of its own.
     const bool checksumLine =
-        mLogLine.size() >= 10 && mLogLine.mid(mLogLine.size() - 10).startsWith("Checksum");
+        mLogLine.size() >= 10 &&
+        QByteArrayView(mLogLine).sliced(mLogLine.size() - 10).startsWith("Checksum");
     if (byte != '\r' && byte != '\n' && !checksumLine)
         return;
-    qCDebug(lcKxSerial).noquote() << "[QTKXDS]"
-                                  << "On" << mPort.portName()
-                                  << "received:" << KxDirectLog::forLog(mLogLine, tunnelOpen());
+    // The newline after a carriage return, and a text block's opening line
+    // end, would each be a line of their own: half of all lines of a
+    // charger's text, saying nothing.
+    if (mLogLine.size() > 1)
+        qCDebug(lcKxSerial).noquote() << "[QTKXDS]"
+                                      << "On" << mPort.portName()
+                                      << "received:" << KxDirectLog::forLog(mLogLine, tunnelOpen());
     mLogLine.clear();
 }
 

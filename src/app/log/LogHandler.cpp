@@ -1,6 +1,7 @@
 #include "app/log/LogHandler.h"
 
 #include "TcVersion.h"
+#include "app/log/LogTimeStamp.h"
 #include "platform/qslog/QsLog.h"
 
 #include <QtCore/QCoreApplication>
@@ -19,17 +20,62 @@
 #include <memory>
 
 std::atomic<QtMessageHandler> LogHandler::mQtDefaultHandler{nullptr};
-QQueue<QString> LogHandler::mLogQueue;
+QQueue<QByteArray> LogHandler::mLogQueue;
+qsizetype LogHandler::mLogQueueBytes = 0;
 QMutex LogHandler::mLogQueueMutex;
 
 namespace {
 
-// "default" is left out by Qt's %{if-category}.
+// "default" is left out by Qt's %{if-category}. What is passed on to the
+// previous handler is printed in this form; buffered lines take the same
+// form from bufferedLine().
 const char* const kMessagePattern =
     "%{if-debug}DEBUG%{endif}%{if-info}INFO %{endif}%{if-warning}WARN %{endif}"
     "%{if-critical}CRIT %{endif}%{if-fatal}FATAL%{endif} "
     "%{time yyyy-MM-ddTHH:mm:ss.zzz} "
     "%{if-category}%{category}: %{endif}%{message}";
+
+QByteArrayView levelWord(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "DEBUG";
+    case QtInfoMsg:
+        return "INFO ";
+    case QtWarningMsg:
+        return "WARN ";
+    case QtCriticalMsg:
+        return "CRIT ";
+    case QtFatalMsg:
+        return "FATAL";
+    }
+    return "     ";
+}
+
+// The message pattern's line in UTF-8, built here rather than by Qt's
+// formatter, whose time field asks the C library for the local time on
+// every line. Exactly as long as its text: the conversion alone would leave
+// room for three bytes a character.
+QByteArray bufferedLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QByteArray category(context.category);
+    const bool named = !category.isEmpty() && category != "default";
+    const QByteArray text = message.toUtf8();
+    const QByteArray time = LogTimeStamp::text(QDateTime::currentMSecsSinceEpoch());
+    QByteArray line;
+    line.reserve(levelWord(type).size() + 1 + time.size() + 1 + (named ? category.size() + 2 : 0) +
+                 text.size());
+    line += levelWord(type);
+    line += ' ';
+    line += time;
+    line += ' ';
+    if (named) {
+        line += category;
+        line += ": ";
+    }
+    line += text;
+    return line;
+}
 
 // The BlueZ backend reports every RSSI change of every device in range; with
 // the Bluetooth categories switched on these would crowd everything else out
@@ -115,12 +161,15 @@ void LogHandler::messageHandler(QtMsgType type, const QMessageLogContext& contex
     if (isRssiNoise(context, message))
         return;
 
-    // Formatting takes Qt's own pattern lock; keep it out of ours.
-    QString line = qFormatLogMessage(type, context, message);
+    // Formatted before taking the lock, which covers only the queue.
+    QByteArray line = bufferedLine(type, context, message);
     {
         QMutexLocker lock(&mLogQueueMutex);
-        if (mLogQueue.size() >= MaxLogLines)
-            mLogQueue.dequeue();
+        while (!mLogQueue.isEmpty() &&
+               (mLogQueue.size() >= MaxLogLines || mLogQueueBytes + line.size() > MaxLogBytes))
+            mLogQueueBytes -= mLogQueue.dequeue().size();
+        // A single line longer than the whole bound is still kept, alone.
+        mLogQueueBytes += line.size();
         mLogQueue.enqueue(std::move(line));
     }
 
@@ -133,12 +182,12 @@ void LogHandler::messageHandler(QtMsgType type, const QMessageLogContext& contex
 
 QString LogHandler::getLog() const
 {
-    QStringList lines;
+    QList<QByteArray> lines;
     {
         QMutexLocker lock(&mLogQueueMutex);
         lines = mLogQueue; // shared copy; the join happens unlocked
     }
-    return lines.join(QLatin1Char('\n'));
+    return QString::fromUtf8(lines.join('\n'));
 }
 
 void LogHandler::setSupportLogProductSource(SupportLogProductsProvider products,

@@ -92,8 +92,11 @@ public:
     // A byte array as "h'" and lower-case hex digits, anything else as text.
     static QString valueToString(const QVariant& value);
 
-    // Lines kept for the support log; the oldest goes when a new one comes.
+    // Lines kept for the support log; the oldest go when a new one comes and
+    // either bound would be passed. The text bound keeps a chatty run from
+    // holding tens of megabytes; it still spans many minutes of debug lines.
     static constexpr qsizetype MaxLogLines = 100000;
+    static constexpr qsizetype MaxLogBytes = 8 * 1024 * 1024; // UTF-8 text
     // A current file larger than this gets no more lines; a new file starts.
     static constexpr qint64 MaxEventLogFileSize = 1000000;
     static constexpr int MaxEventLogFiles = 10;
@@ -116,7 +119,9 @@ private:
 
     // Null until the first construction; set means installation is done.
     static std::atomic<QtMessageHandler> mQtDefaultHandler;
-    static QQueue<QString> mLogQueue;
+    // UTF-8, half the room of the same text in a QString.
+    static QQueue<QByteArray> mLogQueue;
+    static qsizetype mLogQueueBytes;
     static QMutex mLogQueueMutex; // taken after the kit's lock, never before it
 
     // Absolute path of the file name with "%1" still in it.

@@ -6,6 +6,7 @@
 #include "devices/scanner/KxTransportFactory.h"
 #include "transport/QtKxDirectStack.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtSerialPort/QSerialPortInfo>
@@ -46,6 +47,8 @@ KxDeviceScanner::KxDeviceScanner(KxQItem* root, KxBleStorageInterface* storage,
             &KxDeviceScanner::kxdirectStackScanningTimeout);
     mSerialWatch.setInterval(SerialWatchMs);
     connect(&mSerialWatch, &QTimer::timeout, this, &KxDeviceScanner::watchSerialPorts);
+    connect(&mPortFolders, &QFileSystemWatcher::directoryChanged, this,
+            [this] { mPortFoldersChanged = true; });
 }
 
 KxDeviceScanner::~KxDeviceScanner()
@@ -273,7 +276,62 @@ void KxDeviceScanner::scanSerialPorts()
             break;
         }
     }
+    watchPortFolders();
     mSerialWatch.start();
+}
+
+void KxDeviceScanner::watchPortFolders()
+{
+    if (mListerFolders.isEmpty())
+        return;
+    QStringList folders = mListerFolders;
+    const QStringList extra = parseExtraPorts(qEnvironmentVariable(ExtraPortsVariable));
+    for (const QString& path : extra)
+        folders.append(QFileInfo(path).absolutePath());
+    folders.removeDuplicates();
+    const QStringList watched = mPortFolders.directories();
+    bool all = true;
+    for (const QString& folder : std::as_const(folders)) {
+        if (!watched.contains(folder) && !mPortFolders.addPath(folder))
+            all = false;
+    }
+    mPortFoldersWatched = all;
+    // The list was just read: what the folders hold now is what it saw.
+    mPortFolderNames = portFolderNames();
+    mPortFoldersChanged = false;
+}
+
+QStringList KxDeviceScanner::portFolderNames() const
+{
+    QStringList names;
+    const QStringList folders = mPortFolders.directories();
+    for (const QString& folder : folders) {
+        names.append(folder);
+        names += QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                        QDir::NoDotAndDotDot);
+    }
+    return names;
+}
+
+bool KxDeviceScanner::portListMayHaveChanged()
+{
+    if (!mPortFoldersWatched)
+        return true;
+    if (mPortFoldersChanged) {
+        mPortFoldersChanged = false;
+        QStringList names = portFolderNames();
+        if (names != mPortFolderNames) {
+            mPortFolderNames = std::move(names);
+            return true;
+        }
+    }
+    // A transport that closed its port waits for it to come back; the
+    // watch alone would miss a device that went without its node going.
+    for (const SerialTransport& t : mSerial) {
+        if (!t.stack->portOpen())
+            return true;
+    }
+    return false;
 }
 
 void KxDeviceScanner::openSerialTransport(const PortEntry& port, quint8 interfaceId)
@@ -289,6 +347,8 @@ void KxDeviceScanner::openSerialTransport(const PortEntry& port, quint8 interfac
 
 void KxDeviceScanner::watchSerialPorts()
 {
+    if (!portListMayHaveChanged())
+        return;
     const QList<PortEntry> ports = portsToScan();
     QSet<QString> present;
     for (const PortEntry& port : ports) {

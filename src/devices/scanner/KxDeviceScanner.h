@@ -2,6 +2,7 @@
 
 #include "transport/KxIf.h"
 
+#include <QtCore/QFileSystemWatcher>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -99,8 +100,15 @@ public:
     // The paths of TAMSELO_EXTRA_SERIAL_PORTS's form, empty parts dropped.
     static QStringList parseExtraPorts(const QString& value);
 
-    // The system's ports by default; tests put a fixed list here.
-    void setPortLister(PortLister lister) { mPortLister = std::move(lister); }
+    // The system's ports (whose folder is /dev) by default; tests put a
+    // fixed list here. With the folders the lister's ports live in, the
+    // ports are listed again only after a change in one of them (or in the
+    // folder of an extra port); without, every SerialWatchMs.
+    void setPortLister(PortLister lister, const QStringList& folders = {})
+    {
+        mPortLister = std::move(lister);
+        mListerFolders = folders;
+    }
     void setScanningWindowMs(int ms) { mScanningWindow.setInterval(ms); }
     void setSerialWatchMs(int ms) { mSerialWatch.setInterval(ms); }
 
@@ -130,6 +138,9 @@ private:
     void setBleScanFailed(bool failed);
     void scanSerialPorts();
     void watchSerialPorts();
+    void watchPortFolders();
+    bool portListMayHaveChanged();
+    QStringList portFolderNames() const;
     void openSerialTransport(const PortEntry& port, quint8 interfaceId);
     QList<PortEntry> portsToScan() const;
     void wire(KxIf::Interface& transport);
@@ -140,6 +151,17 @@ private:
     std::unique_ptr<KxTransportFactory> mOwnFactory; // the empty one when none is given
     KxTransportFactory* mFactory;
     PortLister mPortLister;
+    // Listing the system's ports reads several files for every terminal it
+    // has, most of an idle program's work when done every SerialWatchMs; the
+    // folders the ports live in are watched instead, and the list is read
+    // again after a change there (or whenever watching is not possible).
+    QStringList mListerFolders{QStringLiteral("/dev")};
+    QFileSystemWatcher mPortFolders;
+    bool mPortFoldersWatched = false;
+    bool mPortFoldersChanged = true;
+    // The names in the watched folders at the last listing: a device node's
+    // times change with every byte through it, which the watch reports too.
+    QStringList mPortFolderNames;
 
     bool mScanWanted = false;
     bool mBleScanFailed = false;

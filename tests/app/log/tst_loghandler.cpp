@@ -220,6 +220,30 @@ private slots:
         }
     }
 
+    // Long lines meet the text bound long before the line bound: the
+    // newest lines stay, in order, within the bound.
+    void bufferKeepsNewestText()
+    {
+        const QString filler(1000, QLatin1Char('x'));
+        const int count = int(LogHandler::MaxLogBytes / 1000) + 100;
+        for (int i = 0; i < count; ++i)
+            qDebug("long %d %s", i, qPrintable(filler));
+
+        const QStringList lines = logLines();
+        qsizetype bytes = 0;
+        for (const QString& line : lines)
+            bytes += line.toUtf8().size();
+        QVERIFY(bytes <= LogHandler::MaxLogBytes);
+        // About 1,040 bytes a line: the bound is nearly filled, not emptied.
+        QVERIFY(lines.size() >= LogHandler::MaxLogBytes / 1100);
+        QVERIFY(lines.size() < count);
+        const qsizetype first = count - lines.size();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!lines[i].contains(QStringLiteral(" long %1 x").arg(first + i)))
+                QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines[i].left(80))));
+        }
+    }
+
     void kitMessages_data()
     {
         QTest::addColumn<QsLogging::Level>("level");

@@ -235,6 +235,7 @@ private slots:
     void withoutFactoryOnlySerialExists();
     void extraPortsAppendedOnceEach();
     void ptyDevicesRenumberedAfterUnplug();
+    void replugAndNewPortFoundWithoutScan_data();
     void replugAndNewPortFoundWithoutScan();
 
 private:
@@ -694,8 +695,16 @@ void TestKxDeviceScanner::ptyDevicesRenumberedAfterUnplug()
     QCOMPARE(hub.interfacePublisher(4), nullptr);
 }
 
+void TestKxDeviceScanner::replugAndNewPortFoundWithoutScan_data()
+{
+    QTest::addColumn<bool>("watched");
+    QTest::newRow("listed every time") << false;
+    QTest::newRow("listed after a change in the folder") << true;
+}
+
 void TestKxDeviceScanner::replugAndNewPortFoundWithoutScan()
 {
+    QFETCH(bool, watched);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     VuraviSimulator simA;
@@ -712,7 +721,8 @@ void TestKxDeviceScanner::replugAndNewPortFoundWithoutScan()
     CtrlRecorder recorder(&mLog, &hub);
     recorder.setNext(&hub);
     auto scanner = std::make_unique<KxDeviceScanner>(nullptr, nullptr, &recorder, &hub);
-    scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
+    scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); },
+                           watched ? QStringList{dir.path()} : QStringList());
     scanner->setSerialWatchMs(100);
     scanner->start(false, true, false);
     QCOMPARE(scanner->serialTransports().size(), 1);
