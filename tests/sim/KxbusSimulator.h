@@ -41,8 +41,8 @@ public:
         QByteArray eeprom = QByteArray(256, '\0');
         QByteArray calibrationMap = QByteArray(32, '\0');
         quint32 firmwareBefore = 2612560;
-        QList<QByteArray> code;
-        QByteArray nonce;
+        QList<QByteArray> code = {};
+        QByteArray nonce = {};
         int eepromLinesWritten = 0;
         int runs = 0;
         bool selected = false;
