@@ -7,6 +7,7 @@
 // is fed to the EEPROM image preparation directly. The machine must end,
 // through its result callback exactly once, within its own time-outs, with
 // no break held and the port in frame mode at 2400.
+#include "fuzz/KxbusFuzzPort.h"
 #include "kxbus_common/Jd2FrameHandler.h"
 #include "kxbus_common/KxBusLog.h"
 #include "kxbus_common/KxbusFrames.h"
@@ -23,42 +24,7 @@
 
 namespace {
 
-int breaks = 0;
-
-int put(KxSerialPortS*, const uint8_t*, int count)
-{
-    return count;
-}
-
-int setBaud(KxSerialPortS* port, uint32_t baud)
-{
-    port->baud = baud;
-    return 1;
-}
-
-int setBreak(KxSerialPortS*)
-{
-    breaks = 1;
-    return 1;
-}
-
-int clearBreak(KxSerialPortS*)
-{
-    breaks = 0;
-    return 1;
-}
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-int results = 0;
-void resultCallback(int)
-{
-    ++results;
-}
+using kxfuzz::check;
 
 VffFile& unitFile()
 {
@@ -104,23 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         unitPrepareEepromImage(image, unitFile(), 0, data, length, eeprom, 0x12345678u);
     }
 
-    kxPortClear(jd2port);
-    jd2port.putBuf = put;
-    jd2port.setBaud = setBaud;
-    jd2port.setBreak = setBreak;
-    jd2port.breakClear = clearBreak;
-    jd2port.open = 1;
-    jd2port.baud = 2400;
-    jd2port.rxCallback = jd2RxByteStub;
-    jd2FhInit();
+    kxfuzz::openPort();
     kxbusDevicesInit();
-    breaks = 0;
-    results = 0;
     static VffFile loaded;
     loaded = unitFile();
     static const UnitUpdateFile files[1] = {{QString(), 2612, 9}};
     UnitUpdateSetup setup;
-    setup.host.resultCallback = resultCallback;
+    setup.host.resultCallback = kxfuzz::resultCallback;
     const bool detection = size > 0 && (data[0] & 1);
     if (detection) {
         setup.discoveryOnly = true;
@@ -134,19 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setup.rebooterPart = 1;
     }
     unitUpdateStart(setup);
-    size_t at = 1;
-    while (at < size && p18knUpdateBusy()) {
-        const size_t chunk = data[at] % 80;
-        ++at;
-        const size_t n = chunk < size - at ? chunk : size - at;
-        if (jd2port.rxCallback)
-            jd2port.rxCallback(&jd2port, data + at, int(n));
-        at += n;
+    kxfuzz::feed(data, size, 1, p18knUpdateBusy, [] {
         tick();
         // A detection waiting for the switch-on is told to go on.
         if (p18knState() == 3)
             p18knContinueDetection();
-    }
+    });
     // Silence: the machine ends by its time-outs; a detection still under
     // the host break is stopped, as its owner would.
     for (int t = 0; t < 20000 && p18knUpdateBusy(); ++t) {
@@ -155,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             p18knStopDetection();
     }
     check(!p18knUpdateBusy());
-    check(results == 1);
-    check(breaks == 0);
+    check(kxfuzz::results == 1);
+    check(kxfuzz::breakHeld == 0);
     check(jd2port.baud == 2400);
     check(jd2port.rxCallback == jd2RxByteStub);
     return 0;

@@ -3,6 +3,7 @@
 #include "kxbus_common/Jd2FrameHandler.h"
 #include "kxbus_common/KxBusLog.h"
 #include "kxbusupdater/BootloaderLink.h"
+#include "kxbusupdater/UnitEepromImage.h"
 #include "kxbusupdater/VffFile.h"
 
 #include <QtCore/QByteArray>
@@ -182,14 +183,8 @@ bool mergeCalibrationData(bool noFirmware)
     }
     for (int k = 0; k < 4; ++k)
         std::memcpy(m.mergedEepromData + 64 * k, eepromLine(k).data() + 6, 64);
-    for (int a = 0; a < 256; ++a) {
-        const uint8_t bit = uint8_t(1u << (a % 8));
-        if ((m.deviceCalibrationMap[a / 8] & bit) && (m.newCalibrationMap[a / 8] & bit)) {
-            logI(Module, "Keep device EEPROM data: addr = 0x%x, data = 0x%x", a,
-                 m.deviceEepromData[a]);
-            m.mergedEepromData[a] = m.deviceEepromData[a];
-        }
-    }
+    keepCalibratedBytes(m.mergedEepromData, m.deviceEepromData, m.deviceCalibrationMap,
+                        m.newCalibrationMap, Module);
     return true;
 }
 
