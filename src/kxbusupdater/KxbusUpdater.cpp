@@ -207,7 +207,7 @@ void startUnitUpdate(int main, int rebooter)
     if (kbdupCi.connectType == KxbusUpdater::Jd2 || kbdupCi.connectType == KxbusUpdater::Cnb) {
         const int next = dataBuf.findPart("Main", main + 1);
         if (next < 0 || connectTypeOfPart(dataBuf, next) != KxbusUpdater::P18k) {
-            logE("kbdup", "No CT_PIC18K_NEW main code part found.");
+            logE("kbdup", "No bus unit main code part found.");
             return;
         }
         connectionBoard = main;
@@ -235,7 +235,7 @@ void startUnitUpdate(int main, int rebooter)
         }
         connectionBoard = next;
     }
-    logI("kbdup", "Start PIC18K_NEW firmware update");
+    logI("kbdup", "Start bus unit firmware update");
     installUnitHooks();
     machineResult = 0;
     UnitUpdateSetup setup = unitSetup();

@@ -26,7 +26,7 @@ void fail(int code, const char* message)
 void resetAbort(int code)
 {
     um.error = code;
-    logE(UnitModule, "On error select all Dorva's and start P18KN application");
+    logE(UnitModule, "On error select all Dorva's and start the unit application");
     um.updateState = 56;
     setupKeysAndResponseType(0, 0, um.activeCPI, false);
 }
@@ -129,7 +129,7 @@ void selectNextDevice()
         }
         return;
     }
-    logI(UnitModule, "Select all Dorva's and start P18KN application");
+    logI(UnitModule, "Select all Dorva's and start the unit application");
     um.updateState = 56;
     setupKeysAndResponseType(0, 0, um.activeCPI, false);
 }
@@ -476,7 +476,7 @@ void onDone()
         }
         break;
     case 32:
-        logI("pic18kn_upd", "Setup rebooter done, send rebooter code");
+        logI(UnitModule, "Setup rebooter done, send rebooter code");
         startSendCode(um.rebooterCPI);
         break;
     case 38:
@@ -647,7 +647,7 @@ void onTimeout()
         unitAbort(8, "Setup key and response type timed out");
         break;
     case 32:
-        logE("pic18kn_upd", "Setup key and response type timed out");
+        logE(UnitModule, "Setup key and response type timed out");
         um.error = 8;
         unitEnter(57, 1);
         break;
