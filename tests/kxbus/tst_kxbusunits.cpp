@@ -140,6 +140,7 @@ private slots:
     void unitUpdate_data();
     void unitUpdate();
     void forcedDetection();
+    void detectionStoppedUnderBreak();
     void eepromImage_data();
     void eepromImage();
     void bootloaderFraming();
@@ -267,6 +268,26 @@ void TestKxbusUnits::forcedDetection()
         QCOMPARE(args.at(0).toUInt(), 2612000u);
     QCOMPARE(states.last().at(0).toInt(), 0);
     QCOMPARE(portCalls.first(), QStringLiteral("break"));
+}
+
+void TestKxbusUnits::detectionStoppedUnderBreak()
+{
+    KxbusSimulator sim;
+    QVERIFY(sim.start());
+    addUnits(sim);
+    portSim = &sim;
+    KxbusUpdater& updater = KxbusUpdater::instance();
+    QSignalSpy states(&updater, &KxbusUpdater::hostBreakStateChanged);
+    QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
+    QVERIFY(updater.startForcedDetection(sim.portPath(), true));
+    // A second start while one runs is refused and changes nothing.
+    QVERIFY(!updater.startForcedDetection(sim.portPath(), false));
+    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 1, 5000);
+    updater.stopForcedDetection();
+    QCOMPARE(waitResult(results, 5000), 22);
+    QVERIFY(!sim.hostBreak);
+    QCOMPARE(states.last().at(0).toInt(), 0);
+    QVERIFY(!updater.isBusy());
 }
 
 void TestKxbusUnits::eepromImage_data()
