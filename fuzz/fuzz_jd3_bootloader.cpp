@@ -5,6 +5,7 @@
 // lengths, check bytes, reply letters and the calibration-map size are all
 // the input's. The machine must end, through its result callback exactly
 // once, within its own time-outs, and leave the port in frame mode at 2400.
+#include "fuzz/KxbusFuzzPort.h"
 #include "kxbus_common/Jd2FrameHandler.h"
 #include "kxbus_common/KxBusLog.h"
 #include "kxbusupdater/Jd3Update.h"
@@ -17,28 +18,7 @@
 
 namespace {
 
-int put(KxSerialPortS*, const uint8_t*, int count)
-{
-    return count;
-}
-
-int setBaud(KxSerialPortS* port, uint32_t baud)
-{
-    port->baud = baud;
-    return 1;
-}
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-int results = 0;
-void resultCallback(int)
-{
-    ++results;
-}
+using kxfuzz::check;
 
 const VffFile& interfaceFile()
 {
@@ -63,28 +43,15 @@ const VffFile& interfaceFile()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     logLevel = 0;
-    kxPortClear(jd2port);
-    jd2port.putBuf = put;
-    jd2port.setBaud = setBaud;
-    jd2port.open = 1;
-    jd2port.baud = 2400;
-    jd2port.rxCallback = jd2RxByteStub;
-    jd2FhInit();
-    results = 0;
+    kxfuzz::openPort();
     const VffFile& file = interfaceFile();
-    jd3UpdateStart({resultCallback, &file, 0, 1}, size > 0 ? data[0] % 3 : Jd3StartFromApplication);
-    size_t at = 1;
-    while (at < size && jd3UpdateBusy()) {
-        const size_t chunk = data[at] % 80;
-        ++at;
-        const size_t n = chunk < size - at ? chunk : size - at;
-        if (jd2port.rxCallback)
-            jd2port.rxCallback(&jd2port, data + at, int(n));
-        at += n;
+    jd3UpdateStart({kxfuzz::resultCallback, &file, 0, 1},
+                   size > 0 ? data[0] % 3 : Jd3StartFromApplication);
+    kxfuzz::feed(data, size, 1, jd3UpdateBusy, [] {
         jd2FhTick();
         jd2FhHandleRxFrames();
         jd3FirmwareTick();
-    }
+    });
     // Silence: the machine ends by its time-outs (101 access strings, two
     // retries, a 500-tick wait at most).
     for (int tick = 0; tick < 5000 && jd3UpdateBusy(); ++tick) {
@@ -93,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         jd3FirmwareTick();
     }
     check(!jd3UpdateBusy());
-    check(results == 1);
+    check(kxfuzz::results == 1);
     check(jd2port.baud == 2400);
     check(jd2port.rxCallback == jd2RxByteStub);
     return 0;

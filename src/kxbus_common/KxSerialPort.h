@@ -25,6 +25,9 @@ struct KxSerialPortS
 };
 
 extern KxSerialPortS jd2port;
+// Told of every port opened: a pseudo terminal carries no break, so a test
+// puts operations that also tell its simulator around the real ones.
+extern void (*kxPortOpenedHook)(KxSerialPortS& port);
 
 // Stores the rate, and sets it on the line only while the port is open.
 void kxPortSetBaud(uint32_t baud);

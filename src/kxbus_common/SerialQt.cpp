@@ -6,6 +6,7 @@
 #include <cstring>
 
 KxSerialPortS jd2port;
+void (*kxPortOpenedHook)(KxSerialPortS& port) = nullptr;
 
 void kxPortSetBaud(uint32_t baud)
 {
@@ -56,6 +57,8 @@ void SerialQt::openPort(KxSerialPortS& port, const char* name,
     connect(serial, &QSerialPort::readyRead, serial, &SerialQt::rxData);
     port.handle = serial;
     port.open = 1;
+    if (kxPortOpenedHook)
+        kxPortOpenedHook(port);
 }
 
 namespace {

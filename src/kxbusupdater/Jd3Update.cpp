@@ -2,6 +2,8 @@
 
 #include "kxbus_common/Jd2FrameHandler.h"
 #include "kxbus_common/KxBusLog.h"
+#include "kxbusupdater/BootloaderLink.h"
+#include "kxbusupdater/UnitEepromImage.h"
 #include "kxbusupdater/VffFile.h"
 
 #include <QtCore/QByteArray>
@@ -45,13 +47,7 @@ struct Jd3Machine
     uint8_t newCalibrationMap[32];
     uint8_t mergedEepromData[256];
     uint32_t firmwareVersionBeforeUpdate;
-    uint8_t rxBuffer[128];
-    uint8_t rxBufPos;
-    uint8_t bytesExpected;
-    bool receivedStartChar;
-    bool receivedEscapeChar;
-    bool dataReady;
-    bool dataExpected;
+    BlReceiver rx;
     int lastCode;
 };
 
@@ -63,34 +59,11 @@ void enter(int state, uint16_t ticks)
     m.updateTimeout = ticks;
 }
 
-void armReceiver()
-{
-    m.dataExpected = false;
-    m.rxBufPos = 0;
-    m.bytesExpected = 0;
-    m.receivedStartChar = false;
-    m.receivedEscapeChar = false;
-    m.dataReady = false;
-    m.dataExpected = true;
-}
-
 void jd3BlSendCommand(const uint8_t* command, int length)
 {
-    armReceiver();
-    // Every byte after the length byte may be escaped into two.
-    uint8_t tx[2 + 2 * 128];
-    int at = 0;
-    tx[at++] = 0x00;
-    tx[at++] = uint8_t(0x80 | length);
-    uint8_t sum = 0;
-    for (int i = 0; i <= length; ++i) {
-        const uint8_t byte = i < length ? command[i] : uint8_t(0x100 - sum);
-        sum = uint8_t(sum + byte);
-        tx[at++] = byte;
-        if (byte == 0x00)
-            tx[at++] = 0x80;
-    }
-    jd2TxBuf(tx, at);
+    m.rx.arm();
+    uint8_t tx[BlMaxFrame];
+    jd2TxBuf(tx, blFrame(command, length, tx));
 }
 
 void sendSingle(uint8_t command)
@@ -100,17 +73,12 @@ void sendSingle(uint8_t command)
 
 bool replyValid()
 {
-    if (m.rxBufPos == 0)
-        return false;
-    uint8_t sum = 0;
-    for (int i = 0; i < m.rxBufPos; ++i)
-        sum = uint8_t(sum + m.rxBuffer[i]);
-    return sum == 0;
+    return m.rx.valid();
 }
 
 bool replyIs(char letter)
 {
-    return replyValid() && m.rxBuffer[0] == uint8_t(letter);
+    return m.rx.replyIs(letter);
 }
 
 void updateResult(int code);
@@ -215,28 +183,23 @@ bool mergeCalibrationData(bool noFirmware)
     }
     for (int k = 0; k < 4; ++k)
         std::memcpy(m.mergedEepromData + 64 * k, eepromLine(k).data() + 6, 64);
-    for (int a = 0; a < 256; ++a) {
-        const uint8_t bit = uint8_t(1u << (a % 8));
-        if ((m.deviceCalibrationMap[a / 8] & bit) && (m.newCalibrationMap[a / 8] & bit)) {
-            logI(Module, "Keep device EEPROM data: addr = 0x%x, data = 0x%x", a,
-                 m.deviceEepromData[a]);
-            m.mergedEepromData[a] = m.deviceEepromData[a];
-        }
-    }
+    keepCalibratedBytes(m.mergedEepromData, m.deviceEepromData, m.deviceCalibrationMap,
+                        m.newCalibrationMap, Module);
     return true;
 }
 
 void calibrationStep()
 {
-    const int n = m.rxBufPos;
-    m.firmwareVersionBeforeUpdate = uint32_t(m.rxBuffer[1]) | uint32_t(m.rxBuffer[2]) << 8 |
-                                    uint32_t(m.rxBuffer[3]) << 16 | uint32_t(m.rxBuffer[4]) << 24;
+    const int n = m.rx.rxBufPos;
+    m.firmwareVersionBeforeUpdate = uint32_t(m.rx.rxBuffer[1]) | uint32_t(m.rx.rxBuffer[2]) << 8 |
+                                    uint32_t(m.rx.rxBuffer[3]) << 16 |
+                                    uint32_t(m.rx.rxBuffer[4]) << 24;
     if (n - 6 < 0 || n - 6 > 32) {
         fail("Device calibration data size bigger than expected");
         return;
     }
     std::memset(m.deviceCalibrationMap, 0, 32);
-    std::memcpy(m.deviceCalibrationMap, m.rxBuffer + 5, size_t(n - 6));
+    std::memcpy(m.deviceCalibrationMap, m.rx.rxBuffer + 5, size_t(n - 6));
     logI(Module, "got calibration map, send EEPROM values");
     logI(Module, "firmwareVersionBeforeUpdate = %d", int(m.firmwareVersionBeforeUpdate));
     const int lines = intParameter(m.mainPart, "EL", 0);
@@ -267,14 +230,14 @@ void calibrationStep()
 void handleVersion()
 {
     logI(Module, "Got version");
-    if (m.rxBuffer[0] != 'V') {
+    if (m.rx.rxBuffer[0] != 'V') {
         updateResult(1);
         logE(Module, "No version frame received");
         return;
     }
-    m.functionVersion = m.rxBuffer[2];
-    m.revision = m.rxBuffer[3] & 0x0F;
-    m.type = uint16_t((unsigned(m.rxBuffer[4]) * 256 + m.rxBuffer[3]) / 16);
+    m.functionVersion = m.rx.rxBuffer[2];
+    m.revision = m.rx.rxBuffer[3] & 0x0F;
+    m.type = uint16_t((unsigned(m.rx.rxBuffer[4]) * 256 + m.rx.rxBuffer[3]) / 16);
     logI(Module, "Current bootblock function version = %d", m.functionVersion);
     logI(Module, "Current bootblock revision = %d", m.revision);
     int minimum = -1;
@@ -333,7 +296,7 @@ void getIDsDone()
 {
     logI("jd3", "getIDsDone");
     // Acted on at the next tick, like a bootloader reply.
-    m.dataReady = true;
+    m.rx.dataReady = true;
 }
 
 // The interface firmware's bootloader commands: FF 'B' and the command.
@@ -365,15 +328,6 @@ void queueGetIds()
     jd2FhQueueFrame(f);
 }
 
-void jd3StartReprogram()
-{
-    Jd2TxFrame* f = bootloaderRequest(0x01);
-    if (!f)
-        return;
-    logI("jd3", "---- Send start reprogram to bootloader ----");
-    jd2FhQueueFrame(f);
-}
-
 void sendAccess()
 {
     jd2TxBuf(jd3BootloaderAccess, Jd3AccessSize);
@@ -385,7 +339,7 @@ void enterAccessState()
     kxPortSetBaud(2400);
     m.updateFromApp = false;
     logI(Module, "sending bootloader access string");
-    armReceiver();
+    m.rx.arm();
     m.retransmitCount = 0;
     jd2port.rxCallback = kxbusDeviceRxByteUpdateStub;
     sendAccess();
@@ -448,12 +402,12 @@ void onReply()
     case 9:
         // Key codes with a broken check byte would be written into the
         // interface's EEPROM lines: taken only from a valid reply.
-        if (replyIs('I') && m.rxBufPos >= 10) {
+        if (replyIs('I') && m.rx.rxBufPos >= 10) {
             logI(Module, "got key codes");
-            m.ids.keyCode = uint32_t(m.rxBuffer[1]) | uint32_t(m.rxBuffer[2]) << 8 |
-                            uint32_t(m.rxBuffer[3]) << 16 | uint32_t(m.rxBuffer[4]) << 24;
-            m.ids.value1 = uint16_t(m.rxBuffer[5] | m.rxBuffer[6] << 8);
-            m.ids.value2 = uint16_t(m.rxBuffer[7] | m.rxBuffer[8] << 8);
+            m.ids.keyCode = uint32_t(m.rx.rxBuffer[1]) | uint32_t(m.rx.rxBuffer[2]) << 8 |
+                            uint32_t(m.rx.rxBuffer[3]) << 16 | uint32_t(m.rx.rxBuffer[4]) << 24;
+            m.ids.value1 = uint16_t(m.rx.rxBuffer[5] | m.rx.rxBuffer[6] << 8);
+            m.ids.value2 = uint16_t(m.rx.rxBuffer[7] | m.rx.rxBuffer[8] << 8);
             if (setupKeysAndResponseType(m.mainPart))
                 enter(7, 16);
         } else {
@@ -462,11 +416,11 @@ void onReply()
         }
         break;
     case 12:
-        if (!replyIs('O') || m.rxBufPos < 66) {
+        if (!replyIs('O') || m.rx.rxBufPos < 66) {
             fail("Get EEPROM values response error");
             break;
         }
-        std::memcpy(m.deviceEepromData + 64 * m.updateSubstateIndex, m.rxBuffer + 1, 64);
+        std::memcpy(m.deviceEepromData + 64 * m.updateSubstateIndex, m.rx.rxBuffer + 1, 64);
         if (++m.updateSubstateIndex < 4) {
             readEepromBlock();
             break;
@@ -543,8 +497,8 @@ void onTimeout()
     switch (m.updateState) {
     case 2:
         logI(Module, "Release JD3 reset");
-        m.rxBufPos = 0;
-        m.bytesExpected = 0;
+        m.rx.rxBufPos = 0;
+        m.rx.bytesExpected = 0;
         enterAccessState();
         break;
     case 3:
@@ -626,7 +580,7 @@ void onTimeout()
 void updateResult(int code)
 {
     m.updateTimeout = 0;
-    m.bytesExpected = 0;
+    m.rx.bytesExpected = 0;
     m.lastCode = code;
     logI(Module, code == 0 ? "ok" : "error");
     if (code == 7 && ++m.updateRetryCount <= 2) {
@@ -646,6 +600,15 @@ void updateResult(int code)
 }
 
 } // namespace
+
+void jd3StartReprogram()
+{
+    Jd2TxFrame* f = bootloaderRequest(0x01);
+    if (!f)
+        return;
+    logI("jd3", "---- Send start reprogram to bootloader ----");
+    jd2FhQueueFrame(f);
+}
 
 void jd3UpdateStart(const Jd3UpdateSetup& setup, unsigned event)
 {
@@ -672,8 +635,8 @@ void jd3FirmwareUpdateState(unsigned event)
         } else {
             m.updateFromApp = true;
             logI(Module, "Get IDs from bootloader");
-            m.rxBufPos = 0;
-            m.bytesExpected = 0;
+            m.rx.rxBufPos = 0;
+            m.rx.bytesExpected = 0;
             enter(4, 500);
             queueGetIds();
         }
@@ -691,8 +654,8 @@ void jd3FirmwareTick()
 {
     if (m.updateTimeout != 0 && --m.updateTimeout == 0)
         jd3FirmwareUpdateState(Jd3Timeout);
-    if (m.dataReady) {
-        m.dataReady = false;
+    if (m.rx.dataReady) {
+        m.rx.dataReady = false;
         jd3FirmwareUpdateState(Jd3Reply);
     }
 }
@@ -714,39 +677,5 @@ int jd3State()
 
 void jd3RxUpdateRxByte(uint8_t byte)
 {
-    if (!m.dataExpected)
-        return;
-    if (m.receivedStartChar) {
-        logI(Module, "receivedStartChar");
-        if (byte < 0x80)
-            return;
-        m.receivedStartChar = false;
-        m.bytesExpected = uint8_t((byte & 0x7F) + 1);
-        logI(Module, "bytesExpected = %d", m.bytesExpected);
-        return;
-    }
-    if (m.bytesExpected == 0) {
-        if (byte == 0x00)
-            m.receivedStartChar = true;
-        return;
-    }
-    if (m.receivedEscapeChar && byte == 0x80) {
-        byte = 0x00;
-    } else if (byte == 0x00) {
-        m.receivedEscapeChar = true;
-        return;
-    }
-    m.rxBuffer[m.rxBufPos++] = byte;
-    m.receivedEscapeChar = false;
-    if (m.rxBufPos >= sizeof m.rxBuffer) {
-        logE(Module, "input rxBuffer overflow");
-        m.bytesExpected = 0;
-        m.rxBufPos = 0;
-        return;
-    }
-    if (--m.bytesExpected == 0) {
-        logI(Module, "dataReady");
-        m.dataReady = true;
-        m.dataExpected = false;
-    }
+    m.rx.feed(byte, Module);
 }

@@ -32,6 +32,8 @@ struct Jd3UpdateSetup
     int rebooterPart;
 };
 
+// Asks the running interface firmware to start its bootloader.
+void jd3StartReprogram();
 void jd3UpdateStart(const Jd3UpdateSetup& setup, unsigned event);
 void jd3FirmwareUpdateState(unsigned event);
 void jd3FirmwareTick();

@@ -5,11 +5,14 @@
 #include "kxbus_common/KxbusFrames.h"
 #include "kxbus_common/SerialQt.h"
 #include "kxbusupdater/Jd3Update.h"
+#include "kxbusupdater/UnitUpdate.h"
 #include "kxbusupdater/VffFile.h"
 #include "kxbusupdater/VffUpdateFinder.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
 #include <algorithm>
@@ -30,15 +33,8 @@ struct KbdupCi
     void (*noResponseHook)();
 };
 
-struct VffFileEntry
-{
-    QString name;
-    uint16_t hid = 0;
-    uint16_t lineCount = 0;
-};
-
 KbdupCi kbdupCi;
-VffFileEntry vffFiles[KxbusUpdater::MaxFiles];
+UnitUpdateFile vffFiles[KxbusUpdater::MaxFiles];
 int nFiles = 0;
 // The file in use, and the copies of resource files, the updater's own.
 VffFile dataBuf;
@@ -49,6 +45,16 @@ void (*delayedExecCb)() = nullptr;
 QList<int> unitLines;
 // The result of the last machine that ran, or of a refused start.
 int machineResult = 0;
+bool kxBusBms1146Detected = false;
+int keptResult = 0;
+// Bus BMS info, as its alive check reads it.
+struct BmsInfo
+{
+    bool valid;
+    uint8_t lastSeenSeconds;
+    uint8_t flags;
+};
+BmsInfo bmsInfo;
 
 void kbdupUpdateDone(int failed)
 {
@@ -62,6 +68,78 @@ void jd3Done(int failed)
 {
     kbdupUpdateDone(failed);
     machineResult = failed ? KxbusUpdater::InterfaceUpdateFailed : 0;
+}
+
+void unitDone(int failed)
+{
+    kbdupUpdateDone(failed);
+    machineResult = p18knUpdateError();
+}
+
+void kbdupProgressIndicationCallback(int progress)
+{
+    if (progress < 6)
+        unitLines.clear();
+    KxbusUpdater::instance().setUpdateProgress(progress);
+}
+
+void addUnit(int lines)
+{
+    unitLines.append(lines);
+}
+
+void deviceDiscovered(uint32_t versionNumber)
+{
+    emit KxbusUpdater::instance().deviceDiscovered(versionNumber);
+}
+
+void bmsDetected()
+{
+    kxBusBms1146Detected = true;
+}
+
+// The targets being written, kept in the program's own data folder where
+// no other user can plant a link in their place.
+QString pendingTargetsPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/p18knUpdPending.upd");
+}
+
+UnitUpdateSetup unitSetup()
+{
+    UnitUpdateSetup setup;
+    setup.host.resultCallback = unitDone;
+    setup.host.progress = kbdupProgressIndicationCallback;
+    setup.host.addUnit = addUnit;
+    setup.host.deviceDiscovered = deviceDiscovered;
+    setup.host.bmsDetected = bmsDetected;
+    return setup;
+}
+
+void installUnitHooks()
+{
+    kbdupCi.busyHook = p18knUpdateBusy;
+    kbdupCi.tickHook = p18knFirmwareTick;
+    kbdupCi.noResponseHook = p18knNoResponseCallback;
+}
+
+int jd3GetKxbusBmsInfoDone(int event, uint8_t* f)
+{
+    if (event != Jd2FrameReceived || f[1] != 0xFF || f[0] <= 3 || f[2] != 'E' || f[3] != 'B' ||
+        f[4] != 'I')
+        return 1;
+    if (f[0] == 4) {
+        logI("jd3", "---- No ZI.Var BMS info frame data available ----");
+        bmsInfo.valid = false;
+        return 0;
+    }
+    bmsInfo.lastSeenSeconds = f[5];
+    bmsInfo.flags = uint8_t(f[6] ^ 0x1C);
+    logI("jd3", "---- ZI.Var BMS info frame data received (bmsFlags = 0x%x) ----", bmsInfo.flags);
+    bmsInfo.valid = true;
+    return 0;
 }
 
 int connectTypeOfPart(const VffFile& file, int part)
@@ -119,6 +197,133 @@ bool KxbusUpdater::startSerial(const QString& port)
     return true;
 }
 
+namespace {
+
+// The units' update: the first file's main part (or the unit part after a
+// connection-board part) with its companion parts.
+void startUnitUpdate(int main, int rebooter)
+{
+    int connectionBoard = -1;
+    if (kbdupCi.connectType == KxbusUpdater::Jd2 || kbdupCi.connectType == KxbusUpdater::Cnb) {
+        const int next = dataBuf.findPart("Main", main + 1);
+        if (next < 0 || connectTypeOfPart(dataBuf, next) != KxbusUpdater::P18k) {
+            logE("kbdup", "No bus unit main code part found.");
+            return;
+        }
+        connectionBoard = main;
+        main = next;
+    } else if (kbdupCi.connectType != KxbusUpdater::None &&
+               kbdupCi.connectType != KxbusUpdater::P18k) {
+        logE("kbdup", "Kxbus device update failed, device type %d not supported",
+             kbdupCi.connectType);
+        return;
+    }
+    int version = 0;
+    if (!dataBuf.intParameter(main, "Version", version)) {
+        logE("kbdup", "No version info found in Main code part");
+        return;
+    }
+    if (version / 100000 == 19 || version / 100000 == 20) {
+        logE("kbdup", "Dorva model %d not supported", version / 100000);
+        return;
+    }
+    if (connectionBoard < 0) {
+        const int next = dataBuf.findPart("Main", main + 1);
+        if (next >= 0 && connectTypeOfPart(dataBuf, next) != KxbusUpdater::Cnb) {
+            logE("kbdup", "Unsupported main code part found. (%d)", int(KxbusUpdater::Cnb));
+            return;
+        }
+        connectionBoard = next;
+    }
+    logI("kbdup", "Start bus unit firmware update");
+    installUnitHooks();
+    machineResult = 0;
+    UnitUpdateSetup setup = unitSetup();
+    setup.file = &dataBuf;
+    setup.files = vffFiles;
+    setup.fileCount = nFiles;
+    setup.mainPart = main;
+    setup.rebooterPart = rebooter;
+    setup.connectionBoardPart = connectionBoard;
+    setup.pendingTargetsPath = pendingTargetsPath();
+    unitUpdateStart(setup);
+}
+
+} // namespace
+
+bool KxbusUpdater::startForcedDetection(const QString& port, bool hostBreakFirst)
+{
+    if (mBusy) {
+        qWarning() << UpdTag << "An update or detection is running; start refused";
+        return false;
+    }
+    kxBusBms1146Detected = false;
+    logLevel = 1;
+    startSerial(port);
+    keptResult = 0;
+    setBusy(true);
+    taskInit();
+    logI("kbdup", "Start Kxbus device discovery, with host break when switched off");
+    kbdupCi = KbdupCi{};
+    installUnitHooks();
+    machineResult = 0;
+    UnitUpdateSetup setup = unitSetup();
+    setup.discoveryOnly = true;
+    setup.hostBreakAllowed = true;
+    setup.hostBreakFirst = hostBreakFirst;
+    unitUpdateStart(setup);
+    delayedExecTimer = 4;
+    delayedExecCb = jd3CheckUpdateStatus;
+    return true;
+}
+
+void KxbusUpdater::stopForcedDetection()
+{
+    p18knStopDetection();
+}
+
+void KxbusUpdater::continueForcedDetection()
+{
+    p18knContinueDetection();
+}
+
+void KxbusUpdater::checkBmsAlive()
+{
+    Jd2TxFrame* f = jd2FhTakeFrame();
+    if (!f) {
+        // Nothing can be sent: the operation still ends, with what it had.
+        getBmsInfoDoneCb();
+        return;
+    }
+    f->data[0] = 4;
+    f->data[1] = 0xFF;
+    f->data[2] = 'E';
+    f->data[3] = 'B';
+    f->data[4] = 'I';
+    f->addChecksum = 1;
+    f->attempts = 5;
+    f->mayFollowOn = 1;
+    f->handler = jd3GetKxbusBmsInfoDone;
+    f->done = getBmsInfoDoneCb;
+    f->result = &bmsInfo;
+    logI("jd3", "---- Get ZI.Var BMS info ----");
+    jd2FhQueueFrame(f);
+}
+
+void KxbusUpdater::getBmsInfoDoneCb()
+{
+    logI("kbdup", "BMS last seen %d seconds ago", bmsInfo.lastSeenSeconds);
+    KxbusUpdater& self = instance();
+    if (bmsInfo.lastSeenSeconds > 3)
+        emit self.deviceDiscovered(1146000);
+    kxBusBms1146Detected = false;
+    self.setBusy(false);
+    self.setUpdateResult(keptResult);
+    self.setUpdateProgress(100);
+    if (jd2port.handle && jd2port.close && jd2port.close(&jd2port))
+        jd2port.open = 0;
+}
+
 bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
 {
     // One operation at a time: the machinery below is shared and static.
@@ -137,8 +342,8 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
     int firstType = -1;
     // Every file is read and checked whole before anything is sent.
     for (int i = 0; i < files.size(); ++i) {
-        vffFiles[i].name = VffUpdateFinder::readablePath(files.at(i), copies);
-        if (const int result = dataBuf.read(vffFiles[i].name)) {
+        vffFiles[i].path = VffUpdateFinder::readablePath(files.at(i), copies);
+        if (const int result = dataBuf.read(vffFiles[i].path)) {
             finishUpdate(result);
             return true;
         }
@@ -176,7 +381,7 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
         }
     }
     nFiles = int(files.size());
-    if (const int result = dataBuf.read(vffFiles[0].name)) {
+    if (const int result = dataBuf.read(vffFiles[0].path)) {
         finishUpdate(result);
         return true;
     }
@@ -195,9 +400,7 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
         machineResult = 0;
         jd3UpdateStart({jd3Done, &dataBuf, main, rebooter}, Jd3StartFromApplication);
     } else {
-        // The bus units' own update is a machine this library does not carry.
-        logE("kbdup", "Kxbus device update failed, device type %d not supported",
-             kbdupCi.connectType);
+        startUnitUpdate(main, rebooter);
     }
     delayedExecTimer = 4;
     delayedExecCb = jd3CheckUpdateStatus;
@@ -209,9 +412,9 @@ void KxbusUpdater::finishUpdate(int code)
     dataBuf = VffFile();
     for (int i = 0; i < nFiles; ++i) {
         // Copies of resource files are the updater's; the host's files stay.
-        if (copies && vffFiles[i].name.startsWith(copies->path()))
-            QFile::remove(vffFiles[i].name);
-        vffFiles[i] = VffFileEntry{};
+        if (copies && vffFiles[i].path.startsWith(copies->path()))
+            QFile::remove(vffFiles[i].path);
+        vffFiles[i] = UnitUpdateFile{};
     }
     nFiles = 0;
     if (code != 0)
@@ -222,6 +425,13 @@ void KxbusUpdater::finishUpdate(int code)
     }
     unitLines.clear();
     setUpdateUnit(0, 0);
+    keptResult = code;
+    if (kxBusBms1146Detected) {
+        // A bus BMS met during discovery: is it still alive?
+        delayedExecTimer = 40;
+        delayedExecCb = checkBmsAlive;
+        return;
+    }
     setBusy(false);
     setUpdateProgress(100);
     setUpdateResult(code);
@@ -262,6 +472,13 @@ void KxbusUpdater::timerEvent(QTimerEvent*)
         return;
     taskTick();
     jd2FhHandleRxFrames();
+    const bool unitMachine = kbdupCi.busyHook == p18knUpdateBusy;
+    const int state = unitMachine ? p18knState() : 0;
+    const int hostBreakState = state == 2 ? 1 : state == 3 ? 2 : 0;
+    if (hostBreakState != mHostBreakState) {
+        mHostBreakState = hostBreakState;
+        emit hostBreakStateChanged(hostBreakState);
+    }
 }
 
 void KxbusUpdater::jd3CheckUpdateStatus()
@@ -278,11 +495,14 @@ void KxbusUpdater::jd3CheckUpdateStatus()
 
 void KxbusUpdater::jd2NoResponseCallback()
 {
-    if (kbdupCi.noResponseHook) {
+    // Only a running machine takes it over; after it (the bus BMS check)
+    // the operation ends here.
+    if (kbdupCi.noResponseHook && kbdupCi.busyHook && kbdupCi.busyHook()) {
         kbdupCi.noResponseHook();
         return;
     }
     logE("task_kbdup", "communication failure");
+    kxBusBms1146Detected = false;
     instance().finishUpdate(CommunicationFailure);
 }
 

@@ -41,6 +41,12 @@ public:
     bool startSerial(const QString& port);
     // False, with nothing changed, when refused because an operation runs.
     bool startUpdate(const QString& port, const QStringList& files);
+    // Finds the units, also those stuck in their bootloaders; with
+    // `hostBreakFirst` the break is held at once until a unit is switched on.
+    bool startForcedDetection(const QString& port, bool hostBreakFirst);
+    // Both act only while the detection waits under the host break.
+    void stopForcedDetection();
+    void continueForcedDetection();
     void finishUpdate(int code);
     bool isBusy() const { return mBusy; }
 
@@ -49,6 +55,8 @@ public:
     static void resetStatus();
     static void jd3CheckUpdateStatus();
     static void jd2NoResponseCallback();
+    static void checkBmsAlive();
+    static void getBmsInfoDoneCb();
 
     void setUpdateResult(int result);
     void setBusy(bool busy) { mBusy = busy; }

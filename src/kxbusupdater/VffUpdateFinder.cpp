@@ -3,6 +3,7 @@
 #include "kxbusupdater/VffFile.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
@@ -30,6 +31,53 @@ quint32 hexDigitsNumber(const QString& digits)
 VffUpdateFinder::VffUpdateFinder(QObject* parent) : QObject(parent) {}
 
 VffUpdateFinder::~VffUpdateFinder() = default;
+
+void VffUpdateFinder::setPathInfos(const QList<PathInfo>& infos)
+{
+    mPathInfos = infos;
+    mFileInfos.clear();
+    for (const PathInfo& info : infos)
+        findFiles(info);
+}
+
+void VffUpdateFinder::findFiles(const PathInfo& info)
+{
+    QDirIterator::IteratorFlags flags = QDirIterator::NoIteratorFlags;
+    if (info.recursive)
+        flags |= QDirIterator::Subdirectories;
+    if (info.followSymlinks)
+        flags |= QDirIterator::FollowSymlinks;
+    // Matched without regard to case.
+    QDirIterator all(info.path, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, flags);
+    while (all.hasNext()) {
+        const QString path = all.next();
+        if (!path.endsWith(QLatin1String(".vff"), Qt::CaseInsensitive))
+            continue;
+        const QVariantMap map = firmwareInfo(path);
+        if (map.isEmpty())
+            continue;
+        mFileInfos.append({map.value(QStringLiteral("filename")).toString(),
+                           map.value(QStringLiteral("appVersion")).toInt(),
+                           map.value(QStringLiteral("prodIds")).toString(),
+                           map.value(QStringLiteral("prodStr")).toString()});
+    }
+}
+
+bool VffUpdateFinder::findUpdate(const DeviceInfo& device, UpdateInfo& update) const
+{
+    update.available = false;
+    update.appVersion = device.appVersion;
+    for (const VffFileInfo& info : mFileInfos) {
+        bool ok = false;
+        const quint32 productId = info.prodIds.toUInt(&ok, 10);
+        if (ok && productId == device.productId && info.appVersion > device.appVersion) {
+            update.available = true;
+            update.appVersion = info.appVersion;
+            update.filename = info.filename;
+        }
+    }
+    return update.available;
+}
 
 quint32 VffUpdateFinder::appVersionOf(int version)
 {

@@ -18,6 +18,8 @@ struct Part
     quint16 formatVersion = 6;
     // The counts ML, EL and CL of the lists below are appended.
     QByteArray parameters = "Part=Main,Version=2612568,Device=ZI.Var 12/800";
+    // A leading byte, then one bit per EEPROM address that holds calibration.
+    QByteArray calibrationMapLine = QByteArray(33, '\x01');
     QList<QByteArray> textLines;
     QList<QByteArray> eepromLines{QByteArray(73, '\x11'), QByteArray(73, '\x22')};
     QList<QByteArray> codeLines{QByteArray(73, '\x33'), QByteArray(73, '\x44'),
@@ -66,7 +68,7 @@ inline QByteArray part(const Part& p)
     count("EL", p.eepromLines.size());
     count("CL", p.codeLines.size());
     QByteArray lines = line(parameters, true, p.checksumOverStoredBytes);
-    lines += line(QByteArray(33, '\x01'), true);
+    lines += line(p.calibrationMapLine, true);
     for (const QByteArray& text : p.textLines)
         lines += line(text, true);
     for (const QByteArray& eeprom : p.eepromLines)

@@ -42,6 +42,7 @@ private slots:
     void firmwareInfo();
     void resourceFileThroughOwnCopy();
     void parserOverResourceFile();
+    void folderIndexAndUpdate();
 
 private:
     QTemporaryDir mDir;
@@ -307,6 +308,41 @@ void TestVffUpdateFinder::parserOverResourceFile()
     QVERIFY(writeFile(path, vfftest::file({broken})));
     QVERIFY(!parser.parseFirmwareFile(path, path));
     QVERIFY(QFile::exists(path));
+}
+
+void TestVffUpdateFinder::folderIndexAndUpdate()
+{
+    const QString top = mDir.filePath(QStringLiteral("index"));
+    const QString sub = top + QStringLiteral("/older");
+    QVERIFY(QDir().mkpath(sub));
+    Part newer;
+    newer.parameters = "Part=Main,Version=2612570,Device=ZI.Var 12/800";
+    Part broken;
+    broken.partChecksumError = 1;
+    QVERIFY(writeFile(top + QStringLiteral("/a.VFF"), vfftest::file({newer})));
+    QVERIFY(writeFile(top + QStringLiteral("/broken.vff"), vfftest::file({broken})));
+    QVERIFY(writeFile(top + QStringLiteral("/notes.txt"), "x"));
+    QVERIFY(writeFile(sub + QStringLiteral("/b.vff"), vfftest::file({Part()})));
+
+    VffUpdateFinder finder;
+    finder.setPathInfos({{top, false, false}});
+    QCOMPARE(finder.fileInfos().size(), 1);
+    QCOMPARE(finder.fileInfos().at(0).appVersion, 0x570);
+    QCOMPARE(finder.fileInfos().at(0).prodIds, QStringLiteral("9746"));
+    finder.setPathInfos({{top, true, false}});
+    QCOMPARE(finder.fileInfos().size(), 2);
+
+    // Each newer file is compared with the device, not with the best so
+    // far: the last newer one in index order is chosen.
+    finder.setPathInfos({{top, false, false}, {sub, false, false}});
+    VffUpdateFinder::UpdateInfo update;
+    QVERIFY(finder.findUpdate({9746, 0x560}, update));
+    QCOMPARE(update.appVersion, 0x568);
+    QCOMPARE(update.filename, sub + QStringLiteral("/b.vff"));
+    update = {};
+    QVERIFY(!finder.findUpdate({9746, 0x570}, update));
+    QCOMPARE(update.appVersion, 0x570);
+    QVERIFY(!finder.findUpdate({9747, 0x100}, update));
 }
 
 QTEST_GUILESS_MAIN(TestVffUpdateFinder)

@@ -153,8 +153,10 @@ void TestKxbusUpdater::refusedStarts_data()
     QTest::newRow("no nonce") << QList<QByteArray>{vfftest::file({noNonce})} << 1 << 3;
     QTest::newRow("part checksum") << QList<QByteArray>{vfftest::file({broken})} << 1 << 53;
     QTest::newRow("missing file") << QList<QByteArray>{QByteArray()} << 1 << 50;
-    QTest::newRow("bus unit target")
-        << QList<QByteArray>{vfftest::file({unit})} << 1 << int(KxbusUpdater::UnsupportedTarget);
+    Part switchBox = interfacePart();
+    switchBox.parameters = "Part=Main,ConnectInfo=aSWL,Version=2612568,Nonce=00";
+    QTest::newRow("target kind not updated here") << QList<QByteArray>{vfftest::file({switchBox})}
+                                                  << 1 << int(KxbusUpdater::UnsupportedTarget);
 }
 
 void TestKxbusUpdater::refusedStarts()

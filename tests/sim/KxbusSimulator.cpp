@@ -82,18 +82,31 @@ void KxbusSimulator::onReadable()
                 QByteArray(reinterpret_cast<const char*>(jd3BootloaderAccess), Jd3AccessSize)) {
                 mRecent.clear();
                 inBootloader = true;
-                mBlExpected = 0;
-                mBlStart = false;
+                mBl = BlParser{};
                 received.append(QByteArray("access"));
                 if (fault != Fault::Silence)
                     bootloaderReply(QByteArray("V") + char(0) + char(bootBlockFunctionVersion) +
                                     char(bootBlockRevision) + char(1) + char(0));
                 continue;
             }
-            if (inBootloader)
+            if (copyMode) {
+                // The bus carries the host's bytes back to it.
+                write(QByteArray(1, char(byte)));
+                if (byte == 0xF8 && baud == 38400) {
+                    copyMode = false;
+                    mBl = BlParser{};
+                    continue;
+                }
+                QByteArray command;
+                if (mUnitBl.feed(byte, &command)) {
+                    received.append(command);
+                    handleUnitCommand(command);
+                }
+            } else if (inBootloader) {
                 bootloaderByte(byte);
-            else
+            } else {
                 frameByte(byte);
+            }
         }
     }
 }
@@ -159,11 +172,15 @@ void KxbusSimulator::handleFrame(const QByteArray& frame)
         }
         break;
     case 'E':
-        if (args.startsWith("SV"))
-            reply(ff + "ESV" + char(1));
-        else if (args.startsWith("SB"))
+        if (args.startsWith("SV")) {
+            reply(ff + "ESV" + char(busBreak ? 1 : 0));
+        } else if (args.startsWith("SB")) {
+            if (args.size() >= 3 && args[2] == '\x01') {
+                busBreak = true;
+                breakBus();
+            }
             reply(ff + "ESB");
-        else if (args.startsWith("BI"))
+        } else if (args.startsWith("BI"))
             reply(ff + "EBI" + char(5) + char(0x1C));
         break;
     case 'H':
@@ -215,35 +232,43 @@ void KxbusSimulator::handleBusFrame(const QByteArray& frame)
     }
 }
 
-void KxbusSimulator::bootloaderByte(quint8 byte)
+bool KxbusSimulator::BlParser::feed(quint8 byte, QByteArray* complete)
 {
-    if (mBlStart) {
+    if (start) {
         if (byte < 0x80)
-            return;
-        mBlStart = false;
-        mBlExpected = (byte & 0x7F) + 1;
-        mBlCommand.clear();
-        mBlEscape = false;
-        return;
+            return false;
+        start = false;
+        expected = (byte & 0x7F) + 1;
+        command.clear();
+        escape = false;
+        return false;
     }
-    if (mBlExpected == 0) {
+    if (expected == 0) {
         if (byte == 0x00)
-            mBlStart = true;
-        return;
+            start = true;
+        return false;
     }
-    if (mBlEscape && byte == 0x80) {
+    if (escape && byte == 0x80) {
         byte = 0;
     } else if (byte == 0x00) {
-        mBlEscape = true;
-        return;
+        escape = true;
+        return false;
     }
-    mBlEscape = false;
-    mBlCommand.append(char(byte));
-    if (--mBlExpected > 0)
+    escape = false;
+    command.append(char(byte));
+    if (--expected > 0)
+        return false;
+    if (sum(command) != 0 || command.size() < 2)
+        return false;
+    *complete = command.chopped(1);
+    return true;
+}
+
+void KxbusSimulator::bootloaderByte(quint8 byte)
+{
+    QByteArray command;
+    if (!mBl.feed(byte, &command))
         return;
-    if (sum(mBlCommand) != 0 || mBlCommand.size() < 2)
-        return;
-    const QByteArray command = mBlCommand.chopped(1);
     received.append(command);
     handleBootloaderCommand(command);
 }
@@ -296,10 +321,31 @@ void KxbusSimulator::handleBootloaderCommand(const QByteArray& command)
                         char(bootBlockRevision) + char(1) + char(0));
         break;
     case 7:
-        // The new application runs: silence is the answer.
+        // The new application runs: silence is the answer. The units'
+        // bootloaders, no longer spoken to, start theirs too.
         ++runCount;
         inBootloader = false;
-        mBlExpected = 0;
+        mBl = BlParser{};
+        for (Unit& unit : units) {
+            if (unit.inBootloader) {
+                unit.inBootloader = false;
+                ++unit.runs;
+            }
+        }
+        break;
+    case 9:
+        break;
+    case 0x0A:
+        copyMode = true;
+        mUnitBl = BlParser{};
+        break;
+    case 0x0B:
+        if (command.size() >= 2) {
+            if (command[1] == '\x01')
+                breakBus();
+            busBreak = command[1] == '\x01';
+        }
+        bootloaderReply("N");
         break;
     case 8:
         if (!silent && command.size() >= 2)
@@ -335,5 +381,145 @@ void KxbusSimulator::write(const QByteArray& bytes)
         if (n <= 0)
             return;
         done += n;
+    }
+}
+
+void KxbusSimulator::breakBus()
+{
+    // Units reset twice before the break start again under it.
+    for (Unit& unit : units) {
+        unit.inBootloader = true;
+        unit.selected = false;
+        unit.confirmed = false;
+    }
+}
+
+void KxbusSimulator::setLineBreak(bool on)
+{
+    hostBreak = on;
+    if (on && !inBootloader)
+        breakBus();
+}
+
+void KxbusSimulator::setBaud(quint32 rate)
+{
+    baud = rate;
+}
+
+void KxbusSimulator::switchOn()
+{
+    if (hostBreak)
+        breakBus();
+    write(QByteArray("\x00\xFF\x00", 3));
+}
+
+bool KxbusSimulator::unitsRunning() const
+{
+    for (const Unit& unit : units)
+        if (unit.inBootloader)
+            return false;
+    return true;
+}
+
+void KxbusSimulator::unitReply(Unit& unit, const QByteArray& bytes)
+{
+    if (fault == Fault::UnitSilentAfterCode && !unit.code.isEmpty())
+        return;
+    bootloaderReply(bytes);
+}
+
+void KxbusSimulator::handleUnitCommand(const QByteArray& command)
+{
+    const quint8 op = quint8(command[0]);
+    if (op == 0x03 && command.size() >= 8) {
+        // Discovery: the lowest unconfirmed unit answers the open request;
+        // the named one answers with its id and is confirmed.
+        const quint32 tid = fromLe32(command, 3);
+        if (command[7] == '\x01')
+            for (Unit& unit : units)
+                unit.confirmed = false;
+        Unit* answer = nullptr;
+        for (Unit& unit : units) {
+            if (!unit.inBootloader)
+                continue;
+            if (tid == 0 ? !unit.confirmed && (!answer || unit.id < answer->id) : unit.id == tid)
+                answer = &unit;
+        }
+        if (!answer)
+            return;
+        if (tid != 0)
+            answer->confirmed = true;
+        bootloaderReply(QByteArray("I") + le32(answer->id) + QByteArray("\x00\x00", 2) +
+                        char(answer->hid() & 0xFF) + char(answer->hid() >> 8));
+        return;
+    }
+    if (op == 0x00 && command.size() >= 8) {
+        const quint32 tid = fromLe32(command, 3);
+        mAllSelected = (quint8(command[7]) & 0x08) != 0;
+        for (Unit& unit : units) {
+            unit.selected = unit.inBootloader && (mAllSelected || unit.id == tid);
+            if (unit.selected) {
+                unit.nonce = command.mid(8);
+                unit.eepromLinesWritten = 0;
+            }
+        }
+        // Many units cannot answer at once: only a single one does.
+        if (!mAllSelected)
+            for (Unit& unit : units)
+                if (unit.selected)
+                    unitReply(unit, "N");
+        return;
+    }
+    for (Unit& unit : units) {
+        if (!unit.selected)
+            continue;
+        switch (op) {
+        case 0x01:
+            unit.code.append(command.mid(1));
+            unitReply(unit, "N");
+            break;
+        case 0x02: {
+            const QByteArray line = command.mid(1);
+            const quint32 tid = line.size() == 73 ? fromLe32(line, 2) : 1;
+            if (line.size() != 73 || (tid != 0 && tid != unit.id) || unit.eepromLinesWritten > 3) {
+                unitReply(unit, "E");
+                break;
+            }
+            unit.eeprom.replace(64 * unit.eepromLinesWritten++, 64, line.mid(6, 64));
+            unitReply(unit, "N");
+            break;
+        }
+        case 0x03:
+            unitReply(unit, QByteArray("I") + le32(unit.id) + QByteArray("\x00\x00", 2) +
+                                char(unit.hid() & 0xFF) + char(unit.hid() >> 8));
+            break;
+        case 0x04:
+            unitReply(unit, QByteArray("C") + le32(unit.firmwareBefore) + unit.calibrationMap);
+            break;
+        case 0x05:
+            unitReply(unit, QByteArray("V") + char(unit.reprogramVersion) +
+                                char(unit.functionVersion) +
+                                char((unit.bootBlockRevision & 0x0F) | (unit.bootBlockType << 4)) +
+                                char(unit.bootBlockType >> 4) + char(0));
+            break;
+        case 0x07:
+            if (mAllSelected) {
+                unit.inBootloader = false;
+                unit.selected = false;
+                ++unit.runs;
+            } else {
+                unitReply(unit, "N");
+            }
+            break;
+        case 0x08: {
+            const int address =
+                command.size() >= 3 ? quint8(command[1]) | quint8(command[2]) << 8 : 0;
+            unitReply(unit, QByteArray("O") + (address == 0x2C0 ? unit.permanentBlock
+                                                                : unit.eeprom.mid(address, 64)));
+            break;
+        }
+        default:
+            break;
+        }
     }
 }

@@ -29,15 +29,35 @@ public:
         quint8 toolsLevel = 0;
         // Set by the host: a silenced unit no longer answers ident requests.
         bool identSilent = false;
+
+        // Its bootloader, entered when the bus is broken while it starts.
+        bool inBootloader = false;
+        quint8 reprogramVersion = 100;
+        quint8 functionVersion = 5;
+        quint8 bootBlockRevision = 3;
+        quint16 bootBlockType = 0x11;
+        // EEPROM 0x2C0: bytes 62 and 63 the lowest revision it accepts.
+        QByteArray permanentBlock = QByteArray(64, '\xFF');
+        QByteArray eeprom = QByteArray(256, '\0');
+        QByteArray calibrationMap = QByteArray(32, '\0');
+        quint32 firmwareBefore = 2612560;
+        QList<QByteArray> code = {};
+        QByteArray nonce = {};
+        int eepromLinesWritten = 0;
+        int runs = 0;
+        bool selected = false;
+        bool confirmed = false;
+        quint16 hid() const { return quint16(versionNumber / 1000); }
     };
 
     enum class Fault {
         None,
-        Silence,          // answers nothing at all
-        BadChecksum,      // every reply carries a wrong check byte
-        BootloaderSilent, // the bootloader answers nothing after its version
-        NoKeyCodes,       // the running firmware does not answer the get-IDs request
-        BadKeyCodes,      // as NoKeyCodes, and the bootloader's key reply has a wrong check byte
+        Silence,             // answers nothing at all
+        BadChecksum,         // every reply carries a wrong check byte
+        BootloaderSilent,    // the bootloader answers nothing after its version
+        NoKeyCodes,          // the running firmware does not answer the get-IDs request
+        BadKeyCodes,         // as NoKeyCodes, and the bootloader's key reply has a wrong check byte
+        UnitSilentAfterCode, // a unit takes its first code line and then answers nothing
     };
 
     explicit KxbusSimulator(QObject* parent = nullptr);
@@ -68,6 +88,19 @@ public:
     int responseType = 0;
     int runCount = 0;
 
+    // The bus between the interface's copy mode and the units' bootloaders.
+    bool copyMode = false;
+    bool busBreak = false;
+    bool hostBreak = false;
+    quint32 baud = 2400;
+    // What the host's port did that a pseudo terminal cannot carry.
+    void setLineBreak(bool on);
+    void setBaud(quint32 rate);
+    // The units are switched on: while the host holds the break they stay
+    // in their bootloaders, and their start-up bytes reach the host.
+    void switchOn();
+    bool unitsRunning() const;
+
     // Every frame or bootloader command the host sent, in order.
     QList<QByteArray> received;
 
@@ -85,6 +118,9 @@ private:
     void handleFrame(const QByteArray& frame);
     void handleBusFrame(const QByteArray& frame);
     void handleBootloaderCommand(const QByteArray& command);
+    void handleUnitCommand(const QByteArray& command);
+    void unitReply(Unit& unit, const QByteArray& bytes);
+    void breakBus();
     void reply(const QByteArray& payload);
     void bootloaderReply(const QByteArray& bytes);
     void write(const QByteArray& bytes);
@@ -94,9 +130,17 @@ private:
     QByteArray mFrame;
     QByteArray mRecent;
     quint8 mSelected = 0xFF;
-    // Bootloader receiver.
-    bool mBlStart = false;
-    bool mBlEscape = false;
-    int mBlExpected = 0;
-    QByteArray mBlCommand;
+    // A receiver of bootloader frames: the interface's own, and the units'.
+    struct BlParser
+    {
+        bool start = false;
+        bool escape = false;
+        int expected = 0;
+        QByteArray command;
+        // True when `byte` completes a frame with a good check byte.
+        bool feed(quint8 byte, QByteArray* complete);
+    };
+    BlParser mBl;
+    BlParser mUnitBl;
+    bool mAllSelected = false;
 };
