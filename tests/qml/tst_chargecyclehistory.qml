@@ -47,6 +47,18 @@ Item {
             id: graphComponent
             ChargeCycleHistoryGraph {}
         }
+        Component {
+            id: fullScreenComponent
+            ChargeCycleHistoryGraphFullScreen {}
+        }
+        SignalSpy {
+            id: openedSpy
+            signalName: "opened"
+        }
+        SignalSpy {
+            id: closedSpy
+            signalName: "closed"
+        }
 
         property var items: null
 
@@ -255,6 +267,90 @@ Item {
             verify(named(graph, "infoIcon")[0].visible)
             graph.startVoltLabel = "V<sub>begin</sub>"
             compare(named(graph, "startVoltCaption")[0].text, "V<sub>begin</sub>")
+        }
+
+        function fullScreen(width) {
+            var view = createTemporaryObject(fullScreenComponent, top, { "items": items, "bindPrefix": service })
+            // The host's size replaces the parent's.
+            view.width = width
+            view.height = 600
+            return view
+        }
+
+        // Columns share the width while they fit, else stay 32 px and scroll.
+        function test_fullScreenColumns_data() {
+            return [
+                { tag: "11 fit", cycles: 10, columnWidth: 1000 / 11 - 3, content: 997, scrolls: false },
+                { tag: "41 scroll", cycles: 40, columnWidth: 32, content: 1432, scrolls: true },
+            ]
+        }
+
+        function test_fullScreenColumns(data) {
+            produce("/History/Cycle/CyclesAvailable", data.cycles)
+            var view = fullScreen(1058)
+            view.open()
+            tryCompare(view.list, "width", 1000)
+            compare(view.list.count, data.cycles + 1)
+            fuzzyCompare(view.list.itemAtIndex(0).width, data.columnWidth, 0.001)
+            tryVerify(function () {
+                return Math.abs(view.list.contentWidth - data.content) < 0.001
+            }, 1000, "content " + view.list.contentWidth)
+            compare(named(view, "scrollBar")[0].visible, data.scrolls)
+            compare(named(view, "title")[0].text, "Last " + data.cycles + " cycles")
+        }
+
+        function test_fullScreenSummary_data() {
+            return [
+                { tag: "681", width: 681, columns: 3 },
+                { tag: "680", width: 680, columns: 2 },
+                { tag: "481", width: 481, columns: 2 },
+                { tag: "480", width: 480, columns: 1 },
+            ]
+        }
+
+        function test_fullScreenSummary(data) {
+            var view = fullScreen(1058)
+            view.summaryGrid.width = data.width
+            compare(view.summaryGrid.columns, data.columns)
+        }
+
+        // Opening and closing, the lifetime totals, a column without charge
+        // and the scale that keeps its top after the history is cleared.
+        function test_fullScreenView() {
+            produce("/History/Cycle/CyclesAvailable", 2)
+            produce("/History/Cumulative/User/OperationTime", 90061)
+            produce("/History/Cumulative/User/ChargedAh", 1234)
+            var view = fullScreen(1058)
+            openedSpy.target = view
+            closedSpy.target = view
+            openedSpy.clear()
+            closedSpy.clear()
+            verify(!view.visible)
+            view.open()
+            verify(view.visible)
+            compare(openedSpy.count, 1)
+            compare(named(view, "operationTime")[0].text, "1d 1h")
+            compare(named(view, "charged")[0].text, "1234Ah")
+
+            fillCycle(0, [[60, 30], [60, 10], [0, 0], [0, 0], [0, 0]])
+            var active = view.list.itemAtIndex(0)
+            compare(view.maxCharge, 40)
+            compare(named(active, "cycleNumber")[0].text, "0")
+            active.bar.openPopup()
+            tryCompare(active.bar.popup, "opened", true)
+            compare(named(active.bar.popup.contentItem, "popupTitle")[0].children[0].text, "Cycle 0")
+            active.bar.popup.close()
+
+            var empty = view.list.itemAtIndex(1)
+            verify(!empty.bar.visible)
+            verify(named(empty, "baseLine")[0].visible)
+            produce("/History/Cycle/0/BulkCharge", 0)
+            produce("/History/Cycle/0/AbsorptionCharge", 0)
+            compare(view.maxCharge, 40)
+
+            named(view, "exitButton")[0].clicked()
+            verify(!view.visible)
+            compare(closedSpy.count, 1)
         }
     }
 }
