@@ -25,7 +25,7 @@ Item {
             ZUdiItem {}
         }
         // What a charger's item set offers the graph: the cycle count, the
-        // output count and the items of cycles 0 to 3.
+        // output count and the items of cycles 0 to 11.
         Component {
             id: itemsComponent
             QtObject {
@@ -51,6 +51,22 @@ Item {
             id: fullScreenComponent
             ChargeCycleHistoryGraphFullScreen {}
         }
+        // The history tab's pane as its page lays it out: the graph with the
+        // margin for its headings.
+        Component {
+            id: hostComponent
+            Rectangle {
+                property alias graph: hostedGraph
+                width: 900
+                height: 600
+                color: VStyle.secondaryColor
+                ChargeCycleHistoryGraph {
+                    id: hostedGraph
+                    anchors.fill: parent
+                    anchors.leftMargin: 71
+                }
+            }
+        }
         SignalSpy {
             id: openedSpy
             signalName: "opened"
@@ -73,7 +89,7 @@ Item {
             TestTree.addService(service)
             items = createTemporaryObject(itemsComponent, top)
             var history = { "historyAvailableCycles": bound("/History/Cycle/CyclesAvailable") }
-            for (var n = 0; n < 4; ++n) {
+            for (var n = 0; n < 12; ++n) {
                 for (var f = 0; f < fields.length; ++f) {
                     var field = fields[f]
                     var volt = field.indexOf("Voltage") !== -1
@@ -351,6 +367,55 @@ Item {
             named(view, "exitButton")[0].clicked()
             verify(!view.visible)
             compare(closedSpy.count, 1)
+        }
+
+        function shot(item, name) {
+            wait(100)
+            grabImage(item).save(ShotsDir + "/" + name + ".png")
+        }
+
+        function test_shots_data() {
+            return [ { tag: "light", themeMode: 1 }, { tag: "dark", themeMode: 2 } ]
+        }
+
+        // Pictures of the graph, a column's pop-up and the full-window view,
+        // when TC_SHOTS_DIR names a folder.
+        function test_shots(data) {
+            if (!ShotsDir)
+                skip("TC_SHOTS_DIR is not set")
+            VStyle.themeMode = data.themeMode
+            produce("/History/Cycle/CyclesAvailable", 11)
+            produce("/NrOfOutputs", 3)
+            produce("/History/Cumulative/User/OperationTime", 3700)
+            produce("/History/Cumulative/User/ChargedAh", 4321)
+            produce("/History/Cumulative/User/CyclesStarted", 57)
+            for (var n = 0; n < 12; ++n) {
+                var bulk = 20 + (n * 7) % 30
+                fillCycle(n, [[3600 + n * 60, bulk], [1800, 5 + n % 4], [n % 3 === 0 ? 600 : 0, n % 3 === 0 ? 2 : 0],
+                              [7200, 3 + n % 5], [n % 2 ? 3600 : 0, n % 2 ? 1.5 : 0]])
+                produce("/History/Cycle/" + n + "/TerminationReason", 1)
+                produce("/History/Cycle/" + n + "/BatteryType", 4)
+                produce("/History/Cycle/" + n + "/StartVoltage", 12.4 + n / 100)
+                produce("/History/Cycle/" + n + "/EndVoltage", 14.2)
+                produce("/History/Cycle/" + n + "/Error", n === 3 ? 2 : 0)
+            }
+            var host = createTemporaryObject(hostComponent, top, { "x": 0 })
+            host.graph.items = items
+            tryVerify(function () { return host.graph.list.itemAtIndex(8) !== null })
+            shot(host, "cycles-graph-" + data.tag)
+            var first = host.graph.list.itemAtIndex(1)
+            first.bar.openPopup()
+            tryCompare(first.bar.popup, "opened", true)
+            shot(host, "cycles-popup-" + data.tag)
+            first.bar.popup.close()
+            host.destroy()
+
+            var view = fullScreen(1100)
+            view.height = 700
+            view.open()
+            tryVerify(function () { return view.list.itemAtIndex(11) !== null })
+            shot(view, "cycles-fullscreen-" + data.tag)
+            VStyle.themeMode = 0
         }
     }
 }
