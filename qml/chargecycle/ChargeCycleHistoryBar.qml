@@ -146,7 +146,8 @@ Item {
                                 x: 7
                                 width: parent.width - 14
                                 height: 22
-                                spacing: 0
+                                // Time and charge are both right-aligned: a gap keeps them apart.
+                                spacing: 4
 
                                 VLabel {
                                     objectName: "phaseName"
