@@ -183,6 +183,8 @@ Item {
             policy: hoverArea.containsMouse ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
         delegate: DelegateChargeCycleHistory {
+            required property int index
+            cycle: index
             height: cycleList.height
             items: root.items
             maxCharge: root.maxCharge

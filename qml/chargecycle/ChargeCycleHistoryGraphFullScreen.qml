@@ -108,6 +108,8 @@ Pane {
                     policy: hoverArea.containsMouse ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
                 delegate: DelegateChargeCycleHistoryFullScreen {
+                    required property int index
+                    cycle: index
                     width: cycleList.columnWidth
                     height: cycleList.height
                     spacing: cycleList.spacing

@@ -7,7 +7,8 @@ import qml
 Rectangle {
     id: root
 
-    required property int index
+    // The cycle number: 0 the active cycle.
+    property int cycle: 0
     property var items: null
     property real maxCharge: 0
 
@@ -36,7 +37,7 @@ Rectangle {
 
     function _item(field) {
         var history = items ? items.history : null
-        return history ? history["historyCycle" + index + field] : null
+        return history ? history["historyCycle" + cycle + field] : null
     }
     function _valid(field) {
         var item = _item(field)
@@ -52,7 +53,7 @@ Rectangle {
     }
 
     width: 95
-    color: index % 2 === 0 ? "#12000000" : "transparent"
+    color: cycle % 2 === 0 ? "#12000000" : "transparent"
 
     component Row16: VLabel {
         height: 16
@@ -73,7 +74,7 @@ Rectangle {
         font.pixelSize: 12
         opacity: 0.5
         color: VStyle.titleTextColor
-        text: root.index === 0 ? qsTr("Active cycle") : qsTr("Cycle %1").arg(root.index)
+        text: root.cycle === 0 ? qsTr("Active cycle") : qsTr("Cycle %1").arg(root.cycle)
     }
 
     ChargeCycleHistoryBar {
@@ -149,6 +150,6 @@ Rectangle {
         objectName: "errors"
         y: batteryColumn.y + batteryColumn.height + 5
         items: root.items
-        cycle: root.index
+        cycle: root.cycle
     }
 }

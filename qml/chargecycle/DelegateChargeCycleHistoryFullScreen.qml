@@ -8,7 +8,8 @@ import qml
 Rectangle {
     id: root
 
-    required property int index
+    // The cycle number: 0 the active cycle.
+    property int cycle: 0
     property var items: null
     property real maxCharge: 0
     // The gap after the column, which its guide lines bridge.
@@ -33,7 +34,7 @@ Rectangle {
 
     function _item(field) {
         var history = items ? items.history : null
-        return history ? history["historyCycle" + index + field] : null
+        return history ? history["historyCycle" + cycle + field] : null
     }
     function _valid(field) {
         var item = _item(field)
@@ -64,7 +65,7 @@ Rectangle {
             return VStyle.darkSafeAccent(c)
         }
         popupTextColor: VStyle.darkSafeAccent("#2e6392")
-        popupTitle: qsTr("Cycle %1").arg(root.index)
+        popupTitle: qsTr("Cycle %1").arg(root.cycle)
     }
 
     component Guide: Rectangle {
@@ -98,6 +99,6 @@ Rectangle {
         lineHeightMode: Text.FixedHeight
         opacity: 0.4
         color: VStyle.titleTextColor
-        text: root.index
+        text: root.cycle
     }
 }

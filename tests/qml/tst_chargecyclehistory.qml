@@ -136,7 +136,7 @@ Item {
 
         function column(n, maxCharge) {
             // 455 high: a bar area of 200 px.
-            return createTemporaryObject(columnComponent, top, { "index": n, "items": items, "height": 455,
+            return createTemporaryObject(columnComponent, top, { "cycle": n, "items": items, "height": 455,
                                              "maxCharge": maxCharge })
         }
 
