@@ -44,6 +44,7 @@ set(TC_QML_LAYERS
     "firmwareupdate"
     "devicelist"
     "solarcharger"
+    "chargecycle"
     "batterymonitor"
     "compactbms"
     "modularbms"
