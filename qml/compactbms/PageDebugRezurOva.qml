@@ -28,7 +28,7 @@ SettingsPage {
             return ""
         var name = _productName.valid && _productName.value !== null ? String(_productName.value) : ""
         if (name.split("\u0000")[0] === "") {
-            var device = Products.getDevice(Number(productId.value))
+            var device = typeof ProductsHelper !== "undefined" ? ProductsHelper.device(String(Number(productId.value))) : ({})
             name = [device.family, device.model].filter(function (p) {
                 return p !== undefined && p !== ""
             }).join(" ")

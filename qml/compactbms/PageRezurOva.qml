@@ -194,7 +194,7 @@ DevicePage {
                     }
                     VLabel {
                         text: qsTr("Mode")
-                        font.pointSize: 16
+                        font.pixelSize: 16
                         opacity: 0.7
                         color: VStyle.titleTextColor
                         anchors.verticalCenter: parent.verticalCenter
@@ -212,7 +212,7 @@ DevicePage {
                     VLabel {
                         objectName: "modeText"
                         text: modeSwitch.checked ? qsTr("On") : qsTr("Off")
-                        font.pointSize: 16
+                        font.pixelSize: 16
                         opacity: 0.7
                         color: VStyle.titleTextColor
                         anchors.verticalCenter: parent.verticalCenter
