@@ -98,8 +98,14 @@ VPage {
                     name: "bug_report"
                     color: "white"
                 }
-                onClicked: root._stack.push(["qrc:/qml/" + root.product.debugPage,
-                                             { "bindPrefix": root.bindPrefix, "items": root._items }])
+                // Debug pages lie in the folders of their families, as
+                // every other page does.
+                onClicked: {
+                    var url = typeof ProductsHelper !== "undefined"
+                            ? ProductsHelper.pageUrl(root.product.debugPage) : ""
+                    if (url !== "")
+                        root._stack.push([url, { "bindPrefix": root.bindPrefix, "items": root._items }])
+                }
             }
         }
     }

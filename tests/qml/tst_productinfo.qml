@@ -17,6 +17,12 @@ TestCase {
     readonly property string dongle: "com.test.info.dongle"
     property bool isOrlinChild: false
     property var items: null
+    // The side panel's stack, as the page finds it by name.
+    property var stackView: QtObject {
+        property var pushed: null
+        function push(what) { pushed = what }
+        function safePop() {}
+    }
 
     Component {
         id: pageComponent
@@ -35,6 +41,32 @@ TestCase {
         TestTree.clear()
         items = null
         isOrlinChild = false
+        stackView.pushed = null
+    }
+
+    // The bug button of a debug build opens the family's debug page from its
+    // folder, with the page's device and item set.
+    function test_debugPage_data() {
+        return [
+            { tag: "rezur OVA", pid: 0xA3E8, page: "PageDebugRezurOva.qml" },
+            { tag: "current limiter", pid: 0xA3E0, page: "PageDebugZezurOroDA.qml" }
+        ]
+    }
+
+    function test_debugPage(data) {
+        if (PlatformHelper.isDebugBuild !== true)
+            skip("the bug button shows in a debug build only")
+        TestTree.addService(device)
+        TestTree.produce(device + "/ProductId", data.pid)
+        items = createTemporaryObject(itemSetComponent, testCase, { bindPrefix: device })
+        var page = createTemporaryObject(pageComponent, host, { bindPrefix: device })
+        var button = findChild(page, "debugButton")
+        tryVerify(function () { return button.visible })
+        button.clicked()
+        verify(stackView.pushed !== null)
+        compare(stackView.pushed[0], ProductsHelper.pageUrl(data.page))
+        verify(String(stackView.pushed[0]).endsWith("/compactbms/" + data.page), stackView.pushed[0])
+        compare(stackView.pushed[1].items, items)
     }
 
     function test_parentChain_data() {

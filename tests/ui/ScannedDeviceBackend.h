@@ -30,8 +30,10 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtQml/QJSValue>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -41,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Only serial transports: the others are left out at the factory.
 class SerialOnlyFactory : public KxTransportFactory
@@ -359,6 +362,33 @@ protected:
                      qPrintable(file));
         }
         m_colorScheme.setColorScheme(scheme);
+    }
+
+    // Sets a register of the simulated device by its dictionary name and
+    // reports it at once.
+    void setRegister(const QString& name, const QByteArray& bytes)
+    {
+        const std::optional<quint16> id = m_sim->registerIdOf(name);
+        QVERIFY2(id.has_value(), qPrintable(name));
+        m_sim->setRegister(*id, bytes);
+        m_sim->sendAsyncReport(*id);
+    }
+
+    // The entries of an alert drawer's model in its order: "+id" for an
+    // active one, "-id" for a cleared one.
+    static QStringList drawerEntries(QObject* model)
+    {
+        QStringList out;
+        const int count = model->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QJSValue row;
+            QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
+            const QString key = row.property(QStringLiteral("alarmKey")).toString();
+            const bool cleared = !row.property(QStringLiteral("deletionTime")).toString().isEmpty();
+            out << (cleared ? QStringLiteral("-") : QStringLiteral("+")) +
+                       key.mid(1, key.size() - 2);
+        }
+        return out;
     }
 
     QTemporaryDir m_home;

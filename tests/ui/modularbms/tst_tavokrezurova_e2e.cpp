@@ -58,10 +58,7 @@ private slots:
     void cleanupTestCase();
 
 private:
-    // Sets a register by its dictionary name and reports it at once.
-    void set(const QString& name, const QByteArray& bytes);
-    // "+id" for an active entry, "-id" for a cleared one, in the drawer's order.
-    QStringList entries() const;
+    QStringList entries() const { return drawerEntries(m_drawerModel); }
 
     std::unique_ptr<SimulatorControl> m_control;
     QQuickItem* m_page = nullptr;
@@ -97,28 +94,6 @@ void TestTavokRezurOvaE2e::cleanupTestCase()
     stopRun();
 }
 
-void TestTavokRezurOvaE2e::set(const QString& name, const QByteArray& bytes)
-{
-    const std::optional<quint16> id = m_sim->registerIdOf(name);
-    QVERIFY2(id.has_value(), qPrintable(name));
-    m_sim->setRegister(*id, bytes);
-    m_sim->sendAsyncReport(*id);
-}
-
-QStringList TestTavokRezurOvaE2e::entries() const
-{
-    QStringList out;
-    const int count = m_drawerModel->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QJSValue row;
-        QMetaObject::invokeMethod(m_drawerModel, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
-        const QString key = row.property(QStringLiteral("alarmKey")).toString();
-        const bool cleared = !row.property(QStringLiteral("deletionTime")).toString().isEmpty();
-        out << (cleared ? QStringLiteral("-") : QStringLiteral("+")) + key.mid(1, key.size() - 2);
-    }
-    return out;
-}
-
 void TestTavokRezurOvaE2e::statusValues()
 {
     QQuickItem* column = nullptr;
@@ -144,12 +119,12 @@ void TestTavokRezurOvaE2e::bmsErrorsAndAlarms()
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{QStringLiteral("+fuseB3Blown")},
                               FindTimeoutMs);
 
-    set(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("19"));
+    setRegister(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("19"));
     QTRY_VERIFY_WITH_TIMEOUT(entries().contains(QStringLiteral("+bmsErrorPreCharge")),
                              FindTimeoutMs);
-    set(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("00"));
+    setRegister(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("00"));
     QTRY_VERIFY(entries().contains(QStringLiteral("-bmsErrorPreCharge")));
-    set(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("0d"));
+    setRegister(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("0d"));
     QTRY_COMPARE(m_items->property("live_data")
                      .value<QObject*>()
                      ->property("bmsError")
@@ -159,20 +134,20 @@ void TestTavokRezurOvaE2e::bmsErrorsAndAlarms()
                  QStringLiteral("Overvoltage"));
     QVERIFY(!entries().contains(QStringLiteral("+bmsErrorPreCharge")));
     // The pre-charge error again: its cleared entry comes back active.
-    set(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("19"));
+    setRegister(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("19"));
     QTRY_VERIFY(entries().contains(QStringLiteral("+bmsErrorPreCharge")));
-    set(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("00"));
+    setRegister(QStringLiteral("KX_REG_BMS_ERROR"), QByteArray::fromHex("00"));
 
     // Low SOC: element 6 of the warnings and alarms, 11 alarm, 10 warning, 01 none.
-    set(QStringLiteral("KX_REG_BMS_WARNINGS_ALARMS"), QByteArray::fromHex("5575"
-                                                                          "5555"));
+    setRegister(QStringLiteral("KX_REG_BMS_WARNINGS_ALARMS"), QByteArray::fromHex("5575"
+                                                                                  "5555"));
     QTRY_VERIFY(entries().contains(QStringLiteral("+alarmLowSocAlarm")));
-    set(QStringLiteral("KX_REG_BMS_WARNINGS_ALARMS"), QByteArray::fromHex("5565"
-                                                                          "5555"));
+    setRegister(QStringLiteral("KX_REG_BMS_WARNINGS_ALARMS"), QByteArray::fromHex("5565"
+                                                                                  "5555"));
     QTRY_VERIFY(entries().contains(QStringLiteral("+alarmLowSocWarning")));
     QVERIFY(entries().contains(QStringLiteral("+alarmLowSocAlarm")));
-    set(QStringLiteral("KX_REG_BMS_WARNINGS_ALARMS"), QByteArray::fromHex("5555"
-                                                                          "5555"));
+    setRegister(QStringLiteral("KX_REG_BMS_WARNINGS_ALARMS"), QByteArray::fromHex("5555"
+                                                                                  "5555"));
     QTRY_VERIFY(entries().contains(QStringLiteral("-alarmLowSocWarning")));
     QVERIFY(entries().contains(QStringLiteral("-alarmLowSocAlarm")));
 }
@@ -180,21 +155,21 @@ void TestTavokRezurOvaE2e::bmsErrorsAndAlarms()
 void TestTavokRezurOvaE2e::distributorsAndFuses()
 {
     // B3 loses its name: the entry shows the short name.
-    set(QStringLiteral("KX_REG_DISTRIBUTOR_B_FUSE_2_NAME"), QByteArray());
+    setRegister(QStringLiteral("KX_REG_DISTRIBUTOR_B_FUSE_2_NAME"), QByteArray());
     QTRY_VERIFY(entries().contains(QStringLiteral("+fuseB3Blown")));
     // Distributor G out of contact (3 in its pair).
-    set(QStringLiteral("KX_REG_DISTRIBUTOR_A_STATUS"), QByteArray::fromHex("0530"));
+    setRegister(QStringLiteral("KX_REG_DISTRIBUTOR_A_STATUS"), QByteArray::fromHex("0530"));
     QTRY_VERIFY_WITH_TIMEOUT(entries().contains(QStringLiteral("+distributorGLost")),
                              FindTimeoutMs);
-    set(QStringLiteral("KX_REG_DISTRIBUTOR_A_STATUS"), QByteArray::fromHex("0500"));
+    setRegister(QStringLiteral("KX_REG_DISTRIBUTOR_A_STATUS"), QByteArray::fromHex("0500"));
     QTRY_VERIFY(entries().contains(QStringLiteral("-distributorGLost")));
     // A1 without a state of its own: the older word names it blown; E1
     // without one runs that evaluation again.
-    set(QStringLiteral("KX_REG_DISTRIBUTOR_A_FUSE_STATUS"), QByteArray::fromHex("0000"));
-    set(QStringLiteral("KX_REG_DISTRIBUTOR_FUSE_SUMMARY"), QByteArray::fromHex("0100"));
-    set(QStringLiteral("KX_REG_DISTRIBUTOR_E_FUSE_STATUS"), QByteArray::fromHex("0000"));
+    setRegister(QStringLiteral("KX_REG_DISTRIBUTOR_A_FUSE_STATUS"), QByteArray::fromHex("0000"));
+    setRegister(QStringLiteral("KX_REG_DISTRIBUTOR_FUSE_SUMMARY"), QByteArray::fromHex("0100"));
+    setRegister(QStringLiteral("KX_REG_DISTRIBUTOR_E_FUSE_STATUS"), QByteArray::fromHex("0000"));
     QTRY_VERIFY(entries().contains(QStringLiteral("+fuseA1Blown")));
-    set(QStringLiteral("KX_REG_DISTRIBUTOR_FUSE_SUMMARY"), QByteArray::fromHex("0000"));
+    setRegister(QStringLiteral("KX_REG_DISTRIBUTOR_FUSE_SUMMARY"), QByteArray::fromHex("0000"));
     QTRY_VERIFY(entries().contains(QStringLiteral("-fuseA1Blown")));
 }
 
