@@ -128,7 +128,7 @@ endfunction()
 # a test's own transports.
 function(tc_add_ui_e2e name)
     cmake_parse_arguments(T "SERIAL_SCAN" "TIMEOUT" "SOURCES;LIBS;DEFINES" ${ARGN})
-    find_package(Qt6 REQUIRED COMPONENTS SerialPort Quick QuickControls2)
+    find_package(Qt6 REQUIRED COMPONENTS SerialPort Quick QuickControls2 Widgets)
     set(serial)
     if(T_SERIAL_SCAN)
         set(serial SERIAL_SCAN)
@@ -137,7 +137,10 @@ function(tc_add_ui_e2e name)
         SOURCES ${T_SOURCES}
         LIBS kx_registers ${T_LIBS} kx_vuravisim kx_log kx_qmlplugin kx_devicemodels kx_scanner
              kx_products kx_i18n kx_quick kx_shell kx_settings kx_theme Qt6::SerialPort
-             Qt6::Quick Qt6::QuickControls2)
+             Qt6::Quick Qt6::QuickControls2
+             # The Trends tab's chart needs a QApplication, which QTEST_MAIN
+             # makes when the widgets are linked.
+             kx_graphs Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE
         TC_HARNESS_QML="${PROJECT_SOURCE_DIR}/tests/qml/DeviceListHarness.qml" ${T_DEFINES})
 endfunction()

@@ -21,8 +21,10 @@ Loader {
 
     Component {
         id: graphs
+        // The items go in as the page is made: the graph view lists its
+        // series when it completes, from labels that read the items.
         Loader {
-            source: root.url
+            Component.onCompleted: setSource(root.url, { "items": root.page.items })
             onLoaded: {
                 item.items = Qt.binding(() => root.page.items)
                 item.connected = Qt.binding(() => root.page.connected)

@@ -704,6 +704,42 @@ Rectangle {
                 }
             }
 
+            // Stored history that came from a backup file, not from the
+            // device now: said over the chart until the user hides it.
+            Rectangle {
+                id: offlineTrendsRectangle
+                objectName: "offlineTrendsRectangle"
+                visible: root.trendsFetched && root.isOfflineTrends && !root.hideOfflineText
+                x: chartView.plotArea.x + 24
+                y: chartView.plotArea.y + chartView.plotArea.height - height
+                z: 10
+                width: chartView.plotArea.width - 48
+                height: 30
+                color: VStyle.backgroundPrimaryColor
+                border.width: 1
+                border.color: "darkGray"
+
+                Row {
+                    anchors.centerIn: parent
+                    IconFont {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "info"
+                        size: 18
+                        color: "darkGray"
+                    }
+                    VLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        leftPadding: 8
+                        text: qsTr("Offline data")
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: offlineTrendsDialog.open()
+                }
+            }
+
             Timer {
                 id: dataTimer
                 interval: root.samplingIntervalMilliseconds
@@ -952,6 +988,56 @@ Rectangle {
         title: qsTr("Unprecise time information")
         text: qsTr("Due to the product has been restarted without TamseloConnect being connected in between, the time information stored in the product is not enough to accurately calculate the samples times.")
         standardButtons: Dialog.Ok
+    }
+
+    VMessageDialog {
+        id: offlineTrendsDialog
+        objectName: "offlineTrendsDialog"
+
+        readonly property double oldestTs: root.trendsFetched ? root._manager.getOldestTimestamp() : 0
+        readonly property double latestTs: root.trendsFetched ? root._manager.getLatestTimestamp() : 0
+        readonly property string oldestSampleDate: _dateText(oldestTs)
+        readonly property string latestSampleDate: _dateText(latestTs)
+
+        function _dateText(seconds) {
+            return new Date(seconds * 1000).toLocaleString(Qt.locale(), "yyyy/MMM/dd hh:mm:ss")
+        }
+
+        title: qsTr("Offline data")
+        textFormat: Text.RichText
+        text: qsTr("Trend data include historical data restored from a backup file stored on this device.<br><br>Restored data range:<ul style=\"margin:4px; margin-left: -18px;\"><li>%1</li><li>%2</li></ul><br>Only live data from the current connection will continue to update. Previously restored data remain unchanged.")
+              .arg(oldestSampleDate).arg(latestSampleDate)
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        // OK hides the notice only with the box ticked.
+        onAccepted: root.hideOfflineText = hideOfflineTextCheckBox.checked
+
+        footer: Column {
+            spacing: 0
+            CheckBox {
+                id: hideOfflineTextCheckBox
+                objectName: "hideOfflineTextCheckBox"
+                width: parent.width
+                leftPadding: 12
+                rightPadding: 12
+                text: qsTr("Hide message on graphs")
+                contentItem: VLabel {
+                    text: hideOfflineTextCheckBox.text
+                    opacity: hideOfflineTextCheckBox.enabled ? 0.87 : 0.3
+                    font.pixelSize: VStyle.isDesktop ? 14 : 15
+                    verticalAlignment: Text.AlignVCenter
+                    leftPadding: hideOfflineTextCheckBox.indicator.width + hideOfflineTextCheckBox.spacing
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                }
+            }
+            DialogButtonBox {
+                id: hideOfflineTextDialogButtons
+                objectName: "hideOfflineTextDialogButtons"
+                width: parent.width
+                standardButtons: offlineTrendsDialog.standardButtons
+                onAccepted: hideOfflineTextCheckBox.checked ? offlineTrendsDialog.accept() : offlineTrendsDialog.reject()
+                onRejected: offlineTrendsDialog.reject()
+            }
+        }
     }
 
     VDialog {

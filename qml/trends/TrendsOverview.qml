@@ -15,6 +15,9 @@ Rectangle {
     property alias lineConfig: chart.lineConfig
     property var customLoadDataCallback
     property var updateSummaryCallback
+    // (config, day) -> the day's 24 values of a series that the chart draws
+    // computed rather than as stored; undefined for the stored averages.
+    property var csvSeriesCallback
     property var dates: []
     property date selectedDate: new Date()
     // The selected day as the manager is asked for it; a text, so that no
@@ -88,7 +91,10 @@ Rectangle {
         var lines = [TrendsCsv.header(repair, configs.map(function (c) { return c.name + " (" + c.unit + ")" }))]
         for (var d = 0; d < dates.length; ++d) {
             var parts = String(dates[d]).split("-")
-            var series = configs.map(function (c) { return _manager.getHourlyAverages(c.kxregId, dates[d], false) })
+            var series = configs.map(function (c) {
+                var computed = csvSeriesCallback ? csvSeriesCallback(c, dates[d]) : undefined
+                return computed !== undefined ? computed : _manager.getHourlyAverages(c.kxregId, dates[d], false)
+            })
             for (var h = 0; h < 24; ++h) {
                 var moment = new Date(Number(parts[0]), Number(parts[1]) - 1, Number(parts[2]), h, 0, 0)
                 var cells = TrendsCsv.timeCells(repair, Math.floor(moment.getTime() / 1000))

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import qml
 
@@ -166,6 +167,37 @@ TestCase {
         host.view.invertCurrent = true
         lines = host.view.getCsvData().split("\n")
         compare(lines[3].split(",").slice(1), ["13.00", "4.0", "-52"])
+    }
+
+    // Trends from a gateway: the notice shows once they are in; OK hides it
+    // only with the box ticked, Cancel never.
+    function test_offlineNotice_data() {
+        return [
+            { tag: "ok, ticked", ticked: true, button: Dialog.Ok, hidden: true },
+            { tag: "ok, not ticked", ticked: false, button: Dialog.Ok, hidden: false },
+            { tag: "cancel, ticked", ticked: true, button: Dialog.Cancel, hidden: false }
+        ]
+    }
+    function test_offlineNotice(data) {
+        var items = createTemporaryObject(itemsComponent, testCase)
+        items.isMqttConnection = true
+        var host = makeView(items)
+        var notice = findChild(host.view, "offlineTrendsRectangle")
+        verify(!notice.visible)
+        trendsManager.fromJson(storedTrends, "demo_test")
+        tryVerify(function () { return host.view.trendsFetched })
+        verify(notice.visible)
+        var dialog = findChild(host.view, "offlineTrendsDialog")
+        mouseClick(notice)
+        tryCompare(dialog, "opened", true)
+        verify(dialog.text.indexOf(dialog.oldestSampleDate) > 0)
+        verify(dialog.oldestTs === 1767268800 && dialog.latestTs === 1767268920)
+        findChild(dialog.footer, "hideOfflineTextCheckBox").checked = data.ticked
+        var button = findChild(dialog.footer, "hideOfflineTextDialogButtons").standardButton(data.button)
+        mouseClick(button)
+        tryCompare(dialog, "visible", false)
+        compare(host.view.hideOfflineText, data.hidden)
+        compare(notice.visible, !data.hidden)
     }
 
     function test_exportWithoutTrends() {

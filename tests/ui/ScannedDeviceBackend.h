@@ -24,6 +24,7 @@
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
+#include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QList>
@@ -115,6 +116,8 @@ public:
         qmlRegisterUncreatableType<ProductDb>("com.tamselo.tamselo_connect", 1, 0,
                                               "ProductDbDeviceStates",
                                               QStringLiteral("Enums only"));
+        // The Trends tab's chart, made as soon as a device page loads its items.
+        GraphHandler::registerQmlType();
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
         return KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),

@@ -1,0 +1,246 @@
+import QtQuick
+import QtTest
+import com.tamselo.kxlib 1.0
+import qml
+
+// The family Trends pages over plain item objects and the real trends
+// manager: the series each lists, the day overview's figures and export.
+TestCase {
+    id: testCase
+    name: "FamilyTrends"
+    width: 600
+    height: 600
+    visible: true
+    when: windowShown
+
+    readonly property string service: "com.test.familytrends"
+
+    Component { id: solarPage; PageGraphsSolarCharger {} }
+    Component { id: monitorPage; PageGraphsBatteryMonitor {} }
+    Component { id: brevanPage; PageGraphsBrevan {} }
+    Component { id: ionPage; PageGraphsTavokIonBms {} }
+    Component { id: rezurPage; PageGraphsTavokRezurOva {} }
+
+    function item(value, unit, decimals) {
+        return { "value": value, "valid": value !== undefined, "unit": unit || "",
+                 "decimals": decimals === undefined ? -1 : decimals,
+                 "state": value !== undefined ? KxQuickItem.Synchronized : KxQuickItem.Offline }
+    }
+
+    function baseItems(live, misc, extra) {
+        var items = { "bindPrefix": service, "allSettingsFetched": true, "isMqttConnection": false,
+                      "fetchTrends": false, "live_data": live, "misc_settings": misc || {},
+                      "common": { "hasTrendsSupport": item(1) } }
+        for (var key in extra || {})
+            items[key] = extra[key]
+        return items
+    }
+
+    function solarItems(trackers, hasLoad) {
+        var live = { "nrOfTrackers": item(trackers), "pvVoltage": item(40, "V"), "pvPower": item(100, "W"),
+                     "pvCurrent": item(2.5, "A"), "loadOutputCurrent": item(1.5, "A"),
+                     "batteryTemp": item(25, "°C"), "batteryVoltage": item(12.5, "V"),
+                     "batteryCurrent": item(8, "A"), "pvNameTr1": item("East") }
+        for (var t = 1; t <= 4; ++t) {
+            live["pvVoltageTr" + t] = item(t === 2 ? undefined : 30, "V")
+            live["pvPowerTr" + t] = item(60, "W")
+            live["pvCurrentTr" + t] = item(2, "A")
+        }
+        return baseItems(live, null, { "capabilities": { "hasLoadCurrent": item(hasLoad ? 1 : 0) } })
+    }
+
+    // monitorMode: undefined for an unread item; below 0 for a source.
+    function monitorItems(monitorMode, auxMode) {
+        var live = { "soc": item(80, "%", 0), "batteryVoltage": item(12.5, "V"), "batteryCurrent": item(-4, "A"),
+                     "batteryPower": item(-50, "W"), "consumedAmphours": item(-10, "Ah"),
+                     "starterBatteryVoltage": item(12.7, "V", 2), "midVoltageDeviation": item(0.5, "%", 1),
+                     "batteryTemp": item(20, "°C", 0) }
+        var valid = monitorMode !== undefined
+        var misc = { "miscAuxiliaryInputMode": item(auxMode),
+                     "isBatteryMonitor": !valid || monitorMode === 0, "isSource": valid && monitorMode < 0 }
+        return baseItems(live, misc)
+    }
+
+    function bmsItems() {
+        return baseItems({ "batteryVoltage": item(52, "V"), "batteryCurrent": item(3, "A"),
+                           "batteryPower": item(156, "W"), "consumedAmphours": item(0, "Ah"),
+                           "soc": item(90, "%") })
+    }
+
+    function brevanItems() {
+        return baseItems({ "irradiance": item(800, "W/m²"), "panelPower": item(250, "W", 0),
+                           "panelTemperature": item(30, "°C") })
+    }
+
+    function cleanup() {
+        trendsManager.clearData()
+    }
+
+    function openPage(component, items) {
+        return createTemporaryObject(component, testCase, { "items": items })
+    }
+
+    function model(page) {
+        return page.graphsOverview.graphModel.slice(1)
+    }
+
+    // What each page lists, in order, with its stored registers and enabled state.
+    function test_series_data() {
+        var none = -1
+        var single = ["Load Current", "Solar Voltage", "Solar Power", "Battery Temperature",
+                      "Battery Voltage", "Battery Current", "Solar Current"]
+        var two = ["Load Current", "East Voltage", "Solar 2 Voltage", "Battery Temperature", "East Power",
+                   "Solar 2 Power", "Battery Voltage", "Battery Current", "East Current", "Solar 2 Current"]
+        var four = ["Load Current", "East Voltage", "Solar 2 Voltage", "Solar 3 Voltage", "Solar 4 Voltage",
+                    "Battery Temperature", "East Power", "Solar 2 Power", "Solar 3 Power", "Solar 4 Power",
+                    "Battery Voltage", "Battery Current", "East Current", "Solar 2 Current", "Solar 3 Current",
+                    "Solar 4 Current"]
+        var monitorLabels = function (aux) {
+            var labels = ["State of Charge", "Voltage", "Current", "Power", "Consumed Amp Hours"]
+            if (aux !== "")
+                labels.splice(1, 0, aux)
+            return labels
+        }
+        var bms = ["Voltage", "Current", "Power", "Consumed Amp Hours", "State of Charge"]
+        return [
+            { tag: "solar, one tracker", page: solarPage, items: solarItems(1, true), family: "SolarChargers",
+              labels: single, regs: [0xEC89, 0xEDBB, 0xEC8A, 0xEC88, 0xED8D, 0xED8F, none],
+              disabled: [] },
+            { tag: "solar, unread tracker count", page: solarPage, items: solarItems(undefined, false),
+              family: "SolarChargers", labels: single, disabled: ["Load Current"] },
+            { tag: "solar, two trackers", page: solarPage, items: solarItems(2, true), family: "SolarChargers",
+              labels: two, disabled: [] },
+            { tag: "solar, four trackers", page: solarPage, items: solarItems(4, true), family: "SolarChargers",
+              labels: four, disabled: [] },
+            { tag: "monitor, starter battery", page: monitorPage, items: monitorItems(0, 0),
+              family: "BatteryMonitors", labels: monitorLabels("Starter battery"),
+              regs: [0xEC87, 0xEC86, 0xED8D, 0xED8C, none, none], disabled: [] },
+            { tag: "monitor, mid-point", page: monitorPage, items: monitorItems(0, 1),
+              family: "BatteryMonitors", labels: monitorLabels("Mid-point voltage deviation"), disabled: [] },
+            { tag: "monitor, temperature", page: monitorPage, items: monitorItems(undefined, 2),
+              family: "BatteryMonitors", labels: monitorLabels("Temperature"), disabled: [] },
+            { tag: "monitor, aux records nothing", page: monitorPage, items: monitorItems(0, 3),
+              family: "BatteryMonitors", labels: monitorLabels(""), disabled: [] },
+            { tag: "monitor, unread aux mode", page: monitorPage, items: monitorItems(0, undefined),
+              family: "BatteryMonitors", labels: monitorLabels("Aux Input"), disabled: ["Aux Input"] },
+            { tag: "monitor, as a source", page: monitorPage, items: monitorItems(-1, 0),
+              family: "BatteryMonitors", labels: monitorLabels("Starter battery"),
+              disabled: ["State of Charge", "Consumed Amp Hours"] },
+            { tag: "irradiance sensor", page: brevanPage, items: brevanItems(), family: "Brevan",
+              labels: ["Irradiance", "Estimated power", "Temperature"], regs: [0x10C0, 0xEDBC, 0xECA1],
+              disabled: [] },
+            { tag: "ion BMS", page: ionPage, items: bmsItems(), family: "TavokIonBms", labels: bms,
+              regs: [none, none, none, none, none], disabled: [] },
+            { tag: "rezur OVA shares the ion BMS key", page: rezurPage, items: bmsItems(), family: "TavokIonBms",
+              labels: bms, disabled: [] }
+        ]
+    }
+    function test_series(data) {
+        var page = openPage(data.page, data.items)
+        compare(page.productFamily, data.family)
+        var entries = model(page)
+        compare(entries.map(function (e) { return e.label }), data.labels)
+        if (data.regs)
+            compare(entries.map(function (e) { return e.kxregId }), data.regs)
+        compare(entries.filter(function (e) { return !e.enabled }).map(function (e) { return e.label }),
+                data.disabled)
+    }
+
+    function entry(page, label) {
+        return model(page).filter(function (e) { return e.label === label })[0]
+    }
+
+    // Computed values: a tracker without voltage reads 0, a temperature is
+    // drawn in the display unit but recorded as the device gives it.
+    function test_solarComputedValues() {
+        var page = openPage(solarPage, solarItems(2, true))
+        compare(entry(page, "East Current").value, 2)
+        compare(entry(page, "Solar 2 Current").value, 0)
+        var temperature = entry(page, "Battery Temperature")
+        compare(temperature.rawValue, 25)
+        compare(temperature.unit, TemperatureUnitConverter.getDisplayUnitStringWithoutDegreeSymbol())
+        compare(page.solar1CustomName, "East")
+        compare(page.solar2CustomName, "Solar 2")
+    }
+
+    function at(hour) {
+        return new Date(2026, 0, 1, hour, 0, 0).getTime() / 1000
+    }
+
+    function showDay(page) {
+        var overview = page.trendsOverview
+        tryCompare(overview, "dates", ["2026-01-01"])
+        overview.selectedDay = "2026-01-01"
+        overview.loadData()
+        return overview
+    }
+
+    function summary(overview) {
+        var rows = []
+        for (var i = 0; i < overview.summaryDataModel.count; ++i) {
+            var row = overview.summaryDataModel.get(i)
+            rows.push(row.title + " " + overview.summary.figureText(row.value) + " " + row.unit)
+        }
+        return rows
+    }
+
+    // A source draws its current negated, live and in the day's bars; the
+    // figures keep the register's own sign; a mode change redraws at once.
+    function test_monitorAsSource() {
+        var page = openPage(monitorPage, monitorItems(-1, 0))
+        var current = entry(page, "Current")
+        compare(current.rawValue, -4)
+        compare(current.value, 4)
+        compare(entry(page, "Power").value, 50)
+        verify(page.graphsOverview.invertCurrent)
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C", "0xEC87"], "version": 1,
+                                 "data": [{ "ts": at(10), "v": [12.5, 2, 60] },
+                                          { "ts": at(14), "v": [12.4, -3, 55] }] }, service)
+        var overview = showDay(page)
+        compare(overview._seriesValues(overview.mainBarConfig)[10], -2)
+        compare(summary(overview), ["From battery -3 Ah", "To battery 2 Ah"])
+        compare(overview.lineConfig.kxregId, 0)
+        verify(!overview.mainBarConfig.yAxisSymmetric)
+
+        page.items = monitorItems(0, 0)
+        compare(summary(overview), ["From battery -3 Ah", "To battery 2 Ah", "SOC min/max 55.0/60.0 %"])
+        compare(overview._seriesValues(overview.mainBarConfig)[10], 2)
+        verify(overview.mainBarConfig.yAxisSymmetric)
+    }
+
+    function test_socRange_data() {
+        return [
+            { tag: "full", values: [55, 100], text: "55.0/100" },
+            { tag: "no samples", values: [null, null], text: "-" }
+        ]
+    }
+    function test_socRange(data) {
+        var page = openPage(monitorPage, monitorItems(0, 0))
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xEC87"], "version": 1,
+                                 "data": [{ "ts": at(10), "v": [12.5, data.values[0]] },
+                                          { "ts": at(14), "v": [12.4, data.values[1]] }] }, service)
+        var rows = summary(showDay(page))
+        compare(rows[2], "SOC min/max " + data.text + " %")
+    }
+
+    // The load is current times voltage, an hour missing either counts 0;
+    // the export carries what the chart draws.
+    function test_solarLoad_data() {
+        return [
+            { tag: "with load output", hasLoad: true, rows: ["Yield 150 Wh", "Load 25 Wh"] },
+            { tag: "without load output", hasLoad: false, rows: ["Yield 150 Wh"] }
+        ]
+    }
+    function test_solarLoad(data) {
+        var page = openPage(solarPage, solarItems(1, data.hasLoad))
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xEC8A", "0xEC89"], "version": 1,
+                                 "data": [{ "ts": at(10), "v": [12.5, 100, 2] },
+                                          { "ts": at(11), "v": [null, 50, 3] }] }, service)
+        var overview = showDay(page)
+        compare(summary(overview), data.rows)
+        var lines = overview.getCsvData().split("\n")
+        compare(lines[0], "Local date,Solar (Wh),Load (Wh),Battery (V)")
+        compare(lines[11], "2026-01-01 10:00:00,100,25,12.50")
+        compare(lines[12], "2026-01-01 11:00:00,50,0,--")
+    }
+}
