@@ -45,6 +45,7 @@ set(TC_QML_LAYERS
     "devicelist"
     "solarcharger"
     "batterymonitor"
+    "lithium"
     "compactbms"
     "modularbms"
     "irradiancesensor"

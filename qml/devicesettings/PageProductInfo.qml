@@ -98,7 +98,10 @@ VPage {
                     name: "bug_report"
                     color: "white"
                 }
-                onClicked: root._stack.push(["qrc:/qml/" + root.product.debugPage,
+                // Debug pages live in their family's folder.
+                onClicked: root._stack.push([typeof ProductsHelper !== "undefined"
+                                             ? ProductsHelper.pageUrl(root.product.debugPage)
+                                             : "qrc:/qml/" + root.product.debugPage,
                                              { "bindPrefix": root.bindPrefix, "items": root._items }])
             }
         }
