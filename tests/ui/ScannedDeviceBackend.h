@@ -32,12 +32,15 @@
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtQml/QJSValue>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
+
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -333,6 +336,61 @@ protected:
                              timeoutMs))
             return QStringLiteral("no live data");
         return QString();
+    }
+
+    // Sets a register of the simulated device by its dictionary name and
+    // reports it at once; false when the dictionary has no such name.
+    bool reportRegister(const QString& name, const QByteArray& bytes)
+    {
+        const std::optional<quint16> id = m_sim->registerIdOf(name);
+        if (!id.has_value())
+            return false;
+        m_sim->setRegister(*id, bytes);
+        m_sim->sendAsyncReport(*id);
+        return true;
+    }
+
+    // The ids of an alert drawer's model in its order: "+id" for an active
+    // entry, "-id" for a withdrawn one still listed.
+    static QStringList drawerEntries(QObject* model)
+    {
+        QStringList out;
+        const int count = model->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QJSValue row;
+            QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
+            const QString key = row.property(QStringLiteral("alarmKey")).toString();
+            const bool cleared = !row.property(QStringLiteral("deletionTime")).toString().isEmpty();
+            out << (cleared ? QStringLiteral("-") : QStringLiteral("+")) +
+                       key.mid(1, key.size() - 2);
+        }
+        return out;
+    }
+
+    // Widens the window to the large-screen layout and waits for the page's
+    // right-hand pane at its width of 360: the pane, or null when it never
+    // came.
+    QQuickItem* widenToSidePane(QQuickItem* page, int timeoutMs = 5000)
+    {
+        m_backend->quickWindow()->resize(1000, 800);
+        auto* pane = page->findChild<QQuickItem*>(QStringLiteral("landscapePane"));
+        if (!pane || !QTest::qWaitFor([&] { return pane->isVisible() && pane->width() == 360.0; },
+                                      timeoutMs))
+            return nullptr;
+        return pane;
+    }
+
+    // Taps the page's settings button once it is enabled; false when it
+    // never was.
+    bool tapSettingsButton(QQuickItem* page, int timeoutMs)
+    {
+        auto* button = page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
+        if (!button || !QTest::qWaitFor([&] { return button->isEnabled(); }, timeoutMs))
+            return false;
+        const QPointF centre =
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(m_backend->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+        return true;
     }
 
     // A picture of the window, <prefix>-<name>.png in the folder that

@@ -12,7 +12,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
-#include <QtQml/QJSValue>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -107,16 +106,7 @@ void TestTavokRezurOvaE2e::set(const QString& name, const QByteArray& bytes)
 
 QStringList TestTavokRezurOvaE2e::entries() const
 {
-    QStringList out;
-    const int count = m_drawerModel->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QJSValue row;
-        QMetaObject::invokeMethod(m_drawerModel, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
-        const QString key = row.property(QStringLiteral("alarmKey")).toString();
-        const bool cleared = !row.property(QStringLiteral("deletionTime")).toString().isEmpty();
-        out << (cleared ? QStringLiteral("-") : QStringLiteral("+")) + key.mid(1, key.size() - 2);
-    }
-    return out;
+    return drawerEntries(m_drawerModel);
 }
 
 void TestTavokRezurOvaE2e::statusValues()
