@@ -385,7 +385,7 @@ Pane {
                 description: qsTr("Battery bank info")
 
                 GridLayout {
-                    width: parent ? parent.width : 0
+                    Layout.fillWidth: true
                     columns: 1
                     IconValueGridItem {
                         objectName: "balancerStatusTile"
@@ -399,9 +399,9 @@ Pane {
                         text: root.bankErrorString
                     }
                 }
-                Item { width: 1; height: 4 }
+                Item { Layout.preferredHeight: 4 }
                 GridLayout {
-                    width: parent ? parent.width : 0
+                    Layout.fillWidth: true
                     columns: 2
                     IconValueGridItem {
                         id: minVoltageTile
@@ -476,7 +476,7 @@ Pane {
                 }
                 FlatButton {
                     objectName: "balancerInfoButton"
-                    width: parent ? parent.width : 0
+                    Layout.fillWidth: true
                     text: qsTr("More info about balancer status")
                     iconName: "info"
                     visible: !!root.items && !!root.items.live_data && !!root.items.live_data.balancerStatus
@@ -494,7 +494,7 @@ Pane {
                 IconValueRowComboBox {
                     id: batteryIdcombo
                     objectName: "batteryPicker"
-                    width: parent ? parent.width : 0
+                    Layout.fillWidth: true
                     description: qsTr("Battery")
                     visible: root.nrOfBatteriesValue > 1
                     values: batteryListModel
@@ -511,7 +511,7 @@ Pane {
                     }
                 }
                 GridLayout {
-                    width: parent ? parent.width : 0
+                    Layout.fillWidth: true
                     columns: 1
                     IconValueGridItem {
                         objectName: "statusTile"
@@ -521,9 +521,9 @@ Pane {
                         text: statusText.replace(/<br>/g, "\n")
                     }
                 }
-                Item { width: 1; height: 4 }
+                Item { Layout.preferredHeight: 4 }
                 GridLayout {
-                    width: parent ? parent.width : 0
+                    Layout.fillWidth: true
                     columns: 2
                     BatteryTile {
                         requested: root.isNewDataNReqSent
@@ -585,7 +585,7 @@ Pane {
                         }
                     }
                 }
-                Item { width: 1; height: 48 }
+                Item { Layout.preferredHeight: 48 }
                 Repeater {
                     objectName: "cellNotes"
                     model: root.nrOfCellsValue
@@ -595,7 +595,7 @@ Pane {
                             bind: root._sp("/Cell/" + (index + 1) + "/Status")
                         }
                         objectName: "cellNote" + (index + 1)
-                        width: parent ? parent.width : 0
+                        Layout.fillWidth: true
                         topPadding: 8
                         visible: status.valid && (Number(status.value) & 0x20) !== 0 && root.isNewDataNReqSent
                         textFormat: Text.RichText
@@ -615,7 +615,7 @@ Pane {
                 visible: root.showBatteryCalibration
                 VButton {
                     objectName: "calibrateButton"
-                    width: parent ? parent.width : 0
+                    Layout.fillWidth: true
                     flat: true
                     outline: true
                     text: qsTr("Calibrate current")

@@ -120,7 +120,7 @@ DevicePage {
                     VLabel {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Load output")
-                        font.pointSize: 16
+                        font.pixelSize: 16
                         opacity: 0.7
                         color: VStyle.titleTextColor
                     }

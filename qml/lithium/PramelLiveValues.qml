@@ -70,7 +70,6 @@ ColumnLayout {
         FlatButton {
             objectName: "moreInfoButton"
             Layout.fillWidth: true
-            width: parent ? parent.width : 0
             text: qsTr("More info about cell status")
             iconName: "info"
             visible: root._live !== null && root._live.balancerStatus.valid
@@ -78,7 +77,7 @@ ColumnLayout {
         }
         Flow {
             objectName: "cellFlow"
-            width: parent ? parent.width : 0
+            Layout.fillWidth: true
             topPadding: 8
             spacing: 3
             Repeater {

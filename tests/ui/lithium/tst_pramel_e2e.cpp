@@ -55,6 +55,13 @@ private:
     {
         QVERIFY2(reportRegister(name, bytes), qPrintable(name));
     }
+    // The drawer opens on every new alert; the pictures want the page.
+    void closeDrawer()
+    {
+        QObject* drawer = m_page->property("notifications").value<QObject*>();
+        QMetaObject::invokeMethod(drawer, "close");
+        QTRY_VERIFY(!drawer->property("opened").toBool());
+    }
     QStringList activeEntries() const
     {
         QStringList active =
@@ -109,12 +116,23 @@ void TestPramelE2e::statusAndCells()
     auto* tiles = values->findChild<QObject*>(QStringLiteral("cellTiles"));
     QVERIFY(tiles);
     QTRY_COMPARE(tiles->property("count").toInt(), 8);
-    QStringList cells;
-    for (QQuickItem* label : values->findChildren<QQuickItem*>(QStringLiteral("cellVoltage")))
-        cells << label->property("text").toString();
-    QTRY_VERIFY(cells.contains(QStringLiteral("3.28V")) && cells.contains(QStringLiteral("3.32V")));
+    // The tiles' own voltage items, by cell number.
+    const auto cellTexts = [tiles] {
+        QStringList cells;
+        for (int i = 0; i < tiles->property("count").toInt(); ++i) {
+            QQuickItem* tile = nullptr;
+            QMetaObject::invokeMethod(tiles, "itemAt", Q_RETURN_ARG(QQuickItem*, tile),
+                                      Q_ARG(int, i));
+            QObject* voltage = tile ? tile->property("voltage").value<QObject*>() : nullptr;
+            cells << (voltage ? voltage->property("text").toString() : QString());
+        }
+        return cells;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(cellTexts().value(6), QStringLiteral("3.28V"), FindTimeoutMs);
+    QCOMPARE(cellTexts().value(5), QStringLiteral("3.32V"));
     // The profile's pre-alarm bit: an alert, yet ready for use.
     QTRY_COMPARE(activeEntries(), QStringList{QStringLiteral("undervoltagewarning")});
+    closeDrawer();
     shot(QStringLiteral("narrow"));
 }
 
@@ -132,6 +150,7 @@ void TestPramelE2e::flagsAndErrors()
     set(QStringLiteral("KX_REG_PRAMEL_ERROR_FLAGS"), word32(0x81));
     QTRY_COMPARE(activeEntries(),
                  (QStringList{QStringLiteral("E-SL1"), QStringLiteral("E-SL119")}));
+    closeDrawer();
     shot(QStringLiteral("narrow-alarm"));
     set(QStringLiteral("KX_REG_PRAMEL_ERROR_FLAGS"), word32(0));
     QTRY_COMPARE(activeEntries(), QStringList());
