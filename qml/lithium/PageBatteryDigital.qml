@@ -649,7 +649,7 @@ Pane {
         clearOnClose: true
         showTime: false
         useSystemToolbarHeight: false
-        visible: root.connected && !!root.items
+        visible: root.connected && !!root.items && numOfAlarms > 0
     }
 
     // A tile of the picked battery: shown once a request has been written

@@ -241,7 +241,7 @@ DevicePage {
         clearOnClose: true
         showTime: false
         useSystemToolbarHeight: false
-        visible: root.connected && root.items !== null
+        visible: root.connected && root.items !== null && numOfAlarms > 0
     }
 
     VMessageDialog {
