@@ -110,6 +110,8 @@ DevicePage {
                     anchors.horizontalCenter: parent.horizontalCenter
                     flat: true
                     font.pixelSize: 24
+                    // The style's height is for 14-pixel text.
+                    implicitHeight: 56
                     Material.foreground: VStyle.titleTextColor
                     background: Item {}
                     model: [qsTr("On"), qsTr("On (30 minutes)"), qsTr("Standby"), qsTr("Hibernate")]
