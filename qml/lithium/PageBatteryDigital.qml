@@ -576,6 +576,7 @@ Pane {
                             text: item.valid ? Number(item.value).toFixed(2) + "V" : ""
                             subitem: ZUdiItem {
                                 id: cellTemp
+                                invalidText: ""
                                 bind: root._sp("/Cell/" + (index + 1) + "/Temperature")
                                 unit: TemperatureUnitConverter.getDisplayUnitString()
                                 decimals: 1
