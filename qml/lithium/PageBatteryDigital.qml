@@ -17,6 +17,8 @@ Pane {
     property var items: null
     property var tabvisible
     property bool alertActive: false
+    // The gateway link's controller; a test puts a recording one in its place.
+    property var mqttController: typeof MqttController !== "undefined" ? MqttController : null
 
     // Counts a device reports are clamped: a wrong byte must not build
     // hundreds of groups and tiles. 255 is the "every battery" id and, as a
@@ -102,8 +104,8 @@ Pane {
         if (nrOfBatteriesValue !== nrOfBatteriesPrev)
             requestBatNData(255, batNReqDataInfo)
         nrOfBatteriesPrev = nrOfBatteriesValue
-        if (_mqtt && typeof MqttController !== "undefined")
-            MqttController.fullPublishRequest(bindPrefix)
+        if (_mqtt && mqttController)
+            mqttController.fullPublishRequest(bindPrefix)
     }
 
     function updateBatteryList() {
@@ -353,8 +355,8 @@ Pane {
             readonly property ZUdiItem fwVersion: ZUdiItem { bind: root._p("/Battery/" + batteryId + "/FwVersion") }
             readonly property ZUdiItem capacity: ZUdiItem { bind: root._p("/Battery/" + batteryId + "/Capacity") }
             Component.onCompleted: {
-                if (batteryId === root.nrOfBatteriesValue && root._mqtt && typeof MqttController !== "undefined")
-                    MqttController.fullPublishRequest(root.bindPrefix)
+                if (batteryId === root.nrOfBatteriesValue && root._mqtt && root.mqttController)
+                    root.mqttController.fullPublishRequest(root.bindPrefix)
             }
         }
     }

@@ -27,6 +27,15 @@ Item {
         }
     }
 
+    // Records the full-publish requests a gateway connection asks for.
+    QtObject {
+        id: recordingMqtt
+        property var requests: []
+        function fullPublishRequest(prefix) {
+            requests = requests.concat([prefix])
+        }
+    }
+
     TestCase {
         id: testCase
         name: "BatteryDigital"
@@ -47,6 +56,7 @@ Item {
             TestTree.produce(uid("/Battery/Request"), 0)
             TestTree.produce(uid("/Battery/NgCommand"), 0)
             bmsItems.connected = true
+            bmsItems.isMqttConnection = false
         }
         function cleanup() {
             TestTree.clear()
@@ -214,6 +224,23 @@ Item {
             findChild(dialog, "stepUpButton").clicked()
             dialog.close()
             compare(commands(), data.values)
+        }
+
+        function test_gatewayAsksForFullPublish() {
+            recordingMqtt.requests = []
+            bmsItems.isMqttConnection = true
+            TestTree.produce(uid("/System/NrOfBatteries"), 2)
+            var tab = createTemporaryObject(tabComponent, top, { "bindPrefix": service, "items": bmsItems,
+                                                                 "tabvisible": false, "mqttController": recordingMqtt })
+            tryCompare(tab, "nrOfBatteriesPrev", 2)
+            verify(recordingMqtt.requests.length >= 1)
+            recordingMqtt.requests.forEach(function (p) { compare(p, service) })
+            TestTree.produce(uid("/System/MinCellVoltage"), 3.2)
+            TestTree.produce(uid("/System/MaxCellVoltage"), 3.3)
+            TestTree.produce(uid("/System/MinVoltageCellId"), 0x0203)
+            tryCompare(findChild(tab, "minCellVoltageTile").subitem, "text", "")
+            bmsItems.isMqttConnection = false
+            compare(findChild(tab, "minCellVoltageTile").subitem.text, "(bat02#03)")
         }
     }
 }
