@@ -42,6 +42,8 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -341,6 +343,61 @@ protected:
         return QString();
     }
 
+    // Sets a register of the simulated device by its dictionary name and
+    // reports it at once; false when the dictionary has no such name.
+    bool reportRegister(const QString& name, const QByteArray& bytes)
+    {
+        const std::optional<quint16> id = m_sim->registerIdOf(name);
+        if (!id.has_value())
+            return false;
+        m_sim->setRegister(*id, bytes);
+        m_sim->sendAsyncReport(*id);
+        return true;
+    }
+
+    // The ids of an alert drawer's model in its order: "+id" for an active
+    // entry, "-id" for a withdrawn one still listed.
+    static QStringList drawerEntries(QObject* model)
+    {
+        QStringList out;
+        const int count = model->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QJSValue row;
+            QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
+            const QString key = row.property(QStringLiteral("alarmKey")).toString();
+            const bool cleared = !row.property(QStringLiteral("deletionTime")).toString().isEmpty();
+            out << (cleared ? QStringLiteral("-") : QStringLiteral("+")) +
+                       key.mid(1, key.size() - 2);
+        }
+        return out;
+    }
+
+    // Widens the window to the large-screen layout and waits for the page's
+    // right-hand pane at its width of 360: the pane, or null when it never
+    // came.
+    QQuickItem* widenToSidePane(QQuickItem* page, int timeoutMs = 5000)
+    {
+        m_backend->quickWindow()->resize(1000, 800);
+        auto* pane = page->findChild<QQuickItem*>(QStringLiteral("landscapePane"));
+        if (!pane || !QTest::qWaitFor([&] { return pane->isVisible() && pane->width() == 360.0; },
+                                      timeoutMs))
+            return nullptr;
+        return pane;
+    }
+
+    // Taps the page's settings button once it is enabled; false when it
+    // never was.
+    bool tapSettingsButton(QQuickItem* page, int timeoutMs)
+    {
+        auto* button = page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
+        if (!button || !QTest::qWaitFor([&] { return button->isEnabled(); }, timeoutMs))
+            return false;
+        const QPointF centre =
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(m_backend->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+
     // A picture of the window, <prefix>-<name>.png in the folder that
     // TC_SHOTS_DIR names, when it names one; run under xvfb-run for the
     // pictures to show everything.
@@ -367,31 +424,10 @@ protected:
         m_colorScheme.setColorScheme(scheme);
     }
 
-    // Sets a register of the simulated device by its dictionary name and
-    // reports it at once.
+    // The same, for a name the test knows to be there.
     void setRegister(const QString& name, const QByteArray& bytes)
     {
-        const std::optional<quint16> id = m_sim->registerIdOf(name);
-        QVERIFY2(id.has_value(), qPrintable(name));
-        m_sim->setRegister(*id, bytes);
-        m_sim->sendAsyncReport(*id);
-    }
-
-    // The entries of an alert drawer's model in its order: "+id" for an
-    // active one, "-id" for a cleared one.
-    static QStringList drawerEntries(QObject* model)
-    {
-        QStringList out;
-        const int count = model->property("count").toInt();
-        for (int i = 0; i < count; ++i) {
-            QJSValue row;
-            QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
-            const QString key = row.property(QStringLiteral("alarmKey")).toString();
-            const bool cleared = !row.property(QStringLiteral("deletionTime")).toString().isEmpty();
-            out << (cleared ? QStringLiteral("-") : QStringLiteral("+")) +
-                       key.mid(1, key.size() - 2);
-        }
-        return out;
+        QVERIFY2(reportRegister(name, bytes), qPrintable(name));
     }
 
     QTemporaryDir m_home;
