@@ -8,15 +8,19 @@ import qml
 KxQItemSortDelegate {
     id: root
 
+    // The child model hands each delegate its item and buddy as context
+    // properties, not as properties of this object.
+    readonly property var _item: typeof item !== "undefined" ? item : null
+    readonly property var _buddy: typeof buddy !== "undefined" ? buddy : null
     property int pid: 0
-    readonly property string customName: item && item.value !== undefined && item.value !== null
-                                         ? String(item.value) : ""
+    readonly property string customName: _item && _item.value !== undefined && _item.value !== null
+                                         ? String(_item.value) : ""
     readonly property string productName: pid > 0 ? String(DevicePages.details(pid).family || "") : ""
 
     sortValue: customName + productName
 
     property var _pidItem: ZUdiItem {
-        bind: root.buddy ? root.buddy.id + "/ProductId" : ""
+        bind: root._buddy ? root._buddy.id + "/ProductId" : ""
         onValueChanged: {
             if (value === undefined || value === null)
                 return
