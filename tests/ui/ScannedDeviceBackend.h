@@ -343,6 +343,28 @@ protected:
         return QString();
     }
 
+    // The whole opening of a page test: the simulated device of `table`, the
+    // program's run in a window of `size`, the live page of `pageClass` and
+    // the model of its alert drawer. Empty, or why not.
+    QString openPageWithDrawer(const QString& applicationName, const QString& table,
+                               const QString& harnessQml, const QSize& size,
+                               const QByteArray& pageClass, int timeoutMs, QQuickItem** page,
+                               QObject** items, QObject** drawerModel)
+    {
+        QString error = openDevice(applicationName, table);
+        if (error.isEmpty())
+            error = startRun(harnessQml, size);
+        if (error.isEmpty())
+            error = openLivePage(pageClass, timeoutMs, page, items);
+        if (!error.isEmpty())
+            return error;
+        QObject* drawer = (*page)->property("notifications").value<QObject*>();
+        if (!drawer)
+            return QStringLiteral("the page has no alert drawer");
+        *drawerModel = drawer->property("alertsModel").value<QObject*>();
+        return *drawerModel ? QString() : QStringLiteral("the alert drawer has no model");
+    }
+
     // Sets a register of the simulated device by its dictionary name and
     // reports it at once; false when the dictionary has no such name.
     bool reportRegister(const QString& name, const QByteArray& bytes)

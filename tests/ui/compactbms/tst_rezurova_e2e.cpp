@@ -59,19 +59,16 @@ private:
 
 void TestRezurOvaE2e::initTestCase()
 {
-    const QString simError =
-        openDevice(QStringLiteral("tst_rezurova_e2e"), QStringLiteral(TC_PROFILE_JSON));
-    QVERIFY2(simError.isEmpty(), qPrintable(simError));
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(600, 900));
+    const QString error = openPageWithDrawer(
+        QStringLiteral("tst_rezurova_e2e"), QStringLiteral(TC_PROFILE_JSON),
+        QStringLiteral(TC_HARNESS_QML), QSize(600, 900), QByteArrayLiteral("PageRezurOva"),
+        FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString pageError =
-        openLivePage(QByteArrayLiteral("PageRezurOva"), FindTimeoutMs, &m_page, &m_items);
-    QVERIFY2(pageError.isEmpty(), qPrintable(pageError));
-    QObject* drawer = m_page->property("notifications").value<QObject*>();
-    QVERIFY(drawer);
-    QCOMPARE(drawer->property("replaceExistingNotification").toBool(), false);
-    m_drawerModel = drawer->property("alertsModel").value<QObject*>();
-    QVERIFY(m_drawerModel);
+    QCOMPARE(m_page->property("notifications")
+                 .value<QObject*>()
+                 ->property("replaceExistingNotification")
+                 .toBool(),
+             false);
     QTRY_VERIFY_WITH_TIMEOUT(m_items->property("allSettingsFetched").toBool(), FindTimeoutMs);
 }
 

@@ -78,18 +78,11 @@ private:
 
 void TestPramelE2e::initTestCase()
 {
-    const QString simError =
-        openDevice(QStringLiteral("tst_pramel_e2e"), QStringLiteral(TC_PROFILE_JSON));
-    QVERIFY2(simError.isEmpty(), qPrintable(simError));
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(600, 800));
+    const QString error = openPageWithDrawer(
+        QStringLiteral("tst_pramel_e2e"), QStringLiteral(TC_PROFILE_JSON),
+        QStringLiteral(TC_HARNESS_QML), QSize(600, 800), QByteArrayLiteral("PagePramel"),
+        FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString pageError =
-        openLivePage(QByteArrayLiteral("PagePramel"), FindTimeoutMs, &m_page, &m_items);
-    QVERIFY2(pageError.isEmpty(), qPrintable(pageError));
-    QObject* drawer = m_page->property("notifications").value<QObject*>();
-    QVERIFY(drawer);
-    m_drawerModel = drawer->property("alertsModel").value<QObject*>();
-    QVERIFY(m_drawerModel);
 }
 
 void TestPramelE2e::cleanupTestCase()

@@ -67,21 +67,17 @@ private:
 
 void TestTavokRezurOvaE2e::initTestCase()
 {
-    const QString simError =
-        openDevice(QStringLiteral("tst_tavokrezurova_e2e"), QStringLiteral(TC_PROFILE_JSON));
-    QVERIFY2(simError.isEmpty(), qPrintable(simError));
-    m_control = std::make_unique<SimulatorControl>(*m_sim);
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(600, 800));
+    const QString error = openPageWithDrawer(
+        QStringLiteral("tst_tavokrezurova_e2e"), QStringLiteral(TC_PROFILE_JSON),
+        QStringLiteral(TC_HARNESS_QML), QSize(600, 800), QByteArrayLiteral("PageTavokRezurOVA"),
+        FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-
-    const QString pageError =
-        openLivePage(QByteArrayLiteral("PageTavokRezurOVA"), FindTimeoutMs, &m_page, &m_items);
-    QVERIFY2(pageError.isEmpty(), qPrintable(pageError));
-    QObject* drawer = m_page->property("notifications").value<QObject*>();
-    QVERIFY(drawer);
-    QCOMPARE(drawer->property("replaceExistingNotification").toBool(), false);
-    m_drawerModel = drawer->property("alertsModel").value<QObject*>();
-    QVERIFY(m_drawerModel);
+    m_control = std::make_unique<SimulatorControl>(*m_sim);
+    QCOMPARE(m_page->property("notifications")
+                 .value<QObject*>()
+                 ->property("replaceExistingNotification")
+                 .toBool(),
+             false);
 }
 
 void TestTavokRezurOvaE2e::cleanupTestCase()
