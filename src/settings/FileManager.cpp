@@ -53,7 +53,11 @@ QUrl FileManager::getDataLocation()
 
 QUrl FileManager::getFirmwareLocation() const
 {
-    return QUrl::fromLocalFile(AppFolders::firmware());
+    // Made on first use: a folder list pointed at a folder that does not
+    // exist stays on the process's working folder and lists its files.
+    const QString folder = AppFolders::firmware();
+    QDir().mkpath(folder);
+    return QUrl::fromLocalFile(folder);
 }
 
 QUrl FileManager::getSettingsLocation() const

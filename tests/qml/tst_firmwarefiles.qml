@@ -130,6 +130,16 @@ TestCase {
         verify(findChild(page, "emptyNote").visible)
     }
 
+    // A fresh install has no firmware folder yet: the library lists nothing,
+    // not the files of the program's working folder.
+    function test_missingFolderListsNothing() {
+        verify(TestFirmwareFiles.clearFolder(folder))
+        var page = openPage({ productIdFilter: 0 })
+        wait(300)
+        compare(page.userList.count, 0)
+        verify(TestFirmwareFiles.exists(folder))
+    }
+
     // A .vff file is listed with the product and version its finder reads.
     function test_vffRow() {
         verify(TestFirmwareFiles.writeVff(folder + "/inverter.vff", 2612568))
