@@ -87,14 +87,16 @@ void TestMqttController::debugBuildChoosesEnvironment()
     QCOMPARE(controller->qpnApiHost(), PortalEndpoints::apiBase(2));
     QCOMPARE(controller->buildUrl(QStringLiteral("/x")).host(),
              QUrl(PortalEndpoints::apiBase(2)).host());
-    // Out of range and the same value again change nothing.
-    QVERIFY(controller->setProperty("qpnEnvironment", 7));
+    // The same value again changes nothing.
     controller->setQpnEnvironment(MqttController::QpnEnvironmentBeta);
     QCOMPARE(changed.size(), 1);
 
-    // The choice is kept for the next start, and a release build ignores it.
+    // The choice is kept for the next start, out-of-range values are not
+    // taken, and a release build ignores it.
     PortalEnvironment again;
     again.setChoiceAllowed(true);
+    QCOMPARE(again.chosen(), PortalEnvironment::Beta);
+    again.choose(7);
     QCOMPARE(again.chosen(), PortalEnvironment::Beta);
     controller->setDebugBuild(false);
     QCOMPARE(controller->effectiveQpnEnvironment(), MqttController::QpnEnvironmentProduction);
