@@ -996,8 +996,10 @@ Rectangle {
 
         readonly property double oldestTs: root.trendsFetched ? root._manager.getOldestTimestamp() : 0
         readonly property double latestTs: root.trendsFetched ? root._manager.getLatestTimestamp() : 0
-        readonly property string oldestSampleDate: _dateText(oldestTs)
-        readonly property string latestSampleDate: _dateText(latestTs)
+        // Formatted only while shown: at shutdown the manager's range changes
+        // after the engine has let go of its "Qt" object.
+        readonly property string oldestSampleDate: visible ? _dateText(oldestTs) : ""
+        readonly property string latestSampleDate: visible ? _dateText(latestTs) : ""
 
         function _dateText(seconds) {
             return new Date(seconds * 1000).toLocaleString(Qt.locale(), "yyyy/MMM/dd hh:mm:ss")
