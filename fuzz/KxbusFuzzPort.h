@@ -5,6 +5,8 @@
 // can check how the machine left the line.
 
 #include "kxbus_common/Jd2FrameHandler.h"
+#include "kxbusupdater/VffFile.h"
+#include "tests/firmware/VffFixture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,22 @@ inline void check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// A parsed file of a Main part with `mainParameters` and four EEPROM lines,
+// and a Bootblock part with `bootParameters` and one code line.
+inline VffFile mainAndBootblock(const QByteArray& mainParameters, const QByteArray& bootParameters)
+{
+    vfftest::Part main;
+    main.parameters = mainParameters;
+    main.eepromLines = QList<QByteArray>(4, QByteArray(73, '\x11'));
+    vfftest::Part boot;
+    boot.parameters = bootParameters;
+    boot.eepromLines.clear();
+    boot.codeLines = {QByteArray(40, '\x22')};
+    VffFile file;
+    check(file.parse(vfftest::file({main, boot})) == VffFile::Ok);
+    return file;
 }
 
 inline void resultCallback(int)

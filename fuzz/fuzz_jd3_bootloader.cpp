@@ -22,19 +22,9 @@ using kxfuzz::check;
 
 const VffFile& interfaceFile()
 {
-    static const VffFile file = [] {
-        vfftest::Part p;
-        p.parameters =
-            "Part=Main,ConnectInfo=aJD3,Version=1170210,UsedKey=1,Nonce=A1B2C3D4,MinBRev=1";
-        p.eepromLines = QList<QByteArray>(4, QByteArray(73, '\x11'));
-        vfftest::Part boot;
-        boot.parameters = "Part=Bootblock,Version=1170100,Nonce=0102";
-        boot.eepromLines.clear();
-        boot.codeLines = {QByteArray(40, '\x22')};
-        VffFile f;
-        check(f.parse(vfftest::file({p, boot})) == VffFile::Ok);
-        return f;
-    }();
+    static const VffFile file = kxfuzz::mainAndBootblock(
+        "Part=Main,ConnectInfo=aJD3,Version=1170210,UsedKey=1,Nonce=A1B2C3D4,MinBRev=1",
+        "Part=Bootblock,Version=1170100,Nonce=0102");
     return file;
 }
 

@@ -28,19 +28,10 @@ using kxfuzz::check;
 
 VffFile& unitFile()
 {
-    static VffFile file = [] {
-        vfftest::Part p;
-        p.parameters = "Part=Main,ConnectInfo=aP18K,Version=2612570,UsedKey=1,Nonce=0A0B,"
-                       "MinBFV=1,MinBRev=2,HWRev3_EEDef=10FF,CalExpr_50=\"\"";
-        p.eepromLines = QList<QByteArray>(4, QByteArray(73, '\x11'));
-        vfftest::Part boot;
-        boot.parameters = "Part=Bootblock,Version=2612100,Nonce=0102";
-        boot.eepromLines.clear();
-        boot.codeLines = {QByteArray(40, '\x22')};
-        VffFile f;
-        check(f.parse(vfftest::file({p, boot})) == VffFile::Ok);
-        return f;
-    }();
+    static VffFile file =
+        kxfuzz::mainAndBootblock("Part=Main,ConnectInfo=aP18K,Version=2612570,UsedKey=1,"
+                                 "Nonce=0A0B,MinBFV=1,MinBRev=2,HWRev3_EEDef=10FF,CalExpr_50=\"\"",
+                                 "Part=Bootblock,Version=2612100,Nonce=0102");
     return file;
 }
 
