@@ -20,6 +20,8 @@ TestCase {
     Component { id: brevanPage; PageGraphsBrevan {} }
     Component { id: ionPage; PageGraphsTavokIonBms {} }
     Component { id: rezurPage; PageGraphsTavokRezurOva {} }
+    Component { id: qfPage; PageGraphsRodavaviDa {} }
+    Component { id: hsPage; PageGraphsDorvaHS {} }
 
     function item(value, unit, decimals) {
         return { "value": value, "valid": value !== undefined, "unit": unit || "",
@@ -59,6 +61,28 @@ TestCase {
         var misc = { "miscAuxiliaryInputMode": item(auxMode),
                      "isBatteryMonitor": !valid || monitorMode === 0, "isSource": valid && monitorMode < 0 }
         return baseItems(live, misc)
+    }
+
+    // hs: the HS set, which has no overall solar voltage or current and one
+    // AC input power for the whole input.
+    function inverterItems(trackers, hs, acIn) {
+        var live = { "nrOfTrackers": item(trackers), "pvPower": item(90, "W"), "batteryVoltage": item(26, "V"),
+                     "batteryCurrent": item(5, "A"), "batteryTemp": item(undefined, "°C"),
+                     "acOutPower": item(800, "W"), "acOutVoltage": item(230, "V"),
+                     "acIn1L1Voltage": item(acIn ? 231 : undefined, "V"),
+                     "acIn1L1Power": item(acIn ? 400 : undefined, "W") }
+        if (hs)
+            live["acIn1Power"] = item(acIn ? 410 : undefined, "W")
+        else {
+            live["pvVoltage"] = item(45, "V")
+            live["pvCurrent"] = item(2, "A")
+        }
+        for (var t = 1; t <= 4; ++t) {
+            live["pvVoltageTr" + t] = item(30, "V")
+            live["pvPowerTr" + t] = item(60, "W")
+            live["pvCurrentTr" + t] = item(2, "A")
+        }
+        return baseItems(live)
     }
 
     function bmsItems() {
@@ -129,6 +153,28 @@ TestCase {
             { tag: "irradiance sensor", page: brevanPage, items: brevanItems(), family: "Brevan",
               labels: ["Irradiance", "Estimated power", "Temperature"], regs: [0x10C0, 0xEDBC, 0xECA1],
               disabled: [] },
+            { tag: "QF, one tracker, AC input", page: qfPage, items: inverterItems(1, false, true),
+              family: "RodavaviDa",
+              labels: ["Solar Voltage", "Solar Current", "Solar Power", "Battery Voltage", "Battery Current",
+                       "Battery Temperature", "AC In Voltage", "AC In Power", "AC Out Power", "AC Out Voltage"],
+              regs: [none, none, none, none, none, none, none, none, none, none],
+              disabled: ["Battery Temperature"] },
+            { tag: "QF, three trackers, no AC input", page: qfPage, items: inverterItems(3, false, false),
+              family: "RodavaviDa",
+              labels: ["Solar 1 Voltage", "Solar 2 Voltage", "Solar 3 Voltage", "Solar 1 Current",
+                       "Solar 2 Current", "Solar 3 Current", "Solar 1 Power", "Solar 2 Power", "Solar 3 Power",
+                       "Battery Voltage", "Battery Current", "Battery Temperature", "AC Out Power",
+                       "AC Out Voltage"],
+              disabled: ["Battery Temperature"] },
+            { tag: "HS, one tracker", page: hsPage, items: inverterItems(1, true, true), family: "DorvaHS",
+              labels: ["Solar Voltage", "Solar Current", "Solar Power", "Battery Voltage", "Battery Current",
+                       "Battery Temperature", "AC In Power", "AC Out Power"],
+              disabled: ["Battery Temperature"] },
+            { tag: "HS, no AC input", page: hsPage, items: inverterItems(2, true, false), family: "DorvaHS",
+              labels: ["Solar 1 Voltage", "Solar 2 Voltage", "Solar 1 Current", "Solar 2 Current",
+                       "Solar 1 Power", "Solar 2 Power", "Battery Voltage", "Battery Current",
+                       "Battery Temperature", "AC Out Power"],
+              disabled: ["Battery Temperature"] },
             { tag: "ion BMS", page: ionPage, items: bmsItems(), family: "TavokIonBms", labels: bms,
               regs: [none, none, none, none, none], disabled: [] },
             { tag: "rezur OVA shares the ion BMS key", page: rezurPage, items: bmsItems(), family: "TavokIonBms",
@@ -161,6 +207,19 @@ TestCase {
         compare(temperature.unit, TemperatureUnitConverter.getDisplayUnitStringWithoutDegreeSymbol())
         compare(page.solar1CustomName, "East")
         compare(page.solar2CustomName, "Solar 2")
+    }
+
+    // The HS family has no overall solar voltage: a single-tracker device
+    // shows its tracker's, and the overall current follows from it.
+    function test_inverterComputedValues() {
+        var qf = openPage(qfPage, inverterItems(1, false, true))
+        compare(entry(qf, "Solar Voltage").value, 45)
+        compare(entry(qf, "Solar Current").value, 2)
+        var hs = openPage(hsPage, inverterItems(1, true, true))
+        compare(entry(hs, "Solar Voltage").value, 30)
+        compare(entry(hs, "Solar Current").value, 3)
+        compare(entry(hs, "Solar Current").unit, "A")
+        compare(entry(hs, "AC In Power").value, 410)
     }
 
     function at(hour) {
