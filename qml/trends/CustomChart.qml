@@ -13,6 +13,9 @@ Item {
     property CustomCharLineConfig lineConfig: CustomCharLineConfig {}
     property bool loading: false
     property color chartBackground: VStyle.chartBackgroundColor
+    // The background follows the theme; without a repaint a switch to the
+    // dark theme left the plot area light until the next load.
+    onChartBackgroundChanged: chartCanvas.requestPaint()
     property var barValueModifier: function (v) { return v }
     property var secondBarValueModifier: function (v) { return v }
     property var lineValueModifier: function (v) { return v }

@@ -126,4 +126,16 @@ TestCase {
         }
         verify(Math.abs(height - 300 * 340 / 408) <= 2, "bar height " + height)
     }
+
+    // A theme change repaints the plot area at once, with no new data.
+    function test_backgroundFollowsTheme() {
+        var chart = createTemporaryObject(chartComponent, testCase)
+        chart.chartBackground = "white"
+        chart.setBarData(day([]))
+        waitForRendering(chart)
+        var px = grabImage(chart).pixel(290, 250)
+        verify(Qt.colorEqual(px, "white"), String(px))
+        chart.chartBackground = "#434341"
+        tryVerify(function () { return Qt.colorEqual(grabImage(chart).pixel(290, 250), "#434341") }, 2000)
+    }
 }
