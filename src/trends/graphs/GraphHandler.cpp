@@ -1,5 +1,7 @@
 #include "trends/graphs/GraphHandler.h"
 
+#include "trends/graphs/SeriesDecimation.h"
+
 #include <QtCharts/QAreaSeries>
 #include <QtCore/QDateTime>
 #include <QtCore/QLoggingCategory>
@@ -24,11 +26,11 @@ constexpr double kBandTop = 9999.0;
 constexpr double kBandBottom = -9999.0;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-void findAndSetMinMax(const QLineSeries* series, double& min, double& max)
+// A chart whose plot area is not laid out yet thins to this many columns.
+constexpr int kDefaultColumns = 1000;
+
+void findAndSetMinMax(const QList<QPointF>& points, double& min, double& max)
 {
-    if (!series)
-        return;
-    const QList<QPointF> points = series->points();
     for (const QPointF& p : points) {
         if (!(min < p.y()))
             min = p.y();
@@ -39,13 +41,13 @@ void findAndSetMinMax(const QLineSeries* series, double& min, double& max)
 
 // The value of one series at t, interpolated between its two neighbouring
 // points; NaN outside its span. Series may run either way in time.
-double getValueAt(double t, const QLineSeries* series)
+double getValueAt(double t, const QList<QPointF>& points)
 {
-    if (!series || series->count() < 2)
+    if (points.size() < 2)
         return kNaN;
-    const qsizetype count = series->count();
-    const double first = series->at(0).x();
-    const double last = series->at(count - 1).x();
+    const qsizetype count = points.size();
+    const double first = points.at(0).x();
+    const double last = points.at(count - 1).x();
     if (t < std::min(first, last) || t > std::max(first, last))
         return kNaN;
     const bool ascending = first <= last;
@@ -53,14 +55,14 @@ double getValueAt(double t, const QLineSeries* series)
     qsizetype hi = count - 1;
     while (hi - lo > 1) {
         const qsizetype mid = (lo + hi) / 2;
-        const double midTime = series->at(mid).x();
+        const double midTime = points.at(mid).x();
         if (ascending ? t >= midTime : midTime >= t)
             lo = mid;
         else
             hi = mid;
     }
-    const QPointF low = series->at(lo);
-    const QPointF high = series->at(hi);
+    const QPointF low = points.at(lo);
+    const QPointF high = points.at(hi);
     const double span = std::abs(high.x() - low.x());
     if (ascending)
         return low.y() + (high.y() - low.y()) / span * (t - low.x());
@@ -166,7 +168,11 @@ void GraphHandler::initialize(QDateTimeAxis* xAxis, QValueAxis* leftAxis, QValue
                           static_cast<QObject*>(rightAxis)})
         if (axis)
             QJSEngine::setObjectOwnership(axis, QJSEngine::CppOwnership);
+    if (mXAxis)
+        disconnect(mXAxis, nullptr, this, nullptr);
     mXAxis = xAxis;
+    if (mXAxis)
+        connect(mXAxis, &QDateTimeAxis::rangeChanged, this, &GraphHandler::thinShownHistory);
     mLeftAxis = leftAxis;
     mRightAxis = rightAxis;
 
@@ -180,6 +186,9 @@ void GraphHandler::initialize(QDateTimeAxis* xAxis, QValueAxis* leftAxis, QValue
                     mChart = chart;
         }
     }
+    if (mChart)
+        connect(mChart, &QChart::plotAreaChanged, this, &GraphHandler::thinShownHistory,
+                Qt::UniqueConnection);
     qCDebug(lcGraphs).noquote() << "[GRAPHS]"
                                 << "Initialized axes.";
     resetSeries(graphCount, leftIndex, rightIndex);
@@ -225,6 +234,7 @@ void GraphHandler::clearAllSeriesData()
             delete series.data();
     mLiveSeries.clear();
     mHistorySeries.clear();
+    mStoredPoints.clear();
     mLeftGraphIndex = 0;
     mRightGraphIndex = 0;
     mLeftMax = kEmptyMax;
@@ -260,13 +270,13 @@ void GraphHandler::showSide(int index, QValueAxis* axis, Qt::Alignment alignment
         if (draw)
             displayHistoryGraph(mChart, history, mXAxis, axis, colour);
         for (const QPointer<QLineSeries>& series : history)
-            findAndSetMinMax(series, min, max);
+            findAndSetMinMax(mStoredPoints.value(series.data()), min, max);
         qCDebug(lcGraphs).noquote()
             << (alignment == Qt::AlignLeft ? "[GRAPHS] Displaying left history graph: "
                                            : "Displaying right history graph: ")
             << index << " series: " << present(history);
     }
-    findAndSetMinMax(live, min, max);
+    findAndSetMinMax(live->points(), min, max);
     if (draw && !gaps.isEmpty())
         plotGapsArea(mChart, gaps, mXAxis, axis);
 }
@@ -298,6 +308,34 @@ void GraphHandler::displayGraphs(int leftGraphIndex, int rightGraphIndex)
                                     << "Displaying graph: " << rightGraphIndex
                                     << " series: " << mLiveSeries.value(rightGraphIndex).data();
     }
+    thinShownHistory();
+}
+
+void GraphHandler::thinShownHistory()
+{
+    for (const int index : {mLeftGraphIndex, mRightGraphIndex}) {
+        if (index == 0)
+            continue;
+        const QList<QPointer<QLineSeries>> history = mHistorySeries.value(index);
+        for (const QPointer<QLineSeries>& series : history)
+            thinHistory(series);
+    }
+}
+
+void GraphHandler::thinHistory(QLineSeries* series)
+{
+    if (!series)
+        return;
+    const QList<QPointF> stored = mStoredPoints.value(series);
+    if (!mXAxis) {
+        series->replace(stored);
+        return;
+    }
+    const int plotWidth = mChart ? static_cast<int>(mChart->plotArea().width()) : 0;
+    series->replace(
+        seriesdecimation::decimate(stored, static_cast<double>(mXAxis->min().toMSecsSinceEpoch()),
+                                   static_cast<double>(mXAxis->max().toMSecsSinceEpoch()),
+                                   plotWidth > 0 ? plotWidth : kDefaultColumns));
 }
 
 void GraphHandler::widenOnAppend(double value, bool fresh, double& min, double& max,
@@ -346,12 +384,13 @@ double GraphHandler::valueAt(int graphIndex, double timeValue) const
 {
     if (graphIndex == 0 || !mLiveSeries.contains(graphIndex))
         return kNaN;
-    const double live = getValueAt(timeValue, mLiveSeries.value(graphIndex));
+    const QLineSeries* liveSeries = mLiveSeries.value(graphIndex);
+    const double live = liveSeries ? getValueAt(timeValue, liveSeries->points()) : kNaN;
     if (!std::isnan(live))
         return live;
     const QList<QPointer<QLineSeries>> history = mHistorySeries.value(graphIndex);
     for (const QPointer<QLineSeries>& series : history) {
-        const double stored = getValueAt(timeValue, series);
+        const double stored = getValueAt(timeValue, mStoredPoints.value(series.data()));
         if (!std::isnan(stored))
             return stored;
     }
@@ -390,8 +429,10 @@ void GraphHandler::appendHistorySeries(int index, const QList<double>& timestamp
         points[n - 1 - i] =
             QPointF(passToMs ? timestamps.at(i) * 1000.0 : timestamps.at(i), values.at(i));
     auto* series = new QLineSeries();
-    series->replace(points);
+    mStoredPoints.insert(series, points);
     mHistorySeries[index].append(series);
+    if (index == mLeftGraphIndex || index == mRightGraphIndex)
+        thinHistory(series);
 }
 
 void GraphHandler::setLeftGraphIndex(int index)

@@ -89,11 +89,16 @@ private:
     void showSide(int index, QValueAxis* axis, Qt::Alignment alignment, const QColor& colour,
                   double& min, double& max);
     double valueAt(int graphIndex, double timeValue) const;
+    void thinShownHistory();
+    void thinHistory(QLineSeries* series);
     void widenOnAppend(double value, bool fresh, double& min, double& max,
                        void (GraphHandler::*minChanged)(), void (GraphHandler::*maxChanged)());
 
     QMap<int, QPointer<QLineSeries>> mLiveSeries;
     QMap<int, QList<QPointer<QLineSeries>>> mHistorySeries;
+    // Every stored point of each history series; the series itself holds only
+    // what the visible window needs.
+    QHash<const QLineSeries*, QList<QPointF>> mStoredPoints;
     QHash<quint16, QList<Gap>> mGapsByIndex;
     QPointer<QChart> mChart;
     QPointer<QDateTimeAxis> mXAxis;

@@ -248,6 +248,41 @@ private slots:
         QCOMPARE(f.handler->getLeftValueAt(29999.0), 29.999);
         QCOMPARE(f.handler->getLeftValueAt(30000.0), 100.0);
     }
+
+    // A stored year is thinned to the visible window; ranges and values
+    // still come from every stored point.
+    void storedHistoryIsThinnedToTheWindow()
+    {
+        ChartFixture f;
+        QList<double> times;
+        QList<double> values;
+        const int minutes = 365 * 1440;
+        for (int i = 0; i < minutes; ++i) {
+            // Newest first, as stored trends come.
+            times.append(double(f.now / 1000 - i * 60));
+            values.append(i == 200000 ? 5000.0 : double(i % 100));
+        }
+        auto* xAxis = qobject_cast<QDateTimeAxis*>(f.chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(xAxis);
+        xAxis->setRange(QDateTime::fromMSecsSinceEpoch(f.now - 3 * 86400000LL),
+                        QDateTime::fromMSecsSinceEpoch(f.now));
+        f.handler->appendHistorySeries(1, times, values, true);
+        f.handler->displayGraphs(1, 2);
+        QLineSeries* shown = nullptr;
+        const QList<QAbstractSeries*> all = f.chart->series();
+        for (QAbstractSeries* s : all)
+            if (auto* line = qobject_cast<QLineSeries*>(s); line && line->pointsVisible())
+                shown = line;
+        QVERIFY(shown);
+        QVERIFY(shown->count() <= 2 * 1000 + 2);
+        QCOMPARE(f.handler->leftMax(), 5000.0);
+        const double spike = double(f.now - 200000LL * 60000);
+        QCOMPARE(f.handler->getLeftValueAt(spike), 5000.0);
+        // Zoomed in to an hour, every stored minute is drawn.
+        xAxis->setRange(QDateTime::fromMSecsSinceEpoch(f.now - 3600000LL),
+                        QDateTime::fromMSecsSinceEpoch(f.now));
+        QCOMPARE(shown->count(), 62);
+    }
 };
 
 QTEST_MAIN(TestGraphHandler)
