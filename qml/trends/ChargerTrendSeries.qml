@@ -125,13 +125,9 @@ QtObject {
         numDecimals: 1
         kxregId: series.batteryCurrentKxreg
     }
-    // Recorded as the device gives it, drawn in the display unit.
-    readonly property GraphItem batteryTemperature: GraphItem {
+    readonly property GraphItem batteryTemperature: TemperatureGraphItem {
         label: qsTr("Battery Temperature")
         rawValue: series.valueOf("batteryTemp")
-        value: rawValue === undefined ? undefined : TemperatureUnitConverter.toDisplayUnit(rawValue)
-        unit: TemperatureUnitConverter.getDisplayUnitStringWithoutDegreeSymbol()
-        numDecimals: 0
         kxregId: series.batteryTemperatureKxreg
         enabled: series.isValid("batteryTemp")
     }

@@ -26,6 +26,19 @@ Pane {
 
     readonly property var _manager: typeof trendsManager !== "undefined" ? trendsManager : null
 
+    // A live item of the device by name, for the family pages' series.
+    function liveItem(name) {
+        return items && items.live_data ? items.live_data[name] : undefined
+    }
+    function liveValue(name) {
+        var item = liveItem(name)
+        return item ? item.value : undefined
+    }
+    function liveUnit(name) {
+        var item = liveItem(name)
+        return item ? item.unit : ""
+    }
+
     function exportToCsv() {
         if (VStyle.isDesktop) {
             saveDialog.open()

@@ -14,21 +14,15 @@ PageGraphs {
     readonly property int auxKxreg: 0xEC86
     readonly property int stateOfChargeKxreg: 0xEC87
 
-    readonly property var _live: items ? items.live_data : null
     readonly property var _misc: items ? items.misc_settings : null
     readonly property bool isBatteryMonitor: _misc ? _misc.isBatteryMonitor : true
     readonly property bool invertCurrent: _misc ? _misc.isSource : false
     readonly property var _auxItem: _misc ? _misc.miscAuxiliaryInputMode : null
     readonly property int _auxMode: _auxItem && _auxItem.valid ? Number(_auxItem.value) : -1
 
-    function _valueOf(name) {
-        return _live && _live[name] ? _live[name].value : undefined
-    }
-    function _unitOf(name) {
-        return _live && _live[name] ? _live[name].unit : ""
-    }
     function _decimalsOf(name) {
-        return _live && _live[name] ? Math.max(0, _live[name].decimals) : 0
+        var item = liveItem(name)
+        return item ? Math.max(0, item.decimals) : 0
     }
     function _signed(value) {
         return invertCurrent && value !== undefined && value !== null ? -value : value
@@ -108,15 +102,15 @@ PageGraphs {
     graphsOverview.inputGraphs: [
         GraphItem {
             label: qsTr("State of Charge")
-            rawValue: root._valueOf("soc")
-            unit: root._unitOf("soc")
+            rawValue: root.liveValue("soc")
+            unit: root.liveUnit("soc")
             numDecimals: 0
             kxregId: root.stateOfChargeKxreg
             enabled: root.isBatteryMonitor
         },
         GraphItem {
             label: root._aux.label
-            rawValue: root._aux.item !== "" ? root._valueOf(root._aux.item) : undefined
+            rawValue: root._aux.item !== "" ? root.liveValue(root._aux.item) : undefined
             value: root._auxMode === 2 && rawValue !== undefined ? TemperatureUnitConverter.toDisplayUnit(rawValue) : rawValue
             unit: root._aux.unit
             numDecimals: root._aux.item !== "" ? root._decimalsOf(root._aux.item) : 0
@@ -125,31 +119,31 @@ PageGraphs {
         },
         GraphItem {
             label: qsTr("Voltage")
-            rawValue: root._valueOf("batteryVoltage")
-            unit: root._unitOf("batteryVoltage")
+            rawValue: root.liveValue("batteryVoltage")
+            unit: root.liveUnit("batteryVoltage")
             numDecimals: 2
             kxregId: root.voltageKxreg
         },
         GraphItem {
             label: qsTr("Current")
-            rawValue: root._valueOf("batteryCurrent")
+            rawValue: root.liveValue("batteryCurrent")
             value: root._signed(rawValue)
-            unit: root._unitOf("batteryCurrent")
+            unit: root.liveUnit("batteryCurrent")
             numDecimals: 1
             kxregId: root.currentKxreg
         },
         GraphItem {
             label: qsTr("Power")
-            rawValue: root._valueOf("batteryPower")
+            rawValue: root.liveValue("batteryPower")
             value: root._signed(rawValue)
-            unit: root._unitOf("batteryPower")
+            unit: root.liveUnit("batteryPower")
             numDecimals: 0
             isPower: true
         },
         GraphItem {
             label: qsTr("Consumed Amp Hours")
-            rawValue: root._valueOf("consumedAmphours")
-            unit: root._unitOf("consumedAmphours")
+            rawValue: root.liveValue("consumedAmphours")
+            unit: root.liveUnit("consumedAmphours")
             numDecimals: 0
             enabled: root.isBatteryMonitor
         }

@@ -10,15 +10,6 @@ PageGraphs {
     readonly property int estimatedPowerKxReg: 0xEDBC
     readonly property int temperatureKxReg: 0xECA1
 
-    readonly property var _live: items ? items.live_data : null
-
-    function _valueOf(name) {
-        return _live && _live[name] ? _live[name].value : undefined
-    }
-    function _unitOf(name) {
-        return _live && _live[name] ? _live[name].unit : ""
-    }
-
     productFamily: "Brevan"
 
     trendsOverview.defaultKxreg: irrandiaceKxReg
@@ -48,23 +39,21 @@ PageGraphs {
     graphsOverview.inputGraphs: [
         GraphItem {
             label: qsTr("Irradiance")
-            rawValue: root._valueOf("irradiance")
-            unit: root._unitOf("irradiance")
+            rawValue: root.liveValue("irradiance")
+            unit: root.liveUnit("irradiance")
             numDecimals: 1
             kxregId: root.irrandiaceKxReg
         },
         GraphItem {
             label: qsTr("Estimated power")
-            rawValue: root._valueOf("panelPower")
-            unit: root._unitOf("panelPower")
-            numDecimals: root._live && root._live.panelPower ? Math.max(0, root._live.panelPower.decimals) : 1
+            rawValue: root.liveValue("panelPower")
+            unit: root.liveUnit("panelPower")
+            numDecimals: root.liveItem("panelPower") ? Math.max(0, root.liveItem("panelPower").decimals) : 1
             kxregId: root.estimatedPowerKxReg
         },
-        GraphItem {
+        TemperatureGraphItem {
             label: qsTr("Temperature")
-            rawValue: root._valueOf("panelTemperature")
-            value: rawValue === undefined ? undefined : TemperatureUnitConverter.toDisplayUnit(rawValue)
-            unit: TemperatureUnitConverter.getDisplayUnitStringWithoutDegreeSymbol()
+            rawValue: root.liveValue("panelTemperature")
             numDecimals: 2
             kxregId: root.temperatureKxReg
         }

@@ -6,15 +6,6 @@ import qml
 PageGraphs {
     id: root
 
-    readonly property var _live: items ? items.live_data : null
-
-    function _valueOf(name) {
-        return _live && _live[name] ? _live[name].value : undefined
-    }
-    function _unitOf(name) {
-        return _live && _live[name] ? _live[name].unit : ""
-    }
-
     // A reconnected device starts with fresh live lines.
     onConnectedChanged: if (connected) graphsOverview.resetGraphs()
 
@@ -23,32 +14,32 @@ PageGraphs {
     graphsOverview.inputGraphs: [
         GraphItem {
             label: qsTr("Voltage")
-            rawValue: root._valueOf("batteryVoltage")
-            unit: root._unitOf("batteryVoltage")
+            rawValue: root.liveValue("batteryVoltage")
+            unit: root.liveUnit("batteryVoltage")
             numDecimals: 2
         },
         GraphItem {
             label: qsTr("Current")
-            rawValue: root._valueOf("batteryCurrent")
-            unit: root._unitOf("batteryCurrent")
+            rawValue: root.liveValue("batteryCurrent")
+            unit: root.liveUnit("batteryCurrent")
             numDecimals: 1
         },
         GraphItem {
             label: qsTr("Power")
-            rawValue: root._valueOf("batteryPower")
-            unit: root._unitOf("batteryPower")
+            rawValue: root.liveValue("batteryPower")
+            unit: root.liveUnit("batteryPower")
             numDecimals: 0
         },
         GraphItem {
             label: qsTr("Consumed Amp Hours")
-            rawValue: root._valueOf("consumedAmphours")
-            unit: root._unitOf("consumedAmphours")
+            rawValue: root.liveValue("consumedAmphours")
+            unit: root.liveUnit("consumedAmphours")
             numDecimals: 0
         },
         GraphItem {
             label: qsTr("State of Charge")
-            rawValue: root._valueOf("soc")
-            unit: root._unitOf("soc")
+            rawValue: root.liveValue("soc")
+            unit: root.liveUnit("soc")
             numDecimals: 0
         }
     ]

@@ -22,6 +22,9 @@ TestCase {
     Component { id: rezurPage; PageGraphsTavokRezurOva {} }
     Component { id: qfPage; PageGraphsRodavaviDa {} }
     Component { id: hsPage; PageGraphsDorvaHS {} }
+    Component { id: buckBoostPage; PageGraphsBuckBoost {} }
+    Component { id: alternatorPage; PageGraphsRavindel {} }
+    Component { id: batterySensorPage; PageGraphsQuiltar {} }
 
     function item(value, unit, decimals) {
         return { "value": value, "valid": value !== undefined, "unit": unit || "",
@@ -83,6 +86,19 @@ TestCase {
             live["pvCurrentTr" + t] = item(2, "A")
         }
         return baseItems(live)
+    }
+
+    function converterItems() {
+        return baseItems({ "inputVoltage": item(13.1, "V"), "inputCurrent": item(10, "A"),
+                           "inputPower": item(131, "W"), "outputVoltage": item(24.2, "V"),
+                           "outputCurrent": item(-5, "A"), "outputPower": item(-121, "W"),
+                           "batteryTemp": item(undefined, "°C") })
+    }
+
+    function sensorItems() {
+        return baseItems({ "alternatorSpeed": item(3000, "RPM"), "alternatorTemp": item(60, "°C"),
+                           "alternatorVoltage": item(14.2, "V"), "batteryTemp": item(20, "°C"),
+                           "batteryVoltage": item(12.8, "V") })
     }
 
     function bmsItems() {
@@ -175,6 +191,14 @@ TestCase {
                        "Solar 1 Power", "Solar 2 Power", "Battery Voltage", "Battery Current",
                        "Battery Temperature", "AC Out Power"],
               disabled: ["Battery Temperature"] },
+            { tag: "DC-DC converter", page: buckBoostPage, items: converterItems(), family: "QuendoXS",
+              labels: ["Input Voltage", "Input Current", "Input Power", "Output Voltage", "Output Current",
+                       "Output Power", "Battery Temperature"],
+              regs: [none, none, none, none, none, none, none], disabled: ["Battery Temperature"] },
+            { tag: "alternator sensor", page: alternatorPage, items: sensorItems(), family: "Ravindel",
+              labels: ["Speed", "Temperature", "Voltage"], regs: [0x1202, 0x1201, 0x1200], disabled: [] },
+            { tag: "battery sensor", page: batterySensorPage, items: sensorItems(), family: "Quiltar",
+              labels: ["Temperature", "Voltage"], regs: [0xEC88, 0xED8D], disabled: [] },
             { tag: "ion BMS", page: ionPage, items: bmsItems(), family: "TavokIonBms", labels: bms,
               regs: [none, none, none, none, none], disabled: [] },
             { tag: "rezur OVA shares the ion BMS key", page: rezurPage, items: bmsItems(), family: "TavokIonBms",
@@ -220,6 +244,24 @@ TestCase {
         compare(entry(hs, "Solar Current").value, 3)
         compare(entry(hs, "Solar Current").unit, "A")
         compare(entry(hs, "AC In Power").value, 410)
+    }
+
+    // The converter's input takes the output's sign; the battery sensor reads
+    // the battery's items, the alternator sensor its own.
+    function test_sensorAndConverterValues() {
+        var converter = openPage(buckBoostPage, converterItems())
+        compare(entry(converter, "Input Current").value, -10)
+        compare(entry(converter, "Input Power").value, -131)
+        compare(entry(converter, "Output Current").value, -5)
+        converter.inChargerMode = true
+        verify(!entry(converter, "Battery Temperature").enabled)
+        var battery = openPage(batterySensorPage, sensorItems())
+        compare(entry(battery, "Voltage").value, 12.8)
+        compare(entry(battery, "Temperature").rawValue, 20)
+        compare(entry(battery, "Temperature").numDecimals, 0)
+        var alternator = openPage(alternatorPage, sensorItems())
+        compare(entry(alternator, "Voltage").value, 14.2)
+        compare(entry(alternator, "Temperature").rawValue, 60)
     }
 
     function at(hour) {
@@ -301,5 +343,26 @@ TestCase {
         compare(lines[0], "Local date,Solar (Wh),Load (Wh),Battery (V)")
         compare(lines[11], "2026-01-01 10:00:00,100,25,12.50")
         compare(lines[12], "2026-01-01 11:00:00,50,0,--")
+    }
+
+    // The sensors' day: voltage with 2 decimals, temperature with 1, each pair
+    // from its own register; the battery sensor's bars are its voltage.
+    function test_sensorSummary_data() {
+        return [
+            { tag: "alternator", page: alternatorPage, map: ["0x1200", "0x1201", "0x1202"],
+              v: [[14.1, 55, 2800], [14.35, 71.25, 3100]], bars: 0x1202 },
+            { tag: "battery", page: batterySensorPage, map: ["0xED8D", "0xEC88"],
+              v: [[14.1, 55], [14.35, 71.25]], bars: 0xED8D }
+        ]
+    }
+    function test_sensorSummary(data) {
+        var page = openPage(data.page, sensorItems())
+        trendsManager.fromJson({ "kxreg_map": data.map, "version": 1,
+                                 "data": [{ "ts": at(10), "v": data.v[0] },
+                                          { "ts": at(14), "v": data.v[1] }] }, service)
+        var overview = showDay(page)
+        compare(overview.mainBarConfig.kxregId, data.bars)
+        var unit = TemperatureUnitConverter.getDisplayUnitString()
+        compare(summary(overview), ["Batt. min/max 14.10/14.35 V", "Temp. min/max 55.0/71.3 " + unit])
     }
 }
