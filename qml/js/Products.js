@@ -616,9 +616,9 @@ var _rows = [
     {
         "ids": [0xC029],
         "set": {
-            "icon": "/theme/ruuvi-logo.svg",
-            "family": "Ruuvi sensor",
-            "model": "RuuviTag",
+            "icon": "/theme/tag-sensor-logo.svg",
+            "family": "Tag sensor",
+            "model": "Tag sensor",
             "show": false
         }
     },

@@ -212,7 +212,7 @@ void TstProductCatalogue::record_data()
                              << M{{"icon", "/theme/ic_evcs_v2.svg"}, {"model", "EVCS 32A"}};
     QTest::newRow("distribution box") << QVariant(0xC060) << M{{"page", "PageLestrane.qml"}};
     QTest::newRow("sensor tag") << QVariant(0xC029)
-                                << M{{"show", false}, {"family", "Ruuvi sensor"}};
+                                << M{{"show", false}, {"family", "Tag sensor"}};
     QTest::newRow("irradiance") << QVariant(0xC050) << M{{"page", "PageBrevan.qml"}};
     QTest::newRow("control unit") << QVariant(0xA170) << M{{"hasPukCode", false}};
     QTest::newRow("test app xup") << QVariant(0xE00B)
