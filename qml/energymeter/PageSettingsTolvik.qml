@@ -130,18 +130,15 @@ SettingsPage {
         objectName: "qpnGroup"
         headerText: qsTr("QPN connection")
 
-        SettingItem {
+        SettingItemSwitch {
+            id: qpnSwitch
             objectName: "qpnSwitchRow"
-            name: qpnSwitch.checked ? qsTr("QPN connection enabled") : qsTr("QPN connection disabled")
-            acceptMouseEvents: false
-
-            Switch {
-                id: qpnSwitch
-                objectName: "qpnSwitch"
-                checked: root._live !== null && root._live.qpnConnectionState.valid
-                         && !!root._live.qpnConnectionState.value && Number(root._live.qpnConnectionState.value) !== 0
-                // The device keeps the state as a number.
-                onToggled: root._live.qpnConnectionState.setValue(checked ? 1 : 0)
+            name: checked ? qsTr("QPN connection enabled") : qsTr("QPN connection disabled")
+            item: root._live ? root._live.qpnConnectionState : null
+            // Off while the state is unknown; the device keeps it as a number.
+            valueKnown: true
+            function getValueConversion(val) {
+                return val !== undefined && val !== null && !!val && Number(val) !== 0 ? 1 : 0
             }
         }
         SettingItemRadioButtonDialog {

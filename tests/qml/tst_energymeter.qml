@@ -297,15 +297,8 @@ Item {
         // folder: every page in the light and the dark theme.
         function saveShot(name) {
             wait(700)
-            var target = window.contentItem
-            var done = false
-            var ok = false
-            target.grabToImage(function (result) {
-                ok = result.saveToFile(TestShotsDir + "/" + name + "-" + (VStyle.themeMode === 1 ? "light" : "dark") + ".png")
-                done = true
-            })
-            tryVerify(function () { return done })
-            verify(ok)
+            grabImage(window.contentItem).save(TestShotsDir + "/" + name + "-"
+                                               + (VStyle.themeMode === 1 ? "light" : "dark") + ".png")
         }
 
         function test_shots_data() {

@@ -206,7 +206,7 @@ Item {
         function test_qpnSwitch() {
             var page = openPage({ "/Qpn/Enabled": 1, "/AutoUpdate/Feed": 0, "/AutoUpdate/Enabled": 1 })
             var settings = settingsOf(page)
-            var toggle = findChild(settings, "qpnSwitch")
+            var toggle = findChild(findChild(settings, "qpnSwitchRow"), "switchControl")
             tryCompare(toggle, "checked", true)
             compare(qpnRowsShown(settings), [true, true, true])
             TestTree.echoDelayMs = -1
@@ -283,14 +283,8 @@ Item {
         }
         function saveShot(name) {
             wait(700)
-            var done = false
-            var ok = false
-            window.contentItem.grabToImage(function (result) {
-                ok = result.saveToFile(TestShotsDir + "/" + name + "-" + (VStyle.themeMode === 1 ? "light" : "dark") + ".png")
-                done = true
-            })
-            tryVerify(function () { return done })
-            verify(ok)
+            grabImage(window.contentItem).save(TestShotsDir + "/" + name + "-"
+                                               + (VStyle.themeMode === 1 ? "light" : "dark") + ".png")
         }
 
         // Pictures for a person to look at, only when TC_SHOTS_DIR names a
