@@ -274,7 +274,7 @@ Item {
             var guard = Utils.fromHexStringToByteArray(page.counterResetGuard)
             compare(new Uint8Array(writes[0].value), new Uint8Array(guard))
             compare(writes[0].value.byteLength, 4)
-            verify(!box.checked)
+            tryVerify(function () { return !box.checked }, 2000, "unticked when closed")
         }
 
         function test_ipSettingsPending_data() {

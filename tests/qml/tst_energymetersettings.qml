@@ -67,6 +67,9 @@ Item {
                 settings = findChild(page, "pageSettingsEnergyMeter")
                 return settings !== null
             })
+            // As the user does: the side panel takes input only while shown.
+            findChild(page, "settingsButton").clicked()
+            tryVerify(function () { return settings.enabled })
             return settings
         }
 
