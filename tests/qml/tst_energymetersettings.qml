@@ -239,18 +239,42 @@ Item {
             return change
         }
 
-        function test_manualChange() {
+        // The meter echoes every write; the change ends when it reports the
+        // applied edit, and the device page goes.
+        function test_manualChange_data() {
+            var dhcp = "/Settings/Network/DhcpConfiguration"
+            var edit = "/Settings/Network/Ipv4EditMode"
+            return [
+                { tag: "address changed", address: "192.168.001.020",
+                  writes: [[dhcp, 0], [edit, 1], ["/Settings/Network/Ipv4Address", [20, 1, 168, 192]], [edit, 2]] },
+                { tag: "nothing changed", address: "192.168.1.10", writes: [[dhcp, 0], [edit, 1], [edit, 2]] }
+            ]
+        }
+
+        function test_manualChange(data) {
             var settings = openSettings(networkValues)
             var change = openManual(settings)
             compare(findChild(change.networkEditDialog, "addressField").value, "192.168.1.10")
-            findChild(change.networkEditDialog, "addressField").value = "192.168.001.020"
+            findChild(change.networkEditDialog, "addressField").value = data.address
             TestTree.clearWrites()
             change.networkEditDialog.accept()
             tryCompare(window.stackView, "depth", 1, 5000, "a finished change leaves the device page")
-            compare(meterWrites().map(function (w) { return w.uid.substring(service.length) }),
-                    ["/Settings/Network/DhcpConfiguration", "/Settings/Network/Ipv4EditMode",
-                     "/Settings/Network/Ipv4Address", "/Settings/Network/Ipv4EditMode"])
-            compare(writes(), [0, 1, [20, 1, 168, 192], 2])
+            compare(meterWrites().map(function (w) {
+                return [w.uid.substring(service.length),
+                        w.value instanceof ArrayBuffer ? Array.prototype.slice.call(new Uint8Array(w.value)) : w.value]
+            }), data.writes)
+        }
+
+        function test_enableDhcp() {
+            var values = Object.assign({}, networkValues)
+            values["/Settings/Network/DhcpConfiguration"] = 0
+            var settings = openSettings(values)
+            var change = settings.ipChange
+            change.beginDhcp()
+            tryCompare(change.enableDhcpDialog, "opened", true)
+            change.enableDhcpDialog.accept()
+            tryCompare(window.stackView, "depth", 1)
+            compare(writes("/Settings/Network/DhcpConfiguration"), [1])
         }
 
         function test_refusingMeter() {
