@@ -3,10 +3,106 @@ import QtTest
 import qml
 
 // The box's script library: texts, derived valid types and functions,
-// input labels, limit curves, channel numbers and option lists.
+// input labels, limit curves, channel numbers and option lists; then its
+// data items over a device service of the test tree: presence from the
+// masks or the items, names, limit items and the grouping of the channels.
 TestCase {
     id: testCase
     name: "Lestrane"
+
+    readonly property string service: "dev.box"
+
+    Component {
+        id: itemsComponent
+        ZUdiItemsLestrane {
+            connected: true
+        }
+    }
+
+    function out(n, path) {
+        return service + "/SwitchableOutput/" + (n < 10 ? "0" + n : n) + path
+    }
+
+    function boxItems(values) {
+        TestTree.clear()
+        TestTree.addService(service)
+        for (var path in values)
+            TestTree.produce(service + path, values[path])
+        return createTemporaryObject(itemsComponent, testCase, { "bindPrefix": service })
+    }
+
+    // Each group as "title:name,name|name" (outputs | inputs).
+    function shownGroups(items) {
+        return items.groups.map(function (g) {
+            return g.title + ":" + g.outputs.map(function (o) { return o.displayName }).join(",") + "|"
+                    + g.inputs.map(function (i) { return i.displayName }).join(",")
+        })
+    }
+
+    function cleanup() {
+        TestTree.clear()
+    }
+
+    function test_directMasks() {
+        var items = boxItems({ "/Hw/OutputSwitchable": 0x3, "/Hw/OutputDimmable": 0x2 })
+        tryVerify(function () { return items.groups.length === 1 })
+        compare(shownGroups(items), [":output 00,output 01|"])
+        compare(items.outputs.count, 24)
+        var o1 = items.outputs.objectAt(1)
+        verify(o1.hwDimmable && o1.controllable)
+        verify(!items.outputs.objectAt(2).present)
+        TestTree.produce(out(1, "/Settings/SwitchMode"), 2)
+        TestTree.produce(out(1, "/Settings/DimMode"), 2)
+        compare(o1.validTypes, 0x187)
+        compare(o1.validFunctions, 4)
+        verify(o1.limitMinIsRaw)
+        TestTree.produce(out(1, "/Settings/OutputLimitMinRaw"), 8192)
+        compare(o1.limitMinItem.value, 8192)
+    }
+
+    function test_gatewayItems() {
+        var items = boxItems({})
+        var o = items.outputs.objectAt(5)
+        verify(!o.present)
+        TestTree.produce(out(5, "/Name"), "")
+        TestTree.produce(out(5, "/Settings/FuseDetection"), 1)
+        tryVerify(function () { return o.present })
+        verify(!o.controllable, "a name alone is monitor-only")
+        compare(o.displayName, "output 05")
+        TestTree.produce(out(5, "/State"), 0)
+        verify(o.controllable)
+        TestTree.produce(out(5, "/Settings/OutputLimitMin"), 20)
+        verify(!o.limitMinIsRaw)
+        compare(o.limitMinItem.value, 20)
+        TestTree.produce(out(5, "/Settings/ValidTypes"), 0x800)
+        compare(o.validTypes, 0x800)
+    }
+
+    function test_grouping() {
+        var items = boxItems({
+            "/SwitchableOutput/00/Name": "pump", "/SwitchableOutput/00/State": 0,
+            "/SwitchableOutput/01/Name": "deck", "/SwitchableOutput/01/State": 0,
+            "/SwitchableOutput/01/Settings/Group": "Lights",
+            "/SwitchableOutput/02/Name": "cabin light", "/SwitchableOutput/02/State": 0,
+            "/SwitchableOutput/02/Settings/Group": "cabin",
+            "/SwitchableOutput/03/Name": "Berth", "/SwitchableOutput/03/State": 0,
+            "/SwitchableOutput/03/Settings/Group": "Cabin",
+            "/GenericInput/00/Name": "Zone", "/GenericInput/00/Value": 0
+        })
+        tryVerify(function () { return items.groups.length === 3 })
+        compare(shownGroups(items), ["Cabin:Berth,cabin light|", ":pump|Zone", "Lights:deck|"],
+                "inputs sort the ungrouped group before Lights")
+        TestTree.produce(service + "/GenericInput/00/Settings/CustomName", "Alarm")
+        tryVerify(function () { return shownGroups(items)[2] === ":pump|Alarm" })
+        compare(shownGroups(items), ["Cabin:Berth,cabin light|", "Lights:deck|", ":pump|Alarm"])
+    }
+
+    function test_unbound() {
+        var items = createTemporaryObject(itemsComponent, testCase)
+        wait(0)
+        compare(items.groups.length, 0)
+        compare(items.outputs.objectAt(0).state.bind, "")
+    }
 
     ListModel { id: options }
 
