@@ -211,6 +211,7 @@ void TstProductCatalogue::record_data()
     QTest::newRow("evcs v2") << QVariant(0xC070)
                              << M{{"icon", "/theme/ic_evcs_v2.svg"}, {"model", "EVCS 32A"}};
     QTest::newRow("distribution box") << QVariant(0xC060) << M{{"page", "PageLestrane.qml"}};
+    QTest::newRow("switching box") << QVariant(0xC0B0) << M{{"page", "PageLestrane.qml"}};
     QTest::newRow("sensor tag") << QVariant(0xC029)
                                 << M{{"show", false}, {"family", "Ruuvi sensor"}};
     QTest::newRow("irradiance") << QVariant(0xC050) << M{{"page", "PageBrevan.qml"}};
