@@ -260,7 +260,9 @@ SettingsPage {
         SettingItemSwitch {
             objectName: "linkLocalSwitch"
             name: qsTr("Enabled")
-            item: root._live !== null ? root._live.linkLocalEnabled : null
+            // The smart-meter reader has no such switch.
+            item: root._live !== null && root._live.linkLocalEnabled !== undefined ? root._live.linkLocalEnabled
+                                                                                   : null
             visible: item !== null && item.valid
         }
         SettingItemText {

@@ -1,5 +1,6 @@
 #include "app/shell/DeviceGuardWords.h"
 
+#include "transport/EnergyMeterRegisterIds.h"
 #include "transport/KxRegisterIds.h"
 
 #include <QtCore/QByteArray>
@@ -16,6 +17,13 @@ void DeviceGuardWords::registerQmlSingleton()
             words.setProperty(QStringLiteral("tavokShuntTestMode"),
                               engine->toScriptValue(QByteArray(KxReg::TestModeGuardWord,
                                                                KxReg::TestModeGuardWordSize)));
+            // As eight hexadecimal digits: the meter page writes it through
+            // the script library's hex conversion.
+            words.setProperty(
+                QStringLiteral("energyMeterCountersReset"),
+                QString::fromLatin1(QByteArray(KxReg::EnergyCountersResetGuardWord,
+                                               KxReg::EnergyCountersResetGuardWordSize)
+                                        .toHex()));
             return words;
         });
 }

@@ -7,8 +7,9 @@ namespace DeviceGuardWords {
 
 // Makes the singleton "DeviceGuardWords" of the module "com.tamselo.kxlib"
 // 1.0: `tavokShuntTestMode` holds the bytes (an ArrayBuffer) that put the
-// legacy shunt into its calibration test mode. Call before the first QML file
-// is loaded.
+// legacy shunt into its calibration test mode; `energyMeterCountersReset` the
+// eight hexadecimal digits of the word that clears an energy meter's
+// counters. Call before the first QML file is loaded.
 void registerQmlSingleton();
 
 } // namespace DeviceGuardWords

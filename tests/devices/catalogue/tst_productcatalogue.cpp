@@ -211,6 +211,7 @@ void TstProductCatalogue::record_data()
     QTest::newRow("evcs v2") << QVariant(0xC070)
                              << M{{"icon", "/theme/ic_evcs_v2.svg"}, {"model", "EVCS 32A"}};
     QTest::newRow("distribution box") << QVariant(0xC060) << M{{"page", "PageLestrane.qml"}};
+    QTest::newRow("switching box") << QVariant(0xC0B0) << M{{"page", "PageLestrane.qml"}};
     QTest::newRow("sensor tag") << QVariant(0xC029)
                                 << M{{"show", false}, {"family", "Tag sensor"}};
     QTest::newRow("irradiance") << QVariant(0xC050) << M{{"page", "PageBrevan.qml"}};
@@ -360,12 +361,11 @@ const QStringList kPending = {
     QStringLiteral("PageDebugEVCS.qml"), QStringLiteral("PageDebugPimbrel.qml"),
     QStringLiteral("PageDebugSmartCharger.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
     QStringLiteral("PageDorvaHS.qml"), QStringLiteral("PageEVCSDevice.qml"),
-    QStringLiteral("PageEnergyMeter.qml"), QStringLiteral("PageKxBus.qml"),
-    QStringLiteral("PageLestrane.qml"), QStringLiteral("PageMorrinCharger.qml"),
-    QStringLiteral("PagePimbrel.qml"), QStringLiteral("PageQuiltar.qml"),
-    QStringLiteral("PageRavindel.qml"), QStringLiteral("PageRodavaviDA.qml"),
-    QStringLiteral("PageSmartCharger.qml"), QStringLiteral("PageSmartKxBusDongle.qml"),
-    QStringLiteral("PageSmartQuendo.qml"), QStringLiteral("PageTolvik.qml"),
+    QStringLiteral("PageKxBus.qml"), QStringLiteral("PageLestrane.qml"),
+    QStringLiteral("PageMorrinCharger.qml"), QStringLiteral("PagePimbrel.qml"),
+    QStringLiteral("PageQuiltar.qml"), QStringLiteral("PageRavindel.qml"),
+    QStringLiteral("PageRodavaviDA.qml"), QStringLiteral("PageSmartCharger.qml"),
+    QStringLiteral("PageSmartKxBusDongle.qml"), QStringLiteral("PageSmartQuendo.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),
