@@ -171,6 +171,10 @@ ProductZUdiItems {
         return undefined
     }
 
+    // The device page learns its product after the item set exists.
+    on_ModelChanged: updateCapabilities()
+    on_FamilyChanged: updateCapabilities()
+
     // The lock covers every bound item of the charger.
     onLockSettingsControllerChanged: {
         if (lockSettingsController)

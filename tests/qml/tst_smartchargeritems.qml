@@ -145,6 +145,17 @@ Item {
             compare(c.hasRebulkCurrent.value, 1)
         }
 
+        // The page's product record may arrive after the values.
+        function test_capabilitiesFollowLateProduct() {
+            var items = makeItems("", "")
+            TestTree.produce(uid("/Capabilities/HasRemoteSenseSupport"), 1)
+            compare(items.capabilities.hasFullCurrentRange.value, 0)
+            top.product = { "model": "Tressan VU22 12 | 30", "family": "Tressan Charger" }
+            compare(items.capabilities.hasFullCurrentRange.value, 1)
+            compare(items.capabilities.hasReconditionPercentage.value, 1)
+            compare(items.chargerVoltage.value, 12)
+        }
+
         function test_chargerVoltage_data() {
             return [
                 { tag: "6-12", model: "Tressan 6-12 | 5", volts: 6 },
