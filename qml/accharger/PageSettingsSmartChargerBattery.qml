@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import qml
+import "SmartChargerCurrents.js" as Currents
 
 // The charge algorithm of a smart AC charger: battery voltage, preset,
 // charge current, charge voltages and temperature compensation, and behind
@@ -65,14 +66,6 @@ SettingsPage {
         return item !== null && item !== undefined && item.valid
     }
 
-    // One decimal only where the current has a fraction; "0A" without one.
-    function currentText(item) {
-        if (!_valid(item))
-            return "0A"
-        var v = Number(item.value)
-        return (Math.round(v) === v ? String(v) : v.toFixed(1)) + "A"
-    }
-
     function _hoursToMinutes(val) {
         return val === undefined || val === null ? undefined : Math.round(Number(val) * 100) / 100 * 60
     }
@@ -94,33 +87,9 @@ SettingsPage {
     Component.onCompleted: applyDemoAbsorptionMinimum()
 
     ItemsGroup {
-        SettingItemRadioButtonDialog {
-            id: voltageRow
-            objectName: "batteryVoltageRow"
-
-            readonly property bool rangeKnown: root._valid(root._battery ? root._battery.chargerMinVoltage : null)
-                                               && root._valid(root._battery ? root._battery.chargerMaxVoltage : null)
-
-            function setVoltageRange() {
-                voltages.clear()
-                if (!rangeKnown)
-                    return
-                voltages.append({ "text": qsTr("Auto"), "value": 0 })
-                var low = Number(root._battery.chargerMinVoltage.value)
-                var high = Number(root._battery.chargerMaxVoltage.value)
-                // A device-given range is bounded before it becomes a list.
-                var steps = Math.min(Math.max(0, Math.floor((high - low) / 6)), 32)
-                for (var k = 0; k <= steps; ++k)
-                    voltages.append({ "text": (low + 6 * k) + "V", "value": low + 6 * k })
-            }
-
-            name: qsTr("Battery voltage")
-            item: root._battery ? root._battery.batteryVoltage : null
-            visible: rangeKnown && voltages.count > 1 && root.chargerModeSelected
-            enabled: rangeKnown
-            values: ListModel { id: voltages }
-            onRangeKnownChanged: setVoltageRange()
-            Component.onCompleted: setVoltageRange()
+        SmartChargerBatteryVoltageRow {
+            batterySettings: root._battery
+            chargerModeSelected: root.chargerModeSelected
         }
         SettingItemBatteryPresets {
             objectName: "presetRow"
@@ -176,8 +145,8 @@ SettingsPage {
         SettingItemRadioButton {
             objectName: "lowCurrentRow"
             readonly property int mode: root._number(item)
-            name: root.currentText(root._live ? root._live.lowCurrent : null)
-            valueText: "< " + Math.round(root._number(root._live ? root._live.lowCurrent : null) / 0.3) + "Ah"
+            name: Currents.currentText(root._live ? root._live.lowCurrent : null)
+            valueText: Currents.capacityHint("<", root._live ? root._live.lowCurrent : null)
             item: root._battery ? root._battery.lowCurrentMode : null
             group: currentGroup
             checkedValue: 1
@@ -185,8 +154,8 @@ SettingsPage {
         }
         SettingItemRadioButton {
             objectName: "highCurrentRow"
-            name: root.currentText(root._live ? root._live.highCurrent : null)
-            valueText: "> " + Math.round(root._number(root._live ? root._live.lowCurrent : null) / 0.3) + "Ah"
+            name: Currents.currentText(root._live ? root._live.highCurrent : null)
+            valueText: Currents.capacityHint(">", root._live ? root._live.lowCurrent : null)
             item: root._battery ? root._battery.lowCurrentMode : null
             group: currentGroup
             checkedValue: 0
