@@ -364,8 +364,8 @@ const QStringList kPending = {
     QStringLiteral("PageLestrane.qml"), QStringLiteral("PageMorrinCharger.qml"),
     QStringLiteral("PagePimbrel.qml"), QStringLiteral("PageQuiltar.qml"),
     QStringLiteral("PageRavindel.qml"), QStringLiteral("PageRodavaviDA.qml"),
-    QStringLiteral("PageSmartCharger.qml"), QStringLiteral("PageSmartKxBusDongle.qml"),
-    QStringLiteral("PageSmartQuendo.qml"), QStringLiteral("PageTolvik.qml"),
+    QStringLiteral("PageSmartKxBusDongle.qml"), QStringLiteral("PageSmartQuendo.qml"),
+    QStringLiteral("PageTolvik.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),
