@@ -24,8 +24,8 @@ SettingsPage {
     readonly property var _live: items ? items.live_data : null
     readonly property var _caps: items ? items.capabilities : null
     readonly property var _settings: items ? items.settings : null
-    readonly property var product: items && typeof ProductsHelper !== "undefined" && ProductsHelper
-                                   ? Products.getDeviceDetails(items.common.productId.value) : null
+    // The device's product record, for the name of a shared settings file.
+    property var product: null
     readonly property bool chargerModeSelected: _caps !== null && _caps.hasPsuFuntion.value === 1
                                                 ? _settings !== null && _settings.deviceFunction.value === 0 : true
     readonly property bool readyForLoadPages: isDemoProduct || (connected && items !== null && items.allSettingsFetched)
@@ -41,8 +41,6 @@ SettingsPage {
         return model && model.value !== undefined && model.value !== null ? Number(model.value) / 12 : NaN
     }
     readonly property bool hasAdvancedSettings: _valid(_battery ? _battery.absorptionVoltage : null)
-    readonly property int chargerOn: 0x01
-    readonly property int chargerOff: 0x04
     readonly property int userDefinedType: 255
     readonly property int batteryType: _valid(_battery ? _battery.batteryType : null)
                                        ? Number(_battery.batteryType.value) : userDefinedType
@@ -79,10 +77,6 @@ SettingsPage {
         return isFinite(voltageScaleFactor) ? (volts * voltageScaleFactor).toFixed(1) + "V" : ""
     }
 
-    function _copyMode() {
-        modeValue.value = _settings && _valid(_settings.mode) ? Number(_settings.mode.value) : undefined
-    }
-
     title: qsTr("Settings")
 
     header: ToolBarSettingsRoot {
@@ -94,16 +88,8 @@ SettingsPage {
     }
 
     Component.onCompleted: {
-        _copyMode()
         if (currentPreset !== -1)
             _shownCurrentPreset = currentPreset
-    }
-    Connections {
-        target: root._settings ? root._settings.mode : null
-        function onValueChanged() {
-            if (!chargerOffDialog.opened)
-                root._copyMode()
-        }
     }
 
     CardSettingsNotification {
@@ -139,21 +125,10 @@ SettingsPage {
                 ListElement { text: qsTr("Power supply"); value: 1 }
             }
         }
-        SettingItemSwitch {
-            id: modeRow
-            objectName: "modeRow"
-            name: root.chargerModeSelected ? qsTr("Charger enabled") : qsTr("Output enabled")
-            item: ZUdiItem { id: modeValue }
+        SmartChargerOnOffRow {
+            modeItem: root._settings ? root._settings.mode : null
+            chargerModeSelected: root.chargerModeSelected
             visible: root._caps !== null && root._caps.hasNoDeviceOffMode.value === 0
-            checkedValue: root.chargerOn
-            uncheckedValue: root.chargerOff
-            valueKnown: root._settings !== null && root._valid(root._settings.mode)
-            onToggled: {
-                if (checked)
-                    root._settings.mode.setValue(root.chargerOn)
-                else
-                    chargerOffDialog.open()
-            }
         }
     }
 
@@ -370,22 +345,6 @@ SettingsPage {
         feedback: false
         checkedValue: index
         checked: root._shownCurrentPreset === index
-    }
-
-    VMessageDialog {
-        id: chargerOffDialog
-        objectName: "chargerOffDialog"
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        text: root.chargerModeSelected ? qsTr("Charger will be disabled and battery will stop charging.")
-                                       : qsTr("The power output will be disabled.")
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        onAccepted: {
-            if (root._valid(root._settings.mode))
-                root._settings.mode.setValue(root.chargerOff)
-            root._copyMode()
-        }
-        onRejected: root._copyMode()
     }
 
     VMessageDialog {

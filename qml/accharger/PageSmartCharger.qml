@@ -129,6 +129,7 @@ DevicePage {
             items: root.items
             isDemoProduct: root.isDemoProduct
             connected: root.connected
+            product: root.product
         }
     }
 
