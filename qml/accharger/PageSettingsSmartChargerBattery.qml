@@ -82,9 +82,28 @@ SettingsPage {
             time.setValue(minimum)
     }
 
+    // With a tail current, fixed absorption may still end early; the note
+    // saying so is added once, whenever the capability shows.
+    property bool _tailCurrentNoted: false
+    readonly property bool _hasTailCurrent: _caps !== null && _caps.hasTailCurrent.value === 1
+
+    function _noteTailCurrent() {
+        if (_tailCurrentNoted || !_hasTailCurrent)
+            return
+        _tailCurrentNoted = true
+        var fixed = absorptionModeRow.values
+        fixed.setProperty(1, "description", fixed.get(1).description
+                          + qsTr("<br><b>Note:</b> make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold."))
+    }
+
+    on_HasTailCurrentChanged: _noteTailCurrent()
+
     title: qsTr("Settings")
 
-    Component.onCompleted: applyDemoAbsorptionMinimum()
+    Component.onCompleted: {
+        applyDemoAbsorptionMinimum()
+        _noteTailCurrent()
+    }
 
     ItemsGroup {
         SmartChargerBatteryVoltageRow {
@@ -355,6 +374,7 @@ SettingsPage {
         show: root.expertModeEnabled
 
         SettingItemRadioButtonDialog {
+            id: absorptionModeRow
             objectName: "absorptionModeRow"
             name: qsTr("Absorption duration")
             item: root._battery ? root._battery.adaptiveMode : null

@@ -169,6 +169,21 @@ Item {
             compare(r._shownText(), data.text)
         }
 
+        // The note on the tail current joins the fixed-absorption text once,
+        // also when the capability shows after the page was built.
+        function test_tailCurrentNote() {
+            var page = makePage({})
+            var values = row(page, "absorptionModeRow").values
+            var plain = values.get(1).description
+            verify(plain.indexOf("Note:") === -1)
+            page.items.capabilities.hasTailCurrent.setValue(1)
+            page.items.capabilities.hasTailCurrent.setValue(0)
+            page.items.capabilities.hasTailCurrent.setValue(1)
+            var noted = values.get(1).description
+            compare(noted.split("Note:").length, 2)
+            verify(noted.indexOf(plain) === 0)
+        }
+
         // A demo charger switched to adaptive absorption keeps at least half
         // an hour of absorption.
         function test_demoAdaptiveMinimum() {
