@@ -184,6 +184,7 @@ SettingsPage {
 
     ItemsGroup {
         SettingItemSpinBox {
+            id: chargeCurrentRow
             objectName: "chargeCurrentRow"
             name: qsTr("Maximum charge current")
             item: root._battery ? root._battery.chargeCurrentLimit : null
@@ -193,6 +194,31 @@ SettingsPage {
             realStepSize: 0.1
             decimals: 1
             unit: "A"
+
+            // Quick picks above the number: the one equal to the number is
+            // marked, and choosing one puts its current in the field.
+            customContent: ListView {
+                objectName: "currentPicks"
+                width: parent ? parent.width : 0
+                height: 150
+                interactive: false
+                model: [
+                    { "text": qsTr("Minimum current (%1A)"), "item": root._live ? root._live.minCurrent : null },
+                    { "text": qsTr("Low current (%1A)"), "item": root._live ? root._live.lowCurrent : null },
+                    { "text": qsTr("Maximum current (%1A)"), "item": root._live ? root._live.highCurrent : null }
+                ]
+                delegate: ItemDelegate {
+                    required property var modelData
+                    required property int index
+                    readonly property real current: root._number(modelData.item)
+                    objectName: "currentPick" + index
+                    width: ListView.view ? ListView.view.width : 0
+                    height: 50
+                    text: modelData.text.arg(current.toFixed(1))
+                    highlighted: Math.abs(Number(chargeCurrentRow.tempRealValue) - current) < 1e-9
+                    onClicked: chargeCurrentRow.tempRealValue = current
+                }
+            }
         }
     }
 

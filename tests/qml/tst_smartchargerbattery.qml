@@ -169,6 +169,25 @@ Item {
             compare(r._shownText(), data.text)
         }
 
+        // The pick equal to the number is marked; a number between them
+        // marks none; choosing a pick fills the number.
+        function test_currentPicks() {
+            var page = makePage({ "/Charger/MinCurrent": 1, "/Charger/LowCurrent": 7.5, "/Charger/MaxCurrent": 15,
+                                    "/Settings/ChargeCurrentLimit": 7.5 })
+            page.items.capabilities.hasFullCurrentRange.setValue(1)
+            var r = row(page, "chargeCurrentRow")
+            var picks = findChild(r, "currentPicks")
+            verify(picks)
+            var pick = function (i) { picks.currentIndex = i; return picks.currentItem }
+            r.tempRealValue = 7.5
+            compare(pick(1).text, "Low current (7.5A)")
+            compare([pick(0).highlighted, pick(1).highlighted, pick(2).highlighted], [false, true, false])
+            r.tempRealValue = 9
+            compare([pick(0).highlighted, pick(1).highlighted, pick(2).highlighted], [false, false, false])
+            pick(2).clicked()
+            compare(Number(r.tempRealValue), 15)
+        }
+
         // The note on the tail current joins the fixed-absorption text once,
         // also when the capability shows after the page was built.
         function test_tailCurrentNote() {
