@@ -70,6 +70,27 @@ SettingsPage {
         return val === undefined || val === null ? undefined : Math.round(Number(val) * 100) / 100 * 60
     }
 
+    // The lowest charge voltage in use, less the offset: what a charger
+    // restarts at. Voltages of 0 are off and do not count.
+    function getDemoRebulkVoltage(offset) {
+        var b = _battery
+        var lowest = _number(b.absorptionVoltage)
+        var others = [b.storageVoltage, b.floatVoltage]
+        if (_number(b.autoEqualize) > 0)
+            others.push(b.equalizationVoltage)
+        for (var i = 0; i < others.length; ++i) {
+            var v = _number(others[i])
+            if (v > 0 && (lowest <= 0 || v < lowest))
+                lowest = v
+        }
+        return Math.round((lowest - Number(offset)) * 100) / 100
+    }
+
+    function _demoRebulk(offset) {
+        if (isDemoProduct && _battery && offset !== undefined && offset !== null && isFinite(Number(offset)))
+            _battery.rebulkVoltage.setValue(getDemoRebulkVoltage(offset))
+    }
+
     // On a demo device the page keeps the absorption time above what the
     // mode allows, as a charger would.
     function applyDemoAbsorptionMinimum() {
@@ -373,6 +394,12 @@ SettingsPage {
             realStepSize: 0.01
             decimals: 2
             unit: "V"
+            // A demo device has no firmware to derive the re-bulk voltage.
+            onDialogOpened: root._demoRebulk(item ? item.value : undefined)
+            function setValueConversion(val) {
+                root._demoRebulk(val)
+                return val
+            }
             dialogDescriptionTextFormat: Text.RichText
             dialogDescription: qsTr("When the battery voltage drops <b>%1V</b> below the re-bulk voltage for one minute the charge cycle will restart.<br><br> Resulting voltage at which the charge cycle will restart: <b>%2V</b>").arg(
                                    Number(tempRealValue).toFixed(2)).arg((rebulkBaseVoltage - tempRealValue).toFixed(2))

@@ -188,6 +188,27 @@ Item {
             compare(Number(r.tempRealValue), 15)
         }
 
+        // A demo charger's re-bulk voltage follows the offset from the
+        // lowest charge voltage in use; recondition counts only when on.
+        function test_demoRebulkVoltage_data() {
+            return [
+                { tag: "float lowest", autoEq: 0, offset: 0.4, rebulk: 26.8 },
+                { tag: "recondition off is ignored", autoEq: 0, offset: 0.3, rebulk: 26.9 },
+                { tag: "recondition on counts", autoEq: 1, offset: 0.4, rebulk: 19.6 },
+            ]
+        }
+
+        function test_demoRebulkVoltage(data) {
+            top.isDemoProduct = true
+            var page = makePage({ "/Settings/AbsorptionVoltage": 28.8, "/Settings/StorageVoltage": 27.6,
+                                    "/Settings/FloatVoltage": 27.2, "/Settings/EqualizeVoltage": 20,
+                                    "/Settings/AutoEqualize": data.autoEq, "/Settings/RebulkVoltageOffset": 0.4,
+                                    "/Settings/BatteryType": 255 })
+            var r = row(page, "rebulkOffsetRow")
+            compare(r.setValueConversion(data.offset), data.offset)
+            compare(page.items.battery_settings.rebulkVoltage.value, data.rebulk)
+        }
+
         // The note on the tail current joins the fixed-absorption text once,
         // also when the capability shows after the page was built.
         function test_tailCurrentNote() {
