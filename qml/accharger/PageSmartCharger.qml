@@ -472,7 +472,9 @@ DevicePage {
         clearOnClose: true
         showTime: false
         useSystemToolbarHeight: false
-        visible: root.connected && root.items !== null
-        enabled: visible
+        // Present only for a connected charger with its items; shown only
+        // while it holds reasons.
+        visible: numOfAlarms > 0 && root.connected && root.items !== null
+        enabled: root.connected && root.items !== null
     }
 }

@@ -82,6 +82,19 @@ Item {
             compare(findChild(page, "statusStateWidget").state, data.status)
         }
 
+        // Asking twice lists each reason once; an empty drawer is hidden.
+        function test_offReasonDrawer() {
+            var page = makePage({ "/State": 0, "/DeviceOffReason": 0x9 })
+            var drawer = findChild(page, "offReasonPanel")
+            verify(!drawer.visible)
+            page.items.checkDeviceOffReason(drawer)
+            page.items.checkDeviceOffReason(drawer)
+            compare(drawer.alertsModel.count, 2)
+            verify(drawer.visible)
+            drawer.removeAllNotifications()
+            verify(!drawer.visible)
+        }
+
         function test_historyBuiltOnFirstShow() {
             var page = makePage({ "/Capabilities/HasHistorySupport": 1 })
             var loader = findChild(page, "historyLoader")
