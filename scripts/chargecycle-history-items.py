@@ -74,8 +74,12 @@ ZUdiItemGroup {
         return HistoryCsv.batteryType(type)
     }
 
+    // No code, no text: the formatter takes whole numbers only.
     function getError(error) {
-        return errorFormatter ? errorFormatter.description(Number(error)) : "#" + error + " "
+        var code = Number(error)
+        if (error === undefined || error === null || error === "" || !isFinite(code))
+            return ""
+        return errorFormatter ? errorFormatter.description(Math.floor(code)) : "#" + code + " "
     }
 
     function historyCsv() {

@@ -324,6 +324,7 @@ Item {
                         "1,1,2,0,2,0,10.3,2.0,0.0,0.0,0.0,,13.80,power supply,--," + items.getError(2),
                         "2,10,60,0,,0,0.0,2.0,0.0,0.0,0.0,12.50,13.80,unknown,Completed," + items.getError(0)])
             verify(items.getError(2).indexOf("#2 ") === 0, items.getError(2))
+            compare(items.getError(undefined), "")
         }
 
         function test_csvCount_data() {
