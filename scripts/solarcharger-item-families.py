@@ -10,6 +10,8 @@ git so that the QML module needs no generation step:
 """
 import pathlib
 
+from qmlitems import member
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "qml" / "solarcharger"
 DAYS = 31
@@ -44,15 +46,6 @@ TRACKER_FIELDS = [
 ]
 
 
-def member(name, bind, unit="", decimals=None, extra=""):
-    parts = ["bind: " + bind]
-    if unit:
-        parts.append('unit: "%s"' % unit)
-    if decimals is not None:
-        parts.append("decimals: %d" % decimals)
-    if extra:
-        parts.append(extra)
-    return "    readonly property ZUdiItem %s: ZUdiItem { %s }\n" % (name, "; ".join(parts))
 
 
 def history():

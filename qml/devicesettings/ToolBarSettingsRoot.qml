@@ -11,6 +11,8 @@ VToolBar {
     property string bindPrefix: ""
     // The side-panel stack that holds the page.
     property var stackView: null
+    // The settings actions, for pages that offer fewer of them.
+    property alias actions: actions
 
     ToolButton {
         objectName: "settingsCloseButton"
@@ -27,6 +29,7 @@ VToolBar {
         }
     }
     ToolBarActionsSettingsMain {
+        id: actions
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         bindPrefix: root.bindPrefix

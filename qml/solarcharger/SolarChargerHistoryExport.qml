@@ -12,6 +12,8 @@ Item {
     id: root
 
     property var items: null
+    // The file handed to the share function where there is no save dialog.
+    property string fileName: "SolarHistory.csv"
     readonly property string iconName: VStyle.isDesktop ? "save" : "share"
     readonly property var _files: typeof FileHandler !== "undefined" ? FileHandler : null
     readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
@@ -29,7 +31,7 @@ Item {
             dialogLoader.item.open()
             return
         }
-        var url = (_files ? _files.getTempLocation() : "") + "/" + "SolarHistory.csv"
+        var url = (_files ? _files.getTempLocation() : "") + "/" + fileName
         if (exportTo(url) && _platform)
             _platform.shareFile(url.replace("file://", ""))
     }

@@ -1,12 +1,12 @@
 .pragma library
 .import "../js/Utils.js" as Utils
+.import "../js/Csv.js" as Csv
 
 // What both trends exports share: the first columns and the quoting of
 // fields (translated labels and units may hold the separator or quotes).
 
 function field(text) {
-    var s = String(text)
-    return /[",\r\n]/.test(s) ? "\"" + s.replace(/"/g, "\"\"") + "\"" : s
+    return Csv.field(text)
 }
 
 function header(repair, columns) {

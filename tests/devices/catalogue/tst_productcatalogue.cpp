@@ -212,8 +212,7 @@ void TstProductCatalogue::record_data()
                              << M{{"icon", "/theme/ic_evcs_v2.svg"}, {"model", "EVCS 32A"}};
     QTest::newRow("distribution box") << QVariant(0xC060) << M{{"page", "PageLestrane.qml"}};
     QTest::newRow("switching box") << QVariant(0xC0B0) << M{{"page", "PageLestrane.qml"}};
-    QTest::newRow("sensor tag") << QVariant(0xC029)
-                                << M{{"show", false}, {"family", "Tag sensor"}};
+    QTest::newRow("sensor tag") << QVariant(0xC029) << M{{"show", false}, {"family", "Tag sensor"}};
     QTest::newRow("irradiance") << QVariant(0xC050) << M{{"page", "PageBrevan.qml"}};
     QTest::newRow("control unit") << QVariant(0xA170) << M{{"hasPukCode", false}};
     QTest::newRow("test app xup") << QVariant(0xE00B)
@@ -355,16 +354,15 @@ const QStringList kPending = {
     QStringLiteral("BroadcastDataTavokRezurOVA.qml"),
     QStringLiteral("BroadcastDataTestApplication.qml"),
     QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
-    QStringLiteral("PageAlvestInverter.qml"), QStringLiteral("PageAlvestSmartCharger.qml"),
-    QStringLiteral("PageBranvoCharger.qml"), QStringLiteral("PageBranvoLCharger.qml"),
-    QStringLiteral("PageBuckBoost.qml"), QStringLiteral("PageDaskel.qml"),
-    QStringLiteral("PageDebugEVCS.qml"), QStringLiteral("PageDebugPimbrel.qml"),
-    QStringLiteral("PageDebugSmartCharger.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
-    QStringLiteral("PageDorvaHS.qml"), QStringLiteral("PageEVCSDevice.qml"),
-    QStringLiteral("PageKxBus.qml"), QStringLiteral("PageLestrane.qml"),
-    QStringLiteral("PageMorrinCharger.qml"), QStringLiteral("PagePimbrel.qml"),
-    QStringLiteral("PageQuiltar.qml"), QStringLiteral("PageRavindel.qml"),
-    QStringLiteral("PageRodavaviDA.qml"), QStringLiteral("PageSmartCharger.qml"),
+    QStringLiteral("PageAlvestInverter.qml"), QStringLiteral("PageBranvoCharger.qml"),
+    QStringLiteral("PageBranvoLCharger.qml"), QStringLiteral("PageBuckBoost.qml"),
+    QStringLiteral("PageDaskel.qml"), QStringLiteral("PageDebugEVCS.qml"),
+    QStringLiteral("PageDebugPimbrel.qml"), QStringLiteral("PageDebugSmartCharger.qml"),
+    QStringLiteral("PageDebugSmartQuendo.qml"), QStringLiteral("PageDorvaHS.qml"),
+    QStringLiteral("PageEVCSDevice.qml"), QStringLiteral("PageKxBus.qml"),
+    QStringLiteral("PageLestrane.qml"), QStringLiteral("PageMorrinCharger.qml"),
+    QStringLiteral("PagePimbrel.qml"), QStringLiteral("PageQuiltar.qml"),
+    QStringLiteral("PageRavindel.qml"), QStringLiteral("PageRodavaviDA.qml"),
     QStringLiteral("PageSmartKxBusDongle.qml"), QStringLiteral("PageSmartQuendo.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),

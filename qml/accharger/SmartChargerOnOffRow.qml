@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// Charger (or output) on and off. The switch mirrors /Mode, except while
+// the confirmation of switching off is open; switching on writes at once.
+SettingItemSwitch {
+    id: root
+
+    property var modeItem: null
+    property bool chargerModeSelected: true
+    readonly property int chargerOn: 0x01
+    readonly property int chargerOff: 0x04
+
+    function copyMode() {
+        mirror.value = modeItem && modeItem.valid ? Number(modeItem.value) : undefined
+    }
+
+    objectName: "modeRow"
+    name: chargerModeSelected ? qsTr("Charger enabled") : qsTr("Output enabled")
+    item: ZUdiItem { id: mirror }
+    checkedValue: chargerOn
+    uncheckedValue: chargerOff
+    valueKnown: modeItem !== null && modeItem.valid
+    writeFailed: modeItem !== null && modeItem.writeFailed === true
+
+    onToggled: {
+        if (checked)
+            modeItem.setValue(chargerOn)
+        else
+            offDialog.open()
+    }
+    Component.onCompleted: copyMode()
+
+    Connections {
+        target: root.modeItem
+        function onValueChanged() {
+            if (!offDialog.opened)
+                root.copyMode()
+        }
+    }
+
+    // Nothing is written while /Mode has no value.
+    VMessageDialog {
+        id: offDialog
+        objectName: "chargerOffDialog"
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        text: root.chargerModeSelected ? qsTr("Charger will be disabled and battery will stop charging.")
+                                       : qsTr("The power output will be disabled.")
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        onAccepted: {
+            if (root.modeItem && root.modeItem.valid)
+                root.modeItem.setValue(root.chargerOff)
+            root.copyMode()
+        }
+        onRejected: root.copyMode()
+    }
+}
