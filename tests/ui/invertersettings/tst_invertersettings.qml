@@ -130,8 +130,10 @@ Item {
         property var items: null
 
         function initTestCase() {
-            // As the program's window hands it over.
+            // As the program's window hands them over.
             Products.ProductsHelper = ProductsHelper
+            VStyle.windowWidth = top.width
+            VStyle.windowHeight = top.height
             GridCodesHelper.loadGridCodesData(String(Qt.resolvedUrl("grid-codes-fixture.json")).replace(/^file:\/\//, ""))
             compare(GridCodesHelper.getGridCodeProperty(40, "id"), "40")
         }
@@ -1678,7 +1680,8 @@ Item {
             var specs = row(page, "specsDialog")
             specs.open()
             tryCompare(specs, "opened", true)
-            shoot(top, "grid-specs", data.theme)
+            // Dialogs stand on the window's overlay, outside the page.
+            shoot(top.Window.window ? top.Window.window.contentItem : top, "grid-specs", data.theme)
             specs.close()
             tryCompare(specs, "visible", false)
             var entries = ["ipProtectionSubpageItem", "voltageChangesSubpageItem", "reactivePowerSubpageItem",
