@@ -46,6 +46,23 @@ SettingsPage {
     readonly property real _chargerMax: _battery !== null && _battery.chargerMaxCurrent.valid
                                         ? Number(_battery.chargerMaxCurrent.value) : -1
     readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property bool _storageMode: items !== null && _value(items.capabilities.hasStorageMode, 0) === 1
+    readonly property bool _adaptive: _battery !== null && _value(_battery.adaptiveMode, 0) === 1
+    // Equalisation is possible unless its voltage is 0 (no value counts as
+    // possible).
+    readonly property bool _eqPossible: _battery === null || !_battery.equalizationVoltage.valid
+                                        || Number(_battery.equalizationVoltage.value) !== 0
+    readonly property real _tempScaler: TemperatureUnitConverter.getDisplayUnitScaler()
+    readonly property string _tempUnit: TemperatureUnitConverter.getDisplayUnitString()
+    readonly property int eqState: 0x07
+    readonly property int startEqCommand: 0x01
+    readonly property int stopEqCommand: 0x02
+
+    // The float description names the highest PV voltage that float voltage
+    // allows.
+    function pvDescription(floatVoltage) {
+        return qsTr("The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.<br><br>The unit will shut down and trigger an alarm if your PV input voltage exceeds this.<br><br>The maximum PV input voltage is <b>%1V</b> for this float voltage").arg(Math.round(Math.min(8 * Number(floatVoltage), 450)))
+    }
 
     readonly property string _dischargeDescription: qsTr("Be aware that this limit only applies when the grid is used. In inverter mode this limit is ignored, so you will have to pay attention to the loads that are connected to AC output 1.")
 
@@ -393,6 +410,355 @@ SettingsPage {
                     }
                 }
 
+                ItemsGroup {
+                    objectName: "chargeVoltagesGroup"
+                    headerText: qsTr("Charge voltages")
+
+                    ChargeVoltageRow {
+                        objectName: "absorptionVoltageRow"
+                        name: qsTr("Absorption voltage")
+                        item: root._battery.absorptionVoltage
+                    }
+                    SettingItemSpinBoxSwitch {
+                        objectName: "floatVoltageSwitchRow"
+                        name: qsTr("Float voltage")
+                        item: root._battery.floatVoltage
+                        visible: root._storageMode
+                        enabled: !root.usingDefaultSettings
+                        switchText: qsTr("Float enabled")
+                        disabledText: qsTr("Disabled")
+                        disabledValue: 0
+                        defaultValue: 13.8 * root.batteryVoltageFactor
+                        realFrom: 0
+                        realTo: root.maxBatteryVoltage
+                        realStepSize: 0.01
+                        decimals: 2
+                        unit: "V"
+                        dialogDescription: root.pvDescription(tempRealValue)
+                        function isEnabled() {
+                            return item !== null && item.valid && Number(item.value) > 0
+                        }
+                    }
+                    ChargeVoltageRow {
+                        objectName: "floatVoltageRow"
+                        name: qsTr("Float voltage")
+                        item: root._battery.floatVoltage
+                        visible: !root._storageMode
+                        dialogDescription: root.pvDescription(tempRealValue)
+                    }
+                    ChargeVoltageRow {
+                        objectName: "equalizationVoltageRow"
+                        name: qsTr("Equalization voltage")
+                        item: root._battery.equalizationVoltage
+                        realTo: root._value(root._battery.maxEqVoltage, root.maxBatteryVoltage)
+                    }
+                    ChargeVoltageRow {
+                        objectName: "storageVoltageRow"
+                        name: qsTr("Storage voltage")
+                        item: root._battery.storageVoltage
+                        visible: root._storageMode
+                    }
+                }
+
+                ItemsGroup {
+                    objectName: "bulkGroup"
+                    headerText: qsTr("Bulk")
+                    show: root.expertModeEnabled
+
+                    SettingItemSpinBox {
+                        objectName: "rebulkRow"
+                        name: qsTr("Re-bulk voltage offset")
+                        item: root._battery.rebulkVoltageOffset
+                        enabled: root.expertModeEnabled && !root.usingDefaultSettings
+                        realFrom: 0.01
+                        realTo: 5.2
+                        realStepSize: 0.01
+                        decimals: 2
+                        unit: "V"
+                        dialogDescription: qsTr("When the battery voltage drops <b>%1V</b> below the float voltage for one minute the charge cycle will restart.<br><br> Resulting voltage at which the charge cycle will restart: <b>%2V</b>").arg(Number(Number(tempRealValue).toPrecision(6))).arg(root._battery.floatVoltage.valid ? Number((Number(root._battery.floatVoltage.value) - tempRealValue).toPrecision(6)) : "--")
+                    }
+                }
+
+                ItemsGroup {
+                    objectName: "absorptionGroup"
+                    headerText: qsTr("Absorption")
+                    show: root.expertModeEnabled
+
+                    SettingItemRadioButtonDialog {
+                        objectName: "adaptiveRow"
+                        name: qsTr("Absorption duration")
+                        item: root._battery.adaptiveMode
+                        enabled: !root.usingDefaultSettings
+                        buttonText: root._adaptive ? qsTr("Adaptive") : qsTr("Fixed")
+                        dialog.width: Math.min(350, 0.9 * root.width)
+                        dialog.height: Math.min(500, 0.9 * root.height)
+                        values: ListModel {
+                            ListElement {
+                                text: qsTr("Adaptive absorption")
+                                value: 1
+                                description: qsTr("When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.")
+                            }
+                            ListElement {
+                                text: qsTr("Fixed absorption")
+                                value: 0
+                                description: ""
+                            }
+                        }
+                        Component.onCompleted: values.setProperty(1, "description", qsTr("The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.<br><br>") + "<a href=\"" + Utils.shortLink("TamseloConnect-mppt-adaptive") + "\">" + qsTr("See manual for details.") + "</a>")
+                    }
+                    HoursRow {
+                        objectName: "absorptionTimeRow"
+                        name: root._adaptive ? qsTr("Maximum absorption time") : qsTr("Absorption time")
+                        description: root._adaptive ? qsTr("The actual duration is determined by the battery voltage when the solar charger starts up in the morning.") : ""
+                        item: root._battery.absorptionMaxTime
+                        enabled: !root.usingDefaultSettings
+                    }
+                    SettingItemSpinBoxSwitch {
+                        objectName: "tailCurrentRow"
+                        name: qsTr("Tail current")
+                        item: root._battery.tailCurrent
+                        enabled: root.expertModeEnabled && !root.usingDefaultSettings
+                        switchText: qsTr("Enable tail current")
+                        disabledText: qsTr("Disabled")
+                        disabledValue: 0
+                        defaultValue: 1
+                        realFrom: 0.0
+                        realTo: 6500
+                        realStepSize: 0.1
+                        decimals: 1
+                        unit: "A"
+                        dialogDescription: qsTr("The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.<br><br>Note that the monitored current depends on the model and system configuration. ") + "<a href=\"" + Utils.shortLink("TamseloConnect-mppt-tailcurrent") + "\">" + qsTr("See manual for details.") + "</a>"
+                    }
+                    SettingItemSpinBoxSwitch {
+                        objectName: "repeatedAbsorptionRow"
+                        name: qsTr("Repeated absorption")
+                        item: root._battery.repAbsInterval
+                        visible: item.valid
+                        switchText: qsTr("Enabled")
+                        disabledText: qsTr("Disabled")
+                        disabledValue: 0
+                        defaultValue: 1
+                        realFrom: 0
+                        realTo: 45
+                        realStepSize: 1
+                        decimals: 0
+                        unit: qsTr(" days")
+                        valueText: item.valid && Number(item.value) === 1 ? qsTr("Every day") : qsTr("Every %1%2")
+                        dialogDescription: qsTr("The repeated absorption mechanism is used to:<ul style='margin-left: -32px;'><li style='margin-bottom: 12px;'> Insert an absorption charge periodically, in case when the unit is operating in 'keep batteries charged' mode.</li><li style='margin-bottom: 12px;'> Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.</li></ul><p style='margin-top: 8px; font-size: 4px'> </p>")
+                    }
+                    HoursRow {
+                        objectName: "repeatedAbsorptionDurationRow"
+                        name: qsTr("Repeated absorption duration")
+                        item: root._battery.repAbsDuration
+                        visible: item.valid && root._value(root._battery.repAbsInterval, 0) > 0
+                    }
+                }
+
+                ItemsGroup {
+                    objectName: "equalizationGroup"
+                    headerText: qsTr("Equalization")
+
+                    SettingItemSpinBox {
+                        objectName: "eqCurrentRow"
+                        name: qsTr("Equalization current percentage")
+                        description: qsTr("Maximum current during equalization will be this percentage of the max charge current.")
+                        item: root._battery.equalisationCurrentPercentage
+                        visible: root.expertModeEnabled
+                        enabled: root.expertModeEnabled && !root.usingDefaultSettings
+                        realFrom: 0
+                        realTo: root._value(root._battery.maxEqCurrentPercentage, 100)
+                        realStepSize: 1
+                        decimals: 0
+                        unit: "%"
+                    }
+                    SettingItemSpinBoxSwitch {
+                        objectName: "autoEqualizeRow"
+                        name: qsTr("Automatic equalization")
+                        item: root._battery.autoEqualize
+                        enabled: root._eqPossible
+                        switchText: qsTr("Equalize periodically")
+                        disabledText: qsTr("Disabled")
+                        disabledValue: 0
+                        defaultValue: 30
+                        realFrom: 0
+                        realTo: 250
+                        realStepSize: 1
+                        decimals: 0
+                        unit: qsTr(" days")
+                        valueText: item.valid && Number(item.value) === 1 ? qsTr("Every day") : qsTr("Every %1%2")
+                        function isEnabled() {
+                            return enabled && item !== null && Number(item.value) !== 0
+                        }
+                    }
+                    SettingItemRadioButtonDialog {
+                        objectName: "eqStopModeRow"
+                        name: qsTr("Equalization stop mode")
+                        item: root._battery.equalisationAutoStop
+                        visible: root.expertModeEnabled
+                        enabled: root.expertModeEnabled && !root.usingDefaultSettings
+                        buttonMinWidth: 190
+                        values: ListModel {
+                            ListElement {
+                                text: qsTr("Automatic, on voltage")
+                                value: 1
+                            }
+                            ListElement {
+                                text: qsTr("Fixed time")
+                                value: 0
+                            }
+                        }
+                    }
+                    HoursRow {
+                        objectName: "eqDurationRow"
+                        name: root._value(root._battery.equalisationAutoStop, 0) === 1 ? qsTr("Maximum equalization duration")
+                                                                                       : qsTr("Equalization duration")
+                        item: root._battery.equalisationDuration
+                        visible: root.expertModeEnabled
+                        enabled: root.expertModeEnabled && !root.usingDefaultSettings
+                    }
+                    ActionRow {
+                        id: manualEqRow
+
+                        readonly property bool equalising: root.items.live_data.state.valid
+                                                           && Number(root.items.live_data.state.value) === root.eqState
+
+                        objectName: "manualEqRow"
+                        name: qsTr("Manual equalization")
+                        item: root.items.commands.linkCommand
+                        visible: root._value(root.items.capabilities.hasManualEqualization, 0) === 1
+                        enabled: root._eqPossible
+                        buttonText: equalising ? qsTr("Stop") : qsTr("Start now")
+                        onButtonClicked: eqDialog.open()
+                    }
+                }
+
+                ItemsGroup {
+                    objectName: "compensationGroup"
+                    headerText: qsTr("Voltage compensation")
+
+                    SettingItemSpinBoxSwitch {
+                        objectName: "tempCompensationRow"
+                        name: qsTr("Temperature compensation")
+                        item: root._battery.temperatureCompensation
+                        enabled: !root.usingDefaultSettings
+                        switchText: qsTr("Compensate temperature")
+                        disabledText: qsTr("Disabled")
+                        disabledValue: 0
+                        defaultValue: -16.2 * root.batteryVoltageFactor / root._tempScaler
+                        realFrom: (root._voltage !== null && root._voltage.valid ? -30 * root.batteryVoltageFactor : -90) / root._tempScaler
+                        realTo: 30 * root.batteryVoltageFactor / root._tempScaler
+                        realStepSize: 0.01
+                        decimals: 2
+                        unit: "mV/" + root._tempUnit
+                        dialogDescription: qsTr("Coefficient is in mV per degree %1 for the whole battery bank, not per cell.").arg(TemperatureUnitConverter.getTemperatureUnit() === 1 ? qsTr("Fahrenheit") : qsTr("Celsius"))
+                        function getValueConversion(val) {
+                            return val === undefined ? undefined : Number(val) / root._tempScaler
+                        }
+                        function setValueConversion(val) {
+                            return Number(val) * root._tempScaler
+                        }
+                    }
+                }
+
+                ItemsGroup {
+                    objectName: "limitsGroup"
+                    headerText: qsTr("Battery limits")
+
+                    SettingItemSpinBoxSwitch {
+                        objectName: "lowTempCutOffRow"
+                        name: qsTr("Low temperature cut-off")
+                        item: root._battery.lowBatteryTempLevel
+                        enableItem: root._battery.lowBatteryTempCurrent
+                        disabledByValue: false
+                        enabledValue: 0
+                        disabledValue: 0xFFFF
+                        enabled: !root.usingDefaultSettings
+                        switchText: qsTr("Cut-off at low temperature")
+                        disabledText: qsTr("Disabled")
+                        realFrom: TemperatureUnitConverter.toDisplayUnit(-10)
+                        realTo: TemperatureUnitConverter.toDisplayUnit(10)
+                        realStepSize: 1
+                        decimals: 0
+                        unit: root._tempUnit
+                        dialogDescription: root._value(root.items.settings.bmsPresent, 0) === 1
+                                           ? qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting will not take effect because there is a BMS controlling the charger.<br>")
+                                           : qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.<br>")
+                        function isEnabled() {
+                            return enableItem !== null && enableItem.valid && Number(enableItem.value) !== 0xFFFF
+                        }
+                        function getValueConversion(val) {
+                            return val === undefined ? undefined : TemperatureUnitConverter.toDisplayUnit(val)
+                        }
+                        function setValueConversion(val) {
+                            return TemperatureUnitConverter.toInternalUnit(val)
+                        }
+                    }
+                }
+
+                ItemsGroup {
+                    objectName: "monitorGroup"
+                    headerText: qsTr("Battery monitor")
+                    show: root.expertModeEnabled
+
+                    MonitorRow {
+                        objectName: "peukertRow"
+                        name: qsTr("Peukert exponent")
+                        item: root._battery.batteryPeukertExponent
+                        realFrom: 1
+                        realTo: 1.5
+                        realStepSize: 0.01
+                        decimals: 2
+                        unit: ""
+                    }
+                    MonitorRow {
+                        objectName: "chargeEfficiencyRow"
+                        name: qsTr("Charge efficiency factor")
+                        item: root._battery.batteryChargeEfficiency
+                        realFrom: 50
+                        realTo: 100
+                    }
+                    MonitorRow {
+                        objectName: "dischargeFloorRow"
+                        name: qsTr("Discharge floor")
+                        item: root._battery.dischargeFloor
+                        realTo: 99
+                    }
+                    MonitorRow {
+                        objectName: "socBulkFinishedRow"
+                        name: qsTr("State of charge when bulk finished")
+                        item: root._battery.socWhenBulkFinished
+                        visible: item.valid
+                        realTo: 100
+                    }
+                    ActionRow {
+                        objectName: "synchronizeRow"
+                        name: qsTr("Synchronize SOC to 100%")
+                        item: root._battery.synchronizeBattery
+                        buttonText: qsTr("Synchronize")
+                        onButtonClicked: syncDialog.open()
+                    }
+                }
+
+                VMessageDialog {
+                    id: eqDialog
+                    objectName: "eqDialog"
+                    closePolicy: Popup.NoAutoClose
+                    title: qsTr("Manual equalization")
+                    text: manualEqRow.equalising ? qsTr("Stop equalization?")
+                                                 : qsTr("<b>Start equalization?</b><br>The duration of the equalisation cycle is limited to a maximum of 1 hour.")
+                    // The command follows the state at the moment of OK.
+                    onAccepted: root.items.commands.linkCommand.setValue(manualEqRow.equalising ? root.stopEqCommand : root.startEqCommand)
+                }
+
+                VMessageDialog {
+                    id: syncDialog
+                    objectName: "syncDialog"
+                    closePolicy: Popup.NoAutoClose
+                    title: qsTr("Synchronize")
+                    text: qsTr("Set battery SOC to 100%?")
+                    onAccepted: root._battery.synchronizeBattery.setValue(1)
+                }
+
                 VMessageDialog {
                     id: expertDialog
 
@@ -431,6 +797,63 @@ SettingsPage {
         show: item.valid
         enabled: _state === 0 || _state === 1
         description: _state === 2 ? qsTr("Forced off") : _state === 3 ? qsTr("Forced on") : ""
+    }
+
+    component ChargeVoltageRow: SettingItemSpinBox {
+        enabled: !root.usingDefaultSettings
+        realFrom: root.minBatteryVoltage
+        realTo: root.maxBatteryVoltage
+        realStepSize: 0.01
+        decimals: 2
+        unit: "V"
+    }
+
+    component MonitorRow: SettingItemSpinBox {
+        enabled: !root.usingDefaultSettings
+        realFrom: 0
+        realStepSize: 1
+        decimals: 0
+        unit: "%"
+    }
+
+    // The device keeps hours; the row edits minutes and writes the exact
+    // fraction back.
+    component HoursRow: SettingItemTimer {
+        maximumTime: 1440
+        function getValueConversion(val) {
+            return Math.round(Number(val) * 100) / 100 * 60
+        }
+        function setValueConversion(val) {
+            return Number(val) / 60
+        }
+    }
+
+    // A row that only offers a button; the settings lock still guards it.
+    component ActionRow: SettingItem {
+        id: actionRow
+
+        property string buttonText: ""
+        signal buttonClicked
+
+        acceptMouseEvents: false
+        locked: _lock !== null && item !== null && _lock.settingLocked(item.bind) === true
+
+        VButton {
+            Layout.preferredHeight: 40
+            Layout.minimumWidth: 80
+            text: actionRow.buttonText
+            background: Rectangle {
+                radius: 4
+                color: VStyle.buttonBackgroundColor
+            }
+            contentItem: VLabel {
+                text: actionRow.buttonText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: VStyle.titleTextColor
+            }
+            onClicked: actionRow.buttonClicked()
+        }
     }
 
     component LowVoltageRow: SettingItemSpinBox {

@@ -130,10 +130,8 @@ Item {
         property var items: null
 
         function initTestCase() {
-            // As the program's window hands them over.
+            // As the program's window hands it over.
             Products.ProductsHelper = ProductsHelper
-            VStyle.windowWidth = top.width
-            VStyle.windowHeight = top.height
             GridCodesHelper.loadGridCodesData(String(Qt.resolvedUrl("grid-codes-fixture.json")).replace(/^file:\/\//, ""))
             compare(GridCodesHelper.getGridCodeProperty(40, "id"), "40")
         }
@@ -1631,6 +1629,89 @@ Item {
             compare(Number(TestTree.writes()[0].value), data.writes)
         }
 
+        // --- Battery charge and monitor ------------------------------------
+
+        function test_batteryChargeRows() {
+            var page = openPage(batteryPage, qfItems, {
+                                    "battery_settings.batteryVoltageSetting": 24,
+                                    "battery_settings.absorptionVoltage": 28.8,
+                                    "battery_settings.temperatureCompensation": -32.4,
+                                    "battery_settings.absorptionMaxTime": 0.33,
+                                    "battery_settings.equalizationVoltage": 0,
+                                    "capabilities.hasStorageMode": 1,
+                                    "capabilities.hasManualEqualization": 1,
+                                    "live_data.state": 7
+                                })
+            var absorption = row(page, "absorptionVoltageRow")
+            tryCompare(absorption, "realFrom", 18)
+            fuzzyCompare(absorption.realTo, 34.78, 1e-6)
+            fuzzyCompare(row(page, "floatVoltageSwitchRow").defaultValue, 27.6, 1e-6)
+            var compensation = row(page, "tempCompensationRow")
+            fuzzyCompare(compensation.defaultValue, -32.4, 1e-6)
+            fuzzyCompare(compensation.realFrom, -60, 1e-6)
+            fuzzyCompare(compensation.realTo, 60, 1e-6)
+            fuzzyCompare(row(page, "absorptionTimeRow").getValueConversion(0.33), 19.8, 1e-6)
+            fuzzyCompare(row(page, "absorptionTimeRow").setValueConversion(20), 20 / 60, 1e-9)
+            verify(page.pvDescription(14.4).indexOf("<b>115V</b>") >= 0)
+            verify(page.pvDescription(57.6).indexOf("<b>450V</b>") >= 0)
+            // No equalisation voltage: neither automatic nor manual.
+            verify(!row(page, "autoEqualizeRow").enabled)
+            verify(!row(page, "manualEqRow").enabled)
+            // Outside expert mode: no bulk, absorption or monitor groups.
+            verify(!row(page, "bulkGroup").show)
+            verify(!row(page, "absorptionGroup").show)
+            verify(!row(page, "monitorGroup").show)
+        }
+
+        function test_batteryFahrenheit() {
+            TemperatureUnitConverter.setTemperatureUnit(1)
+            var page = openPage(batteryPage, qfItems, {
+                                    "battery_settings.batteryVoltageSetting": 24,
+                                    "battery_settings.temperatureCompensation": -32.4,
+                                    "battery_settings.lowBatteryTempLevel": 5,
+                                    "battery_settings.lowBatteryTempCurrent": 0
+                                })
+            var compensation = row(page, "tempCompensationRow")
+            tryCompare(findChild(compensation, "valueLabel"), "text", "-18.00mV/°F")
+            fuzzyCompare(compensation.setValueConversion(-18), -32.4, 1e-6)
+            tryCompare(findChild(row(page, "lowTempCutOffRow"), "valueLabel"), "text", "41°F")
+            TemperatureUnitConverter.setTemperatureUnit(0)
+        }
+
+        function test_manualEqualization_data() {
+            return [{
+                    "tag": "equalising",
+                    "state": 7,
+                    "button": "Stop",
+                    "command": 2
+                }, {
+                    "tag": "absorption",
+                    "state": 4,
+                    "button": "Start now",
+                    "command": 1
+                }]
+        }
+
+        function test_manualEqualization(data) {
+            var page = openPage(batteryPage, qfItems, {
+                                    "capabilities.hasManualEqualization": 1,
+                                    "battery_settings.equalizationVoltage": 32,
+                                    "live_data.state": data.state
+                                })
+            var eq = row(page, "manualEqRow")
+            tryCompare(eq, "buttonText", data.button)
+            verify(eq.enabled)
+            TestTree.clearWrites()
+            eq.buttonClicked()
+            var dialog = row(page, "eqDialog")
+            tryCompare(dialog, "opened", true)
+            dialog.accept()
+            tryCompare(dialog, "visible", false)
+            compare(TestTree.writes().length, 1)
+            compare(TestTree.writes()[0].uid, items.commands.linkCommand.uid)
+            compare(Number(TestTree.writes()[0].value), data.command)
+        }
+
         // --- Pictures (with TC_SHOTS_DIR) ----------------------------------
 
         function shoot(item, name, theme) {
@@ -1660,6 +1741,9 @@ Item {
             if (TestShotsDir === "")
                 skip("TC_SHOTS_DIR is not set")
             VStyle.themeMode = data.theme
+            // Dialogs size themselves by the window.
+            VStyle.windowWidth = top.width
+            VStyle.windowHeight = top.height
             var root = openPage(qfRoot, qfItems, fullDevice, true)
             shoot(root, "root-qf", data.theme)
             root.destroy()
