@@ -1750,6 +1750,18 @@ Item {
             root = openPage(hsRoot, hsItems, fullDevice, true)
             shoot(root, "root-hs", data.theme)
             root.destroy()
+            var battery = openPage(batteryPage, qfItems, {
+                                       "battery_settings.batteryVoltageSetting": 24,
+                                       "battery_settings.absorptionVoltage": 28.8,
+                                       "battery_settings.floatVoltage": 27.6,
+                                       "battery_settings.socLowShutdownEnabled": 1,
+                                       "battery_settings.socLowShutdown": 20,
+                                       "battery_settings.socLowRestart": 30,
+                                       "capabilities.hasManualEqualization": 1
+                                   })
+            battery.expertModeEnabled = true
+            shoot(battery, "battery", data.theme)
+            battery.destroy()
             var values = Object.assign({}, code40Values)
             values["grid_settings.gridCodePasswordValid"] = 0
             values["grid_settings.acInFeedInConfiguration"] = 0x55
