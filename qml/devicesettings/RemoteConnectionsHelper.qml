@@ -17,8 +17,12 @@ Item {
     property var value: item && item.valid ? item.value : undefined
     property var valueToBeSet: -1
     property int reconnectTimeOut: 2800
+    // How long a confirmed write may take to show in the device's value
+    // before the user is told it did not.
+    property int confirmTimeOut: 15000
     readonly property alias reconnectTimer: reconnectTimer
     readonly property alias confirmDialog: confirmDialog
+    readonly property alias notTakenDialog: notTakenDialog
 
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
 
@@ -33,8 +37,12 @@ Item {
     }
 
     function setValueToItem(v) {
-        if (item && item.valid)
-            item.setValue(v)
+        if (!item || !item.valid)
+            return
+        item.setValue(v)
+        // Only a value the device reports back starts the reconnection.
+        if (isMqttConnection)
+            confirmTimer.restart()
     }
 
     function checkReconnection(newValue) {
@@ -59,8 +67,10 @@ Item {
     }
 
     onValueChanged: {
-        if (checkReconnection(value))
-            triggerReconnectTimer()
+        if (!checkReconnection(value))
+            return
+        confirmTimer.stop()
+        triggerReconnectTimer()
     }
     onIsMqttConnectionChanged: {
         if (isMqttConnection)
@@ -91,6 +101,25 @@ Item {
         }
         onAccepted: root.setValueToItem(root.valueToBeSet)
         onRejected: root.valueToBeSet = -1
+    }
+
+    Timer {
+        id: confirmTimer
+        objectName: "confirmTimer"
+        interval: root.confirmTimeOut
+        onTriggered: {
+            root.valueToBeSet = -1
+            notTakenDialog.open()
+        }
+    }
+
+    VMessageDialog {
+        id: notTakenDialog
+        objectName: "notTakenDialog"
+        width: 320
+        title: root.dialogTitle
+        text: qsTr("The device did not confirm the new setting. Nothing was changed; try again.")
+        standardButtons: Dialog.Ok
     }
 
     VWaitingDialog {

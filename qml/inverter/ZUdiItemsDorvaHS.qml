@@ -19,6 +19,12 @@ ProductZUdiItems {
                                 && Number(system_settings.systemConfiguration.value) !== 0
                                 && Number(system_settings.systemConfiguration.value) !== 0x10
     readonly property bool supportFeedIn: true
+    // As on the QF series: a grid code whose neutral is joined outside the
+    // unit locks the ground relay, which would short neutral to earth.
+    property var gridCodes: typeof GridCodesHelper !== "undefined" ? GridCodesHelper : null
+    readonly property int gridCode: grid_settings.gridCode.valid ? Number(grid_settings.gridCode.value) : -1
+    readonly property bool neutralByPassed: gridCode > 0 && gridCodes !== null
+                                            && gridCodes.isNeutralByPassed(gridCode) === true
 
     property var fileWriter: typeof FileHandler !== "undefined" ? FileHandler : null
 
@@ -178,6 +184,8 @@ ProductZUdiItems {
         readonly property ZUdiItem acInputMaxVoltageSetpoint: ZUdiItem { bind: _p("/Ac/In/MaxVoltageSetpoint"); unit: "V"; decimals: 0 }
         readonly property ZUdiItem acInpuCurrentLimiEnergyMeterMax: ZUdiItem { bind: _p("/Settings/Ac/In/CurrentLimitEnergyMeterMax"); unit: "A"; decimals: 1 }
         readonly property ZUdiItem acInpuCurrentLocalMax: ZUdiItem { bind: _p("/Settings/Ac/In/LocalCurrentLimitMax"); unit: "A"; decimals: 1 }
+        // The running time the NS log dates its entries from.
+        readonly property ZUdiItem nsLogUptime: ZUdiItem { bind: _p("/Uptime") }
         readonly property ZUdiItem nsLog0Timestamp: ZUdiItem { bind: _p("/NsLog/0/Timestamp") }
         readonly property ZUdiItem nsLog1Timestamp: ZUdiItem { bind: _p("/NsLog/1/Timestamp") }
         readonly property ZUdiItem nsLog2Timestamp: ZUdiItem { bind: _p("/NsLog/2/Timestamp") }

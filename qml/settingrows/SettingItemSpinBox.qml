@@ -37,6 +37,12 @@ SettingItem {
         return val
     }
 
+    // Whether OK with `val` in the dialog writes; a row whose shown value is
+    // rounded from the device's can leave an untouched value alone.
+    function writeWanted(val) {
+        return true
+    }
+
     function _shownText() {
         if (!item || !item.valid || valueText === invalidText)
             return invalidText
@@ -72,7 +78,7 @@ SettingItem {
         // A row whose item has no value has nothing to base a write on: the
         // dialog's number would be whatever an earlier opening left.
         onAccepted: {
-            if (root.item && root.item.valid)
+            if (root.item && root.item.valid && root.writeWanted(realValue))
                 root.item.setValue(root.setValueConversion(realValue))
         }
     }

@@ -29,6 +29,18 @@ SettingItem {
         return val
     }
 
+    // Whether a toggle by the user writes `val` (the value after
+    // setValueConversion); a row that asks first writes later itself.
+    function writeWanted(val) {
+        return true
+    }
+
+    // Puts the switch back on the device's value, after a toggle that wrote
+    // nothing.
+    function showDeviceValue() {
+        toggle.checked = Qt.binding(_deviceChecked)
+    }
+
     function _deviceChecked() {
         return root.item !== null && root.getValueConversion(root.item.value) === root.checkedValue
     }
@@ -38,7 +50,7 @@ SettingItem {
 
     // The toggle moved the switch; a refused write leaves the value as it
     // was, so nothing would move it back.
-    onWriteRefused: toggle.checked = Qt.binding(_deviceChecked)
+    onWriteRefused: showDeviceValue()
 
     VLabel {
         objectName: "unknownValueLabel"
@@ -59,8 +71,9 @@ SettingItem {
         checked: root._deviceChecked()
         onToggled: {
             root.toggled()
-            root.item.setValue(root.setValueConversion(checked ? root.setCheckedValue
-                                                               : root.setUncheckedValue))
+            var value = root.setValueConversion(checked ? root.setCheckedValue : root.setUncheckedValue)
+            if (root.writeWanted(value))
+                root.item.setValue(value)
         }
     }
 }

@@ -21,6 +21,8 @@
 #include "kxbusupdater/VffUpdateFinder.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "platform/kxqitems/KxQuickItem.h"
+#include "registers/helpers/GridCodesHelper.h"
+#include "registers/helpers/KxRegsHelper.h"
 #include "security/NetworkKeyStore.h"
 #include "settings/AppFolders.h"
 #include "settings/FileManager.h"
@@ -180,6 +182,15 @@ public slots:
             engine->rootContext()->setContextProperty(QStringLiteral("trendsManager"),
                                                       m_trends.get());
         }
+        // Only the inverter settings pages get the grid codes and the register
+        // look-ups: with them every inverter item set asks the grid codes.
+        if (qEnvironmentVariableIntValue("TC_QML_GRIDCODES") == 1) {
+            KxRegsHelper::init();
+            m_gridCodes = std::make_unique<GridCodesHelper>();
+            engine->rootContext()->setContextProperty(QStringLiteral("GridCodesHelper"),
+                                                      m_gridCodes.get());
+            engine->rootContext()->setContextProperty(QStringLiteral("KxRegsHelper"), &m_kxRegs);
+        }
     }
 
 private:
@@ -209,6 +220,8 @@ private:
     PRAVIKSQLiteQueueToXLSController m_logConverter;
     GatewayLogFixture m_gatewayLogs;
     std::unique_ptr<TrendsManager> m_trends;
+    std::unique_ptr<GridCodesHelper> m_gridCodes;
+    KxRegsHelper m_kxRegs;
 };
 
 // As QUICK_TEST_MAIN_WITH_SETUP, but with the application object made here,

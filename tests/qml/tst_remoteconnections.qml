@@ -140,4 +140,20 @@ TestCase {
         verify(helper.reconnectTimer.running)
         tryCompare(helper.reconnectTimer, "running", false)
     }
+
+    // A write the device never reports back ends with a message, not with
+    // a reconnection.
+    function test_unconfirmedWriteTimesOut() {
+        var helper = makeHelper("com.test.device.mqtt_x", 1)
+        helper.confirmTimeOut = 50
+        helper.setValue(4)
+        tryCompare(helper.confirmDialog, "opened", true)
+        mouseClick(helper.confirmDialog.standardButton(Dialog.Ok))
+        compare(writes, [4])
+        tryCompare(helper.notTakenDialog, "opened", true)
+        verify(!helper.reconnectTimer.running)
+        compare(helper.valueToBeSet, -1)
+        helper.item.value = 4
+        verify(!helper.reconnectTimer.running)
+    }
 }

@@ -43,6 +43,14 @@ void TstSettingsSyncHelper::checkPath_data()
     QTest::newRow("version 3") << false << "/Mode" << 0xA401 << 3 << false;
     QTest::newRow("product not listed") << false << "/Mode" << 0xA441 << 1 << false;
     QTest::newRow("unknown path") << false << "/No/Such/Path" << 0xA401 << 1 << false;
+    // The system page's counts and multi-phase options are shared in both
+    // versions.
+    QTest::newRow("islanding count, version 1")
+        << false << "/Settings/System/NumberOfInveters" << 0xA401 << 1 << true;
+    QTest::newRow("missing phase, version 2")
+        << false << "/Settings/System/ContinueWithMissingPhase" << 0xA445 << 2 << true;
+    QTest::newRow("phases as group, version 1")
+        << false << "/Settings/System/SwitchPhasesAsGroup" << 0xA402 << 1 << true;
     // 0xA441 is written as 0x1A441 in the fixture.
     QTest::newRow("only in version 2, asked for 2") << true << "/Mode" << 0xA441 << 2 << true;
     QTest::newRow("only in version 2, asked for 1") << true << "/Mode" << 0xA441 << 1 << false;
