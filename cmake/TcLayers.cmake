@@ -45,14 +45,18 @@ set(TC_QML_LAYERS
     "devicelist"
     "solarcharger"
     "chargecycle"
+    "accharger"
     "batterymonitor"
     "lithium"
     "compactbms"
     "modularbms"
     "irradiancesensor"
     "inverter"
+    "inverter-settings"
     "remoteconsole"
     "gateway"
+    "lestrane"
+    "energymeter"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.
