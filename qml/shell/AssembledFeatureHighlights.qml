@@ -2,6 +2,7 @@ import QtQuick
 import qml
 
 // The what-is-new pages of this release: none, so nothing is ever shown.
+// The release is the program's own version, without its "v".
 FeatureHighlights {
-    version: "6.51"
+    version: typeof AppVersion !== "undefined" ? String(AppVersion).replace(/^v/, "") : ""
 }

@@ -1,5 +1,7 @@
 #include "app/log/LogHandler.h"
 
+#include "TcVersion.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -21,9 +23,16 @@ namespace {
 const QString kTimePattern =
     QStringLiteral(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))");
 
+// The fields after the time stamp: the program's version, then the event's own.
+QString afterTime(const char* fields)
+{
+    return QStringLiteral(",\"%1\"").arg(QLatin1String(TcVersion::kText)) +
+           QString::fromUtf8(fields);
+}
+
 QString startLineRest()
 {
-    return QStringLiteral(R"(,"v6.51","","","StartOfTamseloConnect","")");
+    return afterTime(R"(,"","","StartOfTamseloConnect","")");
 }
 
 QByteArray readAll(const QString& path)
@@ -157,7 +166,7 @@ private slots:
         handler.logPinReset(QStringLiteral("SN"), 1, QStringLiteral("uid"));
         QCOMPARE(handler.currentEventLogFile() != beforeNext, nextLineInNewFile);
         QCOMPARE(restAfterTime(linesOf(handler.currentEventLogFile()).last()),
-                 QStringLiteral(R"(,"v6.51","SN","0x0001","PinReset","uid")"));
+                 afterTime(R"(,"SN","0x0001","PinReset","uid")"));
         QCOMPARE(filesOnDisk(), handler.eventLogFiles());
         // The file that was there keeps its bytes in front of the new lines,
         // each of which stays a line of its own.
@@ -210,67 +219,62 @@ private slots:
         QTest::newRow("general event with data") << EventCall([=](LogHandler& h) {
             h.logEvent(serial, 41026, QStringLiteral("Custom"), QStringLiteral("uid/1"),
                        {QStringLiteral("a"), QStringLiteral("b")});
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","0xA042","Custom","uid/1","a","b")");
+        }) << afterTime(R"(,"HQ2001ABCDE","0xA042","Custom","uid/1","a","b")");
         QTest::newRow("product id as whole double") << EventCall([=](LogHandler& h) {
             h.logPinReset(serial, 41026.0, QStringLiteral("uid"));
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","0xA042","PinReset","uid")");
+        }) << afterTime(R"(,"HQ2001ABCDE","0xA042","PinReset","uid")");
         QTest::newRow("product id as unsigned 16-bit") << EventCall([=](LogHandler& h) {
             h.logPinReset(serial, QVariant::fromValue(quint16(0xA042)), QStringLiteral("uid"));
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","0xA042","PinReset","uid")");
+        }) << afterTime(R"(,"HQ2001ABCDE","0xA042","PinReset","uid")");
         QTest::newRow("product id minus one") << EventCall([=](LogHandler& h) {
             h.logPinReset(serial, QVariant::fromValue(qint64(-1)), QStringLiteral("uid"));
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","0xFFFFFFFF","PinReset","uid")");
+        }) << afterTime(R"(,"HQ2001ABCDE","0xFFFFFFFF","PinReset","uid")");
         QTest::newRow("product id as text") << EventCall([=](LogHandler& h) {
             h.logPinReset(serial, QStringLiteral("A042"), QStringLiteral("uid"));
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","A042","PinReset","uid")");
+        }) << afterTime(R"(,"HQ2001ABCDE","A042","PinReset","uid")");
         QTest::newRow("product id with a fraction")
             << EventCall([=](LogHandler& h) { h.logPinReset(serial, 1.5, QStringLiteral("uid")); })
-            << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","1.5","PinReset","uid")");
+            << afterTime(R"(,"HQ2001ABCDE","1.5","PinReset","uid")");
         QTest::newRow("product id too large for any integer")
             << EventCall([=](LogHandler& h) { h.logPinReset(serial, 1e30, QStringLiteral("uid")); })
-            << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","1e+30","PinReset","uid")");
+            << afterTime(R"(,"HQ2001ABCDE","1e+30","PinReset","uid")");
         QTest::newRow("invalid product id") << EventCall([=](LogHandler& h) {
             h.logPinReset(serial, QVariant(), QStringLiteral("uid"));
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","","PinReset","uid")");
+        }) << afterTime(R"(,"HQ2001ABCDE","","PinReset","uid")");
         QTest::newRow("set value from bytes to number")
             << EventCall([=](LogHandler& h) {
                    h.logSetValue(serial, 0xA042, QStringLiteral("Settings/System/Mode"),
                                  QByteArray::fromHex("01abff"), 5);
                })
-            << QStringLiteral(
-                   ",\"v6.51\",\"HQ2001ABCDE\",\"0xA042\",\"SetValue\",\"Settings/System/Mode\","
-                   "\"h\'01abff\",\"5\"");
+            << afterTime(",\"HQ2001ABCDE\",\"0xA042\",\"SetValue\",\"Settings/System/Mode\","
+                         "\"h\'01abff\",\"5\"");
         QTest::newRow("quote and comma stay as they are")
             << EventCall([=](LogHandler& h) {
                    h.logSetValue(serial, 0xA042, QStringLiteral("Settings/Name"),
                                  QStringLiteral("a\"b,c"), QStringLiteral("****"));
                })
-            << QStringLiteral(
-                   ",\"v6.51\",\"HQ2001ABCDE\",\"0xA042\",\"SetValue\",\"Settings/Name\","
-                   "\"a\"b,c\",\"****\"");
-        QTest::newRow("start of update")
-            << EventCall([=](LogHandler& h) {
-                   h.logStartOfUpdate(serial, 0xA042, QStringLiteral("uid"),
-                                      QStringLiteral("v1.02"), QStringLiteral("v1.10"));
-               })
-            << QStringLiteral(
-                   R"(,"v6.51","HQ2001ABCDE","0xA042","StartOfUpdate","uid","v1.02","v1.10")");
+            << afterTime(",\"HQ2001ABCDE\",\"0xA042\",\"SetValue\",\"Settings/Name\","
+                         "\"a\"b,c\",\"****\"");
+        QTest::newRow("start of update") << EventCall([=](LogHandler& h) {
+            h.logStartOfUpdate(serial, 0xA042, QStringLiteral("uid"), QStringLiteral("v1.02"),
+                               QStringLiteral("v1.10"));
+        }) << afterTime(R"(,"HQ2001ABCDE","0xA042","StartOfUpdate","uid","v1.02","v1.10")");
         QTest::newRow("end of update, success") << EventCall([=](LogHandler& h) {
             h.logEndOfUpdate(serial, 0xA042, QStringLiteral("uid"), 0);
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","0xA042","EndOfUpdate","uid","0x0")");
+        }) << afterTime(R"(,"HQ2001ABCDE","0xA042","EndOfUpdate","uid","0x0")");
         QTest::newRow("end of update, error") << EventCall([=](LogHandler& h) {
             h.logEndOfUpdate(serial, 0xA042, QStringLiteral("uid"), 65535);
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","0xA042","EndOfUpdate","uid","0xFFFF")");
+        }) << afterTime(R"(,"HQ2001ABCDE","0xA042","EndOfUpdate","uid","0xFFFF")");
         QTest::newRow("PIN change leaves the PIN out") << EventCall([=](LogHandler& h) {
             h.logPinChange(serial, 0xA042, QStringLiteral("uid"), QStringLiteral("918273"));
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","0xA042","PinChange","uid")");
+        }) << afterTime(R"(,"HQ2001ABCDE","0xA042","PinChange","uid")");
         QTest::newRow("application to background")
             << EventCall([](LogHandler& h) { h.logAppToBackground(2); })
-            << QStringLiteral(R"(,"v6.51","","","AppToBackground","","2")");
+            << afterTime(R"(,"","","AppToBackground","","2")");
         QTest::newRow("text outside ASCII") << EventCall([=](LogHandler& h) {
             h.logEvent(serial, 1, QStringLiteral("Custom"), QStringLiteral("uid"),
                        {QStringLiteral("Grüße µ")});
-        }) << QStringLiteral(R"(,"v6.51","HQ2001ABCDE","0x0001","Custom","uid","Grüße µ")");
+        }) << afterTime(R"(,"HQ2001ABCDE","0x0001","Custom","uid","Grüße µ")");
     }
 
     void lineFormats()
