@@ -277,6 +277,23 @@ void leaveBootloader()
     }
 }
 
+// States 7 and 8 go on when their request is done or their time is up: a
+// JD3 first gets its hardware lines, then the bus is checked for a BMS.
+void busChecksStep()
+{
+    if (um.updateState == 7 && um.hostBreakMode) {
+        logI(UnitModule, "Device started from break, skip application discovery");
+        um.tidIndex = 0;
+        breakStep();
+    } else if (um.updateState == 7 && um.jdxInterfaceType == 3) {
+        jd3SetHardwareLines(0x00, jd2CommandDoneCb);
+        unitEnter(8, 200);
+    } else {
+        kxbusCheckBmsPresence();
+        unitEnter(10, 200);
+    }
+}
+
 // Event 4 with a bootloader reply or a finished request.
 void onDone()
 {
@@ -301,6 +318,10 @@ void onDone()
     }
     case 5:
         unitEnter(6, 8);
+        break;
+    case 7:
+    case 8:
+        busChecksStep();
         break;
     case 10:
         if (kxbusSystem.bmsWord >= 1 && kxbusSystem.bmsWord <= LastIncompatibleBms) {
@@ -551,17 +572,7 @@ void onTimeout()
         break;
     case 7:
     case 8:
-        if (um.updateState == 7 && um.hostBreakMode) {
-            logI(UnitModule, "Device started from break, skip application discovery");
-            um.tidIndex = 0;
-            breakStep();
-        } else if (um.updateState == 7 && um.jdxInterfaceType == 3) {
-            jd3SetHardwareLines(0x00, jd2CommandDoneCb);
-            unitEnter(8, 200);
-        } else {
-            kxbusCheckBmsPresence();
-            unitEnter(10, 200);
-        }
+        busChecksStep();
         break;
     case 10:
         fail(2, "Check for BMS presence timed out");

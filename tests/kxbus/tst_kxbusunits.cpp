@@ -2,110 +2,25 @@
 // simulated JD3 interface with two units on a pty: the whole run from the
 // interface commands through the bus break to the units' bootloaders and
 // back; the EEPROM image a unit is written with; the bootloader framing.
-#include "kxbus_common/KxSerialPort.h"
 #include "kxbusupdater/BootloaderLink.h"
 #include "kxbusupdater/KxbusUpdater.h"
 #include "kxbusupdater/UnitEepromImage.h"
 #include "tests/firmware/VffFixture.h"
+#include "tests/kxbus/KxbusUnitsFixture.h"
+#include "tests/sim/KxbusPortWiring.h"
 #include "tests/sim/KxbusSimulator.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+using kxbusunits::addUnits;
+using kxbusunits::fileImage;
+using kxbusunits::unitPart;
 using vfftest::Part;
 
 namespace {
-
-// The host's port tells the simulator what a pty cannot carry.
-KxbusSimulator* portSim = nullptr;
-int (*realBreak)(KxSerialPortS*) = nullptr;
-int (*realBreakClear)(KxSerialPortS*) = nullptr;
-int (*realSetBaud)(KxSerialPortS*, uint32_t) = nullptr;
-QStringList portCalls;
-
-int testBreak(KxSerialPortS* port)
-{
-    portCalls.append(QStringLiteral("break"));
-    if (portSim)
-        portSim->setLineBreak(true);
-    return realBreak(port);
-}
-
-int testBreakClear(KxSerialPortS* port)
-{
-    portCalls.append(QStringLiteral("clear"));
-    if (portSim)
-        portSim->setLineBreak(false);
-    return realBreakClear(port);
-}
-
-int testSetBaud(KxSerialPortS* port, uint32_t baud)
-{
-    portCalls.append(QString::number(baud));
-    if (portSim)
-        portSim->setBaud(baud);
-    return realSetBaud(port, baud);
-}
-
-void wrapPort(KxSerialPortS& port)
-{
-    realBreak = port.setBreak;
-    realBreakClear = port.breakClear;
-    realSetBaud = port.setBaud;
-    port.setBreak = testBreak;
-    port.breakClear = testBreakClear;
-    port.setBaud = testSetBaud;
-}
-
-QByteArray eepromLine(int block)
-{
-    QByteArray line(73, '\0');
-    for (int i = 0; i < 64; ++i)
-        line[6 + i] = char(0x40 + block * 16 + i % 16);
-    return line;
-}
-
-QByteArray fileImage()
-{
-    QByteArray image;
-    for (int k = 0; k < 4; ++k)
-        image += eepromLine(k).mid(6, 64);
-    return image;
-}
-
-// Unit firmware: calibration at addresses 8 and 0xE0 in the map.
-Part unitPart()
-{
-    Part p;
-    p.parameters = "Part=Main,ConnectInfo=aP18K,Version=2612570,Device=ZI.Var 12/800,UsedKey=1,"
-                   "Nonce=0A0B0C,MinBFV=4,MinBRev=2";
-    p.calibrationMapLine = QByteArray(33, '\0');
-    p.calibrationMapLine[1 + 1] = char(0x01);
-    p.calibrationMapLine[1 + 28] = char(0x01);
-    p.eepromLines.clear();
-    for (int k = 0; k < 4; ++k)
-        p.eepromLines.append(eepromLine(k));
-    p.codeLines = {QByteArray(120, '\x21'), QByteArray(126, '\0'), QByteArray(9, '\x23')};
-    return p;
-}
-
-void addUnits(KxbusSimulator& sim)
-{
-    for (int i = 0; i < 2; ++i) {
-        KxbusSimulator::Unit unit;
-        unit.id = 0x5A000101u + quint32(i);
-        unit.shortAddress = quint8(1 + i);
-        unit.versionNumber = 2612568;
-        unit.calibrationMap[1] = char(0x01);
-        unit.calibrationMap[28] = char(0x01);
-        unit.eeprom[8] = char(0xC0 + i);
-        unit.eeprom[0xE0] = char(0x83);
-        unit.eeprom[9] = char(0x99);
-        sim.units.append(unit);
-    }
-    sim.interfaceVersion = 1170210;
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -153,17 +68,17 @@ void TestKxbusUnits::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(mDir.isValid());
-    kxPortOpenedHook = wrapPort;
+    kxbuswiring::install();
 }
 
 void TestKxbusUnits::init()
 {
-    portCalls.clear();
+    kxbuswiring::clearCalls();
 }
 
 void TestKxbusUnits::cleanup()
 {
-    portSim = nullptr;
+    kxbuswiring::setSimulator(nullptr);
 }
 
 void TestKxbusUnits::unitUpdate_data()
@@ -193,7 +108,7 @@ void TestKxbusUnits::unitUpdate()
     sim.fault = KxbusSimulator::Fault(fault);
     sim.bmsWord = bms;
     sim.interfaceVersion = interface;
-    portSim = &sim;
+    kxbuswiring::setSimulator(&sim);
     const QString path = mDir.filePath(QStringLiteral("unit.vff"));
     QVERIFY(writeFile(path, vfftest::file({unitPart()})));
     const QString pending = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
@@ -203,9 +118,26 @@ void TestKxbusUnits::unitUpdate()
     KxbusUpdater& updater = KxbusUpdater::instance();
     QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
     QSignalSpy units(&updater, &KxbusUpdater::updateUnitChanged);
+    // When each interface frame arrived: the bus checks follow the hardware
+    // lines as soon as the interface has set them, not after their time-out.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 linesAt = -1;
+    qint64 afterLinesAt = -1;
+    connect(&sim, &KxbusSimulator::frameReceived, this, [&](const QByteArray& frame) {
+        if (linesAt >= 0 && afterLinesAt < 0)
+            afterLinesAt = clock.elapsed();
+        if (frame.size() > 2 && frame.at(1) == char(0xFF) && frame.at(2) == 'H')
+            linesAt = clock.elapsed();
+    });
     QVERIFY(updater.startUpdate(sim.portPath(), {path}));
     QCOMPARE(waitResult(results, 120000), result);
     QVERIFY(!updater.isBusy());
+    // An interface too old is refused before its lines are set.
+    QCOMPARE(linesAt >= 0, result != 28);
+    if (linesAt >= 0)
+        QVERIFY2(afterLinesAt >= 0 && afterLinesAt - linesAt < 5000,
+                 "the hardware lines' 10 s time-out was waited out");
     // Whatever happened, no unit is left in its bootloader and no break held.
     QVERIFY(sim.unitsRunning());
     QVERIFY(!sim.hostBreak);
@@ -245,7 +177,7 @@ void TestKxbusUnits::forcedDetection()
     KxbusSimulator sim;
     QVERIFY(sim.start());
     addUnits(sim);
-    portSim = &sim;
+    kxbuswiring::setSimulator(&sim);
     KxbusUpdater& updater = KxbusUpdater::instance();
     QSignalSpy states(&updater, &KxbusUpdater::hostBreakStateChanged);
     QSignalSpy found(&updater, &KxbusUpdater::deviceDiscovered);
@@ -267,7 +199,7 @@ void TestKxbusUnits::forcedDetection()
     for (const QList<QVariant>& args : std::as_const(found))
         QCOMPARE(args.at(0).toUInt(), 2612000u);
     QCOMPARE(states.last().at(0).toInt(), 0);
-    QCOMPARE(portCalls.first(), QStringLiteral("break"));
+    QCOMPARE(kxbuswiring::calls().first(), QStringLiteral("break"));
 }
 
 void TestKxbusUnits::detectionStoppedUnderBreak()
@@ -275,7 +207,7 @@ void TestKxbusUnits::detectionStoppedUnderBreak()
     KxbusSimulator sim;
     QVERIFY(sim.start());
     addUnits(sim);
-    portSim = &sim;
+    kxbuswiring::setSimulator(&sim);
     KxbusUpdater& updater = KxbusUpdater::instance();
     QSignalSpy states(&updater, &KxbusUpdater::hostBreakStateChanged);
     QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);

@@ -2,6 +2,7 @@
 
 #include "kxbusupdater/Jd3Update.h"
 #include "tests/sim/PtyPair.h"
+#include "tests/sim/SerialLinePacer.h"
 
 #include <QtCore/QSocketNotifier>
 
@@ -38,7 +39,11 @@ quint32 fromLe32(const QByteArray& b, int at)
 
 } // namespace
 
-KxbusSimulator::KxbusSimulator(QObject* parent) : QObject(parent), mPty(std::make_unique<PtyPair>())
+KxbusSimulator::KxbusSimulator(QObject* parent)
+    : QObject(parent), mPty(std::make_unique<PtyPair>()),
+      mPacer(new SerialLinePacer([this](const QByteArray& bytes) { handleBytes(bytes); },
+                                 [this](const QByteArray& bytes) { writeNow(bytes); },
+                                 [this] { return baud; }, this))
 {
 }
 
@@ -71,42 +76,57 @@ void KxbusSimulator::onReadable()
         const ssize_t n = ::read(mPty->masterFd(), buffer, sizeof buffer);
         if (n <= 0)
             return;
-        for (ssize_t i = 0; i < n; ++i) {
-            const quint8 byte = quint8(buffer[i]);
-            // The access string is looked for in every mode: it is what
-            // the bootloader answers right after a reset.
-            mRecent.append(char(byte));
-            if (mRecent.size() > Jd3AccessSize)
-                mRecent.remove(0, 1);
-            if (mRecent ==
-                QByteArray(reinterpret_cast<const char*>(jd3BootloaderAccess), Jd3AccessSize)) {
-                mRecent.clear();
-                inBootloader = true;
+        mPacer->received(QByteArray(buffer, int(n)));
+    }
+}
+
+void KxbusSimulator::setBytePacing(bool on)
+{
+    mPacer->setEnabled(on);
+}
+
+qint64 KxbusSimulator::wireTimeNs() const
+{
+    return mPacer->wireTimeNs();
+}
+
+void KxbusSimulator::handleBytes(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const quint8 byte = quint8(c);
+        // The access string is looked for in every mode: it is what
+        // the bootloader answers right after a reset.
+        mRecent.append(char(byte));
+        if (mRecent.size() > Jd3AccessSize)
+            mRecent.remove(0, 1);
+        if (mRecent ==
+            QByteArray(reinterpret_cast<const char*>(jd3BootloaderAccess), Jd3AccessSize)) {
+            mRecent.clear();
+            inBootloader = true;
+            mBl = BlParser{};
+            received.append(QByteArray("access"));
+            if (fault != Fault::Silence)
+                bootloaderReply(QByteArray("V") + char(0) + char(bootBlockFunctionVersion) +
+                                char(bootBlockRevision) + char(1) + char(0));
+            continue;
+        }
+        if (copyMode) {
+            // The bus carries the host's bytes back to it.
+            write(QByteArray(1, char(byte)));
+            if (byte == 0xF8 && baud == 38400) {
+                copyMode = false;
                 mBl = BlParser{};
-                received.append(QByteArray("access"));
-                if (fault != Fault::Silence)
-                    bootloaderReply(QByteArray("V") + char(0) + char(bootBlockFunctionVersion) +
-                                    char(bootBlockRevision) + char(1) + char(0));
                 continue;
             }
-            if (copyMode) {
-                // The bus carries the host's bytes back to it.
-                write(QByteArray(1, char(byte)));
-                if (byte == 0xF8 && baud == 38400) {
-                    copyMode = false;
-                    mBl = BlParser{};
-                    continue;
-                }
-                QByteArray command;
-                if (mUnitBl.feed(byte, &command)) {
-                    received.append(command);
-                    handleUnitCommand(command);
-                }
-            } else if (inBootloader) {
-                bootloaderByte(byte);
-            } else {
-                frameByte(byte);
+            QByteArray command;
+            if (mUnitBl.feed(byte, &command)) {
+                received.append(command);
+                handleUnitCommand(command);
             }
+        } else if (inBootloader) {
+            bootloaderByte(byte);
+        } else {
+            frameByte(byte);
         }
     }
 }
@@ -373,6 +393,11 @@ void KxbusSimulator::bootloaderReply(const QByteArray& bytes)
 }
 
 void KxbusSimulator::write(const QByteArray& bytes)
+{
+    mPacer->send(bytes);
+}
+
+void KxbusSimulator::writeNow(const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class PtyPair;
+class SerialLinePacer;
 class QSocketNotifier;
 
 // A JD3 bus interface with bus units behind it, on the master side of a
@@ -100,6 +101,10 @@ public:
     // in their bootloaders, and their start-up bytes reach the host.
     void switchOn();
     bool unitsRunning() const;
+    // Bytes take a real wire's time at `baud` (off by default).
+    void setBytePacing(bool on);
+    // The wire time of the bytes paced so far, both ways.
+    qint64 wireTimeNs() const;
 
     // Every frame or bootloader command the host sent, in order.
     QList<QByteArray> received;
@@ -113,6 +118,7 @@ signals:
 
 private:
     void onReadable();
+    void handleBytes(const QByteArray& bytes);
     void frameByte(quint8 byte);
     void bootloaderByte(quint8 byte);
     void handleFrame(const QByteArray& frame);
@@ -124,9 +130,11 @@ private:
     void reply(const QByteArray& payload);
     void bootloaderReply(const QByteArray& bytes);
     void write(const QByteArray& bytes);
+    void writeNow(const QByteArray& bytes);
 
     std::unique_ptr<PtyPair> mPty;
     QSocketNotifier* mNotifier = nullptr;
+    SerialLinePacer* mPacer = nullptr;
     QByteArray mFrame;
     QByteArray mRecent;
     quint8 mSelected = 0xFF;

@@ -1,6 +1,7 @@
 #include "tests/sim/VuraviSimulator.h"
 
 #include "tests/sim/PtyPair.h"
+#include "tests/sim/SerialLinePacer.h"
 
 #include "transport/KxRegisterIds.h"
 
@@ -310,12 +311,10 @@ constexpr BaudRegisters kBootBauds[] = {
 
 VuraviSimulator::VuraviSimulator(QObject* parent)
     : QObject(parent), m_textTimer(new QTimer(this)), m_revertTimer(new QTimer(this)),
-      m_paceTimer(new QTimer(this))
+      m_pacer(new SerialLinePacer([this](const QByteArray& bytes) { processBytes(bytes); },
+                                  [this](const QByteArray& bytes) { writeNow(bytes); },
+                                  [this] { return m_baud; }, this))
 {
-    m_paceClock.start();
-    m_paceTimer->setSingleShot(true);
-    m_paceTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_paceTimer, &QTimer::timeout, this, &VuraviSimulator::onPaceTimer);
     for (const BaudRegisters& row : kBootBauds)
         setBootBaudRegisters(row.br0, row.mctl, row.baud);
     m_textTimer->setInterval(1000);
@@ -408,9 +407,7 @@ void VuraviSimulator::unplug()
     m_notifier = nullptr;
     m_textTimer->stop();
     m_revertTimer->stop();
-    m_paceTimer->stop();
-    m_rxQueue.clear();
-    m_txQueue.clear();
+    m_pacer->clear();
     if (m_pty)
         m_pty.reset(); // closes master, our slave descriptor and the link
     else if (m_ownsFd)
@@ -441,8 +438,8 @@ void VuraviSimulator::onReadable()
                 m_frameBuffer.clear();
                 continue;
             }
-            if (m_pacing) {
-                pacedRead(QByteArray(buffer, int(n)));
+            if (m_pacer->isEnabled()) {
+                m_pacer->received(QByteArray(buffer, int(n)));
                 continue;
             }
             processBytes(QByteArray(buffer, int(n)));
@@ -525,14 +522,7 @@ void VuraviSimulator::writeLine(const QByteArray& bytes)
             c = char((quint8(c) ^ 0x5A) | 0x80);
         m_garbled += int(out.size());
     }
-    if (m_pacing) {
-        const qint64 start = m_rxHandledAt >= 0 ? m_rxHandledAt : m_paceClock.nsecsElapsed();
-        m_txFree = qMax(start, m_txFree) + out.size() * byteTimeNs();
-        m_txQueue.append({m_txFree, out});
-        schedulePacing();
-        return;
-    }
-    writeNow(out);
+    m_pacer->send(out);
 }
 
 void VuraviSimulator::writeNow(const QByteArray& out)
@@ -1859,69 +1849,12 @@ void VuraviSimulator::onSetNonce(const HexRequest& request)
 
 // ---- pacing ---------------------------------------------------------------------
 
-qint64 VuraviSimulator::byteTimeNs() const
-{
-    // Start, eight data bits, stop.
-    return qint64(10) * 1000000000 / qMax<quint32>(m_baud, 1);
-}
-
 void VuraviSimulator::setBytePacing(bool on)
 {
-    m_pacing = on;
-    if (on)
-        return;
-    // What was still on the wire arrives at once.
-    const QList<PacedChunk> rx = std::exchange(m_rxQueue, {});
-    const QList<PacedChunk> tx = std::exchange(m_txQueue, {});
-    m_paceTimer->stop();
-    for (const PacedChunk& chunk : tx)
-        writeNow(chunk.bytes);
-    for (const PacedChunk& chunk : rx) {
-        if (m_fd < 0)
-            return;
-        processBytes(chunk.bytes);
-    }
+    m_pacer->setEnabled(on);
 }
 
-void VuraviSimulator::pacedRead(const QByteArray& bytes)
+bool VuraviSimulator::bytePacing() const
 {
-    m_rxFree = qMax(m_paceClock.nsecsElapsed(), m_rxFree) + bytes.size() * byteTimeNs();
-    m_rxQueue.append({m_rxFree, bytes});
-    schedulePacing();
-}
-
-void VuraviSimulator::schedulePacing()
-{
-    qint64 next = -1;
-    if (!m_rxQueue.isEmpty())
-        next = m_rxQueue.constFirst().due;
-    if (!m_txQueue.isEmpty() && (next < 0 || m_txQueue.constFirst().due < next))
-        next = m_txQueue.constFirst().due;
-    if (next < 0) {
-        m_paceTimer->stop();
-        return;
-    }
-    const qint64 waitNs = next - m_paceClock.nsecsElapsed();
-    m_paceTimer->start(int(qMax<qint64>(0, (waitNs + 999999) / 1000000)));
-}
-
-void VuraviSimulator::onPaceTimer()
-{
-    const qint64 now = m_paceClock.nsecsElapsed();
-    while (m_fd >= 0) {
-        const bool rxDue = !m_rxQueue.isEmpty() && m_rxQueue.constFirst().due <= now;
-        const bool txDue = !m_txQueue.isEmpty() && m_txQueue.constFirst().due <= now;
-        if (txDue && (!rxDue || m_txQueue.constFirst().due <= m_rxQueue.constFirst().due)) {
-            writeNow(m_txQueue.takeFirst().bytes);
-        } else if (rxDue) {
-            const PacedChunk chunk = m_rxQueue.takeFirst();
-            m_rxHandledAt = chunk.due;
-            processBytes(chunk.bytes);
-            m_rxHandledAt = -1;
-        } else {
-            break;
-        }
-    }
-    if (m_fd >= 0)
-        schedulePacing();
+    return m_pacer->isEnabled();
 }

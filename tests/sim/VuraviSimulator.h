@@ -31,6 +31,7 @@ class QTimer;
 // speed by serial-unit register values and, on restart after a rewrite, comes
 // up as the new firmware with the version it was told to expect and its
 // settings back at their defaults.
+class SerialLinePacer;
 class VuraviSimulator : public QObject
 {
     Q_OBJECT
@@ -229,7 +230,7 @@ public:
     // Bytes take the time the wire would (10 bits each at the device's
     // rate) in both directions; for timing the program, off by default.
     void setBytePacing(bool on);
-    bool bytePacing() const { return m_pacing; }
+    bool bytePacing() const;
 
 signals:
     void hexFrameReceived(const QByteArray& frame);
@@ -316,21 +317,10 @@ private:
     quint8 testModeFlags(quint16 id, const QByteArray& data) const;
     void refuse();
     void done(quint16 value);
+    void writeNow(const QByteArray& bytes);
     bool unplugFor(UnplugStep step);
     bool pingUnplugs();
     void startApplication();
-
-    // Pacing.
-    struct PacedChunk
-    {
-        qint64 due = 0; // ns on m_paceClock
-        QByteArray bytes;
-    };
-    qint64 byteTimeNs() const;
-    void pacedRead(const QByteArray& bytes);
-    void writeNow(const QByteArray& bytes);
-    void onPaceTimer();
-    void schedulePacing();
 
     std::unique_ptr<PtyPair> m_pty;
     int m_fd = -1; // the line: the pty master or an opened tty
@@ -388,15 +378,6 @@ private:
     UnplugStep m_unplugStep = UnplugStep::None;
     int m_unplugBlock = 0;
 
-    bool m_pacing = false;
-    QElapsedTimer m_paceClock;
-    QTimer* m_paceTimer = nullptr;
-    QList<PacedChunk> m_rxQueue;
-    QList<PacedChunk> m_txQueue;
-    qint64 m_rxFree = 0;
-    qint64 m_txFree = 0;
-    // While paced bytes are handled: the time they were due. A device runs on
-    // its own clock: its answer starts when the request has arrived, however
-    // late this thread got round to handling it.
-    qint64 m_rxHandledAt = -1;
+    // Off unless asked for: most tests want their answers at once.
+    SerialLinePacer* m_pacer = nullptr;
 };
