@@ -24,6 +24,9 @@ QtObject {
     property bool grabbing: false
     // Every progress the page showed, however short the update.
     property int maxProgress: 0
+    // From the press of Update to the page's end, for the benchmark.
+    property double startedAt: 0
+    property double endedAt: 0
 
     property var progressWatch: Connections {
         target: probe.page
@@ -31,6 +34,10 @@ QtObject {
         function onProgressChanged() {
             if (probe.page.isBusy)
                 probe.maxProgress = Math.max(probe.maxProgress, probe.page.progress)
+        }
+        function onUpdateEndedChanged() {
+            if (probe.page.updateEnded && probe.endedAt === 0)
+                probe.endedAt = Date.now()
         }
     }
 
@@ -126,7 +133,10 @@ QtObject {
             if (!button || !button.enabled || probeWindow.stackView.busy)
                 return
             next()
-            shot("update-ready", function () { page.startUpdateClicked() })
+            shot("update-ready", function () {
+                probe.startedAt = Date.now()
+                page.startUpdateClicked()
+            })
             break
         }
         case 3:
@@ -148,6 +158,8 @@ QtObject {
             shot("update-ended", function () {
                 if (maxProgress > 0)
                     console.warn("PROBE PROGRESS", maxProgress)
+                if (startedAt > 0 && endedAt >= startedAt)
+                    console.warn("PROBE UPDATE_MS", endedAt - startedAt)
                 console.warn("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
                             named("endedLabel").text, "|", page.updateResultStr)
                 Qt.exit(0)
