@@ -36,7 +36,12 @@ fail() {
     exit 1
 }
 
-"$python" "$make_dup" -o "$work/fw.dup" --size 4096 --block 64 --content 1 --firmware-id 0x4164 \
+# For pictures the simulator takes a real line's time over a larger file, so
+# that the running page is still running when it is grabbed.
+size=4096
+pace=
+[ -n "$TC_SHOTS_DIR" ] && size=16384 pace=--pace
+"$python" "$make_dup" -o "$work/fw.dup" --size $size --block 64 --content 1 --firmware-id 0x4164 \
     --kxregs || fail "no firmware file"
 # The page gives up after this long without progress: its own 90 s, except
 # where the test waits for exactly that to happen.
@@ -54,7 +59,7 @@ themes=1
 for theme in $themes; do
     rm -f "$work/tty"
     # shellcheck disable=SC2086
-    "$simulator" --registers "$table" --interval 0 --link "$work/tty" $extra >"$work/sim.log" 2>&1 &
+    "$simulator" --registers "$table" --interval 0 --link "$work/tty" $extra $pace >"$work/sim.log" 2>&1 &
     sim=$!
     i=0
     while [ ! -e "$work/tty" ] && [ $i -lt 100 ]; do
