@@ -18,6 +18,8 @@ QtObject {
     readonly property string shots: "@SHOTS@"
     readonly property string shotTag: "@TAG@"
     readonly property int productId: Number("@PID@")
+    // After the update, the library page with the file taken in.
+    readonly property bool withLibrary: "@LIBRARY@" === "1"
     property string devicePath: ""
     property int step: 0
     property var page: null
@@ -154,6 +156,7 @@ QtObject {
         case 5:
             if (!page.updateEnded)
                 return
+            step = 5
             next()
             shot("update-ended", function () {
                 if (maxProgress > 0)
@@ -162,9 +165,33 @@ QtObject {
                     console.warn("PROBE UPDATE_MS", endedAt - startedAt)
                 console.warn("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
                             named("endedLabel").text, "|", page.updateResultStr)
+                if (!withLibrary)
+                    Qt.exit(0)
+            })
+            break
+        case 6:
+            // The file comes into the library the way an opened file does:
+            // copied into the program's firmware folder.
+            FileHandler.handleURL("file://" + dupFile)
+            page = probeWindow.pushPage([ProductsHelper.pageUrl("PageListFirmwareFiles.qml"),
+                                         { "bindPrefix": devicePath, "productIdFilter": productId }])
+            if (!page)
+                fail("no library page")
+            next()
+            break
+        case 7: {
+            const list = named("fileList")
+            const row = list && list.count > 0 ? list.itemAtIndex(0) : null
+            if (!row || !row.visible || probeWindow.stackView.busy)
+                return
+            next()
+            shot("library", function () {
+                console.warn("PROBE LIBRARY", row.fileName, "|",
+                             FileHandler.fileExists(dupFile) ? "original kept" : "original gone")
                 Qt.exit(0)
             })
             break
+        }
         }
     }
 
