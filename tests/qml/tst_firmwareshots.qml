@@ -135,7 +135,10 @@ TestCase {
         save("library-2-vff", data.theme)
         vff.destroy()
         page.destroy()
+        // No file at all: the page says there is nothing newer.
+        verify(TestFirmwareFiles.clearFolder(folder))
         var empty = createTemporaryObject(libraryComponent, host, { productIdFilter: 0xA3B2 })
+        tryVerify(function () { return findChild(empty, "emptyNote").visible })
         save("library-3-empty", data.theme)
     }
 

@@ -205,6 +205,8 @@ TestCase {
         compare(contents.updater, "xup")
         verify(String(contents.content).indexOf("<productId>0xA3B0</productId>") !== -1)
         compare(writesTo("/Update/Start").length, 0)
+        // The page reads the user's file where it is: nothing moves it away.
+        verify(TestFirmwareFiles.exists(url))
     }
 
     function test_invalidFileLeaves() {

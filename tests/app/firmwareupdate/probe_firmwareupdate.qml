@@ -18,12 +18,17 @@ QtObject {
     readonly property string shots: "@SHOTS@"
     readonly property string shotTag: "@TAG@"
     readonly property int productId: Number("@PID@")
+    // After the update, the library page with the file taken in.
+    readonly property bool withLibrary: "@LIBRARY@" === "1"
     property string devicePath: ""
     property int step: 0
     property var page: null
     property bool grabbing: false
     // Every progress the page showed, however short the update.
     property int maxProgress: 0
+    // From the press of Update to the page's end, for the benchmark.
+    property double startedAt: 0
+    property double endedAt: 0
 
     property var progressWatch: Connections {
         target: probe.page
@@ -31,6 +36,10 @@ QtObject {
         function onProgressChanged() {
             if (probe.page.isBusy)
                 probe.maxProgress = Math.max(probe.maxProgress, probe.page.progress)
+        }
+        function onUpdateEndedChanged() {
+            if (probe.page.updateEnded && probe.endedAt === 0)
+                probe.endedAt = Date.now()
         }
     }
 
@@ -126,7 +135,10 @@ QtObject {
             if (!button || !button.enabled || probeWindow.stackView.busy)
                 return
             next()
-            shot("update-ready", function () { page.startUpdateClicked() })
+            shot("update-ready", function () {
+                probe.startedAt = Date.now()
+                page.startUpdateClicked()
+            })
             break
         }
         case 3:
@@ -144,15 +156,42 @@ QtObject {
         case 5:
             if (!page.updateEnded)
                 return
+            step = 5
             next()
             shot("update-ended", function () {
                 if (maxProgress > 0)
                     console.warn("PROBE PROGRESS", maxProgress)
+                if (startedAt > 0 && endedAt >= startedAt)
+                    console.warn("PROBE UPDATE_MS", endedAt - startedAt)
                 console.warn("PROBE RESULT", page.updateSucceeded ? "success" : "failure", "|",
                             named("endedLabel").text, "|", page.updateResultStr)
+                if (!withLibrary)
+                    Qt.exit(0)
+            })
+            break
+        case 6:
+            // The file comes into the library the way an opened file does:
+            // copied into the program's firmware folder.
+            FileHandler.handleURL("file://" + dupFile)
+            page = probeWindow.pushPage([ProductsHelper.pageUrl("PageListFirmwareFiles.qml"),
+                                         { "bindPrefix": devicePath, "productIdFilter": productId }])
+            if (!page)
+                fail("no library page")
+            next()
+            break
+        case 7: {
+            const list = named("fileList")
+            const row = list && list.count > 0 ? list.itemAtIndex(0) : null
+            if (!row || !row.visible || probeWindow.stackView.busy)
+                return
+            next()
+            shot("library", function () {
+                console.warn("PROBE LIBRARY", row.fileName, "|",
+                             FileHandler.fileExists(dupFile) ? "original kept" : "original gone")
                 Qt.exit(0)
             })
             break
+        }
         }
     }
 

@@ -9,8 +9,10 @@
 #            help links, never a success
 #   unplug   the line closes during programming: a failure (the page's own
 #            time-out, as no code comes back), never a success
+# After the ok update the file is taken into the library (as an opened file
+# is) and the library page must list it for the device.
 # With TC_SHOTS_DIR set the probe saves pictures of the page (ready, running,
-# ended) in the light and the dark theme.
+# ended, and the library after ok) in the light and the dark theme.
 # Usage: run_firmwareupdate.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json PYTHON MAKE_DUP MODE
 program=$1
 simulator=$2
@@ -36,7 +38,12 @@ fail() {
     exit 1
 }
 
-"$python" "$make_dup" -o "$work/fw.dup" --size 4096 --block 64 --content 1 --firmware-id 0x4164 \
+# For pictures the simulator takes a real line's time over a larger file, so
+# that the running page is still running when it is grabbed.
+size=4096
+pace=
+[ -n "$TC_SHOTS_DIR" ] && size=16384 pace=--pace
+"$python" "$make_dup" -o "$work/fw.dup" --size $size --block 64 --content 1 --firmware-id 0x4164 \
     --kxregs || fail "no firmware file"
 # The page gives up after this long without progress: its own 90 s, except
 # where the test waits for exactly that to happen.
@@ -54,7 +61,7 @@ themes=1
 for theme in $themes; do
     rm -f "$work/tty"
     # shellcheck disable=SC2086
-    "$simulator" --registers "$table" --interval 0 --link "$work/tty" $extra >"$work/sim.log" 2>&1 &
+    "$simulator" --registers "$table" --interval 0 --link "$work/tty" $extra $pace >"$work/sim.log" 2>&1 &
     sim=$!
     i=0
     while [ ! -e "$work/tty" ] && [ $i -lt 100 ]; do
@@ -65,6 +72,7 @@ for theme in $themes; do
     tag="$mode-$([ "$theme" = 1 ] && echo light || echo dark)"
     sed -e "s|@DUPFILE@|$work/fw.dup|" -e "s|@SHOTS@|$TC_SHOTS_DIR|" -e "s|@TAG@|$tag|" \
         -e "s|@PID@|0xA053|" -e "s|@THEME@|$theme|" -e "s|@NO_PROGRESS_MS@|$no_progress_ms|" \
+        -e "s|@LIBRARY@|$([ "$mode" = ok ] && echo 1)|" \
         "$probe" >"$work/probe.qml"
     log="$work/run-$tag.log"
     TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE="$work/probe.qml" timeout 200 \
@@ -78,6 +86,12 @@ for theme in $themes; do
     ok | boot)
         grep -qF "PROBE PROGRESS" "$log" || fail "no progress shown"
         echo "$result" | grep -qF "PROBE RESULT success | Firmware updated to: v1.64" || fail "not updated: $result"
+        if [ "$mode" = ok ]; then
+            # The updated file, taken into the library afterwards, is listed
+            # for the device and stays where the user keeps it.
+            library=$(grep -F "PROBE LIBRARY" "$log")
+            echo "$library" | grep -qF "PROBE LIBRARY fw.dup | original kept" || fail "library: $library"
+        fi
         ;;
     refused)
         echo "$result" | grep -qF "PROBE RESULT failure | Update failed!" || fail "not a failure: $result"
