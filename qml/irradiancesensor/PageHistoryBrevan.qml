@@ -18,6 +18,7 @@ import "BrevanHistory.js" as BrevanHistory
 // ever.
 Pane {
     id: root
+    objectName: "pageHistoryBrevan"
 
     property string bindPrefix: ""
     property var items: null
