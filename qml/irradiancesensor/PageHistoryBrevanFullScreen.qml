@@ -463,6 +463,7 @@ Pane {
                             id: yieldAxis
                             labelsAngle: -15
                             labelsFont.pixelSize: 8
+                            truncateLabels: false
                             gridVisible: false
                         }
                         axisY: ValueAxisMono {

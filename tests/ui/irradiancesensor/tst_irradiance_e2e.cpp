@@ -450,12 +450,18 @@ QList<int> TestIrradianceE2e::csvColumns(const QString& file)
 void TestIrradianceE2e::longHistoryFetched()
 {
     m_longHistory->setDays(500, 70);
+    m_sim->setRegister(ConfigurationIncompleteRegister, QByteArray(1, '\0'));
     m_backend.reset();
     startWindowRun();
     m_backend->engine->rootContext()->setContextProperty(QStringLiteral("FileHandler"), &m_files);
     QQuickItem* page = nullptr;
     openPage(&page);
     QVERIFY(page);
+    // The narrow window makes the page when its tab is first shown.
+    QObject* tabs = page->findChild<QObject*>(QStringLiteral("portraitTabs"));
+    QVERIFY(tabs);
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->property("enabled").toBool(), FindTimeoutMs);
+    tabs->setProperty("currentIndex", 1);
     QQuickItem* history = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (history = page->findChild<QQuickItem*>(QStringLiteral("pageHistoryBrevan"))),
@@ -504,7 +510,15 @@ void TestIrradianceE2e::longHistoryFetched()
     QVERIFY(written.toBool());
     QCOMPARE(csvColumns(plain), QList<int>(71, 8));
     QCOMPARE(csvColumns(repairs), QList<int>(71, 10));
+    // One page only: the hidden side pane runs no fetch of its own.
+    QCOMPARE(page->findChildren<QQuickItem*>(QStringLiteral("pageHistoryBrevan")).size(), 1);
     shot(QStringLiteral("history"));
+    auto* charts = history->property("fullScreenGraph").value<QObject*>();
+    QVERIFY(charts);
+    QMetaObject::invokeMethod(charts, "open");
+    QTRY_VERIFY(charts->property("validMaximums").toBool());
+    shot(QStringLiteral("history-charts"));
+    QMetaObject::invokeMethod(charts, "close");
     closePage();
 }
 
