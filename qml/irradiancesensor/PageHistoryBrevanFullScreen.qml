@@ -43,6 +43,7 @@ Pane {
     readonly property alias menu: menu
     readonly property var charts: [chartEstimatedYield, chartMaxIrradiance, chartEstimatedMaxPower,
         chartTemperature, chartBatteryVoltage]
+    readonly property var valueAxes: [yieldValueAxis, irradianceAxis, powerAxis, tempAxis, vbatAxis]
     // The last image handed to the clipboard, for tests.
     property size lastCopiedSize: Qt.size(0, 0)
 

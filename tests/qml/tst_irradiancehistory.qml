@@ -294,6 +294,104 @@ Item {
             compare(findChild(page, "maxIrradianceRow").onDate, "")
         }
 
+        // Days 500..491 dated at noon, the newest today (10 Mar).
+        function test_rangeChoice_data() {
+            var day = 86400
+            var todayStart = testRoot.todayNoon - day / 2
+            return [{
+                    "tag": "three past days",
+                    "past": 3,
+                    "from": todayStart - 3 * day,
+                    "to": testRoot.todayNoon
+                }, {
+                    "tag": "a start before the oldest day takes the oldest",
+                    "past": 0,
+                    "start": new Date(2026, 0, 1),
+                    "end": new Date(2026, 2, 5),
+                    "from": testRoot.todayNoon - 9 * day,
+                    "to": todayStart - 5 * day + day - 1
+                }, {
+                    "tag": "a start after the newest day takes yesterday",
+                    "past": 0,
+                    "start": new Date(2026, 2, 20),
+                    "end": new Date(2026, 2, 21),
+                    "from": todayStart - day,
+                    "to": testRoot.todayNoon
+                }, {
+                    "tag": "an end before the start is a day after it",
+                    "past": 0,
+                    "start": new Date(2026, 2, 5),
+                    "end": new Date(2026, 2, 3),
+                    "from": todayStart - 5 * day,
+                    "to": todayStart - 5 * day + 86401
+                }]
+        }
+
+        function test_rangeChoice(data) {
+            fetchDays(10)
+            page.applyDateChoice(data.past, data.start, data.end)
+            compare(page.dayTsFrom, data.from)
+            compare(page.dayTsTo, data.to)
+            verify(page.validMaximums)
+        }
+
+        // Axis ranges of the full-screen charts from the drawn values.
+        function test_chartRanges_data() {
+            return [{
+                    "tag": "equal yields start at 0",
+                    "field": "estimatedYield",
+                    "values": [5, 5, 5],
+                    "axis": [0, 5]
+                }, {
+                    "tag": "zero yields get a tenth on top",
+                    "field": "estimatedYield",
+                    "values": [0, 0],
+                    "axis": [0, 0.1]
+                }, {
+                    "tag": "irradiance never below 0",
+                    "field": "maxIrradiance",
+                    "values": [10, 210],
+                    "axis": [0, 220]
+                }, {
+                    "tag": "temperatures below zero",
+                    "field": "minTemp",
+                    "values": [-20, -10],
+                    "axis": [-20.5, -9.5],
+                    "pair": "maxTemp"
+                }]
+        }
+
+        function test_chartRanges(data) {
+            makePage({
+                         "demo": true
+                     })
+            var records = []
+            for (var i = 0; i < data.values.length; ++i) {
+                var r = {
+                    "dayId": 10 - i,
+                    "dateTs": testRoot.todayNoon - i * 86400
+                }
+                r[data.field] = data.values[i]
+                if (data.pair)
+                    r[data.pair] = NaN
+                records.push(r)
+            }
+            var fs = page.fullScreenGraph
+            fs.daysDataArray = records
+            fs.dayTsFrom = testRoot.todayNoon - 30 * 86400
+            fs.dayTsTo = testRoot.todayNoon + 86400
+            fs.open()
+            var chart = {
+                "estimatedYield": 0,
+                "maxIrradiance": 1,
+                "minTemp": 3
+            }[data.field]
+            var axis = fs.valueAxes[chart]
+            fuzzyCompare(axis.min, data.axis[0], 1e-9)
+            fuzzyCompare(axis.max, data.axis[1], 1e-9)
+            fs.close()
+        }
+
         function test_csvColumnsAndMissingValues() {
             fetchDays(2)
             // A record without irradiance and without temperatures.
