@@ -118,3 +118,40 @@ bool VuraviLongHistory::onSet(const VuraviSimulator::HexRequest& request)
     emit dayAnswered(dayId);
     return true;
 }
+
+bool VuraviLongHistory::apply(const QStringList& words, QString* why)
+{
+    const auto fail = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    const QString verb = words.value(0);
+    QList<uint> numbers;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        bool ok = false;
+        const uint n = words.at(i).toUInt(&ok);
+        if (ok && n <= 0xFFFF)
+            numbers << n;
+    }
+    const bool allNumbers = numbers.size() == words.size() - 1;
+    if (verb == QLatin1String("days") && numbers.size() == 2 && allNumbers) {
+        setDays(quint16(numbers.at(0)), quint16(numbers.at(1)));
+        return true;
+    }
+    if (verb == QLatin1String("drop") && numbers.size() == 1 && allNumbers && numbers.at(0) > 0) {
+        dropRequest(int(numbers.at(0)));
+        return true;
+    }
+    if (verb == QLatin1String("undated") && words.size() == 2 &&
+        words.at(1) == QLatin1String("none")) {
+        m_undated.clear();
+        return true;
+    }
+    if (verb == QLatin1String("undated") && !numbers.isEmpty() && allNumbers) {
+        for (const uint n : std::as_const(numbers))
+            m_undated.insert(quint16(n));
+        return true;
+    }
+    return fail(QStringLiteral("longhistory: days TODAY STORED, drop K, undated ID... or none"));
+}

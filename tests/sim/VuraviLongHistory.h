@@ -6,6 +6,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
+#include <QtCore/QStringList>
 
 // The long history of a simulated irradiance sensor: one record a day, read
 // by writing a day id to the push register and answered, in the answer to
@@ -39,6 +40,9 @@ public:
     // The k-th request from now on (1 = the next) is never answered.
     void dropRequest(int k) { m_dropAt = m_requests + k; }
     int requests() const { return m_requests; }
+    // Control words after "longhistory": days TODAY STORED, drop K,
+    // undated ID..., undated none.
+    bool apply(const QStringList& words, QString* why);
 
     // The record of a day as the sensor sends it.
     QByteArray record(quint16 dayId) const;

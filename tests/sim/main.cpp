@@ -313,8 +313,10 @@ int main(int argc, char* argv[])
     // A table with a long-history status (the irradiance sensor) serves its
     // days too.
     std::unique_ptr<VuraviLongHistory> longHistory;
-    if (VuraviLongHistory::tableHasLongHistory(sim))
+    if (VuraviLongHistory::tableHasLongHistory(sim)) {
         longHistory = std::make_unique<VuraviLongHistory>(sim);
+        control.setLongHistory(longHistory.get());
+    }
     std::unique_ptr<SettingsLockModel> settingsLock;
     if (parser.isSet(settingsLockOpt)) {
         settingsLock = std::make_unique<SettingsLockModel>(sim);
