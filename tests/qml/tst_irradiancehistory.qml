@@ -201,6 +201,24 @@ Item {
             compare(page.numberOfDaysRead, 3)
         }
 
+        // A sensor whose status never comes is waited for; one that holds no
+        // day is asked nothing and shows no statistics.
+        function test_statusLateAndNoDays() {
+            makePage()
+            items.connected = true
+            tryCompare(page, "fsmState", "GettingStatus")
+            wait(page.fsmStateTimeoutMs + 100)
+            compare(page.fsmState, "GettingStatus")
+            produce(items.long_history.statusNumberStoredDays, 0)
+            produce(items.long_history.statusDayId, 30)
+            tryCompare(page, "fsmState", "Finished")
+            compare(takeAsked(), [])
+            compare(builds, 0)
+            verify(!page.validMaximums)
+            verify(!findChild(page, "exportButton").visible)
+            verify(findChild(page, "resetHistoryButton").visible)
+        }
+
         function test_undatedRecords() {
             makePage()
             connectWithStatus(200, 4)
