@@ -11,7 +11,6 @@
 #include "tests/qml/QuickPageSetup.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlApplicationEngine>
@@ -20,7 +19,6 @@
 #include <QtQuick/QQuickWindow>
 
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
@@ -106,15 +104,6 @@ struct Bench
 
 Bench* g = nullptr;
 
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
 // One opening: made in the window, laid out, every column built.
 std::unique_ptr<QQuickItem> open(QQmlComponent& component, bool withItems)
 {
@@ -152,10 +141,10 @@ void openLoop(benchmark::State& state, QQmlComponent& component, bool withItems)
     // Memory of ten open at once, per opening.
     std::vector<std::unique_ptr<QQuickItem>> kept;
     QCoreApplication::processEvents();
-    const long before = residentKiB();
+    const long before = qmlbench::residentKiB();
     for (int i = 0; i < 10; ++i)
         kept.push_back(open(component, withItems));
-    state.counters["kib_per_open"] = double(residentKiB() - before) / 10;
+    state.counters["kib_per_open"] = double(qmlbench::residentKiB() - before) / 10;
 }
 
 void BM_CycleGraph41(benchmark::State& state)
