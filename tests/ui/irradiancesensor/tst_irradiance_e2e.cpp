@@ -518,6 +518,12 @@ void TestIrradianceE2e::longHistoryFetched()
     QMetaObject::invokeMethod(charts, "open");
     QTRY_VERIFY(charts->property("validMaximums").toBool());
     shot(QStringLiteral("history-charts"));
+    // Every chart, at its actual size.
+    const QVariantList all = charts->property("charts").toList();
+    for (const QVariant& chart : all)
+        chart.value<QObject*>()->setProperty("visible", true);
+    charts->property("graphicsComponent").value<QObject*>()->setProperty("zoomFit", false);
+    shot(QStringLiteral("history-charts-actual"));
     QMetaObject::invokeMethod(charts, "close");
     closePage();
 }
