@@ -3,6 +3,7 @@
 // What the benchmarks of QML pages share: a page compiled from source inside
 // the module's resource folder, and the loop that makes and drops it.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace qmlbench {
 
@@ -35,6 +37,16 @@ inline void create(benchmark::State& state, QQmlComponent& component)
         // Deferred starts (group wiring) run before the object goes.
         QCoreApplication::processEvents();
     }
+}
+
+// The process's resident memory now, from /proc; 0 where it cannot be read.
+inline long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 } // namespace qmlbench

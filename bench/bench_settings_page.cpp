@@ -24,7 +24,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
@@ -135,28 +134,19 @@ std::unique_ptr<QQmlComponent> compile(const QByteArray& source, const char* nam
     return qmlbench::compile(*g->engine, source, name);
 }
 
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
 // Memory of open device pages (item set plus settings page), kept alive
 // together, per page.
 double kibPerOpenPage(int pages)
 {
     std::vector<std::unique_ptr<QObject>> open;
     QCoreApplication::processEvents();
-    const long before = residentKiB();
+    const long before = qmlbench::residentKiB();
     for (int i = 0; i < pages; ++i) {
         open.emplace_back(g->itemSet->create());
         open.emplace_back(g->settingsPage->create());
         QCoreApplication::processEvents();
     }
-    const long after = residentKiB();
+    const long after = qmlbench::residentKiB();
     return double(after - before) / pages;
 }
 

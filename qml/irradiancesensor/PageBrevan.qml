@@ -21,6 +21,11 @@ DevicePage {
     readonly property bool allSettingsFetched: items !== null && items.allSettingsFetched
     readonly property bool productDetailsFetched: items !== null && items.productDetailsFetched
     property bool everActive: false
+    // The history page reads the sensor's long history over the line: the
+    // side pane makes its own only once the wide layout has been shown, so a
+    // narrow window does not run a second, hidden fetch beside the tab's.
+    property bool sideHistoryWanted: VStyle.useLargeScreenLayout
+    onSideHistoryWantedChanged: sideHistoryWanted = true
     property bool isAdviceAccepted: false
     readonly property bool itemsLoaded: itemsLoadAllowed && items !== null
 
@@ -288,7 +293,7 @@ DevicePage {
             }
             Loader {
                 objectName: "sideHistoryLoader"
-                active: root.itemsLoaded && VStyle.isLargeScreen
+                active: root.itemsLoaded && root.sideHistoryWanted
                 sourceComponent: historyPage
             }
             Loader {

@@ -1,6 +1,7 @@
 #include "tests/sim/SimulatorControl.h"
 
 #include "tests/sim/SettingsLockModel.h"
+#include "tests/sim/VuraviLongHistory.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/sim/VuraviTrends.h"
 
@@ -111,6 +112,15 @@ bool SimulatorControl::apply(const QString& command, QString* why)
         if (!m_sim.registerId(words.at(1), &id))
             return fail(QStringLiteral("unknown register \"%1\"").arg(words.at(1)));
         m_sim.setWriteRefused(id, flags.value(flagName));
+        emit applied(command);
+        return true;
+    }
+    if (words.first() == QLatin1String("longhistory")) {
+        QString historyWhy;
+        if (!m_longHistory)
+            return fail(QStringLiteral("no long history"));
+        if (!m_longHistory->apply(words.mid(1), &historyWhy))
+            return fail(historyWhy);
         emit applied(command);
         return true;
     }

@@ -11,6 +11,7 @@ class QFile;
 class QSocketNotifier;
 class SettingsLockModel;
 class VuraviSimulator;
+class VuraviLongHistory;
 class VuraviTrends;
 
 // Changes a running simulated charger from outside and records what the
@@ -31,6 +32,8 @@ class VuraviTrends;
 //                  (N decimal, or "none" for removed); the device is locked
 //   trend ...      with stored trends: the words VuraviTrends::apply() takes
 //                  (advance N, reboot OFF, fault drop|empty|refuse|silence K, ...)
+//   longhistory ... with a long history: days TODAY STORED, drop K (the K-th
+//                  day request from now is not answered), undated ID...|none
 // Each change is reported to the program at once (an unprompted register
 // report) and goes into the next text block.
 //
@@ -53,6 +56,7 @@ public:
     bool setWriteLogFile(const QString& path, QString* why = nullptr);
     void setSettingsLock(SettingsLockModel* lock) { m_lock = lock; }
     void setTrends(VuraviTrends* trends) { m_trends = trends; }
+    void setLongHistory(VuraviLongHistory* history) { m_longHistory = history; }
 
     QStringList writeLog() const { return m_log; }
     void clearWriteLog() { m_log.clear(); }
@@ -70,6 +74,7 @@ private:
     VuraviSimulator& m_sim;
     SettingsLockModel* m_lock = nullptr;
     VuraviTrends* m_trends = nullptr;
+    VuraviLongHistory* m_longHistory = nullptr;
     QStringList m_log;
     std::unique_ptr<QFile> m_logFile;
     int m_fifo = -1;

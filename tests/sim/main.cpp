@@ -8,6 +8,7 @@
 // both formats.
 #include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/SimulatorControl.h"
+#include "tests/sim/VuraviLongHistory.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/sim/VuraviTrends.h"
 #include "tests/sim/XupTarget.h"
@@ -308,6 +309,13 @@ int main(int argc, char* argv[])
             err << "vuravisim: unknown trend set " << set << Qt::endl;
             return 1;
         }
+    }
+    // A table with a long-history status (the irradiance sensor) serves its
+    // days too.
+    std::unique_ptr<VuraviLongHistory> longHistory;
+    if (VuraviLongHistory::tableHasLongHistory(sim)) {
+        longHistory = std::make_unique<VuraviLongHistory>(sim);
+        control.setLongHistory(longHistory.get());
     }
     std::unique_ptr<SettingsLockModel> settingsLock;
     if (parser.isSet(settingsLockOpt)) {

@@ -4,6 +4,7 @@
 // should look like on the wire.
 #include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/SimulatorControl.h"
+#include "tests/sim/VuraviLongHistory.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/KxRegisterIds.h"
 
@@ -278,6 +279,7 @@ private slots:
     void unplug();
     void commandLine();
     void solarChargerProfile();
+    void irradianceLongHistory();
     void inverterProfiles_data();
     void inverterProfiles();
     void controlCommands_data();
@@ -908,6 +910,45 @@ void TestVuraviSim::solarChargerProfile()
     QCOMPARE(sim->registerValue(0xEDF7), bytes({0xA0, 0x05})); // 14.40 V
     port.write(frame(7, reg(0xF2FF, 0)));
     QCOMPARE(port.waitFrame(10000), frame(7, reg(0xF2FF, 0x01)));
+}
+
+// The sensor profile's long history: its status, a day's record in the
+// answer to the request naming it, a day it does not hold refused, and a
+// dropped request left unanswered, set through the control words.
+void TestVuraviSim::irradianceLongHistory()
+{
+    QVERIFY2(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-irradiance.json")),
+             qPrintable(sim->errorString()));
+    QVERIFY(VuraviLongHistory::tableHasLongHistory(*sim));
+    VuraviLongHistory history(*sim);
+    SimulatorControl control(*sim);
+    control.setLongHistory(&history);
+    QVERIFY(control.apply(QStringLiteral("longhistory days 10 3")));
+    QVERIFY(control.apply(QStringLiteral("longhistory undated 9")));
+    QVERIFY(!control.apply(QStringLiteral("longhistory days 10")));
+    const quint16 status = *sim->registerIdOf(QStringLiteral("KX_REG_LONG_HISTORY_STATUS"));
+    const quint16 push = *sim->registerIdOf(QStringLiteral("KX_REG_LONG_HISTORY_PUSH"));
+    port.write(frame(7, reg(status, 0)));
+    QCOMPARE(port.waitFrame(), frame(7, reg(status, 0, bytes({0x01, 0x0A, 0x00, 0x03, 0x00}))));
+
+    port.write(frame(8, reg(push, 0, bytes({0x0A, 0x00}))));
+    QByteArray got = port.waitFrame();
+    QCOMPARE(got, frame(8, reg(push, 0, history.record(10))));
+    QCOMPARE(history.record(10).size(), VuraviLongHistory::kRecordBytes);
+    // The day id at byte 1, the date at byte 13: today's noon, none for day 9.
+    QCOMPARE(qFromLittleEndian<quint16>(history.record(10).constData() + 1), quint16(10));
+    QCOMPARE(qint64(qFromLittleEndian<quint32>(history.record(10).constData() + 13)),
+             history.todayNoon());
+    QCOMPARE(qFromLittleEndian<quint32>(history.record(9).constData() + 13), 0u);
+
+    port.write(frame(8, reg(push, 0, bytes({0x07, 0x00}))));
+    QCOMPARE(port.waitFrame(), frame(8, reg(push, 0x04, bytes({0x07, 0x00}))));
+
+    QVERIFY(control.apply(QStringLiteral("longhistory drop 1")));
+    port.write(frame(8, reg(push, 0, bytes({0x09, 0x00}))));
+    QCOMPARE(port.waitFrame(300), QByteArray());
+    port.write(frame(8, reg(push, 0, bytes({0x09, 0x00}))));
+    QCOMPARE(port.waitFrame(), frame(8, reg(push, 0, history.record(9))));
 }
 
 // The inverter/charger profiles resolve against the shipped dictionary, and

@@ -331,9 +331,10 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
     static const QRegularExpression indexSearch(QStringLiteral("\\[([0-9]+)\\]"));
     const bool secret = kxlog::isSecretRegister(kxregId);
 
-    // A push reply reaches its element-0 item last, and that item always
-    // changes to Synchronized, so a watcher of it sees one change per reply
-    // with every other element already holding that reply.
+    // A push reply reaches its marker item (element 0 unless the register
+    // names another) last, and that item always changes to Synchronized, so
+    // a watcher of it sees one change per reply with every other element
+    // already holding that reply.
     const Kxreg* reg = mDictionary.kxregForProduct(kxregId, mProductId);
     const bool push = reg && reg->isPush && state == KxQItem::Synchronized;
     const auto range = mDictionary.pathsByKxreg().equal_range(kxregId);
@@ -346,7 +347,7 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
                 p->findKxregConversionsForProduct(mProductId, kxregId, &altType);
             const bool marker = push && conversions && j < conversions->size() &&
                                 conversions->at(j).conversion == Path::Index &&
-                                conversions->at(j).param == 0;
+                                conversions->at(j).param == reg->pushMarker;
             if (push && marker != (pass == 1))
                 continue;
             if (!conversions) {

@@ -37,6 +37,9 @@ public:
         // is never read): the item of element 0 changes to Synchronized once
         // per reply, after the other elements hold it.
         bool isPush = false;
+        // The element whose item a push reply reaches last: the one that
+        // names the record (a day id), so its watcher finds the rest in place.
+        int pushMarker = 0;
         bool hasTranslateFunction = false;
         // Set by the item loader: the device translator keeps this register's
         // last decoded values (index writes and value alternatives need them).

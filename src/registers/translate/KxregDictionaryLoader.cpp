@@ -186,6 +186,7 @@ std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const Q
     const QJsonValue flags = o.value(QLatin1String("flags"));
     def->isCommand = hasFlag(flags, QLatin1String("command"));
     def->isPush = hasFlag(flags, QLatin1String("push"));
+    def->pushMarker = qMax(0, o.value(QLatin1String("push_marker")).toInt(0));
     def->isRequest = def->isPush || hasFlag(flags, QLatin1String("request"));
     return def;
 }

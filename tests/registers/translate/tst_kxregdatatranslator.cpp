@@ -56,7 +56,8 @@ const QByteArray kRegs = R"({"kxregs": [
     {"id": "0x5000", "name": "KX_REG_SET", "type": "un8", "onChangeRetrieve": ["KX_REG_DEP"]},
     {"id": "0x5001", "name": "KX_REG_DEP", "type": "un8"},
     {"id": "0xEC10", "name": "KX_REG_PINCODE", "type": "bytearray12"},
-    {"id": "0x001A", "name": "KX_REG_UPDATE_START", "type": "command", "flags": "command"}
+    {"id": "0x001A", "name": "KX_REG_UPDATE_START", "type": "command", "flags": "command"},
+    {"id": "0x6000", "name": "KX_REG_DAYPUSH", "type": "bytearray", "flags": ["push"], "push_marker": 1}
 ]})";
 
 const QByteArray kItems = R"({"items": [
@@ -76,7 +77,11 @@ const QByteArray kItems = R"({"items": [
     {"path": "/Set", "kxreg": "KX_REG_SET"},
     {"path": "/Dep", "kxreg": "KX_REG_DEP"},
     {"path": "/PinCode", "kxreg": "KX_REG_PINCODE"},
-    {"path": "/Update/Start", "kxreg": "KX_REG_UPDATE_START"}
+    {"path": "/Update/Start", "kxreg": "KX_REG_UPDATE_START"},
+    {"path": "/Day/Type", "kxreg": "KX_REG_DAYPUSH[0]"},
+    {"path": "/Day/Id", "kxreg": "KX_REG_DAYPUSH[1]"},
+    {"path": "/Day/A", "kxreg": "KX_REG_DAYPUSH[2]"},
+    {"path": "/Day/B", "kxreg": "KX_REG_DAYPUSH[3]"}
 ]})";
 
 // A bare message carrying `payload` (which must outlive the call).
@@ -121,6 +126,7 @@ private slots:
     void indexWrites();
     void secretsStayOutOfTheLog();
     void clearDeviceData();
+    void pushMarkerChangesLast();
 
 private:
     void publish(ushort reg, const QByteArray& hex, qint32 result = 0)
@@ -141,7 +147,8 @@ void TestKxregDataTranslator::initTestCase()
     const KxregDictionaryLoader::Deserializers deser{{0x031E, &bytesToInts},
                                                      {0x031C, &bytesToInts},
                                                      {0x4001, &bytesToInts},
-                                                     {0x2000, &cellRecord}};
+                                                     {0x2000, &cellRecord},
+                                                     {0x6000, &bytesToInts}};
     const KxregDictionaryLoader::Serializers ser{{0x4001, &intsToBytes}};
     QVERIFY(loadDictionary(&mDictionary, kRegs, kItems, &deser, &ser));
 }
@@ -628,6 +635,28 @@ void TestKxregDataTranslator::clearDeviceData()
     QVERIFY(mTranslator->kxregValues().isEmpty());
     QVERIFY(mTranslator->rawPayloads().isEmpty());
     QVERIFY(mTranslator->activeAlternatives().isEmpty());
+}
+
+// A record pushed as the answer to a request names itself by its marker
+// element (here a day id at [1], not [0]): whoever watches the marker finds
+// every other element of that same record already in place.
+void TestKxregDataTranslator::pushMarkerChangesLast()
+{
+    for (const char* path : {"/Day/Type", "/Day/Id", "/Day/A", "/Day/B"})
+        mService->itemGetOrCreate(QString::fromLatin1(path), true, false);
+    QList<QVariantList> seen; // type, A, B as the marker changed
+    connect(item("/Day/Id"), &KxQItem::valueChanged, this, [this, &seen](const QVariant& id) {
+        seen.append({id, item("/Day/Type")->getLocalValue(), item("/Day/A")->getLocalValue(),
+                     item("/Day/B")->getLocalValue()});
+    });
+
+    publish(0x6000, "0114a0b0");
+    publish(0x6000, "0113a1ff");
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0), (QVariantList{20, 1, 0xa0, 0xb0}));
+    // A field the record lacks is already gone when its day id arrives.
+    QCOMPARE(seen.at(1), (QVariantList{19, 1, 0xa1, QVariant()}));
+    QCOMPARE(item("/Day/Id")->state(), KxQItem::Synchronized);
 }
 
 QTEST_GUILESS_MAIN(TestKxregDataTranslator)

@@ -15,12 +15,17 @@
 #include "platform/kxqitems/KxQItems.h"
 #include "registers/translate/KxregDictionary.h"
 #include "registers/translate/KxregDictionaryLoader.h"
+#include "settings/FileManager.h"
+#include "settings/ProfileManager.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/VuraviLongHistory.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtQml/QQmlContext>
@@ -87,6 +92,7 @@ private slots:
     void settingsWriteDeviceUnits_data();
     void settingsWriteDeviceUnits();
     void pageValuesServed();
+    void longHistoryFetched();
     void cleanupTestCase();
 
 private:
@@ -102,6 +108,11 @@ private:
     void openSettings(QQuickItem* page);
     void enterInRow(QQuickItem* row, double value);
     QObject* adviceDialog(QQuickItem* page) const;
+    // Column counts of the lines of a CSV file as Python's csv module reads it.
+    static QList<int> csvColumns(const QString& file);
+
+    std::unique_ptr<VuraviLongHistory> m_longHistory;
+    FileManager m_files;
     QQuickItem* adviceButton(QQuickItem* page, const char* which) const;
 };
 
@@ -110,6 +121,7 @@ void TestIrradianceE2e::initTestCase()
     const QString simError =
         openDevice(QStringLiteral("tst_irradiance_e2e"), QStringLiteral(TC_REGISTERS_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
+    m_longHistory = std::make_unique<VuraviLongHistory>(*m_sim);
     startWindowRun();
 }
 
@@ -408,6 +420,111 @@ void TestIrradianceE2e::adviceSilencedForGood()
     QTRY_VERIFY_WITH_TIMEOUT(page->property("configurationIncomplete").toBool(), FindTimeoutMs);
     QVERIFY(!adviceDialog(page)->property("visible").toBool());
     shot(QStringLiteral("status"));
+    closePage();
+}
+
+QList<int> TestIrradianceE2e::csvColumns(const QString& file)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,sys\n"
+                                 "for row in csv.reader(open(sys.argv[1], newline='')):\n"
+                                 "    print(len(row))"),
+                  file});
+    if (!python.waitForFinished(10000) || python.exitCode() != 0)
+        return {};
+    QList<int> columns;
+    const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        if (!line.isEmpty())
+            columns << line.toInt();
+    }
+    return columns;
+}
+
+// The sensor's long history over the line: every stored day read, newest
+// first, each record holding its own day's values (the day id reaches the
+// page after the rest of its reply), a batch of 60 well inside its time-out,
+// and the export of them all as the csv module reads it.
+void TestIrradianceE2e::longHistoryFetched()
+{
+    m_longHistory->setDays(500, 70);
+    m_sim->setRegister(ConfigurationIncompleteRegister, QByteArray(1, '\0'));
+    m_backend.reset();
+    startWindowRun();
+    m_backend->engine->rootContext()->setContextProperty(QStringLiteral("FileHandler"), &m_files);
+    QQuickItem* page = nullptr;
+    openPage(&page);
+    QVERIFY(page);
+    // The narrow window makes the page when its tab is first shown.
+    QObject* tabs = page->findChild<QObject*>(QStringLiteral("portraitTabs"));
+    QVERIFY(tabs);
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->property("enabled").toBool(), FindTimeoutMs);
+    tabs->setProperty("currentIndex", 1);
+    QQuickItem* history = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (history = page->findChild<QQuickItem*>(QStringLiteral("pageHistoryBrevan"))),
+        FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        history->property("fsmState").toString() == QLatin1String("GettingDayN"), FindTimeoutMs);
+    QElapsedTimer batch;
+    batch.start();
+    QTRY_VERIFY_WITH_TIMEOUT(history->property("numberOfDaysRead").toInt() >= 60, 15000);
+    const qint64 batchMs = batch.elapsed();
+    QVERIFY2(batchMs < 7500, qPrintable(QString::number(batchMs)));
+    QTRY_COMPARE_WITH_TIMEOUT(history->property("fsmState").toString(), QStringLiteral("Finished"),
+                              15000);
+    QCOMPARE(history->property("numberOfDaysRead").toInt(), 70);
+    const QVariantList records = history->property("daysDataArray").toList();
+    QCOMPARE(records.size(), 70);
+    for (int k = 0; k < records.size(); ++k) {
+        const QVariantMap r = records.at(k).toMap();
+        const auto day = quint16(500 - k);
+        QCOMPARE(r.value(QStringLiteral("dayId")).toInt(), int(day));
+        QCOMPARE(r.value(QStringLiteral("dateTs")).toLongLong(),
+                 m_longHistory->todayNoon() - qint64(k) * 86400);
+        QVERIFY(qFuzzyCompare(r.value(QStringLiteral("maxIrradiance")).toDouble(),
+                              VuraviLongHistory::irradianceOf(day)));
+        QVERIFY(qFuzzyCompare(r.value(QStringLiteral("estimatedYield")).toDouble(),
+                              VuraviLongHistory::yieldOf(day)));
+    }
+    QVERIFY(history->property("validMaximums").toBool());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString plain = dir.filePath(QStringLiteral("plain.csv"));
+    const QString repairs = dir.filePath(QStringLiteral("repairs.csv"));
+    QVariant ok;
+    QMetaObject::invokeMethod(history, "exportHistoryToCSV", Q_RETURN_ARG(QVariant, ok),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(plain).toString()));
+    QVERIFY(ok.toBool());
+    // A profile of the repair shops adds the battery columns.
+    const QString before = ProfileManager::getInstance()->getActiveProfile().id;
+    ProfileManager::getInstance()->setProfile(
+        QStringLiteral("d7e2094b-58c3-4a16-8f2d-6c19b7a0e541"));
+    QVariant written;
+    QMetaObject::invokeMethod(history, "exportHistoryToCSV", Q_RETURN_ARG(QVariant, written),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(repairs).toString()));
+    ProfileManager::getInstance()->setProfile(before.isEmpty() ? QStringLiteral(" ") : before);
+    QVERIFY(written.toBool());
+    QCOMPARE(csvColumns(plain), QList<int>(71, 8));
+    QCOMPARE(csvColumns(repairs), QList<int>(71, 10));
+    // One page only: the hidden side pane runs no fetch of its own.
+    QCOMPARE(page->findChildren<QQuickItem*>(QStringLiteral("pageHistoryBrevan")).size(), 1);
+    shot(QStringLiteral("history"));
+    auto* charts = history->property("fullScreenGraph").value<QObject*>();
+    QVERIFY(charts);
+    QMetaObject::invokeMethod(charts, "open");
+    QTRY_VERIFY(charts->property("validMaximums").toBool());
+    shot(QStringLiteral("history-charts"));
+    // Every chart, at its actual size.
+    const QVariantList all = charts->property("charts").toList();
+    for (const QVariant& chart : all)
+        chart.value<QObject*>()->setProperty("visible", true);
+    charts->property("graphicsComponent").value<QObject*>()->setProperty("zoomFit", false);
+    shot(QStringLiteral("history-charts-actual"));
+    QMetaObject::invokeMethod(charts, "close");
     closePage();
 }
 

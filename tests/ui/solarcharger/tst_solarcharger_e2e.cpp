@@ -308,6 +308,30 @@ void TestSolarChargerE2e::historyScaledByLargestYield()
     QTRY_VERIFY(overview->isVisible());
     shot(QStringLiteral("800"));
 
+    // With the settings panel open over the status pane, every day column
+    // and its label stays left of the panel.
+    auto* settingsButton = m_page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
+    auto* sidePanel = m_page->findChild<QQuickItem*>(QStringLiteral("sidePanel"));
+    QVERIFY(settingsButton && sidePanel);
+    QTRY_VERIFY(settingsButton->isEnabled());
+    m_backend->click(settingsButton);
+    QTRY_COMPARE(sidePanel->property("state").toString(), QStringLiteral("expanded"));
+    QTRY_COMPARE(sidePanel->mapToScene(QPointF(0, 0)).x(), 800 - sidePanel->width());
+    const qreal sidePanelLeft = sidePanel->mapToScene(QPointF(0, 0)).x();
+    auto* overviewItems = overview->property("list")
+                              .value<QQuickItem*>()
+                              ->property("contentItem")
+                              .value<QQuickItem*>();
+    const QList<QQuickItem*> dayColumns = overviewItems->childItems();
+    QVERIFY(!dayColumns.isEmpty());
+    for (const QQuickItem* column : dayColumns)
+        QVERIFY2(
+            drawnRightEdge(column) <= sidePanelLeft + 0.5,
+            qPrintable(QStringLiteral("%1 > %2").arg(drawnRightEdge(column)).arg(sidePanelLeft)));
+    shot(QStringLiteral("800-settings"));
+    QMetaObject::invokeMethod(sidePanel, "safePop", Q_ARG(QVariant, QVariant()));
+    QTRY_COMPARE(sidePanel->property("state").toString(), QString());
+
     // Wide enough for the right panel, too narrow for 31 columns of the least
     // width: the columns that do not fit stay left of the panel.
     m_backend->quickWindow()->resize(1000, 800);
