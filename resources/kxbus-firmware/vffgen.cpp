@@ -50,8 +50,16 @@ Part unitMain(const QByteArray& version, const QByteArray& connect)
     Part p;
     p.parameters = "Part=Main,ConnectInfo=" + connect + ",Version=" + version +
                    ",Device=ZI.Var 12/800,UsedKey=1,Nonce=0011223344556677,MinBFV=2,MinBRev=1,"
-                   "HWRev3_EEDef=00000000,CalExpr_1A=x";
+                   "HWRev3_EEDef=00000000,CalExpr_1A=\"\"";
     p.eepromLines = eepromImage('\x20');
+    // Calibrated bytes at 8 and 0xE0, which units keep, and at 0x1A, which
+    // this firmware adds with an empty CalExpr_1A (the updater computes no
+    // expression). A map that named more, or an expression, would make every
+    // update of a unit without them end with 17.
+    p.calibrationMapLine = QByteArray(33, '\0');
+    p.calibrationMapLine[1 + 1] = char(0x01);
+    p.calibrationMapLine[1 + 3] = char(0x04);
+    p.calibrationMapLine[1 + 28] = char(0x01);
     p.codeLines = code('\x40', 6);
     return p;
 }

@@ -54,6 +54,7 @@ private slots:
     void cleanup();
     void unitUpdate_data();
     void unitUpdate();
+    void shippedUnitFile();
     void forcedDetection();
     void detectionStoppedUnderBreak();
     void eepromImage_data();
@@ -170,6 +171,29 @@ void TestKxbusUnits::unitUpdate()
     QCOMPARE(QFileInfo(pending).size(), 0);
     QVERIFY(!units.isEmpty());
     QCOMPARE(units.first().at(1).toInt(), 2);
+}
+
+void TestKxbusUnits::shippedUnitFile()
+{
+#ifndef TC_SHIPPED_BUS_FIRMWARE
+    QSKIP("the bus firmware the program ships is generated only where the program is built");
+#else
+    KxbusSimulator sim;
+    QVERIFY(sim.start());
+    addUnits(sim);
+    kxbuswiring::setSimulator(&sim);
+    KxbusUpdater& updater = KxbusUpdater::instance();
+    QSignalSpy results(&updater, &KxbusUpdater::updateResultChanged);
+    QVERIFY(updater.startUpdate(sim.portPath(),
+                                {QStringLiteral(TC_SHIPPED_BUS_FIRMWARE "/2612568.vff")}));
+    QCOMPARE(waitResult(results, 120000), 0);
+    QVERIFY(sim.unitsRunning());
+    for (const KxbusSimulator::Unit& unit : std::as_const(sim.units)) {
+        QCOMPARE(unit.code.size(), 6);
+        QCOMPARE(unit.nonce, QByteArray::fromHex("0011223344556677"));
+        QCOMPARE(unit.runs, 1);
+    }
+#endif
 }
 
 void TestKxbusUnits::forcedDetection()
