@@ -31,7 +31,7 @@ Item {
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     readonly property var steps: ["the device in the list", "the device page connected",
         "the overview with its stored days", "the graph view with its history and gap bands",
-        "the live line growing", "the export written", "the gap zoomed in"]
+        "the live line growing", "the export written", "two days shown", "the gap zoomed in"]
 
     function log(text) {
         console.warn("PROBE", text)
@@ -267,7 +267,12 @@ Item {
         case 5:
             exportFiles()
             break
-        case 6: {
+        case 6:
+            // Two days back from now: the stored history and its gap.
+            chart.setZoomFactor(2880)
+            shot("history")
+            break
+        case 7: {
             // Ten minutes around the gap, where the band's edges show.
             chart.stopTracking()
             chart.setZoomFactor(10)
