@@ -393,6 +393,28 @@ Rectangle {
             function updateLiveTime() {
                 liveTime = new Date().getTime()
             }
+            // The chart gives each value axis a fifth of its width at most and
+            // elides longer labels ("1045.0 W/..." at 400 pixels): a label
+            // that would not fit at 10 points is written smaller instead.
+            function labelPointSize(graph, min, max) {
+                if (!graph || graph.isNone)
+                    return 10
+                var widest = ""
+                for (var v of [min, max]) {
+                    var text = Number(v).toFixed(Math.max(0, graph.numDecimals)) + " " + graph.unit
+                    if (text.length > widest.length)
+                        widest = text
+                }
+                var room = 0.16 * width - 8
+                var wide = labelMetrics.advanceWidth(widest)
+                return wide <= room || wide <= 0 ? 10 : Math.max(7, Math.floor(10 * room / wide))
+            }
+
+            FontMetrics {
+                id: labelMetrics
+                font.pointSize: 10
+            }
+
             function setZoomFactor(factor) {
                 zoomFactor = Math.max(minZoomFactor, Math.min(factor, maxZoomFactor))
             }
@@ -531,7 +553,7 @@ Rectangle {
                 shadesVisible: false
                 gridLineColor: chartView.gridColor
                 color: chartView.gridColor
-                labelsFont.pointSize: 10
+                labelsFont.pointSize: chartView.labelPointSize(root.leftGraph, min, max)
                 labelsColor: root.leftColor
                 labelFormat: chartView.leftLabelFormat
             }
@@ -542,7 +564,7 @@ Rectangle {
                 shadesVisible: false
                 gridLineColor: chartView.gridColor
                 color: chartView.gridColor
-                labelsFont.pointSize: 10
+                labelsFont.pointSize: chartView.labelPointSize(root.rightGraph, min, max)
                 labelsColor: root.rightColor
                 labelFormat: chartView.rightLabelFormat
             }
