@@ -152,6 +152,22 @@ Item {
         return labels
     }
 
+    // The labels of an axis stand in the 50-px margin beside the plot: a
+    // day of large figures (a yield of 100 kWh and more in Wh) is written
+    // smaller rather than cut at the chart's edge.
+    function axisFont(ctx, labels, room) {
+        var size = 12
+        for (; size > 7; --size) {
+            ctx.font = "bold " + size + "px sans-serif"
+            var widest = 0
+            for (var i = 0; i < labels.length; ++i)
+                widest = Math.max(widest, ctx.measureText(labels[i].text).width)
+            if (widest <= room)
+                break
+        }
+        return "bold " + size + "px sans-serif"
+    }
+
     function slotWidth() {
         return (width - 2 * chartDrawAreaPadding) / 24
     }
@@ -259,10 +275,10 @@ Item {
                 ctx.restore()
             }
 
-            ctx.font = "bold 12px sans-serif"
             ctx.textBaseline = "middle"
             ctx.textAlign = "right"
             var left = root.axisLabels(root.yAxisLeftMin, root.yAxisLeftMax, root.mainBarConfig.numDecimals)
+            ctx.font = root.axisFont(ctx, left, P - 12)
             for (var a = 0; a < left.length; ++a) {
                 var ly = root.yOf(left[a].value, root.yAxisLeftMin, root.yAxisLeftMax)
                 if (!isNaN(ly) && isFinite(ly))
@@ -271,6 +287,7 @@ Item {
             if (!root.hideLineSeries) {
                 ctx.textAlign = "left"
                 var right = root.axisLabels(root.yAxisRightMin, root.yAxisRightMax, root.lineConfig.numDecimals)
+                ctx.font = root.axisFont(ctx, right, P - 12)
                 for (var b = 0; b < right.length; ++b) {
                     var ry = root.yOf(right[b].value, root.yAxisRightMin, root.yAxisRightMax)
                     if (!isNaN(ry) && isFinite(ry))

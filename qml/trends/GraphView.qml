@@ -264,21 +264,45 @@ Rectangle {
 
     // Export -------------------------------------------------------------
 
+    // The union of the exported registers' timestamps, ascending: each list
+    // comes sorted from the manager, so they are merged rather than sorted.
     function getAllTimestamps() {
-        var seen = {}
         var all = []
         for (var i = 0; i < inputGraphs.length; ++i) {
             if (inputGraphs[i].kxregId === -1)
                 continue
             var list = _manager.getTimestamps(inputGraphs[i].kxregId)
-            for (var k = 0; k < list.length; ++k) {
-                if (seen[list[k]] === undefined) {
-                    seen[list[k]] = true
-                    all.push(Number(list[k]))
-                }
+            var merged = []
+            var a = 0
+            var b = 0
+            while (a < all.length || b < list.length) {
+                var next = b >= list.length || (a < all.length && all[a] <= Number(list[b])) ? all[a++] : Number(list[b++])
+                if (merged.length === 0 || merged[merged.length - 1] !== next)
+                    merged.push(next)
             }
+            all = merged
         }
-        return all.sort(function (a, b) { return a - b })
+        return all
+    }
+
+    // A register's stored samples read in one call and walked forward with
+    // the export's ascending timestamps: asking the manager cell by cell
+    // took seconds for a year of samples.
+    function _sampleCursor(kxregId) {
+        var times = _manager.getTimestamps(kxregId)
+        var values = _manager.getValues(kxregId)
+        var t = []
+        var v = []
+        for (var i = 0; i < times.length && i < values.length; ++i) {
+            t.push(Number(times[i]))
+            v.push(values[i])
+        }
+        var pos = 0
+        return function (ts) {
+            while (pos < t.length && t[pos] < ts)
+                ++pos
+            return pos < t.length && t[pos] === ts ? v[pos] : NaN
+        }
     }
 
     function getCsvData() {
@@ -292,6 +316,13 @@ Rectangle {
         var columns = exported.map(function (e) { return e.label + (e.unit !== "" ? "(" + e.unit + ")" : "") })
         var lines = [TrendsCsv.header(repair, columns)]
         var timestamps = _manager ? getAllTimestamps() : []
+        var cursors = {}
+        var at = function (kxregId, ts) {
+            if (cursors[kxregId] === undefined)
+                cursors[kxregId] = _sampleCursor(kxregId)
+            return cursors[kxregId](ts)
+        }
+        var inverted = exported.map(function (e) { return e.kxregId > 0 && shouldInvertValues(e.kxregId) })
         for (var t = 0; t < timestamps.length; ++t) {
             var ts = timestamps[t]
             var cells = TrendsCsv.timeCells(repair, ts)
@@ -299,14 +330,12 @@ Rectangle {
                 var item = exported[e]
                 var value
                 if (calculatePower && item.isPower)
-                    value = powerOf(_manager.getValueAtTimestamp(voltageAndCurrentKxregs[0], ts),
-                                    _manager.getValueAtTimestamp(voltageAndCurrentKxregs[1], ts))
+                    value = powerOf(at(voltageAndCurrentKxregs[0], ts), at(voltageAndCurrentKxregs[1], ts))
                 else if (calculateCurrent && item.isCurrent)
-                    value = currentOf(_manager.getValueAtTimestamp(voltageAndPowerKxregs[0], ts),
-                                      _manager.getValueAtTimestamp(voltageAndPowerKxregs[1], ts))
+                    value = currentOf(at(voltageAndPowerKxregs[0], ts), at(voltageAndPowerKxregs[1], ts))
                 else {
-                    value = _manager.getValueAtTimestamp(item.kxregId, ts)
-                    if (shouldInvertValues(item.kxregId))
+                    value = at(item.kxregId, ts)
+                    if (inverted[e])
                         value = -value
                 }
                 cells.push(TrendsCsv.number(value, item.numDecimals))
@@ -393,6 +422,28 @@ Rectangle {
             function updateLiveTime() {
                 liveTime = new Date().getTime()
             }
+            // The chart gives each value axis a fifth of its width at most and
+            // elides longer labels ("1045.0 W/..." at 400 pixels): a label
+            // that would not fit at 10 points is written smaller instead.
+            function labelPointSize(graph, min, max) {
+                if (!graph || graph.isNone)
+                    return 10
+                var widest = ""
+                for (var v of [min, max]) {
+                    var text = Number(v).toFixed(Math.max(0, graph.numDecimals)) + " " + graph.unit
+                    if (text.length > widest.length)
+                        widest = text
+                }
+                var room = 0.16 * width - 8
+                var wide = labelMetrics.advanceWidth(widest)
+                return wide <= room || wide <= 0 ? 10 : Math.max(7, Math.floor(10 * room / wide))
+            }
+
+            FontMetrics {
+                id: labelMetrics
+                font.pointSize: 10
+            }
+
             function setZoomFactor(factor) {
                 zoomFactor = Math.max(minZoomFactor, Math.min(factor, maxZoomFactor))
             }
@@ -531,7 +582,7 @@ Rectangle {
                 shadesVisible: false
                 gridLineColor: chartView.gridColor
                 color: chartView.gridColor
-                labelsFont.pointSize: 10
+                labelsFont.pointSize: chartView.labelPointSize(root.leftGraph, min, max)
                 labelsColor: root.leftColor
                 labelFormat: chartView.leftLabelFormat
             }
@@ -542,7 +593,7 @@ Rectangle {
                 shadesVisible: false
                 gridLineColor: chartView.gridColor
                 color: chartView.gridColor
-                labelsFont.pointSize: 10
+                labelsFont.pointSize: chartView.labelPointSize(root.rightGraph, min, max)
                 labelsColor: root.rightColor
                 labelFormat: chartView.rightLabelFormat
             }

@@ -138,4 +138,33 @@ TestCase {
         chart.chartBackground = "#434341"
         tryVerify(function () { return Qt.colorEqual(grabImage(chart).pixel(290, 250), "#434341") }, 2000)
     }
+    // Labels of six and seven digits on either side stay inside the chart:
+    // the outer two columns of pixels hold nothing of them.
+    function test_largeLabelsFitTheMargin_data() {
+        return [
+            { tag: "six digits", bars: [119259, 35407], line: [208.44, 25.85] },
+            { tag: "seven digits", bars: [1197535, 2000000], line: [150.25, 2400.5] }
+        ]
+    }
+    function test_largeLabelsFitTheMargin(data) {
+        var chart = createTemporaryObject(chartComponent, testCase)
+        chart.mainBarConfig.yAxisMinStep = 1
+        chart.mainBarConfig.numDecimals = 0
+        chart.lineConfig.kxregId = 0xED8D
+        chart.lineConfig.numDecimals = 2
+        chart.setBarData(day(data.bars))
+        chart.setLineData(day(data.line))
+        waitForRendering(chart)
+        var image = grabImage(chart)
+        var labels = chart.axisLabels(chart.yAxisLeftMin, chart.yAxisLeftMax, 0)
+        verify(labels[labels.length - 1].text.length >= 6)
+        var inked = 0
+        for (var y = 40; y < 360; ++y) {
+            for (var x of [0, 1, 578, 579]) {
+                if (image.pixel(x, y).a > 0 && !Qt.colorEqual(image.pixel(x, y), image.pixel(x, 5)))
+                    ++inked
+            }
+        }
+        compare(inked, 0)
+    }
 }

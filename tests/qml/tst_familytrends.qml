@@ -15,6 +15,7 @@ TestCase {
 
     readonly property string service: "com.test.familytrends"
 
+    Component { id: shotHost; Rectangle { width: 400; height: 600; color: VStyle.backgroundPrimaryColor } }
     Component { id: solarPage; PageGraphsSolarCharger {} }
     Component { id: monitorPage; PageGraphsBatteryMonitor {} }
     Component { id: brevanPage; PageGraphsBrevan {} }
@@ -108,7 +109,7 @@ TestCase {
     }
 
     function brevanItems() {
-        return baseItems({ "irradiance": item(800, "W/m²"), "panelPower": item(250, "W", 0),
+        return baseItems({ "irradiance": item(800, "W/m2"), "panelPower": item(250, "W", 0),
                            "panelTemperature": item(30, "°C") })
     }
 
@@ -364,5 +365,83 @@ TestCase {
         compare(overview.mainBarConfig.kxregId, data.bars)
         var unit = TemperatureUnitConverter.getDisplayUnitString()
         compare(summary(overview), ["Batt. min/max 14.10/14.35 V", "Temp. min/max 55.0/71.3 " + unit])
+    }
+    // Pictures of each family's Trends tab at 400 pixels wide, the day
+    // overview and the graph view over a stored day, in both themes; only
+    // when TC_SHOTS_DIR names a folder.
+    function test_shots_data() {
+        return [
+            { tag: "solarcharger", page: solarPage, items: function () { return solarItems(3, true) },
+              map: ["0xEC8A", "0xEC89", "0xED8D", "0xEDBB", "0xEC88"],
+              base: [30000, 3, 13.2, 60, 25], amp: [90000, 4, 1.2, 30, 10] },
+            { tag: "batterymonitor", page: monitorPage, items: function () { return monitorItems(0, 0) },
+              map: ["0xED8C", "0xED8D", "0xEC87", "0xEC86"],
+              base: [-20, 12.6, 60, 12.7], amp: [45, 0.8, 30, 0.3] },
+            { tag: "brevan", page: brevanPage, items: brevanItems,
+              map: ["0x10C0", "0xEDBC", "0xECA1"], base: [0, 0, 12], amp: [950, 320, 25] },
+            { tag: "alternator", page: alternatorPage, items: sensorItems,
+              map: ["0x1202", "0x1201", "0x1200"], base: [800, 40, 13.8], amp: [2600, 35, 0.6] },
+            { tag: "batterysensor", page: batterySensorPage, items: sensorItems,
+              map: ["0xED8D", "0xEC88"], base: [12.4, 15], amp: [1.4, 12] },
+            { tag: "buckboost", page: buckBoostPage, items: converterItems, map: [] },
+            { tag: "ionbms", page: ionPage, items: bmsItems, map: [] },
+            { tag: "qf", page: qfPage, items: function () { return inverterItems(2, false, true) }, map: [] }
+        ]
+    }
+    function test_shots(data) {
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
+        var host = createTemporaryObject(shotHost, testCase)
+        // Live sampling runs once the device's trends are being read.
+        var items = data.items()
+        items.fetchTrends = true
+        var page = data.page.createObject(host, { "items": items })
+        if (data.map.length > 0) {
+            var rows = []
+            for (var m = 0; m < 24 * 6; ++m) {
+                var h = m / 6
+                var v = []
+                for (var r = 0; r < data.map.length; ++r)
+                    v.push(data.base[r] + data.amp[r] * Math.max(0, Math.sin(Math.PI * (h - 5) / 14)))
+                rows.push({ "ts": at(0) + m * 600, "v": v })
+            }
+            trendsManager.fromJson({ "kxreg_map": data.map, "version": 1, "data": rows }, service)
+            showDay(page)
+        }
+        var views = data.map.length > 0 ? ["overview", "graphview"] : ["graphview"]
+        for (var k = 0; k < views.length; ++k) {
+            if (views[k] === "graphview") {
+                if (!page.showAdvancedView)
+                    findChild(page, "sharedActionsBar").toggleView()
+                // The stored day is drawn once the first live tick is; a
+                // page without stored trends shows a minute of live values.
+                var view = page.graphsOverview
+                var chart = findChild(page, "chartView")
+                if (data.map.length > 0) {
+                    tryVerify(function () { return view.trendsFetched })
+                    chart.stopTracking()
+                    chart.setZoomFactor(1440)
+                    chart.setTimePosition(at(24) * 1000 - 0.1 * chart.timeWindowMilliseconds)
+                } else {
+                    tryVerify(function () { return view.graphInitialized })
+                    wait(3000)
+                }
+            }
+            for (var theme = 1; theme <= 2; ++theme) {
+                VStyle.themeMode = theme
+                wait(300)
+                var done = false
+                var ok = false
+                host.grabToImage(function (result) {
+                    ok = result.saveToFile(TestShotsDir + "/familytrends-" + data.tag + "-" + views[k] + "-"
+                                           + (theme === 1 ? "light" : "dark") + ".png")
+                    done = true
+                })
+                tryVerify(function () { return done })
+                verify(ok)
+            }
+        }
+        VStyle.themeMode = 1
+        page.destroy()
     }
 }

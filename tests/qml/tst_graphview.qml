@@ -128,6 +128,26 @@ TestCase {
         fuzzyCompare(host.view.roundUpMax(data.min, data.max, data.nd), data.hi, 1e-6)
     }
 
+    // Long axis labels are written smaller rather than elided by the chart;
+    // short ones keep 10 points. The view here is 600 pixels wide.
+    function test_axisLabelSize_data() {
+        return [
+            { tag: "volts", unit: "V", nd: 2, min: 11.9, max: 13.1, smaller: false },
+            { tag: "no data", unit: "V", nd: 2, min: -1200000000, max: 1200000000, smaller: true },
+            { tag: "irradiance", unit: "W/m2", nd: 1, min: -95, max: 1045, smaller: false },
+            { tag: "large power", unit: "W/m2", nd: 1, min: -95000, max: 1045000, smaller: true }
+        ]
+    }
+    function test_axisLabelSize(data) {
+        var chart = findChild(makeView().view, "chartView")
+        tryCompare(chart, "width", 600)
+        var size = chart.labelPointSize({ "numDecimals": data.nd, "unit": data.unit }, data.min, data.max)
+        verify(size >= 7 && size <= 10, String(size))
+        compare(size < 10, data.smaller)
+        chart.width = 400
+        verify(chart.labelPointSize({ "numDecimals": 1, "unit": "W/m2" }, -95, 1045) < 10)
+    }
+
     function test_zeroLine_data() {
         return [
             { tag: "0 to 100", lo: -10, hi: 110, shown: true },

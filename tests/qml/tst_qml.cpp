@@ -27,6 +27,7 @@
 #include "settings/AppFolders.h"
 #include "settings/FileManager.h"
 #include "settings/InstallerPassword.h"
+#include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/FirmwareFiles.h"
 #include "tests/qml/KxQmlTestTree.h"
@@ -181,6 +182,9 @@ public slots:
             m_trends = std::make_unique<TrendsManager>(KxQItems::getRoot());
             engine->rootContext()->setContextProperty(QStringLiteral("trendsManager"),
                                                       m_trends.get());
+            // The exports add a time column under a profile that shows repair items.
+            engine->rootContext()->setContextProperty(QStringLiteral("ProfileManager"),
+                                                      ProfileManager::getInstance());
         }
         // Only the inverter settings pages get the grid codes and the register
         // look-ups: with them every inverter item set asks the grid codes.

@@ -14,6 +14,9 @@ TestCase {
     when: windowShown
 
     readonly property string service: "com.test.trendspage"
+    // Looked up by its bare name, as on a device page.
+    property bool isDemoProduct: false
+    readonly property string repairProfile: "d7e2094b-58c3-4a16-8f2d-6c19b7a0e541"
 
     Component {
         id: itemsComponent
@@ -52,6 +55,8 @@ TestCase {
         }
     }
 
+    Component { id: spyComponent; SignalSpy {} }
+
     Component {
         id: barComponent
         Item {
@@ -69,6 +74,8 @@ TestCase {
     }
 
     function cleanup() {
+        isDemoProduct = false
+        ProfileManager.setProfile("3d9f1b70c84e25a6917f0e3c5b2d8a46")
         trendsManager.clearData()
         TestTree.clear()
     }
@@ -174,5 +181,80 @@ TestCase {
         // Never confirmed: the page gives up waiting and says so.
         tryCompare(findChild(host.page, "clearFailedDialog"), "opened", true)
         verify(!chart.loading)
+    }
+    // A demo device's stored trends are not the device's to clear: the entry
+    // stays, disabled.
+    function test_clearEntryOnADemoDevice() {
+        var bar = createTemporaryObject(barComponent, testCase).bar
+        bar.hasStoredTrends = true
+        var menu = findChild(bar, "actionsMenu")
+        menu.open()
+        tryCompare(menu, "opened", true)
+        var entry = findChild(bar, "clearEntry")
+        verify(entry.enabled)
+        isDemoProduct = true
+        verify(entry.visible)
+        verify(!entry.enabled)
+        var spy = createTemporaryObject(spyComponent, testCase, { target: bar, signalName: "clearStoredTrends" })
+        mouseClick(entry)
+        compare(spy.count, 0)
+        menu.close()
+    }
+
+    // Both exports lead with the seconds only under a profile that shows
+    // repair items; the day and the graph view write the same moments.
+    function test_exportTimeColumns_data() {
+        return [
+            { tag: "overview", repair: false, advanced: false,
+              header: "Local date,Charge (Ah)", noon: ["2026-01-01 12:00:00", "2.25"] },
+            { tag: "overview, repair profile", repair: true, advanced: false,
+              header: "UTC Timestamp,Local date,Charge (Ah)", noon: ["%1", "2026-01-01 12:00:00", "2.25"] },
+            { tag: "graph view", repair: false, advanced: true,
+              header: "Local date,Voltage(V),Current(A)", noon: ["2026-01-01 12:00:00", "12.50", "2.3"] },
+            { tag: "graph view, repair profile", repair: true, advanced: true,
+              header: "UTC Timestamp,Local date,Voltage(V),Current(A)",
+              noon: ["%1", "2026-01-01 12:00:00", "12.50", "2.3"] }
+        ]
+    }
+    function test_exportTimeColumns(data) {
+        if (data.repair)
+            ProfileManager.setProfile(repairProfile)
+        compare(ProfileManager.activeProfile.showRepairsItems, data.repair)
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        var noon = new Date(2026, 0, 1, 12, 0, 0).getTime() / 1000
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1,
+                                 "data": [{ "ts": noon, "v": [12.5, 2.25] }] }, service)
+        tryCompare(findChild(host.page, "trendsOverview"), "dates", ["2026-01-01"])
+        if (data.advanced)
+            findChild(host.page, "sharedActionsBar").toggleView()
+        var file = FileHandler.getTempLocation() + "/columns.csv"
+        verify(host.page.saveCsvFile(file))
+        var lines = readFile(file).split("\n")
+        compare(lines[0], data.header)
+        var row = lines.filter(function (l) { return l.indexOf("2026-01-01 12:00:00") !== -1 })[0]
+        compare(row.split(","), data.noon.map(function (c) { return c.replace("%1", String(noon)) }))
+    }
+
+    // The day shown is the day asked of the manager, in any zone: samples
+    // at the first and the last half hour of a local day fall on that day's
+    // first and last bars.
+    function test_dayShownIsTheDayAsked() {
+        var host = createTemporaryObject(pageComponent, testCase)
+        host.page.items = createTemporaryObject(itemsComponent, testCase)
+        var early = new Date(2026, 2, 29, 0, 30, 0).getTime() / 1000
+        var late = new Date(2026, 2, 29, 23, 30, 0).getTime() / 1000
+        trendsManager.fromJson({ "kxreg_map": ["0xED8D", "0xED8C"], "version": 1,
+                                 "data": [{ "ts": early, "v": [12.5, 1.5] },
+                                          { "ts": late, "v": [12.5, 4.5] }] }, service)
+        var overview = findChild(host.page, "trendsOverview")
+        tryCompare(overview, "dates", ["2026-03-29"])
+        compare(overview.selectedDay, "2026-03-29")
+        compare(findChild(overview, "dayLabel").text,
+                Qt.formatDate(new Date(2026, 2, 29), "dddd, MMMM d, yyyy"))
+        var chart = findChild(host.page, "dayChart")
+        tryCompare(chart, "loading", false)
+        compare(chart._main[0], 1.5)
+        compare(chart._main[23], 4.5)
     }
 }

@@ -38,6 +38,15 @@ TestCase {
         }
     }
 
+    Component {
+        id: solarItemsComponent
+        ZUdiItemsSolarCharger {
+            trendHistory: TestTrendsManager
+        }
+    }
+
+    Component { id: solarTrendsComponent; PageGraphsSolarCharger { width: 400; height: 600 } }
+
     function initTestCase() {
         VStyle.windowWidth = width
         VStyle.windowHeight = height
@@ -90,5 +99,42 @@ TestCase {
         verify(!trendsManager.fetchingTrends)
         compare(seriesOf(again), before)
         FileHandler.removeFile(url)
+    }
+    // The shipped demo charger's file carries a synthetic trends document:
+    // its day overview's yield is the sum, over the newest day's local hours,
+    // of each hour's mean solar power, worked out here from the raw samples.
+    function test_demoFileShowsItsYield() {
+        var demo = SettingsManager.createFakeTarget(":/settings_files/demos/solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo")
+        verify(demo !== "")
+        var items = createTemporaryObject(solarItemsComponent, host, { bindPrefix: demo })
+        items.fetchTrends = true
+        verify(trendsManager.trendsFetched)
+        var page = createTemporaryObject(solarTrendsComponent, host, { items: items })
+        var overview = page.trendsOverview
+        tryVerify(function () { return overview.dates.length > 0 && overview.summaryDataModel.count > 0 })
+        var day = overview.dates[overview.dates.length - 1]
+        compare(overview.selectedDay, day)
+
+        var times = trendsManager.getTimestamps(0xEC8A)
+        var values = trendsManager.getValues(0xEC8A)
+        var sums = {}
+        var counts = {}
+        for (var i = 0; i < times.length; ++i) {
+            var when = new Date(times[i] * 1000)
+            if (Qt.formatDate(when, "yyyy-MM-dd") !== day || isNaN(values[i]))
+                continue
+            var h = when.getHours()
+            sums[h] = (sums[h] || 0) + values[i]
+            counts[h] = (counts[h] || 0) + 1
+        }
+        var total = 0
+        for (var hour in sums)
+            total += sums[hour] / counts[hour]
+        verify(total > 0)
+        var row = overview.summaryDataModel.get(0)
+        compare(row.title, "Yield")
+        compare(row.value, total.toFixed(0))
+        compare(row.unit, "Wh")
+        trendsManager.clearData()
     }
 }
