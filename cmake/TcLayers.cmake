@@ -51,6 +51,7 @@ set(TC_QML_LAYERS
     "modularbms"
     "irradiancesensor"
     "inverter"
+    "inverter-settings"
     "remoteconsole"
     "gateway"
     ".")
