@@ -1,0 +1,41 @@
+import QtQuick
+import qml
+
+// What a QF device page gives its settings pages, over a scanned device: the
+// family's item set and the frame's flags that the pages read by name.
+Item {
+    id: harness
+
+    property string bindPrefix: ""
+    property bool isDemoProduct: false
+    property bool connected: true
+    property bool isBetaFirmware: false
+    readonly property alias items: set
+
+    function open(name) {
+        var component = name === "grid" ? gridPage : generalPage
+        return component.createObject(harness, {
+                                          "bindPrefix": harness.bindPrefix,
+                                          "items": set
+                                      })
+    }
+
+    anchors.fill: parent
+
+    ZUdiItemsRodavaviDA {
+        id: set
+        bindPrefix: harness.bindPrefix
+    }
+    Component {
+        id: gridPage
+        PageSettingsRodavaviDAGrid {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: generalPage
+        PageSettingsRodavaviDAGeneral {
+            anchors.fill: parent
+        }
+    }
+}
