@@ -38,6 +38,15 @@ int requestedRegister(const QByteArray& frame)
     return ok ? low | high << 8 : -1;
 }
 
+// As a click on a switch row: the control flips and tells the row.
+void toggle(QObject* row)
+{
+    QObject* control = row->property("switchControl").value<QObject*>();
+    QVERIFY(control);
+    QMetaObject::invokeMethod(control, "toggle");
+    QMetaObject::invokeMethod(control, "toggled");
+}
+
 QVariantList jsList(const QVariant& v)
 {
     return v.value<QJSValue>().toVariant().toList();
@@ -307,9 +316,7 @@ void TestInverterSettingsE2e::feedInSwitchKeepsTheOtherFields()
     QTRY_VERIFY_WITH_TIMEOUT(row->property("show").toBool() && row->property("checked").toBool(),
                              AnswerTimeoutMs);
     const qsizetype framesBefore = m_frames.size();
-    QObject* control = row->property("switchControl").value<QObject*>();
-    QMetaObject::invokeMethod(control, "toggle");
-    QMetaObject::invokeMethod(control, "toggled");
+    toggle(row);
     const quint16 reg = id("KX_REG_AC_IN_FEED_IN_CONFIGURATION");
     QTRY_COMPARE_WITH_TIMEOUT(writesOf(reg), (QList<QByteArray>{QByteArray::fromHex("56")}),
                               AnswerTimeoutMs);
@@ -332,9 +339,7 @@ void TestInverterSettingsE2e::generatorLoadKeepsTheUpsField()
     QVERIFY(row);
     QTRY_VERIFY_WITH_TIMEOUT(row->property("visible").toBool(), AnswerTimeoutMs);
     QVERIFY(!row->property("checked").toBool());
-    QObject* control = row->property("switchControl").value<QObject*>();
-    QMetaObject::invokeMethod(control, "toggle");
-    QMetaObject::invokeMethod(control, "toggled");
+    toggle(row);
     const quint16 reg = id("KX_REG_AC_IN_1_CONTROL_BEHAVIOUR");
     QTRY_COMPARE_WITH_TIMEOUT(writesOf(reg), (QList<QByteArray>{QByteArray::fromHex("04")}),
                               AnswerTimeoutMs);
