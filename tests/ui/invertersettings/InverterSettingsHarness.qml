@@ -13,7 +13,13 @@ Item {
     readonly property alias items: set
 
     function open(name) {
-        var component = name === "grid" ? gridPage : generalPage
+        var component = {
+            "grid": gridPage,
+            "general": generalPage,
+            "battery": batteryPage,
+            "system": systemPage,
+            "relay": relayPage
+        }[name]
         return component.createObject(harness, {
                                           "bindPrefix": harness.bindPrefix,
                                           "items": set
@@ -35,6 +41,24 @@ Item {
     Component {
         id: generalPage
         PageSettingsRodavaviDAGeneral {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: batteryPage
+        PageSettingsRodavaviDABattery {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: systemPage
+        PageSettingsRodavaviDASystem {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: relayPage
+        PageSettingsRodavaviDARelay {
             anchors.fill: parent
         }
     }

@@ -70,6 +70,8 @@ private slots:
     void stage1EditArrivesScaled();
     void feedInSwitchKeepsTheOtherFields();
     void generatorLoadKeepsTheUpsField();
+    void writeOrders_data();
+    void writeOrders();
     void protectionLogQuietOnceClosed();
     void cleanupTestCase();
 
@@ -345,6 +347,121 @@ void TestInverterSettingsE2e::generatorLoadKeepsTheUpsField()
                               AnswerTimeoutMs);
     QCOMPARE(m_sim->registerValue(reg), QByteArray::fromHex("05"));
     QTRY_VERIFY_WITH_TIMEOUT(row->property("checked").toBool(), AnswerTimeoutMs);
+}
+
+// What a page sends, in order, as the device receives it. `device` gives
+// register values set on the device and read again by the program before
+// the page opens ("NAME value" in the dictionary's units, read through the
+// item "group.member"); the action is on one row: a spin-box value, a
+// choice by value, or a switch flipped.
+void TestInverterSettingsE2e::writeOrders_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("device");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("rowName");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QStringList>("writes"); // "NAME payload-hex"
+
+    QTest::newRow("shutdown SOC 60 over restart 55")
+        << "battery"
+        << QStringList{"KX_REG_SOC_LOW_SHUTDOWN_ENABLED 1 battery_settings.socLowShutdownEnabled",
+                       "KX_REG_SOC_LOW_SHUTDOWN 20 battery_settings.socLowShutdown",
+                       "KX_REG_SOC_LOW_RESTART 55 battery_settings.socLowRestart"}
+        << "spin"
+        << "socShutdownLevelRow" << 60.0
+        << QStringList{"KX_REG_SOC_LOW_RESTART 6202", "KX_REG_SOC_LOW_SHUTDOWN 5802"};
+    QTest::newRow("standalone")
+        << "system"
+        << QStringList{"KX_REG_SYSTEM_CONFIGURATION 16 system_settings.systemConfiguration",
+                       "KX_REG_SYSTEM_ENABLE_SHARED_SETTINGS_SYNC 1 "
+                       "system_settings.enableSharedSettingsSync"}
+        << "choose"
+        << "sysConfig" << 0.0
+        << QStringList{"KX_REG_TIME_SETTINGS_CHANGED ffffffff",
+                       "KX_REG_SYSTEM_ENABLE_SHARED_SETTINGS_SYNC 00",
+                       "KX_REG_SYSTEM_CONFIGURATION 00"};
+    QTest::newRow("generator start on the state of charge")
+        << "relay"
+        << QStringList{"KX_REG_RELAY_MODE 9 settings_relay.relayMode",
+                       "KX_REG_RELAY_0_GENERATOR_OPTIONS 9 settings_relay.generatorOptions"}
+        << "toggle"
+        << "socEnableRow" << 0.0 << QStringList{"KX_REG_RELAY_0_GENERATOR_OPTIONS 0d"};
+}
+
+void TestInverterSettingsE2e::writeOrders()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, device);
+    QFETCH(QString, action);
+    QFETCH(QString, rowName);
+    QFETCH(double, value);
+    QFETCH(QStringList, writes);
+
+    QObject* items = m_harness->property("items").value<QObject*>();
+    for (const QString& entry : std::as_const(device)) {
+        const QStringList parts = entry.split(QLatin1Char(' '));
+        QVERIFY2(m_sim->setNamedValue(parts.at(0), parts.at(1).toDouble()),
+                 qPrintable(m_sim->errorString()));
+        const QStringList member = parts.at(2).split(QLatin1Char('.'));
+        QObject* group = items->property(member.at(0).toLatin1().constData()).value<QObject*>();
+        QVERIFY2(group, qPrintable(parts.at(2)));
+        QObject* item = group->property(member.at(1).toLatin1().constData()).value<QObject*>();
+        QVERIFY2(item, qPrintable(parts.at(2)));
+        QMetaObject::invokeMethod(item, "requestValue");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            item->property("valid").toBool() &&
+                qFuzzyCompare(item->property("value").toDouble() + 1, parts.at(1).toDouble() + 1),
+            qPrintable(parts.at(2)), AnswerTimeoutMs);
+    }
+
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(m_harness.get(), "open", Q_RETURN_ARG(QVariant, made),
+                                      Q_ARG(QVariant, page)));
+    std::unique_ptr<QObject> shown(made.value<QObject*>());
+    QVERIFY(shown);
+    QObject* row = find(shown.get(), rowName.toLatin1().constData());
+    QVERIFY(row);
+    QTRY_VERIFY_WITH_TIMEOUT(row->property("enabled").toBool() && row->property("show").toBool(),
+                             AnswerTimeoutMs);
+
+    const qsizetype before = m_writes.size();
+    if (action == QLatin1String("spin")) {
+        QMetaObject::invokeMethod(row, "clicked");
+        QObject* dialog = row->property("dialog").value<QObject*>();
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        dialog->setProperty("realValue", value);
+        QMetaObject::invokeMethod(dialog, "accept");
+    } else if (action == QLatin1String("choose")) {
+        QObject* values = row->property("values").value<QObject*>();
+        const int count = values->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QJSValue entry;
+            QMetaObject::invokeMethod(values, "get", Q_RETURN_ARG(QJSValue, entry), Q_ARG(int, i));
+            if (entry.property(QStringLiteral("value")).toNumber() == value)
+                row->setProperty("currentIndex", i);
+        }
+        QMetaObject::invokeMethod(row->property("dialog").value<QObject*>(), "accept");
+    } else {
+        toggle(row);
+    }
+
+    QStringList expected;
+    for (const QString& w : std::as_const(writes)) {
+        const QStringList parts = w.split(QLatin1Char(' '));
+        expected.append(
+            QStringLiteral("%1 %2").arg(id(parts.at(0).toLatin1().constData())).arg(parts.at(1)));
+    }
+    const auto received = [&] {
+        QStringList got;
+        for (qsizetype i = before; i < m_writes.size(); ++i)
+            got.append(QStringLiteral("%1 %2")
+                           .arg(m_writes.at(i).first)
+                           .arg(QString::fromLatin1(m_writes.at(i).second.toHex())));
+        return got;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(received().size(), expected.size(), AnswerTimeoutMs);
+    QCOMPARE(received(), expected);
 }
 
 // Everything since the log closed went on without a read of it.
