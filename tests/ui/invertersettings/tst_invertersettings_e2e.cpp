@@ -24,7 +24,9 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
 namespace {
 
-constexpr int FindTimeoutMs = 30000;
+// The scanner finds the pty within seconds; on a loaded machine it once
+// took a minute.
+constexpr int FindTimeoutMs = 90000;
 constexpr int AnswerTimeoutMs = 10000;
 
 // The register a get request asks for; -1 for any other frame.
