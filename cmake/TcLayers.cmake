@@ -54,6 +54,9 @@ set(TC_QML_LAYERS
     "inverter-settings"
     "remoteconsole"
     "gateway"
+    "accharger"
+    "energymeter"
+    "lestrane"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.
