@@ -7,11 +7,18 @@
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
 // solar charger's own page runs the same way against the simulator's full
 // charger profile, whose every settings group it waits for.
+//
+// The inverter/charger's grid page runs over the QF profile, paced: from its
+// creation to its first frame beside a page of as many plain spin-box rows,
+// and a grid-code change until every row the new code defines holds a value
+// again, beside the wire time of the reads it caused.
 #include "app/shell/DesktopColorScheme.h"
 #include "bench/BenchSummary.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/products/ProductsHelper.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "registers/helpers/GridCodesHelper.h"
+#include "registers/helpers/KxRegsHelper.h"
 #include "registers/service/KxQItemService.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "tests/qml/QuickPageSetup.h"
@@ -33,6 +40,7 @@
 #include <QtQuick/QQuickWindow>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
@@ -90,12 +98,20 @@ struct Rig
     std::unique_ptr<QQmlComponent> page;
     QString uid;
 
-    bool start(bool paced, bool solarChargerPage = false)
+    enum class Device { Plain, SolarCharger, Inverter };
+    std::unique_ptr<GridCodesHelper> gridCodes;
+    KxRegsHelper kxRegs;
+
+    bool start(bool paced, Device device = Device::Plain)
     {
+        const bool solarChargerPage = device == Device::SolarCharger;
         dictionary = KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
             QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
-        if (solarChargerPage && !sim.loadRegisters(QStringLiteral(TC_SOLAR_PROFILE))) {
+        const QString profile = device == Device::Inverter ? QStringLiteral(TC_INVERTER_PROFILE)
+                                : solarChargerPage         ? QStringLiteral(TC_SOLAR_PROFILE)
+                                                           : QString();
+        if (!profile.isEmpty() && !sim.loadRegisters(profile)) {
             std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
             return false;
         }
@@ -112,8 +128,10 @@ struct Rig
         driver = std::make_unique<QtKxDirectStack>(sim.portPath(), InterfaceId, true, 2);
         wireSerialTransport(*hub, *driver, InterfaceId);
         driver->start();
-        uid = QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
-                  .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
+        uid = QStringLiteral("com.duraraverodiz.%1.%2_%3_00001")
+                  .arg(device == Device::Inverter ? QStringLiteral("other")
+                                                  : QStringLiteral("solarcharger"),
+                       QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
                   .arg(InterfaceId);
         if (!waitFor([&] { return KxQItems::getRoot()->itemGet(uid) != nullptr; }))
             return false;
@@ -130,8 +148,18 @@ struct Rig
             std::fprintf(stderr, "%s\n", qPrintable(harness.errorString()));
             return false;
         }
+        if (device == Device::Inverter) {
+            // Read against the dictionary loaded above, as the window run does.
+            KxRegsHelper::init();
+            gridCodes = std::make_unique<GridCodesHelper>();
+            engine->rootContext()->setContextProperty(QStringLiteral("GridCodesHelper"),
+                                                      gridCodes.get());
+            engine->rootContext()->setContextProperty(QStringLiteral("KxRegsHelper"), &kxRegs);
+        }
         page = std::make_unique<QQmlComponent>(engine.get());
-        if (solarChargerPage)
+        if (device == Device::Inverter)
+            page->loadUrl(QUrl::fromLocalFile(QStringLiteral(TC_INVERTER_HARNESS)));
+        else if (solarChargerPage)
             page->loadUrl(QUrl(QStringLiteral("qrc:/qml/solarcharger/PageSolarCharger.qml")));
         else
             page->setData(kPage, QUrl(QStringLiteral("qrc:/qml/bench_device_page.qml")));
@@ -196,7 +224,7 @@ struct Rig
 void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false)
 {
     Rig rig;
-    if (!rig.start(paced, solarChargerPage)) {
+    if (!rig.start(paced, solarChargerPage ? Rig::Device::SolarCharger : Rig::Device::Plain)) {
         state.SkipWithError("simulator or page not ready");
         return;
     }
@@ -275,6 +303,201 @@ BENCHMARK(BM_OpenSolarChargerPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The rows of the grid-code kinds on a page and its subpages.
+QList<QQuickItem*> gridRows(QObject* page)
+{
+    QList<QQuickItem*> rows;
+    const QList<QQuickItem*> all = page->findChildren<QQuickItem*>();
+    for (QQuickItem* item : all) {
+        if (QByteArray(item->metaObject()->className()).startsWith("GridCodeSettingItem"))
+            rows.append(item);
+    }
+    return rows;
+}
+
+// A page of `count` plain spin-box rows without items, the reference for
+// the grid page's first frame.
+QByteArray plainRowsPage(int count)
+{
+    QByteArray s = "import QtQuick\nimport qml\nSettingsPage {\n    anchors.fill: parent\n"
+                   "    title: \"Plain\"\n";
+    for (int i = 0; i < count; ++i)
+        s +=
+            "    SettingItemSpinBox { name: \"Row " + QByteArray::number(i) + "\"; unit: \"V\" }\n";
+    s += "}\n";
+    return s;
+}
+
+// Milliseconds from making the page to the window's next swapped frame.
+double firstFrameMs(QQuickWindow* window, const std::function<QObject*()>& make,
+                    std::unique_ptr<QObject>* made)
+{
+    bool swapped = false;
+    const QMetaObject::Connection c = QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                                       [&swapped] { swapped = true; });
+    QElapsedTimer clock;
+    clock.start();
+    made->reset(make());
+    window->update();
+    Rig::waitFor([&swapped] { return swapped; });
+    QObject::disconnect(c);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+struct InverterRig : Rig
+{
+    std::unique_ptr<QObject> harness;
+
+    bool startHarness()
+    {
+        if (!start(true, Device::Inverter))
+            return false;
+        harness.reset(page->createWithInitialProperties({{QStringLiteral("bindPrefix"), uid}}));
+        auto* item = qobject_cast<QQuickItem*>(harness.get());
+        if (!item)
+            return false;
+        item->setParentItem(qobject_cast<QQuickWindow*>(window.get())->contentItem());
+        // Unlocked and on code 16, as an installer leaves it.
+        sim.setNamedValue(QStringLiteral("KX_REG_GRID_CODE_PASSWORD_VALID"), 1);
+        sim.setNamedValue(QStringLiteral("KX_REG_GRID_CODE"), 16);
+        return true;
+    }
+
+    QObject* openGrid() const
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(harness.get(), "open", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QStringLiteral("grid")));
+        return made.value<QObject*>();
+    }
+};
+
+void BM_GridPage_FirstFrame_Paced19200(benchmark::State& state)
+{
+    InverterRig rig;
+    if (!rig.startHarness()) {
+        state.SkipWithError("simulator or page not ready");
+        return;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(rig.window.get());
+    std::unique_ptr<QObject> grid;
+    for (auto _ : state) {
+        const double ms = firstFrameMs(
+            window, [&rig] { return rig.openGrid(); }, &grid);
+        state.SetIterationTime(ms / 1e3);
+        state.counters["rows"] = gridRows(grid.get()).size();
+        grid.reset();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_GridPage_FirstFrame_Paced19200)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PlainRowsPage_FirstFrame(benchmark::State& state)
+{
+    InverterRig rig;
+    if (!rig.startHarness()) {
+        state.SkipWithError("simulator or page not ready");
+        return;
+    }
+    std::unique_ptr<QObject> grid(rig.openGrid());
+    const int rows = int(gridRows(grid.get()).size());
+    grid.reset();
+    QQmlComponent plain(rig.engine.get());
+    plain.setData(plainRowsPage(rows), QUrl(QStringLiteral("qrc:/qml/bench_plain_rows.qml")));
+    auto* parent = qobject_cast<QQuickItem*>(rig.harness.get());
+    auto* window = qobject_cast<QQuickWindow*>(rig.window.get());
+    std::unique_ptr<QObject> made;
+    for (auto _ : state) {
+        const double ms = firstFrameMs(
+            window,
+            [&] {
+                QObject* o = plain.create();
+                if (auto* item = qobject_cast<QQuickItem*>(o))
+                    item->setParentItem(parent);
+                return o;
+            },
+            &made);
+        state.SetIterationTime(ms / 1e3);
+        state.counters["rows"] = rows;
+        made.reset();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PlainRowsPage_FirstFrame)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Grid code 16 to 32 and back: from the write until every row the new code
+// defines holds a value read after it.
+void BM_GridCodeChange_Paced19200(benchmark::State& state)
+{
+    InverterRig rig;
+    if (!rig.startHarness()) {
+        state.SkipWithError("simulator or page not ready");
+        return;
+    }
+    std::unique_ptr<QObject> grid(rig.openGrid());
+    QObject* items = rig.harness->property("items").value<QObject*>();
+    QObject* gridCode =
+        items->property("grid_settings").value<QObject*>()->property("gridCode").value<QObject*>();
+    const QList<QQuickItem*> rows = gridRows(grid.get());
+    auto allValid = [&rows] {
+        for (QQuickItem* row : rows) {
+            QObject* item = row->property("item").value<QObject*>();
+            if (row->property("haveValidData").toBool() && item &&
+                !item->property("valid").toBool())
+                return false;
+        }
+        return true;
+    };
+    if (!Rig::waitFor([&] { return grid->property("gridCode").toInt() == 16 && allValid(); })) {
+        state.SkipWithError("the page never settled");
+        return;
+    }
+    int code = 16;
+    double wire = 0;
+    int requests = 0;
+    int defined = 0;
+    double total = 0;
+    for (auto _ : state) {
+        code = code == 16 ? 32 : 16;
+        rig.sim.clearReceived();
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(gridCode, "setValue", Q_ARG(QVariant, code));
+        // The re-read first makes the dependants invalid; every one back.
+        if (!Rig::waitFor([&] {
+                return grid->property("gridCode").toInt() == code &&
+                       rig.sim.receivedHexRequests() > 1 && rig.driver->outstanding() == 0u &&
+                       allValid();
+            })) {
+            state.SkipWithError("rows never valid again");
+            return;
+        }
+        const double ms = clock.nsecsElapsed() / 1e6;
+        total += ms;
+        state.SetIterationTime(ms / 1e3);
+        wire = rig.wireSeconds() * 1e3;
+        requests = rig.sim.receivedHexRequests();
+        defined = 0;
+        for (QQuickItem* row : rows)
+            defined += row->property("haveValidData").toBool() ? 1 : 0;
+    }
+    state.counters["rows"] = rows.size();
+    state.counters["rows_defined"] = defined;
+    state.counters["requests"] = requests;
+    state.counters["wire_ms_19200"] = wire;
+    state.counters["ratio_to_wire"] = wire > 0 ? total / state.iterations() / wire : 0;
+}
+BENCHMARK(BM_GridCodeChange_Paced19200)
+    ->UseManualTime()
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 // Mean time between frames while the window renders continuously.

@@ -384,6 +384,8 @@ void TstSettingsFile::secretsStayOut_data()
     QTest::newRow("network name") << "/BleNetwork/NetworkName" << false;
     QTest::newRow("network id") << "/BleNetwork/NetworkId" << false;
     QTest::newRow("key in a folder name") << "/Key/Enabled" << false;
+    QTest::newRow("grid-code password") << "/Settings/GridCodePassword" << true;
+    QTest::newRow("grid-code password flag") << "/Settings/GridCodePasswordValid" << false;
 }
 
 void TstSettingsFile::secretsStayOut()

@@ -1,5 +1,6 @@
 #include "tests/sim/VuraviSimulator.h"
 
+#include "tests/sim/LittleEndian.h"
 #include "tests/sim/PtyPair.h"
 #include "tests/sim/SerialLinePacer.h"
 
@@ -66,21 +67,8 @@ constexpr int kMaxRecordedRaw = 64 * 1024;
 // Longest byte array a set can carry: what fits the longest frame we take.
 constexpr int kMaxByteArray = (kMaxFrameChars - 8) / 2;
 
-QByteArray le(quint64 value, int width)
-{
-    QByteArray out;
-    for (int i = 0; i < width; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-    return out;
-}
-
-quint64 fromLe(const QByteArray& bytes)
-{
-    quint64 value = 0;
-    for (int i = bytes.size() - 1; i >= 0; --i)
-        value = (value << 8) | quint8(bytes.at(i));
-    return value;
-}
+using simwire::fromLe;
+using simwire::le;
 
 int hexValue(char c)
 {
@@ -837,18 +825,28 @@ void VuraviSimulator::onSet(const HexRequest& request)
     }
     if (!flags)
         flags = testModeFlags(id, data);
+    const auto valueOf = [this](quint16 other) {
+        return m_registers.value(other).value;
+    };
+    if (!flags)
+        flags = m_writeRules.refusal(id, valueOf);
     if (flags) {
         sendRegisterFrame(0x8, id, flags, data);
         return;
     }
-    it->value = data;
+    it->value = m_writeRules.merged(id, it->value, data);
+    const auto consequences = m_writeRules.consequences(id, it->value, valueOf);
+    for (const auto& [other, value] : consequences)
+        setRegister(other, value);
     if (id == KxReg::AuxInput)
         syncAuxInputText();
     if (id == KxReg::TestMode)
         m_testMode = true;
     else if (id == KxReg::UpdateEnable)
         m_testMode = false; // the shunt restarts
-    sendRegisterFrame(0x8, id, 0, data);
+    // The answer carries what the device now holds, which a word of two-bit
+    // fields can make differ from what was written; the log keeps the latter.
+    sendRegisterFrame(0x8, id, 0, m_registers.value(id).value);
     emit registerWritten(id, data);
 }
 
@@ -1507,6 +1505,14 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
         registers.insert(id, r);
     }
 
+    VuraviWriteRules rules;
+    QString rulesWhy;
+    const auto resolve = [this](const QString& name, quint16* id) {
+        return registerId(name, id);
+    };
+    if (!rules.load(root, resolve, &rulesWhy))
+        return fail(rulesWhy);
+
     qint64 pid = 0xFFFF;
     qint64 firmware = 0;
     qint64 udf = 0;
@@ -1520,6 +1526,7 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
 
     resetTable();
     m_registers = registers;
+    m_writeRules = rules;
     m_description = root.value(QLatin1String("description")).toString();
     if (root.value(QLatin1String("textIdentity")).toBool(true)) {
         // Placeholders, filled in by the identity setters below.

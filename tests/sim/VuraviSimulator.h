@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "tests/sim/VuraviWriteRules.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -116,12 +118,12 @@ public:
     static QString builtInDictionary();
     static QString builtInTable(); // the solar charger, loaded at construction
 
-    // The register table. An entry either names a dictionary register and
-    // gives its value in the dictionary's units ({"name": ..., "value": 12.8},
-    // min and max likewise), or gives the raw encoding itself ({"id": ...,
-    // "type": "u16", "value": 1280}); "bytes" (hex) sets the payload of
-    // either kind as it is. Anything that does not resolve or fit fails the
-    // whole load and leaves the current table.
+    // The register table. Besides its registers a table may state what the
+    // device does around a write (see VuraviWriteRules). An entry either names a dictionary
+    // register and gives its value in the dictionary's units ({"name": ..., "value": 12.8}, min and
+    // max likewise), or gives the raw encoding itself ({"id": ..., "type": "u16", "value": 1280});
+    // "bytes" (hex) sets the payload of either kind as it is. Anything that does not resolve or fit
+    // fails the whole load and leaves the current table.
     bool loadRegisters(const QString& jsonPath);
     void setRegister(quint16 id, const QByteArray& value); // little-endian, as on the wire
     void setRegisterReadOnly(quint16 id, bool readOnly);
@@ -330,6 +332,7 @@ private:
 
     QHash<QString, Definition> m_dictionary; // by name
     QHash<quint16, quint8> m_refusedWrites;  // flags by register id
+    VuraviWriteRules m_writeRules;
     QString m_dictionaryPath;
     QMap<quint16, Register> m_registers;
     QString m_description;

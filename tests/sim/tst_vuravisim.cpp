@@ -282,6 +282,9 @@ private slots:
     void irradianceLongHistory();
     void inverterProfiles_data();
     void inverterProfiles();
+    void inverterWriteRules_data();
+    void inverterWriteRules();
+    void writeRulesRefused();
     void controlCommands_data();
     void controlCommands();
     void writeLogKeepsOrder();
@@ -987,6 +990,112 @@ void TestVuraviSim::inverterProfiles()
     QVERIFY2(control.apply(QStringLiteral("days 3"), &why), qPrintable(why));
     QVERIFY2(control.apply(QStringLiteral("set KX_REG_AC_IN_CONNECT_COUNTDOWN 30"), &why),
              qPrintable(why));
+}
+
+// What the inverter/charger profiles do around a write: the grid-code
+// password sets its valid flag, the grid registers refuse writes while that
+// flag is 0 (the first grid-code choice excepted), and a field of a two-bit
+// word written as 0 keeps its value. Each step is "NAME hex-payload" and its
+// expected answer flags; the last column is a register's value afterwards.
+void TestVuraviSim::inverterWriteRules_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QByteArray>("value");
+
+    const QString qf = QStringLiteral("registers-inverter-qf.json");
+    const QString right = QStringLiteral("KX_REG_GRID_CODE_PASSWORD ") + QByteArray("2468").toHex();
+    const QString wrong = QStringLiteral("KX_REG_GRID_CODE_PASSWORD ") + QByteArray("2469").toHex();
+    const QString stage1 = QStringLiteral("KX_REG_AC_IN_IP_STAGE1_VOLTAGE_LOW 2823");
+    const QString valid = QStringLiteral("KX_REG_GRID_CODE_PASSWORD_VALID");
+
+    QTest::newRow("wrong password")
+        << qf << QStringList{wrong, stage1} << QList<int>{0, 4} << valid << bytes({0x00});
+    QTest::newRow("right password") << qf << QStringList{right, stage1} << QList<int>{0, 0}
+                                    << "KX_REG_AC_IN_IP_STAGE1_VOLTAGE_LOW" << bytes({0x28, 0x23});
+    QTest::newRow("with a terminating zero")
+        << qf << QStringList{right + QStringLiteral("00"), stage1} << QList<int>{0, 0} << valid
+        << bytes({0x01});
+    QTest::newRow("a wrong one locks again")
+        << qf << QStringList{right, wrong, stage1} << QList<int>{0, 0, 4} << valid << bytes({0x00});
+    QTest::newRow("first grid code open, the next locked")
+        << qf << QStringList{"KX_REG_GRID_CODE 1000", "KX_REG_GRID_CODE 0100"} << QList<int>{0, 4}
+        << "KX_REG_GRID_CODE" << bytes({0x10, 0x00});
+    QTest::newRow("a changed grid code with the password")
+        << qf << QStringList{"KX_REG_GRID_CODE 1000", right, "KX_REG_GRID_CODE 0100"}
+        << QList<int>{0, 0, 0} << "KX_REG_GRID_CODE" << bytes({0x01, 0x00});
+    QTest::newRow("generator load keeps the UPS field")
+        << qf << QStringList{"KX_REG_AC_IN_1_CONTROL_BEHAVIOUR 04"} << QList<int>{0}
+        << "KX_REG_AC_IN_1_CONTROL_BEHAVIOUR" << bytes({0x05});
+    QTest::newRow("feed-in field alone")
+        << qf << QStringList{"KX_REG_AC_IN_FEED_IN_CONFIGURATION 02"} << QList<int>{0}
+        << "KX_REG_AC_IN_FEED_IN_CONFIGURATION" << bytes({0x56});
+    QTest::newRow("every field given")
+        << qf << QStringList{"KX_REG_AC_IN_FEED_IN_CONFIGURATION 66"} << QList<int>{0}
+        << "KX_REG_AC_IN_FEED_IN_CONFIGURATION" << bytes({0x66});
+    QTest::newRow("feed-in needs no password")
+        << qf << QStringList{"KX_REG_AC_IN_FEED_IN_CONFIGURATION 56"} << QList<int>{0} << valid
+        << bytes({0x00});
+    QTest::newRow("QF without smart features")
+        << "registers-inverter-qf-basic.json" << QStringList{wrong, stage1, right, stage1}
+        << QList<int>{0, 4, 0, 0} << valid << bytes({0x01});
+    QTest::newRow("HS") << "registers-inverter-hs.json"
+                        << QStringList{stage1, right, stage1, "KX_REG_AC_IN_1_CONTROL_BEHAVIOUR 08"}
+                        << QList<int>{4, 0, 0, 0} << "KX_REG_AC_IN_1_CONTROL_BEHAVIOUR"
+                        << bytes({0x09});
+}
+
+void TestVuraviSim::inverterWriteRules()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, writes);
+    QFETCH(QList<int>, flags);
+    QFETCH(QString, checked);
+    QFETCH(QByteArray, value);
+
+    QVERIFY2(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/") + file),
+             qPrintable(sim->errorString()));
+    for (int i = 0; i < writes.size(); ++i) {
+        const QStringList step = writes.at(i).split(QLatin1Char(' '));
+        const std::optional<quint16> id = sim->registerIdOf(step.at(0));
+        QVERIFY2(id.has_value(), qPrintable(step.at(0)));
+        const QByteArray payload = QByteArray::fromHex(step.at(1).toLatin1());
+        port.write(frame(8, reg(*id, 0, payload)));
+        const QByteArray answer = port.waitFrame();
+        QVERIFY2(!answer.isEmpty(), qPrintable(writes.at(i)));
+        // ":8", the id (4 hex digits), then the flags.
+        QCOMPARE(answer.mid(6, 2).toInt(nullptr, 16), flags.at(i));
+    }
+    const std::optional<quint16> id = sim->registerIdOf(checked);
+    QVERIFY(id.has_value());
+    QCOMPARE(sim->registerValue(*id), value);
+    // The answer to a write carries what the device holds.
+    port.write(frame(7, reg(*id, 0)));
+    QCOMPARE(port.waitFrame(), frame(7, reg(*id, 0, value)));
+}
+
+// A rule that names what the dictionary lacks fails the table's load.
+void TestVuraviSim::writeRulesRefused()
+{
+    QVERIFY(
+        sim->loadDictionary(writeFile(scratch, QStringLiteral("kxregs.json"), kTestDictionary)));
+    const QByteArray rules[] = {
+        R"({"productId": "0x0300", "registers": [], "twoBitWords": ["KX_REG_NOPE"]})",
+        R"({"productId": "0x0300", "registers": [], "onWrite": [{"register": "KX_REG_T_LABEL",
+            "equals": "x", "set": "KX_REG_NOPE", "to": 1}]})",
+        R"({"productId": "0x0300", "registers": [], "onWrite": [{"register": "KX_REG_T_LABEL",
+            "set": "KX_REG_T_MODE", "to": 1}]})",
+        R"({"productId": "0x0300", "registers": [], "lockedWhileZero": {"flag": "KX_REG_NOPE",
+            "registers": []}})",
+    };
+    for (const QByteArray& text : rules) {
+        QVERIFY(!sim->loadRegisters(writeFile(scratch, QStringLiteral("table.json"), text)));
+        QVERIFY2(sim->errorString().contains(QLatin1String("write rules")),
+                 qPrintable(sim->errorString()));
+        QCOMPARE(sim->productId(), quint16(0xA053));
+    }
 }
 
 void TestVuraviSim::controlCommands_data()

@@ -63,8 +63,10 @@ void GridCodesHelper::loadGridCodesData(const QString& jsonPath)
 {
     const GridCodes added = readGridCodes(jsonPath);
     codes();
-    for (auto it = added.cbegin(); it != added.cend(); ++it)
+    for (auto it = added.cbegin(); it != added.cend(); ++it) {
         mGridCodes.insert(it.key(), it.value());
+        mLeafIndex.remove(it.key());
+    }
 }
 
 GridCodesHelper::GridCodes GridCodesHelper::readGridCodes(const QString& jsonPath)
@@ -222,31 +224,34 @@ GridCodesHelper::KxRegData GridCodesHelper::getKxRegDataFromJsonValue(const QJso
     return data;
 }
 
-GridCodesHelper::KxRegData GridCodesHelper::findKxRegDataOnItemData(const ItemData& item,
-                                                                    quint16 kxReg)
+// Depth first, in definition order; the first leaf of a register wins, and a
+// group's own data never counts.
+void GridCodesHelper::indexLeaves(const ItemData& item, LeafIndex* index)
 {
     if (!item.items.isEmpty()) {
-        for (const ItemData& child : item.items) {
-            const KxRegData found = findKxRegDataOnItemData(child, kxReg);
-            if (found.valid)
-                return found;
-        }
-        return {};
+        for (const ItemData& child : item.items)
+            indexLeaves(child, index);
+        return;
     }
-    return item.kxRegData.kxReg == kxReg ? item.kxRegData : KxRegData();
+    if (item.kxRegData.valid && !index->contains(item.kxRegData.kxReg))
+        index->insert(item.kxRegData.kxReg, item.kxRegData);
 }
 
-GridCodesHelper::KxRegData GridCodesHelper::getKxRegData(qint16 gridCode, quint16 kxReg) const
+const GridCodesHelper::KxRegData& GridCodesHelper::getKxRegData(qint16 gridCode,
+                                                                quint16 kxReg) const
 {
+    static const KxRegData none;
     const auto code = codes().constFind(gridCode);
     if (code == codes().cend())
-        return {};
-    for (const ItemData& item : code->items) {
-        const KxRegData found = findKxRegDataOnItemData(item, kxReg);
-        if (found.valid)
-            return found;
+        return none;
+    auto index = mLeafIndex.find(gridCode);
+    if (index == mLeafIndex.end()) {
+        index = mLeafIndex.insert(gridCode, LeafIndex());
+        for (const ItemData& item : code->items)
+            indexLeaves(item, &index.value());
     }
-    return {};
+    const auto leaf = index->constFind(kxReg);
+    return leaf == index->cend() ? none : leaf.value();
 }
 
 QList<qint16> GridCodesHelper::getGridCodesList() const

@@ -132,13 +132,19 @@ private:
     static GridCodeInfo parseGridCodeInfo(const QJsonObject& info);
     static KxRegData getKxRegDataFromJsonValue(const QJsonObject& item, ItemStyle style);
     static float getFloatFromJsonObj(const QJsonObject& object, const QString& key);
-    static KxRegData findKxRegDataOnItemData(const ItemData& item, quint16 kxReg);
 
-    KxRegData getKxRegData(qint16 gridCode, quint16 kxReg) const;
+    // The leaf of a register under a grid code; an invalid one when none.
+    const KxRegData& getKxRegData(qint16 gridCode, quint16 kxReg) const;
     const GridCodes& codes() const;
+    using LeafIndex = QHash<quint16, KxRegData>;
+    static void indexLeaves(const ItemData& item, LeafIndex* index);
 
     // Both only touched on the object's thread; a pending read is taken over
     // by the first call that needs the codes.
     mutable std::shared_future<GridCodes> mPending;
     mutable GridCodes mGridCodes;
+    // Every row asks a dozen properties of its register each time the grid
+    // code changes: a code's leaves are indexed by register on its first
+    // look-up, and the index goes when a load replaces codes.
+    mutable QHash<qint16, LeafIndex> mLeafIndex;
 };

@@ -112,6 +112,7 @@ private slots:
     void registerTexts();
     void validValues();
     void searchOrder();
+    void reloadReplacesLookedUpCode();
     void propertyByName();
     void gridCodeInfo();
     void absentGridCodeOrRegister();
@@ -281,6 +282,23 @@ void TestGridCodesHelper::searchOrder()
     QCOMPARE(m_helper->getKxRegDescription(5, 0), QStringLiteral("first paragraph"));
     // A group is no register item, even when it carries a register name.
     QVERIFY(!m_helper->getKxRegValid(5, RegGroup));
+}
+
+// A code already looked up and then loaded again answers from the new
+// definition; a code the load leaves alone keeps answering.
+void TestGridCodesHelper::reloadReplacesLookedUpCode()
+{
+    GridCodesHelper helper;
+    helper.loadGridCodesData(m_gridFile);
+    QCOMPARE(helper.getKxRegMaxValue(5, RegA), 20.5f);
+    const float builtIn = helper.getKxRegMaxValue(0, LowSwitchOff);
+    const QString again = m_dir.filePath(QStringLiteral("again.json"));
+    QVERIFY(writeFile(again, R"({"grid_codes": [{"id": 5, "name": "Testland - again", "items": [
+        {"style": "value", "name": "KX_REG_B", "min": "0", "max": "7", "step": "1"}]}]})"));
+    helper.loadGridCodesData(again);
+    QVERIFY(!helper.getKxRegValid(5, RegA));
+    QCOMPARE(helper.getKxRegMaxValue(5, RegB), 7.0f);
+    QCOMPARE(helper.getKxRegMaxValue(0, LowSwitchOff), builtIn);
 }
 
 void TestGridCodesHelper::propertyByName()

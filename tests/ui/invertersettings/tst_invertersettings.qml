@@ -1793,6 +1793,62 @@ Item {
                 sub.visible = false
                 sub.parent = home
             }
+            page.destroy()
+
+            // The built-in code 16 defines the reconnection and frequency
+            // response parameters the fixture's code leaves out.
+            page = openPage(gridPage, qfItems, {
+                                "capabilities.gridCodeCapabilities1": 0x10000,
+                                "grid_settings.gridCode": 16,
+                                "grid_settings.gridCodePasswordValid": 1,
+                                "grid_settings.acInGridReconnectWaitingTime": 60,
+                                "grid_settings.acInGridReconnectPowerRate": 10,
+                                "grid_settings.acInGridReconnectFreqLow": 49.5,
+                                "grid_settings.acInGridReconnectFreqHigh": 50.1,
+                                "grid_settings.acInPfOverFreqStart": 50.2,
+                                "grid_settings.acInPfOverFreqDroop": 5
+                            })
+            // (Its frequency response lacks three of the five parameters a
+            // group needs: that page stays empty, as it should.)
+            var more = ["reconnectAfterTripSubpageItem"]
+            for (var j = 0; j < more.length; ++j) {
+                var other = subpage(page, more[j])
+                var back = other.parent
+                other.parent = top
+                other.width = 400
+                other.height = 800
+                other.visible = true
+                shoot(other, more[j].replace("SubpageItem", ""), data.theme)
+                other.visible = false
+                other.parent = back
+            }
+            page.destroy()
+
+            // The other pages of the tree at the side panel's width.
+            var pages = [[generalPage, "general", {
+                              "live_data.nrOfAcInputs": 1,
+                              "settings.mode": 3,
+                              "inverter_settings.acOutFrequency": 50,
+                              "general_settings.acIn1Type": 1,
+                              "general_settings.acInput1CurrentLimitInternal": 16,
+                              "general_settings.acIn1ControlBehaviour": 0x09
+                          }], [inverterPage, "inverter", {}], [relayPage, "relay", {
+                              "settings_relay.relayMode": 0
+                          }], [systemPage, "system", {}], [essPage, "ess-qf", {
+                              "ess_settings.essMode": 2
+                          }], [hsEssPage, "ess-hs", {
+                              "ess_settings.essMode": 2
+                          }], [acInputPage, "acinput", {}], [auxPage, "auxinput", {
+                              "aux_settings.auxInput0": 0,
+                              "aux_settings.auxInput1": 0
+                          }],
+                         [dynCutoffPage, "dyncutoff", {}]]
+            for (var k = 0; k < pages.length; ++k) {
+                var values2 = Object.assign({}, fullDevice, pages[k][2])
+                var shown = openPage(pages[k][0], pages[k][0] === hsEssPage ? hsItems : qfItems, values2, true)
+                shoot(shown, pages[k][1], data.theme)
+                shown.destroy()
+            }
             VStyle.themeMode = 0
         }
 
