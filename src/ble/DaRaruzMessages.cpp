@@ -45,12 +45,13 @@ DaRaruzMessages::DaRaruzMessages(DaRaruzService& service, Link link)
 {
 }
 
-void DaRaruzMessages::sendList(quint8 opcode, InstanceId instance,
-                               const QList<QList<QByteArray>>& entries,
-                               const QStringList& entryTexts)
+int DaRaruzMessages::sendList(quint8 opcode, InstanceId instance,
+                              const QList<QList<QByteArray>>& entries,
+                              const QStringList& entryTexts)
 {
     const QByteArray header = raruzUnsigned(opcode) + raruzUnsigned(instance);
     qsizetype next = 0;
+    int dropped = 0;
     while (next < entries.size()) {
         QByteArray items;
         qsizetype count = 0;
@@ -70,10 +71,12 @@ void DaRaruzMessages::sendList(quint8 opcode, InstanceId instance,
                                       "length(2)"
                                    << entryTexts.value(next) << mService.chunkSize;
             ++next;
+            ++dropped;
             continue;
         }
         mService.writeCbor(header + raruzArrayHead(count) + items);
     }
+    return dropped;
 }
 
 namespace {
@@ -99,7 +102,7 @@ void DaRaruzMessages::getValues(InstanceId instance, const QList<quint16>& regis
     sendList(DaRaruzService::GetValues, instance, e.first, e.second);
 }
 
-void DaRaruzMessages::setValues(InstanceId instance,
+bool DaRaruzMessages::setValues(InstanceId instance,
                                 const QList<QPair<quint16, QByteArray>>& values)
 {
     const auto e = raruzEntries(
@@ -111,12 +114,12 @@ void DaRaruzMessages::setValues(InstanceId instance,
             return QStringLiteral("(%1,%2)").arg(v.first).arg(
                 DaRaruzService::dump(raruzUnsigned(v.first) + v.second));
         });
-    sendList(DaRaruzService::SetValues, instance, e.first, e.second);
+    return sendList(DaRaruzService::SetValues, instance, e.first, e.second) == 0;
 }
 
-void DaRaruzMessages::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
+bool DaRaruzMessages::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
 {
-    setValues(instance, {{reg, value}});
+    return setValues(instance, {{reg, value}});
 }
 
 void DaRaruzMessages::getPathList(InstanceId instance)

@@ -33,8 +33,9 @@ public:
     DaRaruzMessages(DaRaruzService& service, Link link);
 
     void getValues(InstanceId instance, const QList<quint16>& registers);
-    void setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values);
-    void setValue(InstanceId instance, quint16 reg, const QByteArray& value);
+    // False when a value did not fit one chunk and was not sent.
+    bool setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values);
+    bool setValue(InstanceId instance, quint16 reg, const QByteArray& value);
     void getPathList(InstanceId instance);
     void getPathValues(InstanceId instance, const QList<PathIndex>& indexes);
     void setPathValues(InstanceId instance, const QList<QPair<PathIndex, QVariant>>& values);
@@ -44,9 +45,10 @@ public:
     void read(const QByteArray& chunk);
 
 private:
-    // Splits a list request so that each message fits one chunk.
-    void sendList(quint8 opcode, InstanceId instance, const QList<QList<QByteArray>>& entries,
-                  const QStringList& entryTexts);
+    // Splits a list request so that each message fits one chunk; an entry
+    // that alone does not fit is left out. Returns how many were left out.
+    int sendList(quint8 opcode, InstanceId instance, const QList<QList<QByteArray>>& entries,
+                 const QStringList& entryTexts);
     void readDeviceList(QDataStream& stream);
 
     DaRaruzService& mService;

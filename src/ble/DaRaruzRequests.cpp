@@ -256,7 +256,12 @@ bool DaRaruzRequests::setRequest(const KxIf::Message& request)
     }
     if (dev->state == Dev::Connected && mService) {
         watch(request, true);
-        mService->setValue(dev->instance, request.registerId, payload);
+        // A value longer than the peer's chunks never leaves: the write
+        // fails now instead of looking sent until the watchdog gives up.
+        if (!mService->setValue(dev->instance, request.registerId, payload)) {
+            mPending.removeLast(); // the one watch() just added
+            refuse(request, KxIf::Message::NotCarried);
+        }
         return true;
     }
     return false;

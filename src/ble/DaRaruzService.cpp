@@ -426,14 +426,14 @@ void DaRaruzService::getValues(InstanceId instance, const QList<quint16>& regist
     messages.getValues(instance, registers);
 }
 
-void DaRaruzService::setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values)
+bool DaRaruzService::setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values)
 {
-    messages.setValues(instance, values);
+    return messages.setValues(instance, values);
 }
 
-void DaRaruzService::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
+bool DaRaruzService::setValue(InstanceId instance, quint16 reg, const QByteArray& value)
 {
-    messages.setValue(instance, reg, value);
+    return messages.setValue(instance, reg, value);
 }
 
 void DaRaruzService::getPathList(InstanceId instance)

@@ -86,8 +86,9 @@ public:
     void sendKeepAlive();
 
     void getValues(InstanceId instance, const QList<quint16>& registers);
-    void setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values);
-    void setValue(InstanceId instance, quint16 reg, const QByteArray& value);
+    // False when a value was too long for one chunk and was not sent.
+    bool setValues(InstanceId instance, const QList<QPair<quint16, QByteArray>>& values);
+    bool setValue(InstanceId instance, quint16 reg, const QByteArray& value);
     void getPathList(InstanceId instance);
     void getPathValues(InstanceId instance, const QList<PathIndex>& indexes);
     void setPathValues(InstanceId instance, const QList<QPair<PathIndex, QVariant>>& values);

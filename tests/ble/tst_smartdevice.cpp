@@ -91,6 +91,7 @@ private slots:
     void peerPaths();
     void refusedPathWriteKeepsPreviousValue();
     void unansweredRequestIsRefused();
+    void writeLongerThanAChunkFails();
     void hangingConnectionEnds();
     void keyCheckMismatchKeepsStoredKey();
     void secretsNeverLogged();
@@ -337,6 +338,32 @@ void TestSmartDevice::unansweredRequestIsRefused()
     QCOMPARE(mHub.last(0xEDF1, root)->result, qint32(KxIf::Message::NotCarried));
     QCOMPARE(mHub.last(0xEDF0, root)->result, qint32(KxIf::Message::Ok));
     QCOMPARE(mHub.count(0xEDF0, root), 1);
+}
+
+// A value that does not fit the peer's 64-byte chunks cannot be sent: the
+// write fails at once, not only when the watchdog gives up, the peer keeps
+// its value, and a value that fits still goes through.
+void TestSmartDevice::writeLongerThanAChunkFails()
+{
+    SmartPeerScript script;
+    script.raruz = QJsonObject{
+        {"deviceList", QJsonArray{0, 0}},
+        {"registers", QJsonObject{{"0", QJsonObject{{"EDF0", "c201"}, {"E3D4", "00"}}}}}};
+    DaRaruzDevice* device = connectPeer(script);
+    QVERIFY(device);
+    device->requestWatchdogMs = 600000;
+    const quint16 root = device->rootDevice()->deviceId;
+    const QByteArray handle = "wifi_c0ffee000001_486172626f7572206f6666696365_managed_psk";
+    mStack->setRequest(Request(root, 0xE3D4, handle).message);
+    QTRY_VERIFY_WITH_TIMEOUT(mHub.last(0xE3D4, root) != nullptr, WaitMs);
+    QCOMPARE(mHub.last(0xE3D4, root)->result, qint32(KxIf::Message::NotCarried));
+    QCOMPARE(responder(device)->registerValue(0, 0xE3D4), QByteArray::fromHex("00"));
+
+    mStack->setRequest(Request(root, 0xE3D4, QByteArray("wifi_1")).message);
+    QTRY_COMPARE_WITH_TIMEOUT(responder(device)->registerValue(0, 0xE3D4), QByteArray("wifi_1"),
+                              WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mHub.count(0xE3D4, root), 2, WaitMs);
+    QCOMPARE(mHub.last(0xE3D4, root)->result, qint32(KxIf::Message::Ok));
 }
 
 void TestSmartDevice::hangingConnectionEnds()

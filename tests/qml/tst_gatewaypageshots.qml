@@ -105,6 +105,21 @@ TestCase {
         TestTree.produce(uid + "/Connected", 1)
     }
 
+    // A device answers what the page asks for: each item of the group comes
+    // again (or with 0 when the test gave it no value), so that the page
+    // leaves its "Fetching data" state as on a real gateway.
+    function answerGroup(group) {
+        for (const key in group) {
+            const item = group[key]
+            if (item === null || typeof item !== "object" || item.objectName !== "ZUdiItem"
+                    || item.uid === "")
+                continue
+            const value = item.valid ? item.value : 0
+            TestTree.setState(item.uid, 0)
+            TestTree.produce(item.uid, value)
+        }
+    }
+
     function test_gateway_data() {
         return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
     }
@@ -148,6 +163,9 @@ TestCase {
         var page = createTemporaryObject(cellularComponent, host, { bindPrefix: cellular })
         TestTree.produce(cellular + "/Connected", 1)
         tryVerify(() => page.itemsLoadAllowed)
+        tryVerify(() => page.items !== null)
+        answerGroup(page.items.live_data)
+        tryVerify(() => page.items.liveDataReady)
         save("cellular", data.theme)
     }
 
