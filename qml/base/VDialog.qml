@@ -54,11 +54,16 @@ Dialog {
     // dialogs up front, and each shadow is a stack of layered effects.
     Material.elevation: visible ? 24 : 0
 
-    // Applied once: the title label is the style's, not ours to bind.
+    // Applied once: the title label is the style's, not ours to bind. A
+    // long title wraps instead of being cut on a narrow window.
     Component.onCompleted: {
         if (header && header.font !== undefined) {
             header.font.pixelSize = headerFontSize
             header.font.bold = headerFontBold
+            if (header.wrapMode !== undefined) {
+                header.wrapMode = Text.WordWrap
+                header.elide = Text.ElideNone
+            }
         }
     }
 
