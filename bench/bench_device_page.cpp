@@ -6,7 +6,10 @@
 // of the page with its blur on beside the same page without it, rendering
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
 // solar charger's own page runs the same way against the simulator's full
-// charger profile, whose every settings group it waits for.
+// charger profile, whose every settings group it waits for, and the modular
+// BMS's page against its profile, whose 137 distributor items are one of
+// the settings groups; its page builds its status column in both layouts at
+// once on a desktop, so its first frame is measured too.
 #include "app/shell/DesktopColorScheme.h"
 #include "bench/BenchSummary.h"
 #include "devices/models/DeviceUpdatesListModel.h"
@@ -73,6 +76,15 @@ DevicePage {
 }
 )";
 
+// A family's own page and the simulator profile it is opened on.
+struct Family
+{
+    const char* profile;
+    const char* page;
+};
+const Family kSolarCharger{TC_SOLAR_PROFILE, "qrc:/qml/solarcharger/PageSolarCharger.qml"};
+const Family kModularBms{TC_MODULAR_BMS_PROFILE, "qrc:/qml/modularbms/PageTavokRezurOVA.qml"};
+
 struct Rig
 {
     QTemporaryDir home;
@@ -90,12 +102,13 @@ struct Rig
     std::unique_ptr<QQmlComponent> page;
     QString uid;
 
-    bool start(bool paced, bool solarChargerPage = false)
+    // `family` null: the generic page over the simulator's own charger.
+    bool start(bool paced, const Family* family = nullptr)
     {
         dictionary = KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
             QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
-        if (solarChargerPage && !sim.loadRegisters(QStringLiteral(TC_SOLAR_PROFILE))) {
+        if (family && !sim.loadRegisters(QString::fromUtf8(family->profile))) {
             std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
             return false;
         }
@@ -112,10 +125,24 @@ struct Rig
         driver = std::make_unique<QtKxDirectStack>(sim.portPath(), InterfaceId, true, 2);
         wireSerialTransport(*hub, *driver, InterfaceId);
         driver->start();
-        uid = QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
-                  .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
-                  .arg(InterfaceId);
-        if (!waitFor([&] { return KxQItems::getRoot()->itemGet(uid) != nullptr; }))
+        // The device's service, whatever type its product gives it: the one
+        // on this interface that reports the simulator's product id.
+        const QString suffix =
+            QStringLiteral(".%1_%2_00001")
+                .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
+                .arg(InterfaceId);
+        if (!waitFor([&] {
+                for (KxQItem* child : KxQItems::getRoot()->itemChildren()) {
+                    // A family measured before leaves its service in the tree.
+                    KxQItem* product = child->itemGet(QStringLiteral("/ProductId"));
+                    if (child->id().endsWith(suffix) && product &&
+                        product->getLocalValue().toUInt() == sim.productId()) {
+                        uid = child->id();
+                        return true;
+                    }
+                }
+                return false;
+            }))
             return false;
         waitFor([&] { return driver->outstanding() == 0u; });
 
@@ -131,8 +158,8 @@ struct Rig
             return false;
         }
         page = std::make_unique<QQmlComponent>(engine.get());
-        if (solarChargerPage)
-            page->loadUrl(QUrl(QStringLiteral("qrc:/qml/solarcharger/PageSolarCharger.qml")));
+        if (family)
+            page->loadUrl(QUrl(QString::fromUtf8(family->page)));
         else
             page->setData(kPage, QUrl(QStringLiteral("qrc:/qml/bench_device_page.qml")));
         if (!page->isReady())
@@ -193,21 +220,32 @@ struct Rig
     }
 };
 
-void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false)
+void openPage(benchmark::State& state, bool paced, const Family* family = nullptr)
 {
     Rig rig;
-    if (!rig.start(paced, solarChargerPage)) {
+    if (!rig.start(paced, family)) {
         state.SkipWithError("simulator or page not ready");
         return;
     }
+    double frame = 0;
     double live = 0;
     double settings = 0;
     int requests = 0;
     double wire = 0;
+    auto* window = qobject_cast<QQuickWindow*>(rig.window.get());
     for (auto _ : state) {
         rig.sim.clearReceived();
         QElapsedTimer clock;
         clock.start();
+        bool swapped = false;
+        const QMetaObject::Connection onFrame =
+            window ? QObject::connect(window, &QQuickWindow::frameSwapped,
+                                      [&] {
+                                          if (!swapped)
+                                              frame = clock.nsecsElapsed() / 1e6;
+                                          swapped = true;
+                                      })
+                   : QMetaObject::Connection();
         QQuickItem* page = rig.push();
         QObject* items = nullptr;
         if (!page || !Rig::waitFor([&] {
@@ -223,11 +261,13 @@ void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false
             return;
         }
         settings = clock.nsecsElapsed() / 1e6;
+        QObject::disconnect(onFrame);
         state.SetIterationTime(settings / 1e3);
         requests = rig.sim.receivedHexRequests();
         wire = rig.wireSeconds() * 1e3;
         rig.popAll();
     }
+    state.counters["first_frame_ms"] = frame;
     state.counters["live_ms"] = live;
     state.counters["settings_ms"] = settings;
     state.counters["requests"] = requests;
@@ -259,7 +299,7 @@ BENCHMARK(BM_OpenPage_Paced19200)
 
 void BM_OpenSolarChargerPage_Unpaced(benchmark::State& state)
 {
-    openPage(state, false, true);
+    openPage(state, false, &kSolarCharger);
 }
 BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
     ->UseManualTime()
@@ -269,9 +309,19 @@ BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
 
 void BM_OpenSolarChargerPage_Paced19200(benchmark::State& state)
 {
-    openPage(state, true, true);
+    openPage(state, true, &kSolarCharger);
 }
 BENCHMARK(BM_OpenSolarChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenModularBmsPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kModularBms);
+}
+BENCHMARK(BM_OpenModularBmsPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
