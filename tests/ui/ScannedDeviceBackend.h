@@ -461,6 +461,16 @@ protected:
         return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
     }
 
+    // Closes the page's alert drawer, which opens on every new alert; the
+    // pictures of the layouts want the page.
+    static void closeDrawer(QQuickItem* page)
+    {
+        QObject* drawer = page->property("notifications").value<QObject*>();
+        QVERIFY(drawer);
+        QMetaObject::invokeMethod(drawer, "close");
+        QTRY_VERIFY(drawer->property("closed").toBool());
+    }
+
     // A 32-bit register value as the device sends it.
     static QByteArray littleEndian32(quint32 value)
     {

@@ -153,6 +153,14 @@ void TestTavokIonBmsE2e::tabsAndWideLayout()
     shot(QStringLiteral("narrow-history"));
     tabs->setProperty("currentIndex", 0);
 
+    m_backend->quickWindow()->resize(700, 800);
+    QTRY_VERIFY(!m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"))->isVisible());
+    closeDrawer(m_page);
+    shot(QStringLiteral("700"));
+    m_backend->quickWindow()->resize(800, 800);
+    QTRY_VERIFY(m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"))->isVisible());
+    closeDrawer(m_page);
+    shot(QStringLiteral("800"));
     QVERIFY(widenToSidePane(m_page));
     shot(QStringLiteral("wide"));
 }

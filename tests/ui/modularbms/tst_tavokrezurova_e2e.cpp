@@ -195,6 +195,16 @@ void TestTavokRezurOvaE2e::tabs()
 
 void TestTavokRezurOvaE2e::wideLayout()
 {
+    // Either side of the layout switch at 720: one column at 700, the side
+    // pane beside the main widget at 800.
+    m_backend->quickWindow()->resize(700, 800);
+    QTRY_VERIFY(!m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"))->isVisible());
+    closeDrawer(m_page);
+    shot(QStringLiteral("700"));
+    m_backend->quickWindow()->resize(800, 800);
+    QTRY_VERIFY(m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"))->isVisible());
+    closeDrawer(m_page);
+    shot(QStringLiteral("800"));
     m_backend->quickWindow()->resize(1000, 800);
     auto* pane = m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"));
     QVERIFY(pane);
