@@ -150,6 +150,12 @@ void TestTavokIonBmsE2e::tabsAndWideLayout()
     QObject* last = ScannedDeviceBackend::visibleItem(history, QStringLiteral("lastError1Value"));
     QVERIFY(last);
     QTRY_VERIFY(last->property("text").toString().contains(QStringLiteral("Pre-charge failure")));
+    // The battery's own history registers, not another family's of the same path.
+    QObject* lowest = m_items->property("history")
+                          .value<QObject*>()
+                          ->property("minBatteryVoltage")
+                          .value<QObject*>();
+    QTRY_COMPARE(lowest->property("value").toDouble(), 48.12);
     shot(QStringLiteral("narrow-history"));
     tabs->setProperty("currentIndex", 0);
 

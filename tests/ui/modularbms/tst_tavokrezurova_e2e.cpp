@@ -189,6 +189,12 @@ void TestTavokRezurOvaE2e::tabs()
         FindTimeoutMs);
     QTRY_COMPARE(textOf(history, QStringLiteral("lastError1Cell")),
                  QStringLiteral("Pre-charger error"));
+    // The battery's own history registers, not another family's of the same path.
+    QObject* lowest = m_items->property("history")
+                          .value<QObject*>()
+                          ->property("minBatteryVoltage")
+                          .value<QObject*>();
+    QTRY_COMPARE(lowest->property("value").toDouble(), 24.12);
     shot(QStringLiteral("narrow-history"));
     tabs->setProperty("currentIndex", 0);
 }
