@@ -461,13 +461,15 @@ protected:
         return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
     }
 
-    // Closes the page's alert drawer, which opens on every new alert; the
-    // pictures of the layouts want the page.
+    // Closes the page's alert drawer, which opens on every new alert, and
+    // marks its entries seen, so that no card of theirs stands above its
+    // bar: the pictures of the layouts want the page.
     static void closeDrawer(QQuickItem* page)
     {
         QObject* drawer = page->property("notifications").value<QObject*>();
         QVERIFY(drawer);
         QMetaObject::invokeMethod(drawer, "close");
+        QMetaObject::invokeMethod(drawer, "acknowledgeAll");
         QTRY_VERIFY(drawer->property("closed").toBool());
     }
 

@@ -156,6 +156,7 @@ void TestTavokIonBmsE2e::tabsAndWideLayout()
                           ->property("minBatteryVoltage")
                           .value<QObject*>();
     QTRY_COMPARE(lowest->property("value").toDouble(), 48.12);
+    closeDrawer(m_page);
     shot(QStringLiteral("narrow-history"));
     tabs->setProperty("currentIndex", 0);
 
