@@ -6,7 +6,11 @@
 // of the page with its blur on beside the same page without it, rendering
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
 // solar charger's own page runs the same way against the simulator's full
-// charger profile, whose every settings group it waits for.
+// charger profile, whose every settings group it waits for, and so do the
+// modular BMS's page against its profile, whose 137 distributor items are
+// one of the settings groups, and the compact rezur OVA's page; both build
+// their status column in both layouts at once on a desktop, so the first
+// frame is measured too.
 //
 // The inverter/charger's grid page runs over the QF profile, paced: from its
 // creation to its first frame beside a page of as many plain spin-box rows,
@@ -81,6 +85,19 @@ DevicePage {
 }
 )";
 
+// A family's own page, the simulator profile it is opened on and whether it
+// reads grid codes. A page outside the module is a file of the tests.
+struct Family
+{
+    const char* profile;
+    const char* page;
+    bool gridCodes = false;
+};
+const Family kSolarCharger{TC_SOLAR_PROFILE, "qrc:/qml/solarcharger/PageSolarCharger.qml"};
+const Family kModularBms{TC_MODULAR_BMS_PROFILE, "qrc:/qml/modularbms/PageTavokRezurOVA.qml"};
+const Family kRezurOva{TC_REZUR_OVA_PROFILE, "qrc:/qml/compactbms/PageRezurOva.qml"};
+const Family kInverter{TC_INVERTER_PROFILE, TC_INVERTER_HARNESS, true};
+
 struct Rig
 {
     QTemporaryDir home;
@@ -98,20 +115,16 @@ struct Rig
     std::unique_ptr<QQmlComponent> page;
     QString uid;
 
-    enum class Device { Plain, SolarCharger, Inverter };
     std::unique_ptr<GridCodesHelper> gridCodes;
     KxRegsHelper kxRegs;
 
-    bool start(bool paced, Device device = Device::Plain)
+    // `family` null: the generic page over the simulator's own charger.
+    bool start(bool paced, const Family* family = nullptr)
     {
-        const bool solarChargerPage = device == Device::SolarCharger;
         dictionary = KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
             QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
-        const QString profile = device == Device::Inverter ? QStringLiteral(TC_INVERTER_PROFILE)
-                                : solarChargerPage         ? QStringLiteral(TC_SOLAR_PROFILE)
-                                                           : QString();
-        if (!profile.isEmpty() && !sim.loadRegisters(profile)) {
+        if (family && !sim.loadRegisters(QString::fromUtf8(family->profile))) {
             std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
             return false;
         }
@@ -128,12 +141,24 @@ struct Rig
         driver = std::make_unique<QtKxDirectStack>(sim.portPath(), InterfaceId, true, 2);
         wireSerialTransport(*hub, *driver, InterfaceId);
         driver->start();
-        uid = QStringLiteral("com.duraraverodiz.%1.%2_%3_00001")
-                  .arg(device == Device::Inverter ? QStringLiteral("other")
-                                                  : QStringLiteral("solarcharger"),
-                       QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
-                  .arg(InterfaceId);
-        if (!waitFor([&] { return KxQItems::getRoot()->itemGet(uid) != nullptr; }))
+        // The device's service, whatever type its product gives it: the one
+        // on this interface that reports the simulator's product id.
+        const QString suffix =
+            QStringLiteral(".%1_%2_00001")
+                .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
+                .arg(InterfaceId);
+        if (!waitFor([&] {
+                for (KxQItem* child : KxQItems::getRoot()->itemChildren()) {
+                    // A family measured before leaves its service in the tree.
+                    KxQItem* product = child->itemGet(QStringLiteral("/ProductId"));
+                    if (child->id().endsWith(suffix) && product &&
+                        product->getLocalValue().toUInt() == sim.productId()) {
+                        uid = child->id();
+                        return true;
+                    }
+                }
+                return false;
+            }))
             return false;
         waitFor([&] { return driver->outstanding() == 0u; });
 
@@ -148,7 +173,7 @@ struct Rig
             std::fprintf(stderr, "%s\n", qPrintable(harness.errorString()));
             return false;
         }
-        if (device == Device::Inverter) {
+        if (family && family->gridCodes) {
             // Read against the dictionary loaded above, as the window run does.
             KxRegsHelper::init();
             gridCodes = std::make_unique<GridCodesHelper>();
@@ -157,11 +182,11 @@ struct Rig
             engine->rootContext()->setContextProperty(QStringLiteral("KxRegsHelper"), &kxRegs);
         }
         page = std::make_unique<QQmlComponent>(engine.get());
-        if (device == Device::Inverter)
-            page->loadUrl(QUrl::fromLocalFile(QStringLiteral(TC_INVERTER_HARNESS)));
-        else if (solarChargerPage)
-            page->loadUrl(QUrl(QStringLiteral("qrc:/qml/solarcharger/PageSolarCharger.qml")));
-        else
+        if (family) {
+            const QString url = QString::fromUtf8(family->page);
+            page->loadUrl(url.startsWith(QLatin1String("qrc:")) ? QUrl(url)
+                                                                : QUrl::fromLocalFile(url));
+        } else
             page->setData(kPage, QUrl(QStringLiteral("qrc:/qml/bench_device_page.qml")));
         if (!page->isReady())
             std::fprintf(stderr, "%s\n", qPrintable(page->errorString()));
@@ -221,21 +246,32 @@ struct Rig
     }
 };
 
-void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false)
+void openPage(benchmark::State& state, bool paced, const Family* family = nullptr)
 {
     Rig rig;
-    if (!rig.start(paced, solarChargerPage ? Rig::Device::SolarCharger : Rig::Device::Plain)) {
+    if (!rig.start(paced, family)) {
         state.SkipWithError("simulator or page not ready");
         return;
     }
     double live = 0;
     double settings = 0;
+    double frame = 0;
     int requests = 0;
     double wire = 0;
+    auto* window = qobject_cast<QQuickWindow*>(rig.window.get());
     for (auto _ : state) {
         rig.sim.clearReceived();
         QElapsedTimer clock;
         clock.start();
+        bool swapped = false;
+        const QMetaObject::Connection onFrame =
+            window ? QObject::connect(window, &QQuickWindow::frameSwapped,
+                                      [&] {
+                                          if (!swapped)
+                                              frame = clock.nsecsElapsed() / 1e6;
+                                          swapped = true;
+                                      })
+                   : QMetaObject::Connection();
         QQuickItem* page = rig.push();
         QObject* items = nullptr;
         if (!page || !Rig::waitFor([&] {
@@ -254,8 +290,10 @@ void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false
         state.SetIterationTime(settings / 1e3);
         requests = rig.sim.receivedHexRequests();
         wire = rig.wireSeconds() * 1e3;
+        QObject::disconnect(onFrame);
         rig.popAll();
     }
+    state.counters["first_frame_ms"] = frame;
     state.counters["live_ms"] = live;
     state.counters["settings_ms"] = settings;
     state.counters["requests"] = requests;
@@ -287,7 +325,7 @@ BENCHMARK(BM_OpenPage_Paced19200)
 
 void BM_OpenSolarChargerPage_Unpaced(benchmark::State& state)
 {
-    openPage(state, false, true);
+    openPage(state, false, &kSolarCharger);
 }
 BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
     ->UseManualTime()
@@ -297,9 +335,29 @@ BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
 
 void BM_OpenSolarChargerPage_Paced19200(benchmark::State& state)
 {
-    openPage(state, true, true);
+    openPage(state, true, &kSolarCharger);
 }
 BENCHMARK(BM_OpenSolarChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenModularBmsPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kModularBms);
+}
+BENCHMARK(BM_OpenModularBmsPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenRezurOvaPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kRezurOva);
+}
+BENCHMARK(BM_OpenRezurOvaPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
@@ -352,7 +410,7 @@ struct InverterRig : Rig
 
     bool startHarness()
     {
-        if (!start(true, Device::Inverter))
+        if (!start(true, &kInverter))
             return false;
         harness.reset(page->createWithInitialProperties({{QStringLiteral("bindPrefix"), uid}}));
         auto* item = qobject_cast<QQuickItem*>(harness.get());

@@ -20,7 +20,12 @@ VDialog {
                                                        + (header ? header.height : 0))
 
     width: Math.min(VStyle.windowWidth - 40, 360)
-    height: Math.min(maxDialogHeight, fullDialogHeight)
+    // Set after the content has settled: the rows' wrapped descriptions
+    // depend on the layout that the height itself changes.
+    Binding on height {
+        value: Math.min(root.maxDialogHeight, root.fullDialogHeight)
+        delayed: true
+    }
     standardButtons: Dialog.Cancel | Dialog.Ok
     padding: 0
 

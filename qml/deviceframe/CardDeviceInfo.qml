@@ -20,9 +20,7 @@ Pane {
         bind: Utils.path(root.bindPrefix, "/ProductId")
     }
     property var product: DevicePages.details(productId.valid ? productId.value : undefined)
-    // A model name that already begins with the family is shown alone.
-    property string productName: String(product.model).indexOf(String(product.family)) === 0
-                                 ? String(product.model) : product.family + " " + product.model
+    property string productName: DevicePages.productName(product)
     property bool showCustomName: true
     property bool showFirmwareVersion: true
     property bool showFirmawareUpdateOption: _isSet(product.firmwareFileExtension)

@@ -502,7 +502,7 @@ VPage {
             // A device that was never named answers with an empty name.
             title: root.items !== null && root.items.common.customName.valid
                    && String(root.items.common.customName.value) !== ""
-                   ? root.items.common.customName.text : (root.product.model || "")
+                   ? root.items.common.customName.text : DevicePages.productName(root.product)
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: Math.min(root.width, VStyle.minimumPageWidth)

@@ -31,6 +31,17 @@ function details(pid) {
     }
 }
 
+// The product's name for titles: a family's list rows show the model under
+// the family, so a model such as "500" names the product only with its
+// family before it; a model that already begins with the family stands alone.
+function productName(product) {
+    var model = product && product.model ? String(product.model) : ""
+    var family = product && product.family ? String(product.family) : ""
+    if (family === "" || model.indexOf(family) === 0)
+        return model
+    return model === "" ? family : family + " " + model
+}
+
 function pageUrl(page) {
     if (page === undefined || page === null || page === "")
         return ""

@@ -90,18 +90,23 @@ Item {
         function test_titleFromNameOrModel_data() {
             return [
                 { tag: "named", name: "Boat charger", expected: "Boat charger" },
-                { tag: "never named", name: "", expected: "" },
-                { tag: "no name register", name: undefined, expected: "" }
+                { tag: "never named", name: "", expected: "Test application E000" },
+                { tag: "no name register", name: undefined, expected: "Test application E000" },
+                // The list shows "500" under its family; the title needs both.
+                { tag: "model under its family", pid: 0xA3E5, name: "",
+                  expected: "Tavok Rezur OVA 500" },
+                { tag: "unknown product", pid: 0x0001, name: undefined,
+                  expected: "ZA.Vuravi Unknown product (1)" }
             ]
         }
 
         function test_titleFromNameOrModel(data) {
+            if (data.pid !== undefined)
+                TestTree.produce(uid + "/ProductId", data.pid)
             if (data.name !== undefined)
                 TestTree.produce(uid + "/CustomName", data.name)
             var page = openPage()
-            var model = page.product.model
-            verify(model, "the test product has a model name")
-            tryCompare(findChild(page, "devicePageContent"), "title", data.expected || model)
+            tryCompare(findChild(page, "devicePageContent"), "title", data.expected)
         }
 
         function test_connectWrittenOnlyAfterTheDelay() {

@@ -25,6 +25,8 @@ Item {
         Component { id: monitorItems; ZUdiItemsBatteryMonitor {} }
         Component { id: shuntItems; ZUdiItemsTavokLodrik {} }
         Component { id: irradianceItems; ZUdiItemsBrevan {} }
+        Component { id: modularBmsItems; ZUdiItemsTavokRezurOVA {} }
+        Component { id: ionBmsItems; ZUdiItemsTavokIonBMS {} }
 
         Component { id: solarRoot; PageSettingsSolarCharger {} }
         Component { id: solarBattery; PageSettingsSolarChargerBattery {} }
@@ -44,6 +46,8 @@ Item {
         Component { id: shuntRoot; PageSettingsTavokLodrik {} }
         Component { id: shuntBattery; PageSettingsTavokLodrikBattery {} }
         Component { id: irradianceRoot; PageSettingsBrevan {} }
+        Component { id: modularBmsRoot; PageSettingsTavokRezurOVA {} }
+        Component { id: ionBmsRoot; PageSettingsTavokIonBMS {} }
 
         // Written by the pages but not settings a file carries: commands
         // (synchronise, zero current, clear history, manual equalisation),
@@ -100,6 +104,12 @@ Item {
                   pages: [shuntRoot, shuntBattery, monitorAlarm, monitorRelay], values: {} },
                 { tag: "irradiance sensor", items: irradianceItems, pid: 0xC050, template: ":/settings_files/irradiance_sensors.vozo",
                   pages: [irradianceRoot], values: {} },
+                { tag: "Tavok Rezur OVA", items: modularBmsItems, pid: 0xA3E5, template: ":/settings_files/modular_bms.vozo",
+                  pages: [modularBmsRoot], values: {} },
+                { tag: "Tavok Rezur OVA NG", items: modularBmsItems, pid: 0xA3E4, template: ":/settings_files/modular_bms.vozo",
+                  pages: [modularBmsRoot], values: {} },
+                { tag: "Tavok Ion BMS", items: ionBmsItems, pid: 0xA390, template: ":/settings_files/ion_bms.vozo",
+                  pages: [ionBmsRoot], values: {} },
             ]
         }
 

@@ -282,6 +282,17 @@ void TstSettingsManagerSim::restoreBringsBackEverySetting_data()
                                        << QStringLiteral(":/settings_files/irradiance_sensors.vozo")
                                        << QStringList{QStringLiteral("/Settings/Pv/ArrayPower")}
                                        << QStringLiteral("/Settings/TemperatureCoefficient");
+    QTest::newRow("Tavok Rezur OVA NG")
+        << sim + QStringLiteral("registers-tavok-rezur-ova-ng.json") << 0
+        << QStringLiteral(":/settings_files/modular_bms.vozo")
+        << QStringList{QStringLiteral("/Settings/Bms"), QStringLiteral("/Settings/LowSocThreshold"),
+                       QStringLiteral("/Bms/RelayMode")}
+        << QStringLiteral("/Settings/ChargedVoltage");
+    QTest::newRow("Tavok Ion BMS") << sim + QStringLiteral("registers-tavok-ion-bms.json") << 0
+                                   << QStringLiteral(":/settings_files/ion_bms.vozo")
+                                   << QStringList{QStringLiteral("/Tavok/Settings/SyncGrpNr"),
+                                                  QStringLiteral("/Settings/NrOfSeriesBatteries")}
+                                   << QStringLiteral("/Tavok/Settings/Combined");
 }
 
 void TstSettingsManagerSim::restoreBringsBackEverySetting()

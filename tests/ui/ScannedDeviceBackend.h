@@ -34,6 +34,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtCore/QtEndian>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
@@ -450,6 +451,34 @@ protected:
     void setRegister(const QString& name, const QByteArray& bytes)
     {
         QVERIFY2(reportRegister(name, bytes), qPrintable(name));
+    }
+
+    // The text of the shown item of that name under `from`, or a marker
+    // naming it when none is shown.
+    static QString shownText(QQuickItem* from, const QString& name)
+    {
+        QQuickItem* item = from ? ScannedDeviceBackend::visibleItem(from, name) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
+    // Closes the page's alert drawer, which opens on every new alert, and
+    // marks its entries seen, so that no card of theirs stands above its
+    // bar: the pictures of the layouts want the page.
+    static void closeDrawer(QQuickItem* page)
+    {
+        QObject* drawer = page->property("notifications").value<QObject*>();
+        QVERIFY(drawer);
+        QMetaObject::invokeMethod(drawer, "close");
+        QMetaObject::invokeMethod(drawer, "acknowledgeAll");
+        QTRY_VERIFY(drawer->property("closed").toBool());
+    }
+
+    // A 32-bit register value as the device sends it.
+    static QByteArray littleEndian32(quint32 value)
+    {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
     }
 
     QTemporaryDir m_home;

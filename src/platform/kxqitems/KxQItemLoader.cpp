@@ -53,6 +53,10 @@ void KxQItemLoader::commit()
         // only once somebody produces it (the device's read-back).
         if (e.item->state() == KxQItem::Preview)
             e.item->produceValue(e.oldValue, e.oldState);
+        // A value the device holds already is not written again: applying a
+        // file changes only what differs.
+        if (e.oldState == KxQItem::Synchronized && sameValue(e.value, e.oldValue))
+            continue;
         e.item->setValue(e.value);
     }
 }

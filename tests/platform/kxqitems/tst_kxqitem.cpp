@@ -424,13 +424,19 @@ void TstKxQItem::loaderPreviewCommitDiscard()
     QCOMPARE(loader.count(), 0);
     QVERIFY(service.producer->writes.isEmpty());
 
+    // Only what differs from the device is written; the rest shows the
+    // device's value again.
     loader.addItem(a, 10);
     loader.addItem(b, 20);
+    loader.addItem(c, 3);
     loader.commit();
     QCOMPARE(service.producer->writes.size(), 2);
     QCOMPARE(service.producer->writes[0].first, a);
     QCOMPARE(service.producer->writes[0].second, QVariant(10));
+    QCOMPARE(service.producer->writes[1].first, b);
     QCOMPARE(a->state(), KxQItem::Storing);
+    QCOMPARE(c->state(), KxQItem::Synchronized);
+    QCOMPARE(c->getLocalValue(), QVariant(3));
     QCOMPARE(loader.changeCount(), 0);
 }
 

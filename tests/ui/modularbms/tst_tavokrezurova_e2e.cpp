@@ -189,12 +189,28 @@ void TestTavokRezurOvaE2e::tabs()
         FindTimeoutMs);
     QTRY_COMPARE(textOf(history, QStringLiteral("lastError1Cell")),
                  QStringLiteral("Pre-charger error"));
+    // The battery's own history registers, not another family's of the same path.
+    QObject* lowest = m_items->property("history")
+                          .value<QObject*>()
+                          ->property("minBatteryVoltage")
+                          .value<QObject*>();
+    QTRY_COMPARE(lowest->property("value").toDouble(), 24.12);
     shot(QStringLiteral("narrow-history"));
     tabs->setProperty("currentIndex", 0);
 }
 
 void TestTavokRezurOvaE2e::wideLayout()
 {
+    // Either side of the layout switch at 720: one column at 700, the side
+    // pane beside the main widget at 800.
+    m_backend->quickWindow()->resize(700, 800);
+    QTRY_VERIFY(!m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"))->isVisible());
+    closeDrawer(m_page);
+    shot(QStringLiteral("700"));
+    m_backend->quickWindow()->resize(800, 800);
+    QTRY_VERIFY(m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"))->isVisible());
+    closeDrawer(m_page);
+    shot(QStringLiteral("800"));
     m_backend->quickWindow()->resize(1000, 800);
     auto* pane = m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"));
     QVERIFY(pane);
