@@ -384,7 +384,7 @@ DevicePage {
         anchors.right: parent.right
         width: root._drawerWidth
         height: parent.height
-        visible: root.connected && root._items !== null
+        visible: root.connected && root._items !== null && numOfAlarms > 0
         showNumberOfAlers: true
         popOnNotificationAdded: true
         clearOnClose: false
@@ -455,6 +455,7 @@ DevicePage {
             }
 
             LiveDataSection {
+                id: bmsState
                 objectName: "bmsStateSection"
                 description: qsTr("BMS State")
                 Layout.fillWidth: true
@@ -489,7 +490,7 @@ DevicePage {
                     objectName: "alternatorChargeRow"
                     description: percentage ? qsTr("Alternator charge current") : qsTr("Alternator charging")
                     source: "qrc:/theme/ic_charge_current.svg"
-                    visible: parent.rezurOva && root._valid(root._live.chargeOffReason)
+                    visible: bmsState.rezurOva && root._valid(root._live.chargeOffReason)
                     text: !root._live ? "" : root._raw(root._live.chargeOffReason) !== 0
                                         ? qsTr("Disabled")
                                         : percentage ? root._live.loadCurrentPercentage.text : qsTr("Enabled")
@@ -501,7 +502,7 @@ DevicePage {
                     objectName: "ziviruDischargeRow"
                     description: qsTr("Ziviru+ discharging")
                     source: "qrc:/theme/ic_state.svg"
-                    visible: parent.rezurOva && !parent.bothZiviru && root._raw(parent._discharge) !== 0
+                    visible: bmsState.rezurOva && !bmsState.bothZiviru && root._raw(bmsState._discharge) !== 0
                     text: qsTr("Disabled")
                     showInfoButton: visible
                     onInfoClicked: systemDischargeOffReasonsHandler.showOffReasonPopupAlarm(
@@ -511,7 +512,7 @@ DevicePage {
                     objectName: "ziviruChargeRow"
                     description: qsTr("Ziviru+ charging")
                     source: "qrc:/theme/ic_state.svg"
-                    visible: parent.rezurOva && !parent.bothZiviru && root._raw(parent._charge2) !== 0
+                    visible: bmsState.rezurOva && !bmsState.bothZiviru && root._raw(bmsState._charge2) !== 0
                     text: qsTr("Disabled")
                     showInfoButton: visible
                     onInfoClicked: systemChargeOffReasonsHandler.showOffReasonPopupAlarm(systemChargeOffReasonPanel)
@@ -520,8 +521,8 @@ DevicePage {
                     objectName: "ziviruRow"
                     description: qsTr("Ziviru+")
                     source: "qrc:/theme/ic_state.svg"
-                    visible: parent.rezurOva && parent.bothZiviru
-                    text: root._raw(parent._charge2) !== 0 ? qsTr("Disabled") : qsTr("Enabled")
+                    visible: bmsState.rezurOva && bmsState.bothZiviru
+                    text: root._raw(bmsState._charge2) !== 0 ? qsTr("Disabled") : qsTr("Enabled")
                     showInfoButton: visible && text === qsTr("Disabled")
                     onInfoClicked: systemOffReasonsHandler.showOffReasonPopupAlarm(systemOffReasonPanel)
                 }
@@ -530,14 +531,14 @@ DevicePage {
                     description: qsTr("Alternator/Starter voltage")
                     source: "qrc:/theme/ic_starter_battery.svg"
                     item: root._live ? root._live.alternatorVoltage : null
-                    visible: parent.rezurOva && root._valid(item)
+                    visible: bmsState.rezurOva && root._valid(item)
                 }
                 IconValueRow {
                     objectName: "ziviruVoltageRow"
                     description: qsTr("Ziviru+ voltage")
                     source: "qrc:/theme/ic_charge_current.svg"
                     item: root._live ? root._live.systemVoltage : null
-                    visible: parent.rezurOva && root._valid(item)
+                    visible: bmsState.rezurOva && root._valid(item)
                 }
                 IconValueRow {
                     objectName: "externalSignalRow"
