@@ -243,6 +243,14 @@ public:
         return nullptr;
     }
 
+    // The text of the first visible item of that name below `from`, or a
+    // marker that names the missing item (so a comparison shows which).
+    static QString visibleText(QQuickItem* from, const QString& name)
+    {
+        QQuickItem* item = from ? visibleItem(from, name) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
     void click(QQuickItem* item) const
     {
         QTest::mouseClick(

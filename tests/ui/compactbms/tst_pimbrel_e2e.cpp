@@ -24,12 +24,6 @@ namespace {
 constexpr int FindTimeoutMs = 30000;
 constexpr int RezurOvaNg = 0xA3E9;
 
-QString textOf(QQuickItem* from, const QString& name)
-{
-    QQuickItem* item = from ? ScannedDeviceBackend::visibleItem(from, name) : nullptr;
-    return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
-}
-
 } // namespace
 
 class TestPimbrelE2e : public QObject, ScannedDeviceFixture
@@ -96,12 +90,17 @@ void TestPimbrelE2e::statusRowsAndDrawers()
     if (TC_PRODUCT_ID != RezurOvaNg)
         QSKIP("the alternator and Ziviru+ outputs are the 12-200's");
     QTRY_VERIFY_WITH_TIMEOUT(column(), FindTimeoutMs);
-    QTRY_COMPARE(textOf(column(), QStringLiteral("modeRow")), QStringLiteral("On"));
-    QTRY_COMPARE(textOf(column(), QStringLiteral("allowToChargeRow")), QStringLiteral("No"));
-    QTRY_COMPARE(textOf(column(), QStringLiteral("alternatorChargeRow")), QStringLiteral("45%"));
-    QTRY_COMPARE(textOf(column(), QStringLiteral("alternatorVoltageRow")),
-                 QStringLiteral("14.05V"));
-    QTRY_COMPARE(textOf(column(), QStringLiteral("ziviruRow")), QStringLiteral("Disabled"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("modeRow")),
+                 QStringLiteral("On"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("allowToChargeRow")),
+                 QStringLiteral("No"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("alternatorChargeRow")),
+                 QStringLiteral("45%"));
+    QTRY_COMPARE(
+        ScannedDeviceBackend::visibleText(column(), QStringLiteral("alternatorVoltageRow")),
+        QStringLiteral("14.05V"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("ziviruRow")),
+                 QStringLiteral("Disabled"));
     QVERIFY(!ScannedDeviceBackend::visibleItem(column(), QStringLiteral("ziviruChargeRow")));
     shot(QStringLiteral("narrow"));
 
@@ -123,10 +122,11 @@ void TestPimbrelE2e::statusRowsAndDrawers()
 
     // The alternator stopped by its low voltage: its own text for #2.
     setRegister(QStringLiteral("KX_REG_BMS_ALTERNATOR_OFF_REASON"), QByteArray::fromHex("0200"));
-    QTRY_COMPARE(textOf(column(), QStringLiteral("alternatorChargeRow")),
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("alternatorChargeRow")),
                  QStringLiteral("Disabled"));
     setRegister(QStringLiteral("KX_REG_BMS_ALTERNATOR_OFF_REASON"), QByteArray::fromHex("0000"));
-    QTRY_COMPARE(textOf(column(), QStringLiteral("alternatorChargeRow")), QStringLiteral("45%"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("alternatorChargeRow")),
+                 QStringLiteral("45%"));
 }
 
 void TestPimbrelE2e::fuseTypePrompt()
@@ -210,7 +210,8 @@ void TestPimbrelE2e::tabsAndSettings()
 {
     QQuickItem* pane = widenToSidePane(m_page);
     QVERIFY(pane);
-    QTRY_COMPARE(textOf(pane, QStringLiteral("modeRow")), QStringLiteral("On"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(pane, QStringLiteral("modeRow")),
+                 QStringLiteral("On"));
     shot(QStringLiteral("wide"));
     auto* tabs = m_page->findChild<QObject*>(QStringLiteral("sideTabBar"));
     QVERIFY(tabs);

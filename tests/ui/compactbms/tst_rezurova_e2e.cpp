@@ -21,12 +21,6 @@ namespace {
 
 constexpr int FindTimeoutMs = 30000;
 
-QString textOf(QQuickItem* from, const QString& name)
-{
-    QQuickItem* item = from ? ScannedDeviceBackend::visibleItem(from, name) : nullptr;
-    return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
-}
-
 } // namespace
 
 class TestRezurOvaE2e : public QObject, ScannedDeviceFixture
@@ -108,10 +102,14 @@ void TestRezurOvaE2e::statusAndSections()
     QTRY_VERIFY_WITH_TIMEOUT(
         (column = ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("valuesColumn"))),
         FindTimeoutMs);
-    QTRY_COMPARE(textOf(m_page, QStringLiteral("voltageValueText")), QStringLiteral("13.28V"));
-    QTRY_COMPARE(textOf(column, QStringLiteral("alternatorVoltageRow")), QStringLiteral("14.12V"));
-    QTRY_COMPARE(textOf(column, QStringLiteral("alternatorCurrentRow")), QStringLiteral("42%"));
-    QTRY_COMPARE(textOf(column, QStringLiteral("ziviruStatusRow")), QStringLiteral("On"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(m_page, QStringLiteral("voltageValueText")),
+                 QStringLiteral("13.28V"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("alternatorVoltageRow")),
+                 QStringLiteral("14.12V"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("alternatorCurrentRow")),
+                 QStringLiteral("42%"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("ziviruStatusRow")),
+                 QStringLiteral("On"));
     // Bit 26 clear: the load is off, for two reasons.
     QQuickItem* load = nullptr;
     QTRY_VERIFY(
@@ -220,7 +218,8 @@ void TestRezurOvaE2e::wideLayoutAndRemoteFunction()
     QVERIFY(pane);
     QTRY_VERIFY(pane->isVisible());
     QTRY_COMPARE(pane->width(), 360.0);
-    QTRY_COMPARE(textOf(pane, QStringLiteral("alternatorVoltageRow")), QStringLiteral("14.12V"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(pane, QStringLiteral("alternatorVoltageRow")),
+                 QStringLiteral("14.12V"));
     shot(QStringLiteral("wide"));
 
     auto* button = m_page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
