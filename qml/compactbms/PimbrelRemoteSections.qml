@@ -61,30 +61,44 @@ ColumnLayout {
         visible: !root.development
 
         IconValueRow {
+            id: modeRow
             objectName: "modeRow"
             height: 56
             description: qsTr("Mode")
             source: "qrc:/theme/ic_mode.svg"
             visible: root._state !== null && root._state.valid
-            text: root._state ? root._state.text : ""
+            // The state stands left of the button, not under it.
+            text: ""
 
-            VButton {
-                readonly property string stateText: root._state ? root._state.text : ""
-                objectName: "modeButton"
+            RowLayout {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                Material.elevation: 1
-                Material.foreground: VStyle.titleTextColor
-                Material.background: VStyle.tamseloColor
-                visible: root._items !== null && Number(root._items.live_data.deviceOffReasonRemoteInput.value) !== 1
-                         && (stateText === qsTr("On") || stateText === qsTr("Off")
-                             || (stateText === qsTr("Standby") && root._items.isStandbySupported))
-                text: stateText === qsTr("On") ? qsTr("Turn OFF") : qsTr("Turn ON")
-                onClicked: {
-                    if (stateText === qsTr("On"))
-                        root.dialogs.openTurnOff()
-                    else
-                        root.dialogs.powerOnDialog.open()
+                spacing: 16
+
+                Label {
+                    objectName: "modeStateLabel"
+                    text: modeButton.stateText
+                    font: modeRow.valueFont
+                    color: modeRow.valueColor
+                }
+                VButton {
+                    id: modeButton
+                    readonly property string stateText: root._state ? root._state.text : ""
+                    objectName: "modeButton"
+                    Material.elevation: 1
+                    Material.foreground: VStyle.titleTextColor
+                    Material.background: VStyle.tamseloColor
+                    visible: root._items !== null
+                             && Number(root._items.live_data.deviceOffReasonRemoteInput.value) !== 1
+                             && (stateText === qsTr("On") || stateText === qsTr("Off")
+                                 || (stateText === qsTr("Standby") && root._items.isStandbySupported))
+                    text: stateText === qsTr("On") ? qsTr("Turn OFF") : qsTr("Turn ON")
+                    onClicked: {
+                        if (stateText === qsTr("On"))
+                            root.dialogs.openTurnOff()
+                        else
+                            root.dialogs.powerOnDialog.open()
+                    }
                 }
             }
         }

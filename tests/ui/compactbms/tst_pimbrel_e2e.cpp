@@ -90,7 +90,7 @@ void TestPimbrelE2e::statusRowsAndDrawers()
     if (TC_PRODUCT_ID != RezurOvaNg)
         QSKIP("the alternator and Ziviru+ outputs are the 12-200's");
     QTRY_VERIFY_WITH_TIMEOUT(column(), FindTimeoutMs);
-    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("modeRow")),
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("modeStateLabel")),
                  QStringLiteral("On"));
     QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("allowToChargeRow")),
                  QStringLiteral("No"));
@@ -119,6 +119,7 @@ void TestPimbrelE2e::statusRowsAndDrawers()
              (QStringList{QStringLiteral("+r1"), QStringLiteral("+r8")}));
     shot(QStringLiteral("drawer"));
     QMetaObject::invokeMethod(chargePanel, "close");
+    QMetaObject::invokeMethod(panel, "close");
 
     // The alternator stopped by its low voltage: its own text for #2.
     setRegister(QStringLiteral("KX_REG_BMS_ALTERNATOR_OFF_REASON"), QByteArray::fromHex("0200"));
@@ -210,7 +211,7 @@ void TestPimbrelE2e::tabsAndSettings()
 {
     QQuickItem* pane = widenToSidePane(m_page);
     QVERIFY(pane);
-    QTRY_COMPARE(ScannedDeviceBackend::visibleText(pane, QStringLiteral("modeRow")),
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(pane, QStringLiteral("modeStateLabel")),
                  QStringLiteral("On"));
     shot(QStringLiteral("wide"));
     auto* tabs = m_page->findChild<QObject*>(QStringLiteral("sideTabBar"));
