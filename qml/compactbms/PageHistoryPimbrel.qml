@@ -17,6 +17,11 @@ Pane {
     property bool alertActive: false
 
     readonly property var _h: items ? items.history : null
+    // The sections are made when the tab first comes into view: a grid made
+    // in a hidden side pane places its cells while they are all hidden and
+    // does not notice them becoming visible with their pane.
+    property bool _seen: visible
+    onVisibleChanged: _seen = _seen || visible
 
     // The line that tells when an error happened, or nothing.
     function getErrorDate(errorNr) {
@@ -42,7 +47,7 @@ Pane {
         objectName: "historyFlickable"
         anchors.fill: parent
         clip: true
-        contentHeight: column.height + (root.alertActive ? 60 : 10)
+        contentHeight: (columnLoader.item ? columnLoader.item.height : 0) + (root.alertActive ? 60 : 10)
         flickableDirection: Flickable.VerticalFlick
         ScrollBar.vertical: ScrollBar {
             visible: flickable.contentHeight > flickable.height
@@ -51,8 +56,18 @@ Pane {
             interactive: !VStyle.isDesktop || hovered || pressed
         }
 
+        Loader {
+            id: columnLoader
+            width: flickable.width
+            active: root._seen
+            sourceComponent: sections
+        }
+    }
+
+    Component {
+        id: sections
+
         ColumnLayout {
-            id: column
             objectName: "historyColumn"
             width: flickable.width
             spacing: 16
