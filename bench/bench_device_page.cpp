@@ -6,7 +6,9 @@
 // of the page with its blur on beside the same page without it, rendering
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
 // solar charger's own page runs the same way against the simulator's full
-// charger profile, whose every settings group it waits for.
+// charger profile, whose every settings group it waits for, and so does
+// the compact rezur OVA's page against its profile, on a desktop with both
+// of its live columns made (the narrow one and the side pane's).
 #include "app/shell/DesktopColorScheme.h"
 #include "bench/BenchSummary.h"
 #include "devices/models/DeviceUpdatesListModel.h"
@@ -42,6 +44,21 @@ namespace {
 constexpr quint8 InterfaceId = 4;
 constexpr int WaitMs = 60000;
 constexpr double Baud = 19200.0;
+
+// What a run opens: the simulator's profile (none: its default charger),
+// the page (none: the inline page below) and the service type its product
+// id gives the device's uid.
+struct PageCase
+{
+    const char* profile;
+    const char* pageUrl;
+    const char* serviceType;
+};
+constexpr PageCase kInlinePage{nullptr, nullptr, "solarcharger"};
+constexpr PageCase kSolarChargerPage{TC_SOLAR_PROFILE, "qrc:/qml/solarcharger/PageSolarCharger.qml",
+                                     "solarcharger"};
+constexpr PageCase kRezurOvaPage{TC_REZUR_OVA_PROFILE, "qrc:/qml/compactbms/PageRezurOva.qml",
+                                 "other"};
 
 // A solar charger's page as the family pages declare one: a live group and
 // a settings group of the simulator's registers.
@@ -90,12 +107,12 @@ struct Rig
     std::unique_ptr<QQmlComponent> page;
     QString uid;
 
-    bool start(bool paced, bool solarChargerPage = false)
+    bool start(bool paced, const PageCase& pageCase = kInlinePage)
     {
         dictionary = KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
             QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
-        if (solarChargerPage && !sim.loadRegisters(QStringLiteral(TC_SOLAR_PROFILE))) {
+        if (pageCase.profile && !sim.loadRegisters(QString::fromUtf8(pageCase.profile))) {
             std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
             return false;
         }
@@ -112,8 +129,9 @@ struct Rig
         driver = std::make_unique<QtKxDirectStack>(sim.portPath(), InterfaceId, true, 2);
         wireSerialTransport(*hub, *driver, InterfaceId);
         driver->start();
-        uid = QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
-                  .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
+        uid = QStringLiteral("com.duraraverodiz.%1.%2_%3_00001")
+                  .arg(QString::fromUtf8(pageCase.serviceType),
+                       QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
                   .arg(InterfaceId);
         if (!waitFor([&] { return KxQItems::getRoot()->itemGet(uid) != nullptr; }))
             return false;
@@ -131,8 +149,8 @@ struct Rig
             return false;
         }
         page = std::make_unique<QQmlComponent>(engine.get());
-        if (solarChargerPage)
-            page->loadUrl(QUrl(QStringLiteral("qrc:/qml/solarcharger/PageSolarCharger.qml")));
+        if (pageCase.pageUrl)
+            page->loadUrl(QUrl(QString::fromUtf8(pageCase.pageUrl)));
         else
             page->setData(kPage, QUrl(QStringLiteral("qrc:/qml/bench_device_page.qml")));
         if (!page->isReady())
@@ -193,10 +211,10 @@ struct Rig
     }
 };
 
-void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false)
+void openPage(benchmark::State& state, bool paced, const PageCase& pageCase = kInlinePage)
 {
     Rig rig;
-    if (!rig.start(paced, solarChargerPage)) {
+    if (!rig.start(paced, pageCase)) {
         state.SkipWithError("simulator or page not ready");
         return;
     }
@@ -259,7 +277,7 @@ BENCHMARK(BM_OpenPage_Paced19200)
 
 void BM_OpenSolarChargerPage_Unpaced(benchmark::State& state)
 {
-    openPage(state, false, true);
+    openPage(state, false, kSolarChargerPage);
 }
 BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
     ->UseManualTime()
@@ -269,9 +287,19 @@ BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
 
 void BM_OpenSolarChargerPage_Paced19200(benchmark::State& state)
 {
-    openPage(state, true, true);
+    openPage(state, true, kSolarChargerPage);
 }
 BENCHMARK(BM_OpenSolarChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenRezurOvaPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, kRezurOvaPage);
+}
+BENCHMARK(BM_OpenRezurOvaPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
