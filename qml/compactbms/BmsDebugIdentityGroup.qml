@@ -34,7 +34,7 @@ ItemsGroup {
 
     DebugIdentityRows {
         id: identityRows
-        Layout.fillWidth: true
+        width: parent ? parent.width : 0
         bindPrefix: root.bindPrefix
         showUptime: true
     }

@@ -154,6 +154,7 @@ SettingsPage {
         property alias unit: rowItem.unit
         property alias unitConverter: rowItem.unitConverter
         property string shown: rowItem.text
+        valueMaximumWidth: width * 0.6
         item: ZUdiItem {
             id: rowItem
             bind: Utils.path(root.bindPrefix, registerRow.path)

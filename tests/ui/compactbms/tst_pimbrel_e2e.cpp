@@ -224,6 +224,26 @@ void TestPimbrelE2e::tabsAndSettings()
     QTRY_VERIFY_WITH_TIMEOUT(m_page->findChild<QQuickItem*>(QStringLiteral("monitorGroup")),
                              FindTimeoutMs);
     shot(QStringLiteral("wide-settings"));
+
+    // The family's debug page on the same stack, as product info pushes it.
+    QObject* settings = m_page->findChild<QQuickItem*>(QStringLiteral("monitorGroup"));
+    while (settings && !settings->property("stackView").isValid())
+        settings = settings->parent();
+    QVERIFY(settings);
+    auto* stack = settings->property("stackView").value<QObject*>();
+    QVERIFY(stack);
+    const QVariantList pushed{
+        QStringLiteral("qrc:/qml/compactbms/PageDebugPimbrel.qml"),
+        QVariantMap{{QStringLiteral("bindPrefix"), m_page->property("bindPrefix")},
+                    {QStringLiteral("items"), QVariant::fromValue(m_items)}}};
+    QVariant top;
+    QVERIFY(QMetaObject::invokeMethod(stack, "safePush", Q_RETURN_ARG(QVariant, top),
+                                      Q_ARG(QVariant, QVariant(pushed))));
+    QQuickItem* debug = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((debug = qvariant_cast<QQuickItem*>(top)), FindTimeoutMs);
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(debug, QStringLiteral("stateRow")),
+                 QStringLiteral("249"));
+    shot(QStringLiteral("wide-debug"));
 }
 
 QTEST_MAIN(TestPimbrelE2e)
