@@ -428,6 +428,27 @@ protected:
         return true;
     }
 
+    // Pushes the page at `url` with the device page's prefix and item set
+    // onto the side-panel stack of the open settings page (found by one of
+    // its rows), as product info pushes a debug page: the new page, or null.
+    static QQuickItem* pushOnSettingsStack(QQuickItem* page, QObject* items, const QString& rowName,
+                                           const QString& url)
+    {
+        QObject* settings = page->findChild<QQuickItem*>(rowName);
+        while (settings && !settings->property("stackView").isValid())
+            settings = settings->parent();
+        auto* stack = settings ? settings->property("stackView").value<QObject*>() : nullptr;
+        if (!stack)
+            return nullptr;
+        const QVariantList pushed{
+            url, QVariantMap{{QStringLiteral("bindPrefix"), page->property("bindPrefix")},
+                             {QStringLiteral("items"), QVariant::fromValue(items)}}};
+        QVariant top;
+        QMetaObject::invokeMethod(stack, "safePush", Q_RETURN_ARG(QVariant, top),
+                                  Q_ARG(QVariant, QVariant(pushed)));
+        return qvariant_cast<QQuickItem*>(top);
+    }
+
     // A picture of the window, <prefix>-<name>.png in the folder that
     // TC_SHOTS_DIR names, when it names one; run under xvfb-run for the
     // pictures to show everything.

@@ -226,21 +226,10 @@ void TestPimbrelE2e::tabsAndSettings()
     shot(QStringLiteral("wide-settings"));
 
     // The family's debug page on the same stack, as product info pushes it.
-    QObject* settings = m_page->findChild<QQuickItem*>(QStringLiteral("monitorGroup"));
-    while (settings && !settings->property("stackView").isValid())
-        settings = settings->parent();
-    QVERIFY(settings);
-    auto* stack = settings->property("stackView").value<QObject*>();
-    QVERIFY(stack);
-    const QVariantList pushed{
-        QStringLiteral("qrc:/qml/compactbms/PageDebugPimbrel.qml"),
-        QVariantMap{{QStringLiteral("bindPrefix"), m_page->property("bindPrefix")},
-                    {QStringLiteral("items"), QVariant::fromValue(m_items)}}};
-    QVariant top;
-    QVERIFY(QMetaObject::invokeMethod(stack, "safePush", Q_RETURN_ARG(QVariant, top),
-                                      Q_ARG(QVariant, QVariant(pushed))));
-    QQuickItem* debug = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((debug = qvariant_cast<QQuickItem*>(top)), FindTimeoutMs);
+    QQuickItem* debug =
+        pushOnSettingsStack(m_page, m_items, QStringLiteral("monitorGroup"),
+                            QStringLiteral("qrc:/qml/compactbms/PageDebugPimbrel.qml"));
+    QVERIFY(debug);
     QTRY_COMPARE(ScannedDeviceBackend::visibleText(debug, QStringLiteral("stateRow")),
                  QStringLiteral("249"));
     shot(QStringLiteral("wide-debug"));

@@ -238,6 +238,15 @@ void TestRezurOvaE2e::wideLayoutAndRemoteFunction()
     row->setProperty("currentIndex", 2);
     QVERIFY(QMetaObject::invokeMethod(row, "onAcceptedAction"));
     QTRY_COMPARE_WITH_TIMEOUT(m_sim->registerValue(id), QByteArray::fromHex("0700"), FindTimeoutMs);
+
+    // The debug page on the same stack, as product info pushes it.
+    QQuickItem* debug =
+        pushOnSettingsStack(m_page, m_items, QStringLiteral("remoteRow"),
+                            QStringLiteral("qrc:/qml/compactbms/PageDebugRezurOva.qml"));
+    QVERIFY(debug);
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(debug, QStringLiteral("serialRow")),
+                 QStringLiteral("ZV2401R8OVA"));
+    shot(QStringLiteral("wide-debug"));
 }
 
 QTEST_MAIN(TestRezurOvaE2e)
