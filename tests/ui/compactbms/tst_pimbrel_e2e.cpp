@@ -7,6 +7,7 @@
 // choice).
 #include "app/shell/DesktopColorScheme.h"
 #include "registers/translate/KxregDictionary.h"
+#include "settings/ProfileManager.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
@@ -39,6 +40,7 @@ private slots:
     void fuseTypePrompt();
     void powerOffTextFollowsTheWord();
     void standbyChoice();
+    void developmentSection();
     void tabsAndSettings();
     void cleanupTestCase();
 
@@ -203,6 +205,34 @@ void TestPimbrelE2e::standbyChoice()
     QMetaObject::invokeMethod(dialog, "accept");
     QTRY_COMPARE_WITH_TIMEOUT(writesOf(writes, QStringLiteral("KX_REG_DEVICE_MODE")),
                               QList<QByteArray>{QByteArray("\xfc", 1)}, FindTimeoutMs);
+}
+
+// The testers' profile swaps the user section for the development switches;
+// a switch writes its half of the mode and shows the device's mode again.
+void TestPimbrelE2e::developmentSection()
+{
+    if (TC_PRODUCT_ID == RezurOvaNg)
+        QSKIP("the KX.Can unit has the heater");
+    setRegister(QStringLiteral("KX_REG_DEVICE_MODE"), QByteArray::fromHex("03"));
+    ProfileManager::getInstance()->setProfile(
+        QStringLiteral("6b4fa81d-2e97-4c05-a3d8-91e7c2f04b68"));
+    QQuickItem* charge = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (charge = ScannedDeviceBackend::visibleItem(column(), QStringLiteral("chargeSwitchRow"))),
+        FindTimeoutMs);
+    QVERIFY(!ScannedDeviceBackend::visibleItem(column(), QStringLiteral("userRemoteSection")));
+    QTRY_VERIFY(ScannedDeviceBackend::visibleItem(column(), QStringLiteral("heaterSwitchRow")));
+    shot(QStringLiteral("development"));
+    auto* sw = charge->findChild<QQuickItem*>(QStringLiteral("switch"));
+    QVERIFY(sw && sw->property("checked").toBool());
+    QSignalSpy writes(m_sim.get(), &VuraviSimulator::registerWritten);
+    sw->setProperty("checked", false);
+    QVERIFY(QMetaObject::invokeMethod(sw, "toggled"));
+    QTRY_COMPARE_WITH_TIMEOUT(writesOf(writes, QStringLiteral("KX_REG_DEVICE_MODE")),
+                              QList<QByteArray>{QByteArray("\x02", 1)}, FindTimeoutMs);
+    QTRY_VERIFY(!sw->property("checked").toBool());
+    ProfileManager::getInstance()->setProfile(QStringLiteral(" "));
+    QTRY_VERIFY(ScannedDeviceBackend::visibleItem(column(), QStringLiteral("userRemoteSection")));
 }
 
 // The wide layout with its side pane, the History tab and the settings page
