@@ -224,7 +224,8 @@ void TestPimbrelE2e::developmentSection()
     QTRY_VERIFY(ScannedDeviceBackend::visibleItem(column(), QStringLiteral("heaterSwitchRow")));
     shot(QStringLiteral("development"));
     auto* sw = charge->findChild<QQuickItem*>(QStringLiteral("switch"));
-    QVERIFY(sw && sw->property("checked").toBool());
+    QVERIFY(sw);
+    QTRY_VERIFY(sw->property("checked").toBool());
     QSignalSpy writes(m_sim.get(), &VuraviSimulator::registerWritten);
     sw->setProperty("checked", false);
     QVERIFY(QMetaObject::invokeMethod(sw, "toggled"));
