@@ -130,6 +130,14 @@ void TestPimbrelE2e::statusRowsAndDrawers()
     setRegister(QStringLiteral("KX_REG_BMS_ALTERNATOR_OFF_REASON"), QByteArray::fromHex("0000"));
     QTRY_COMPARE(ScannedDeviceBackend::visibleText(column(), QStringLiteral("alternatorChargeRow")),
                  QStringLiteral("45%"));
+
+    // Low bank voltage, the eighth pair of the BMS alarm word, at alarm.
+    setRegister(QStringLiteral("KX_REG_BMS_WARNINGS_ALARMS"), QByteArray::fromHex("55d55555"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        drawerEntries(m_drawerModel).contains(QStringLiteral("+alarmLowBankVoltageAlarm")),
+        FindTimeoutMs);
+    setRegister(QStringLiteral("KX_REG_BMS_WARNINGS_ALARMS"), QByteArray::fromHex("55555555"));
+    QTRY_VERIFY(drawerEntries(m_drawerModel).contains(QStringLiteral("-alarmLowBankVoltageAlarm")));
 }
 
 void TestPimbrelE2e::fuseTypePrompt()
