@@ -45,6 +45,7 @@ ColumnLayout {
         Layout.fillWidth: true
         name: qsTr("Product")
         item: productId
+        valueMaximumWidth: width * 0.6
         text: root.productText()
     }
     SettingItemText {

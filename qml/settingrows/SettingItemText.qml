@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import qml
 
 // A setting shown as text at the right end of the row. It never writes;
@@ -7,6 +8,9 @@ SettingItem {
     id: root
 
     property alias text: valueLabel.text
+    // A row whose value may be long (a list of reasons) wraps it within this
+    // width, so that the row's name keeps its room; below 0 no limit.
+    property real valueMaximumWidth: -1
 
     // Device values are plain text, never markup.
     function getValueConversion(val) {
@@ -26,6 +30,9 @@ SettingItem {
             return shown === undefined || shown === null ? "" : String(shown)
         }
         textFormat: Text.PlainText
+        Layout.maximumWidth: root.valueMaximumWidth >= 0 ? root.valueMaximumWidth : Number.POSITIVE_INFINITY
+        wrapMode: root.valueMaximumWidth >= 0 ? Text.Wrap : Text.NoWrap
+        horizontalAlignment: Text.AlignRight
         font.pixelSize: 14
         color: root.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
     }

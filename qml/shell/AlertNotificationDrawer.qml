@@ -314,7 +314,8 @@ Pane {
         readonly property bool shown: root.animate && root.closed && _hasUnacknowledged
         readonly property bool _hasUnacknowledged: {
             for (let i = 0; i < alertsModel.count; ++i) {
-                if (!alertsModel.get(i).acknowledged)
+                const entry = alertsModel.get(i)
+                if (!entry.acknowledged && entry.deletionTime === "")
                     return true
             }
             return false

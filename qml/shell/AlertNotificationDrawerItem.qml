@@ -33,7 +33,9 @@ Rectangle {
 
     width: ListView.view ? ListView.view.width : (parent ? parent.width : 0)
     // -5 cancels the lists' spacing, so a hidden card takes no room at all.
-    height: acknowledged && hideAcknowledged ? -5 : headline.height + adviceBox.height + 26
+    // The preview above a collapsed drawer shows only what is still active
+    // and new: a cleared entry has nothing to warn of.
+    height: hideAcknowledged && (acknowledged || cleared) ? -5 : headline.height + adviceBox.height + 26
     visible: height > 0
     color: VStyle.backgroundPrimaryColor
 

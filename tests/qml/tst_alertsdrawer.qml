@@ -216,6 +216,10 @@ Item {
             // A raise of the same id brings the card back.
             drawer.alarmCreated({ id: "a", name: "First" })
             tryVerify(() => preview.shown)
+            // Withdrawn before it was seen: listed, but no card warns of it.
+            drawer.alarmRemoved({ id: "a" })
+            compare(drawer.numOfAlarms, 1)
+            tryVerify(() => !preview.shown)
         }
 
         function test_release_data() {

@@ -37,6 +37,19 @@ TestCase {
         ProductZUdiItems {}
     }
 
+    // The product table as the window hands it its catalogue; the script
+    // library is shared by the test files, so it gets its old state back.
+    property var savedHelper: null
+
+    function initTestCase() {
+        savedHelper = Products.ProductsHelper
+        Products.ProductsHelper = ProductsHelper
+    }
+
+    function cleanupTestCase() {
+        Products.ProductsHelper = savedHelper
+    }
+
     function cleanup() {
         TestTree.clear()
         items = null
@@ -49,7 +62,8 @@ TestCase {
     function test_debugPage_data() {
         return [
             { tag: "rezur OVA", pid: 0xA3E8, page: "PageDebugRezurOva.qml" },
-            { tag: "current limiter", pid: 0xA3E0, page: "PageDebugZezurOroDA.qml" }
+            { tag: "current limiter", pid: 0xA3E0, page: "PageDebugZezurOroDA.qml" },
+            { tag: "pimbrel", pid: 0xA3EC, page: "PageDebugPimbrel.qml" }
         ]
     }
 

@@ -1,6 +1,7 @@
 #include "app/i18n/Translations.h"
 #include "app/shell/DesktopColorScheme.h"
 #include "app/shell/EdgeSwipe.h"
+#include "app/shell/PlatformHelper.h"
 #include "app/startup/StartupCommon.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/DevicesFilter.h"
@@ -88,6 +89,10 @@ public slots:
         qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
         qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
         GraphHandler::registerQmlType();
+        // The debug-only paths (the bug button of product info and the debug
+        // pages it opens) in a run of their own, whatever the build.
+        if (qEnvironmentVariableIntValue("TC_QML_DEBUG_BUILD") == 1)
+            PlatformHelper::instance()->setDebugBuild(true);
         m_openedUrls = std::make_unique<OpenedUrls>();
         // The product table, which the window hands to the product script.
         ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));

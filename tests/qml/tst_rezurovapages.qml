@@ -52,6 +52,19 @@ Item {
             return page
         }
 
+        // The product table as the window hands it its catalogue; the script
+        // library is shared by the test files, so it gets its old state back.
+        property var savedHelper: null
+
+        function initTestCase() {
+            savedHelper = Products.ProductsHelper
+            Products.ProductsHelper = ProductsHelper
+        }
+
+        function cleanupTestCase() {
+            Products.ProductsHelper = savedHelper
+        }
+
         function init() {
             TestTree.addService(service)
             TestTree.clearWrites()

@@ -244,6 +244,14 @@ public:
         return nullptr;
     }
 
+    // The text of the first visible item of that name below `from`, or a
+    // marker that names the missing item (so a comparison shows which).
+    static QString visibleText(QQuickItem* from, const QString& name)
+    {
+        QQuickItem* item = from ? visibleItem(from, name) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
     void click(QQuickItem* item) const
     {
         QTest::mouseClick(
@@ -419,6 +427,27 @@ protected:
             button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(m_backend->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
         return true;
+    }
+
+    // Pushes the page at `url` with the device page's prefix and item set
+    // onto the side-panel stack of the open settings page (found by one of
+    // its rows), as product info pushes a debug page: the new page, or null.
+    static QQuickItem* pushOnSettingsStack(QQuickItem* page, QObject* items, const QString& rowName,
+                                           const QString& url)
+    {
+        QObject* settings = page->findChild<QQuickItem*>(rowName);
+        while (settings && !settings->property("stackView").isValid())
+            settings = settings->parent();
+        auto* stack = settings ? settings->property("stackView").value<QObject*>() : nullptr;
+        if (!stack)
+            return nullptr;
+        const QVariantList pushed{
+            url, QVariantMap{{QStringLiteral("bindPrefix"), page->property("bindPrefix")},
+                             {QStringLiteral("items"), QVariant::fromValue(items)}}};
+        QVariant top;
+        QMetaObject::invokeMethod(stack, "safePush", Q_RETURN_ARG(QVariant, top),
+                                  Q_ARG(QVariant, QVariant(pushed)));
+        return qvariant_cast<QQuickItem*>(top);
     }
 
     // A picture of the window, <prefix>-<name>.png in the folder that

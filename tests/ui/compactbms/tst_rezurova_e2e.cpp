@@ -21,12 +21,6 @@ namespace {
 
 constexpr int FindTimeoutMs = 30000;
 
-QString textOf(QQuickItem* from, const QString& name)
-{
-    QQuickItem* item = from ? ScannedDeviceBackend::visibleItem(from, name) : nullptr;
-    return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
-}
-
 } // namespace
 
 class TestRezurOvaE2e : public QObject, ScannedDeviceFixture
@@ -108,10 +102,14 @@ void TestRezurOvaE2e::statusAndSections()
     QTRY_VERIFY_WITH_TIMEOUT(
         (column = ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("valuesColumn"))),
         FindTimeoutMs);
-    QTRY_COMPARE(textOf(m_page, QStringLiteral("voltageValueText")), QStringLiteral("13.28V"));
-    QTRY_COMPARE(textOf(column, QStringLiteral("alternatorVoltageRow")), QStringLiteral("14.12V"));
-    QTRY_COMPARE(textOf(column, QStringLiteral("alternatorCurrentRow")), QStringLiteral("42%"));
-    QTRY_COMPARE(textOf(column, QStringLiteral("ziviruStatusRow")), QStringLiteral("On"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(m_page, QStringLiteral("voltageValueText")),
+                 QStringLiteral("13.28V"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("alternatorVoltageRow")),
+                 QStringLiteral("14.12V"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("alternatorCurrentRow")),
+                 QStringLiteral("42%"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("ziviruStatusRow")),
+                 QStringLiteral("On"));
     // Bit 26 clear: the load is off, for two reasons.
     QQuickItem* load = nullptr;
     QTRY_VERIFY(
@@ -220,7 +218,8 @@ void TestRezurOvaE2e::wideLayoutAndRemoteFunction()
     QVERIFY(pane);
     QTRY_VERIFY(pane->isVisible());
     QTRY_COMPARE(pane->width(), 360.0);
-    QTRY_COMPARE(textOf(pane, QStringLiteral("alternatorVoltageRow")), QStringLiteral("14.12V"));
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(pane, QStringLiteral("alternatorVoltageRow")),
+                 QStringLiteral("14.12V"));
     shot(QStringLiteral("wide"));
 
     auto* button = m_page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
@@ -239,6 +238,15 @@ void TestRezurOvaE2e::wideLayoutAndRemoteFunction()
     row->setProperty("currentIndex", 2);
     QVERIFY(QMetaObject::invokeMethod(row, "onAcceptedAction"));
     QTRY_COMPARE_WITH_TIMEOUT(m_sim->registerValue(id), QByteArray::fromHex("0700"), FindTimeoutMs);
+
+    // The debug page on the same stack, as product info pushes it.
+    QQuickItem* debug =
+        pushOnSettingsStack(m_page, m_items, QStringLiteral("remoteRow"),
+                            QStringLiteral("qrc:/qml/compactbms/PageDebugRezurOva.qml"));
+    QVERIFY(debug);
+    QTRY_COMPARE(ScannedDeviceBackend::visibleText(debug, QStringLiteral("serialRow")),
+                 QStringLiteral("ZV2401R8OVA"));
+    shot(QStringLiteral("wide-debug"));
 }
 
 QTEST_MAIN(TestRezurOvaE2e)

@@ -1,0 +1,669 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import qml
+
+// The device page of the compact BMS family: the state of charge over the
+// status column (the BMS Remote section, whether charging and discharging
+// are allowed and why not, the alternator and Ziviru+ outputs of the
+// 12-200, the battery), with Battery and History tabs. A narrow window puts
+// the tabs across the page, a wide one beside the state of charge in a side
+// pane of 360.
+DevicePage {
+    id: root
+
+    readonly property int deviceModeChargeOn: 1
+    readonly property int deviceModeDischargeOn: 2
+    readonly property int deviceModeOn: 3
+    readonly property int deviceModeOff: 4
+    readonly property int deviceModeStandby: 252
+    readonly property int auxModeOff: 0
+    readonly property int auxModeCharging: 1
+    readonly property int auxModeWarning: 2
+    readonly property int auxModeDisconnection: 3
+    readonly property int auxModeAlarm: 4
+
+    property bool historyVisited: false
+
+    readonly property bool large: VStyle.useLargeScreenLayout
+    readonly property var _items: items && items.isPimbrel !== undefined ? items : null
+    readonly property var _live: _items ? _items.live_data : null
+    readonly property var _settings: _items ? _items.settings : null
+    readonly property bool fuseTypeIsNotSet: !updatePageActive && _settings !== null
+                                             && _settings.fuseType.isSynchronized
+                                             && (_settings.fuseType.value === undefined
+                                                 || _settings.fuseType.value === null
+                                                 || Number(_settings.fuseType.value) === 0xFF)
+    readonly property bool alertActive: notifications !== null && notifications !== undefined
+                                        && notifications.numOfAlarms > 0
+    readonly property var tabNames: [qsTr("Status"), qsTr("Battery"), qsTr("History")]
+    readonly property real _drawerWidth: large ? Math.max(360, rightSwipe.width) : width
+
+    readonly property alias allowToChargeOffReasonsHandler: allowToChargeOffReasonsHandler
+    readonly property alias allowToDischargeOffReasonsHandler: allowToDischargeOffReasonsHandler
+    readonly property alias alternatorChargeOffReasonsHandler: alternatorChargeOffReasonsHandler
+    readonly property alias systemOffReasonsHandler: systemOffReasonsHandler
+    readonly property alias systemDischargeOffReasonsHandler: systemDischargeOffReasonsHandler
+    readonly property alias systemChargeOffReasonsHandler: systemChargeOffReasonsHandler
+
+    function _optional(fileName) {
+        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+    }
+    function _valid(item) {
+        return item !== null && item !== undefined && item.valid && item.value !== undefined && item.value !== null
+    }
+    function _raw(item) {
+        return _valid(item) ? Number(item.value) | 0 : 0
+    }
+    function _on(item) {
+        return item.value === true || Number(item.value) !== 0
+    }
+    function timeRemainingText() {
+        if (!_live)
+            return "--"
+        var current = _live.batteryCurrent
+        if (current.valid && Number(current.value) >= 0)
+            return qsTr("Infinite")
+        if (!_live.timeToGo.valid)
+            return Utils.minutesToString(undefined)
+        return Utils.minutesToString(Math.max(Number(_live.timeToGo.value), 1) / 60)
+    }
+    function allowedText(item, preAlarmShown) {
+        if (!_valid(item))
+            return "-"
+        if (!_on(item))
+            return qsTr("No")
+        return preAlarmShown && _items.preAlarm ? qsTr("Pre-alarm") : qsTr("Yes")
+    }
+    function auxModeText(item) {
+        if (!_valid(item))
+            return "--"
+        switch (Number(item.value)) {
+        case auxModeOff: return qsTr("Off")
+        case auxModeCharging: return qsTr("Charging")
+        case auxModeWarning: return qsTr("Warning")
+        case auxModeAlarm: return qsTr("Alarm")
+        case auxModeDisconnection: return qsTr("Disconnection")
+        }
+        return "--"
+    }
+
+    onFuseTypeIsNotSetChanged: {
+        if (fuseTypeIsNotSet && _items && _items.isRezurOva)
+            fuseTypeDialog.open()
+    }
+
+    itemsComponent: ZUdiItemsPimbrel {
+        bindPrefix: root.bindPrefix
+        connected: root.connected
+    }
+
+    settingsPage: Component {
+        PageSettingsPimbrel {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+
+    component ReasonsHandler: ChargeDischargeOffReasons {
+        r1Enabled: true
+        r2Enabled: true
+        r3Enabled: true
+        r4Enabled: true
+        r5Enabled: true
+        r6Enabled: true
+        r7Enabled: true
+        r8Enabled: true
+        r9Enabled: true
+        r10Enabled: true
+        r11Enabled: true
+        r12Enabled: true
+        r13Enabled: true
+        r14Enabled: true
+        r15Enabled: true
+    }
+
+    ReasonsHandler {
+        id: allowToChargeOffReasonsHandler
+        offReasonRawValue: root._raw(root._live ? root._live.allowToChargeOffReason : null)
+    }
+    ReasonsHandler {
+        id: allowToDischargeOffReasonsHandler
+        isChargeOffReason: false
+        offReasonRawValue: root._raw(root._live ? root._live.allowToDischargeOffReason : null)
+    }
+    ReasonsHandler {
+        id: alternatorChargeOffReasonsHandler
+        offReasonRawValue: root._raw(root._live ? root._live.chargeOffReason : null)
+        r2Name: qsTr("#2: Alternator/starter voltage too low")
+        r2Description: qsTr("Alternator charging disabled due to the Alternator/Starter voltage has dropped below the low voltage shutdown level.")
+        r2Advice: qsTr("Alternator charging will restart if the voltage rises above the low battery restart level. Check the manual or ask for support.")
+    }
+    ReasonsHandler {
+        id: systemOffReasonsHandler
+        offReasonRawValue: {
+            if (!root._live)
+                return 0
+            var discharge = root._live.systemDischargeOffReason
+            var charge = root._live.systemChargeOffReason
+            if (root._valid(discharge) && root._valid(charge))
+                return root._raw(discharge) | root._raw(charge)
+            return root._raw(discharge)
+        }
+    }
+    ReasonsHandler {
+        id: systemDischargeOffReasonsHandler
+        isChargeOffReason: false
+        offReasonRawValue: root._raw(root._live ? root._live.systemDischargeOffReason : null)
+    }
+    ReasonsHandler {
+        id: systemChargeOffReasonsHandler
+        offReasonRawValue: root._raw(root._live ? root._live.systemChargeOffReason : null)
+    }
+
+    headerExtraItems: TabBar {
+        id: tabBar
+        objectName: "tabBar"
+        width: parent ? parent.width : 0
+        enabled: root.connected
+        visible: !root.large
+        height: visible ? 48 : 0
+        y: visible ? 0 : -48
+        currentIndex: mainSwipe.currentIndex
+        Material.background: VStyle.toolbarColor
+        Material.foreground: VStyle.titleTextColor
+        Material.accent: VStyle.tamseloAccentColor
+        onVisibleChanged: {
+            if (!visible)
+                currentIndex = 0
+        }
+        onCurrentIndexChanged: mainSwipe.currentIndex = currentIndex
+
+        Repeater {
+            model: root.tabNames
+            delegate: TabButton {
+                required property string modelData
+                required property int index
+                objectName: "tab" + index
+                text: modelData
+                visible: tabBar.enabled
+                width: visible ? implicitWidth : 0
+                Material.accent: "#ffffff"
+                palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
+            }
+        }
+    }
+
+    SwipeView {
+        id: mainSwipe
+        objectName: "mainSwipe"
+        anchors.fill: parent
+        anchors.rightMargin: landscapePane.width
+        interactive: !VStyle.isDesktop && !root.large && !portraitFlickable.moving
+        enabled: root.connected
+        clip: true
+        onCurrentIndexChanged: {
+            tabBar.currentIndex = currentIndex
+            if (currentIndex === 2)
+                root.historyVisited = true
+        }
+
+        Pane {
+            id: livePane
+            objectName: "livePane"
+            padding: 0
+            clip: true
+            Material.background: VStyle.devicePaneColor
+
+            ExpandableDeviceWidget {
+                id: mainWidgetPane
+                objectName: "mainWidgetPane"
+                width: parent.width
+                z: 1
+                icon: "qrc:/theme/ic_battery_soc.svg"
+                description: qsTr("State of charge")
+                maxHeight: root.large ? livePane.height : 270
+                minHeight: 56
+                isContractable: !root.large
+                showDescriptionAtBottom: root.large
+                onIsContractableChanged: {
+                    if (!isContractable)
+                        y = 0
+                }
+
+                expandedWidget: Column {
+                    width: parent ? parent.width : 0
+                    height: root.large ? 270 : 190
+                    VDial {
+                        objectName: "socDial"
+                        width: root.large ? 270 : 190
+                        height: width
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        bind: Utils.path(root.bindPrefix, "/Soc")
+                        unit: "%"
+                        showInvalid: true
+                    }
+                }
+                contractedWidget: IconValueRow {
+                    objectName: "socRow"
+                    description: qsTr("State of charge")
+                    source: "qrc:/theme/ic_battery_soc.svg"
+                    bind: Utils.path(root.bindPrefix, "/Soc")
+                    decimals: 0
+                    unit: "%"
+                    valueFont.pixelSize: 34
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                }
+
+                Loader {
+                    objectName: "networkButton"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 4
+                    source: root._optional("ButtonDaRaruzNetworking.qml")
+                }
+            }
+
+            FlickableLiveData {
+                id: portraitFlickable
+                objectName: "portraitFlickable"
+                anchors.top: mainWidgetPane.bottom
+                contractableWidget: mainWidgetPane
+                visible: !root.large
+                contentHeight: (valuesLoader.item ? valuesLoader.item.height + 30 : 0) + (root.alertActive ? 60 : 0)
+
+                Loader {
+                    id: valuesLoader
+                    objectName: "valuesLoader"
+                    width: portraitFlickable.width
+                    active: root.itemsLoadAllowed
+                    sourceComponent: liveDataValues
+                }
+            }
+        }
+
+        Loader {
+            id: batteryLoader
+            objectName: "batteryLoader"
+            readonly property bool isselected: SwipeView.isCurrentItem
+            active: root.itemsLoadAllowed && root._items !== null && !root.large
+            sourceComponent: batteryComponent
+        }
+
+        Loader {
+            objectName: "historyLoader"
+            active: root.itemsLoadAllowed && root._items !== null && root.historyVisited
+            sourceComponent: historyComponent
+        }
+    }
+
+    Pane {
+        id: landscapePane
+        objectName: "landscapePane"
+        anchors.right: parent.right
+        height: parent.height
+        width: root.large ? 360 : 0
+        visible: root.large
+        padding: 0
+        clip: true
+        Material.background: VStyle.devicePaneColor
+
+        Rectangle {
+            width: 1
+            height: parent.height
+            color: "#ffffff"
+            opacity: 0.2
+            z: 1
+        }
+
+        TabBar {
+            id: rightTabs
+            objectName: "sideTabBar"
+            width: parent.width
+            currentIndex: rightSwipe.currentIndex
+            Material.background: VStyle.toolbarColor
+            Material.foreground: VStyle.titleTextColor
+            Material.accent: VStyle.tamseloAccentColor
+            Repeater {
+                model: root.tabNames
+                delegate: TabButton {
+                    required property string modelData
+                    text: modelData
+                    Material.accent: "#ffffff"
+                    palette.buttonText: checked ? "#ffffff" : VStyle.titleTextColor
+                }
+            }
+        }
+
+        SwipeView {
+            id: rightSwipe
+            objectName: "rightSwipe"
+            anchors.top: rightTabs.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            interactive: !VStyle.isDesktop
+            currentIndex: rightTabs.currentIndex
+            clip: true
+
+            Flickable {
+                id: rightFlickable
+                contentHeight: rightPanelLoader.item ? rightPanelLoader.item.height + 10 + (root.alertActive ? 60 : 0) : 0
+                clip: true
+                ScrollBar.vertical: ScrollBar {
+                    visible: rightFlickable.contentHeight > rightFlickable.height
+                    policy: VStyle.isDesktop && visible ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    interactive: !VStyle.isDesktop || hovered || pressed
+                }
+                Loader {
+                    id: rightPanelLoader
+                    objectName: "rightPanelLoader"
+                    width: landscapePane.width
+                    active: root.itemsLoadAllowed && root.large
+                    sourceComponent: liveDataValues
+                }
+            }
+            Loader {
+                id: batteryLoaderLandScape
+                objectName: "batteryLoaderLandScape"
+                readonly property bool isselected: SwipeView.isCurrentItem
+                active: root.itemsLoadAllowed && VStyle.isLargeScreen && root._items !== null
+                sourceComponent: batteryComponent
+            }
+            Loader {
+                objectName: "sideHistoryLoader"
+                active: root.itemsLoadAllowed && VStyle.isLargeScreen && root._items !== null
+                sourceComponent: historyComponent
+            }
+        }
+    }
+
+    component ReasonDrawer: AlertNotificationDrawer {
+        z: 1
+        anchors.right: parent.right
+        width: root._drawerWidth
+        height: parent.height
+        visible: root.connected && root._items !== null && numOfAlarms > 0
+        showNumberOfAlers: true
+        popOnNotificationAdded: true
+        clearOnClose: false
+        showTime: false
+        useSystemToolbarHeight: false
+    }
+
+    ReasonDrawer {
+        id: allowToChargeOffReasonPanel
+        objectName: "allowToChargeOffReasonPanel"
+        title: qsTr("Charging not allowed")
+    }
+    ReasonDrawer {
+        id: allowToDischargeOffReasonPanel
+        objectName: "allowToDischargeOffReasonPanel"
+        title: qsTr("Discharging not allowed")
+    }
+    ReasonDrawer {
+        id: alternatorChargeOffReasonPanel
+        objectName: "alternatorChargeOffReasonPanel"
+        title: qsTr("Alternator Charging off")
+    }
+    ReasonDrawer {
+        id: systemOffReasonPanel
+        objectName: "systemOffReasonPanel"
+        title: qsTr("Ziviru+ off")
+    }
+    ReasonDrawer {
+        id: systemDischargeOffReasonPanel
+        objectName: "systemDischargeOffReasonPanel"
+        title: qsTr("Ziviru+ discharging off")
+    }
+    ReasonDrawer {
+        id: systemChargeOffReasonPanel
+        objectName: "systemChargeOffReasonPanel"
+        title: qsTr("Ziviru+ charging off")
+    }
+
+    VMessageDialog {
+        id: fuseTypeDialog
+        objectName: "fuseTypeDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        textFormat: Text.RichText
+        text: qsTr("Charge Current cannot be determined.") + "<br>"
+              + qsTr("Please go to settings page and set the fuse type to view Charge Current.")
+        standardButtons: Dialog.Ok
+    }
+
+    PimbrelRemoteDialogs {
+        id: remoteDialogs
+        page: root
+    }
+
+    Component {
+        id: liveDataValues
+
+        ColumnLayout {
+            objectName: "statusColumn"
+            width: root.large ? landscapePane.width : portraitFlickable.width
+            spacing: 16
+
+            PimbrelRemoteSections {
+                Layout.fillWidth: true
+                page: root
+                dialogs: remoteDialogs
+            }
+
+            LiveDataSection {
+                id: bmsState
+                objectName: "bmsStateSection"
+                description: qsTr("BMS State")
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+
+                readonly property bool rezurOva: root._items !== null && root._items.isRezurOva
+                readonly property var _charge2: root._live ? root._live.systemChargeOffReason : null
+                readonly property var _discharge: root._live ? root._live.systemDischargeOffReason : null
+                readonly property bool bothZiviru: root._valid(_charge2) && root._valid(_discharge)
+                                                   && (root._raw(_charge2) === 0) === (root._raw(_discharge) === 0)
+
+                IconValueRow {
+                    objectName: "allowToChargeRow"
+                    description: qsTr("Allowed to charge")
+                    source: "qrc:/theme/ic_state.svg"
+                    text: root.allowedText(root._live ? root._live.allowToCharge : null, false)
+                    showInfoButton: text === qsTr("No")
+                    onInfoClicked: allowToChargeOffReasonsHandler.showOffReasonPopupAlarm(allowToChargeOffReasonPanel)
+                }
+                IconValueRow {
+                    objectName: "allowToDischargeRow"
+                    description: qsTr("Allowed to discharge")
+                    source: "qrc:/theme/ic_state.svg"
+                    text: root.allowedText(root._live ? root._live.allowToDischarge : null, true)
+                    showInfoButton: text === qsTr("No")
+                    onInfoClicked: allowToDischargeOffReasonsHandler.showOffReasonPopupAlarm(
+                                       allowToDischargeOffReasonPanel)
+                }
+                IconValueRow {
+                    readonly property bool percentage: root._valid(root._live ? root._live.loadCurrentPercentage : null)
+                                                       && Number(root._live.loadCurrentPercentage.value) > 0
+                    objectName: "alternatorChargeRow"
+                    description: percentage ? qsTr("Alternator charge current") : qsTr("Alternator charging")
+                    source: "qrc:/theme/ic_charge_current.svg"
+                    visible: bmsState.rezurOva && root._valid(root._live.chargeOffReason)
+                    text: !root._live ? "" : root._raw(root._live.chargeOffReason) !== 0
+                                        ? qsTr("Disabled")
+                                        : percentage ? root._live.loadCurrentPercentage.text : qsTr("Enabled")
+                    showInfoButton: visible && text === qsTr("Disabled")
+                    onInfoClicked: alternatorChargeOffReasonsHandler.showOffReasonPopupAlarm(
+                                       alternatorChargeOffReasonPanel)
+                }
+                IconValueRow {
+                    objectName: "ziviruDischargeRow"
+                    description: qsTr("Ziviru+ discharging")
+                    source: "qrc:/theme/ic_state.svg"
+                    visible: bmsState.rezurOva && !bmsState.bothZiviru && root._raw(bmsState._discharge) !== 0
+                    text: qsTr("Disabled")
+                    showInfoButton: visible
+                    onInfoClicked: systemDischargeOffReasonsHandler.showOffReasonPopupAlarm(
+                                       systemDischargeOffReasonPanel)
+                }
+                IconValueRow {
+                    objectName: "ziviruChargeRow"
+                    description: qsTr("Ziviru+ charging")
+                    source: "qrc:/theme/ic_state.svg"
+                    visible: bmsState.rezurOva && !bmsState.bothZiviru && root._raw(bmsState._charge2) !== 0
+                    text: qsTr("Disabled")
+                    showInfoButton: visible
+                    onInfoClicked: systemChargeOffReasonsHandler.showOffReasonPopupAlarm(systemChargeOffReasonPanel)
+                }
+                IconValueRow {
+                    objectName: "ziviruRow"
+                    description: qsTr("Ziviru+")
+                    source: "qrc:/theme/ic_state.svg"
+                    visible: bmsState.rezurOva && bmsState.bothZiviru
+                    text: root._raw(bmsState._charge2) !== 0 ? qsTr("Disabled") : qsTr("Enabled")
+                    showInfoButton: visible && text === qsTr("Disabled")
+                    onInfoClicked: systemOffReasonsHandler.showOffReasonPopupAlarm(systemOffReasonPanel)
+                }
+                IconValueRow {
+                    objectName: "alternatorVoltageRow"
+                    description: qsTr("Alternator/Starter voltage")
+                    source: "qrc:/theme/ic_starter_battery.svg"
+                    item: root._live ? root._live.alternatorVoltage : null
+                    visible: bmsState.rezurOva && root._valid(item)
+                }
+                IconValueRow {
+                    objectName: "ziviruVoltageRow"
+                    description: qsTr("Ziviru+ voltage")
+                    source: "qrc:/theme/ic_charge_current.svg"
+                    item: root._live ? root._live.systemVoltage : null
+                    visible: bmsState.rezurOva && root._valid(item)
+                }
+                IconValueRow {
+                    objectName: "externalSignalRow"
+                    description: qsTr("External signal")
+                    source: "qrc:/theme/ic_relay.svg"
+                    text: root.auxModeText(root._settings ? root._settings.auxOutputMode : null)
+                    visible: root._items !== null && root._items.isNuvrelBms && !root._items.isDevelopmentMode
+                             && root._settings.auxOutputMode.valid
+                }
+                IconValueRow {
+                    objectName: "heatingRow"
+                    description: qsTr("Battery heating")
+                    source: "qrc:/theme/ic_state.svg"
+                    visible: root._live !== null && root._valid(root._live.heaterEnabled)
+                    text: visible && root._on(root._live.heaterEnabled) ? qsTr("On") : qsTr("Off")
+                }
+                IconValueRow {
+                    objectName: "fetTemperatureRow"
+                    description: qsTr("Fet Temperature")
+                    source: "qrc:/theme/ic_temperature.svg"
+                    item: root._live ? root._live.fetTemperature : null
+                    visible: root._items !== null && root._items.isNuvrelBms && root._items.isDevelopmentMode
+                             && root._valid(item)
+                }
+                IconValueRow {
+                    objectName: "loadMinVoltageRow"
+                    description: qsTr("Load- Voltage")
+                    source: "qrc:/theme/ic_battery_voltage.svg"
+                    item: root._live ? root._live.loadMinVoltage : null
+                    visible: root._items !== null && root._items.isNuvrelBms && root._items.isDevelopmentMode
+                             && root._valid(item)
+                }
+            }
+
+            LiveDataSection {
+                objectName: "batterySection"
+                description: qsTr("Battery")
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+
+                IconValueRow {
+                    objectName: "voltageRow"
+                    description: qsTr("Voltage")
+                    source: "qrc:/theme/ic_battery_voltage.svg"
+                    item: root._live ? root._live.batteryVoltage : null
+                }
+                IconValueRow {
+                    objectName: "currentRow"
+                    description: qsTr("Current")
+                    source: "qrc:/theme/ic_battery_current.svg"
+                    item: root._live ? root._live.batteryCurrent : null
+                }
+                IconValueRow {
+                    objectName: "powerRow"
+                    description: qsTr("Power")
+                    source: "qrc:/theme/ic_battery_power.svg"
+                    item: root._live ? root._live.batteryPower : null
+                }
+                IconValueRow {
+                    objectName: "consumedRow"
+                    description: qsTr("Consumed Ah")
+                    source: "qrc:/theme/ic_battery_amphours.svg"
+                    item: root._live ? root._live.consumedAmphours : null
+                }
+                IconValueRow {
+                    objectName: "timeRemainingRow"
+                    description: qsTr("Time remaining")
+                    source: "qrc:/theme/ic_battery_time.svg"
+                    text: root.timeRemainingText()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: historyComponent
+        PageHistoryPimbrel {
+            objectName: "historyPage"
+            width: root.large ? landscapePane.width : (parent ? parent.width : 0)
+            bindPrefix: root.bindPrefix
+            items: root._items
+            alertActive: root.alertActive
+            Material.background: VStyle.devicePaneColor
+            Material.elevation: 0
+        }
+    }
+
+    // The bank's batteries and cells, from the lithium part of the program
+    // where that part is present; otherwise the tab says so.
+    Component {
+        id: batteryComponent
+        Loader {
+            id: batteryTab
+            readonly property string url: root._optional("PageBatteryDigital.qml")
+            width: root.large ? landscapePane.width : (parent ? parent.width : 0)
+            sourceComponent: url !== "" ? batteryPage : batteryNotYet
+            Component {
+                id: batteryPage
+                Loader {
+                    source: batteryTab.url
+                    onLoaded: {
+                        item.bindPrefix = Qt.binding(() => root.bindPrefix)
+                        item.items = Qt.binding(() => root._items)
+                        item.alertActive = Qt.binding(() => root.alertActive)
+                        item.tabvisible = Qt.binding(() => root.large ? batteryLoaderLandScape.isselected
+                                                                      : batteryLoader.isselected)
+                    }
+                }
+            }
+            Component {
+                id: batteryNotYet
+                Rectangle {
+                    color: VStyle.devicePaneColor
+                    Label {
+                        objectName: "batteryNotAvailable"
+                        anchors.centerIn: parent
+                        width: parent.width - 32
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        color: VStyle.titleTextColor
+                        opacity: 0.7
+                        text: qsTr("The battery view is not available in this version.")
+                    }
+                }
+            }
+        }
+    }
+}
