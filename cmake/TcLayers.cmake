@@ -51,6 +51,8 @@ set(TC_QML_LAYERS
     "modularbms"
     "irradiancesensor"
     "inverter"
+    "inverter-settings"
+    "inverterpages"
     "remoteconsole"
     "gateway"
     ".")
