@@ -34,7 +34,7 @@ Item {
     readonly property int acOutputTotal: _live ? Flow.wholeWatts(Number(_live.acOutPower.value) + acOutput2) : 0
     readonly property int acFlow: Flow.flowSign(acOutputTotal, 0)
     readonly property int acInFlow: _live ? Flow.flowSign(_live.acInput1Power.value, 10) : 0
-    readonly property bool isActiveInputDisconnected: hasAcInput && _live.activeInput.valid
+    readonly property bool isActiveInputDisconnected: hasAcInput && _live !== null && _live.activeInput.valid
                                                       && Number(_live.activeInput.value) === 240
     property bool hasEnableSolarCharger: _items !== null && _items.solar_settings.enableSolarCharger !== undefined
                                          && _items.solar_settings.enableSolarCharger.valid

@@ -76,9 +76,10 @@ DevicePage {
             historyLoaderRightPanel.visible = true
             _place(tabBar, historyTabButton, 2)
             _place(righPanelTabBar, historyRightTabButton, 1)
-            swipeView.currentIndex = 0
-            rightPanelSwipeView.currentIndex = 0
             hasSolar = true
+            _selectFirst()
+            // A moved tab bar settles its current tab after this turn.
+            Qt.callLater(_selectFirst)
         } else {
             hasSolar = false
             if (!historyInserted) {
@@ -87,6 +88,13 @@ DevicePage {
             }
         }
         offReasons.r1Advice = qsTr("After batteries recover a properly SOC or voltage, the inverter will turn on.<br>The PV voltage needs to be a minimum of 120V to start up, and also 80V to continue operation. Check the manual for possible causes of this problem.")
+    }
+
+    function _selectFirst() {
+        swipeView.currentIndex = 0
+        tabBar.currentIndex = 0
+        rightPanelSwipeView.currentIndex = 0
+        righPanelTabBar.currentIndex = 0
     }
 
     onNrOfTrackersReadyChanged: _settleSolarTabs()
@@ -215,6 +223,7 @@ DevicePage {
         interactive: !VStyle.isDesktop && !portraitList.moving && !root.large
         enabled: root.connected
         clip: true
+        onCurrentIndexChanged: tabBar.currentIndex = currentIndex
         onCurrentItemChanged: {
             if (currentItem === historyLoader)
                 root.historyEverShown = true
@@ -313,6 +322,7 @@ DevicePage {
             interactive: !VStyle.isDesktop
             currentIndex: righPanelTabBar.currentIndex
             clip: true
+            onCurrentIndexChanged: righPanelTabBar.currentIndex = currentIndex
             onCurrentItemChanged: {
                 if (currentItem === historyLoaderRightPanel)
                     root.historyRightEverShown = true

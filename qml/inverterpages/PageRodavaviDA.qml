@@ -233,6 +233,7 @@ DevicePage {
         interactive: !VStyle.isDesktop && !portraitList.moving && !root.large
         enabled: root.connected
         clip: true
+        onCurrentIndexChanged: tabBar.currentIndex = currentIndex
         onCurrentItemChanged: {
             if (currentItem === historyLoader)
                 root.historyEverShown = true
@@ -327,6 +328,7 @@ DevicePage {
             interactive: !VStyle.isDesktop
             currentIndex: righPanelTabBar.currentIndex
             clip: true
+            onCurrentIndexChanged: righPanelTabBar.currentIndex = currentIndex
             onCurrentItemChanged: {
                 if (currentItem === historyLoaderRightPanel)
                     root.historyRightEverShown = true

@@ -1,0 +1,414 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import com.tamselo.kxlib
+import qml
+
+// The QF and HS device pages on a window's stack over the test tree: the
+// solar tabs with and without trackers and across a reconnection, the
+// caption of the off-reason button, the hand-switched relay, the overview's
+// taps on the two drawers, closing after the History tab was added, and the
+// overviews' flow signs and geometry.
+Item {
+    id: top
+    width: 800
+    height: 800
+
+    // The overview widgets read the page's items by name.
+    property var items: null
+    property string bindPrefix: ""
+
+    TestCase {
+        id: testCase
+        name: "InverterPages"
+        when: windowShown
+
+        readonly property string service: "com.test.inverterpage"
+        readonly property string demo: "com.test.inverterpage.faketarget_1"
+        property var window: null
+
+        Component {
+            id: emptyPage
+            Item {}
+        }
+        Component {
+            id: hsItemsComponent
+            ZUdiItemsDorvaHS {}
+        }
+        Component {
+            id: qfItemsComponent
+            ZUdiItemsRodavaviDA {}
+        }
+        Component {
+            id: hsWidget
+            WidgetDorvaHs {}
+        }
+        Component {
+            id: qfWidget
+            WidgetRodavaviDa {}
+        }
+
+        function produce(uid, values) {
+            for (var path in values)
+                TestTree.produce(Utils.path(uid, path), values[path])
+        }
+
+        // On the stack by URL, as the device list opens it.
+        function openPage(file, uid, width) {
+            var component = Qt.createComponent("DeviceListHarness.qml")
+            verify(component.status === Component.Ready, component.errorString())
+            window = component.createObject(null, { "firstPage": null, "width": width || 600, "height": 800 })
+            verify(window)
+            VStyle.windowWidth = width || 600
+            window.stackView.push(emptyPage, {}, StackView.Immediate)
+            window.stackView.push("qrc:/qml/inverterpages/" + file, { "bindPrefix": uid })
+            tryCompare(window.stackView, "depth", 2)
+            var page = window.stackView.currentItem
+            tryCompare(page, "completed", true)
+            tryVerify(function () { return page.items !== null })
+            return page
+        }
+
+        // A real unit answers every item of its live values: those the test
+        // did not give come back as not offered.
+        function answerTheRest(page) {
+            var live = page.items.live_data
+            for (var name in live) {
+                var item = live[name]
+                if (item && item.objectName === "ZUdiItem" && item.bind !== "" && !item.isSynchronized)
+                    TestTree.setState(item.bind, KxQuickItem.Offline)
+            }
+            tryCompare(page.items, "liveDataReady", true)
+        }
+
+        // The tabs that take room; a bar that is not shown lays nothing out,
+        // so all of its tabs count.
+        function tabTexts(bar) {
+            var texts = []
+            for (var i = 0; i < bar.count; ++i) {
+                var b = bar.itemAt(i)
+                if (b.width > 0 || !bar.visible)
+                    texts.push(b.text)
+            }
+            return texts
+        }
+
+        function column(page) {
+            var loader = findChild(page, page.large ? "rightPanelLoader" : "valuesLoader")
+            tryVerify(function () { return loader.item !== null })
+            return loader.item
+        }
+
+        function writesOf(uid, path) {
+            return TestTree.writes().filter(function (w) { return w.uid === Utils.path(uid, path) }).map(function (w) {
+                return Number(w.value)
+            })
+        }
+
+        function init() {
+            TestTree.clearWrites()
+        }
+
+        function cleanup() {
+            // The window goes before its items, so no page reacts to their loss.
+            if (window) {
+                window.destroy()
+                wait(50)
+            }
+            window = null
+            top.items = null
+            TestTree.clear()
+            VStyle.windowWidth = 0
+        }
+
+        function test_qfSolarTabs_data() {
+            return [
+                { tag: "no trackers", trackers: 0, tabs: ["Overview", "Status", "Trends"], side: ["Status", "Trends"],
+                  sections: 0 },
+                { tag: "two trackers", trackers: 2, tabs: ["Overview", "Status", "History", "Trends"],
+                  side: ["Status", "History", "Trends"], sections: 2 }
+            ]
+        }
+
+        // Each tab selects the page at its own position; trackers get their
+        // sections only above one.
+        function test_qfSolarTabs(data) {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA441, "/Connected": 1, "/NrOfTrackers": data.trackers,
+                            "/Pv/0/Name": "Roof east", "/Pv/0/Enabled": 1, "/Pv/1/Enabled": 1 })
+            var page = openPage("PageRodavaviDA.qml", demo)
+            tryCompare(page, "connected", true)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            compare(page.hasSolar, data.trackers > 0)
+            var bar = findChild(page, "tabBar")
+            compare(tabTexts(bar), data.tabs)
+            compare(tabTexts(findChild(page, "righPanelTabBar")), data.side)
+            var view = findChild(page, "swipeView")
+            bar.currentIndex = data.tabs.length - 1
+            compare(view.currentItem, findChild(page, "graphsLoader"))
+            if (data.trackers > 0) {
+                bar.currentIndex = 2
+                compare(view.currentItem.objectName, "historyLoader")
+                verify(page.historyEverShown)
+            }
+            bar.currentIndex = 1
+            var col = column(page)
+            var titles = []
+            for (var k = 1; k <= 4; ++k) {
+                var s = findChild(col, "trackerSection" + k)
+                if (s && s.visible)
+                    titles.push(s.description)
+            }
+            compare(titles.length, data.sections)
+            if (data.sections === 2)
+                compare(titles, ["Roof east", "Solar 2"])
+        }
+
+        function test_qfOffReasonCaption_data() {
+            return [
+                { tag: "r1 with solar", trackers: 1, raw: 0x0001, text: "Why are the inverter and the solar charger off?" },
+                { tag: "r11", trackers: 1, raw: 0x0400, text: "Why is the solar charger off?" },
+                { tag: "r17", trackers: 1, raw: 0x10000, text: "Why is the solar charger off?" },
+                { tag: "r12", trackers: 1, raw: 0x0800, text: "Why is the inverter off?" },
+                { tag: "r2", trackers: 1, raw: 0x0002, text: "Why is the device off?" },
+                { tag: "r5 is not enabled", trackers: 1, raw: 0x0010, text: "" },
+                { tag: "r1 without solar", trackers: 0, raw: 0x0001, text: "" },
+                { tag: "top bit and r12", trackers: 0, raw: 0x80000800, text: "Why is the inverter off?" }
+            ]
+        }
+
+        function test_qfOffReasonCaption(data) {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA441, "/Connected": 1, "/NrOfTrackers": data.trackers,
+                            "/DeviceOffReason": data.raw })
+            var page = openPage("PageRodavaviDA.qml", demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            findChild(page, "tabBar").currentIndex = 1
+            var section = findChild(column(page), "showOffReasonSection")
+            compare(section.visible, data.text !== "")
+            if (data.text !== "")
+                compare(findChild(section, "showOffReasonButton").text, data.text)
+        }
+
+        // Manual mode: a new choice writes the state once; the entry already
+        // shown writes nothing.
+        function test_relayByHand() {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA441, "/Connected": 1, "/NrOfTrackers": 0,
+                            "/Capabilities/HasAlarmRelay1": 1, "/Settings/Relay/0/Mode": 2, "/Relay/0/State": 0 })
+            var page = openPage("PageRodavaviDA.qml", demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            findChild(page, "tabBar").currentIndex = 1
+            var col = column(page)
+            var selector = findChild(col, "relaySelector")
+            tryCompare(selector, "visible", true)
+            verify(!findChild(col, "relayStateRow").visible)
+            selector.currentIndex = 0
+            selector.popupClosed()
+            compare(writesOf(demo, "/Relay/0/State"), [])
+            selector.currentIndex = 1
+            selector.popupClosed()
+            compare(writesOf(demo, "/Relay/0/State"), [1])
+        }
+
+        // A tap on the open relay closes an open off-reason drawer and fills
+        // the grid drawer; a tap while it is open does nothing.
+        function test_qfOverviewTaps() {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA441, "/Connected": 1, "/NrOfTrackers": 1, "/DeviceOffReason": 0x0800 })
+            var page = openPage("PageRodavaviDA.qml", demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            TestTree.produce(Utils.path(demo, "/Ac/In/1/DisconnectionReason"), 0x80000000)
+            tryCompare(page, "showGridDisconnectReason", true)
+            var overview = findChild(page, "overview")
+            overview.mpptDisabledClicked()
+            tryCompare(page.offReasonPanel, "opened", true)
+            compare(page.offReasonPanel.numOfAlarms, 1)
+            overview.acInputDisconnectedClicked()
+            tryCompare(page.gridDisconnectionReasonPanel, "opened", true)
+            tryCompare(page.offReasonPanel, "closed", true)
+            compare(page.gridDisconnectionReasonPanel.numOfAlarms, 1)
+            compare(page.gridDisconnectionReasonPanel.alertsModel.get(0).name, "Internal AC input monitoring")
+            overview.acInputDisconnectedClicked()
+            compare(page.gridDisconnectionReasonPanel.numOfAlarms, 1)
+        }
+
+        function test_closeAfterHistory_data() {
+            return [
+                { tag: "qf with history", file: "PageRodavaviDA.qml", pid: 0xA441, trackers: 2 },
+                { tag: "qf without", file: "PageRodavaviDA.qml", pid: 0xA441, trackers: 0 },
+                { tag: "hs with history", file: "PageDorvaHS.qml", pid: 0xA480, trackers: 2 }
+            ]
+        }
+
+        // Closing the page after the History pages went into the views gives
+        // them back first: no warning, no crash.
+        function test_closeAfterHistory(data) {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": data.pid, "/Connected": 1, "/NrOfTrackers": data.trackers })
+            var page = openPage(data.file, demo, 1000)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            var side = findChild(page, "righPanelTabBar")
+            if (data.trackers > 0) {
+                side.currentIndex = 1
+                tryVerify(function () { return findChild(page, "historyLoaderRightPanel").item !== null })
+            }
+            failOnWarning(/.*/)
+            window.stackView.pop(StackView.Immediate)
+            tryCompare(window.stackView, "depth", 1)
+            wait(50)
+            window.destroy()
+            window = null
+            wait(50)
+        }
+
+        // Tracker count 0, then 2 after a reconnection: History comes in
+        // before Trends; the output total sums the valid phases.
+        function test_hsTrackersAcrossReconnect() {
+            TestTree.addService(service)
+            produce(service, { "/ProductId": 0xA480, "/Connected": 1, "/NrOfTrackers": 0,
+                               "/Ac/Out/L1/P": 1000, "/Ac/Out/L2/P": 1200 })
+            var page = openPage("PageDorvaHS.qml", service)
+            page.itemsLoadAllowed = true
+            tryCompare(page, "connected", true)
+            answerTheRest(page)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            compare(page.hasSolar, false)
+            var bar = findChild(page, "tabBar")
+            compare(tabTexts(bar), ["Overview", "Status", "Trends"])
+            bar.currentIndex = 2
+            compare(findChild(page, "swipeView").currentItem.objectName, "graphsLoader")
+            compare(findChild(page, "overview").acOutputTotal, 2200)
+            compare(findChild(findChild(page, "overview"), "acOutBubble").text, "2200W")
+
+            TestTree.produce(Utils.path(service, "/Connected"), 0)
+            tryCompare(page, "nrOfTrackersReady", 0)
+            TestTree.produce(Utils.path(service, "/NrOfTrackers"), 2)
+            TestTree.produce(Utils.path(service, "/Connected"), 1)
+            answerTheRest(page)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            compare(page.hasSolar, true)
+            compare(tabTexts(bar), ["Overview", "Status", "History", "Trends"])
+            tryCompare(bar, "currentIndex", 0)
+            compare(findChild(page, "swipeView").currentIndex, 0)
+            bar.currentIndex = 2
+            compare(findChild(page, "swipeView").currentItem.objectName, "historyLoader")
+            bar.currentIndex = 3
+            compare(findChild(page, "swipeView").currentItem.objectName, "graphsLoader")
+        }
+
+        function hsItems(values) {
+            TestTree.addService(service)
+            produce(service, values)
+            var items = createTemporaryObject(hsItemsComponent, testCase, { "bindPrefix": service })
+            top.items = items
+            return items
+        }
+
+        function test_hsFlowSigns_data() {
+            return [
+                { tag: "out 10 W", values: { "/Ac/Out/L1/P": 10 }, acFlow: 0, total: 10 },
+                { tag: "out 11 W", values: { "/Ac/Out/L1/P": 11 }, acFlow: 1, total: 11 },
+                { tag: "out 10.9 W counts as 10", values: { "/Ac/Out/L1/P": 10.9 }, acFlow: 0, total: 10 },
+                { tag: "out -10 W", values: { "/Ac/Out/L1/P": -10 }, acFlow: 0, total: -10 },
+                { tag: "out -11 W", values: { "/Ac/Out/L1/P": -11 }, acFlow: -1, total: -11 },
+                { tag: "in 10.5 W is not cut", values: { "/Ac/In/1/L1/P": 10.5 }, acInFlow: 1 },
+                { tag: "pv 1 W is not charging", values: { "/Yield/Power": 1, "/NrOfTrackers": 1 }, charging: false },
+                { tag: "pv 2 W charges", values: { "/Yield/Power": 2, "/NrOfTrackers": 1 }, charging: true },
+                { tag: "input 0 adds nothing", values: { "/Ac/Out/L1/P": 100, "/Ac/In/1/L1/P": 50,
+                                                          "/Ac/ActiveIn/ActiveInput": 0 }, total: 100 },
+                { tag: "input 240 adds the input", values: { "/Ac/Out/L1/P": 100, "/Ac/In/1/L1/P": 50,
+                                                              "/Ac/ActiveIn/ActiveInput": 240 }, total: 150 }
+            ]
+        }
+
+        function test_hsFlowSigns(data) {
+            hsItems(data.values)
+            var w = createTemporaryObject(hsWidget, top, { "width": 450, "height": 700, "animate": false })
+            if (data.total !== undefined)
+                compare(w.acOutputTotal, data.total)
+            if (data.acFlow !== undefined)
+                compare(w.acFlow, data.acFlow)
+            if (data.acInFlow !== undefined)
+                compare(w.acInFlow, data.acInFlow)
+            if (data.charging !== undefined) {
+                compare(w.mpptCharging, data.charging)
+                compare(findChild(w, "panelsBubble").topDotOpacity, data.charging ? w.pos : 0)
+            }
+        }
+
+        // The flows of one paint: which are drawn, their dot spacing and the
+        // way the dots run.
+        function test_hsFlowsDrawn() {
+            hsItems({ "/Ac/Out/L1/P": 500, "/Dc/0/Current": -5, "/NrOfTrackers": 1, "/Yield/Power": 0 })
+            var w = createTemporaryObject(hsWidget, top, { "width": 450, "height": 700, "animate": false })
+            var flows = w.flows()
+            // Output, converter to join point (battery discharging into the
+            // load: toward the join point), battery.
+            compare(flows.length, 3)
+            compare(flows[0].balls, 3)
+            compare(flows[0].s, 1)
+            compare(flows[1].s, -1)
+            compare(flows[2].s, 1)
+            fuzzyCompare(w.getSpacing(71, 7, 2), 5, 1e-9)
+        }
+
+        // At 450 wide the unit is 180 wide, centred; the bubbles stand by it.
+        function test_qfGeometryAt450() {
+            TestTree.addService(service)
+            produce(service, { "/Ac/NumberOfAcInputs": 1, "/NrOfTrackers": 1, "/Ac/PvInverterAvailable": 0 })
+            top.items = createTemporaryObject(qfItemsComponent, testCase, { "bindPrefix": service })
+            var w = createTemporaryObject(qfWidget, top, { "width": 450, "height": 700, "animate": false })
+            compare(w.unitWidth, 180)
+            fuzzyCompare(w.unitHeight, 180 * 72.181229 / 56.402832, 1e-6)
+            compare(w.unitX, 135)
+            compare(w.a, 36)
+            fuzzyCompare(w.acOutY, 48 + 0.3 * w.unitHeight, 1e-6)
+            compare(w.centerAnchor, 225)
+            compare(w.acOutConnector, 135 + 180 + 16)
+            var acdc = findChild(w, "acdcIcon")
+            compare(acdc.x, 135 + 72)
+            var input = findChild(w, "acInputBubble")
+            verify(input.visible)
+            compare(input.x + input.width, 127)
+            fuzzyCompare(input.y + input.height, acdc.y - 32, 1e-6)
+            var out = findChild(w, "acOutBubble")
+            compare(out.x, 135 + 180 + 8)
+            fuzzyCompare(out.y + out.height / 2, w.acOutY, 1e-6)
+            var mppt = findChild(w, "mpptIcon")
+            compare(mppt.x, 135 + 18)
+            fuzzyCompare(mppt.y + mppt.height / 2, w.convertersMidPoint, 1e-6)
+            fuzzyCompare(findChild(w, "batteryIcon").y, 48 + w.unitHeight + 16, 1e-6)
+        }
+
+        function test_qfFlowFlags_data() {
+            return [
+                { tag: "in 10 W no flow", values: { "/Ac/In/1/L1/P": 10 }, acInFlow: 0 },
+                { tag: "in -11 W feeds back", values: { "/Ac/In/1/L1/P": -11 }, acInFlow: -1 },
+                { tag: "out 1 W flows", values: { "/Ac/Out/L1/P": 1 }, acFlow: 1 },
+                { tag: "relay open", values: { "/Ac/ActiveIn/ActiveInput": 240, "/Ac/In/1/L1/P": 30,
+                                               "/Ac/Out/L1/P": 100.7 }, disconnected: true, total: 130 },
+                { tag: "no output power", values: { "/Ac/ActiveIn/ActiveInput": 240, "/Ac/In/1/L1/P": 30 },
+                  disconnected: true, total: 0 }
+            ]
+        }
+
+        // The QF output has no dead band; an open input relay shows its mark.
+        function test_qfFlowFlags(data) {
+            TestTree.addService(service)
+            produce(service, { "/Ac/NumberOfAcInputs": 1, "/Settings/System/AcPhase": 0 })
+            produce(service, data.values)
+            top.items = createTemporaryObject(qfItemsComponent, testCase, { "bindPrefix": service })
+            var w = createTemporaryObject(qfWidget, top, { "width": 450, "height": 700, "animate": false })
+            if (data.acInFlow !== undefined)
+                compare(w.acInFlow, data.acInFlow)
+            if (data.acFlow !== undefined)
+                compare(w.acFlow, data.acFlow)
+            if (data.disconnected !== undefined) {
+                compare(w.isActiveInputDisconnected, true)
+                verify(findChild(w, "acInputRelayOpened").visible)
+                compare(w.acOutputTotal, data.total)
+            }
+        }
+    }
+}
