@@ -3,11 +3,14 @@
 # simulated serial solar charger: the probe walks list, device page, settings
 # and a settings sub-page in the side panel, a refused write, and back. Fails
 # on the probe's failure, a hang, or any QML warning.
-# Usage: run_device_path.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json
+# Usage: run_device_path.sh PROGRAM SIMULATOR PROBE.qml REGISTERS.json [CONTROL]
+# CONTROL: a file of simulator control lines sent before the program starts
+# (default: the charger's refused mode write).
 program=$1
 simulator=$2
 probe=$3
 table=$4
+control=$5
 work=$(mktemp -d)
 sim=
 cleanup() {
@@ -28,8 +31,12 @@ if [ ! -e "$work/tty" ] || [ ! -p "$work/control" ]; then
     echo "FAIL: the simulator made no port"
     exit 1
 fi
-# Writes of the charger's mode are refused as an unknown register.
-echo "refuse KX_REG_DEVICE_MODE unknown-id" >"$work/control"
+if [ -n "$control" ]; then
+    cat "$control" >"$work/control"
+else
+    # Writes of the charger's mode are refused as an unknown register.
+    echo "refuse KX_REG_DEVICE_MODE unknown-id" >"$work/control"
+fi
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
     QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS="$work/tty" TAMSELO_QML_PROBE=$probe \
     timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >"$work/out.log" 2>&1
