@@ -138,18 +138,26 @@ Item {
 
     FlowCoordinator {
         id: flowClock
+        objectName: "flowClock"
         speed: 20
         dotSpacing: 30
         running: root.animate && root.visible
     }
 
     // Data changes that move background lines show within a second; the dots
-    // follow their bindings at once.
+    // follow their bindings at once. Only while the overview is the tab on
+    // show: coming back to it repaints at once.
     Timer {
+        id: repaintTimer
+        objectName: "repaintTimer"
         interval: 1000
         repeat: true
-        running: root.visible
+        running: root.visible && root.animate
         onTriggered: root._repaintAll()
+    }
+    onAnimateChanged: {
+        if (animate)
+            _repaintAll()
     }
 
     InverterInfoDialogs {

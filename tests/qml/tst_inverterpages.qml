@@ -297,6 +297,32 @@ Item {
             compare(findChild(page, "swipeView").currentItem.objectName, "graphsLoader")
         }
 
+        function test_clocksRunOnlyOnTheOverview_data() {
+            return [
+                { tag: "qf", file: "PageRodavaviDA.qml", pid: 0xA441, clocks: ["flowClock", "repaintTimer"] },
+                { tag: "hs", file: "PageDorvaHS.qml", pid: 0xA480, clocks: ["mover"] }
+            ]
+        }
+
+        // The 30 ms frame clock, the flow clock and the repaint run only while
+        // the Overview tab shows.
+        function test_clocksRunOnlyOnTheOverview(data) {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": data.pid, "/Connected": 1, "/NrOfTrackers": 0 })
+            var page = openPage(data.file, demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            var overview = findChild(page, "overview")
+            var bar = findChild(page, "tabBar")
+            for (var i = 0; i < data.clocks.length; ++i)
+                tryVerify(function () { return findChild(overview, data.clocks[i]).running }, 2000, data.clocks[i])
+            bar.currentIndex = 1
+            for (var j = 0; j < data.clocks.length; ++j)
+                compare(findChild(overview, data.clocks[j]).running, false, data.clocks[j])
+            bar.currentIndex = 0
+            for (var k = 0; k < data.clocks.length; ++k)
+                compare(findChild(overview, data.clocks[k]).running, true, data.clocks[k])
+        }
+
         function hsItems(values) {
             TestTree.addService(service)
             produce(service, values)
