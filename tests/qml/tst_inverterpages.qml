@@ -190,6 +190,56 @@ Item {
                 compare(findChild(section, "showOffReasonButton").text, data.text)
         }
 
+        function test_hsOffReasonCaption_data() {
+            return [
+                { tag: "r1 alone", raw: 0x0001, text: "Why are the inverter and the solar charger off?" },
+                { tag: "r1 and r11", raw: 0x0401, text: "Why is the solar charger off?" },
+                { tag: "r12 and r19", raw: 0x40800, text: "Why is the inverter off?" },
+                { tag: "r11 and r12", raw: 0x0C00, text: "Why is the solar charger off?" },
+                { tag: "r20", raw: 0x80000, text: "Why is the solar charger off?" },
+                { tag: "r2", raw: 0x0002, text: "Why is the device off?" },
+                { tag: "r17 is not enabled", raw: 0x10000, text: "" }
+            ]
+        }
+
+        function test_hsOffReasonCaption(data) {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA480, "/Connected": 1, "/NrOfTrackers": 1, "/DeviceOffReason": data.raw })
+            var page = openPage("PageDorvaHS.qml", demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            findChild(page, "tabBar").currentIndex = 1
+            var section = findChild(column(page), "showOffReasonSection")
+            compare(section.visible, data.text !== "")
+            if (data.text !== "")
+                compare(findChild(section, "showOffReasonButton").text, data.text)
+        }
+
+        // The countdown bar is nearly full at the longest wait seen, shrinks
+        // as it runs and forgets that wait at 0.
+        function test_qfConnectCountdown() {
+            TestTree.addService(demo)
+            produce(demo, { "/ProductId": 0xA446, "/Connected": 1, "/NrOfTrackers": 0, "/Ac/In/ConnectCountdown": 30 })
+            var page = openPage("PageRodavaviDA.qml", demo)
+            tryCompare(page, "nrOfTrackersReady", 1)
+            findChild(page, "tabBar").currentIndex = 1
+            var col = column(page)
+            var section = findChild(col, "gridDisconnectSection")
+            tryCompare(section, "visible", true)
+            compare(findChild(col, "connectingRow").text, "30s")
+            verify(!findChild(col, "gridDisconnectButton").visible)
+            var bar = findChild(col, "gridConnectWaitingItem")
+            var light = findChild(bar, "waitingBar")
+            tryVerify(function () { return bar.width > 0 })
+            compare(light.width, Math.floor(bar.width) - 3)
+            TestTree.produce(Utils.path(demo, "/Ac/In/ConnectCountdown"), 15)
+            tryCompare(light, "width", Math.floor(bar.width * 15 / 30) - 3)
+            TestTree.produce(Utils.path(demo, "/Ac/In/ConnectCountdown"), 0)
+            tryCompare(section, "visible", false)
+            compare(col.maxWaitingTime, 0)
+            TestTree.produce(Utils.path(demo, "/Ac/In/ConnectCountdown"), 10)
+            tryCompare(col, "maxWaitingTime", 10)
+        }
+
         // Manual mode: a new choice writes the state once; the entry already
         // shown writes nothing.
         function test_relayByHand() {

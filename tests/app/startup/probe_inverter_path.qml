@@ -1,4 +1,4 @@
-// Loaded by the real program through TAMSELO_QML_PROBE: a simulated QF
+// Loaded by the real program through TAMSELO_QML_PROBE: a simulated QF or HS
 // inverter/charger with two trackers and off reason #11 is opened from the
 // list; the page gets ready, adds the History tabs, shows the solar
 // charger's off caption and the History page, and closes back to the list
