@@ -63,7 +63,9 @@ Item {
         var rows = []
         if (!_live)
             return rows
-        for (var i = 1; i <= _trackers; ++i) {
+        // A unit has four trackers at most; a larger count from the device
+        // gives no more rows than that.
+        for (var i = 1; i <= Math.min(_trackers, 4); ++i) {
             var enabled = _live["pvEnabledTr" + i]
             if (enabled !== undefined && enabled.valid && !enabled.value)
                 continue

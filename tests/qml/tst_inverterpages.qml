@@ -135,7 +135,7 @@ Item {
         function test_qfSolarTabs(data) {
             TestTree.addService(demo)
             produce(demo, { "/ProductId": 0xA441, "/Connected": 1, "/NrOfTrackers": data.trackers,
-                            "/Pv/0/Name": "Roof east", "/Pv/0/Enabled": 1, "/Pv/1/Enabled": 1 })
+                            "/Pv/0/Name": "<b>Roof</b> east", "/Pv/0/Enabled": 1, "/Pv/1/Enabled": 1 })
             var page = openPage("PageRodavaviDA.qml", demo)
             tryCompare(page, "connected", true)
             tryCompare(page, "nrOfTrackersReady", 1)
@@ -156,12 +156,15 @@ Item {
             var titles = []
             for (var k = 1; k <= 4; ++k) {
                 var s = findChild(col, "trackerSection" + k)
-                if (s && s.visible)
+                if (s && s.visible) {
                     titles.push(s.description)
+                    // A name from the device is shown as it is, never as markup.
+                    compare(findChild(s, "titleLabel").textFormat, Text.PlainText)
+                }
             }
             compare(titles.length, data.sections)
             if (data.sections === 2)
-                compare(titles, ["Roof east", "Solar 2"])
+                compare(titles, ["<b>Roof</b> east", "Solar 2"])
         }
 
         function test_qfOffReasonCaption_data() {
@@ -391,6 +394,7 @@ Item {
                 { tag: "in 10.5 W is not cut", values: { "/Ac/In/1/L1/P": 10.5 }, acInFlow: 1 },
                 { tag: "pv 1 W is not charging", values: { "/Yield/Power": 1, "/NrOfTrackers": 1 }, charging: false },
                 { tag: "pv 2 W charges", values: { "/Yield/Power": 2, "/NrOfTrackers": 1 }, charging: true },
+                { tag: "a hostile tracker count gives four rows", values: { "/NrOfTrackers": 60000 }, rows: 4 },
                 { tag: "input 0 adds nothing", values: { "/Ac/Out/L1/P": 100, "/Ac/In/1/L1/P": 50,
                                                           "/Ac/ActiveIn/ActiveInput": 0 }, total: 100 },
                 { tag: "input 240 adds the input", values: { "/Ac/Out/L1/P": 100, "/Ac/In/1/L1/P": 50,
@@ -407,6 +411,8 @@ Item {
                 compare(w.acFlow, data.acFlow)
             if (data.acInFlow !== undefined)
                 compare(w.acInFlow, data.acInFlow)
+            if (data.rows !== undefined)
+                compare(findChild(w, "panelsBubble").subTextArray.length, data.rows)
             if (data.charging !== undefined) {
                 compare(w.mpptCharging, data.charging)
                 compare(findChild(w, "panelsBubble").topDotOpacity, data.charging ? w.pos : 0)
