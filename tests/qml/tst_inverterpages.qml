@@ -376,6 +376,97 @@ Item {
                 compare(findChild(overview, data.clocks[k]).running, true, data.clocks[k])
         }
 
+        Component {
+            id: qfColumn
+            RodavaviDAStatusColumn { width: 400 }
+        }
+        Component {
+            id: offReasonsComponent
+            DeviceOffReasons {}
+        }
+
+        // The status column of a QF unit over the test tree, for a page of
+        // the given kind.
+        function qfColumnFor(prefix, values, pvi, demoPage) {
+            TestTree.addService(prefix)
+            produce(prefix, values)
+            var items = createTemporaryObject(qfItemsComponent, testCase, { "bindPrefix": prefix })
+            var fakePage = {
+                "items": items, "bindPrefix": prefix, "isDemoProduct": demoPage === true, "hasSolar": true,
+                "showPvInverterData": pvi === true, "showGridDisconnectReason": false,
+                "gridDisconnectReasonValue": 0, "whyIsTheDeviceOffText": "",
+                "deviceOffReasonsHandler": createTemporaryObject(offReasonsComponent, testCase)
+            }
+            return createTemporaryObject(qfColumn, top, { "page": fakePage })
+        }
+
+        function shownSections(col, names) {
+            return names.filter(function (n) {
+                var s = findChild(col, n)
+                return s !== null && s.visible
+            })
+        }
+
+        function test_qfStatusSections_data() {
+            var base = { "/Ac/NumberOfAcInputs": 1, "/Ac/In/1/L1/V": 230, "/Ac/Out/L1/P": 400, "/Ac/Out/L3/P": 333,
+                         "/Settings/System/AcPhase": 0, "/Dc/0/Voltage": 52, "/Ac/L1/Power": 900 }
+            function withValues(extra) {
+                var v = {}
+                for (var k in base) v[k] = base[k]
+                for (var e in extra) v[e] = extra[e]
+                return v
+            }
+            var all = ["pviGeneralDataSection", "pviAcTotalsDataSection", "pviL1DataSection", "inputL1Section",
+                       "acOutput1Section", "acOutput2Section", "solarSection", "batterySection"]
+            return [
+                { tag: "ordinary", values: base, all: all,
+                  shown: ["inputL1Section", "acOutput1Section", "solarSection", "batterySection"], title: "AC Output 1 + 2" },
+                { tag: "pv inverter only over a gateway", values: base, pvi: true, all: all,
+                  shown: ["pviGeneralDataSection", "pviAcTotalsDataSection", "pviL1DataSection"] },
+                { tag: "phase invalid", values: withValues({ "/Settings/System/AcPhase": undefined }), all: ["acOutput1Section"],
+                  shown: [] },
+                { tag: "three phase L3", values: withValues({ "/Settings/System/AcPhase": 2,
+                                                             "/Settings/System/Configuration": 0x30 }),
+                  all: ["acOutput1Section"], shown: ["acOutput1Section"], title: "AC Output 1 + 2 (L3)", power: "333W" },
+                { tag: "second output", values: withValues({ "/Ac/ActiveIn/ActiveInput": 1 }),
+                  all: ["acOutput1Section", "acOutput2Section"], shown: ["acOutput1Section", "acOutput2Section"],
+                  title: "AC Output 1" }
+            ]
+        }
+
+        function test_qfStatusSections(data) {
+            var values = {}
+            for (var k in data.values) {
+                if (data.values[k] !== undefined)
+                    values[k] = data.values[k]
+            }
+            var col = qfColumnFor(service, values, data.pvi)
+            tryVerify(function () { return shownSections(col, ["batterySection", "pviGeneralDataSection",
+                                                                 "acOutput1Section"]).length > 0
+                                    || data.shown.length === 0 })
+            compare(shownSections(col, data.all), data.shown)
+            if (data.title !== undefined)
+                compare(findChild(col, "acOutput1Section").description, data.title)
+            if (data.power !== undefined)
+                compare(findChild(col, "acOutput1Section").power.text, data.power)
+        }
+
+        // Without a valid solar power the total reads 0 and the current
+        // goes; a demo without link power shows -1 for the network.
+        function test_qfSolarReadings() {
+            var col = qfColumnFor(demo, { "/Pv/V": 180 }, false, true)
+            var power = findChild(col, "pvPower")
+            compare(power.text, "0W")
+            verify(!findChild(col, "pvCurrent").visible)
+            var network = findChild(col, "networkTotalPower")
+            verify(network.visible)
+            compare(network.text, "-1")
+            TestTree.produce(Utils.path(demo, "/Yield/Power"), 900)
+            tryCompare(power, "text", "900W")
+            tryCompare(findChild(col, "pvCurrent"), "visible", true)
+            compare(findChild(col, "pvCurrent").text, "5.0A")
+        }
+
         function hsItems(values) {
             TestTree.addService(service)
             produce(service, values)
