@@ -1,6 +1,7 @@
 // Loaded by the real program through TAMSELO_QML_PROBE: a simulated QF or HS
-// inverter/charger with two trackers and off reason #11 is opened from the
-// list; the page gets ready, adds the History tabs, shows the solar
+// inverter/charger with two trackers, error 50 and off reason #11 is opened
+// from the list; the page gets ready, adds the History tabs, lists the error
+// in its alerts, shows the solar
 // charger's off caption and the History page, and closes back to the list
 // without a warning. Ends with 0 after the last step, with 1 and the step
 // that did not come when 60 s pass. run_device_path.sh starts both.
@@ -15,7 +16,7 @@ Item {
     property int step: 0
     property var page: null
     readonly property var stack: probeWindow ? probeWindow.stackView : null
-    readonly property var steps: ["the unit in the list", "the page ready with its History tab",
+    readonly property var steps: ["the unit in the list", "the page ready with its History tab", "error 50 in the alerts",
         "the off caption in the status column", "the History page built", "the device list again"]
 
     function log(text) {
@@ -96,6 +97,15 @@ Item {
             break
         }
         case 2: {
+            const alerts = page.notifications
+            let listed = false
+            for (let i = 0; i < alerts.numOfAlarms; ++i)
+                listed = listed || String(alerts.alertsModel.get(i).name).indexOf("#50 ") === 0
+            if (!listed)
+                return
+            break
+        }
+        case 3: {
             const button = find(page, "showOffReasonButton")
             if (!button) {
                 const raw = page.items.live_data.deviceOffReason
@@ -113,13 +123,13 @@ Item {
             find(page, "righPanelTabBar").currentIndex = 1
             break
         }
-        case 3: {
+        case 4: {
             const history = find(page, "historyLoaderRightPanel")
             if (!history || !history.item)
                 return
             break
         }
-        case 4:
+        case 5:
             if (stack.depth === 2 && !stack.busy) {
                 probeWindow.handleBackKey()
                 return
