@@ -94,6 +94,10 @@ Item {
                 rows.push({ tag: "qf 1280 " + themes[t].name, hs: false, width: 1280, theme: themes[t] })
                 rows.push({ tag: "hs 700 " + themes[t].name, hs: true, width: 700, theme: themes[t] })
                 rows.push({ tag: "hs 1280 " + themes[t].name, hs: true, width: 1280, theme: themes[t] })
+                rows.push({ tag: "qf pv inverter 700 " + themes[t].name, hs: false, pvInverter: true, width: 700,
+                            theme: themes[t] })
+                rows.push({ tag: "hs pv inverter 700 " + themes[t].name, hs: true, pvInverter: true, width: 700,
+                            theme: themes[t] })
             }
             return rows
         }
@@ -109,11 +113,15 @@ Item {
                 produceAll(service, { "/Dc/0/HighVoltage": 52.4, "/Ac/Out/L2/P": 300, "/Ac/In/1/L2/P": 120 })
             else
                 produceAll(service, { "/Dc/0/Voltage": 52.41, "/Settings/Pv/EnableSolarCharger": 0 })
+            if (data.pvInverter)
+                produceAll(service, { "/Ac/PvInverterAvailable": 1, "/Ac/ActiveIn/ActiveInput": 240 })
             var page = openPage(data.hs ? "PageDorvaHS.qml" : "PageRodavaviDA.qml", service, data.width)
             tryCompare(page, "connected", true)
             tryVerify(function () { return page.items !== null && page.nrOfTrackersReady === 1 })
-            var name = (data.hs ? "hs-" : "qf-") + data.width
+            var name = (data.hs ? "hs-" : "qf-") + (data.pvInverter ? "pvinverter-" : "") + data.width
             shot(name + "-overview", data.theme.name)
+            if (data.pvInverter)
+                return
             var tabs = findChild(page, "tabBar")
             if (data.width < 720) {
                 tabs.currentIndex = 1
