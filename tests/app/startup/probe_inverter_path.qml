@@ -16,6 +16,10 @@ Item {
     property int step: 0
     property var page: null
     readonly property var stack: probeWindow ? probeWindow.stackView : null
+    // The basic QF inverter runs with its tracker count set to 0 and off
+    // reasons #1 and #12: no History tab, and #1 is masked with the solar.
+    readonly property bool noSolar: page !== null && page.items !== null
+                                    && page.items.common.productId.value === 0xA401
     readonly property var steps: ["the unit in the list", "the page ready with its History tab", "error 50 in the alerts",
         "the off caption in the status column", "the History page built", "the device list again"]
 
@@ -89,7 +93,7 @@ Item {
                 return
             const side = find(page, "righPanelTabBar")
             const texts = tabTexts(side)
-            if (texts !== "Status,History,Trends") {
+            if (texts !== (noSolar ? "Status,Trends" : "Status,History,Trends")) {
                 log("FAIL: side tabs " + texts)
                 Qt.exit(1)
                 return
@@ -109,13 +113,13 @@ Item {
             const button = find(page, "showOffReasonButton")
             if (!button) {
                 const raw = page.items.live_data.deviceOffReason
-                if (raw.valid && Number(raw.value) !== 0x0400) {
+                if (raw.valid && Number(raw.value) !== (noSolar ? 0x0801 : 0x0400)) {
                     log("FAIL: off reason " + raw.value)
                     Qt.exit(1)
                 }
                 return
             }
-            if (button.text !== "Why is the solar charger off?") {
+            if (button.text !== (noSolar ? "Why is the inverter off?" : "Why is the solar charger off?")) {
                 log("FAIL: caption " + button.text)
                 Qt.exit(1)
                 return
@@ -125,7 +129,7 @@ Item {
         }
         case 4: {
             const history = find(page, "historyLoaderRightPanel")
-            if (!history || !history.item)
+            if (!noSolar && (!history || !history.item))
                 return
             break
         }
