@@ -526,6 +526,60 @@ Item {
             fuzzyCompare(w.getSpacing(71, 7, 2), 5, 1e-9)
         }
 
+        // Rows of pure white along a column of a canvas grab: the dots, not
+        // the faint lines under them.
+        function dotRows(image, x, fromY, toY) {
+            var rows = []
+            var inDot = false
+            for (var y = fromY; y <= toY; ++y) {
+                var white = Qt.colorEqual(image.pixel(x, y), "white")
+                if (white && !inDot)
+                    rows.push(y)
+                inDot = white
+            }
+            return rows
+        }
+
+        Component {
+            id: blackHost
+            Rectangle { width: 450; height: 700; color: "black" }
+        }
+
+        function paintAt(w, counter) {
+            var canvas = findChild(w, "canvas")
+            var painted = false
+            var onPainted = function () { painted = true }
+            canvas.painted.connect(onPainted)
+            w._counter = counter
+            canvas.requestPaint()
+            tryVerify(function () { return painted })
+            canvas.painted.disconnect(onPainted)
+            return grabImage(w.parent)
+        }
+
+        // A charging battery: three dots on the battery line that move down
+        // by a sixth of a dot period when the clock is a sixth through its
+        // cycle (the other way they would move five sixths).
+        function test_hsBatteryDotsRunDown() {
+            hsItems({ "/Dc/0/Current": 5 })
+            // On black, so the faint line under the dots is not white too.
+            var host = createTemporaryObject(blackHost, top)
+            var w = createTemporaryObject(hsWidget, host, { "width": 450, "height": 700, "animate": false })
+            var x = Math.round(w.convertersJoinPointX)
+            var fromY = Math.ceil(w.convertersJoinPointY + 7 + 4)
+            var toY = Math.floor(findChild(w, "batteryIcon").y - 2)
+            var first = dotRows(paintAt(w, 0), x, fromY, toY)
+            var half = dotRows(paintAt(w, 10), x, fromY, toY)
+            var len = findChild(w, "batteryIcon").y + 12 - (w.convertersJoinPointY + 7)
+            verify(first.length >= 2 && first.length <= 4, "dots at 0: " + first)
+            verify(half.length >= 2 && half.length <= 4, "dots at 10: " + half)
+            var period = len / 3
+            var moved = half[0] - first[0]
+            if (moved < 0)
+                moved += period
+            verify(Math.abs(moved - period / 6) <= 3, "moved " + moved + " of a period " + period)
+        }
+
         // At 450 wide the unit is 180 wide, centred; the bubbles stand by it.
         function test_qfGeometryAt450() {
             TestTree.addService(service)
