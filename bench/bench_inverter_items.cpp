@@ -110,19 +110,10 @@ int main(int argc, char** argv)
     })->Unit(benchmark::kMillisecond);
     const BenchSummary summary = BenchSummary::run(argc, argv);
 
-    const auto ratio = [&summary](const char* a, const char* b) {
-        const BenchSummary::Result* x = summary.find(a);
-        const BenchSummary::Result* y = summary.find(b);
-        return x && y && y->realNsPerCall > 0 ? x->realNsPerCall / y->realNsPerCall : 0.0;
-    };
-    const auto ms = [&summary](const char* a) {
-        const BenchSummary::Result* x = summary.find(a);
-        return x ? x->realNsPerCall / 1e6 : 0.0;
-    };
     std::printf("\nsummary (platform %s)\n", qPrintable(QGuiApplication::platformName()));
     std::printf("  QF item set, %d items  %8.2f ms, x%.1f as many plain objects\n", qfCount,
-                ms("BM_QfItems"), ratio("BM_QfItems", "BM_QfPlain"));
+                summary.ms("BM_QfItems"), summary.ratio("BM_QfItems", "BM_QfPlain"));
     std::printf("  HS item set, %d items  %8.2f ms, x%.1f as many plain objects\n", hsCount,
-                ms("BM_HsItems"), ratio("BM_HsItems", "BM_HsPlain"));
+                summary.ms("BM_HsItems"), summary.ratio("BM_HsItems", "BM_HsPlain"));
     return 0;
 }
