@@ -44,6 +44,20 @@ public:
         return it == m_results.end() ? nullptr : &it->second;
     }
 
+    // Wall time of case a over case b; 0 when either did not run.
+    double ratio(const std::string& a, const std::string& b) const
+    {
+        const Result* x = find(a);
+        const Result* y = find(b);
+        return x && y && y->realNsPerCall > 0 ? x->realNsPerCall / y->realNsPerCall : 0.0;
+    }
+    // Wall time of one call of a case in milliseconds; 0 when it did not run.
+    double ms(const std::string& a) const
+    {
+        const Result* x = find(a);
+        return x ? x->realNsPerCall / 1e6 : 0.0;
+    }
+
     // Takes a benchmark's own "--name=value" flag out of argv before Google
     // Benchmark sees the rest; `take` gets each value.
     static void takeFlag(int& argc, char** argv, const char* prefix,

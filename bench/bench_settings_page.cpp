@@ -246,25 +246,17 @@ int main(int argc, char** argv)
     })->Unit(benchmark::kMicrosecond);
     const BenchSummary summary = BenchSummary::run(argc, argv);
 
-    const auto ratio = [&summary](const char* a, const char* b) {
-        const BenchSummary::Result* x = summary.find(a);
-        const BenchSummary::Result* y = summary.find(b);
-        return x && y && y->realNsPerCall > 0 ? x->realNsPerCall / y->realNsPerCall : 0.0;
-    };
-    const auto ms = [&summary](const char* a) {
-        const BenchSummary::Result* x = summary.find(a);
-        return x ? x->realNsPerCall / 1e6 : 0.0;
-    };
     std::printf("\nsummary (platform %s)\n", qPrintable(QGuiApplication::platformName()));
     std::printf("  item set of 300 items      %8.2f ms, x%.1f a plain object of 300\n",
-                ms("BM_ItemSet300"), ratio("BM_ItemSet300", "BM_PlainObjects300"));
+                summary.ms("BM_ItemSet300"), summary.ratio("BM_ItemSet300", "BM_PlainObjects300"));
     std::printf("  settings page of 100 rows  %8.2f ms, x%.1f a plain page of 100\n",
-                ms("BM_SettingsPage100Rows"),
-                ratio("BM_SettingsPage100Rows", "BM_PlainPage100Rows"));
+                summary.ms("BM_SettingsPage100Rows"),
+                summary.ratio("BM_SettingsPage100Rows", "BM_PlainPage100Rows"));
     std::printf("  open device page           %8.2f ms (item set + settings page)\n",
-                ms("BM_ItemSet300") + ms("BM_SettingsPage100Rows"));
+                summary.ms("BM_ItemSet300") + summary.ms("BM_SettingsPage100Rows"));
     std::printf("  catalogue, 800 ids         %8.3f ms, x%.1f a plain keyed lookup\n",
-                ms("BM_Catalogue800Ids"), ratio("BM_Catalogue800Ids", "BM_PlainLookup800Ids"));
+                summary.ms("BM_Catalogue800Ids"),
+                summary.ratio("BM_Catalogue800Ids", "BM_PlainLookup800Ids"));
     std::printf("  memory per open device page %7.0f KiB (resident, 10 kept open)\n",
                 kibPerOpenPage(10));
     KxQItems::getRoot()->itemRemoveChild(service);

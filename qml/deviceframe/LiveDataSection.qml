@@ -67,6 +67,8 @@ Item {
         font.pixelSize: 12
         color: VStyle.titleTextColor
         opacity: root._titleOpacity
+        // Titles may be names a device reports: never markup.
+        textFormat: Text.PlainText
     }
 
     Rectangle {

@@ -319,6 +319,18 @@ QtObject {
         }
     }
 
+    // What a unit already reports when its item set is made: those values
+    // can arrive before this table has found its drawer, so their change
+    // went unseen.
+    function notifyCurrent(errorItem, alarmGroup) {
+        notifyErrors(errorItem.value)
+        for (var name in alarmGroup) {
+            var item = alarmGroup[name]
+            if (item && item.objectName === "ZUdiItem")
+                notifyAlarms(item)
+        }
+    }
+
     // Warning and alarm of one path share an id, so the drawer keeps one
     // entry per path whose level follows the item.
     function notifyAlarms(item) {

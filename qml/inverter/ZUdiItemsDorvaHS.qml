@@ -11,6 +11,8 @@ ProductZUdiItems {
     id: root
 
     readonly property int historyDays: 31
+
+    Component.onCompleted: alarmsAndErrors.notifyCurrent(live_data.errorCode, alerts)
     readonly property string historyPrefix: Utils.path(bindPrefix, "/History/Daily")
     property int _localScaleVoltage: 0
     readonly property AlarmsAndErrorsDorvaHS alarmsAndErrors: AlarmsAndErrorsDorvaHS {}

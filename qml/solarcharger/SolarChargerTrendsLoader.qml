@@ -12,7 +12,9 @@ Loader {
     property var page: null
     property bool wanted: false
     property bool current: false
-    readonly property string url: page ? page._optional("PageGraphsSolarCharger.qml") : ""
+    // Other families with the same trend sampling name their own page.
+    property string fileName: "PageGraphsSolarCharger.qml"
+    readonly property string url: page ? page._optional(fileName) : ""
 
     active: page !== null && page.itemsLoadAllowed && page.items !== null && wanted
             && (page.items.liveDataReady || page.isDemoProduct)

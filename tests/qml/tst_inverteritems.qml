@@ -200,6 +200,25 @@ TestCase {
         compare(notifications.log[notifications.log.length - 1][0], "-")
     }
 
+    // A unit that already reports an error and an alarm when its set is
+    // made: both reach the drawer.
+    function test_errorPresentAtStart_data() {
+        return [{ tag: "qf", hs: false }, { tag: "hs", hs: true }]
+    }
+
+    function test_errorPresentAtStart(data) {
+        TestTree.produce(uid("/ErrorCode"), 50)
+        TestTree.produce(uid("/Alarms/Overload"), 2)
+        if (data.hs)
+            makeHs()
+        else
+            makeQf()
+        var created = notifications.log.filter(function (e) { return e[0] === "+" })
+        verify(created.indexOf("+error50:3") !== -1, created.join(" "))
+        verify(created.some(function (e) { return e.indexOf(":" + AlarmsAndErrors.EventLevel.Alarm) !== -1 }),
+               created.join(" "))
+    }
+
     function test_dayCount() {
         var items = makeQf()
         var steps = [[30, 30], [2, 30], [1, 1], [5, 5], [40, 31], [-1, 0], ["x", 0]]
