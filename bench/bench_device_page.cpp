@@ -10,7 +10,9 @@
 // modular BMS's page against its profile, whose 137 distributor items are
 // one of the settings groups, and the compact rezur OVA's page; both build
 // their status column in both layouts at once on a desktop, so the first
-// frame is measured too.
+// frame is measured too. The rezur OVA's page is measured once more with its
+// side-pane column held off, the one live column a phone builds, as the
+// reference of what the second column costs.
 //
 // The inverter/charger's grid page runs over the QF profile, paced: from its
 // creation to its first frame beside a page of as many plain spin-box rows,
@@ -87,15 +89,19 @@ DevicePage {
 
 // A family's own page, the simulator profile it is opened on and whether it
 // reads grid codes. A page outside the module is a file of the tests.
+// `heldOffLoader` names a loader of the page that is kept inactive.
 struct Family
 {
     const char* profile;
     const char* page;
     bool gridCodes = false;
+    const char* heldOffLoader = nullptr;
 };
 const Family kSolarCharger{TC_SOLAR_PROFILE, "qrc:/qml/solarcharger/PageSolarCharger.qml"};
 const Family kModularBms{TC_MODULAR_BMS_PROFILE, "qrc:/qml/modularbms/PageTavokRezurOVA.qml"};
 const Family kRezurOva{TC_REZUR_OVA_PROFILE, "qrc:/qml/compactbms/PageRezurOva.qml"};
+const Family kRezurOvaOneColumn{TC_REZUR_OVA_PROFILE, "qrc:/qml/compactbms/PageRezurOva.qml", false,
+                                "landscapeLoader"};
 const Family kInverter{TC_INVERTER_PROFILE, TC_INVERTER_HARNESS, true};
 
 struct Rig
@@ -258,6 +264,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     double frame = 0;
     int requests = 0;
     double wire = 0;
+    int sideColumn = -1;
     auto* window = qobject_cast<QQuickWindow*>(rig.window.get());
     for (auto _ : state) {
         rig.sim.clearReceived();
@@ -273,6 +280,16 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
                                       })
                    : QMetaObject::Connection();
         QQuickItem* page = rig.push();
+        if (page && family && family->heldOffLoader) {
+            // Before the first event pass: the page lets its loaders start
+            // only once its items may load.
+            QObject* loader = page->findChild<QObject*>(QString::fromUtf8(family->heldOffLoader));
+            if (!loader) {
+                state.SkipWithError("no such loader");
+                return;
+            }
+            loader->setProperty("active", false);
+        }
         QObject* items = nullptr;
         if (!page || !Rig::waitFor([&] {
                 items = page->property("items").value<QObject*>();
@@ -288,6 +305,9 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
         }
         settings = clock.nsecsElapsed() / 1e6;
         state.SetIterationTime(settings / 1e3);
+        // Whether the page built its side-pane column, where it has one.
+        if (auto* side = page->findChild<QObject*>(QStringLiteral("landscapeLoader")))
+            sideColumn = side->property("item").value<QObject*>() ? 1 : 0;
         requests = rig.sim.receivedHexRequests();
         wire = rig.wireSeconds() * 1e3;
         QObject::disconnect(onFrame);
@@ -299,6 +319,8 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     state.counters["requests"] = requests;
     state.counters["wire_ms_19200"] = wire;
     state.counters["ratio_to_wire"] = wire > 0 ? settings / wire : 0;
+    if (sideColumn >= 0)
+        state.counters["side_column"] = sideColumn;
 }
 
 void BM_OpenPage_Unpaced(benchmark::State& state)
@@ -358,6 +380,16 @@ void BM_OpenRezurOvaPage_Paced19200(benchmark::State& state)
     openPage(state, true, &kRezurOva);
 }
 BENCHMARK(BM_OpenRezurOvaPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenRezurOvaPage_OneColumn_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kRezurOvaOneColumn);
+}
+BENCHMARK(BM_OpenRezurOvaPage_OneColumn_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)

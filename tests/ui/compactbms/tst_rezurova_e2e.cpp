@@ -2,10 +2,13 @@
 // hub and item service find the simulated BMS on a pseudo terminal, a tap on
 // its row opens its page, and the test changes the BMS's registers while the
 // page is open: the fuse-type prompt, the on/off switch and what it writes,
-// the flag and error alerts, and a bit choice of its settings page.
+// the flag and error alerts, and the bit choices of its settings page as the
+// simulator logged their writes. Built once for the rezur OVA and once, with
+// TC_PRODUCT_ID 0xA3E0, for its current-limiter variant on the same page.
 #include "app/shell/DesktopColorScheme.h"
 #include "registers/translate/KxregDictionary.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/SimulatorControl.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
@@ -20,6 +23,9 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 namespace {
 
 constexpr int FindTimeoutMs = 30000;
+// The current-limiter variant has no Ziviru+ output, names itself in the
+// off prompt and offers two remote functions on bit 2 alone.
+constexpr bool IsLimiter = TC_PRODUCT_ID == 0xA3E0;
 
 } // namespace
 
@@ -28,7 +34,7 @@ class TestRezurOvaE2e : public QObject, ScannedDeviceFixture
     Q_OBJECT
 
 public:
-    TestRezurOvaE2e() : ScannedDeviceFixture(QStringLiteral("rezurova")) {}
+    TestRezurOvaE2e() : ScannedDeviceFixture(QStringLiteral(TC_SHOT_PREFIX)) {}
 
 private slots:
     void initTestCase();
@@ -36,7 +42,10 @@ private slots:
     void fuseTypePromptOnce();
     void modeSwitch();
     void flagsAndErrors();
-    void wideLayoutAndRemoteFunction();
+    void wideLayoutAndSettings();
+    void settingsWordWrites_data();
+    void settingsWordWrites();
+    void debugPage();
     void cleanupTestCase();
 
 private:
@@ -49,20 +58,24 @@ private:
     QQuickItem* m_page = nullptr;
     QObject* m_items = nullptr;
     QObject* m_drawerModel = nullptr;
+    std::unique_ptr<SimulatorControl> m_control;
 };
 
 void TestRezurOvaE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
         QStringLiteral("tst_rezurova_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(600, 900), QByteArrayLiteral("PageRezurOva"),
+        QStringLiteral(TC_HARNESS_QML), QSize(600, 900),
+        IsLimiter ? QByteArrayLiteral("PageZezurOroDA") : QByteArrayLiteral("PageRezurOva"),
         FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_control = std::make_unique<SimulatorControl>(*m_sim);
+    // The rezur OVA keeps the first entry of an id, the variant the newest.
     QCOMPARE(m_page->property("notifications")
                  .value<QObject*>()
                  ->property("replaceExistingNotification")
                  .toBool(),
-             false);
+             IsLimiter);
     QTRY_VERIFY_WITH_TIMEOUT(m_items->property("allSettingsFetched").toBool(), FindTimeoutMs);
 }
 
@@ -71,6 +84,7 @@ void TestRezurOvaE2e::cleanupTestCase()
     m_page = nullptr;
     m_items = nullptr;
     m_drawerModel = nullptr;
+    m_control.reset();
     stopRun();
 }
 
@@ -108,8 +122,11 @@ void TestRezurOvaE2e::statusAndSections()
                  QStringLiteral("14.12V"));
     QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("alternatorCurrentRow")),
                  QStringLiteral("42%"));
-    QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("ziviruStatusRow")),
-                 QStringLiteral("On"));
+    if (IsLimiter)
+        QVERIFY(!ScannedDeviceBackend::visibleItem(column, QStringLiteral("ziviruStatusRow")));
+    else
+        QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("ziviruStatusRow")),
+                     QStringLiteral("On"));
     // Bit 26 clear: the load is off, for two reasons.
     QQuickItem* load = nullptr;
     QTRY_VERIFY(
@@ -154,8 +171,11 @@ void TestRezurOvaE2e::modeSwitch()
     // On: the flip asks first; Cancel writes nothing and the switch is on again.
     clickItem(modeSwitch);
     QTRY_VERIFY(dialog->property("visible").toBool());
-    QVERIFY(dialog->property("text").toString().startsWith(
-        QStringLiteral("Rezur OVA will be turned off. Alternator and Ziviru+")));
+    QCOMPARE(dialog->property("text").toString(),
+             IsLimiter
+                 ? QStringLiteral("Zezur ORO DA will be turned off. Alternator will be disabled.")
+                 : QStringLiteral(
+                       "Rezur OVA will be turned off. Alternator and Ziviru+ will be disabled."));
     QMetaObject::invokeMethod(dialog, "reject");
     QTRY_VERIFY(modeSwitch->property("checked").toBool());
     QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -209,9 +229,8 @@ void TestRezurOvaE2e::flagsAndErrors()
     setRegister(QStringLiteral("KX_REG_BMS_FLAG_WORD"), QByteArray::fromHex("0000000a"));
 }
 
-// The settings page in the side panel: the remote function changes only its
-// own bits of the BMS word.
-void TestRezurOvaE2e::wideLayoutAndRemoteFunction()
+// The settings page in the side panel, beside the page's rows.
+void TestRezurOvaE2e::wideLayoutAndSettings()
 {
     m_backend->quickWindow()->resize(1100, 800);
     auto* pane = m_page->findChild<QQuickItem*>(QStringLiteral("landscapePane"));
@@ -222,30 +241,89 @@ void TestRezurOvaE2e::wideLayoutAndRemoteFunction()
                  QStringLiteral("14.12V"));
     shot(QStringLiteral("wide"));
 
-    auto* button = m_page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
-    QVERIFY(button);
-    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), FindTimeoutMs);
-    clickItem(button);
+    QVERIFY(tapSettingsButton(m_page, FindTimeoutMs));
+    const QString remoteRow =
+        IsLimiter ? QStringLiteral("remoteLimiterRow") : QStringLiteral("remoteRow");
     QQuickItem* row = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((row = m_page->findChild<QQuickItem*>(QStringLiteral("remoteRow"))),
-                             FindTimeoutMs);
-    const quint16 id = idOf(QStringLiteral("KX_REG_BMS_SETTINGS"));
+    QTRY_VERIFY_WITH_TIMEOUT((row = m_page->findChild<QQuickItem*>(remoteRow)), FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(row->isVisible() && row->isEnabled(), FindTimeoutMs);
+    QVERIFY(!m_page
+                 ->findChild<QQuickItem*>(IsLimiter ? QStringLiteral("remoteRow")
+                                                    : QStringLiteral("remoteLimiterRow"))
+                 ->isVisible());
     setRegister(QStringLiteral("KX_REG_BMS_SETTINGS"), QByteArray::fromHex("6300"));
-    QTRY_VERIFY_WITH_TIMEOUT(row->isEnabled(), FindTimeoutMs);
-    QTRY_COMPARE(row->property("buttonText").toString(), QStringLiteral("Disable alternator only"));
+    // Bits 5 and 6 together, bit 2 clear: the same choice on both pages.
+    QTRY_COMPARE_WITH_TIMEOUT(row->property("buttonText").toString(),
+                              QStringLiteral("Disable alternator only"), FindTimeoutMs);
     shot(QStringLiteral("wide-settings"));
-    // "Switch everything off": bit 2 set, 5 and 6 cleared, 0 and 1 kept.
-    row->setProperty("currentIndex", 2);
-    QVERIFY(QMetaObject::invokeMethod(row, "onAcceptedAction"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_sim->registerValue(id), QByteArray::fromHex("0700"), FindTimeoutMs);
+}
 
-    // The debug page on the same stack, as product info pushes it.
-    QQuickItem* debug =
-        pushOnSettingsStack(m_page, m_items, QStringLiteral("remoteRow"),
-                            QStringLiteral("qrc:/qml/compactbms/PageDebugRezurOva.qml"));
+// A choice accepted on a row of the BMS word writes the whole word once,
+// with only the row's bits changed, even when the choice is already in force.
+// Option indices follow each dialog's list.
+void TestRezurOvaE2e::settingsWordWrites_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QByteArray>("written");
+    const QString usage = QStringLiteral("preAlarmUsageRow");
+    auto add = [](const char* tag, const QString& row, const char* before, int option,
+                  const char* written) {
+        QTest::newRow(tag) << row << QByteArray::fromHex(before) << option
+                           << QByteArray::fromHex(written);
+    };
+    if (IsLimiter) {
+        const QString remote = QStringLiteral("remoteLimiterRow");
+        add("everything off keeps bits 5 and 6", remote, "6300", 1, "6700");
+        add("alternator only keeps bits 5 and 6", remote, "6700", 0, "6300");
+        add("alternator only again", remote, "0300", 0, "0300");
+    } else {
+        const QString remote = QStringLiteral("remoteRow");
+        add("everything off", remote, "6300", 2, "0700");
+        add("alternator and ziviru+", remote, "6300", 0, "0300");
+        add("alternator only", remote, "0300", 1, "6300");
+        add("alternator only over bit 2", remote, "6400", 1, "6000");
+        add("alternator only again", remote, "6300", 1, "6300");
+    }
+    add("pre-alarm not available", usage, "0300", 0, "0200");
+    add("use pre-alarm", usage, "6200", 1, "6300");
+}
+
+void TestRezurOvaE2e::settingsWordWrites()
+{
+    QFETCH(QString, row);
+    QFETCH(QByteArray, before);
+    QFETCH(int, option);
+    QFETCH(QByteArray, written);
+    auto* settingRow = m_page->findChild<QQuickItem*>(row);
+    QVERIFY(settingRow);
+    auto* word =
+        m_items->property("settings").value<QObject*>()->property("bmsSettings").value<QObject*>();
+    QVERIFY(word);
+    const quint16 id = idOf(QStringLiteral("KX_REG_BMS_SETTINGS"));
+    setRegister(QStringLiteral("KX_REG_BMS_SETTINGS"), before);
+    QTRY_COMPARE_WITH_TIMEOUT(word->property("value").toInt(),
+                              int(quint8(before.at(0)) | quint8(before.at(1)) << 8), FindTimeoutMs);
+    QTRY_VERIFY(settingRow->isEnabled());
+    m_control->clearWriteLog();
+    settingRow->setProperty("currentIndex", option);
+    QVERIFY(QMetaObject::invokeMethod(settingRow, "onAcceptedAction"));
+    const QStringList expected{SimulatorControl::logLine(id, written)};
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->writeLog(), expected, FindTimeoutMs);
+    QCOMPARE(m_sim->registerValue(id), written);
+}
+
+// The debug page on the same stack, as product info pushes it.
+void TestRezurOvaE2e::debugPage()
+{
+    QQuickItem* debug = pushOnSettingsStack(
+        m_page, m_items, QStringLiteral("preAlarmUsageRow"),
+        IsLimiter ? QStringLiteral("qrc:/qml/compactbms/PageDebugZezurOroDA.qml")
+                  : QStringLiteral("qrc:/qml/compactbms/PageDebugRezurOva.qml"));
     QVERIFY(debug);
     QTRY_COMPARE(ScannedDeviceBackend::visibleText(debug, QStringLiteral("serialRow")),
-                 QStringLiteral("ZV2401R8OVA"));
+                 IsLimiter ? QStringLiteral("ZV2401R0ORO") : QStringLiteral("ZV2401R8OVA"));
     shot(QStringLiteral("wide-debug"));
 }
 
