@@ -230,10 +230,17 @@ void PRAVIKSQLiteQueueToXLS::parseSQLiteFile()
     const qint64 count = getNumberOfSqliteRows();
     qint64 counter = 0;
     parseSQLiteFileLoopOverAll(&PRAVIKSQLiteQueueToXLS::collectColumns, 2 * count, counter);
+    // A cancelled conversion stops here: finishing the package would compress
+    // the rows written so far into a file that is removed anyway, while the
+    // caller of stop() waits for this thread.
+    if (cancelRequested)
+        return;
     xlsxWriter.writeDocumentAndSheetStarts();
     writeHeaders(logDataColumns, logDataSheet);
     writeHeaders(hourlyDeltasColumns, hourlyDeltasSheet);
     parseSQLiteFileLoopOverAll(&PRAVIKSQLiteQueueToXLS::writeRows, 2 * count, counter);
+    if (cancelRequested)
+        return;
     xlsxWriter.writeEndXML();
 }
 
