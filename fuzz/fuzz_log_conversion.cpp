@@ -3,14 +3,13 @@
 // A success must leave a workbook whose every part parses as XML and whose
 // every cell number is finite; a failure must leave no file behind.
 #include "fuzz/FuzzKit.h"
+#include "tests/tools/GatewayLogWriter.h"
 #include "tools/PRAVIKSQLiteQueueToXLS.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -22,34 +21,6 @@
 namespace {
 
 std::unique_ptr<QTemporaryDir> gDir;
-
-bool writeLog(const QString& path, const QList<QByteArray>& lines)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuzz"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            ok = query.exec(QStringLiteral(
-                "CREATE TABLE queue (id INTEGER PRIMARY KEY, timestamp INTEGER, data TEXT)"));
-            db.transaction();
-            query.prepare(QStringLiteral("INSERT INTO queue VALUES (?, ?, ?)"));
-            for (int i = 0; ok && i < lines.size(); ++i) {
-                query.addBindValue(i);
-                // Out of order on purpose: the converter sorts by time.
-                query.addBindValue(1704067200 + ((i * 7) % 13) * 1800);
-                query.addBindValue(QString::fromUtf8(lines.at(i)));
-                ok = query.exec();
-            }
-            db.commit();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fuzz"));
-    return ok;
-}
 
 void checkPart(QuaZip& archive)
 {
@@ -85,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString output = gDir->filePath(QStringLiteral("log.xlsx"));
     QFile::remove(database);
     QFile::remove(output);
-    fuzzkit::check(writeLog(database, bytes.split('\n').mid(0, 64)));
+    const QList<QByteArray> lines = bytes.split('\n').mid(0, 64);
+    fuzzkit::check(writeGatewayLog(
+        database, lines.size(), [&](qint64 i) { return QString::fromUtf8(lines.at(i)); },
+        // Out of order on purpose: the converter sorts by time.
+        [](qint64 i) { return 1704067200 + ((i * 7) % 13) * 1800; }));
 
     bool succeeded = false;
     int results = 0;
