@@ -43,3 +43,12 @@ tc_add_fuzzer(fuzz_mqtt_packet MAX_LEN 1024 LIBS kx_consolebroker)
 tc_add_fuzzer(fuzz_broker_streams MAX_LEN 2048 LIBS kx_consolebroker)
 tc_add_fuzzer(fuzz_console_request MAX_LEN 1024 LIBS kx_console)
 tc_add_fuzzer(fuzz_console_digest MAX_LEN 512 LIBS kx_console)
+
+# The gateway log converter; the whole-conversion target reads its workbooks
+# back with the archive library the converter writes them with (its package,
+# found for the converter, makes that target global).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Sql)
+tc_add_fuzzer(fuzz_log_field MAX_LEN 128 LIBS kx_tools)
+tc_add_fuzzer(fuzz_log_datatext MAX_LEN 1024 LIBS kx_tools)
+tc_add_fuzzer(fuzz_log_conversion MAX_LEN 2048 LIBS kx_tools Qt6::Sql QuaZip::QuaZip)
+tc_add_fuzzer(fuzz_xlsx_column_name MAX_LEN 4 LIBS kx_tools)

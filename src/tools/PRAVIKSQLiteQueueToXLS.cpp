@@ -140,6 +140,25 @@ int PRAVIKSQLiteQueueToXLS::parseRowCommand(const QString& text) const
     return command;
 }
 
+QList<PRAVIKSQLiteQueueToXLS::DataPair> PRAVIKSQLiteQueueToXLS::parseDataText(const QString& data)
+{
+    // ASCII digits only, as the gateway writes instances.
+    static const QRegularExpression instanceKey(QStringLiteral("(.*)\\[([0-9]+)\\]"));
+    QList<DataPair> pairs;
+    const auto items = QUrlQuery(data).queryItems(QUrl::FullyDecoded);
+    pairs.reserve(items.size());
+    for (const auto& [key, value] : items) {
+        DataPair pair{key, QString(), value};
+        if (key.contains(u'[')) {
+            const QRegularExpressionMatch match = instanceKey.match(key);
+            pair.code = match.captured(1);
+            pair.instance = match.captured(2);
+        }
+        pairs.append(pair);
+    }
+    return pairs;
+}
+
 void PRAVIKSQLiteQueueToXLS::parseSQLiteFileLoopOverAll(RowHandler handler, qint64 total,
                                                         qint64& counter)
 {
@@ -151,8 +170,6 @@ void PRAVIKSQLiteQueueToXLS::parseSQLiteFileLoopOverAll(RowHandler handler, qint
     const int idColumn = record.indexOf(QStringLiteral("id"));
     const int timestampColumn = record.indexOf(QStringLiteral("timestamp"));
     const int dataColumn = record.indexOf(QStringLiteral("data"));
-    // ASCII digits only, as the gateway writes instances.
-    static const QRegularExpression instanceKey(QStringLiteral("(.*)\\[([0-9]+)\\]"));
     // The zone's own rules, not the C library's local time: that asks the
     // file system for the zone at every record.
     const QTimeZone zone = QTimeZone::systemTimeZone();
@@ -170,20 +187,12 @@ void PRAVIKSQLiteQueueToXLS::parseSQLiteFileLoopOverAll(RowHandler handler, qint
 
         int command = -1;
         QList<Field> fields;
-        const auto pairs = QUrlQuery(data).queryItems(QUrl::FullyDecoded);
-        for (const auto& [key, value] : pairs) {
-            QString name = key;
-            QString instance;
-            if (key.contains(u'[')) {
-                const QRegularExpressionMatch match = instanceKey.match(key);
-                name = match.captured(1);
-                instance = match.captured(2);
-            }
-            if (name == QLatin1String("c"))
-                command = parseRowCommand(value);
-            const auto attribute = std::as_const(dataAttributes).constFind(name);
+        for (const DataPair& pair : parseDataText(data)) {
+            if (pair.code == QLatin1String("c"))
+                command = parseRowCommand(pair.value);
+            const auto attribute = std::as_const(dataAttributes).constFind(pair.code);
             if (attribute != dataAttributes.cend() && attribute->exportType == DataAttribute::n)
-                fields.append(Field{&*attribute, instance, value, id});
+                fields.append(Field{&*attribute, pair.instance, pair.value, id});
         }
 
         if (!fields.isEmpty() && (command == 1 || command == 3)) {
@@ -221,10 +230,17 @@ void PRAVIKSQLiteQueueToXLS::parseSQLiteFile()
     const qint64 count = getNumberOfSqliteRows();
     qint64 counter = 0;
     parseSQLiteFileLoopOverAll(&PRAVIKSQLiteQueueToXLS::collectColumns, 2 * count, counter);
+    // A cancelled conversion stops here: finishing the package would compress
+    // the rows written so far into a file that is removed anyway, while the
+    // caller of stop() waits for this thread.
+    if (cancelRequested)
+        return;
     xlsxWriter.writeDocumentAndSheetStarts();
     writeHeaders(logDataColumns, logDataSheet);
     writeHeaders(hourlyDeltasColumns, hourlyDeltasSheet);
     parseSQLiteFileLoopOverAll(&PRAVIKSQLiteQueueToXLS::writeRows, 2 * count, counter);
+    if (cancelRequested)
+        return;
     xlsxWriter.writeEndXML();
 }
 
