@@ -30,6 +30,8 @@ private slots:
     void cleanupTestCase();
 
 private:
+    void checkModeValueBesideButton(QQuickItem* column);
+
     QQuickItem* m_page = nullptr;
     QObject* m_items = nullptr;
     QObject* m_drawerModel = nullptr;
@@ -54,6 +56,32 @@ void TestTavokRezurOvaNgE2e::cleanupTestCase()
     stopRun();
 }
 
+// The NG kind shows the mode as a value on the row of the mode button: the
+// value ends left of the button, not under it.
+void TestTavokRezurOvaNgE2e::checkModeValueBesideButton(QQuickItem* column)
+{
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (row = ScannedDeviceBackend::visibleItem(column, QStringLiteral("modeRow"))),
+        FindTimeoutMs);
+    QQuickItem* button = ScannedDeviceBackend::visibleItem(row, QStringLiteral("modeButton"));
+    QVERIFY(button);
+    QTRY_COMPARE(button->property("text").toString(), QStringLiteral("Turn OFF"));
+    QQuickItem* value = nullptr;
+    const QList<QQuickItem*> labels = row->findChildren<QQuickItem*>();
+    for (QQuickItem* label : labels) {
+        if (label->isVisible() && label->property("text").toString() == QLatin1String("On"))
+            value = label;
+    }
+    QVERIFY2(value, "the mode's value is not on its row");
+    QVERIFY(value->width() > 0);
+    const qreal valueRight = value->mapToItem(row, QPointF(value->width(), 0)).x();
+    QVERIFY2(valueRight <= button->x(),
+             qPrintable(QStringLiteral("value ends at %1, button starts at %2")
+                            .arg(valueRight)
+                            .arg(button->x())));
+}
+
 void TestTavokRezurOvaNgE2e::bothLayouts()
 {
     const QStringList tabs{QStringLiteral("Status"), QStringLiteral("Distributors"),
@@ -74,6 +102,7 @@ void TestTavokRezurOvaNgE2e::bothLayouts()
         FindTimeoutMs);
     QTRY_COMPARE(ScannedDeviceBackend::visibleText(column, QStringLiteral("voltageRow")),
                  QStringLiteral("26.42V"));
+    checkModeValueBesideButton(column);
     closeDrawer(m_page);
     shot(QStringLiteral("700"));
     tabBar->setProperty("currentIndex", 2);
@@ -93,6 +122,7 @@ void TestTavokRezurOvaNgE2e::bothLayouts()
     QTRY_VERIFY((side = ScannedDeviceBackend::visibleItem(pane, QStringLiteral("statusColumn"))));
     QTRY_COMPARE(ScannedDeviceBackend::visibleText(side, QStringLiteral("voltageRow")),
                  QStringLiteral("26.42V"));
+    checkModeValueBesideButton(side);
     closeDrawer(m_page);
     shot(QStringLiteral("800"));
 }
