@@ -12,7 +12,10 @@
 // their status column in both layouts at once on a desktop, so the first
 // frame is measured too. The rezur OVA's page is measured once more with its
 // side-pane column held off, the one live column a phone builds, as the
-// reference of what the second column costs.
+// reference of what the second column costs, and the modular BMS's page in a
+// window too narrow for its side pane beside it. The alert drawer's calls on
+// connect are counted, and the modular BMS's older 16-fuse check is timed as
+// often as its connect runs it, beside one pass.
 //
 // The inverter/charger's grid page runs over the QF profile, paced: from its
 // creation to its first frame beside a page of as many plain spin-box rows,
@@ -45,6 +48,7 @@
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -252,13 +256,40 @@ struct Rig
     }
 };
 
-void openPage(benchmark::State& state, bool paced, const Family* family = nullptr)
+// Counts the raises and withdrawals a page's alert drawer is handed, so that
+// the cost of what a page does with its alerts on connect can be told.
+const char kDrawerCalls[] = R"(
+import QtQml
+Connections {
+    property int calls: 0
+    function onAlarmCreated(alarm) { ++calls }
+    function onAlarmRemoved(alarm) { ++calls }
+}
+)";
+
+std::unique_ptr<QObject> countDrawerCalls(QQmlEngine& engine, QQuickItem* page)
+{
+    QObject* drawer = page ? page->property("notifications").value<QObject*>() : nullptr;
+    if (!drawer)
+        return nullptr;
+    QQmlComponent component(&engine);
+    component.setData(kDrawerCalls, QUrl(QStringLiteral("qrc:/qml/bench_drawer_calls.qml")));
+    return std::unique_ptr<QObject>(component.createWithInitialProperties(
+        {{QStringLiteral("target"), QVariant::fromValue(drawer)}}));
+}
+
+// `width` 0 keeps the harness window's 800, where a desktop builds the page's
+// status column in both of its layouts; 400 builds the narrow one only.
+void openPage(benchmark::State& state, bool paced, const Family* family = nullptr, int width = 0)
 {
     Rig rig;
     if (!rig.start(paced, family)) {
         state.SkipWithError("simulator or page not ready");
         return;
     }
+    if (width > 0)
+        rig.window->setProperty("width", width);
+    int drawerCalls = 0;
     double live = 0;
     double settings = 0;
     double frame = 0;
@@ -290,6 +321,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
             }
             loader->setProperty("active", false);
         }
+        const std::unique_ptr<QObject> calls = countDrawerCalls(*rig.engine, page);
         QObject* items = nullptr;
         if (!page || !Rig::waitFor([&] {
                 items = page->property("items").value<QObject*>();
@@ -304,6 +336,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
             return;
         }
         settings = clock.nsecsElapsed() / 1e6;
+        drawerCalls = calls ? calls->property("calls").toInt() : 0;
         state.SetIterationTime(settings / 1e3);
         // Whether the page built its side-pane column, where it has one.
         if (auto* side = page->findChild<QObject*>(QStringLiteral("landscapeLoader")))
@@ -321,6 +354,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     state.counters["ratio_to_wire"] = wire > 0 ? settings / wire : 0;
     if (sideColumn >= 0)
         state.counters["side_column"] = sideColumn;
+    state.counters["drawer_calls"] = drawerCalls;
 }
 
 void BM_OpenPage_Unpaced(benchmark::State& state)
@@ -373,6 +407,65 @@ BENCHMARK(BM_OpenModularBmsPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The same page in a window too narrow for its side pane: the reference of
+// the run above, whose desktop window builds both layouts.
+void BM_OpenModularBmsPageNarrow_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kModularBms, 400);
+}
+BENCHMARK(BM_OpenModularBmsPageNarrow_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The modular BMS's check of the older 16-fuse word: every fuse item that
+// arrives without a state of its own on connect runs it again, 16 drawer
+// calls a pass. Timed here as the open above counted its drawer calls
+// (`passes`), beside the one pass a coalesced check would make.
+void BM_ModularBmsLegacyFuseCheck(benchmark::State& state)
+{
+    Rig rig;
+    if (!rig.start(false, &kModularBms)) {
+        state.SkipWithError("simulator or page not ready");
+        return;
+    }
+    QQuickItem* page = rig.push();
+    const std::unique_ptr<QObject> calls = countDrawerCalls(*rig.engine, page);
+    QObject* items = nullptr;
+    if (!page || !calls || !Rig::waitFor([&] {
+            items = page->property("items").value<QObject*>();
+            return items && items->property("allSettingsFetched").toBool();
+        })) {
+        state.SkipWithError("settings never fetched");
+        return;
+    }
+    const int onConnect = calls->property("calls").toInt();
+    const int passes = std::max(1, onConnect / 16);
+    double all = 0;
+    double one = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < passes; ++i)
+            QMetaObject::invokeMethod(items, "handleLegacyFuseAlarms");
+        all = clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        QMetaObject::invokeMethod(items, "handleLegacyFuseAlarms");
+        one = clock.nsecsElapsed() / 1e6;
+        state.SetIterationTime(all / 1e3);
+    }
+    state.counters["drawer_calls_on_connect"] = onConnect;
+    state.counters["passes"] = passes;
+    state.counters["all_passes_ms"] = all;
+    state.counters["one_pass_ms"] = one;
+    state.counters["ratio_to_one_pass"] = one > 0 ? all / one : 0;
+}
+BENCHMARK(BM_ModularBmsLegacyFuseCheck)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenRezurOvaPage_Paced19200(benchmark::State& state)

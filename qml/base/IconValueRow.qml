@@ -26,10 +26,14 @@ Item {
     property alias iconSize: icon.width
     property bool showInfoButton: false
     property bool autoTextResize: true
+    // Room kept free at the right end for a control the placer puts there
+    // (a button over the row), so that the value is not drawn under it.
+    property real valueRightMargin: 0
 
     readonly property real lineWidth: icon.width + 16 + _description.implicitWidth + 8
                                       + _valueText.implicitWidth
     readonly property real textArea: (showInfoButton ? _infoicon.x : width) - (icon.width + 16)
+                                     - valueRightMargin
     readonly property real minValueWidth: 64
 
     signal infoClicked
@@ -105,6 +109,7 @@ Item {
         minimumPixelSize: 16
         width: Math.min(implicitWidth, Math.max(0, root.textArea - _description.width - 8))
         anchors.right: root.showInfoButton ? _infoicon.left : parent.right
+        anchors.rightMargin: root.valueRightMargin
         anchors.verticalCenter: parent.verticalCenter
     }
 

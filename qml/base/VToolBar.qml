@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import qml
 
 // The header bar of pages and panes. Items declared inside it go to the
@@ -41,6 +42,19 @@ ToolBar {
     verticalPadding: 0
     topPadding: 0
     bottomPadding: 3
+
+    // The style's own background, but the software renderer (no GPU) draws
+    // no layer effects: through the shadow's layer the bar would show blank,
+    // its white title and buttons unseen, so it is drawn flat there.
+    background: Rectangle {
+        implicitHeight: 48
+        color: root.Material.toolBarColor
+        layer.enabled: root.Material.elevation > 0 && root.GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: ElevationEffect {
+            elevation: root.Material.elevation
+            fullWidth: true
+        }
+    }
 
     contentItem: Item {
         // Declared first so the buttons of the content area stay on top of it.

@@ -477,8 +477,10 @@ DevicePage {
                     description: root.ngLayout ? qsTr("Mode")
                                                : qsTr("Mode: ") + " " + (root._items ? root._items.settings.mode.text : "")
                     text: root.ngLayout && root._items ? root._items.settings.mode.text : ""
+                    valueRightMargin: modeButton.visible ? modeButton.width + 8 : 0
 
                     VButton {
+                        id: modeButton
                         objectName: "modeButton"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter

@@ -76,13 +76,16 @@ Rectangle {
 
                 // Alert pictures are one-colour glyphs, drawn in the text
                 // colour so they show on the light and the dark background.
+                // The software renderer (no GPU) draws no layer effects and
+                // would leave the picture blank: it shows as drawn there.
                 Image {
+                    objectName: "alertIcon"
                     anchors.centerIn: parent
                     width: 36
                     source: root.alertIcon
                     fillMode: Image.PreserveAspectFit
                     sourceSize.width: 36
-                    layer.enabled: source != ""
+                    layer.enabled: source != "" && GraphicsInfo.api !== GraphicsInfo.Software
                     layer.effect: ColorOverlay {
                         color: VStyle.normalTextColor
                     }

@@ -291,6 +291,32 @@ Item {
             tryVerify(() => findChild(list.itemAtIndex(0), "clearedLine").visible)
         }
 
+        // An alert's picture shows on its row, whatever draws the scene (the
+        // software renderer of pictures taken offscreen too).
+        function test_iconDrawn() {
+            const drawer = makeDrawer()
+            drawer.alarmCreated({ id: "a", name: "A", icon: "qrc:/theme/ic_alarm_circle.svg" })
+            settle(drawer)
+            drawer.open()
+            tryVerify(() => drawer.opened)
+            const list = findChild(drawer, "fullList")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const icon = findChild(list.itemAtIndex(0), "alertIcon")
+            tryCompare(icon, "status", Image.Ready)
+            waitForRendering(drawer)
+            const image = grabImage(drawer)
+            const at = icon.mapToItem(drawer, 0, 0)
+            const ground = image.pixel(at.x, at.y)
+            let drawn = 0
+            for (let x = 0; x < icon.width; ++x) {
+                for (let y = 0; y < icon.height; ++y) {
+                    if (!Qt.colorEqual(image.pixel(at.x + x, at.y + y), ground))
+                        ++drawn
+                }
+            }
+            verify(drawn > 20, "the picture left blank (" + drawn + " pixels drawn)")
+        }
+
         function test_resizeKeepsBar() {
             const drawer = makeDrawer()
             drawer.alarmCreated({ id: "a", name: "A" })

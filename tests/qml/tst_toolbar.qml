@@ -107,6 +107,19 @@ TestCase {
         verify(!untitled.bar.titleTextItem.visible)
     }
 
+    // Whatever draws the scene (the software renderer of pictures taken
+    // offscreen too), the bar shows in its colour under its white title.
+    function test_barDrawnInItsColour() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        waitForRendering(page)
+        var image = grabImage(page)
+        var expected = Qt.color(VStyle.toolbarColor)
+        var seen = image.pixel(300, 40)
+        verify(Math.abs(seen.r - expected.r) < 0.02 && Math.abs(seen.g - expected.g) < 0.02
+               && Math.abs(seen.b - expected.b) < 0.02,
+               "bar drawn " + seen + " instead of " + expected + " (renderer " + page.bar.GraphicsInfo.api + ")")
+    }
+
     function test_elevationDuringTransition() {
         var stack = createTemporaryObject(stackComponent, testCase)
         var first = pageComponent.createObject(null)
