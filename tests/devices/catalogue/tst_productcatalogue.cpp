@@ -157,7 +157,7 @@ void TstProductCatalogue::record_data()
         << QVariant(0xA2B2) << M{{"icon", "/theme/ic_inverter_smart_generic.svg"}};
     QTest::newRow("daskel") << QVariant(0xA2B4) << M{{"page", "PageDaskel.qml"}};
     QTest::newRow("tressan IP65") << QVariant(0xA301) << M{{"icon", "/theme/ic_lmw.svg"}};
-    QTest::newRow("branvo xup") << QVariant(0xA340)
+    QTest::newRow("branvo xup") << QVariant(0xA341)
                                 << M{{"page", "PageBranvoCharger.qml"},
                                      {"includedFirmwareFolder", "qrc:/xup-firmware/BRANVO-II/"}};
     QTest::newRow("branvo L hidden without profile")
