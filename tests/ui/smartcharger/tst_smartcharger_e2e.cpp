@@ -5,6 +5,7 @@
 // it holds is exported as the csv module reads it.
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/FileManager.h"
+#include "tests/sim/SimulatorControl.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
@@ -79,10 +80,12 @@ private slots:
     void errorCodesRaiseTheirAlerts();
     void offReasonsInTheDrawer();
     void historyExportReadByCsv();
+    void historyTabBuiltWhenOpened();
     void cleanupTestCase();
 
 private:
     FileManager m_files;
+    std::unique_ptr<SimulatorControl> m_control;
     QQuickItem* m_page = nullptr;
     QObject* m_items = nullptr;
     QObject* m_alerts = nullptr;
@@ -95,6 +98,7 @@ void TestSmartChargerE2e::initTestCase()
         QStringLiteral(TC_HARNESS_QML), QSize(700, 800), QByteArray("PageSmartCharger"),
         FindTimeoutMs, &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_control = std::make_unique<SimulatorControl>(*m_sim);
     m_backend->engine->rootContext()->setContextProperty(QStringLiteral("FileHandler"), &m_files);
     QTRY_VERIFY_WITH_TIMEOUT(m_items->property("allSettingsFetched").toBool(), FindTimeoutMs);
 }
@@ -104,6 +108,7 @@ void TestSmartChargerE2e::cleanupTestCase()
     m_page = nullptr;
     m_items = nullptr;
     m_alerts = nullptr;
+    m_control.reset();
     stopRun();
 }
 
@@ -226,6 +231,47 @@ void TestSmartChargerE2e::historyExportReadByCsv()
     QCOMPARE(rows.at(3).at(13), QStringLiteral("li-ion"));
     QCOMPARE(rows.at(3).at(14), QStringLiteral("AC discon."));
     QCOMPARE(rows.at(3).at(15), QString());
+}
+
+// The History tab is made only when first shown; there it draws the three
+// cycles, and clearing the history after the user's yes reaches the charger
+// as one write of 1.
+void TestSmartChargerE2e::historyTabBuiltWhenOpened()
+{
+    m_backend->quickWindow()->resize(800, 800);
+    auto* loader = m_page->findChild<QQuickItem*>(QStringLiteral("historyLoader"));
+    QVERIFY(loader);
+    QVERIFY(!loader->property("item").value<QQuickItem*>());
+    auto* tab = m_page->findChild<QQuickItem*>(QStringLiteral("historyTab"));
+    QVERIFY(tab);
+    QTRY_VERIFY(tab->isVisible());
+    m_backend->click(tab);
+    QQuickItem* history = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((history = loader->property("item").value<QQuickItem*>()),
+                             FindTimeoutMs);
+    QTRY_VERIFY(history->isVisible());
+    auto* graph = history->findChild<QQuickItem*>(QStringLiteral("historyGraph"));
+    QVERIFY(graph);
+    QTRY_VERIFY(graph->isVisible());
+    shot(QStringLiteral("800-history"));
+
+    auto* reset = history->findChild<QQuickItem*>(QStringLiteral("resetButton"));
+    QVERIFY(reset);
+    QTRY_VERIFY(reset->isVisible());
+    m_control->clearWriteLog();
+    QMetaObject::invokeMethod(reset, "clicked");
+    auto* dialog = history->findChild<QObject*>(QStringLiteral("clearHistoryDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QMetaObject::invokeMethod(dialog, "accept");
+    const QString clear = SimulatorControl::logLine(
+        m_sim->registerIdOf(QStringLiteral("KX_REG_HISTORY_CLEAR")).value(), QByteArray(1, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->writeLog(), QStringList{clear}, FindTimeoutMs);
+    QMetaObject::invokeMethod(reset, "clicked");
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_VERIFY(!dialog->property("opened").toBool());
+    QCOMPARE(m_control->writeLog(), QStringList{clear});
 }
 
 QTEST_MAIN(TestSmartChargerE2e)
