@@ -5,8 +5,10 @@
 // with the simulator pacing its bytes as the wire would; and the frame time
 // of the page with its blur on beside the same page without it, rendering
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
-// solar charger's own page runs the same way against the simulator's full
-// charger profile, whose every settings group it waits for.
+// solar charger's and the smart AC charger's own pages run the same way
+// against the simulator's full profiles, whose every settings group they
+// wait for; for those the requests sent before live data was ready show that
+// the live group goes first.
 #include "app/shell/DesktopColorScheme.h"
 #include "bench/BenchSummary.h"
 #include "devices/models/DeviceUpdatesListModel.h"
@@ -73,6 +75,20 @@ DevicePage {
 }
 )";
 
+// A family's own page with the simulator profile it is measured against.
+struct FamilyPage
+{
+    const char* profile;
+    const char* page;
+    const char* serviceType;
+};
+const FamilyPage SolarChargerPage{TC_SOLAR_PROFILE, "qrc:/qml/solarcharger/PageSolarCharger.qml",
+                                  "solarcharger"};
+// Its 744-item set binds its 665 history items at once, whether or not the
+// History tab is ever opened.
+const FamilyPage SmartChargerPage{TC_SMART_CHARGER_PROFILE,
+                                  "qrc:/qml/accharger/PageSmartCharger.qml", "charger"};
+
 struct Rig
 {
     QTemporaryDir home;
@@ -90,12 +106,12 @@ struct Rig
     std::unique_ptr<QQmlComponent> page;
     QString uid;
 
-    bool start(bool paced, bool solarChargerPage = false)
+    bool start(bool paced, const FamilyPage* family = nullptr)
     {
         dictionary = KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
             QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
-        if (solarChargerPage && !sim.loadRegisters(QStringLiteral(TC_SOLAR_PROFILE))) {
+        if (family && !sim.loadRegisters(QString::fromUtf8(family->profile))) {
             std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
             return false;
         }
@@ -112,7 +128,8 @@ struct Rig
         driver = std::make_unique<QtKxDirectStack>(sim.portPath(), InterfaceId, true, 2);
         wireSerialTransport(*hub, *driver, InterfaceId);
         driver->start();
-        uid = QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
+        uid = QStringLiteral("com.duraraverodiz.%1.%2_%3_00001")
+                  .arg(QString::fromUtf8(family ? family->serviceType : "solarcharger"))
                   .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(sim.portPath())))
                   .arg(InterfaceId);
         if (!waitFor([&] { return KxQItems::getRoot()->itemGet(uid) != nullptr; }))
@@ -131,8 +148,8 @@ struct Rig
             return false;
         }
         page = std::make_unique<QQmlComponent>(engine.get());
-        if (solarChargerPage)
-            page->loadUrl(QUrl(QStringLiteral("qrc:/qml/solarcharger/PageSolarCharger.qml")));
+        if (family)
+            page->loadUrl(QUrl(QString::fromUtf8(family->page)));
         else
             page->setData(kPage, QUrl(QStringLiteral("qrc:/qml/bench_device_page.qml")));
         if (!page->isReady())
@@ -193,16 +210,17 @@ struct Rig
     }
 };
 
-void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false)
+void openPage(benchmark::State& state, bool paced, const FamilyPage* family = nullptr)
 {
     Rig rig;
-    if (!rig.start(paced, solarChargerPage)) {
+    if (!rig.start(paced, family)) {
         state.SkipWithError("simulator or page not ready");
         return;
     }
     double live = 0;
     double settings = 0;
     int requests = 0;
+    int liveRequests = 0;
     double wire = 0;
     for (auto _ : state) {
         rig.sim.clearReceived();
@@ -218,6 +236,7 @@ void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false
             return;
         }
         live = clock.nsecsElapsed() / 1e6;
+        liveRequests = rig.sim.receivedHexRequests();
         if (!Rig::waitFor([&] { return items->property("allSettingsFetched").toBool(); })) {
             state.SkipWithError("settings never fetched");
             return;
@@ -231,6 +250,7 @@ void openPage(benchmark::State& state, bool paced, bool solarChargerPage = false
     state.counters["live_ms"] = live;
     state.counters["settings_ms"] = settings;
     state.counters["requests"] = requests;
+    state.counters["requests_to_live"] = liveRequests;
     state.counters["wire_ms_19200"] = wire;
     state.counters["ratio_to_wire"] = wire > 0 ? settings / wire : 0;
 }
@@ -259,7 +279,7 @@ BENCHMARK(BM_OpenPage_Paced19200)
 
 void BM_OpenSolarChargerPage_Unpaced(benchmark::State& state)
 {
-    openPage(state, false, true);
+    openPage(state, false, &SolarChargerPage);
 }
 BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
     ->UseManualTime()
@@ -269,9 +289,19 @@ BENCHMARK(BM_OpenSolarChargerPage_Unpaced)
 
 void BM_OpenSolarChargerPage_Paced19200(benchmark::State& state)
 {
-    openPage(state, true, true);
+    openPage(state, true, &SolarChargerPage);
 }
 BENCHMARK(BM_OpenSolarChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenSmartChargerPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &SmartChargerPage);
+}
+BENCHMARK(BM_OpenSmartChargerPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
