@@ -79,8 +79,10 @@ private slots:
     void liveValuesOfEveryOutput();
     void errorCodesRaiseTheirAlerts();
     void offReasonsInTheDrawer();
+    void offReasonShownOnBothTabs();
     void historyExportReadByCsv();
     void historyTabBuiltWhenOpened();
+    void presetWrittenFromTheSettingsPanel();
     void cleanupTestCase();
 
 private:
@@ -193,6 +195,36 @@ void TestSmartChargerE2e::offReasonsInTheDrawer()
     QTRY_COMPARE_WITH_TIMEOUT(reason->property("value").toInt(), 0, FindTimeoutMs);
 }
 
+// Off with low mains and the remote input inactive: the status shows the
+// question button, the Graph tab names both reasons.
+void TestSmartChargerE2e::offReasonShownOnBothTabs()
+{
+    auto* button = m_page->findChild<QQuickItem*>(QStringLiteral("statusOffReasonButton"));
+    QVERIFY(button);
+    QVERIFY(!button->isVisible());
+    setRegister(QStringLiteral("KX_REG_DEVICE_STATE"), QByteArray(1, '\0'));
+    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), le32(0x0009));
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), FindTimeoutMs);
+    shot(QStringLiteral("700-offreason"));
+
+    auto* graphTab = m_page->findChild<QQuickItem*>(QStringLiteral("graphTab"));
+    QVERIFY(graphTab);
+    m_backend->click(graphTab);
+    QQuickItem* widget = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (widget = ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("graphStateWidget"))),
+        FindTimeoutMs);
+    QTRY_COMPARE(widget->property("offDescription").toString(),
+                 QStringLiteral("Charge is disabled due to:<br> Low mains, Remote input inactive"));
+    shot(QStringLiteral("700-graph-off"));
+
+    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), le32(0));
+    setRegister(QStringLiteral("KX_REG_DEVICE_STATE"), QByteArray(1, char(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isVisible(), FindTimeoutMs);
+    shot(QStringLiteral("700-graph"));
+    m_backend->click(m_page->findChild<QQuickItem*>(QStringLiteral("statusTab")));
+}
+
 // The three completed cycles as the charger holds them, through the cycle
 // records, in the file the csv module reads: minutes rounded, a missing
 // start voltage an empty field, a termination code without a text "--".
@@ -270,8 +302,33 @@ void TestSmartChargerE2e::historyTabBuiltWhenOpened()
     QMetaObject::invokeMethod(reset, "clicked");
     QTRY_VERIFY(dialog->property("opened").toBool());
     QMetaObject::invokeMethod(dialog, "reject");
-    QTRY_VERIFY(!dialog->property("opened").toBool());
+    QTRY_VERIFY(!dialog->property("visible").toBool());
     QCOMPARE(m_control->writeLog(), QStringList{clear});
+}
+
+// In the wide window the settings panel opens beside the status; picking
+// the "High" preset reaches the charger as battery type 2.
+void TestSmartChargerE2e::presetWrittenFromTheSettingsPanel()
+{
+    m_backend->click(m_page->findChild<QQuickItem*>(QStringLiteral("statusTab")));
+    QVERIFY(tapSettingsButton(m_page, FindTimeoutMs));
+    auto* sidePanel = m_page->findChild<QQuickItem*>(QStringLiteral("sidePanel"));
+    QVERIFY(sidePanel);
+    QTRY_COMPARE_WITH_TIMEOUT(sidePanel->property("state").toString(), QStringLiteral("expanded"),
+                              FindTimeoutMs);
+    QQuickItem* high = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (high = ScannedDeviceBackend::visibleItem(m_backend->quickWindow()->contentItem(),
+                                                  QStringLiteral("preset2"))),
+        FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(high->isEnabled(), FindTimeoutMs);
+    shot(QStringLiteral("800-settings"));
+    m_control->clearWriteLog();
+    m_backend->click(high);
+    const QString type = SimulatorControl::logLine(
+        m_sim->registerIdOf(QStringLiteral("KX_REG_BAT_TYPE")).value(), QByteArray(1, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->writeLog().value(0), type, FindTimeoutMs);
+    QTRY_COMPARE(member(m_items, "battery_settings", "batteryType")->property("value").toInt(), 2);
 }
 
 QTEST_MAIN(TestSmartChargerE2e)
