@@ -306,11 +306,15 @@ void TestSmartChargerE2e::historyTabBuiltWhenOpened()
     QCOMPARE(m_control->writeLog(), QStringList{clear});
 }
 
-// In the wide window the settings panel opens beside the status; picking
-// the "High" preset reaches the charger as battery type 2.
+// In the wide window the settings panel opens beside the status with the
+// charger shown on; picking the "High" preset reaches the charger as battery type 2.
 void TestSmartChargerE2e::presetWrittenFromTheSettingsPanel()
 {
     m_backend->click(m_page->findChild<QQuickItem*>(QStringLiteral("statusTab")));
+    // The alerts of the error case popped the drawer up over the panel.
+    QObject* drawer = m_page->property("notifications").value<QObject*>();
+    QMetaObject::invokeMethod(drawer, "close");
+    QTRY_VERIFY(drawer->property("closed").toBool());
     QVERIFY(tapSettingsButton(m_page, FindTimeoutMs));
     auto* sidePanel = m_page->findChild<QQuickItem*>(QStringLiteral("sidePanel"));
     QVERIFY(sidePanel);
@@ -322,13 +326,19 @@ void TestSmartChargerE2e::presetWrittenFromTheSettingsPanel()
                                                   QStringLiteral("preset2"))),
         FindTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(high->isEnabled(), FindTimeoutMs);
-    shot(QStringLiteral("800-settings"));
+    // The charger is on: the panel gets the mode item only once its settings
+    // are in, and must still show it.
+    QQuickItem* mode = ScannedDeviceBackend::visibleItem(m_backend->quickWindow()->contentItem(),
+                                                         QStringLiteral("modeRow"));
+    QVERIFY(mode);
+    QTRY_VERIFY(mode->property("checked").toBool());
     m_control->clearWriteLog();
     m_backend->click(high);
     const QString type = SimulatorControl::logLine(
         m_sim->registerIdOf(QStringLiteral("KX_REG_BAT_TYPE")).value(), QByteArray(1, 2));
     QTRY_COMPARE_WITH_TIMEOUT(m_control->writeLog().value(0), type, FindTimeoutMs);
     QTRY_COMPARE(member(m_items, "battery_settings", "batteryType")->property("value").toInt(), 2);
+    shot(QStringLiteral("800-settings"));
 }
 
 QTEST_MAIN(TestSmartChargerE2e)
