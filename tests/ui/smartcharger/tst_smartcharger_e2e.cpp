@@ -169,6 +169,10 @@ void TestSmartChargerE2e::errorCodesRaiseTheirAlerts()
     setRegister(QStringLiteral("KX_REG_CHR_ERROR_CODE"), QByteArray(1, char(0)));
     QTRY_VERIFY_WITH_TIMEOUT(drawerEntries(m_alerts).filter(QStringLiteral("+")).isEmpty(),
                              FindTimeoutMs);
+    // The drawer popped up with the alerts; the later cases look at the page.
+    QObject* drawer = m_page->property("notifications").value<QObject*>();
+    QMetaObject::invokeMethod(drawer, "close");
+    QTRY_VERIFY(drawer->property("closed").toBool());
 }
 
 void TestSmartChargerE2e::offReasonsInTheDrawer()
