@@ -167,6 +167,8 @@ void TstProductCatalogue::record_data()
                                           << M{{"page", "PageAlvestSmartCharger.qml"},
                                                {"hasPukCode", false},
                                                {"firmwareFileExtension", "*.xup"}};
+    QTest::newRow("IP43 smart charger Rev2")
+        << QVariant(0xA350) << M{{"page", "PageAlvestSmartCharger.qml"}, {"remark", "Rev2"}};
     QTest::newRow("morrin IP65") << QVariant(0xA001) << M{{"icon", "/theme/ic_morrin_ip65.svg"}};
     QTest::newRow("morrin i") << QVariant(0xA002) << M{{"icon", "/theme/ic_morrin_i.svg"}};
     QTest::newRow("quendo xs") << QVariant(0xA3F0) << M{{"page", "PageBuckBoost.qml"}};
