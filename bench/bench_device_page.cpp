@@ -5,8 +5,10 @@
 // with the simulator pacing its bytes as the wire would; and the frame time
 // of the page with its blur on beside the same page without it, rendering
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
-// solar charger's own page runs the same way against the simulator's full
-// charger profile, whose every settings group it waits for, and so do the
+// solar charger's and the smart AC charger's own pages run the same way
+// against the simulator's full profiles, whose every settings group they
+// wait for (the requests sent before live data was ready show that the live
+// group goes first), and so do the
 // modular BMS's page against its profile, whose 137 distributor items are
 // one of the settings groups, and the compact rezur OVA's page; both build
 // their status column in both layouts at once on a desktop, so the first
@@ -107,6 +109,9 @@ const Family kRezurOva{TC_REZUR_OVA_PROFILE, "qrc:/qml/compactbms/PageRezurOva.q
 const Family kRezurOvaOneColumn{TC_REZUR_OVA_PROFILE, "qrc:/qml/compactbms/PageRezurOva.qml", false,
                                 "landscapeLoader"};
 const Family kInverter{TC_INVERTER_PROFILE, TC_INVERTER_HARNESS, true};
+// Its 744-item set binds its 665 history items at once, whether or not the
+// History tab is ever opened.
+const Family kSmartCharger{TC_SMART_CHARGER_PROFILE, "qrc:/qml/accharger/PageSmartCharger.qml"};
 
 struct Rig
 {
@@ -294,6 +299,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     double settings = 0;
     double frame = 0;
     int requests = 0;
+    int liveRequests = 0;
     double wire = 0;
     int sideColumn = -1;
     auto* window = qobject_cast<QQuickWindow*>(rig.window.get());
@@ -331,6 +337,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
             return;
         }
         live = clock.nsecsElapsed() / 1e6;
+        liveRequests = rig.sim.receivedHexRequests();
         if (!Rig::waitFor([&] { return items->property("allSettingsFetched").toBool(); })) {
             state.SkipWithError("settings never fetched");
             return;
@@ -350,6 +357,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     state.counters["live_ms"] = live;
     state.counters["settings_ms"] = settings;
     state.counters["requests"] = requests;
+    state.counters["requests_to_live"] = liveRequests;
     state.counters["wire_ms_19200"] = wire;
     state.counters["ratio_to_wire"] = wire > 0 ? settings / wire : 0;
     if (sideColumn >= 0)
@@ -681,6 +689,16 @@ void BM_GridCodeChange_Paced19200(benchmark::State& state)
 BENCHMARK(BM_GridCodeChange_Paced19200)
     ->UseManualTime()
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenSmartChargerPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kSmartCharger);
+}
+BENCHMARK(BM_OpenSmartChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
     ->Unit(benchmark::kMillisecond);
 
 // Mean time between frames while the window renders continuously.

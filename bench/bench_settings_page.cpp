@@ -1,7 +1,9 @@
 // Cost of the settings layer of a device page, each beside a plain QML
 // object of the same count: a per-device item set of 300 data items bound to
 // a device's items, a settings page of 100 switch rows, and the product
-// catalogue for 800 ids beside a plain keyed lookup. Prints the time and
+// catalogue for 800 ids beside a plain keyed lookup; and the smart AC
+// charger's whole item set of 744 items, history included, beside a plain
+// object of 744. Prints the time and
 // the memory of one open device page (item set and settings page) as well.
 #include "bench/BenchSummary.h"
 #include "bench/QmlBench.h"
@@ -124,6 +126,8 @@ struct Bench
     std::unique_ptr<QQmlComponent> plainObjects;
     std::unique_ptr<QQmlComponent> settingsPage;
     std::unique_ptr<QQmlComponent> plainPage;
+    std::unique_ptr<QQmlComponent> smartCharger;
+    std::unique_ptr<QQmlComponent> plainObjects744;
     std::unique_ptr<QObject> catalogue;
 };
 
@@ -178,10 +182,14 @@ int main(int argc, char** argv)
     bench.plainObjects = compile(plainObjectsSource(300), "bench_plain.qml");
     bench.settingsPage = compile(kSettingsPage, "bench_settingspage.qml");
     bench.plainPage = compile(kPlainPage, "bench_plainpage.qml");
+    bench.smartCharger =
+        compile("import qml\nZUdiItemsSmartCharger { bindPrefix: \"com.bench.settings\" }\n",
+                "bench_smartcharger.qml");
+    bench.plainObjects744 = compile(plainObjectsSource(744), "bench_plain744.qml");
     std::unique_ptr<QQmlComponent> catalogue = compile(kCatalogue, "bench_catalogue.qml");
     bench.catalogue.reset(catalogue->create());
     for (auto* c : {bench.itemSet.get(), bench.plainObjects.get(), bench.settingsPage.get(),
-                    bench.plainPage.get()})
+                    bench.plainPage.get(), bench.smartCharger.get(), bench.plainObjects744.get()})
         if (!c->isReady() || !bench.catalogue)
             return 1;
 
@@ -213,7 +221,7 @@ int main(int argc, char** argv)
     // The first creation of a type compiles it; what is timed is a page
     // opened again.
     for (auto* c : {bench.itemSet.get(), bench.plainObjects.get(), bench.settingsPage.get(),
-                    bench.plainPage.get()}) {
+                    bench.plainPage.get(), bench.smartCharger.get(), bench.plainObjects744.get()}) {
         std::unique_ptr<QObject> warm(c->create());
         QCoreApplication::processEvents();
     }
@@ -229,6 +237,12 @@ int main(int argc, char** argv)
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainPage100Rows", [](benchmark::State& s) {
         qmlbench::create(s, *g->plainPage);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SmartChargerItems744", [](benchmark::State& s) {
+        qmlbench::create(s, *g->smartCharger);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PlainObjects744", [](benchmark::State& s) {
+        qmlbench::create(s, *g->plainObjects744);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Catalogue800Ids", [](benchmark::State& s) {
         for (auto _ : s) {
@@ -254,6 +268,9 @@ int main(int argc, char** argv)
                 summary.ratio("BM_SettingsPage100Rows", "BM_PlainPage100Rows"));
     std::printf("  open device page           %8.2f ms (item set + settings page)\n",
                 summary.ms("BM_ItemSet300") + summary.ms("BM_SettingsPage100Rows"));
+    std::printf("  smart charger, 744 items   %8.2f ms, x%.1f a plain object of 744\n",
+                summary.ms("BM_SmartChargerItems744"),
+                summary.ratio("BM_SmartChargerItems744", "BM_PlainObjects744"));
     std::printf("  catalogue, 800 ids         %8.3f ms, x%.1f a plain keyed lookup\n",
                 summary.ms("BM_Catalogue800Ids"),
                 summary.ratio("BM_Catalogue800Ids", "BM_PlainLookup800Ids"));

@@ -31,10 +31,18 @@ SettingItemSwitch {
             offDialog.open()
     }
     Component.onCompleted: copyMode()
+    // The page hands the item over once its settings are fetched, when the
+    // item already holds the charger's mode and no value change follows.
+    onModeItemChanged: copyMode()
 
     Connections {
         target: root.modeItem
         function onValueChanged() {
+            if (!offDialog.opened)
+                root.copyMode()
+        }
+        // A value can arrive before the item counts as valid.
+        function onValidChanged() {
             if (!offDialog.opened)
                 root.copyMode()
         }

@@ -225,6 +225,38 @@ Item {
                 compare(_settingValue(items, name), data.expect[name], name)
         }
 
+        // The shipped demo chargers: a device made from the file fetches at
+        // once, takes its voltage from the model name, and a preset picked on
+        // it gives what a charger of that voltage would set.
+        function test_demoFiles_data() {
+            return [
+                { tag: "VU22 24 V", file: ":/settings_files/demos/smart_charger/Tressan_Charger_VU22_24_8_a323.vozo",
+                    model: "VU22 24 | 8", family: "Tressan Charger", volts: 24,
+                    expect: { absorptionVoltage: 28.4, floatVoltage: 0, storageVoltage: 27, equalizationVoltage: 0,
+                        absorptionMaxTime: 2, temperatureCompensation: 0, rebulkVoltage: 26.8, safeMode: 1 } },
+                { tag: "IP43 12 V", file: ":/settings_files/demos/smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
+                    model: "IP43 12 | 50 (1+1) 230V", family: "Smart Charger", volts: 12,
+                    expect: { absorptionVoltage: 14.2, floatVoltage: 0, storageVoltage: 13.5, equalizationVoltage: 0,
+                        absorptionMaxTime: 2, temperatureCompensation: 0, rebulkVoltage: 13.4, safeMode: 1 } },
+            ]
+        }
+
+        function test_demoFiles(data) {
+            var demo = SettingsManager.createFakeTarget(data.file)
+            verify(demo !== "")
+            top.isDemoProduct = true
+            top.product = { "model": data.model, "family": data.family }
+            var items = createTemporaryObject(itemsComponent, top, { "bindPrefix": demo, "connected": true })
+            verify(items.liveDataReady)
+            verify(items.allSettingsFetched)
+            compare(items.chargerVoltage.value, data.volts)
+            compare(items.battery_settings.batteryVoltageSetting.value, data.volts)
+            tryCompare(items.battery_settings.batteryType, "value", 255)
+            items.battery_settings.batteryType.setValue(4)
+            for (var name in data.expect)
+                tryCompare(items.battery_settings[name], "value", data.expect[name], 2000, name)
+        }
+
         // Outside the preset table, or on a real charger, nothing is written.
         function test_demoPresetWritesNothing_data() {
             return [

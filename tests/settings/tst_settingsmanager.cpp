@@ -206,6 +206,12 @@ void TstSettingsManager::builtInDemos_data()
     QTest::newRow("solar charger")
         << ":/settings_files/demos/solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo"
         << "solarcharger" << 0xA06B << 0x163FFu << "/Settings/BatteryVoltage" << 48;
+    QTest::newRow("smart charger")
+        << ":/settings_files/demos/smart_charger/Tressan_Charger_VU22_24_8_a323.vozo"
+        << "charger" << 0xA323 << 0x330FFu << "/Settings/BatteryType" << 255;
+    QTest::newRow("IP43 smart charger")
+        << ":/settings_files/demos/smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo"
+        << "charger" << 0xA350 << 0x330FFu << "/Settings/Function" << 1;
 }
 
 void TstSettingsManager::builtInDemos()

@@ -157,7 +157,7 @@ void TstProductCatalogue::record_data()
         << QVariant(0xA2B2) << M{{"icon", "/theme/ic_inverter_smart_generic.svg"}};
     QTest::newRow("daskel") << QVariant(0xA2B4) << M{{"page", "PageDaskel.qml"}};
     QTest::newRow("tressan IP65") << QVariant(0xA301) << M{{"icon", "/theme/ic_lmw.svg"}};
-    QTest::newRow("branvo xup") << QVariant(0xA340)
+    QTest::newRow("branvo xup") << QVariant(0xA341)
                                 << M{{"page", "PageBranvoCharger.qml"},
                                      {"includedFirmwareFolder", "qrc:/xup-firmware/BRANVO-II/"}};
     QTest::newRow("branvo L hidden without profile")
@@ -167,6 +167,8 @@ void TstProductCatalogue::record_data()
                                           << M{{"page", "PageAlvestSmartCharger.qml"},
                                                {"hasPukCode", false},
                                                {"firmwareFileExtension", "*.xup"}};
+    QTest::newRow("IP43 smart charger Rev2")
+        << QVariant(0xA350) << M{{"page", "PageAlvestSmartCharger.qml"}, {"remark", "Rev2"}};
     QTest::newRow("morrin IP65") << QVariant(0xA001) << M{{"icon", "/theme/ic_morrin_ip65.svg"}};
     QTest::newRow("morrin i") << QVariant(0xA002) << M{{"icon", "/theme/ic_morrin_i.svg"}};
     QTest::newRow("quendo xs") << QVariant(0xA3F0) << M{{"page", "PageBuckBoost.qml"}};
