@@ -53,6 +53,7 @@ set(TC_QML_LAYERS
     "irradiancesensor"
     "inverter"
     "inverter-settings"
+    "kxbus"
     "remoteconsole"
     "gateway"
     "lestrane"

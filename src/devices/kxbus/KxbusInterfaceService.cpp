@@ -171,6 +171,9 @@ void KxbusInterfaceService::start()
     }
     connectUpdater();
     publish();
+    // The device lists show a service once it is synchronized: the bus row
+    // is there from the moment the interface is found, before any unit answers.
+    mService->setState(KxQItem::Synchronized);
 }
 
 void KxbusInterfaceService::produce(const QString& path, const QVariant& value)

@@ -131,7 +131,7 @@ void TestKxbusInterfaceService::scannerPublishesOneServicePerInterface()
     const QString uid = KxbusInterfaceService::serviceUid(path);
     QVERIFY(uid.contains(".kxbus."));
     QCOMPARE(factory.bus->uid(), uid);
-    QVERIFY(KxQItems::getRoot()->itemGet(uid));
+    QCOMPARE(KxQItems::getRoot()->itemGet(uid)->state(), KxQItem::Synchronized);
     QCOMPARE(valueAt(*factory.bus, "/Mgmt/Connection").toString(), QStringLiteral("ZI.Var"));
     QCOMPARE(valueAt(*factory.bus, "/Connect").toInt(), 1);
     // No live protocol without a scenario: no product id is made up.

@@ -1,0 +1,7 @@
+.pragma library
+
+// The names of the maker's bus tools and documents that the bus texts point
+// to, kept in this one place.
+
+// The desktop tool that flashes bus unit firmware.
+var flashTool = "Bus Flasher"
