@@ -19,6 +19,16 @@ Item {
 
     Component { id: itemsComponent; ZUdiItemsSmartKxBus {} }
     Component { id: widgetComponent; WidgetKxBusOverview { width: 360; height: 288 } }
+    // A pane as the device page gives the widget, for the pictures.
+    Component {
+        id: paneComponent
+        Rectangle {
+            width: 400
+            height: 380
+            color: VStyle.devicePaneColor
+            WidgetKxBusOverview { x: 20; y: 30; width: 360; height: 288 }
+        }
+    }
 
     TestCase {
         id: testCase
@@ -124,6 +134,41 @@ Item {
             top.items.common.bleDongleFirmwareVersion.bind = "com.test.dongle/FirmwareVersion"
             verify(!shown(w, "batteryCurrent"))
             verify(!shown(w, "batterySoc"))
+        }
+
+        // Pictures for a person to look at, only when TC_SHOTS_DIR names a
+        // folder: three kinds of unit in the light and the dark theme.
+        function test_shots_data() {
+            var oneInput = { "/Ac/NumberOfAcInputs": 1, "/Ac/NumberOfPhases": 1, "/Ac/ActiveIn/ActiveInput": 0,
+                             "/Ac/ActiveIn/L1/P": 812, "/Ac/Out/L1/P": 640, "/Dc/0/Voltage": 26.4,
+                             "/Dc/0/Current": -3.1, "/Soc": 77, "/Dc/0/Temperature": 21 }
+            var twoInputs = { "/Ac/NumberOfAcInputs": 2, "/Ac/NumberOfPhases": 3, "/Ac/ActiveIn/ActiveInput": 1,
+                              "/Ac/ActiveIn/L1/P": 1210, "/Ac/ActiveIn/L2/P": 980, "/Ac/ActiveIn/L3/P": 1105,
+                              "/Ac/State/SplitPhaseL2Passthru": 1, "/Ac/Out/L1/P": 1150, "/Ac/Out/L2/P": 930,
+                              "/Ac/Out/L3/P": 1020, "/Dc/0/Voltage": 52.8, "/Dc/0/Current": 12.5,
+                              "/Dc/0/Temperature": 24 }
+            var noInput = { "/Ac/NumberOfAcInputs": 0, "/Ac/Out/L1/P": 310, "/Dc/0/Voltage": 12.9,
+                            "/Dc/0/Current": -26.2, "/Soc": 64 }
+            var rows = []
+            var kinds = [["one-input", oneInput], ["two-inputs-three-phases", twoInputs], ["no-input", noInput]]
+            for (var k = 0; k < kinds.length; ++k) {
+                rows.push({ tag: kinds[k][0] + " light", name: kinds[k][0], values: kinds[k][1], theme: 1 })
+                rows.push({ tag: kinds[k][0] + " dark", name: kinds[k][0], values: kinds[k][1], theme: 2 })
+            }
+            return rows
+        }
+        function test_shots(data) {
+            if (TestShotsDir === "")
+                skip("TC_SHOTS_DIR is not set")
+            VStyle.themeMode = data.theme
+            TestTree.addService(top.service)
+            produce(data.values)
+            top.items = createTemporaryObject(itemsComponent, testCase, { bindPrefix: top.service })
+            var pane = createTemporaryObject(paneComponent, top)
+            wait(300)
+            grabImage(pane).save(TestShotsDir + "/kxbus-overview-" + data.name + "-"
+                                 + (data.theme === 1 ? "light" : "dark") + ".png")
+            VStyle.themeMode = 1
         }
 
         function test_repaintsOnShapeOnly() {
