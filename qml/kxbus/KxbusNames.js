@@ -5,3 +5,5 @@
 
 // The desktop tool that flashes bus unit firmware.
 var flashTool = "Bus Flasher"
+// The desktop tool that configures bus inverter/chargers.
+var configTool = "Bus Configurator"

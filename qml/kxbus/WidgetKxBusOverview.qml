@@ -31,6 +31,17 @@ Item {
     readonly property bool isDorva: numOfAcInputs !== 0
     readonly property bool showAcIn1: _items !== null && _items.isInverterCharger
     readonly property bool showAcIn2: _items !== null && numOfAcInputs > 1
+    // The controls (and their reasons for being locked) live in their own part.
+    readonly property alias controls: controls
+    readonly property bool currentLimitIsAdjustable: controls.currentLimitIsAdjustable
+    readonly property bool modeIsAdjustable: controls.modeIsAdjustable
+    readonly property string noAdjustableByFyr: controls.noAdjustableByFyr
+    readonly property string noAdjustableByBms: controls.noAdjustableByBms
+    readonly property string noAdjustableTextByConfig: controls.noAdjustableTextByConfig
+    function currentLimAdjustable() { return controls.currentLimAdjustable() }
+    function getModeAdjustable() { return controls.getModeAdjustable() }
+    function getModeDisabledText() { return controls.getModeDisabledText() }
+
     // Counted by the tests and the benchmark: repaints happen on shape
     // changes only.
     property int paintCount: 0
@@ -380,5 +391,10 @@ Item {
             visible: root.numOfPhases > 2 && outColumn.live !== null
                      && root._valid(outColumn.live.acOutputPowerL3)
         }
+    }
+
+    WidgetKxBusControls {
+        id: controls
+        widget: root
     }
 }
