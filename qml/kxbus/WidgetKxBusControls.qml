@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import qml
 import "KxbusNames.js" as KxbusNames
 
@@ -180,13 +179,19 @@ Item {
         border.width: 1
         border.color: "#FFFFFF"
         color: tileArea.containsMouse ? Qt.darker(VStyle.backgroundSecondaryColor, 1.05) : "transparent"
-        layer.enabled: true
-        layer.effect: DropShadow {
-            color: "#60000000"
-            radius: 6
-            samples: 13
-            horizontalOffset: tileArea.pressed ? 0 : 1
-            verticalOffset: tileArea.pressed ? 0 : 1
+        // The shadow is a plain rectangle under the tile: it draws on every
+        // scene-graph backend, the software one of the pictures included.
+        Rectangle {
+            z: -1
+            width: parent.width
+            height: parent.height
+            x: tileArea.pressed ? 0 : 1
+            y: tileArea.pressed ? 0 : 1
+            radius: parent.radius
+            // The tile is see-through: only its frame casts a shadow.
+            color: "transparent"
+            border.width: 1
+            border.color: "#60000000"
         }
         Column {
             id: tileColumn
@@ -248,20 +253,21 @@ Item {
         width: 48
         height: 60
         radius: 6
-        x: parent.width / 2 + 40 + 4
+        x: (widget ? widget.batteryRight : parent.width / 2 + 40) + 4
         y: parent.height - 40 + 4 - height / 2
         color: chargeArea.containsMouse ? Qt.darker("#387dc5", 1.05) : "#387dc5"
         border.width: 1
         border.color: "#FFFFFF"
         visible: root._preferRenewable >= 0
         enabled: visible
-        layer.enabled: true
-        layer.effect: DropShadow {
+        Rectangle {
+            z: -1
+            width: parent.width
+            height: parent.height
+            x: chargeArea.pressed ? 0 : 1
+            y: chargeArea.pressed ? 0 : 1
+            radius: parent.radius
             color: "#60000000"
-            radius: 6
-            samples: 13
-            horizontalOffset: chargeArea.pressed ? 0 : 1
-            verticalOffset: chargeArea.pressed ? 0 : 1
         }
         Image {
             anchors.centerIn: parent

@@ -42,6 +42,10 @@ Item {
     function getModeAdjustable() { return controls.getModeAdjustable() }
     function getModeDisabledText() { return controls.getModeDisabledText() }
 
+    // The right edge of the battery picture on show, where the full-charge
+    // button sits.
+    readonly property real batteryRight: (width + (socIcon.visible ? socIcon.width : plainBattery.width)) / 2
+
     // Counted by the tests and the benchmark: repaints happen on shape
     // changes only.
     property int paintCount: 0
@@ -211,6 +215,7 @@ Item {
         anchors.bottom: parent.bottom
 
         BatterySocIcon {
+            id: socIcon
             objectName: "socIcon"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root._items !== null && root._items.live_data.batterySoc.valid

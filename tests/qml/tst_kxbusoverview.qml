@@ -149,6 +149,15 @@ Item {
                               "/Dc/0/Temperature": 24 }
             var noInput = { "/Ac/NumberOfAcInputs": 0, "/Ac/Out/L1/P": 310, "/Dc/0/Voltage": 12.9,
                             "/Dc/0/Current": -26.2, "/Soc": 64 }
+            var controls = { "/Mgmt/Connection": "ZI.Var", "/Mode": 3, "/ModeIsAdjustable": 1,
+                             "/Ac/ActiveIn/CurrentLimit": 16, "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1,
+                             "/Dc/0/PreferRenewableEnergy": 1 }
+            for (var key in controls) {
+                oneInput[key] = controls[key]
+                twoInputs[key] = controls[key]
+                noInput[key] = controls[key]
+            }
+            noInput["/Dc/0/PreferRenewableEnergy"] = 0
             var rows = []
             var kinds = [["one-input", oneInput], ["two-inputs-three-phases", twoInputs], ["no-input", noInput]]
             for (var k = 0; k < kinds.length; ++k) {
