@@ -201,6 +201,17 @@ void KxbusInterfaceService::publish()
     }
     if (!mScenarioActive)
         return;
+    if (mScenario.answerDelayMs() > 0)
+        QTimer::singleShot(mScenario.answerDelayMs(), this,
+                           &KxbusInterfaceService::publishScenario);
+    else
+        publishScenario();
+}
+
+void KxbusInterfaceService::publishScenario()
+{
+    if (!mService || !mScenarioActive)
+        return;
     for (auto it = mScenario.items().cbegin(); it != mScenario.items().cend(); ++it)
         produce(it.key(), it.value());
     for (auto it = mScenario.settings().cbegin(); it != mScenario.settings().cend(); ++it) {

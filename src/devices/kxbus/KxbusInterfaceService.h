@@ -57,6 +57,7 @@ public:
 
 private:
     void publish();
+    void publishScenario();
     void produce(const QString& path, const QVariant& value);
     void connectUpdater();
     int startUpdate();

@@ -58,6 +58,10 @@ bool KxbusScenario::load(const QByteArray& json, QString* error)
     if (!std::isfinite(delay) || delay < 0 || delay > MaxEchoDelayMs)
         return fail(QStringLiteral("echoDelayMs out of range"));
 
+    const double answer = root.value(QLatin1String("answerDelayMs")).toDouble(0);
+    if (!std::isfinite(answer) || answer < 0 || answer > MaxEchoDelayMs)
+        return fail(QStringLiteral("answerDelayMs out of range"));
+
     QHash<QString, QVariant> items;
     const QJsonObject itemObject = root.value(QLatin1String("items")).toObject();
     for (auto it = itemObject.begin(); it != itemObject.end(); ++it) {
@@ -84,6 +88,7 @@ bool KxbusScenario::load(const QByteArray& json, QString* error)
     }
 
     mEchoDelayMs = int(delay);
+    mAnswerDelayMs = int(answer);
     mItems = std::move(items);
     mSettings = std::move(settings);
     return true;

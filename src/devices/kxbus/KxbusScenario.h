@@ -9,11 +9,13 @@
 // write takes to come back. It only ever serves tests and pictures; the bus
 // service enters it on an explicit switch alone.
 //
-//   {"echoDelayMs": 300,
+//   {"echoDelayMs": 300, "answerDelayMs": 2000,
 //    "items": {"/ProductId": "0x2612", "/Ac/Out/L1/V": 230},
 //    "settings": {"/Mode": {"value": 3, "min": 1, "max": 4, "default": 3}}}
 //
-// Numbers may be written as "0x" texts; every other text stays a text.
+// The items and settings appear "answerDelayMs" after the service (the
+// units answering late); the interface's own items at once. Numbers may be
+// written as "0x" texts; every other text stays a text.
 class KxbusScenario
 {
 public:
@@ -29,6 +31,7 @@ public:
     bool load(const QByteArray& json, QString* error);
 
     int echoDelayMs() const { return mEchoDelayMs; }
+    int answerDelayMs() const { return mAnswerDelayMs; }
     const QHash<QString, QVariant>& items() const { return mItems; }
     const QHash<QString, Setting>& settings() const { return mSettings; }
     // Whether a setting takes `value`: a number within its min and max.
@@ -38,6 +41,7 @@ public:
 
 private:
     int mEchoDelayMs = 0;
+    int mAnswerDelayMs = 0;
     QHash<QString, QVariant> mItems;
     QHash<QString, Setting> mSettings;
 };

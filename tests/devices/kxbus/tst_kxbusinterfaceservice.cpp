@@ -215,6 +215,7 @@ void TestKxbusInterfaceService::badScenarioRejected_data()
     QTest::newRow("path without slash") << QByteArray(R"({"items": {"Mode": 1}})");
     QTest::newRow("item without value") << QByteArray(R"({"items": {"/Mode": null}})");
     QTest::newRow("negative delay") << QByteArray(R"({"echoDelayMs": -5})");
+    QTest::newRow("answer delay too long") << QByteArray(R"({"answerDelayMs": 1e9})");
     QTest::newRow("setting not an object") << QByteArray(R"({"settings": {"/Mode": 3}})");
 }
 
