@@ -35,7 +35,9 @@ DevicePage {
     }
     function reasonText(n) {
         var flags = _sw("ErrorFlags", n)
-        return flags ? String(flags.text).replace(",", "<br>") : ""
+        // The cell shows plain text: the line break after the first reason
+        // is a line feed.
+        return flags ? String(flags.text).replace(",", "\n") : ""
     }
 
     itemsComponent: ZUdiItemsSmartKxBus {

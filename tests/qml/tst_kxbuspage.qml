@@ -94,7 +94,7 @@ Item {
             verify(findChild(column, "switching1").visible)
             verify(!findChild(column, "switching2").visible)
             verify(findChild(column, "reasonSection").visible)
-            compare(findChild(column, "reason2").text, "High AC frequency<br> Low AC voltage, Phase lock lost")
+            compare(findChild(column, "reason2").text, "High AC frequency\n Low AC voltage, Phase lock lost")
             compare(findChild(column, "stateRow").text, "Inverting")
             verify(page.compatibleFwVersion)
         }
