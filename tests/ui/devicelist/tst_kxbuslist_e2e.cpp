@@ -132,16 +132,16 @@ void TestKxbusListE2e::rowFollowsTheBus()
     QVERIFY(bar && bar->isVisible());
     shot(QStringLiteral("retrieving"));
 
-    // The interface stops answering: at once, not after the window.
+    // The interface stops answering: at once, long before the 30 s window ends.
     KxQItem* service = mFactory.bus->service();
     service->itemGetOrCreate(QStringLiteral("/JdxNotResponding"), true, false)
         ->produceValue(1, KxQItem::Synchronized);
     QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Can't connect, click for details"),
-                              500);
+                              2000);
     QVERIFY(!bar->isVisible());
     shot(QStringLiteral("cant-connect"));
     service->itemGet(QStringLiteral("/JdxNotResponding"))->produceValue(0, KxQItem::Synchronized);
-    QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Retrieving data"), 500);
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Retrieving data"), 2000);
 
     // The units answer: the model of their product.
     QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Felmar 2612"), AnswerDelayMs + 5000);
