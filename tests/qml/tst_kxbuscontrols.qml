@@ -130,6 +130,7 @@ Item {
             findChild(c, "switchDialog").close()
             compare(writes(), ["/Mode=1"])
             // Mode 4 hides the limit tile.
+            verify(findChild(c, "currentLimitRect").visible)
             produce({ "/Mode": 4 })
             verify(!findChild(c, "currentLimitRect").visible)
         }
