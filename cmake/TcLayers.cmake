@@ -54,6 +54,7 @@ set(TC_QML_LAYERS
     "inverter"
     "inverter-settings"
     "inverterpages"
+    "kxbus"
     "remoteconsole"
     "gateway"
     "lestrane"

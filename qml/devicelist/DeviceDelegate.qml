@@ -123,6 +123,8 @@ Rectangle {
         if (isKxbus) {
             if (kxbusItems && kxbusItems.page !== "")
                 pushPage(kxbusItems.page)
+            else if (kxbusItems && typeof kxbusItems.explainNoPage === "function")
+                kxbusItems.explainNoPage()
             return
         }
         if (isStrevin && isAndroid && !settings.stopShowingStrevinAndroidWarning) {
@@ -296,6 +298,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: showProgress ? 10 : 0
                 ProgressBar {
+                    objectName: "kxbusProgress"
                     anchors.bottom: parent.bottom
                     width: parent.width * 0.8
                     from: 0

@@ -17,10 +17,13 @@ ColumnLayout {
     // dots here, which cover bulk to equalize.
     readonly property int sustainState: 0x101
 
+    // False for a derived widget that feeds systemStateValue itself: the
+    // holder then stays unbound, so feeding it never writes to the unit.
+    property bool followsStateItem: true
     property SystemState systemStateWidget: SystemState {
         id: stateObject
         // The page's prefix, found by name; unbound until it is known.
-        bind: Utils.path(typeof bindPrefix !== "undefined" ? bindPrefix : "", "/State")
+        bind: root.followsStateItem ? Utils.path(typeof bindPrefix !== "undefined" ? bindPrefix : "", "/State") : ""
     }
     property alias systemStateValue: stateObject.value
     readonly property bool chargeActive: typeof systemStateValue === "number"

@@ -92,4 +92,24 @@ inline QByteArray file(const QList<Part>& parts)
     return out;
 }
 
+// The JD3 interface's own firmware as the simulated interface takes it: four
+// EEPROM lines, each its block address first and 64 image bytes (0x30 + k)
+// at 6 to 69; three code lines.
+inline Part jd3InterfacePart()
+{
+    Part p;
+    p.parameters =
+        "Part=Main,ConnectInfo=aJD3,Version=1170210,Device=JD3 interface,UsedKey=1,Nonce=A1B2C3D4";
+    p.eepromLines.clear();
+    for (int k = 0; k < 4; ++k) {
+        QByteArray eeprom(73, '\0');
+        eeprom[0] = char(64 * k);
+        for (int i = 0; i < 64; ++i)
+            eeprom[6 + i] = char(0x30 + k);
+        p.eepromLines.append(eeprom);
+    }
+    p.codeLines = {QByteArray(100, '\x11'), QByteArray(126, '\x00'), QByteArray(7, '\x33')};
+    return p;
+}
+
 } // namespace vfftest

@@ -19,25 +19,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Interface firmware: four EEPROM lines, each its block address first and
-// 64 image bytes at 6 to 69; three code lines.
-Part interfacePart()
-{
-    Part p;
-    p.parameters =
-        "Part=Main,ConnectInfo=aJD3,Version=1170210,Device=JD3 interface,UsedKey=1,Nonce=A1B2C3D4";
-    p.eepromLines.clear();
-    for (int k = 0; k < 4; ++k) {
-        QByteArray line(73, '\0');
-        line[0] = char(64 * k);
-        for (int i = 0; i < 64; ++i)
-            line[6 + i] = char(0x30 + k);
-        p.eepromLines.append(line);
-    }
-    p.codeLines = {QByteArray(100, '\x11'), QByteArray(126, '\x00'), QByteArray(7, '\x33')};
-    return p;
-}
-
 QByteArray fileImage()
 {
     QByteArray image;
@@ -110,7 +91,7 @@ void TestKxbusUpdater::interfaceUpdate()
     sim.eeprom[9] = char(0xA9);
     sim.eeprom[224] = char(0xE0);
     const QString path = mDir.filePath(QStringLiteral("jd3.vff"));
-    QVERIFY(writeFile(path, vfftest::file({interfacePart()})));
+    QVERIFY(writeFile(path, vfftest::file({vfftest::jd3InterfacePart()})));
 
     QCOMPARE(run(sim, {path}), result);
     QVERIFY(!KxbusUpdater::instance().isBusy());
@@ -122,7 +103,7 @@ void TestKxbusUpdater::interfaceUpdate()
     expected[8] = char(0xA8);
     expected[224] = char(0xE0);
     QCOMPARE(sim.eeprom.toHex(), expected.toHex());
-    QCOMPARE(sim.codeWritten, interfacePart().codeLines);
+    QCOMPARE(sim.codeWritten, vfftest::jd3InterfacePart().codeLines);
     QCOMPARE(sim.nonceReceived, QByteArray::fromHex("A1B2C3D4"));
     QCOMPARE(sim.responseType, 17);
     QCOMPARE(sim.runCount, 1);
@@ -135,15 +116,15 @@ void TestKxbusUpdater::refusedStarts_data()
     QTest::addColumn<QList<QByteArray>>("files");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("result");
-    Part unit = interfacePart();
+    Part unit = vfftest::jd3InterfacePart();
     unit.parameters = "Part=Main,ConnectInfo=aP18K,Version=2612568,Nonce=00";
-    Part noMain = interfacePart();
+    Part noMain = vfftest::jd3InterfacePart();
     noMain.parameters = "Part=Bootblock,ConnectInfo=aJD3,Version=1170210,Nonce=00";
-    Part noNonce = interfacePart();
+    Part noNonce = vfftest::jd3InterfacePart();
     noNonce.parameters = "Part=Main,ConnectInfo=aJD3,Version=1170210";
-    Part broken = interfacePart();
+    Part broken = vfftest::jd3InterfacePart();
     broken.partChecksumError = 1;
-    const QByteArray good = vfftest::file({interfacePart()});
+    const QByteArray good = vfftest::file({vfftest::jd3InterfacePart()});
     QTest::newRow("no files") << QList<QByteArray>() << 0 << int(KxbusUpdater::Refused);
     QTest::newRow("33 files") << QList<QByteArray>{good} << 33 << int(KxbusUpdater::Refused);
     QTest::newRow("mixed connect types") << QList<QByteArray>{good, vfftest::file({unit})} << 2
@@ -153,7 +134,7 @@ void TestKxbusUpdater::refusedStarts_data()
     QTest::newRow("no nonce") << QList<QByteArray>{vfftest::file({noNonce})} << 1 << 3;
     QTest::newRow("part checksum") << QList<QByteArray>{vfftest::file({broken})} << 1 << 53;
     QTest::newRow("missing file") << QList<QByteArray>{QByteArray()} << 1 << 50;
-    Part switchBox = interfacePart();
+    Part switchBox = vfftest::jd3InterfacePart();
     switchBox.parameters = "Part=Main,ConnectInfo=aSWL,Version=2612568,Nonce=00";
     QTest::newRow("target kind not updated here") << QList<QByteArray>{vfftest::file({switchBox})}
                                                   << 1 << int(KxbusUpdater::UnsupportedTarget);

@@ -12,6 +12,7 @@
 #include "app/shell/DesktopColorScheme.h"
 #include "app/shell/DeviceGuardWords.h"
 #include "app/shell/EdgeSwipe.h"
+#include "app/shell/KxbusError.h"
 #include "app/shell/PinHelper.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/RandomBytes.h"
@@ -41,6 +42,8 @@ inline bool prepareApplication(const QString& applicationName)
     qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
     // The error texts of the solar history's error badges.
     qmlRegisterType<ChargerError>("com.tamselo.kxlib", 1, 0, "ChargerError");
+    // The bus error texts of the bus inverter/chargers' alarm table.
+    qmlRegisterType<KxbusError>("com.tamselo.kxlib", 1, 0, "KxbusError");
     DeviceGuardWords::registerQmlSingleton();
     // The chain of parent devices that every device's item set follows.
     qmlRegisterType<ParentDevicesListModel>("com.tamselo.tamselo_connect", 1, 0,

@@ -11,6 +11,7 @@
 #include "app/shell/RandomBytes.h"
 #include "app/startup/FirmwareUpdates.h"
 #include "ble/KxBleTransportFactory.h"
+#include "devices/kxbus/KxbusInterfaceService.h"
 #include "devices/products/KxProductTable.h"
 #include "devices/products/ProductsHelper.h"
 #include "devices/scanner/KxDeviceScanner.h"
@@ -127,7 +128,20 @@ public:
                                              std::move(scanningChanged));
     }
 
+    // The one bus-interface layer of the run, kept here as the scanner
+    // expects.
+    KxScanBusInterface* createBusInterface(const QString& systemLocation, KxQItem* root,
+                                           const QString& firmwareFolder) override
+    {
+        if (!mBus)
+            mBus = KxbusInterfaceService::create(root, firmwareFolder);
+        mBus->setSerial(systemLocation);
+        return mBus.get();
+    }
+
 private:
+    std::unique_ptr<KxbusInterfaceService> mBus;
+
     // Both kinds of gateway session run through the portal account. It is
     // asked for without reading the stored account: the service run never
     // touches the keychain, and the window run reads it after its first

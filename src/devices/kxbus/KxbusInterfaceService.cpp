@@ -1,0 +1,392 @@
+#include "devices/kxbus/KxbusInterfaceService.h"
+
+#include "devices/kxbus/KxbusLog.h"
+#include "kxbus_common/KxbusVersionNumber.h"
+#include "kxbusupdater/KxbusUpdater.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItemProducer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+
+namespace {
+
+constexpr const char* Tag = "[KXBUSIF]";
+
+// The items of the service, by path, so the names live in one place.
+const QString ConnectionPath = QStringLiteral("/Mgmt/Connection");
+const QString ConnectPath = QStringLiteral("/Connect");
+const QString UpdateStartPath = QStringLiteral("/Update/Start");
+const QString UpdateProgressPath = QStringLiteral("/Update/Progress");
+const QString UpdateResultPath = QStringLiteral("/Update/StartResult");
+const QString UpdateToVersionPath = QStringLiteral("/Update/ToVersion");
+const QString ForceDetectionPath = QStringLiteral("/Update/ForceDetection");
+const QString HostBreakStatePath = QStringLiteral("/Update/HostBreakState");
+const QString HostBreakContinuePath = QStringLiteral("/Update/HostBreakContinue");
+const QString DetectedProductIdPath = QStringLiteral("/Update/DetectedProductId");
+const QString FirmwareFilePath = QStringLiteral("/Devices/0/Update/FirmwareFile");
+const QString DisconnectSerialPath = QStringLiteral("/SystemConfig/DisconnectSerial");
+const QString RecoveringPrefix = QStringLiteral("/RecoveringSettings/");
+
+// The result the update page reads as "still running".
+constexpr int ResultPending = 0xFFFF;
+
+class BusProducer : public KxQItemProducer
+{
+public:
+    explicit BusProducer(KxbusInterfaceService* service) : mService(service) {}
+
+    // Plain items: a write goes to the layer, which decides what the item
+    // shows afterwards.
+    KxQItem* createItem() override { return new KxQItem(this); }
+
+    // Nothing is fetched: a value the layer has not produced cannot be had.
+    void requestItemValue(KxQItem* item) override
+    {
+        if (item->state() == KxQItem::Idle)
+            item->setState(KxQItem::Offline);
+    }
+
+    int writeItemValue(KxQItem* item, const QVariant& value) override
+    {
+        return mService->write(item, value);
+    }
+
+private:
+    KxbusInterfaceService* mService;
+};
+
+} // namespace
+
+KxbusInterfaceService::KxbusInterfaceService(KxQItem* root, const QString& firmwareFolder,
+                                             QObject* parent)
+    : QObject(parent), mRoot(root), mFirmwareFolder(firmwareFolder),
+      mProducer(std::make_unique<BusProducer>(this))
+{
+}
+
+KxbusInterfaceService::~KxbusInterfaceService()
+{
+    close();
+}
+
+std::unique_ptr<KxbusInterfaceService> KxbusInterfaceService::create(KxQItem* root,
+                                                                     const QString& firmwareFolder)
+{
+    auto layer = std::make_unique<KxbusInterfaceService>(root, firmwareFolder);
+    const QString scenario = qEnvironmentVariable(ScenarioVariable);
+    QString error;
+    if (!scenario.isEmpty() && !layer->enterScenario(scenario, &error))
+        qCCritical(lcKxbusInterface).noquote()
+            << Tag << "Bus scenario" << scenario << "not usable:" << error;
+    return layer;
+}
+
+QString KxbusInterfaceService::serviceUid(const QString& systemLocation)
+{
+    QString name = QFileInfo(systemLocation).fileName();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("port");
+    return QStringLiteral("com.duraraverodiz.inverter.kxbus.jd3_") + name;
+}
+
+KxQItem* KxbusInterfaceService::service() const
+{
+    return mService.data();
+}
+
+QString KxbusInterfaceService::uid() const
+{
+    return mService ? mService->id() : QString();
+}
+
+bool KxbusInterfaceService::enterScenario(const QString& fileName, QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // A scenario is a small file; anything larger is not one.
+    constexpr qint64 MaxScenarioBytes = 1 << 20;
+    if (file.size() > MaxScenarioBytes) {
+        if (error)
+            *error = QStringLiteral("file too large");
+        return false;
+    }
+    KxbusScenario scenario;
+    if (!scenario.load(file.readAll(), error))
+        return false;
+    mScenario = std::move(scenario);
+    mScenarioActive = true;
+    qCWarning(lcKxbusInterface).noquote()
+        << Tag << "***** The bus interface serves a SIMULATED scenario from" << fileName
+        << "- no bus unit is asked for its values *****";
+    if (mService)
+        publish();
+    return true;
+}
+
+void KxbusInterfaceService::setSerial(const QString& systemLocation)
+{
+    mSystemLocation = systemLocation;
+}
+
+void KxbusInterfaceService::close()
+{
+    if (!mService)
+        return;
+    KxQItem* service = mService;
+    mService = nullptr;
+    if (KxQItem* parent = service->itemParent())
+        parent->itemRemoveChild(service);
+}
+
+void KxbusInterfaceService::start()
+{
+    if (mSystemLocation.isEmpty() || !mRoot)
+        return;
+    const QString id = serviceUid(mSystemLocation);
+    if (mService && mService->id() != id)
+        close();
+    if (!mService) {
+        auto* service = new KxQItemLocal(mProducer.get());
+        if (!mRoot->itemAddChild(id, service)) {
+            delete service;
+            qCWarning(lcKxbusInterface).noquote() << Tag << "Service" << id << "already exists";
+            return;
+        }
+        mProducer->setServices(service);
+        mService = service;
+        qCInfo(lcKxbusInterface).noquote()
+            << Tag << "Bus interface on" << mSystemLocation << "published as" << id
+            << (mScenarioActive ? "(scenario)" : "(update items only)");
+    }
+    connectUpdater();
+    publish();
+    // The device lists show a service once it is synchronized: the bus row
+    // is there from the moment the interface is found, before any unit answers.
+    mService->setState(KxQItem::Synchronized);
+}
+
+void KxbusInterfaceService::produce(const QString& path, const QVariant& value)
+{
+    if (!mService)
+        return;
+    if (KxQItem* item = mService->itemGetOrCreate(path, true, false))
+        item->produceValue(value, KxQItem::Synchronized);
+}
+
+void KxbusInterfaceService::publish()
+{
+    produce(ConnectionPath, QStringLiteral("ZI.Var"));
+    produce(ConnectPath, 1);
+    produce(UpdateStartPath, 0);
+    produce(UpdateProgressPath, 0);
+    produce(ForceDetectionPath, 0);
+    produce(HostBreakStatePath, 0);
+    const QString firmware = builtInFirmwareFile();
+    if (!firmware.isEmpty()) {
+        produce(FirmwareFilePath, firmware);
+        const QVariantMap info = KxbusUpdater::instance().firmwareInfo(firmware);
+        if (info.contains(QStringLiteral("appVersion")))
+            produce(UpdateToVersionPath, info.value(QStringLiteral("appVersion")));
+    }
+    if (!mScenarioActive)
+        return;
+    if (mScenario.answerDelayMs() > 0)
+        QTimer::singleShot(mScenario.answerDelayMs(), this,
+                           &KxbusInterfaceService::publishScenario);
+    else
+        publishScenario();
+}
+
+void KxbusInterfaceService::publishScenario()
+{
+    if (!mService || !mScenarioActive)
+        return;
+    for (auto it = mScenario.items().cbegin(); it != mScenario.items().cend(); ++it)
+        produce(it.key(), it.value());
+    for (auto it = mScenario.settings().cbegin(); it != mScenario.settings().cend(); ++it) {
+        produce(it.key(), it->value);
+        KxQItem* item = mService ? mService->itemGet(it.key()) : nullptr;
+        if (!item)
+            continue;
+        item->itemProduceProperty("min", it->min);
+        item->itemProduceProperty("max", it->max);
+        item->itemProduceProperty("default", it->defaultValue);
+    }
+}
+
+QString KxbusInterfaceService::builtInFirmwareFile() const
+{
+    if (mFirmwareFolder.isEmpty())
+        return {};
+    const QStringList files =
+        QDir(mFirmwareFolder).entryList({QStringLiteral("*.vff")}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : QDir(mFirmwareFolder).filePath(files.constFirst());
+}
+
+bool KxbusInterfaceService::isLocalPath(const QString& path)
+{
+    // What the pages keep on the service for themselves, and what the
+    // interface takes without a bus: taken at once.
+    return path == ConnectPath || path == FirmwareFilePath || path == DisconnectSerialPath ||
+           path.startsWith(RecoveringPrefix);
+}
+
+int KxbusInterfaceService::write(KxQItem* item, const QVariant& value)
+{
+    if (!mService || !item)
+        return -1;
+    const QString path = item->getRelId(mService);
+    if (path == UpdateStartPath) {
+        if (value.toInt() != 1)
+            return -1;
+        return startUpdate();
+    }
+    if (path == ForceDetectionPath)
+        return forceDetection(value);
+    if (path == HostBreakContinuePath) {
+        if (value.toInt() == 1)
+            KxbusUpdater::instance().continueForcedDetection();
+        return 0;
+    }
+    if (isLocalPath(path)) {
+        item->produceValue(value, KxQItem::Synchronized, true);
+        return 0;
+    }
+    if (!mScenarioActive) {
+        // Nothing of ours talks to the units: a write that cannot reach them
+        // is refused and the item keeps what it showed.
+        qCInfo(lcKxbusInterface).noquote()
+            << Tag << "Write of" << path << "not taken: no bus protocol";
+        item->produceValue(
+            item->getLocalValue(),
+            item->getLocalValue().isValid() ? KxQItem::Synchronized : KxQItem::Offline, true);
+        return -1;
+    }
+    if (!mScenario.accepts(path, value)) {
+        qCInfo(lcKxbusInterface).noquote()
+            << Tag << "Scenario refuses" << value << "for" << path << "(out of range)";
+        item->produceValue(item->getLocalValue(), KxQItem::Synchronized, true);
+        return -1;
+    }
+    // The unit takes its time: the item stays storing until the echo.
+    item->setState(KxQItem::Storing);
+    QPointer<KxQItem> target(item);
+    QTimer::singleShot(mScenario.echoDelayMs(), this, [target, value] {
+        if (target && !target->isRemoved())
+            target->produceValue(value, KxQItem::Synchronized);
+    });
+    return 0;
+}
+
+void KxbusInterfaceService::connectUpdater()
+{
+    if (mUpdaterConnected)
+        return;
+    mUpdaterConnected = true;
+    KxbusUpdater& updater = KxbusUpdater::instance();
+    connect(&updater, &KxbusUpdater::updateProgressChanged, this,
+            &KxbusInterfaceService::updateProgress);
+    connect(&updater, &KxbusUpdater::updateResultChanged, this,
+            &KxbusInterfaceService::updateResult);
+    connect(&updater, &KxbusUpdater::deviceDiscovered, this,
+            &KxbusInterfaceService::deviceDiscovered);
+    connect(&updater, &KxbusUpdater::hostBreakStateChanged, this,
+            [this](int state) { produce(HostBreakStatePath, state); });
+}
+
+int KxbusInterfaceService::startUpdate()
+{
+    KxbusUpdater& updater = KxbusUpdater::instance();
+    if (mOperation != Operation::None || updater.isBusy()) {
+        qCWarning(lcKxbusInterface).noquote() << Tag << "Update refused: the bus is busy";
+        return -1;
+    }
+    QString file;
+    if (KxQItem* item = mService->itemGet(FirmwareFilePath))
+        file = item->getLocalValue().toString();
+    if (file.startsWith(QLatin1String("file:")))
+        file = QUrl(file).toLocalFile();
+    if (file.isEmpty()) {
+        qCWarning(lcKxbusInterface).noquote() << Tag << "Update refused: no firmware file";
+        return -1;
+    }
+    qCInfo(lcKxbusInterface).noquote()
+        << Tag << "Updating the bus units on" << mSystemLocation << "from" << file;
+    mOperation = Operation::Update;
+    produce(UpdateResultPath, ResultPending);
+    produce(UpdateStartPath, 1);
+    produce(UpdateProgressPath, 1);
+    // A refused start reports its result through the signal, at once.
+    if (!updater.startUpdate(mSystemLocation, {file})) {
+        mOperation = Operation::None;
+        produce(UpdateResultPath, int(KxbusUpdater::Refused));
+        produce(UpdateProgressPath, 0);
+        produce(UpdateStartPath, 0);
+        return -1;
+    }
+    return 0;
+}
+
+int KxbusInterfaceService::forceDetection(const QVariant& value)
+{
+    KxbusUpdater& updater = KxbusUpdater::instance();
+    if (value.toInt() == 0) {
+        if (mOperation == Operation::Detection)
+            updater.stopForcedDetection();
+        return 0;
+    }
+    if (value.toInt() != 1 || mOperation != Operation::None || updater.isBusy())
+        return -1;
+    mOperation = Operation::Detection;
+    produce(DetectedProductIdPath, 0);
+    produce(ForceDetectionPath, 1);
+    if (!updater.startForcedDetection(mSystemLocation, false)) {
+        mOperation = Operation::None;
+        produce(ForceDetectionPath, 0);
+        return -1;
+    }
+    return 0;
+}
+
+void KxbusInterfaceService::updateProgress(float progress)
+{
+    if (mOperation != Operation::Update)
+        return;
+    produce(UpdateProgressPath, qBound(1, qRound(progress), 100));
+}
+
+void KxbusInterfaceService::updateResult(int result)
+{
+    const Operation done = mOperation;
+    mOperation = Operation::None;
+    if (done == Operation::Detection) {
+        produce(ForceDetectionPath, 0);
+        produce(HostBreakStatePath, 0);
+        return;
+    }
+    if (done != Operation::Update)
+        return;
+    qCInfo(lcKxbusInterface).noquote() << Tag << "Bus update ended with" << result;
+    // The result comes before the progress returns to 0, as the page reads it.
+    produce(UpdateResultPath, result);
+    produce(UpdateProgressPath, 0);
+    produce(UpdateStartPath, 0);
+}
+
+void KxbusInterfaceService::deviceDiscovered(uint32_t versionNumber)
+{
+    if (mOperation != Operation::Detection)
+        return;
+    produce(DetectedProductIdPath, int(kxbusversion::productId(versionNumber)));
+}

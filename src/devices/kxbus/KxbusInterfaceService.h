@@ -1,0 +1,81 @@
+#pragma once
+
+#include "devices/kxbus/KxbusScenario.h"
+#include "devices/scanner/KxScanBusInterface.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <memory>
+
+class KxQItem;
+class KxQItemProducer;
+
+// The program's own layer behind a JD3 bus interface: one service in the
+// item tree per interface, with the items the bus pages and the device list
+// read. The live values of the units have no protocol of ours, so on a real
+// port the service carries the interface's state and its firmware update
+// (over the bus updater) only; the live values and settings come from a
+// scenario file, for tests and pictures, entered by an explicit switch.
+class KxbusInterfaceService : public QObject, public KxScanBusInterface
+{
+    Q_OBJECT
+public:
+    // Names the scenario file; read by create() and nowhere else.
+    static constexpr const char* ScenarioVariable = "TAMSELO_KXBUS_SCENARIO";
+
+    // The layer of the program's run: in the scenario that ScenarioVariable
+    // names, when it names one (a file that cannot be used is logged and the
+    // layer serves the real port alone).
+    static std::unique_ptr<KxbusInterfaceService> create(KxQItem* root,
+                                                         const QString& firmwareFolder);
+
+    KxbusInterfaceService(KxQItem* root, const QString& firmwareFolder, QObject* parent = nullptr);
+    ~KxbusInterfaceService() override;
+
+    // The uid of the service of the interface on that port; the one place
+    // that decides its form (it contains ".kxbus.", which marks a bus row).
+    static QString serviceUid(const QString& systemLocation);
+
+    // Serve the scenario in place of the bus, with a loud log line. False,
+    // and nothing changed, for a file that cannot be read or parsed.
+    bool enterScenario(const QString& fileName, QString* error = nullptr);
+    bool inScenario() const { return mScenarioActive; }
+
+    void setSerial(const QString& systemLocation) override;
+    void close() override;
+    void start() override;
+
+    // The published service (null while closed).
+    KxQItem* service() const;
+    QString uid() const;
+
+    // The producer's entry for a write below the service; 0 taken.
+    int write(KxQItem* item, const QVariant& value);
+
+private:
+    void publish();
+    void publishScenario();
+    void produce(const QString& path, const QVariant& value);
+    void connectUpdater();
+    int startUpdate();
+    int forceDetection(const QVariant& value);
+    void updateProgress(float progress);
+    void updateResult(int result);
+    void deviceDiscovered(uint32_t versionNumber);
+    QString builtInFirmwareFile() const;
+    static bool isLocalPath(const QString& path);
+
+    KxQItem* mRoot;
+    QString mFirmwareFolder;
+    QString mSystemLocation;
+    std::unique_ptr<KxQItemProducer> mProducer;
+    QPointer<KxQItem> mService;
+    KxbusScenario mScenario;
+    bool mScenarioActive = false;
+    bool mUpdaterConnected = false;
+    enum class Operation { None, Update, Detection };
+    Operation mOperation = Operation::None;
+};

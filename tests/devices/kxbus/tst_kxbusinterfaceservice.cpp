@@ -1,0 +1,273 @@
+// The service of a JD3 bus interface: found by the scanner on a pty whose
+// port-list entry says "JD3", one service whatever the rescans, the scenario
+// that stands in for the units (values, ranges, writes echoed late), writes
+// that nothing can carry refused, and a firmware update over the simulated
+// interface through the service's /Update items.
+#include "devices/kxbus/KxbusInterfaceService.h"
+#include "devices/scanner/KxDeviceScanner.h"
+#include "devices/scanner/KxTransportFactory.h"
+#include "kxbus_common/KxbusVersionNumber.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "tests/firmware/VffFixture.h"
+#include "tests/sim/KxbusSimulator.h"
+#include "transport/DynamicHub.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+class BusFactory : public KxTransportFactory
+{
+public:
+    KxScanBusInterface* createBusInterface(const QString& location, KxQItem* root,
+                                           const QString& folder) override
+    {
+        ++created;
+        if (!bus)
+            bus = std::make_unique<KxbusInterfaceService>(root, folder);
+        bus->setSerial(location);
+        return bus.get();
+    }
+    std::unique_ptr<KxbusInterfaceService> bus;
+    int created = 0;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QVariant valueAt(KxbusInterfaceService& bus, const QString& path)
+{
+    KxQItem* item = bus.service() ? bus.service()->itemGet(path) : nullptr;
+    return item ? item->getLocalValue() : QVariant();
+}
+
+KxQItem::State stateAt(KxbusInterfaceService& bus, const QString& path)
+{
+    KxQItem* item = bus.service() ? bus.service()->itemGet(path) : nullptr;
+    return item ? item->state() : KxQItem::Idle;
+}
+
+const QByteArray Scenario = R"({"echoDelayMs": 200,
+    "items": {"/ProductId": "0x2612", "/FirmwareVersion": "0x505", "/Ac/Out/L1/V": 230,
+              "/JdxNotResponding": 0},
+    "settings": {"/Mode": {"value": 3, "min": 1, "max": 4, "default": 3}}})";
+
+} // namespace
+
+class TestKxbusInterfaceService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void versionNumberRule_data();
+    void versionNumberRule();
+    void scannerPublishesOneServicePerInterface();
+    void scenarioValuesAndEchoedWrites();
+    void writesWithoutScenarioRefused();
+    void badScenarioRejected_data();
+    void badScenarioRejected();
+    void updateThroughServiceItems();
+
+private:
+    QTemporaryDir mDir;
+};
+
+void TestKxbusInterfaceService::init()
+{
+    QVERIFY(mDir.isValid());
+}
+
+void TestKxbusInterfaceService::cleanup()
+{
+    KxQItem* root = KxQItems::getRoot();
+    while (root->itemChildCount() > 0)
+        root->itemRemoveChild(root->itemChild(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestKxbusInterfaceService::versionNumberRule_data()
+{
+    QTest::addColumn<uint>("version");
+    QTest::addColumn<uint>("productId");
+    QTest::addColumn<uint>("firmware");
+    QTest::newRow("current family") << 2612568u << 0x2612u << 0x568u;
+    QTest::newRow("firmware digits below 300") << 1146113u << 0x1146u << 0x113u;
+    QTest::newRow("older family lifted") << 1900400u << 0x2600u << 0x400u;
+    QTest::newRow("highest lifted number") << 2099999u << 0x2799u << 0x999u;
+    QTest::newRow("just above the lifted range") << 2100300u << 0x2100u << 0x300u;
+}
+
+void TestKxbusInterfaceService::versionNumberRule()
+{
+    QFETCH(uint, version);
+    QFETCH(uint, productId);
+    QFETCH(uint, firmware);
+    QCOMPARE(kxbusversion::productId(version), productId);
+    QCOMPARE(kxbusversion::firmwareVersion(version), firmware);
+}
+
+void TestKxbusInterfaceService::scannerPublishesOneServicePerInterface()
+{
+    KxbusSimulator sim;
+    QVERIFY(sim.start());
+    BusFactory factory;
+    KxIf::DynamicHub hub;
+    KxDeviceScanner scanner(KxQItems::getRoot(), nullptr, &hub, &hub, nullptr, &factory);
+    const QString path = sim.portPath();
+    // A second JD3 port is left alone: one interface object serves the first.
+    scanner.setPortLister([path] {
+        return QList<KxDeviceScanner::PortEntry>{{"ttyBUS", path, "USB JD3 interface", ""},
+                                                 {"ttyBUS2", path + "x", "JD3", ""}};
+    });
+    scanner.start(false, true, false);
+    QVERIFY(factory.bus);
+    const QString uid = KxbusInterfaceService::serviceUid(path);
+    QVERIFY(uid.contains(".kxbus."));
+    QCOMPARE(factory.bus->uid(), uid);
+    QCOMPARE(KxQItems::getRoot()->itemGet(uid)->state(), KxQItem::Synchronized);
+    QCOMPARE(valueAt(*factory.bus, "/Mgmt/Connection").toString(), QStringLiteral("ZI.Var"));
+    QCOMPARE(valueAt(*factory.bus, "/Connect").toInt(), 1);
+    // No live protocol without a scenario: no product id is made up.
+    QVERIFY(!valueAt(*factory.bus, "/ProductId").isValid());
+
+    scanner.start(false, true, false);
+    QCOMPARE(factory.created, 1);
+    int busServices = 0;
+    for (KxQItem* child : KxQItems::getRoot()->itemChildren())
+        busServices += child->id().contains(".kxbus.") ? 1 : 0;
+    QCOMPARE(busServices, 1);
+
+    factory.bus->close();
+    QVERIFY(!KxQItems::getRoot()->itemGet(uid));
+}
+
+void TestKxbusInterfaceService::scenarioValuesAndEchoedWrites()
+{
+    const QString file = mDir.filePath("scenario.json");
+    QVERIFY(writeFile(file, Scenario));
+    KxbusInterfaceService bus(KxQItems::getRoot(), QString());
+    QVERIFY(bus.enterScenario(file));
+    bus.setSerial(QStringLiteral("/dev/ttyNOBUS"));
+    bus.start();
+    QCOMPARE(valueAt(bus, "/ProductId").toInt(), 0x2612);
+    QCOMPARE(valueAt(bus, "/FirmwareVersion").toInt(), 0x505);
+    QCOMPARE(valueAt(bus, "/Ac/Out/L1/V").toInt(), 230);
+    KxQItem* mode = bus.service()->itemGet("/Mode");
+    QVERIFY(mode);
+    QCOMPARE(mode->itemProperty("max").toInt(), 4);
+    QCOMPARE(mode->itemProperty("default").toInt(), 3);
+
+    // Taken, but shown only once the unit echoes it.
+    QCOMPARE(mode->setValue(1), 0);
+    QCOMPARE(mode->state(), KxQItem::Storing);
+    QCOMPARE(mode->getLocalValue().toInt(), 3);
+    QTRY_COMPARE(mode->state(), KxQItem::Synchronized);
+    QCOMPARE(mode->getLocalValue().toInt(), 1);
+
+    // Out of range and not a number: refused, the item keeps its value.
+    for (const QVariant& bad : {QVariant(5), QVariant(0), QVariant(QStringLiteral("on"))}) {
+        QCOMPARE(mode->setValue(bad), -1);
+        QCOMPARE(mode->state(), KxQItem::Synchronized);
+        QCOMPARE(mode->getLocalValue().toInt(), 1);
+    }
+
+    // An item that goes away before its echo is left alone.
+    KxQItem* voltage = bus.service()->itemGet("/Ac/Out/L1/V");
+    QCOMPARE(voltage->setValue(231), 0);
+    bus.close();
+    QTest::qWait(300);
+}
+
+void TestKxbusInterfaceService::writesWithoutScenarioRefused()
+{
+    KxbusInterfaceService bus(KxQItems::getRoot(), QString());
+    bus.setSerial(QStringLiteral("/dev/ttyNOBUS"));
+    bus.start();
+    KxQItem* mode = bus.service()->itemGetOrCreate("/Mode", true, false);
+    QCOMPARE(mode->setValue(3), -1);
+    QVERIFY(!mode->getLocalValue().isValid());
+    QVERIFY(mode->state() != KxQItem::Synchronized);
+    // What the pages keep on the service is taken at once.
+    KxQItem* file = bus.service()->itemGet("/Devices/0/Update/FirmwareFile");
+    if (!file)
+        file = bus.service()->itemGetOrCreate("/Devices/0/Update/FirmwareFile", true, false);
+    QCOMPARE(file->setValue(QStringLiteral("/tmp/x.vff")), 0);
+    QCOMPARE(file->getLocalValue().toString(), QStringLiteral("/tmp/x.vff"));
+    // Only 1 starts an update, and not without a file that exists.
+    KxQItem* start = bus.service()->itemGet("/Update/Start");
+    QCOMPARE(start->setValue(2), -1);
+    QCOMPARE(start->getLocalValue().toInt(), 0);
+}
+
+void TestKxbusInterfaceService::badScenarioRejected_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("not JSON") << QByteArray("{\"items\": ");
+    QTest::newRow("an array") << QByteArray("[1, 2]");
+    QTest::newRow("path climbing out") << QByteArray(R"({"items": {"/a/../../b": 1}})");
+    QTest::newRow("path without slash") << QByteArray(R"({"items": {"Mode": 1}})");
+    QTest::newRow("item without value") << QByteArray(R"({"items": {"/Mode": null}})");
+    QTest::newRow("negative delay") << QByteArray(R"({"echoDelayMs": -5})");
+    QTest::newRow("answer delay too long") << QByteArray(R"({"answerDelayMs": 1e9})");
+    QTest::newRow("setting not an object") << QByteArray(R"({"settings": {"/Mode": 3}})");
+}
+
+void TestKxbusInterfaceService::badScenarioRejected()
+{
+    QFETCH(QByteArray, json);
+    const QString file = mDir.filePath("bad.json");
+    QVERIFY(writeFile(file, json));
+    KxbusInterfaceService bus(KxQItems::getRoot(), QString());
+    QString error;
+    QVERIFY(!bus.enterScenario(file, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!bus.inScenario());
+}
+
+void TestKxbusInterfaceService::updateThroughServiceItems()
+{
+    KxbusSimulator sim;
+    QVERIFY(sim.start());
+    const QString file = mDir.filePath("jd3.vff");
+    QVERIFY(writeFile(file, vfftest::file({vfftest::jd3InterfacePart()})));
+
+    KxbusInterfaceService bus(KxQItems::getRoot(), QString());
+    bus.setSerial(sim.portPath());
+    bus.start();
+    KxQItem* progress = bus.service()->itemGet("/Update/Progress");
+    KxQItem* result = bus.service()->itemGet("/Update/StartResult");
+    if (!result)
+        result = bus.service()->itemGetOrCreate("/Update/StartResult", true, false);
+    QStringList order;
+    connect(progress, &KxQItem::valueChanged, this, [&order](const QVariant& v) {
+        if (v.toInt() == 0)
+            order << "progress 0";
+        else if (!order.contains("running"))
+            order << "running";
+    });
+    connect(result, &KxQItem::valueChanged, this,
+            [&order](const QVariant& v) { order << QStringLiteral("result %1").arg(v.toInt()); });
+
+    bus.service()->itemGetOrCreate("/Devices/0/Update/FirmwareFile", true, false)->setValue(file);
+    QCOMPARE(bus.service()->itemGet("/Update/Start")->setValue(1), 0);
+    QCOMPARE(valueAt(bus, "/Update/Start").toInt(), 1);
+    // A second start while one runs is refused.
+    QCOMPARE(bus.service()->itemGet("/Update/Start")->setValue(1), -1);
+    QTRY_COMPARE_WITH_TIMEOUT(valueAt(bus, "/Update/Start").toInt(), 0, 120000);
+    QCOMPARE(result->getLocalValue().toInt(), 0);
+    QCOMPARE(stateAt(bus, "/Update/StartResult"), KxQItem::Synchronized);
+    QCOMPARE(order.last(), QStringLiteral("progress 0"));
+    QVERIFY(order.indexOf("result 0") < order.indexOf("progress 0"));
+    QVERIFY(order.indexOf("running") >= 0);
+    QCOMPARE(sim.codeWritten, vfftest::jd3InterfacePart().codeLines);
+}
+
+QTEST_GUILESS_MAIN(TestKxbusInterfaceService)
+#include "tst_kxbusinterfaceservice.moc"

@@ -1,0 +1,204 @@
+import QtQuick
+import QtTest
+import qml
+
+// The mode, input current limit and full-charge controls of the bus
+// overview over the test tree and its log of writes: adjustability on the
+// bus interface and through the dongle, the chips, what Ok writes and when
+// it writes nothing, the full-charge texts, and flag bits of odd values.
+Item {
+    id: top
+    width: 400
+    height: 400
+
+    // What the widget reads of its page, by name.
+    property var items: null
+    property bool compatibleFwVersion: true
+
+    readonly property string service: "com.duraraverodiz.inverter.kxbus.jd3_controls"
+
+    Component { id: itemsComponent; ZUdiItemsSmartKxBus {} }
+    Component { id: widgetComponent; WidgetKxBusOverview { width: 360; height: 288 } }
+
+    TestCase {
+        id: testCase
+        name: "KxbusControls"
+        when: windowShown
+
+        function produce(values) {
+            for (var path in values)
+                TestTree.produce(top.service + path, values[path])
+        }
+        function make(values) {
+            TestTree.addService(top.service)
+            produce(values)
+            top.items = createTemporaryObject(itemsComponent, testCase, { bindPrefix: top.service })
+            var w = createTemporaryObject(widgetComponent, top)
+            verify(w)
+            TestTree.clearWrites()
+            return w.controls
+        }
+        function writes() {
+            return TestTree.writes().map(function (w) {
+                return w.uid.substring(top.service.length) + "=" + w.value
+            })
+        }
+        function chips(c) {
+            var out = []
+            for (var i = 0; i < 4; ++i)
+                out.push(Math.ceil(c.maxCurrent / (i + 1)) + "A")
+            return out
+        }
+        function cleanup() {
+            top.items = null
+            top.compatibleFwVersion = true
+            TestTree.clear()
+        }
+
+        function test_chips_data() {
+            return [
+                { tag: "limit of 50", values: { "/Mgmt/Connection": "ZI.Var", "/Ac/ActiveIn/CurrentLimit": 16 },
+                  max: 50, chips: ["50A", "25A", "17A", "13A"] },
+                { tag: "no limit item", values: { "/Mgmt/Connection": "ZI.Var" }, max: undefined,
+                  chips: ["100A", "50A", "34A", "25A"] }
+            ]
+        }
+        function test_chips(data) {
+            var c = make(data.values)
+            if (data.max !== undefined)
+                TestTree.produceProperty(top.service + "/Ac/ActiveIn/CurrentLimit", "max", data.max)
+            compare(chips(c), data.chips)
+        }
+
+        function test_currentLimitWrites_data() {
+            return [
+                { tag: "bus interface, adjustable", values: { "/Mgmt/Connection": "ZI.Var",
+                  "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1 }, written: true },
+                { tag: "bus interface, locked", values: { "/Mgmt/Connection": "ZI.Var",
+                  "/Ac/ActiveIn/CurrentLimitIsAdjustable": 0 }, written: false },
+                { tag: "dongle without remote bits", values: { "/Mgmt/Connection": "Bluetooth",
+                  "/Settings/RemoteControlUsed": 0 }, written: false },
+                { tag: "dongle, bit 4, old firmware", values: { "/Mgmt/Connection": "Bluetooth",
+                  "/Settings/RemoteControlUsed": 4 }, oldFw: true, written: false },
+                { tag: "dongle, bit 1", values: { "/Mgmt/Connection": "Bluetooth",
+                  "/Settings/RemoteControlUsed": 1 }, written: true }
+            ]
+        }
+        function test_currentLimitWrites(data) {
+            top.compatibleFwVersion = data.oldFw !== true
+            data.values["/Ac/NumberOfAcInputs"] = 1
+            data.values["/Ac/ActiveIn/CurrentLimit"] = 16
+            var c = make(data.values)
+            c.openCurrentLimit()
+            var spin = findChild(c, "currentLimitDialogSpinBox")
+            compare(spin.realValue, 16)
+            compare(spin.visible, data.written)
+            compare(findChild(c, "currentLimitDisabledText").visible, !data.written)
+            spin.realValue = 25
+            c.acceptCurrentLimit()
+            compare(writes(), data.written ? ["/Ac/ActiveIn/CurrentLimit=25"] : [])
+            findChild(c, "currentLimitDialog").close()
+        }
+
+        function test_spinBoxRange() {
+            var c = make({ "/Mgmt/Connection": "ZI.Var", "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1 })
+            var spin = findChild(c, "currentLimitDialogSpinBox")
+            spin.realValue = 120
+            compare(spin.realValue, 100)
+        }
+
+        function test_mode() {
+            var c = make({ "/Mgmt/Connection": "ZI.Var", "/ModeIsAdjustable": 0, "/Mode": 3,
+                           "/Ac/NumberOfAcInputs": 1 })
+            compare(findChild(c, "modeRect").visible, true)
+            verify(!c.openMode())
+            produce({ "/ModeIsAdjustable": 1 })
+            verify(c.openMode())
+            compare(c.modeButton(3).checked, true)
+            c.modeButton(1).checked = true
+            verify(c.acceptMode())
+            compare(writes(), ["/Mode=1"])
+            findChild(c, "switchDialog").close()
+            // A choice left from a cancelled dialog does not survive: it
+            // opens on the unit's present mode, here the echoed 1.
+            verify(c.openMode())
+            compare(c.modeButton(1).checked, true)
+            c.modeButton(4).checked = true
+            findChild(c, "switchDialog").reject()
+            verify(c.openMode())
+            compare(c.modeButton(1).checked, true)
+            findChild(c, "switchDialog").close()
+            compare(writes(), ["/Mode=1"])
+            // Mode 4 hides the limit tile.
+            verify(findChild(c, "currentLimitRect").visible)
+            produce({ "/Mode": 4 })
+            verify(!findChild(c, "currentLimitRect").visible)
+        }
+
+        function test_modeTileWaitsForEcho() {
+            var c = make({ "/Mgmt/Connection": "ZI.Var", "/ModeIsAdjustable": 1, "/Mode": 3,
+                           "/Ac/NumberOfAcInputs": 1 })
+            TestTree.echoDelayMs = 150
+            verify(c.openMode())
+            c.modeButton(1).checked = true
+            verify(c.acceptMode())
+            compare(c.modeText(c._mode), "On")
+            tryCompare(c, "_mode", 1)
+            compare(c.modeText(c._mode), "Charger only")
+            findChild(c, "switchDialog").close()
+        }
+
+        function test_modeWithoutAcInput() {
+            var c = make({ "/Mgmt/Connection": "ZI.Var", "/ModeIsAdjustable": 1, "/Mode": 3,
+                           "/Ac/NumberOfAcInputs": 0 })
+            verify(c.openMode())
+            verify(c.modeButton(3).visible && c.modeButton(4).visible)
+            verify(!c.modeButton(1).visible && !c.modeButton(2).visible)
+            findChild(c, "switchDialog").close()
+        }
+
+        function test_dongleModeTile_data() {
+            return [
+                { tag: "no bits", bits: 0, shown: false },
+                { tag: "mode bit", bits: 2, shown: true },
+                { tag: "negative", bits: -2, shown: false },
+                { tag: "above 255", bits: 258, shown: false },
+                { tag: "text", bits: "two", shown: false },
+                { tag: "fraction", bits: 2.5, shown: false }
+            ]
+        }
+        function test_dongleModeTile(data) {
+            var c = make({ "/Mgmt/Connection": "Bluetooth", "/Settings/RemoteControlUsed": data.bits })
+            compare(findChild(c, "modeRect").visible, data.shown)
+            compare(c.modeIsAdjustable, data.shown)
+        }
+
+        function test_fullCharge_data() {
+            return [
+                { tag: "0x505, renewable", fw: 0x505, value: 1, start: "Shore power will be used when available", write: 0 },
+                { tag: "0x506, renewable", fw: 0x506, value: 1, start: "Shore power will be used to complete", write: 0 },
+                { tag: "overridden", fw: 0x506, value: 0, start: "The system will return", write: 1 },
+                { tag: "AC input 1", fw: 0x506, value: 2, start: "The batteries are being charged to 100% because AC", write: 1 },
+                { tag: "generator", fw: 0x506, value: 1, generator: 1, start: "The batteries are being charged to 100% because a generator", write: undefined }
+            ]
+        }
+        function test_fullCharge(data) {
+            var values = { "/FirmwareVersion": data.fw, "/Dc/0/PreferRenewableEnergy": data.value }
+            if (data.generator !== undefined)
+                values["/Ac/State/RemoteGeneratorSelected"] = data.generator
+            var c = make(values)
+            verify(findChild(c, "chargeFullRect").visible)
+            verify(c.getPreferRenewableText().indexOf(data.start) === 0, c.getPreferRenewableText())
+            c.acceptPreferRenewable()
+            compare(writes(), data.write === undefined ? [] : ["/Dc/0/PreferRenewableEnergy=" + data.write])
+        }
+
+        function test_withoutItems() {
+            var w = createTemporaryObject(widgetComponent, top)
+            verify(!w.currentLimitIsAdjustable)
+            verify(!w.modeIsAdjustable)
+            verify(!findChild(w, "currentLimitRect").visible)
+            verify(!findChild(w, "chargeFullRect").visible)
+        }
+    }
+}

@@ -1,0 +1,153 @@
+// A JD3 bus interface in the device list as the program runs it: the real
+// scanner finds a pty that its port list calls "JD3" and hands it to the
+// program's bus layer, which serves a scenario whose units answer late. The
+// row says "Retrieving data" with its busy bar, "Can't connect" at once
+// while the interface does not answer, and the product's model once the
+// units have answered.
+#include "devices/kxbus/KxbusInterfaceService.h"
+#include "devices/scanner/KxDeviceScanner.h"
+#include "devices/scanner/KxTransportFactory.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "tests/sim/PtyPair.h"
+#include "tests/ui/ScannedDeviceBackend.h"
+
+#include <QtCore/QFile>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+constexpr int FindTimeoutMs = 15000;
+// Long enough for the pictures taken before the units answer.
+constexpr int AnswerDelayMs = 6000;
+
+class BusFactory : public SerialOnlyFactory
+{
+public:
+    KxScanBusInterface* createBusInterface(const QString& location, KxQItem* root,
+                                           const QString& folder) override
+    {
+        if (!bus) {
+            bus = std::make_unique<KxbusInterfaceService>(root, folder);
+            if (!bus->enterScenario(scenario))
+                qWarning("scenario not usable");
+        }
+        bus->setSerial(location);
+        return bus.get();
+    }
+    QString scenario;
+    std::unique_ptr<KxbusInterfaceService> bus;
+};
+
+} // namespace
+
+class TestKxbusListE2e : public QObject, ScannedDeviceFixture
+{
+    Q_OBJECT
+
+public:
+    TestKxbusListE2e() : ScannedDeviceFixture(QStringLiteral("kxbuslist")) {}
+
+private slots:
+    void initTestCase();
+    void rowFollowsTheBus();
+    void cleanupTestCase();
+
+private:
+    QQuickItem* busRow() const;
+    QString statusText() const;
+
+    PtyPair mPty;
+    BusFactory mFactory;
+    QTemporaryDir mDir;
+};
+
+void TestKxbusListE2e::initTestCase()
+{
+    QVERIFY(mDir.isValid());
+    const QString simError = openDevice(QStringLiteral("tst_kxbuslist_e2e"), QString());
+    QVERIFY2(simError.isEmpty(), qPrintable(simError));
+    // Only the bus: the serial simulator stays out of this list.
+    qunsetenv(KxDeviceScanner::ExtraPortsVariable);
+    QVERIFY(mPty.open());
+    mFactory.scenario = mDir.filePath(QStringLiteral("bus.json"));
+    QFile file(mFactory.scenario);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"echoDelayMs": 200, "answerDelayMs": %1,
+        "items": {"/ProductId": "0x2612", "/FirmwareVersion": "0x505", "/ShortIds": 1,
+                  "/KxbusError": 0}})")
+                   .arg(AnswerDelayMs)
+                   .toUtf8());
+    file.close();
+    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(), &mFactory);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestKxbusListE2e::cleanupTestCase()
+{
+    stopRun();
+}
+
+QQuickItem* TestKxbusListE2e::busRow() const
+{
+    auto* stack = m_backend->window->property("stackView").value<QQuickItem*>();
+    QQuickItem* list =
+        stack ? stack->findChild<QQuickItem*>(QStringLiteral("localDevicesListView")) : nullptr;
+    auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!content)
+        return nullptr;
+    const QList<QQuickItem*> items = content->childItems();
+    for (QQuickItem* item : items) {
+        if (item->property("bindPrefix").toString().contains(QLatin1String(".kxbus.")) &&
+            item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+QString TestKxbusListE2e::statusText() const
+{
+    QQuickItem* row = busRow();
+    auto* label = row ? row->findChild<QQuickItem*>(QStringLiteral("secondLineLabel")) : nullptr;
+    return label ? label->property("text").toString() : QString();
+}
+
+void TestKxbusListE2e::rowFollowsTheBus()
+{
+    const QString port = mPty.slavePath();
+    m_backend->scanner->setPortLister([port] {
+        return QList<KxDeviceScanner::PortEntry>{{"ttyJD3", port, "USB JD3 bus interface", ""}};
+    });
+    m_backend->scanner->start(false, true, false);
+    QVERIFY(mFactory.bus);
+    QTRY_VERIFY_WITH_TIMEOUT(busRow(), FindTimeoutMs);
+    QTRY_COMPARE(statusText(), QStringLiteral("Retrieving data"));
+    auto* bar = busRow()->findChild<QQuickItem*>(QStringLiteral("kxbusProgress"));
+    QVERIFY(bar && bar->isVisible());
+    shot(QStringLiteral("retrieving"));
+
+    // The interface stops answering: at once, long before the 30 s window ends.
+    KxQItem* service = mFactory.bus->service();
+    service->itemGetOrCreate(QStringLiteral("/JdxNotResponding"), true, false)
+        ->produceValue(1, KxQItem::Synchronized);
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Can't connect, click for details"),
+                              2000);
+    QVERIFY(!bar->isVisible());
+    shot(QStringLiteral("cant-connect"));
+    service->itemGet(QStringLiteral("/JdxNotResponding"))->produceValue(0, KxQItem::Synchronized);
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Retrieving data"), 2000);
+
+    // The units answer: the model of their product.
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Felmar 2612"), AnswerDelayMs + 5000);
+    QVERIFY(!bar->isVisible());
+    shot(QStringLiteral("ready"));
+}
+
+QTEST_MAIN(TestKxbusListE2e)
+#include "tst_kxbuslist_e2e.moc"
