@@ -1125,7 +1125,9 @@ void TestVuraviSim::dataRequestReports_data()
     QTest::newRow("info of every battery")
         << quint16(0x01FF) << of(info, "01") + of(info, "02") + of(info, "03");
     QTest::newRow("measurements of battery 2") << quint16(0x0202) << of(measurements, "02");
-    QTest::newRow("all of battery 3") << quint16(0x0303) << of(info, "03") + of(measurements, "03");
+    // Battery 3 has a cell status record too.
+    QTest::newRow("all of battery 3")
+        << quint16(0x0303) << of(info, "03") + of(measurements, "03") + QStringList{"F025:03"};
     QTest::newRow("a battery the bank lacks") << quint16(0x0204) << QStringList();
     QTest::newRow("no kind asked for") << quint16(0x0001) << QStringList();
 }

@@ -104,6 +104,7 @@ void TestBatteryBankE2e::eachBatteryShowsItsCells()
     QCOMPARE(tileText(QStringLiteral("cellTile1")), QStringLiteral("3.31V"));
     QCOMPARE(tileText(QStringLiteral("serialTile")), QStringLiteral("HQ2207LKWP1"));
     QCOMPARE(tileText(QStringLiteral("voltageTile")), QStringLiteral("13.20V"));
+    QVERIFY(!ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("cellNote2")));
     QTRY_VERIFY(requests.count(0x0201) >= 2);
     shot(QStringLiteral("battery-1"));
 
@@ -115,6 +116,9 @@ void TestBatteryBankE2e::eachBatteryShowsItsCells()
     QCOMPARE(tileText(QStringLiteral("cellTile4")), QStringLiteral("3.14V"));
     QCOMPARE(tileText(QStringLiteral("serialTile")), QStringLiteral("HQ2207LKWP3"));
     QCOMPARE(tileText(QStringLiteral("voltageTile")), QStringLiteral("13.00V"));
+    // Its cell 2 holds back a pending firmware: the note of that cell alone.
+    QTRY_VERIFY(ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("cellNote2")));
+    QVERIFY(!ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("cellNote1")));
     // The polls follow the pick; the bank's info is not asked for again.
     const qsizetype later = requests.count(0x0203) + 2;
     QTRY_VERIFY(requests.count(0x0203) >= later);
