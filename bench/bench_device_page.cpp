@@ -19,6 +19,11 @@
 // connect are counted, and the modular BMS's older 16-fuse check is timed as
 // often as its connect runs it, beside one pass.
 //
+// The lithium battery's page runs the same way over its eight-cell profile.
+// The compact BMS's page over a bank of three batteries measures its Battery
+// tab: the data requests it writes each second while shown, beside the plan
+// of one every 500 ms, and the per-battery reports they bring back.
+//
 // The inverter/charger's grid page runs over the QF profile, paced: from its
 // creation to its first frame beside a page of as many plain spin-box rows,
 // and a grid-code change until every row the new code defines holds a value
@@ -54,6 +59,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
@@ -112,6 +118,8 @@ const Family kInverter{TC_INVERTER_PROFILE, TC_INVERTER_HARNESS, true};
 // Its 744-item set binds its 665 history items at once, whether or not the
 // History tab is ever opened.
 const Family kSmartCharger{TC_SMART_CHARGER_PROFILE, "qrc:/qml/accharger/PageSmartCharger.qml"};
+const Family kPramel{TC_PRAMEL_PROFILE, "qrc:/qml/lithium/PagePramel.qml"};
+const Family kBatteryBank{TC_BANK_PROFILE, "qrc:/qml/compactbms/PagePimbrel.qml"};
 
 struct Rig
 {
@@ -302,6 +310,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     int liveRequests = 0;
     double wire = 0;
     int sideColumn = -1;
+    double liveWire = 0;
     auto* window = qobject_cast<QQuickWindow*>(rig.window.get());
     for (auto _ : state) {
         rig.sim.clearReceived();
@@ -338,6 +347,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
         }
         live = clock.nsecsElapsed() / 1e6;
         liveRequests = rig.sim.receivedHexRequests();
+        liveWire = rig.wireSeconds() * 1e3;
         if (!Rig::waitFor([&] { return items->property("allSettingsFetched").toBool(); })) {
             state.SkipWithError("settings never fetched");
             return;
@@ -363,6 +373,8 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     if (sideColumn >= 0)
         state.counters["side_column"] = sideColumn;
     state.counters["drawer_calls"] = drawerCalls;
+    // Live data beside the wire time of the requests sent until then.
+    state.counters["live_ratio_to_wire"] = liveWire > 0 ? live / liveWire : 0;
 }
 
 void BM_OpenPage_Unpaced(benchmark::State& state)
@@ -494,6 +506,83 @@ BENCHMARK(BM_OpenRezurOvaPage_OneColumn_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenPramelPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kPramel);
+}
+BENCHMARK(BM_OpenPramelPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The Battery tab shown for a few seconds once the page has its live data.
+void BM_BatteryTabRequests_Paced19200(benchmark::State& state)
+{
+    Rig rig;
+    if (!rig.start(true, &kBatteryBank)) {
+        state.SkipWithError("simulator or page not ready");
+        return;
+    }
+    const std::optional<quint16> request =
+        rig.sim.registerIdOf(QStringLiteral("KX_REG_BAT_N_DATA_REQUEST"));
+    int writes = 0;
+    int reports = 0;
+    // Measurement requests only (kind 2 in the high byte), the ones paced.
+    QObject::connect(&rig.sim, &VuraviSimulator::registerWritten,
+                     [&](quint16 id, const QByteArray& value) {
+                         writes += id == *request && value.size() == 2 && value.at(1) == 2;
+                     });
+    QObject::connect(&rig.sim, &VuraviSimulator::hexFrameSent,
+                     [&](const QByteArray& frame) { reports += frame.startsWith(":A"); });
+    QQuickItem* page = rig.push();
+    QObject* items = nullptr;
+    if (!page || !Rig::waitFor([&] {
+            items = page->property("items").value<QObject*>();
+            return items && items->property("liveDataReady").toBool();
+        })) {
+        state.SkipWithError("live data never ready");
+        return;
+    }
+    // The tab strip of the layout in use: the side pane's on a desktop-wide
+    // window, the portrait one otherwise.
+    QList<QObject*> tabs;
+    for (const char* name : {"tabBar", "sideTabBar"}) {
+        if (QObject* bar = page->findChild<QObject*>(QString::fromLatin1(name)))
+            tabs << bar;
+    }
+    if (tabs.isEmpty()) {
+        state.SkipWithError("no tab bar");
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        for (QObject* bar : std::as_const(tabs))
+            bar->setProperty("currentIndex", 1);
+        // From the first poll on, as the tab reaches the wire.
+        if (!Rig::waitFor([&] { return writes > 0; })) {
+            state.SkipWithError("the tab never asked");
+            return;
+        }
+        writes = 0;
+        reports = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["requests_per_s"] = writes / seconds;
+    state.counters["plan_per_s"] = 2.0;
+    state.counters["ratio_to_plan"] = writes / seconds / 2.0;
+    state.counters["reports_per_s"] = reports / seconds;
+}
+BENCHMARK(BM_BatteryTabRequests_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // The rows of the grid-code kinds on a page and its subpages.

@@ -193,6 +193,16 @@ Item {
             anchors.rightMargin: 32
         }
 
+        // A list filled after the row exists (texts as a device sends them)
+        // keeps the same model object, so its rows are measured as they come.
+        Connections {
+            target: _comboBox.model && _comboBox.model.count !== undefined ? _comboBox.model : null
+            ignoreUnknownSignals: true
+            function onCountChanged() {
+                root.calculateWidth()
+            }
+        }
+
         Connections {
             target: _comboBox.popup
             function onClosed() {

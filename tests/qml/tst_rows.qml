@@ -371,6 +371,23 @@ TestCase {
         compare(combo.displayText, "")
     }
 
+    // A list the page fills after the row exists (battery serials as they
+    // arrive) widens the row, so the arrow stays clear of the longest text.
+    function test_comboRowWidensForRowsAddedLater() {
+        var row = createTemporaryObject(comboRowComponent, host, { values: emptyList })
+        var combo = findChild(row, "comboBox")
+        emptyList.append({ "text": "#1 HQ2207LKWP1", "value": 1 })
+        row.item.value = 1
+        tryCompare(combo, "displayText", "#1 HQ2207LKWP1")
+        verify(combo.indicator.x + combo.indicator.width
+               <= combo.width - 32 - combo.contentItem.contentWidth)
+        emptyList.clear()
+    }
+
+    ListModel {
+        id: emptyList
+    }
+
     function test_switchRowReportsOnlyUserFlips() {
         var path = uid("/Mode")
         TestTree.produce(path, 0)

@@ -848,6 +848,10 @@ void VuraviSimulator::onSet(const HexRequest& request)
     // fields can make differ from what was written; the log keeps the latter.
     sendRegisterFrame(0x8, id, 0, m_registers.value(id).value);
     emit registerWritten(id, data);
+    // What the write asked for comes after its answer, as a device sends it.
+    const auto reports = m_writeRules.reports(id, m_registers.value(id).value);
+    for (const auto& [other, bytes] : reports)
+        sendRegisterFrame(0x0A, other, 0, bytes);
 }
 
 quint8 VuraviSimulator::testModeFlags(quint16 id, const QByteArray& data) const

@@ -6,6 +6,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 
+#include <utility>
+
 namespace {
 
 // A locked register answers as one given a value it does not take.
@@ -41,6 +43,9 @@ void VuraviWriteRules::clear()
     m_locked.clear();
     m_openWhileZero.clear();
     m_twoBitWords.clear();
+    m_hasDataRequest = false;
+    m_dataRequest = 0;
+    m_records.clear();
 }
 
 bool VuraviWriteRules::load(const QJsonObject& root, const Resolve& resolve, QString* why)
@@ -102,6 +107,51 @@ bool VuraviWriteRules::load(const QJsonObject& root, const Resolve& resolve, QSt
     if (!idSet(root.value(QLatin1String("twoBitWords")), &twoBitWords))
         return false;
 
+    bool hasDataRequest = false;
+    quint16 dataRequest = 0;
+    QList<Record> records;
+    const QJsonObject request = root.value(QLatin1String("dataRequest")).toObject();
+    if (!request.isEmpty()) {
+        hasDataRequest = true;
+        if (!idOf(request.value(QLatin1String("register")), &dataRequest))
+            return false;
+        QHash<quint16, quint8> kindsOf;
+        const QJsonArray kinds = request.value(QLatin1String("kinds")).toArray();
+        for (const QJsonValue& entry : kinds) {
+            const QJsonObject o = entry.toObject();
+            quint64 bits = 0;
+            if (!nonNegativeInteger(o.value(QLatin1String("bits")), &bits) || bits == 0 ||
+                bits > 0xFF) {
+                *why = QStringLiteral("write rules: a data request kind needs \"bits\" (1-255)");
+                return false;
+            }
+            QSet<quint16> ids;
+            if (!idSet(o.value(QLatin1String("registers")), &ids))
+                return false;
+            for (const quint16 id : std::as_const(ids))
+                kindsOf[id] |= quint8(bits);
+        }
+        const QJsonArray entries = request.value(QLatin1String("records")).toArray();
+        for (const QJsonValue& entry : entries) {
+            const QJsonObject o = entry.toObject();
+            Record record;
+            if (!idOf(o.value(QLatin1String("register")), &record.id))
+                return false;
+            record.bytes =
+                QByteArray::fromHex(o.value(QLatin1String("bytes")).toString().toLatin1());
+            record.kinds = kindsOf.value(record.id);
+            if (record.bytes.isEmpty() || !record.kinds) {
+                *why = QStringLiteral("write rules: a record needs \"bytes\" and a kind that "
+                                      "covers its register");
+                return false;
+            }
+            records.append(record);
+        }
+    }
+
+    m_hasDataRequest = hasDataRequest;
+    m_dataRequest = dataRequest;
+    m_records = records;
     m_onWrite = onWrite;
     m_hasLock = hasLock;
     m_lockFlag = lockFlag;
@@ -152,4 +202,19 @@ VuraviWriteRules::consequences(quint16 id, const QByteArray& stored, const Value
     const QByteArray current = valueOf(it->target);
     const int width = current.isEmpty() ? 1 : int(current.size());
     return {{it->target, le(match ? it->to : it->otherwise, width)}};
+}
+
+QList<QPair<quint16, QByteArray>> VuraviWriteRules::reports(quint16 id,
+                                                            const QByteArray& stored) const
+{
+    if (!m_hasDataRequest || id != m_dataRequest || stored.size() < 2)
+        return {};
+    const quint8 record = quint8(stored.at(0));
+    const quint8 kinds = quint8(stored.at(1));
+    QList<QPair<quint16, QByteArray>> out;
+    for (const Record& r : m_records) {
+        if ((r.kinds & kinds) && (record == 0xFF || quint8(r.bytes.at(0)) == record))
+            out.append({r.id, r.bytes});
+    }
+    return out;
 }

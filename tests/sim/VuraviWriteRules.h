@@ -44,6 +44,8 @@ public:
     // values at the width each holds now.
     QList<QPair<quint16, QByteArray>> consequences(quint16 id, const QByteArray& stored,
                                                    const ValueOf& valueOf) const;
+    // The unprompted reports a stored write of `id` asks for, in table order.
+    QList<QPair<quint16, QByteArray>> reports(quint16 id, const QByteArray& stored) const;
 
 private:
     struct SetRule
@@ -60,4 +62,13 @@ private:
     QSet<quint16> m_locked;
     QSet<quint16> m_openWhileZero;
     QSet<quint16> m_twoBitWords;
+    struct Record
+    {
+        quint16 id = 0;
+        quint8 kinds = 0; // the request bits that ask for it
+        QByteArray bytes;
+    };
+    bool m_hasDataRequest = false;
+    quint16 m_dataRequest = 0;
+    QList<Record> m_records;
 };

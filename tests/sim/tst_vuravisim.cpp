@@ -285,6 +285,8 @@ private slots:
     void inverterWriteRules_data();
     void inverterWriteRules();
     void writeRulesRefused();
+    void dataRequestReports_data();
+    void dataRequestReports();
     void controlCommands_data();
     void controlCommands();
     void writeLogKeepsOrder();
@@ -1089,6 +1091,11 @@ void TestVuraviSim::writeRulesRefused()
             "set": "KX_REG_T_MODE", "to": 1}]})",
         R"({"productId": "0x0300", "registers": [], "lockedWhileZero": {"flag": "KX_REG_NOPE",
             "registers": []}})",
+        R"({"productId": "0x0300", "registers": [], "dataRequest": {"register": "KX_REG_T_MODE",
+            "kinds": [{"bits": 1, "registers": ["KX_REG_T_LABEL"]}],
+            "records": [{"register": "KX_REG_T_MODE", "bytes": "01"}]}})",
+        R"({"productId": "0x0300", "registers": [], "dataRequest": {"register": "KX_REG_T_MODE",
+            "kinds": [{"bits": 0, "registers": ["KX_REG_T_LABEL"]}]}})",
     };
     for (const QByteArray& text : rules) {
         QVERIFY(!sim->loadRegisters(writeFile(scratch, QStringLiteral("table.json"), text)));
@@ -1096,6 +1103,63 @@ void TestVuraviSim::writeRulesRefused()
                  qPrintable(sim->errorString()));
         QCOMPARE(sim->productId(), quint16(0xA053));
     }
+}
+
+// The bank profile's batteries answer a data request with the records it
+// asks for: bits 0-7 the battery (255 every one), bits 8-15 the kinds (1
+// info, 2 measurements). Each report is "register:battery" in hex, in the
+// order they come before the answer to a ping sent after the write.
+void TestVuraviSim::dataRequestReports_data()
+{
+    QTest::addColumn<quint16>("request");
+    QTest::addColumn<QStringList>("reports");
+
+    const QStringList info{"2402", "2403", "2401"};
+    const QStringList measurements{"2408", "2404", "2405", "2406", "2407", "2407", "2407", "2407"};
+    const auto of = [](const QStringList& registers, const QString& battery) {
+        QStringList out;
+        for (const QString& r : registers)
+            out << r + QLatin1Char(':') + battery;
+        return out;
+    };
+    QTest::newRow("info of every battery")
+        << quint16(0x01FF) << of(info, "01") + of(info, "02") + of(info, "03");
+    QTest::newRow("measurements of battery 2") << quint16(0x0202) << of(measurements, "02");
+    // Battery 3 has a cell status record too.
+    QTest::newRow("all of battery 3")
+        << quint16(0x0303) << of(info, "03") + of(measurements, "03") + QStringList{"F025:03"};
+    QTest::newRow("a battery the bank lacks") << quint16(0x0204) << QStringList();
+    QTest::newRow("no kind asked for") << quint16(0x0001) << QStringList();
+}
+
+void TestVuraviSim::dataRequestReports()
+{
+    QFETCH(quint16, request);
+    QFETCH(QStringList, reports);
+
+    QVERIFY2(
+        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-pimbrel-bank.json")),
+        qPrintable(sim->errorString()));
+    sim->setTextBlockInterval(0);
+    const std::optional<quint16> id =
+        sim->registerIdOf(QStringLiteral("KX_REG_BAT_N_DATA_REQUEST"));
+    QVERIFY(id.has_value());
+    const QByteArray value = bytes({quint8(request & 0xFF), quint8(request >> 8)});
+    port.write(frame(8, reg(*id, 0, value)));
+    QCOMPARE(port.waitFrame(), frame(8, reg(*id, 0, value)));
+    port.write(kPing);
+    QStringList got;
+    for (;;) {
+        const QByteArray f = port.waitFrame();
+        QVERIFY2(!f.isEmpty(), "no ping answer");
+        if (f.startsWith(":5"))
+            break;
+        QVERIFY2(f.startsWith(":A"), f.constData());
+        const QByteArray data = QByteArray::fromHex(f.mid(2, f.size() - 3));
+        got << QString::asprintf("%02X%02X:%02X", quint8(data[1]), quint8(data[0]),
+                                 quint8(data[3]));
+    }
+    QCOMPARE(got, reports);
 }
 
 void TestVuraviSim::controlCommands_data()
