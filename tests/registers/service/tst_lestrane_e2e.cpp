@@ -3,18 +3,11 @@
 // with the shipped dictionary. Each value the box sends reaches its item;
 // packed records are written whole, and never from fields not read yet.
 
-#include "platform/kxqitems/KxQuickItem.h"
 #include "registers/translate/KxregDictionaryLoader.h"
-#include "tests/registers/service/ServiceTestKit.h"
-#include "tests/sim/SerialWiring.h"
-#include "tests/sim/VuraviSimulator.h"
-#include "transport/DynamicHub.h"
-#include "transport/QtKxDirectStack.h"
+#include "tests/registers/service/SerialServiceRig.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
-
-#include <memory>
 
 using namespace servicetest;
 
@@ -44,17 +37,14 @@ private slots:
 private:
     KxQItem* service() const
     {
-        KxQItemServiceDevice* device = mService->device(InterfaceId, 1);
+        KxQItemServiceDevice* device = mRig.service->device(InterfaceId, 1);
         return device ? device->serviceItem() : nullptr;
     }
     // The item at `path`, read and synchronised; null if it never is.
     KxQItem* read(const QString& path);
 
-    std::unique_ptr<VuraviSimulator> mSim;
-    std::unique_ptr<KxIf::DynamicHub> mHub;
     KxregDictionary mDictionary;
-    std::unique_ptr<KxQItemService> mService;
-    std::unique_ptr<QtKxDirectStack> mDriver;
+    SerialServiceRig mRig;
 };
 
 void TestLestraneE2e::initTestCase()
@@ -67,21 +57,9 @@ void TestLestraneE2e::initTestCase()
 
 void TestLestraneE2e::init()
 {
-    mSim = std::make_unique<VuraviSimulator>();
-    QVERIFY2(mSim->loadRegisters(QStringLiteral(TC_REGISTERS_JSON)),
-             qPrintable(mSim->errorString()));
-    QVERIFY2(mSim->openPty(), qPrintable(mSim->errorString()));
-    mSim->setTextBlockInterval(0);
-    mHub = std::make_unique<KxIf::DynamicHub>();
-    mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), mDictionary,
-                                                KxQItemService::Updaters());
-    mService->setPublisher(mHub.get());
-    mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mService.get()));
-    mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mService.get()));
-    mDriver =
-        std::make_unique<QtKxDirectStack>(mSim->portPath(), InterfaceId, true, FirstPingTicks);
-    wireSerialTransport(*mHub, *mDriver, InterfaceId);
-    mDriver->start();
+    const QString error = mRig.open(mDictionary, QStringLiteral(TC_REGISTERS_JSON));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    mRig.startDriver(InterfaceId, FirstPingTicks);
     QVERIFY(
         QTest::qWaitFor([this] { return service() && service()->state() == KxQItem::Synchronized; },
                         FindTimeoutMs));
@@ -89,13 +67,7 @@ void TestLestraneE2e::init()
 
 void TestLestraneE2e::cleanup()
 {
-    mDriver.reset();
-    mHub->clearSubscribers();
-    mHub->clearCtrlSubscribers();
-    mService.reset();
-    mSim.reset();
-    mHub.reset();
-    clearTree();
+    mRig.close();
 }
 
 KxQItem* TestLestraneE2e::read(const QString& path)
@@ -187,28 +159,28 @@ void TestLestraneE2e::writesSendTheWholeRecord()
     QFETCH(QByteArray, bytes);
     KxQItem* item = read(path);
     QVERIFY(item);
-    QVERIFY(QTest::qWaitFor([this] { return mDriver->outstanding() == 0; }, AnswerTimeoutMs));
-    QSignalSpy written(mSim.get(), &VuraviSimulator::registerWritten);
+    QVERIFY(QTest::qWaitFor([this] { return mRig.driver->outstanding() == 0; }, AnswerTimeoutMs));
+    QSignalSpy written(mRig.sim.get(), &VuraviSimulator::registerWritten);
     item->setValue(value);
     QVERIFY(written.wait(AnswerTimeoutMs));
     QCOMPARE(written.at(0).at(0).value<quint16>(), reg);
-    QCOMPARE(mSim->registerValue(reg).toHex(), bytes);
+    QCOMPARE(mRig.sim->registerValue(reg).toHex(), bytes);
     QTRY_COMPARE_WITH_TIMEOUT(item->state(), KxQItem::Synchronized, AnswerTimeoutMs);
 }
 
 void TestLestraneE2e::fieldNotReadYetIsNotWritten()
 {
     // The record's level was never read: switching would have to invent it.
-    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
-    QSignalSpy written(mSim.get(), &VuraviSimulator::registerWritten);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.driver->outstanding(), 0u, AnswerTimeoutMs);
+    QSignalSpy written(mRig.sim.get(), &VuraviSimulator::registerWritten);
     KxQItem* state = service()->itemGetOrCreate(QStringLiteral("/SwitchableOutput/01/State"));
     state->setValue(1);
     QTRY_VERIFY_WITH_TIMEOUT(state->state() != KxQItem::Storing, AnswerTimeoutMs);
     QVERIFY(state->state() != KxQItem::Synchronized || state->getLocalValue().toInt() != 1);
-    QVERIFY(QTest::qWaitFor([this] { return mDriver->outstanding() == 0; }, AnswerTimeoutMs));
+    QVERIFY(QTest::qWaitFor([this] { return mRig.driver->outstanding() == 0; }, AnswerTimeoutMs));
     for (const QList<QVariant>& w : written)
         QVERIFY(w.at(0).value<quint16>() != 0xE607);
-    QCOMPARE(mSim->registerValue(0xE607).toHex(), QByteArray("7f00"));
+    QCOMPARE(mRig.sim->registerValue(0xE607).toHex(), QByteArray("7f00"));
 }
 
 QTEST_GUILESS_MAIN(TestLestraneE2e)
