@@ -359,7 +359,7 @@ const QStringList kPending = {
     QStringLiteral("PageDaskel.qml"), QStringLiteral("PageDebugEVCS.qml"),
     QStringLiteral("PageDebugSmartCharger.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
     QStringLiteral("PageDorvaHS.qml"), QStringLiteral("PageEVCSDevice.qml"),
-    QStringLiteral("PageKxBus.qml"), QStringLiteral("PageLestrane.qml"),
+    QStringLiteral("PageKxBus.qml"),
     QStringLiteral("PageMorrinCharger.qml"), QStringLiteral("PageQuiltar.qml"),
     QStringLiteral("PageRavindel.qml"), QStringLiteral("PageRodavaviDA.qml"),
     QStringLiteral("PageSmartKxBusDongle.qml"), QStringLiteral("PageSmartQuendo.qml"),
