@@ -104,10 +104,14 @@ Item {
             border.color: root.borderColor
             clip: true
 
+            // Inside the border, which thus outlines the filled part too
+            // where the accent is the colour of the pane behind.
             Rectangle {
-                width: slider.visualPosition * parent.width
-                height: parent.height
-                radius: 8
+                x: 2
+                y: 2
+                width: Math.max(0, slider.visualPosition * parent.width - 4)
+                height: parent.height - 4
+                radius: 6
                 color: root.accent
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import qml
 import "Lestrane.js" as Lestrane
@@ -227,6 +228,9 @@ ColumnLayout {
         id: switchComponent
         Switch {
             objectName: "outputSwitch"
+            // Light on the tile's blue in both themes.
+            Material.theme: Material.Dark
+            Material.accent: "white"
             checked: root._num(root.channel.state, 0) === 1
             onToggled: root.channel.state.setValue(checked ? 1 : 0)
         }

@@ -448,6 +448,7 @@ Item {
                 skip("TC_SHOTS_DIR is not set")
             VStyle.themeMode = data.theme
             var values = directBox()
+            values["/State"] = 9
             values[out(0, "/Settings/Type")] = 1
             values[out(0, "/State")] = 1
             values[out(0, "/Settings/CustomName")] = "Cabin lights"
@@ -465,6 +466,11 @@ Item {
             values[inp(0, "/Settings/CustomName")] = "Door"
             values["/Hw/OutputSwitchable"] = 0x7
             var page = openPage(values, data.width)
+            // The live data counts as fetched once the box reports it to
+            // the open page.
+            TestTree.setState(uid("/State"), 2)
+            TestTree.produce(uid("/State"), 9)
+            tryCompare(page.items, "liveDataReady", true)
             var size = data.width > 720 ? "large" : "narrow"
             saveShot("lestrane-" + size)
             findChild(page, "settingsButton").clicked()
