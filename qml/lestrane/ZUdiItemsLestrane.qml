@@ -112,25 +112,6 @@ ProductZUdiItems {
             return ka < kb ? -1 : ka > kb ? 1 : 0
         })
         groups = result
-        _dump()
-    }
-
-    function _dump() {
-        var line = "LESTRANE OUT: "
-        for (var i = 0; i < maxOutputs; ++i) {
-            var o = outputs.objectAt(i)
-            if (!o) {
-                line += i + "{null} "
-                continue
-            }
-            line += i + "{nm:" + (o.name.valid ? 1 : 0) + ",ctl:" + (o.controllable ? 1 : 0) + ",st:"
-                    + (o.state.valid ? 1 : 0) + ",dim:" + (o.dimming.valid ? 1 : 0) + ",ty:" + (o.type.valid ? 1 : 0)
-                    + ",mdl:" + (_entries[o.uid] !== undefined ? 1 : 0) + "} "
-        }
-        console.debug(line)
-        console.debug("LESTRANE HW: sw.valid=" + device.hwOutputSwitchable.valid + " sw="
-                      + device.hwOutputSwitchable.value + " dim.valid=" + device.hwOutputDimmable.valid + " dim="
-                      + device.hwOutputDimmable.value)
     }
 
     readonly property ZUdiItemGroup live_data: ZUdiItemGroup {

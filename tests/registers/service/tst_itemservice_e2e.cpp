@@ -2,6 +2,7 @@
 // pair, the serial transport on the other, the hub and the item service
 // behind it, and the values read and written through the item tree. Real
 // time; every wait is bounded.
+#include "tests/registers/service/SerialServiceRig.h"
 #include "tests/registers/service/ServiceTestKit.h"
 #include "tests/sim/SerialWiring.h"
 
@@ -157,11 +158,8 @@ private:
     KxQItem* service() const { return KxQItems::getRoot()->itemGet(deviceUid()); }
     int framesStartingWith(const QByteArray& prefix) const;
 
-    std::unique_ptr<VuraviSimulator> mSim;
-    std::unique_ptr<KxIf::DynamicHub> mHub;
     KxregDictionary mDictionary;
-    std::unique_ptr<KxQItemService> mService;
-    std::unique_ptr<QtKxDirectStack> mDriver;
+    SerialServiceRig mRig;
 };
 
 void TestItemServiceE2e::initTestCase()
@@ -172,44 +170,27 @@ void TestItemServiceE2e::initTestCase()
 
 void TestItemServiceE2e::init()
 {
-    mSim = std::make_unique<VuraviSimulator>();
-    QVERIFY2(mSim->openPty(), qPrintable(mSim->errorString()));
-    mSim->setTextBlockInterval(0);
-    mHub = std::make_unique<KxIf::DynamicHub>();
-    mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), mDictionary,
-                                                KxQItemService::Updaters());
-    mService->setPublisher(mHub.get());
-    mHub->connect(static_cast<KxIf::SubscriberAbstract*>(mService.get()));
-    mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mService.get()));
+    const QString error = mRig.open(mDictionary);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void TestItemServiceE2e::cleanup()
 {
-    mDriver.reset();
-    mHub->clearSubscribers();
-    mHub->clearCtrlSubscribers();
-    mService.reset();
-    mSim.reset();
-    mHub.reset();
-    clearTree();
+    mRig.close();
 }
 
 void TestItemServiceE2e::startDriver()
 {
-    // As the device scanner wires a new serial transport.
-    mDriver =
-        std::make_unique<QtKxDirectStack>(mSim->portPath(), InterfaceId, true, FirstPingTicks);
-    wireSerialTransport(*mHub, *mDriver, InterfaceId);
-    mDriver->start();
+    mRig.startDriver(InterfaceId, FirstPingTicks);
 }
 
 void TestItemServiceE2e::rescan()
 {
-    mDriver.reset();
+    mRig.driver.reset();
     CtrlMessage removed;
     removed.interfaceId = InterfaceId;
     removed.opcode = CtrlMessage::Removed;
-    mHub->notify(removed);
+    mRig.hub->notify(removed);
     startDriver();
 }
 
@@ -218,20 +199,20 @@ bool TestItemServiceE2e::waitForDevice()
     const bool named = QTest::qWaitFor(
         [this] { return service() && service()->state() == KxQItem::Synchronized; }, FindTimeoutMs);
     return named &&
-           QTest::qWaitFor([this] { return mDriver->outstanding() == 0; }, AnswerTimeoutMs);
+           QTest::qWaitFor([this] { return mRig.driver->outstanding() == 0; }, AnswerTimeoutMs);
 }
 
 QString TestItemServiceE2e::deviceUid() const
 {
     return QStringLiteral("com.duraraverodiz.solarcharger.%1_%2_00001")
-        .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(mSim->portPath())))
+        .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(mRig.sim->portPath())))
         .arg(InterfaceId);
 }
 
 int TestItemServiceE2e::framesStartingWith(const QByteArray& prefix) const
 {
     int n = 0;
-    const QList<QByteArray> frames = mSim->receivedFrames();
+    const QList<QByteArray> frames = mRig.sim->receivedFrames();
     for (const QByteArray& frame : frames)
         n += frame.toUpper().startsWith(prefix);
     return n;
@@ -243,15 +224,15 @@ void TestItemServiceE2e::deviceAppearsAndReadsOncePerPass()
     QTRY_VERIFY_WITH_TIMEOUT(service() != nullptr, FindTimeoutMs);
     const QString interfaceUid =
         QStringLiteral("com.duraraverodiz.swinterface.%1_%2")
-            .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(mSim->portPath())))
+            .arg(QString::fromUtf8(QtKxDirectStack::interfaceNameFor(mRig.sim->portPath())))
             .arg(InterfaceId);
     QVERIFY(KxQItems::getRoot()->itemGet(interfaceUid));
     KxQItem* connection = service()->itemGet(QStringLiteral("/Mgmt/Connection"));
     QVERIFY(connection);
     QCOMPARE(connection->state(), KxQItem::Synchronized);
     QCOMPARE(connection->getLocalValue(), QVariant(QStringLiteral("Serial")));
-    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
-    mSim->clearReceived();
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.driver->outstanding(), 0u, AnswerTimeoutMs);
+    mRig.sim->clearReceived();
 
     // A page binds its items, two of them to the same register, in one
     // pass. The transport takes one hex request at a time; the rest wait for
@@ -267,13 +248,13 @@ void TestItemServiceE2e::deviceAppearsAndReadsOncePerPass()
         QTRY_COMPARE_WITH_TIMEOUT(item->state(), KxQItem::Synchronized, AnswerTimeoutMs);
 
     QVERIFY(qFuzzyCompare(voltage->getLocalValue().toDouble(), 12.8));
-    const QByteArray raw = mSim->registerValue(0xEDF7);
+    const QByteArray raw = mRig.sim->registerValue(0xEDF7);
     QVERIFY(qFuzzyCompare(absorption->getLocalValue().toDouble(),
                           quint16(quint8(raw[0]) | quint8(raw[1]) << 8) / 100.0));
     QVERIFY(qFuzzyCompare(maxCurrent->getLocalValue().toDouble(), 30.0));
     for (quint16 reg : {quint16(0xEDF7), quint16(0xEDF6), quint16(0xEDF0)})
         QVERIFY2(framesStartingWith(getPrefix(reg)) == 1,
-                 mSim->receivedFrames().join(' ').constData());
+                 mRig.sim->receivedFrames().join(' ').constData());
 }
 
 void TestItemServiceE2e::writeSendsSetThenReadBack()
@@ -282,21 +263,21 @@ void TestItemServiceE2e::writeSendsSetThenReadBack()
     QTRY_VERIFY_WITH_TIMEOUT(service() != nullptr, FindTimeoutMs);
     KxQItem* maxCurrent = service()->itemGetOrCreate(QStringLiteral("/Settings/MaxCurrent"));
     QTRY_COMPARE_WITH_TIMEOUT(maxCurrent->state(), KxQItem::Synchronized, AnswerTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
-    mSim->clearReceived();
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.driver->outstanding(), 0u, AnswerTimeoutMs);
+    mRig.sim->clearReceived();
 
-    QSignalSpy written(mSim.get(), &VuraviSimulator::registerWritten);
+    QSignalSpy written(mRig.sim.get(), &VuraviSimulator::registerWritten);
     maxCurrent->setValue(45.0);
     QCOMPARE(maxCurrent->state(), KxQItem::Storing);
     QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, AnswerTimeoutMs);
     QCOMPARE(written.at(0).at(0).value<quint16>(), quint16(0xEDF0));
-    QCOMPARE(mSim->registerValue(0xEDF0), le(450, 2));
+    QCOMPARE(mRig.sim->registerValue(0xEDF0), le(450, 2));
     QTRY_COMPARE_WITH_TIMEOUT(framesStartingWith(getPrefix(0xEDF0)), 1, AnswerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(maxCurrent->state(), KxQItem::Synchronized, AnswerTimeoutMs);
     QVERIFY(qFuzzyCompare(maxCurrent->getLocalValue().toDouble(), 45.0));
 
     // The set went first, then the read-back.
-    const QList<QByteArray> frames = mSim->receivedFrames();
+    const QList<QByteArray> frames = mRig.sim->receivedFrames();
     QCOMPARE(frames.size(), 2);
     QVERIFY(frames[0].toUpper().startsWith(setPrefix(0xEDF0)));
     QVERIFY(frames[1].toUpper().startsWith(getPrefix(0xEDF0)));
@@ -310,12 +291,12 @@ void TestItemServiceE2e::unplugMakesItemsOffline()
     QTRY_COMPARE_WITH_TIMEOUT(voltage->state(), KxQItem::Synchronized, AnswerTimeoutMs);
     KxQItem* serviceItem = service(); // the port's name is gone once unplugged
 
-    mSim->unplug();
+    mRig.sim->unplug();
     QTRY_COMPARE_WITH_TIMEOUT(voltage->state(), KxQItem::Offline, LossTimeoutMs);
     QCOMPARE(serviceItem->itemGet(QStringLiteral("Connected"))->state(), KxQItem::Offline);
     // The service item stays in the tree for the bindings, marked Offline.
     QTRY_COMPARE_WITH_TIMEOUT(serviceItem->state(), KxQItem::Offline, AnswerTimeoutMs);
-    QCOMPARE(mService->device(InterfaceId, 1), nullptr);
+    QCOMPARE(mRig.service->device(InterfaceId, 1), nullptr);
 }
 
 namespace {
@@ -346,8 +327,8 @@ void TestItemServiceE2e::itemsBoundEarlyAreFetched()
             probes.push_back(std::make_unique<Probe>(deviceUid() + path));
     };
 
-    mSim->setRegister(0xEDF1, le(1, 1)); // 0xFF would read as "not available"
-    mSim->setRegister(0xEDAB, le(3, 1));
+    mRig.sim->setRegister(0xEDF1, le(1, 1)); // 0xFF would read as "not available"
+    mRig.sim->setRegister(0xEDAB, le(3, 1));
     QMetaObject::Connection onAdded;
     if (when == BoundWhen::BeforeScan)
         bind();
@@ -363,10 +344,10 @@ void TestItemServiceE2e::itemsBoundEarlyAreFetched()
     QVERIFY(waitForDevice());
     disconnect(onAdded);
     if (when == BoundWhen::WhileDeviceAway) {
-        mDriver.reset();
+        mRig.driver.reset();
         QTRY_COMPARE_WITH_TIMEOUT(service()->state(), KxQItem::Offline, AnswerTimeoutMs);
         bind();
-        mSim->clearReceived();
+        mRig.sim->clearReceived();
         rescan();
     }
     QCOMPARE(probes.size(), size_t(3));
@@ -377,10 +358,10 @@ void TestItemServiceE2e::itemsBoundEarlyAreFetched()
         QTRY_VERIFY2_WITH_TIMEOUT(probe.state() == KxQItem::Synchronized,
                                   qPrintable(probe.describe()), AnswerTimeoutMs);
         QVERIFY(probe.value().isValid());
-        QCOMPARE(probe.value().toInt(), int(quint8(mSim->registerValue(reg).at(0))));
+        QCOMPARE(probe.value().toInt(), int(quint8(mRig.sim->registerValue(reg).at(0))));
         // Fetched once: one get on the wire.
         QVERIFY2(framesStartingWith(getPrefix(reg)) == 1,
-                 mSim->receivedFrames().join(' ').constData());
+                 mRig.sim->receivedFrames().join(' ').constData());
     }
 }
 
@@ -411,13 +392,13 @@ void TestItemServiceE2e::refusedWriteKeepsDevicesValue()
     QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     QCOMPARE(voltage.value(), QVariant(12));
     if (refusal == Refusal::ReadOnly)
-        mSim->setRegisterReadOnly(0xEDEF, true);
+        mRig.sim->setRegisterReadOnly(0xEDEF, true);
     if (refusal == Refusal::OutOfRangeReadBackLost)
-        mSim->setCommandHandler(0x7, [](const VuraviSimulator::HexRequest&) {});
-    mSim->clearReceived();
+        mRig.sim->setCommandHandler(0x7, [](const VuraviSimulator::HexRequest&) {});
+    mRig.sim->clearReceived();
     voltage.steps.clear();
 
-    QSignalSpy answered(mSim.get(), &VuraviSimulator::hexFrameSent);
+    QSignalSpy answered(mRig.sim.get(), &VuraviSimulator::hexFrameSent);
     voltage.item()->setValue(36);
     QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), finalState, NoAnswerTimeoutMs);
     QCOMPARE(voltage.value().isValid(), finalValueValid);
@@ -434,9 +415,9 @@ void TestItemServiceE2e::refusedWriteKeepsDevicesValue()
     QVERIFY2(!voltage.held(KxQItem::Synchronized, 36), qPrintable(voltage.describe()));
     QVERIFY2(voltage.states().mid(0, 2) == (QList<State>{KxQItem::Storing, KxQItem::Requested}),
              qPrintable(voltage.describe()));
-    QCOMPARE(mSim->registerValue(0xEDEF), le(12, 1));
+    QCOMPARE(mRig.sim->registerValue(0xEDEF), le(12, 1));
 
-    const QList<QByteArray> frames = mSim->receivedFrames();
+    const QList<QByteArray> frames = mRig.sim->receivedFrames();
     QVERIFY(frames.size() >= 2);
     QVERIFY(frames[0].toUpper().startsWith(setPrefix(0xEDEF) + "24"));
     QVERIFY(frames[1].toUpper().startsWith(getPrefix(0xEDEF)));
@@ -461,19 +442,19 @@ void TestItemServiceE2e::failedSendEndsOffline()
     KxQItem* item = maxCurrent.item();
 
     if (loss == LineLoss::BeforeTheWrite) {
-        mSim->unplug();
+        mRig.sim->unplug();
         // Long enough for the driver to hear of it, far shorter than the
         // link loss.
         QTest::qWait(1000);
     } else {
-        mSim->setUnplugAt(VuraviSimulator::UnplugStep::Set);
+        mRig.sim->setUnplugAt(VuraviSimulator::UnplugStep::Set);
     }
-    mSim->clearReceived();
+    mRig.sim->clearReceived();
     maxCurrent.steps.clear();
     item->setValue(45.0);
     QTRY_COMPARE_WITH_TIMEOUT(item->state(), KxQItem::Offline, FailedWriteTimeoutMs);
     QVERIFY2(!maxCurrent.synchronizedAfterStoring(), qPrintable(maxCurrent.describe()));
-    QCOMPARE(mSim->receivedFrames().size(), loss == LineLoss::AsTheSetArrives ? 1 : 0);
+    QCOMPARE(mRig.sim->receivedFrames().size(), loss == LineLoss::AsTheSetArrives ? 1 : 0);
     // It stays so: nothing that arrives later makes the write look stored.
     QTest::qWait(500);
     QCOMPARE(item->state(), KxQItem::Offline);
@@ -496,14 +477,14 @@ void TestItemServiceE2e::lostLineEndsLinkAtOnce()
     Probe connected(deviceUid() + QStringLiteral("/Connected"));
     QTRY_COMPARE_WITH_TIMEOUT(voltage.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     if (readOutstanding)
-        mSim->setFault(VuraviSimulator::Fault::SilentHex);
+        mRig.sim->setFault(VuraviSimulator::Fault::SilentHex);
     Probe absorption(deviceUid() + QStringLiteral("/Settings/AbsorptionVoltage"));
     QTRY_COMPARE_WITH_TIMEOUT(framesStartingWith(getPrefix(0xEDF7)), 1, AnswerTimeoutMs);
     if (!readOutstanding)
         QTRY_COMPARE_WITH_TIMEOUT(absorption.state(), KxQItem::Synchronized, AnswerTimeoutMs);
     KxQItem* serviceItem = service();
 
-    mSim->unplug();
+    mRig.sim->unplug();
     QTRY_VERIFY2_WITH_TIMEOUT(connected.held(KxQItem::Synchronized, false),
                               qPrintable(connected.describe()), GoneTimeoutMs);
     for (const Probe* probe : {&voltage, &absorption}) {
@@ -511,7 +492,7 @@ void TestItemServiceE2e::lostLineEndsLinkAtOnce()
         QVERIFY(!probe->value().isValid());
     }
     QTRY_COMPARE_WITH_TIMEOUT(serviceItem->state(), KxQItem::Offline, GoneTimeoutMs);
-    QCOMPARE(mService->device(InterfaceId, 1), nullptr);
+    QCOMPARE(mRig.service->device(InterfaceId, 1), nullptr);
 }
 
 void TestItemServiceE2e::oneValuePerTextBlock_data()
@@ -533,15 +514,15 @@ void TestItemServiceE2e::oneValuePerTextBlock()
     // registers), so the block meets a path whose choice of register was
     // made by a read.
     QTRY_VERIFY_WITH_TIMEOUT(current.state() != KxQItem::Idle, AnswerTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.driver->outstanding(), 0u, AnswerTimeoutMs);
 
     // Each block gives the item one value: the current in 0.1 A, not the
     // one in mA on the way.
     const QList<QPair<const char*, double>> blocks = {{"4150", 4.2}, {"5549", 5.5}, {"5551", 5.6}};
     for (const auto& [mA, amps] : blocks) {
-        mSim->setTextField(label, QString::fromLatin1(mA));
+        mRig.sim->setTextField(label, QString::fromLatin1(mA));
         current.steps.clear();
-        mSim->sendTextBlock();
+        mRig.sim->sendTextBlock();
         QTRY_VERIFY2_WITH_TIMEOUT(qFuzzyCompare(current.value().toDouble(), amps),
                                   qPrintable(current.describe()), AnswerTimeoutMs);
         QTest::qWait(200);
@@ -564,21 +545,21 @@ void TestItemServiceE2e::milliampsNeverAheadOfTenths()
     // current comes in both forms.
     constexpr quint16 MilliampsRegister = 0xED7C;
     if (!unprompted)
-        mSim->setRegister(MilliampsRegister, le(4150, 4));
+        mRig.sim->setRegister(MilliampsRegister, le(4150, 4));
     startDriver();
     QVERIFY(waitForDevice());
     Probe current(deviceUid() + QStringLiteral("/Dc/1/Current"));
     QTRY_VERIFY_WITH_TIMEOUT(current.state() != KxQItem::Idle, AnswerTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(mDriver->outstanding(), 0u, AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.driver->outstanding(), 0u, AnswerTimeoutMs);
     if (unprompted) {
-        mSim->setRegister(MilliampsRegister, le(4150, 4));
-        mSim->sendAsyncReport(MilliampsRegister);
+        mRig.sim->setRegister(MilliampsRegister, le(4150, 4));
+        mRig.sim->sendAsyncReport(MilliampsRegister);
     }
     QTRY_VERIFY2_WITH_TIMEOUT(current.value().isValid(), qPrintable(current.describe()),
                               AnswerTimeoutMs);
 
-    mSim->setTextField(QStringLiteral("I2"), QStringLiteral("4150"));
-    mSim->sendTextBlock();
+    mRig.sim->setTextField(QStringLiteral("I2"), QStringLiteral("4150"));
+    mRig.sim->sendTextBlock();
     QTest::qWait(200);
     // The page never shows the mA value, not even on its way to 4.2 A.
     for (const Probe::Step& step : std::as_const(current.steps))
