@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the simulator's smart AC charger profile (tests/sim/registers-smart-charger.json):
+"""Writes the simulator's smart AC charger profiles: tests/sim/registers-smart-charger.json,
 a 12 V model with remote sense, three outputs, an AC input current and three
-charge cycles in its history. The cycles carry the cases the CSV export has
+charge cycles in its history, and tests/sim/registers-alvest-charger.json, the
+same charger as a one-output Alvest model with its relay and its thresholds. The cycles carry the cases the CSV export has
 to get right: a bulk time of 89 s and one of 90 s, a missing start voltage,
 a termination code without a text and the power-supply battery type.
 
@@ -12,7 +13,7 @@ import json
 import pathlib
 import struct
 
-OUT = pathlib.Path(__file__).resolve().parent.parent / "tests" / "sim" / "registers-smart-charger.json"
+SIM = pathlib.Path(__file__).resolve().parent.parent / "tests" / "sim"
 NA16 = 0xFFFF
 NA32 = 0xFFFFFFFF
 CYCLES = 3
@@ -50,8 +51,8 @@ def reg(name, value=None, **extra):
     return r
 
 
-def main():
-    registers = [
+def charger_registers():
+    return [
         reg("KX_REG_DC_CHANNEL1_VOLTAGE", 13.2, access="ro"),
         reg("KX_REG_DC_CHANNEL1_CURRENT", 8.5, access="ro"),
         reg("KX_REG_DC_CHANNEL1_VOLTAGE_SENSE", 13.05, access="ro"),
@@ -132,20 +133,55 @@ def main():
         reg("KX_REG_HISTORY_CYCLES_AVAILABLE", CYCLES, access="ro"),
         reg("KX_REG_HISTORY_CYCLE_SEQUENCE", 17, access="ro"),
         reg("KX_REG_HISTORY_CUMULATIVE", bytes=cumulative().hex()),
+    ] + [reg("KX_REG_HISTORY_CYCLE_%d" % n, bytes=record.hex()) for n, record in enumerate(cycles())]
+
+
+def relay_registers():
+    # Alarm mode with both voltage alarms and the high temperature alarm set.
+    def kelvin(celsius):
+        # The temperatures travel in 0.01 K.
+        return struct.pack("<H", round((celsius + 273.15) * 100)).hex()
+
+    return [
+        reg("KX_REG_RELAY_MODE", 0),
+        reg("KX_REG_RELAY_MINIMUM_CLOSED_TIME", 5),
+        reg("KX_REG_RELAY_OFF_DELAY", 1),
+        reg("KX_REG_RELAY_LOW_VOLTAGE", 11.55),
+        reg("KX_REG_RELAY_LOW_VOLTAGE_CLEAR", 12.0),
+        reg("KX_REG_RELAY_HIGH_VOLTAGE", 17.1),
+        reg("KX_REG_RELAY_HIGH_VOLTAGE_CLEAR", 16.75),
+        reg("KX_REG_RELAY_HIGH_BAT_TEMPERATURE", bytes=kelvin(60)),
+        reg("KX_REG_RELAY_HIGH_BAT_TEMPERATURE_CLEAR", bytes=kelvin(58)),
     ]
-    for n, record in enumerate(cycles()):
-        registers.append(reg("KX_REG_HISTORY_CYCLE_%d" % n, bytes=record.hex()))
+
+
+def write(name, description, product_id, serial, registers):
     profile = {
-        "description": "Smart AC charger, 12 V 15 A, three outputs, remote sense, three charge cycles",
-        "productId": "0xA320",
+        "description": description,
+        "productId": product_id,
         "firmwareVersion": "0x000330",
         "udfVersion": "0x000102",
-        "serialNumber": "ZV2250A320X",
+        "serialNumber": serial,
         "capabilities": "0x00000000",
         "textIdentity": False,
         "registers": registers,
     }
-    OUT.write_text(json.dumps(profile, indent=2) + "\n")
+    (SIM / name).write_text(json.dumps(profile, indent=2) + "\n")
+
+
+def main():
+    write("registers-smart-charger.json",
+          "Smart AC charger, 12 V 15 A, three outputs, remote sense, three charge cycles", "0xA320",
+          "ZV2250A320X", charger_registers())
+    # One output; the family's fixed capabilities come from the page's items.
+    alvest = [r for r in charger_registers()
+              if not r["name"].startswith(("KX_REG_DC_CHANNEL2", "KX_REG_DC_CHANNEL3"))]
+    for r in alvest:
+        if r["name"] == "KX_REG_NR_OF_OUTPUTS":
+            r["value"] = 1
+    write("registers-alvest-charger.json",
+          "Alvest smart AC charger, 12 V, one output, relay in alarm mode, three charge cycles",
+          "0xA350", "ZV2250A350X", alvest + relay_registers())
 
 
 main()
