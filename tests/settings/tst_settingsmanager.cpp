@@ -209,6 +209,9 @@ void TstSettingsManager::builtInDemos_data()
     QTest::newRow("smart charger")
         << ":/settings_files/demos/smart_charger/Tressan_Charger_VU22_24_8_a323.vozo"
         << "charger" << 0xA323 << 0x330FFu << "/Settings/BatteryType" << 255;
+    QTest::newRow("PELGAR smart charger")
+        << ":/settings_files/demos/smart_charger/PELGAR_Smart_12_30_a37e.vozo"
+        << "charger" << 0xA37E << 0x330FFu << "/Settings/BatteryType" << 255;
     QTest::newRow("IP43 smart charger")
         << ":/settings_files/demos/smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo"
         << "charger" << 0xA350 << 0x330FFu << "/Settings/Function" << 1;
