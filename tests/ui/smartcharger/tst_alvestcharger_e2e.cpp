@@ -44,6 +44,7 @@ private slots:
     void fullScreenGraphAsksOnceAndGivesBack();
     void switchOffCancelledWritesNothing();
     void relayAlarmOffWritesAbsoluteZero();
+    void batteryPageShowsTheChargerValues();
     void cleanupTestCase();
 
 private:
@@ -172,6 +173,31 @@ void TestAlvestChargerE2e::fullScreenGraphAsksOnceAndGivesBack()
     QTRY_VERIFY(!fullScreen->property("visible").toBool());
     QTRY_COMPARE(recorder.calls, (QList<bool>{true, false, false}));
     m_backend->click(m_page->findChild<QQuickItem*>(QStringLiteral("statusTab")));
+}
+
+// Opened from its row of the settings page, which hands it the charger's
+// mode and voltage range: the rows show what the charger holds.
+void TestAlvestChargerE2e::batteryPageShowsTheChargerValues()
+{
+    auto* row = m_page->findChild<QQuickItem*>(QStringLiteral("batteryRow"));
+    QVERIFY(row);
+    QObject* stack = row->property("_stackView").value<QObject*>();
+    QVERIFY(stack);
+    QMetaObject::invokeMethod(stack, "safePop", Q_ARG(QVariant, QVariant()));
+    QTRY_VERIFY(row->isVisible());
+    QMetaObject::invokeMethod(row, "open");
+    QQuickItem* battery = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((battery = stack->property("currentItem").value<QQuickItem*>()) &&
+                                 battery->findChild<QQuickItem*>(QStringLiteral("presetRow")),
+                             FindTimeoutMs);
+    QTRY_VERIFY(battery->property("readyForLoadPages").toBool());
+    QQuickItem* absorption = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (absorption = ScannedDeviceBackend::visibleItem(battery, QStringLiteral("absorptionRow"))),
+        FindTimeoutMs);
+    QTRY_COMPARE(absorption->property("item").value<QObject*>()->property("value").toDouble(),
+                 14.4);
+    shot(QStringLiteral("800-battery"));
 }
 
 QTEST_MAIN(TestAlvestChargerE2e)
