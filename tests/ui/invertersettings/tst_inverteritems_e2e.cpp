@@ -4,6 +4,7 @@
 // stamp it writes beside a shared setting.
 #include "registers/helpers/KxRegsHelper.h"
 #include "settings/SettingsSyncHelper.h"
+#include "tests/sim/LittleEndian.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
@@ -25,14 +26,6 @@ namespace {
 // took a minute.
 constexpr int FindTimeoutMs = 90000;
 constexpr int AnswerTimeoutMs = 10000;
-
-QByteArray le32(quint32 v)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((v >> (8 * i)) & 0xFF);
-    return bytes;
-}
 
 } // namespace
 
@@ -171,7 +164,7 @@ void TestInverterItemsE2e::errorAndAlarmReachTheDrawer()
         return plus;
     };
     for (quint32 level : {1u, 2u}) {
-        m_sim->setRegister(alarms, le32(level));
+        m_sim->setRegister(alarms, simwire::le(level, 4));
         m_sim->sendAsyncReport(alarms);
         QTRY_COMPARE_WITH_TIMEOUT(raised().size(), int(level), AnswerTimeoutMs);
     }
@@ -179,7 +172,7 @@ void TestInverterItemsE2e::errorAndAlarmReachTheDrawer()
     QCOMPARE(created.at(0).section(QLatin1Char(':'), 0, 0),
              created.at(1).section(QLatin1Char(':'), 0, 0));
     QVERIFY2(created.at(0) != created.at(1), qPrintable(created.join(QLatin1Char(' '))));
-    m_sim->setRegister(alarms, le32(0));
+    m_sim->setRegister(alarms, simwire::le(0, 4));
     m_sim->sendAsyncReport(alarms);
     QTRY_VERIFY_WITH_TIMEOUT(log().last().startsWith(QLatin1Char('-')), AnswerTimeoutMs);
     QCOMPARE(raised().size(), 2);
