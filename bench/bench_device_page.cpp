@@ -42,18 +42,19 @@
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
 #include "transport/QtKxDirectStack.h"
+#include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +121,10 @@ const Family kInverter{TC_INVERTER_PROFILE, TC_INVERTER_HARNESS, true};
 const Family kSmartCharger{TC_SMART_CHARGER_PROFILE, "qrc:/qml/accharger/PageSmartCharger.qml"};
 const Family kPramel{TC_PRAMEL_PROFILE, "qrc:/qml/lithium/PagePramel.qml"};
 const Family kBatteryBank{TC_BANK_PROFILE, "qrc:/qml/compactbms/PagePimbrel.qml"};
+// The inverter/chargers' own pages: the QF page reads grid codes, the HS
+// page has none.
+const Family kQfPage{TC_INVERTER_PROFILE, "qrc:/qml/inverterpages/PageRodavaviDA.qml", true};
+const Family kHsPage{TC_INVERTER_HS_PROFILE, "qrc:/qml/inverterpages/PageDorvaHS.qml"};
 
 struct Rig
 {
@@ -518,6 +523,26 @@ BENCHMARK(BM_OpenPramelPage_Paced19200)
     ->Repetitions(2)
     ->Unit(benchmark::kMillisecond);
 
+void BM_OpenQfPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kQfPage);
+}
+BENCHMARK(BM_OpenQfPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenHsPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kHsPage);
+}
+BENCHMARK(BM_OpenHsPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
 // The Battery tab shown for a few seconds once the page has its live data.
 void BM_BatteryTabRequests_Paced19200(benchmark::State& state)
 {
@@ -844,12 +869,16 @@ int main(int argc, char** argv)
     qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QGuiApplication app(argc, argv);
+    // The graph view draws with the chart module, which needs widgets.
+    QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*=false\nqml=false\njs=false"));
     quickpage::prepareApplication(QStringLiteral("bench_device_page"));
     ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
     qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "DeviceUpdatesList");
+    // The inverter pages build their Trends tab in the background while it
+    // is hidden; without the graph type that build fails and costs nothing.
+    GraphHandler::registerQmlType();
     benchmark::Initialize(&argc, argv);
     BenchSummary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);

@@ -48,8 +48,13 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
     if (templatePath == mTemplates.constEnd() || !settingsTemplate.readFile())
         return {QString(), SettingsManager::SettingsDefinitionNotFound};
 
+    // A product without a service type is named as a live unit of it is
+    // ("other"), so no demo uid carries an empty type.
+    QString type = getServiceType(file.productIds.constFirst());
+    if (type.isEmpty())
+        type = QStringLiteral("other");
     const QString uid = QStringLiteral("com.duraraverodiz.%1.faketarget_%2")
-                            .arg(getServiceType(file.productIds.constFirst()))
+                            .arg(type)
                             .arg(QRandomGenerator::global()->generate());
     // The producer goes with its service.
     auto* producer = new KxQItemProducer();

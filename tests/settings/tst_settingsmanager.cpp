@@ -215,6 +215,13 @@ void TstSettingsManager::builtInDemos_data()
     QTest::newRow("IP43 smart charger")
         << ":/settings_files/demos/smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo"
         << "charger" << 0xA350 << 0x330FFu << "/Settings/Function" << 1;
+    // No service type covers these ids: the demo is named as a live unit is.
+    QTest::newRow("QF inverter/charger")
+        << ":/settings_files/demos/qf_inverter/Dorva_QF_A441_48V_a441.vozo"
+        << "other" << 0xA441 << 0x110FFu << "/Mode" << 4;
+    QTest::newRow("HS inverter/charger")
+        << ":/settings_files/demos/hs_inverter/Dorva_HS19_A480_48V_a480.vozo"
+        << "other" << 0xA480 << 0x110FFu << "/Settings/BatteryVoltage" << 48;
 }
 
 void TstSettingsManager::builtInDemos()
