@@ -720,9 +720,14 @@ VPage {
         id: settingsPageLoader
         active: sourceComponent !== null && itemsLoader.status === Loader.Ready
         asynchronous: true
+        // The product information stood in the panel until now; its loader
+        // destroys it, and a stack left holding it would pop into a page that
+        // is gone (a crash on closing the panel).
         onStatusChanged: {
-            if (status === Loader.Ready)
+            if (status === Loader.Ready) {
+                stackView.clear(StackView.Immediate)
                 stackView.push(item, {}, StackView.Immediate)
+            }
         }
         onSourceComponentChanged: stackView.pop(null, StackView.Immediate)
     }

@@ -6,6 +6,10 @@
 #   run_probe PROGRAM PROBE.qml         the program under xvfb-run with the
 #                                       probe; sets $fail to 1 on a failed
 #                                       probe, a hang or any QML warning
+#   register_id NAME                    a register's id in $dictionary, as
+#                                       the write log spells it (0x, a-f)
+#   check_writes EXPECTED GOT           sets $fail to 1 unless the write
+#                                       log's lines GOT are EXPECTED
 sim=
 cleanup() {
     [ -n "$sim" ] && kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
@@ -52,6 +56,24 @@ run_probe() {
     fi
     if grep -E '\.qml:[0-9]+' "$work/out.log" | grep -v 'PROBE'; then
         echo "FAIL: QML warnings above"
+        fail=1
+    fi
+}
+
+register_id() {
+    grep -B1 "\"name\": \"$1\"" "$dictionary" | sed -n 's/.*"id": "\(0x[0-9A-Fa-f]*\)".*/\1/p' |
+        tr 'A-F' 'a-f' | sed 's/^0X/0x/'
+}
+
+check_writes() {
+    expected=$(echo "$1" | tr 'A-F' 'a-f' | sed 's/^0X/0x/')
+    got=$(echo "$2" | tr 'A-F' 'a-f' | sed 's/^0X/0x/')
+    if [ "$got" != "$expected" ]; then
+        echo "FAIL: the device received other writes"
+        echo "--- expected"
+        echo "$expected"
+        echo "--- received"
+        echo "$got"
         fail=1
     fi
 }

@@ -15,10 +15,6 @@ dictionary=$5
 work=$(mktemp -d)
 . "$(dirname "$0")/probe_common.sh"
 
-# The id of a register by its dictionary name, as the write log spells it.
-register_id() {
-    grep -B1 "\"name\": \"$1\"" "$dictionary" | sed -n 's/.*"id": "\(0x[0-9A-Fa-f]*\)".*/\1/p'
-}
 mode=$(register_id KX_REG_DEVICE_MODE)
 threshold=$(register_id KX_REG_BMS_LOW_SOC_THRESHOLD)
 if [ -z "$mode" ] || [ -z "$threshold" ]; then
@@ -32,17 +28,8 @@ start_simulator "$simulator" --registers "$table" --write-log "$work/writes.log"
 PROBE_TIMEOUT=150 run_probe "$program" "$work/probe.qml"
 # Standby is 0xFC; the threshold goes to 40 (0x28) by the probe and back to
 # the saved 50 (0x32) by the file, which holds no other difference.
-expected=$(printf '%s fc\n%s 28\n%s 32' "$mode" "$threshold" "$threshold")
-got=$(tr 'A-F' 'a-f' <"$work/writes.log" 2>/dev/null | sed 's/^0X/0x/')
-expected=$(echo "$expected" | tr 'A-F' 'a-f' | sed 's/^0X/0x/')
-if [ "$got" != "$expected" ]; then
-    echo "FAIL: the device received other writes"
-    echo "--- expected"
-    echo "$expected"
-    echo "--- received"
-    echo "$got"
-    fail=1
-fi
+check_writes "$(printf '%s fc\n%s 28\n%s 32' "$mode" "$threshold" "$threshold")" \
+    "$(cat "$work/writes.log" 2>/dev/null)"
 if [ $fail -ne 0 ]; then
     echo "--- simulator"
     cat "$work/sim.log"

@@ -69,6 +69,7 @@ private slots:
     void firstGridCodeSendsOneWrite();
     void protectionLogReadsWhileOpen();
     void passwordAsTheDeviceChecksIt();
+    void stage1EditArrivesScaled_data();
     void stage1EditArrivesScaled();
     void feedInSwitchKeepsTheOtherFields();
     void generatorLoadKeepsTheUpsField();
@@ -280,10 +281,29 @@ void TestInverterSettingsE2e::passwordAsTheDeviceChecksIt()
     QCOMPARE(dialog->property("text").toString(), QString());
 }
 
-// Interface protection, stage 1 under-voltage: 85 % reaches the device as
-// 8500 (0.01 %).
+// Interface protection, stage 1 under-voltage, as the register holds it: 85 %
+// in 0.01 %, and the delay's smallest step (0.05 s) in 0.01 s, which a
+// register of whole seconds would round to nothing.
+void TestInverterSettingsE2e::stage1EditArrivesScaled_data()
+{
+    QTest::addColumn<QString>("rowName");
+    QTest::addColumn<QString>("reg");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("voltage 85 %") << "stage1VoltageLowRow"
+                                  << "KX_REG_AC_IN_IP_STAGE1_VOLTAGE_LOW" << 85.0
+                                  << QByteArray::fromHex("3421");
+    QTest::newRow("delay 0.05 s") << "stage1VoltageLowDelayRow"
+                                  << "KX_REG_AC_IN_IP_STAGE1_VOLTAGE_LOW_DELAY" << 0.05
+                                  << QByteArray::fromHex("0500");
+}
+
 void TestInverterSettingsE2e::stage1EditArrivesScaled()
 {
+    QFETCH(QString, rowName);
+    QFETCH(QString, reg);
+    QFETCH(double, value);
+    QFETCH(QByteArray, payload);
     QObject* entry = find(m_grid, "ipProtectionSubpageItem");
     QVERIFY(entry);
     auto* subpage = entry->property("subPage").value<QQuickItem*>();
@@ -297,18 +317,17 @@ void TestInverterSettingsE2e::stage1EditArrivesScaled()
         subpage->setVisible(false);
         subpage->setParentItem(home);
     });
-    QObject* row = find(subpage, "stage1VoltageLowRow");
+    QObject* row = find(subpage, rowName.toLatin1().constData());
     QVERIFY(row);
     QTRY_VERIFY_WITH_TIMEOUT(row->property("show").toBool() && row->property("enabled").toBool(),
                              AnswerTimeoutMs);
     QObject* dialog = row->property("dialog").value<QObject*>();
     QMetaObject::invokeMethod(dialog, "open");
-    dialog->setProperty("realValue", 85.0);
+    dialog->setProperty("realValue", value);
     QMetaObject::invokeMethod(dialog, "accept");
-    const quint16 reg = id("KX_REG_AC_IN_IP_STAGE1_VOLTAGE_LOW");
-    QTRY_COMPARE_WITH_TIMEOUT(writesOf(reg), (QList<QByteArray>{QByteArray::fromHex("3421")}),
-                              AnswerTimeoutMs);
-    QCOMPARE(m_sim->registerValue(reg), QByteArray::fromHex("3421"));
+    const quint16 written = id(reg.toLatin1().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(writesOf(written), (QList<QByteArray>{payload}), AnswerTimeoutMs);
+    QCOMPARE(m_sim->registerValue(written), payload);
 }
 
 // Feed-in off writes 0x56 over 0x55; the device's limit, maximum and
