@@ -120,6 +120,9 @@ const Family kInverter{TC_INVERTER_PROFILE, TC_INVERTER_HARNESS, true};
 const Family kSmartCharger{TC_SMART_CHARGER_PROFILE, "qrc:/qml/accharger/PageSmartCharger.qml"};
 const Family kPramel{TC_PRAMEL_PROFILE, "qrc:/qml/lithium/PagePramel.qml"};
 const Family kBatteryBank{TC_BANK_PROFILE, "qrc:/qml/compactbms/PagePimbrel.qml"};
+// Its item set is made for all 24 outputs and 16 inputs the box may have,
+// whichever of them its masks wire.
+const Family kLestrane{TC_LESTRANE_PROFILE, "qrc:/qml/lestrane/PageLestrane.qml"};
 
 struct Rig
 {
@@ -513,6 +516,16 @@ void BM_OpenPramelPage_Paced19200(benchmark::State& state)
     openPage(state, true, &kPramel);
 }
 BENCHMARK(BM_OpenPramelPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenLestranePage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kLestrane);
+}
+BENCHMARK(BM_OpenLestranePage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
