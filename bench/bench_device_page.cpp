@@ -47,6 +47,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
@@ -125,6 +126,9 @@ const Family kBatteryBank{TC_BANK_PROFILE, "qrc:/qml/compactbms/PagePimbrel.qml"
 // page has none.
 const Family kQfPage{TC_INVERTER_PROFILE, "qrc:/qml/inverterpages/PageRodavaviDA.qml", true};
 const Family kHsPage{TC_INVERTER_HS_PROFILE, "qrc:/qml/inverterpages/PageDorvaHS.qml"};
+// Its item set is made for all 24 outputs and 16 inputs the box may have,
+// whichever of them its masks wire.
+const Family kLestrane{TC_LESTRANE_PROFILE, "qrc:/qml/lestrane/PageLestrane.qml"};
 
 struct Rig
 {
@@ -533,6 +537,16 @@ BENCHMARK(BM_OpenQfPage_Paced19200)
     ->Repetitions(2)
     ->Unit(benchmark::kMillisecond);
 
+void BM_OpenLestranePage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kLestrane);
+}
+BENCHMARK(BM_OpenLestranePage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_OpenHsPage_Paced19200(benchmark::State& state)
 {
     openPage(state, true, &kHsPage);
@@ -541,6 +555,97 @@ BENCHMARK(BM_OpenHsPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The item of that name below `from` by the item tree (Repeater rows are
+// visual children only) whose tile shows output `name`.
+QQuickItem* levelBarOf(QQuickItem* from, const QString& name)
+{
+    const QList<QQuickItem*> children = from->childItems();
+    for (QQuickItem* child : children) {
+        if (child->objectName() == QLatin1String("levelSlider")) {
+            QObject* channel = from->property("channel").value<QObject*>();
+            if (channel && channel->property("displayName").toString() == name)
+                return child;
+        }
+        if (QQuickItem* found = levelBarOf(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A second of dragging the switching box's level bar: the bar commits every
+// 6 ms while it is held, then the released level. Counts the level writes
+// that reach the box, beside as many as the wire could carry back to back,
+// and whether the box ends on the released level.
+void BM_LestraneDimmerDrag_Paced19200(benchmark::State& state)
+{
+    constexpr quint16 Output1Status = 0xE607;
+    constexpr int ReleasedLevel = 37;
+    Rig rig;
+    if (!rig.start(true, &kLestrane)) {
+        state.SkipWithError("simulator or page not ready");
+        return;
+    }
+    QQuickItem* page = rig.push();
+    QObject* items = nullptr;
+    QPointer<QQuickItem> bar;
+    if (!page || !Rig::waitFor([&] {
+            items = page->property("items").value<QObject*>();
+            // Output 1's bar, shown or not: its commits write the level.
+            return items && items->property("allSettingsFetched").toBool() &&
+                   (bar = levelBarOf(page, QStringLiteral("Pump")));
+        })) {
+        state.SkipWithError("no level bar");
+        return;
+    }
+    int count = 0;
+    int lastLevel = -1;
+    QObject::connect(&rig.sim, &VuraviSimulator::registerWritten,
+                     [&](quint16 id, const QByteArray& value) {
+                         if (id != Output1Status || value.size() < 2)
+                             return;
+                         ++count;
+                         lastLevel = quint8(value[0]);
+                     });
+    // The released level in the device's byte (percent of 0xFF).
+    const int releasedRaw = qRound(ReleasedLevel * 255.0 / 100.0);
+    double seconds = 0;
+    int step = 0;
+    for (auto _ : state) {
+        count = 0;
+        rig.sim.clearReceived();
+        QElapsedTimer clock;
+        clock.start();
+        step = 0;
+        while (clock.elapsed() < 1000) {
+            // The section's tiles are made anew when the channel list is
+            // rebuilt; the bar is then the new tile's.
+            if (!bar)
+                bar = levelBarOf(page, QStringLiteral("Pump"));
+            if (bar)
+                QMetaObject::invokeMethod(bar, "committed", Q_ARG(double, 20.0 + (step++ % 60)));
+            QDeadlineTimer pause(6);
+            while (!pause.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        Rig::waitFor([&] { return bar || (bar = levelBarOf(page, QStringLiteral("Pump"))); });
+        QMetaObject::invokeMethod(bar, "committed", Q_ARG(double, double(ReleasedLevel)));
+        Rig::waitFor([&] { return lastLevel == releasedRaw && rig.driver->outstanding() == 0; });
+        seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+    }
+    const double wire = rig.wireSeconds();
+    state.counters["writes_per_s"] = seconds > 0 ? count / seconds : 0;
+    state.counters["wire_writes_per_s"] = wire > 0 ? count / wire : 0;
+    state.counters["commits"] = step;
+    state.counters["release_last"] = lastLevel == releasedRaw ? 1 : 0;
+    rig.popAll();
+}
+BENCHMARK(BM_LestraneDimmerDrag_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 
 // The Battery tab shown for a few seconds once the page has its live data.
