@@ -1,9 +1,7 @@
 #include "app/i18n/Translations.h"
 #include "app/shell/DesktopColorScheme.h"
-#include "app/shell/EdgeSwipe.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/startup/StartupCommon.h"
-#include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/DevicesFilter.h"
 #include "devices/models/ItemModelTypes.h"
 #include "devices/models/KxQItemListModel.h"
@@ -14,11 +12,9 @@
 #include "devices/store/ProductDb.h"
 #include "firmware/DetachedUpdateFinderHandler.h"
 #include "firmware/DupUpdateFinder.h"
-#include "firmware/DupUpdaterError.h"
 #include "firmware/EvcsUpdateFinder.h"
 #include "firmware/VupUpdateFinder.h"
 #include "firmware/XupUpdateFinder.h"
-#include "firmware/XupUpdaterError.h"
 #include "kxbusupdater/VffUpdateFinder.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "platform/kxqitems/KxQuickItem.h"
@@ -80,14 +76,9 @@ public slots:
         qmlRegisterUncreatableType<DevicesFilter>("com.tamselo.tamselo_connect", 1, 0,
                                                   "DevicesFilter",
                                                   QStringLiteral("given as \"localDevices\""));
-        qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                                "DeviceUpdatesList");
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
-        qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
-        // The firmware pages' error texts, as the program registers them.
-        qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-        qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
+        quickpage::registerDevicePageTypes();
         GraphHandler::registerQmlType();
         // The debug-only paths (the bug button of product info and the debug
         // pages it opens) in a run of their own, whatever the build.
