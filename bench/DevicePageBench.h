@@ -6,10 +6,8 @@
 // program registers them.
 
 #include "app/shell/DesktopColorScheme.h"
-#include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/products/ProductsHelper.h"
-#include "firmware/DupUpdaterError.h"
-#include "firmware/XupUpdaterError.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/QuickPageSetup.h"
 
@@ -24,10 +22,7 @@ inline void prepare(const QString& applicationName)
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
     quickpage::prepareApplication(applicationName);
     ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
-    qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                            "DeviceUpdatesList");
-    qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-    qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
+    quickpage::registerDevicePageTypes();
 }
 
 // An engine whose pages read the test tree as "TestTree", in the light theme.
