@@ -59,7 +59,8 @@ Item {
             TestTree.produce(uid + "/Connected", 1)
         }
 
-        function gateway(uid, portalId, name) {
+        // The gateway's page, on `onStack` or on a stack of its own.
+        function gateway(uid, portalId, name, onStack) {
             // Children of their own services, named after their gateway's.
             const children = [uid.replace(".orlin.mqtt_", ".child_") + "1", uid.replace(".orlin.mqtt_", ".child_") + "2"]
             child(children[0], "Roof array", 0xA042)
@@ -72,8 +73,16 @@ Item {
             TestTree.produce(uid + "/CustomName", name)
             TestTree.produce(uid + "/Interfaces/ChildDevices", children.join(","))
             TestTree.produce(uid + "/Connected", 1)
-            stack = stackComponent.createObject(top, { "width": top.width, "height": top.height })
-            const page = stack.push(pageComponent, { bindPrefix: uid }, StackView.Immediate)
+            let page = null
+            if (onStack) {
+                // By URL, as the device list opens it: the page then reaches
+                // the window's members by name.
+                page = onStack.push("qrc:/qml/gateway/PageOrlinDevice.qml",
+                                    { bindPrefix: uid, portal: MqttController }, StackView.Immediate)
+            } else {
+                stack = stackComponent.createObject(top, { "width": top.width, "height": top.height })
+                page = stack.push(pageComponent, { bindPrefix: uid }, StackView.Immediate)
+            }
             tryVerify(function () { return page.items !== null })
             return page
         }
@@ -141,6 +150,48 @@ Item {
             tryVerify(function () { return page.childrenDevicesList.length === 2 })
             wait(700)
             shot("devices-" + data.tag)
+        }
+
+        // A click on a row of the Devices tab opens that device's own page
+        // on the window's stack, and Back returns to the gateway.
+        function test_childrenOpenTheirPages() {
+            const component = Qt.createComponent("../../qml/DeviceListHarness.qml")
+            verify(component.status === Component.Ready, component.errorString())
+            const window = component.createObject(null, { "firstPage": null, "width": 600, "height": 800 })
+            verify(window)
+            try {
+                const page = gateway(held, "c0619ab2", "Harbour boat", window.stackView)
+                waitForRendering(window.contentItem)
+                select(page, "Devices")
+                // The list part loads while the children are not yet known.
+                let list = null
+                tryVerify(function () {
+                    list = findChild(page, "childList")
+                    return list !== null && list.count === 2
+                }, 5000)
+                const opened = []
+                for (let i = 0; i < 2; ++i) {
+                    tryCompare(window.stackView, "busy", false)
+                    tryCompare(window.stackView, "currentItem", page)
+                    tryVerify(function () { return list.itemAtIndex(i) !== null && list.itemAtIndex(i).height > 0 })
+                    const row = list.itemAtIndex(i)
+                    const uid = row.bindPrefix
+                    // The row's button as a tap on it: the events of the
+                    // test go to its own window, not the stack's.
+                    findChild(row, "tapArea").clicked()
+                    tryVerify(function () { return window.stackView.currentItem !== page }, 5000, "page of " + uid)
+                    compare(window.stackView.currentItem.bindPrefix, uid)
+                    opened.push(uid)
+                    tryCompare(window.stackView, "busy", false)
+                    window.stackView.pop(StackView.Immediate)
+                }
+                // Sorted by name: "House battery" before "Roof array".
+                compare(opened, ["com.test.tabs.child_12", "com.test.tabs.child_11"])
+            } finally {
+                stack = null
+                window.destroy()
+                wait(50)
+            }
         }
 
         // Not in the account: one tab and the offer to add it. The name the
