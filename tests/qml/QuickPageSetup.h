@@ -17,10 +17,7 @@
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/RandomBytes.h"
 #include "app/theme/ThemeFonts.h"
-#include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/ParentDevicesListModel.h"
-#include "firmware/DupUpdaterError.h"
-#include "firmware/XupUpdaterError.h"
 #include "settings/ProfileManager.h"
 
 #include <QtCore/QCoreApplication>
@@ -59,17 +56,6 @@ inline bool prepareApplication(const QString& applicationName)
     // The platform's edge gestures, as the window run registers them.
     qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
     return ThemeFonts::registerApplicationFonts();
-}
-
-// What every device page's frame uses beyond the rows, as the program
-// registers it: the list of updates its firmware entry follows and the
-// firmware pages' error texts. Tests that open device pages call it too.
-inline void registerDevicePageTypes()
-{
-    qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                            "DeviceUpdatesList");
-    qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-    qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
 }
 
 // `colorScheme` must outlive the engine. It does not follow this machine's

@@ -26,6 +26,7 @@
 #include "settings/InstallerPassword.h"
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/FirmwareFiles.h"
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/OpenedUrls.h"

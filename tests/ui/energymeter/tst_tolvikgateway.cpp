@@ -6,6 +6,7 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "tests/gateway/MirrorSession.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"

@@ -5,6 +5,7 @@
 #include "devices/products/ProductsHelper.h"
 #include "tests/gateway/MirrorSession.h"
 #include "tests/gateway/PortalTestSupport.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"
