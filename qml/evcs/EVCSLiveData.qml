@@ -129,6 +129,7 @@ ColumnLayout {
             description: qsTr("Charging state")
             source: "qrc:/theme/ic_charge_state.svg"
             item: root._ev ? root._ev.state : null
+            text: root.items && root.items.chargingStateText !== undefined ? root.items.chargingStateText : ""
             visible: text !== ""
         }
         IconValueRow {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import com.tamselo.kxlib 1.0
 import qml
 
 // The EV charging station's device page: its charging state, start and
@@ -254,7 +255,7 @@ DevicePage {
                         font.pixelSize: 36
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 14
-                        text: root.items && root.items.live_data ? root.items.live_data.status.text : ""
+                        text: root.items && root.items.stateText !== undefined ? root.items.stateText : ""
                     }
                 }
             }

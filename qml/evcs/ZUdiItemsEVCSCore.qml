@@ -52,6 +52,14 @@ ProductZUdiItems {
                                             "24": qsTr("Stop charging")
                                         })
 
+    // The charger state as the pages show it; empty while the station has
+    // not said.
+    readonly property string stateText: {
+        var v = live_data.status.value
+        return live_data.status.valid && v !== undefined && v !== null
+                ? getStateString(v, qsTr("Unknown state (%1)").arg(v)) : ""
+    }
+
     function getStateString(state, str) {
         var key = _currentFirmware ? _int(state) : state
         if (String(key) === "5")
@@ -112,7 +120,7 @@ ProductZUdiItems {
     }
 
     function handleNotification(val) {
-        if (live_data.notification.valid)
+        if (val !== undefined && val !== null)
             showNotification(notificationDrawer)
     }
 
@@ -139,11 +147,7 @@ ProductZUdiItems {
         readonly property ZUdiItem sessionCost: ZUdiItem { bind: _p("/Session/Cost") }
         readonly property ZUdiItem sessionSavedCost: ZUdiItem { bind: _p("/Session/SavedCost") }
         readonly property ZUdiItem totalEnergy: ZUdiItem { bind: _p("/Ac/Energy/Forward") }
-        readonly property ZUdiItem status: ZUdiItem {
-            bind: _p("/Status")
-            text: valid && value !== undefined && value !== null
-                  ? root.getStateString(value, qsTr("Unknown state (%1)").arg(value)) : ""
-        }
+        readonly property ZUdiItem status: ZUdiItem { bind: _p("/Status") }
         readonly property ZUdiItem isStopAllowed: ZUdiItem { bind: _p("/IsStopAllowed") }
         readonly property ZUdiItem startIn: ZUdiItem { bind: _p("/Timers/StartIn") }
         readonly property ZUdiItem stopIn: ZUdiItem { bind: _p("/Timers/StopIn") }

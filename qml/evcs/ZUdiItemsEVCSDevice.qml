@@ -69,7 +69,9 @@ ZUdiItemsEVCSCore {
     readonly property string utcRegion: "UTC"
     property string tzFile: "qrc:/ext/shared-definitions/json/timezones.json"
     property var tzRegionsData: []
-    property var _utcRegionData: null
+    // Filled on first use; a plain field, so that bindings asking for the
+    // region do not depend on the cache they fill.
+    readonly property var _tzCache: ({ "utc": null })
     readonly property string storedTz: others.timeZoneRegion.valid && others.timeZoneRegion.value !== undefined
                                        && others.timeZoneRegion.value !== null
                                        ? String(others.timeZoneRegion.value) : ""
@@ -80,7 +82,7 @@ ZUdiItemsEVCSCore {
         return String(r.name)
     }))
 
-    onTzRegionsDataChanged: _utcRegionData = null
+    onTzRegionsDataChanged: _tzCache.utc = null
     onTzFileChanged: loadTzData()
     Component.onCompleted: loadTzData()
 
@@ -129,9 +131,9 @@ ZUdiItemsEVCSCore {
         if (tzRegionsData.length === 0)
             return null
         if (name === utcRegion) {
-            if (_utcRegionData === null)
-                _utcRegionData = _makeUtcRegion()
-            return _utcRegionData
+            if (_tzCache.utc === null)
+                _tzCache.utc = _makeUtcRegion()
+            return _tzCache.utc
         }
         for (var i = 0; i < tzRegionsData.length; ++i) {
             if (tzRegionsData[i].name === name)
@@ -221,11 +223,10 @@ ZUdiItemsEVCSCore {
         readonly property ZUdiItem targetSoc: ZUdiItem { bind: _p("/EvData/TargetSoc"); unit: "%"; decimals: 0 }
         readonly property ZUdiItem range: ZUdiItem { bind: _p("/EvData/RangeToGo"); unit: "km"; decimals: 0 }
         readonly property ZUdiItem lastUpdate: ZUdiItem { bind: _p("/EvData/LastUpdated") }
-        readonly property ZUdiItem state: ZUdiItem {
-            bind: _p("/EvData/ChargingState")
-            text: valid ? root.getChargingStateString(value) : ""
-        }
+        readonly property ZUdiItem state: ZUdiItem { bind: _p("/EvData/ChargingState") }
     }
+
+    readonly property string chargingStateText: ev_data.state.valid ? getChargingStateString(ev_data.state.value) : ""
 
     function getChargingStateString(state) {
         switch (state) {
