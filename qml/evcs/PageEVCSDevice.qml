@@ -241,6 +241,8 @@ DevicePage {
                         objectName: "stateImage"
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 200
+                        // The small widget is 200 high: room for the state text.
+                        height: root.large ? 160 : 100
                         fillMode: Image.PreserveAspectFit
                         sourceSize.width: width
                         source: "qrc:/theme/ic_evcs_status.svg"
@@ -297,11 +299,15 @@ DevicePage {
             z: 1
         }
 
-        FlickableLiveData {
+        Flickable {
             id: sideFlickable
             objectName: "sideFlickable"
             anchors.fill: parent
+            contentWidth: width
             contentHeight: sideLoader.item ? sideLoader.item.height + 30 : 0
+            flickableDirection: Flickable.VerticalFlick
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
 
             Loader {
                 id: sideLoader
