@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import qml
 
 // A combo box as wide as its widest entry (times `widthFactor`), measured on
 // `measureRole` or on the entry itself when the entries are plain texts.
@@ -32,6 +34,8 @@ ComboBox {
 
     font.pixelSize: 14
     implicitWidth: modelWidth
+    Material.elevation: 0
+    Material.foreground: VStyle.normalTextColor
     onModelChanged: calculateWidth()
     Component.onCompleted: calculateWidth()
 

@@ -34,7 +34,7 @@ SettingsPage {
             name: qsTr("Selected NQ")
             value: Number(root.settingsCopy.nqEnabled) === 0
                    ? qsTr("None")
-                   : Utils.escapeHtml(root.settingsCopy.nqip) + "<br>" + Utils.escapeHtml(root.settingsCopy.nqid)
+                   : root.settingsCopy.nqip + "\n" + root.settingsCopy.nqid
             subPage: root.commPage
         }
     }

@@ -87,8 +87,10 @@ SettingsPage {
             pairWithNqDevice("")
     }
 
+    // Row labels are plain text: lines break with "\n", and station texts
+    // cannot turn into markup there.
     function checkResultText(status) {
-        var ip = "<br>" + qsTr("IP address: ") + Utils.escapeHtml(nqip)
+        var ip = "\n" + qsTr("IP address: ") + nqip
         switch (status) {
         case 2:
             return qsTr("Check already in progress, please try again later.")
@@ -113,7 +115,7 @@ SettingsPage {
         if (statusCode === 2)
             return qsTr("Communication not established.")
         var error = errorCode !== 0 && _pairErrors[String(errorCode)] !== undefined ? _pairErrors[String(errorCode)][0] : ""
-        return qsTr("Communication not established:") + "<br>" + error
+        return qsTr("Communication not established:") + "\n" + error
     }
 
     function pairStatusDescription() {
@@ -129,8 +131,8 @@ SettingsPage {
 
     function resultText(result) {
         var host = result[0] === undefined || result[0] === null ? "" : String(result[0])
-        return (host !== "" ? qsTr("Name: ") + Utils.escapeHtml(host) + "<br>" : "") + qsTr("IP: ")
-                + Utils.escapeHtml(String(result[1])) + "<br>" + qsTr("QPN ID: ") + Utils.escapeHtml(String(result[2]))
+        return (host !== "" ? qsTr("Name: ") + host + "\n" : "") + qsTr("IP: ") + String(result[1]) + "\n"
+                + qsTr("QPN ID: ") + String(result[2])
     }
 
     ZUdiItem {
@@ -207,7 +209,7 @@ SettingsPage {
         SettingItemText {
             objectName: "ipRow"
             name: qsTr("IP Address")
-            text: Utils.escapeHtml(root.nqip)
+            text: root.nqip
             onClicked: {
                 ipnqSettingDialog.title = name
                 ipnqSettingDialog.open()
@@ -216,7 +218,7 @@ SettingsPage {
         SettingItemText {
             objectName: "qpnRow"
             name: qsTr("QPN Portal ID")
-            text: Utils.escapeHtml(root.nqid)
+            text: root.nqid
             onClicked: qpniddialog.open()
         }
         SettingItem {

@@ -291,12 +291,24 @@ Item {
             compare(d.text, "")
         }
 
-        // Discovered names go into rich text: markup arrives escaped.
-        function test_discoveryResultsAreEscaped() {
+        // Discovered names are shown as written, never as markup.
+        function test_discoveryResultsStayPlain() {
             var page = openPage("PageSettingsEVCSnqDeviceComm",
                                 { "/EVCS/NQ/DiscoveryStatus": [2, [["<b>nq</b>", "192.0.2.40", "c0ffee"]]] })
-            compare(page.resultText(page.discoveryResults[0]),
-                    "Name: &lt;b&gt;nq&lt;/b&gt;<br>IP: 192.0.2.40<br>QPN ID: c0ffee")
+            tryVerify(function () { return findChild(page, "resultRow0") !== null })
+            var row = findChild(page, "resultRow0")
+            compare(row.name, "Name: <b>nq</b>\nIP: 192.0.2.40\nQPN ID: c0ffee")
+            var label = null
+            var labels = []
+            function walk(item) {
+                if (item.text === row.name && item.textFormat !== undefined)
+                    labels.push(item)
+                for (var i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            walk(row)
+            verify(labels.length > 0)
+            compare(labels[0].textFormat, Text.PlainText)
         }
     }
 }
