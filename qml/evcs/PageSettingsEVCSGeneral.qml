@@ -39,6 +39,9 @@ SettingsPage {
     readonly property int calibrationStatus: _calibration && _calibration.status.valid
                                              ? Number(_calibration.status.value) : -1
     property int step: -1
+    // A station that never reports a result must not leave the dialog
+    // calibrating for ever.
+    property int calibrationTimeoutMs: 180000
     // Bound once the settings are read, then kept.
     property bool _currentRowsBound: false
 
@@ -106,6 +109,14 @@ SettingsPage {
 
     ZUdiItem {
         id: noItem
+    }
+
+    Timer {
+        objectName: "calibrationTimeout"
+        interval: root.calibrationTimeoutMs
+        running: root.step === 2 || root.step === 0
+        onTriggered: root.step = 5
+        onIntervalChanged: if (running) restart()
     }
 
     ItemsGroup {

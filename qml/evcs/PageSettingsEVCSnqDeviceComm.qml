@@ -35,6 +35,15 @@ SettingsPage {
     readonly property int discoveryStatus: discovery !== null ? Number(discovery[0]) : -1
     readonly property var discoveryResults: discovery !== null && Array.isArray(discovery[1]) ? discovery[1] : []
     readonly property bool _pairIdle: statusCode === 0 || statusCode === 2 || statusCode === 4
+    // A station that stops reporting must not leave pairing or discovery
+    // under way for ever: after these waits the page says so and offers the
+    // button again.
+    property int pairingTimeoutMs: 120000
+    property int discoveryTimeoutMs: 60000
+    property bool pairingTimedOut: false
+    property bool discoveryTimedOut: false
+    onStatusCodeChanged: pairingTimedOut = false
+    onDiscoveryStatusChanged: discoveryTimedOut = false
 
     readonly property var _pairErrors: ({
                                             "1": [qsTr("Wrong NQ Security Profile password."),
@@ -108,6 +117,8 @@ SettingsPage {
     }
 
     function pairStatusText() {
+        if (pairingTimedOut)
+            return qsTr("Communication not established:") + "\n" + qsTr("The EVCS did not answer in time.")
         if (statusCode === -1)
             return ""
         if (isPaired !== 0)
@@ -119,6 +130,8 @@ SettingsPage {
     }
 
     function pairStatusDescription() {
+        if (pairingTimedOut)
+            return qsTr("Check the connection to the NQ device and try again.")
         if (statusCode === -1)
             return ""
         if (isPaired !== 0)
@@ -142,6 +155,22 @@ SettingsPage {
     ZUdiItem {
         id: enableItem
         value: Number(root.copyofnqsettings[0]) === 1 ? 1 : 0
+    }
+
+    Timer {
+        objectName: "pairingTimeout"
+        interval: root.pairingTimeoutMs
+        running: root._mqtt && (root.statusCode === 1 || root.statusCode === 3) && !root.pairingTimedOut
+        onTriggered: root.pairingTimedOut = true
+        onIntervalChanged: if (running) restart()
+    }
+
+    Timer {
+        objectName: "discoveryTimeout"
+        interval: root.discoveryTimeoutMs
+        running: root.discoveryStatus === 1 && !root.discoveryTimedOut
+        onTriggered: root.discoveryTimedOut = true
+        onIntervalChanged: if (running) restart()
     }
 
     RemoteConnectionsHelper {
@@ -250,7 +279,7 @@ SettingsPage {
             VButton {
                 objectName: "pairButton"
                 text: root.statusCode === 1 || root.statusCode === 3 ? qsTr("PAIRING...") : qsTr("PAIR")
-                enabled: root._pairIdle
+                enabled: root._pairIdle || root.pairingTimedOut
                 Layout.minimumWidth: 100
                 onClicked: {
                     if (root._viaGateway)
@@ -278,9 +307,10 @@ SettingsPage {
         SettingItemText {
             objectName: "pairStatusRow"
             name: root.pairStatusText()
-            nameColor: root.statusCode === -1 ? "black" : root.isPaired !== 0 ? "darkgreen" : "red"
+            nameColor: root.statusCode === -1 && !root.pairingTimedOut ? "black" : root.isPaired !== 0 ? "darkgreen"
+                                                                                                    : "red"
             description: root.pairStatusDescription()
-            visible: root._mqtt && name !== "" && root._pairIdle
+            visible: root._mqtt && name !== "" && (root._pairIdle || root.pairingTimedOut)
         }
     }
 
@@ -292,9 +322,10 @@ SettingsPage {
             acceptMouseEvents: false
             VButton {
                 objectName: "discoverButton"
-                text: root.discoveryStatus === 1 ? qsTr("Discovering...") : root.discovery !== null ? qsTr("Discover") : ""
+                text: root.discoveryStatus === 1 && !root.discoveryTimedOut ? qsTr("Discovering...")
+                                                                            : root.discovery !== null ? qsTr("Discover") : ""
                 enabled: !root._viaGateway && root.discovery !== null && root.discoveryStatus >= 0
-                         && root.discoveryStatus !== 1 && root.discoveryStatus <= 4
+                         && (root.discoveryStatus !== 1 || root.discoveryTimedOut) && root.discoveryStatus <= 4
                 Layout.minimumWidth: 100
                 onClicked: root._nq.nqdiscoveryTrigger.setValue(1)
             }
@@ -309,7 +340,7 @@ SettingsPage {
             objectName: "discoveryErrorRow"
             name: qsTr("An error occurred while discovering devices, please try again.")
             description: qsTr("Press Discover to try again.")
-            visible: root.discoveryStatus === 3
+            visible: root.discoveryStatus === 3 || root.discoveryTimedOut
         }
         SettingItemText {
             objectName: "discoveryBusyRow"

@@ -291,6 +291,44 @@ Item {
             compare(d.text, "")
         }
 
+        function test_calibrationWaitTimesOut() {
+            var page = openPage("PageSettingsEVCSGeneral", { "/EVCS/Calibration/Command": 0,
+                                                             "/EVCS/Calibration/Status": 0 })
+            page.calibrationTimeoutMs = 50
+            page.calibrationApply()
+            page.calibrationApply()
+            compare(page.step, 2)
+            tryCompare(page, "step", 5)
+            compare(dialog(page, "calibrationDialog").text, "Error! Calibration failed.")
+        }
+
+        // A station that stops reporting leaves neither pairing nor
+        // discovery under way: the page says so and offers the button again.
+        function test_pairingAndDiscoveryWaitsTimeOut() {
+            var page = openPage("PageSettingsEVCSnqDeviceComm", {})
+            page.pairingTimeoutMs = 50
+            page.discoveryTimeoutMs = 50
+            // Answered once the set has asked for its items.
+            wait(300)
+            TestTree.produce(uid("/EVCS/NQ/CommType"), 1)
+            TestTree.produce(uid("/EVCS/NQ/PairStatus"), [1, 0, 0, "", ""])
+            TestTree.produce(uid("/EVCS/NQ/DiscoveryStatus"), [1, []])
+            var pair = findChild(page, "pairButton")
+            tryCompare(pair, "text", "PAIRING...")
+            compare(pair.enabled, false)
+            tryCompare(page, "pairingTimedOut", true)
+            compare(pair.enabled, true)
+            compare(findChild(page, "pairStatusRow").name,
+                    "Communication not established:\nThe EVCS did not answer in time.")
+            tryCompare(page, "discoveryTimedOut", true)
+            compare(findChild(page, "discoveryErrorRow").visible, true)
+            compare(findChild(page, "discoverButton").enabled, true)
+            // A fresh status starts the wait again.
+            TestTree.produce(uid("/EVCS/NQ/PairStatus"), [0, 0, 1, "192.0.2.30", "0a1b2c"])
+            compare(page.pairingTimedOut, false)
+            tryCompare(findChild(page, "pairStatusRow"), "name", "Communication established.")
+        }
+
         // Discovered names are shown as written, never as markup.
         function test_discoveryResultsStayPlain() {
             var page = openPage("PageSettingsEVCSnqDeviceComm",
