@@ -164,8 +164,10 @@ ZUdiItemsEVCSCore {
         firmwareUpdate.check.setValue(1)
     }
 
+    // Read from the list itself: a handler of its change may run before the
+    // bindings that derive from it.
     function _onCheckStatus() {
-        var code = checkStatusCode
+        var code = checkStatus.length > 0 && !isNaN(Number(checkStatus[0])) ? Number(checkStatus[0]) : -1
         if (code < 0)
             return
         if (!checkRequestDone) {

@@ -279,6 +279,28 @@ Item {
             tryCompare(findChild(page, "evStateRow"), "visible", true)
         }
 
+        // Only a station that can update online is asked to look for a
+        // version, once, and again after a failed look.
+        function test_onlineCheckNeedsTheFlag() {
+            var page = regularPage({ "/EVCS/InternalFlags": 0, "/FirmwareUpdate/CheckStatus": [0, 0, "", ""] })
+            TestTree.clearWrites()
+            wait(50)
+            var checks = function () {
+                return deviceWrites().filter(function (w) { return w[0] === "/FirmwareUpdate/Check" })
+            }
+            compare(checks(), [])
+            TestTree.produce(uid("/EVCS/InternalFlags"), 4)
+            tryCompare(page.items, "checkRequestDone", true)
+            compare(checks(), [["/FirmwareUpdate/Check", 1]])
+            TestTree.produce(uid("/FirmwareUpdate/CheckStatus"), [4, 1, "", ""])
+            tryCompare(page.items, "checkRequestHasFailed", true)
+            TestTree.produce(uid("/FirmwareUpdate/CheckStatus"), [2, 0, "2.10", "notes"])
+            tryCompare(page.items, "checkRequestAnswered", true)
+            compare(page.items.onlineFirmwareVersion, 0x0210FF)
+            compare(page.items.isOnlineUpdateAvailable, true)
+            compare(checks().length, 1)
+        }
+
         function test_unreachableText_data() {
             return [
                 { tag: "v2 both", values: { "/EVCS/Network/Status": [0, 2, "", "", true, "Home", 0, "192.0.2.5"],
