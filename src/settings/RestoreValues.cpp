@@ -13,6 +13,10 @@ namespace {
 // site; a file from another site must not change it.
 const QString kPhaseConfigurationPath = QStringLiteral("/Settings/System/MultiPhaseConfiguration");
 
+// The first-use setup's flags are views of one register: applying one from
+// a file would write the whole register, steps the user never chose included.
+const QString kFirstUseSetupFlagsPrefix = QStringLiteral("/Settings/FirstUseSetup/");
+
 bool skipsPhaseConfiguration(uint productId)
 {
     return (productId >= 0xA401 && productId <= 0xA404) ||
@@ -79,6 +83,11 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
             qCInfo(lcSettings) << "[STMNGR]"
                                << "Skipping the path" << setting->path
                                << "due to Exception OCT-02-25";
+            continue;
+        }
+        if (setting->path.startsWith(kFirstUseSetupFlagsPrefix)) {
+            qCInfo(lcSettings) << "[STMNGR]"
+                               << "Not applying the flag" << setting->path;
             continue;
         }
         if (!settingsTemplate.isRegExSetting(setting->path)) {

@@ -111,6 +111,32 @@ QJsonValue jsonDataValue(const QVariant& value)
     return QJsonValue::fromVariant(value);
 }
 
+// A charging station's Wi-Fi settings are one list that carries passwords:
+// each saved network's (element 2 of the entries of element 1) and the
+// access point's passphrase (element 10). A saved file keeps the rest.
+const QString kEvcsWifiSettingsPath = QStringLiteral("/EVCS/Network/Settings");
+
+QVariant withoutListSecrets(const QString& path, const QVariant& value)
+{
+    if (path != kEvcsWifiSettingsPath || value.typeId() != QMetaType::QVariantList)
+        return value;
+    QVariantList list = value.toList();
+    if (list.size() > 1 && list.at(1).typeId() == QMetaType::QVariantList) {
+        QVariantList networks = list.at(1).toList();
+        for (QVariant& network : networks) {
+            QVariantList entry = network.toList();
+            if (network.typeId() == QMetaType::QVariantList && entry.size() > 2) {
+                entry[2] = QString();
+                network = entry;
+            }
+        }
+        list[1] = networks;
+    }
+    if (list.size() > 10)
+        list[10] = QString();
+    return list;
+}
+
 } // namespace
 
 const QString SettingsFile::productIdPath = QStringLiteral("/ProductId");
@@ -325,7 +351,7 @@ QByteArray SettingsFile::toJson() const
     QJsonObject values;
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
         if (!isSecretPath(it.key()))
-            values.insert(it.key(), jsonDataValue(it.value()));
+            values.insert(it.key(), jsonDataValue(withoutListSecrets(it.key(), it.value())));
     }
     root.insert(QLatin1String("data"), values);
     if (!extendedData.isEmpty())

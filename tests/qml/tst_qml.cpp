@@ -66,9 +66,6 @@ public slots:
         // back end only.
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-        // As the program starts: the firmware page reads a chosen file with a
-        // GET request on its file URL.
-        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
         // Pages keep their choices in the settings store: a run of its own.
         qputenv("XDG_CONFIG_HOME", m_configDir.path().toLocal8Bit());
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));

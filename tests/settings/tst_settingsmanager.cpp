@@ -148,6 +148,7 @@ private slots:
     void missingSettingsListed();
     void phaseConfiguration_data();
     void phaseConfiguration();
+    void firstUseFlagsAreNotApplied();
     void busFileWithTooManyUnits();
     void previewIsNotCommittedByARead();
     void copy_data();
@@ -700,6 +701,25 @@ void TstSettingsManager::phaseConfiguration()
     manager.loadSettings(device.uid, path);
     QCOMPARE(phases->state(), skipped ? KxQItem::Synchronized : KxQItem::Preview);
     QCOMPARE(group->state(), KxQItem::Preview);
+}
+
+// A charging station's file: its settings preview, the first-use setup's
+// flags never do, since each is a view of one register.
+void TstSettingsManager::firstUseFlagsAreNotApplied()
+{
+    Device device(QStringLiteral("com.duraraverodiz.evcs.sim_9"), 0xC025, 0x0208FF);
+    KxQItem* price = device.produce(QStringLiteral("/EVCS/EnergyPrice"), 13);
+    KxQItem* pending = device.produce(QStringLiteral("/Settings/FirstUseSetup/Pending"), 0);
+    KxQItem* step1 = device.produce(QStringLiteral("/Settings/FirstUseSetup/Step1"), 0);
+    const QString path = write(QStringLiteral("evcs.vozo"), QByteArray(R"({"productid": "0xC025",
+        "minfwversion": "0x208FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 133375, "/EVCS/EnergyPrice": 25,
+        "/Settings/FirstUseSetup/Pending": 1, "/Settings/FirstUseSetup/Step1": 1}})"));
+    SettingsManager manager;
+    manager.loadSettings(device.uid, path);
+    QCOMPARE(price->state(), KxQItem::Preview);
+    QCOMPARE(pending->state(), KxQItem::Synchronized);
+    QCOMPARE(step1->state(), KxQItem::Synchronized);
 }
 
 void TstSettingsManager::busFileWithTooManyUnits()
