@@ -120,7 +120,8 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
 RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
                                              const QString& label, const QVariant& fileValue) const
 {
-    Entry entry{item, path, label, fileValue, false};
+    Entry entry{item, path, label,
+                SettingsFile::withInnerSecretsKept(path, fileValue, item->getLocalValue()), false};
     const QString type = mItemTypes.value(path);
     if (type.contains(QLatin1String("bytearray")))
         entry.value = QByteArray::fromBase64(fileValue.toString().toLatin1());
