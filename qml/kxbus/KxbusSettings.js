@@ -28,3 +28,13 @@ function stopAesWrites(stopLoad, startLevel, offsetMin) {
     writes.push(["offset", Math.abs(stopLoad - start)])
     return writes
 }
+
+// Flag bits of a value that may be missing, negative, too large or text:
+// anything that is not a whole number from 0 to 255 has none set.
+function flagBits(value) {
+    var n = Number(value)
+    if (value === null || value === undefined || value === "" || !isFinite(n) || n < 0 || n > 255
+            || Math.floor(n) !== n)
+        return 0
+    return n
+}

@@ -149,6 +149,7 @@ DevicePage {
     Component {
         id: unitSettingsComponent
         PageSettingsKxBus {
+            objectName: "pageSettingsKxBus"
             bindPrefix: root.bindPrefix
             items: root.items
         }
@@ -157,6 +158,7 @@ DevicePage {
     Component {
         id: systemSettingsComponent
         PageSettingsKxbusSystem {
+            objectName: "pageSettingsKxbusSystem"
             bindPrefix: root.bindPrefix
             items: root.items
         }
@@ -165,6 +167,7 @@ DevicePage {
     Component {
         id: smartDorvaSettingsComponent
         PageSettingsSmartDorva {
+            objectName: "pageSettingsSmartDorva"
             bindPrefix: root.bindPrefix
             items: root.items
         }

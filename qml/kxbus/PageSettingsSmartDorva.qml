@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import qml
+import "KxbusSettings.js" as KxbusSettings
 
 // The settings of a bus inverter/charger reached through the smart bus
 // dongle: switch mode and AC input current limits, each only while the
@@ -10,7 +11,7 @@ SettingsPage {
     id: root
 
     property var stackView: parent
-    readonly property int remoteMask: _s && _s.remoteControlUsed.valid ? Number(_s.remoteControlUsed.value) : 0
+    readonly property int remoteMask: _s && _s.remoteControlUsed.valid ? KxbusSettings.flagBits(_s.remoteControlUsed.value) : 0
     readonly property bool twoInputs: _live !== null && _live.numOfAcInputs.valid && Number(_live.numOfAcInputs.value) > 1
     readonly property bool settingsAvailable: Utils.hasFlag(remoteMask, 0) && Utils.hasFlag(remoteMask, 1)
                                               && (!twoInputs || Utils.hasFlag(remoteMask, 2))
