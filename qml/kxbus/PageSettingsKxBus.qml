@@ -128,6 +128,9 @@ SettingsPage {
     firmwareIsSupported: (!requiredConfigLevelItem.valid && requirePassword) || configLevelAllowed
     noUpdateNeededForSettings: true
     remoteSettingsDisabled: _gateway
+    // Over a gateway these settings stay off whatever the password: the
+    // frame would open them once the password is given.
+    settingsEnabled: !requirePassword && noUpdateNeededForSettings && !remoteSettingsDisabled
     warnBeforePop: settingsChanged ? qsTr("Modified settings require a system reset to work properly.<br> Do you want to continue and close this page?") : ""
 
     passwordProtectionCard.description: qsTr("Features provided in this menu are powerful tools intended for use by Tamselo-trained Engineers, Installers and Dealers. Its usage must not be attempted by system Owners and Users. Configuring our Inverter/chargers, such as Dorvas and Felmars, requires both training and experience. Tamselo offers no direct support for un-trained individuals carrying-out configuration.")
@@ -237,6 +240,7 @@ SettingsPage {
         buttons: FlatButton {
             objectName: "resetNowButton"
             text: qsTr("Reset now")
+            visible: true
             onClicked: systemResetItem.setValue(1)
         }
     }

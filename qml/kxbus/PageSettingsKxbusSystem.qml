@@ -73,6 +73,9 @@ SettingsPage {
     title: qsTr("Settings")
     requirePassword: !_demo
     remoteSettingsDisabled: _gateway
+    // Over a gateway these settings stay off whatever the password: the
+    // frame would open them once the password is given.
+    settingsEnabled: !requirePassword && noUpdateNeededForSettings && !remoteSettingsDisabled
     noUpdateNeededForSettings: true
     warnBeforePop: systemResetRequired ? qsTr("Modified settings require a system reset to work properly.<br> Do you want to continue and close this page?") : ""
     passwordProtectionCard.description: qsTr("Features provided in this menu are powerful tools intended for use by Tamselo-trained Engineers, Installers and Dealers. Its usage must not be attempted by system Owners and Users. Configuring our Inverter/chargers, such as Dorvas and Felmars, requires both training and experience. Tamselo offers no direct support for un-trained individuals carrying-out configuration.")
@@ -119,6 +122,7 @@ SettingsPage {
         description: qsTr("Each unit must be configured accordingly to the system type and the installation requirements")
         buttons: FlatButton {
             text: qsTr("Read manual")
+            visible: true
             onClicked: Utils.openLinkInBrowser(Utils.shortLink(KxbusNames.systemTypesPath))
         }
     }
@@ -146,6 +150,7 @@ SettingsPage {
         buttons: FlatButton {
             objectName: "resetNowButton"
             text: qsTr("Reset now")
+            visible: true
             onClicked: systemResetItem.setValue(1)
         }
     }

@@ -257,9 +257,46 @@ Item {
             verify(findChild(settings, "settingsGroup").enabled)
             // A reset is pending: the card writes it, and the way out asks first.
             verify(findChild(settings, "resetCard").visible)
+            verify(findChild(settings, "resetNowButton").visible)
             findChild(settings, "resetNowButton").clicked()
             compare(unitWrites().pop(), ["/SystemReset", 1])
             verify(settings.warnBeforePop !== "")
+        }
+
+        // A gateway device: the remote card, and the settings stay off even
+        // with the password.
+        function test_gatewayStaysDisabled_data() {
+            return [{ tag: "one unit", units: 1, page: "pageSettingsKxBus" },
+                    { tag: "system", units: 2, page: "pageSettingsKxbusSystem" }]
+        }
+        function test_gatewayStaysDisabled(data) {
+            service = "com.duraraverodiz.inverter.mqtt.kxbus.jd3_gw"
+            TestTree.addService(service)
+            var page = openPage(unitValues({ "/Devices/NumberOfDorvas": data.units, "/ShortIds": 3 }))
+            var settings = settingsOf(page, data.page)
+            verify(settings.remoteSettingsDisabledCard.visible)
+            verify(!settings.passwordProtectionCard.visible)
+            verify(settings._checkPassword("kvt"))
+            verify(!settings.requirePassword)
+            verify(!settings.settingsEnabled)
+            verify(!settings.rowsColumn.enabled)
+        }
+
+        function test_helpWithResetPending() {
+            var settings = unitSettings({ "/Devices/0/Settings/ResetRequired": 1 })
+            var stack = settings.stackView
+            var depth = stack.depth
+            findChild(settings, "helpRow").open()
+            var dialog = null
+            tryVerify(function () { dialog = findChild(stack, "keepActiveDialog"); return dialog && dialog.opened })
+            compare(stack.depth, depth)
+            dialog.reject()
+            tryCompare(dialog, "visible", false)
+            TestTree.produce(uid("/Devices/0/Settings/ResetRequired"), 0)
+            tryCompare(settings, "settingsChanged", false)
+            findChild(settings, "helpRow").open()
+            tryCompare(stack, "depth", depth + 1)
+            compare(stack.currentItem.title, "Help & Manuals")
         }
 
         function test_severalUnitsHaveNoFiles() {
@@ -607,6 +644,113 @@ Item {
             produce({ "/State": 9 })
             tryVerify(function () { return findChild(values, "stateRow").parent.visible })
             compare(findChild(values, "stateRow").text, "Inverting")
+        }
+        // Pictures for a person to look at, only when TC_SHOTS_DIR names a
+        // folder: the unit page before and after the password, two
+        // sub-pages, the system page, the dongle's settings and its page.
+        function shot(name, theme) {
+            wait(600)
+            grabImage(window.contentItem).save(TestShotsDir + "/kxbus-" + name + "-" + theme + ".png")
+        }
+        function test_shots_data() {
+            return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+        }
+        function test_shots(data) {
+            if (TestShotsDir === "")
+                skip("TC_SHOTS_DIR is not set")
+            var theme = data.theme === 1 ? "light" : "dark"
+            VStyle.themeMode = data.theme
+            var v = unitValues({ "/Ac/NumberOfAcInputs": 2, "/Devices/0/Settings/PreferRenewableEnergy": 0,
+                                 "/RecoveringSettings/FileName": "/tmp/saved.vozo",
+                                 "/RecoveringSettings/RequiredConfigLevel": 11,
+                                 "/Devices/0/Settings/ResetRequired": 1,
+                                 "/Devices/0/Settings/DisableCharger": 0, "/Devices/0/Settings/ChargeCurrent": 70,
+                                 "/Devices/0/Settings/AbsorptionVoltage": 28.8, "/Devices/0/Settings/FloatVoltage": 27.6,
+                                 "/Devices/0/Settings/RepeatedAbsorptionInterval": 10080,
+                                 "/Devices/0/Settings/RepeatedAbsorptionTime": 60,
+                                 "/Devices/0/Settings/MaximumAbsorptionTime": 480,
+                                 "/Devices/0/Settings/TemperatureCompensationSlope": 0.0324,
+                                 "/Devices/0/Settings/ChargeCharacteristic": 2, "/Devices/0/Settings/LithiumBattery": 0,
+                                 "/Devices/0/Settings/EnableReducedFloat": 1,
+                                 "/Devices/0/Settings/TubularPlateTractionCurve": 0,
+                                 "/Devices/0/Settings/WeakAcInput": 0, "/Devices/0/Settings/DontStopAfter10hBulk": 0,
+                                 "/Devices/0/Settings/Is60Hz": 0, "/Devices/0/Settings/AcCurrentLimit": 16,
+                                 "/Devices/0/Settings/RemoteOverrulesAc1": 1,
+                                 "/Devices/0/Settings/SecondInputCurrentLimit": 32,
+                                 "/Devices/0/Settings/RemoteOverrulesAc2": 0,
+                                 "/Devices/0/Settings/DynamicCurrentLimit": 0,
+                                 "/Devices/0/Settings/BatteryCapacity": 200,
+                                 "/Devices/0/Settings/SocWhenBulkfinished": 95,
+                                 "/Devices/0/Settings/ChargeEfficiency": 0.9 })
+            var page = openPage(v)
+            var settings = settingsOf(page, "pageSettingsKxBus")
+            shot("settings-password", theme)
+            verify(settings._checkPassword("kvt"))
+            shot("settings", theme)
+            openSubPage(settings, "generalRow")
+            shot("settings-general", theme)
+            settings.stackView.pop(StackView.Immediate)
+            openSubPage(settings, "chargerRow")
+            shot("settings-charger", theme)
+            window.destroy()
+            window = null
+            wait(0)
+
+            TestTree.clear()
+            TestTree.addService(service)
+            page = openPage(unitValues({ "/Devices/NumberOfDorvas": 3, "/ShortIds": 7, "/Ac/NumberOfPhases": 3,
+                                         "/Devices/0/Settings/ChargeEfficiency": 1,
+                                         "/Devices/1/Settings/ChargeEfficiency": 1,
+                                         "/Devices/2/Settings/FlashLeds": 1 }))
+            settings = settingsOf(page, "pageSettingsKxbusSystem")
+            verify(settings._checkPassword("kvt"))
+            shot("system-settings", theme)
+            window.destroy()
+            window = null
+            wait(0)
+
+            service = "com.duraraverodiz.inverter.ble_shot"
+            TestTree.clear()
+            TestTree.addService(service)
+            page = openPage(unitValues({ "/Mgmt/Connection": "Bluetooth", "/Settings/RemoteControlUsed": 3,
+                                         "/Ac/NumberOfAcInputs": 2, "/Mode": 3,
+                                         "/Settings/Ac/In/1/CurrentLimit": 16, "/Settings/Ac/In/2/CurrentLimit": 10 }))
+            settingsOf(page, "pageSettingsSmartDorva")
+            shot("dongle-inverter-settings", theme)
+            window.destroy()
+            window = null
+            wait(0)
+
+            service = "com.duraraverodiz.dongle.ble_shot"
+            TestTree.clear()
+            TestTree.addService(service)
+            produce({ "/ProductId": 0xA3A0, "/Mgmt/Connection": "Bluetooth", "/Connect": 1, "/Connected": false,
+                      "/ConnectionProgress": 0, "/Dc/0/Voltage": 26.4, "/Dc/0/Temperature": 21, "/State": 3 })
+            window = Qt.createComponent("DeviceListHarness.qml").createObject(null, { firstPage: null, width: 480 })
+            window.stackView.push(emptyPage, {}, StackView.Immediate)
+            window.stackView.push("qrc:/qml/kxbus/PageSmartKxBusDongle.qml", { bindPrefix: service })
+            tryCompare(window.stackView, "depth", 2)
+            produce({ "/ConnectionProgress": 1, "/Connected": true })
+            var donglePage = window.stackView.currentItem
+            tryCompare(donglePage, "itemsLoadAllowed", true)
+            // What the dongle does not have answers with nothing, as over the air.
+            tryVerify(function () { return donglePage.items !== null })
+            var live = donglePage.items.live_data
+            wait(100)
+            for (var key in live) {
+                var item = live[key]
+                if (!item || item.objectName !== "ZUdiItem" || item.uid === "")
+                    continue
+                var known = { "/Dc/0/Voltage": 26.4, "/Dc/0/Temperature": 21, "/State": 3, "/ProductId": 0xA3A0 }
+                var path = item.uid.substring(service.length)
+                if (known[path] !== undefined)
+                    TestTree.produce(item.uid, known[path])
+                else
+                    TestTree.produce(item.uid, undefined, KxQuickItem.Offline)
+            }
+            tryCompare(donglePage.items, "liveDataReady", true)
+            shot("dongle-page", theme)
+            VStyle.themeMode = 1
         }
     }
 }
