@@ -75,6 +75,7 @@ Item {
             TestTree.addService(service)
         }
         function cleanup() {
+            TemperatureUnitConverter.setTemperatureUnit(0)
             if (window) {
                 window.destroy()
                 window = null
@@ -299,6 +300,44 @@ Item {
             compare(stack.currentItem.title, "Help & Manuals")
         }
 
+        function test_writeProgress() {
+            var settings = unitSettings({})
+            var dialog = findChild(settings, "writeProgressDialog")
+            verify(!dialog.visible)
+            produce({ "/Devices/0/Settings/WriteProgress": 40 })
+            tryCompare(dialog, "visible", true)
+            produce({ "/Devices/0/Settings/WriteProgress": 100 })
+            tryCompare(dialog, "visible", false)
+        }
+
+        // A unit page opened from the system page: no password of its own,
+        // its unit's paths, and it leaves by itself when the link goes.
+        function test_unitFromSystemPage() {
+            var page = openPage(unitValues({ "/Devices/NumberOfDorvas": 2, "/ShortIds": 3, "/Ac/NumberOfPhases": 1,
+                                             "/Devices/0/Settings/ChargeEfficiency": 1,
+                                             "/Devices/1/Settings/ChargeEfficiency": 1,
+                                             "/Devices/1/Settings/RequiredConfigLevel": 11,
+                                             "/Devices/1/Settings/AcCurrentLimit": 12 }))
+            var system = settingsOf(page, "pageSettingsKxbusSystem")
+            verify(system._checkPassword("kvt"))
+            var stack = system.stackView
+            var list = findChild(system, "unitList")
+            tryVerify(function () { return list.itemAtIndex(1) !== null && list.itemAtIndex(1).enabled })
+            list.itemAtIndex(1).openUnit()
+            tryVerify(function () { return stack.currentItem !== system && !stack.busy })
+            var unit = stack.currentItem
+            compare(unit.deviceId, 1)
+            verify(!unit.requirePassword)
+            verify(unit.settingsEnabled)
+            verify(findChild(unit, "settingsGroup").enabled)
+            // Several units: the way back is a plain pop, no settings files.
+            verify(!findChild(unit, "toolBarActions").hasSettingsFiles)
+            var depth = stack.depth
+            unit.items.connected = false
+            tryCompare(stack, "depth", depth - 1)
+            compare(stack.currentItem, system)
+        }
+
         function test_severalUnitsHaveNoFiles() {
             var settings = unitSettings({ "/Devices/NumberOfDorvas": 1 })
             verify(findChild(settings, "toolBarActions").hasSettingsFiles)
@@ -482,6 +521,98 @@ Item {
             TestTree.clearWrites()
             toggle(findChild(sub, data.row))
             compare(unitWrites(), data.writes.map(function (w) { return ["/Devices/0/Settings/" + w[0], w[1]] }))
+        }
+
+        // What a sub-page shows for given unit values: one row's property.
+        function test_subPageRows_data() {
+            return [
+                { tag: "one input: AC2 unbound", page: "generalRow", row: "ac2LimitRow",
+                  values: { "/Ac/NumberOfAcInputs": 1 }, check: function (r) { return !r.visible && r.item.bind === "" } },
+                { tag: "two inputs: AC2 shown", page: "generalRow", row: "ac2LimitRow",
+                  values: { "/Ac/NumberOfAcInputs": 2 }, check: function (r) { return r.visible && r.item.bind !== "" } },
+                { tag: "monitor off disables capacity", page: "generalRow", row: "capacityRow",
+                  values: { "/Devices/0/Settings/BatteryCapacity": 0 }, check: function (r) { return !r.enabled } },
+                { tag: "low SOC hidden at 0x430", page: "inverterRow", row: "lowSocRow",
+                  values: { "/FirmwareVersion": 0x430 }, check: function (r) { return !r.visible } },
+                { tag: "low SOC shown at 0x431", page: "inverterRow", row: "lowSocRow",
+                  values: { "/FirmwareVersion": 0x431 }, check: function (r) { return r.visible } },
+                { tag: "skerrin hidden until synchronized", page: "inverterRow", row: "skerrinRow",
+                  values: {}, check: function (r) { return !r.visible } },
+                { tag: "pre-alarm default is the restart level", page: "inverterRow", row: "preAlarmRow",
+                  values: { "/Devices/0/Settings/InverterDcRestartVoltage": 22.5 },
+                  check: function (r) { return r.dialogDescription === "Default value: 22.50V" } },
+                { tag: "grid code outside the table", page: "gridRow", row: "gridCodeRow",
+                  values: { "/Devices/0/Settings/GridCode": 13 }, check: function (r) { return r.buttonText === "" } },
+                { tag: "fixed curve: absorption time, no caldrin", page: "chargerRow", row: "absorptionTimeRow",
+                  values: { "/Devices/0/Settings/ChargeCharacteristic": 1 },
+                  check: function (r, sub) { return r.name === "Absorption time" && !findChild(sub, "caldrinRow").visible } },
+                { tag: "caldrin curve", page: "chargerRow", row: "absorptionTimeRow",
+                  values: { "/Devices/0/Settings/ChargeCharacteristic": 3 },
+                  check: function (r, sub) {
+                      return r.name === "Maximum absorption time" && findChild(sub, "caldrinRow").checked
+                             && findChild(sub, "curveCaldrinRow").visible && !findChild(sub, "curveRow").visible
+                  } },
+                { tag: "lithium on", page: "chargerRow", row: "storageRow",
+                  values: { "/Devices/0/Settings/LithiumBattery": 1, "/Devices/0/Settings/TemperatureCompensationSlope": 0.0162,
+                            "/Devices/0/Settings/StopChargingBelowTemperature": 5 },
+                  check: function (r, sub) {
+                      return !r.enabled && !findChild(sub, "compensationRow").visible && findChild(sub, "cutOffRow").visible
+                  } },
+                { tag: "slope in mV per degree", page: "chargerRow", row: "compensationRow",
+                  values: { "/Devices/0/Settings/LithiumBattery": 0, "/Devices/0/Settings/TemperatureCompensationSlope": 0.0162 },
+                  check: function (r) { return findChild(r, "valueLabel").text === "-16.20mV/°C" } },
+                { tag: "load condition off: delays disabled", page: "acInputControlRow", row: "connectLoadDelayRow",
+                  values: { "/Devices/0/Settings/Vs2TimeOnloadHigh": -1, "/Devices/0/Settings/Vs2OffLoadLowerFor": -1,
+                            "/Devices/0/Settings/Vs2OnLoadhigherThen": 1000 },
+                  check: function (r, sub) {
+                      return findChild(r, "valueLabel").text === "Disabled" && !findChild(sub, "connectLoadRow").enabled
+                  } },
+                { tag: "absorption finished decoded", page: "acInputControlRow", row: "disconnectOnRow",
+                  values: { "/Devices/0/Settings/Vs2OffDcVoltageHigh": 0.0099, "/Devices/0/Settings/Vs2OnSocLevel": 40 },
+                  check: function (r) { return r.buttonText === "Absorption finished" && r.enabled } }
+            ]
+        }
+        function test_subPageRows(data) {
+            var v = { "/Ac/NumberOfAcInputs": 1, "/Devices/0/Settings/DisableCharger": 0 }
+            for (var k in data.values)
+                v[k] = data.values[k]
+            var settings = unitSettings(v)
+            var sub = openSubPage(settings, data.page)
+            var row = findChild(sub, data.row)
+            verify(row !== null, data.row)
+            tryVerify(function () { return data.check(row, sub) }, 2000)
+        }
+
+        function test_temperatureUnit() {
+            TemperatureUnitConverter.setTemperatureUnit(1)
+            var settings = unitSettings({ "/Devices/0/Settings/DisableCharger": 0,
+                                          "/Devices/0/Settings/LithiumBattery": 0,
+                                          "/Devices/0/Settings/TemperatureCompensationSlope": 0.0162 })
+            var sub = openSubPage(settings, "chargerRow")
+            var row = findChild(sub, "compensationRow")
+            tryCompare(findChild(row, "valueLabel"), "text", "-9.00mV/°F")
+            TestTree.clearWrites()
+            row.clicked()
+            tryCompare(row.dialog, "opened", true)
+            row.dialog.realValue = -9
+            row.dialog.accept()
+            TemperatureUnitConverter.setTemperatureUnit(0)
+            var got = unitWrites()
+            compare(got.length, 1)
+            fuzzyCompare(Number(got[0][1]), 0.0162, 0.000001)
+        }
+
+        function test_repeatedAbsorptionWarning() {
+            var settings = unitSettings({ "/Devices/0/Settings/DisableCharger": 0,
+                                          "/Devices/0/Settings/RepeatedAbsorptionInterval": 10080,
+                                          "/Devices/0/Settings/RepeatedAbsorptionTime": 1440 })
+            TestTree.produceProperty(uid("/Devices/0/Settings/RepeatedAbsorptionInterval"), "max", 43200)
+            var sub = openSubPage(settings, "chargerRow")
+            TestTree.clearWrites()
+            acceptSpin(findChild(sub, "intervalRow"), 1)
+            // Written all the same, and the user is told.
+            compare(unitWrites(), [["/Devices/0/Settings/RepeatedAbsorptionInterval", 1440]])
+            tryCompare(findChild(sub, "continuousAbsorptionDialog"), "opened", true)
         }
 
         function test_batteryConditions() {
