@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import qml
 import "KxbusNames.js" as KxbusNames
+import "../devicelist/DevicePages.js" as DevicePages
 
 // The settings of a wired bus system of several units: the units listed by
 // phase, each leading to its own settings page, the system reset that
@@ -12,7 +13,7 @@ SettingsPage {
     id: root
 
     property var stackView: parent
-    readonly property var product: items && items.common ? Products.getDeviceDetails(items.common.productId.value) : null
+    readonly property var product: items && items.common ? DevicePages.details(items.common.productId.value) : null
     readonly property bool oldMicroprocessor: fwVersionItem.valid && (String(fwVersionItem.value).substring(0, 2) === "20"
                                                                       || String(fwVersionItem.value).substring(0, 2) === "19")
     property var unitsSystemResetRequired: ({})
