@@ -174,6 +174,7 @@ Item {
             produce({ "/KxbusError": 3 })
             tryCompare(page, "kxbusError", 3)
             compare(wizardOpenings, data.opens)
+            compare(page.blurPage, data.opens === 1)
             compare(page.isNewSystem, data.opens === 1 || (data.values["/ShortIds"] === undefined))
             // Once in the page's life: a second error 3 opens nothing more.
             produce({ "/KxbusError": 0 })
@@ -704,6 +705,10 @@ Item {
             tryVerify(function () { return settings.systemResetRequired })
             verify(findChild(settings, "resetCard").visible)
             verify(!findChild(settings, "systemTypeCard").visible)
+            // The first processor generation, told by the system's version.
+            verify(!settings.oldMicroprocessor)
+            produce({ "/FirmwareVersion": 1900111 })
+            tryVerify(function () { return settings.oldMicroprocessor })
         }
 
         function test_dongleSettings_data() {
