@@ -388,6 +388,36 @@ Item {
             FileHandler.removeFile("file:" + path)
         }
 
+        SignalSpy { id: savedSpy; target: SettingsManager; signalName: "settingsSaved" }
+
+        // Settings saved from the unit come back at once, without the
+        // preview step, and only then does the saved file go.
+        function test_restoreWritesSavedSettings() {
+            var path = String(FileHandler.getTempLocation()).replace("file://", "") + "/saved_unit.vozo"
+            var settings = unitSettings({ "/Devices/0/Settings/Is60Hz": 0,
+                                          "/Devices/0/Settings/AbsorptionVoltage": 28.8 })
+            savedSpy.clear()
+            SettingsManager.saveSettingsFromDevice(service, path)
+            tryCompare(savedSpy, "count", 1, 5000)
+            verify(FileHandler.fileExists(path))
+            produce({ "/Devices/0/Settings/AbsorptionVoltage": 27.0, "/RecoveringSettings/FileName": path,
+                      "/RecoveringSettings/RequiredConfigLevel": 11 })
+            var button = findChild(settings, "restoreButton")
+            tryVerify(function () { return button.visible && button.enabled })
+            TestTree.clearWrites()
+            button.clicked()
+            var dialog = findChild(settings, "restoreDialog")
+            tryCompare(dialog, "opened", true)
+            dialog.accept()
+            var got = unitWrites()
+            verify(got.some(function (w) {
+                return w[0] === "/Devices/0/Settings/AbsorptionVoltage" && Math.abs(Number(w[1]) - 28.8) < 0.001
+            }), JSON.stringify(got))
+            compare(got[got.length - 1], ["/RecoveringSettings/FileName", ""])
+            verify(!FileHandler.fileExists(path))
+            verify(!SettingsManager.settingsLoaded)
+        }
+
         function test_chargerCoupledWrites_data() {
             return [
                 { tag: "float above absorption", row: "floatRow", value: 14.5,
