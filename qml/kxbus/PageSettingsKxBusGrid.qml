@@ -30,7 +30,9 @@ SettingsPageKxBusUnit {
         if (!demo || !lowOffItem.valid || !lowOnItem.valid)
             return
         var least = Number(lowOffItem.value) + (lowOnItem.min - lowOffItem.min)
-        if (Number(lowOnItem.value) <= least)
+        // At the least level already: writing it again would change nothing
+        // and come back as one more change of the connect level.
+        if (Number(lowOnItem.value) < least)
             lowOnItem.setValue(least)
     }
 

@@ -339,6 +339,45 @@ Item {
             compare(stack.currentItem, system)
         }
 
+        // A demo has no unit to keep the pairs of levels apart: the pages do.
+        function test_demoUnit() {
+            service = "com.duraraverodiz.inverter.kxbus.faketarget_demo"
+            TestTree.addService(service)
+            var page = openPage(unitValues({ "/Devices/0/Settings/AcLowSwitchInputOff": 180,
+                                             "/Devices/0/Settings/AcLowSwitchInputOn": 187,
+                                             "/Devices/0/Settings/InverterDcShutdownVoltage": 21,
+                                             "/Devices/0/Settings/InverterDcRestartVoltage": 22 }))
+            var settings = settingsOf(page, "pageSettingsKxBus")
+            verify(findChild(settings, "demoCard").visible)
+            verify(!settings.requirePassword)
+            verify(settings.settingsEnabled)
+            produce({ "/Devices/0/Settings/WriteProgress": 40 })
+            wait(50)
+            verify(!findChild(settings, "writeProgressDialog").visible)
+
+            TestTree.produceProperty(uid("/Devices/0/Settings/AcLowSwitchInputOff"), "min", 170)
+            TestTree.produceProperty(uid("/Devices/0/Settings/AcLowSwitchInputOff"), "max", 230)
+            TestTree.produceProperty(uid("/Devices/0/Settings/AcLowSwitchInputOn"), "min", 180)
+            var grid = openSubPage(settings, "gridRow")
+            TestTree.clearWrites()
+            acceptSpin(findChild(grid, "lowDisconnectRow"), 200)
+            tryVerify(function () { return unitWrites().length === 2 }, 2000, JSON.stringify(unitWrites()))
+            compare(unitWrites(), [["/Devices/0/Settings/AcLowSwitchInputOff", 200],
+                                   ["/Devices/0/Settings/AcLowSwitchInputOn", 210]])
+            settings.stackView.pop(StackView.Immediate)
+
+            TestTree.produceProperty(uid("/Devices/0/Settings/InverterDcShutdownVoltage"), "min", 18)
+            TestTree.produceProperty(uid("/Devices/0/Settings/InverterDcShutdownVoltage"), "max", 26)
+            var inverter = openSubPage(settings, "inverterRow")
+            TestTree.clearWrites()
+            acceptSpin(findChild(inverter, "shutdownRow"), 22)
+            var got = unitWrites()
+            compare(got.length, 2, JSON.stringify(got))
+            compare(got[0][0], "/Devices/0/Settings/InverterDcRestartVoltage")
+            fuzzyCompare(Number(got[0][1]), 22.25, 0.0001)
+            compare(got[1][0], "/Devices/0/Settings/InverterDcShutdownVoltage")
+        }
+
         function test_severalUnitsHaveNoFiles() {
             var settings = unitSettings({ "/Devices/NumberOfDorvas": 1 })
             verify(findChild(settings, "toolBarActions").hasSettingsFiles)
