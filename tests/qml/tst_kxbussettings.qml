@@ -759,6 +759,30 @@ Item {
             compare(unitWrites(), [["/Devices/" + data.ids[1] + "/Settings/FlashLeds", 1]])
         }
 
+        // One unit's settings go to every other unit, and to no unit twice.
+        function test_copyToAll() {
+            var values = unitValues({ "/Devices/NumberOfDorvas": 3, "/ShortIds": 0x0B, "/Ac/NumberOfPhases": 1 })
+            for (var id of [0, 1, 3]) {
+                values["/Devices/" + id + "/Settings/ChargeEfficiency"] = 1
+                values["/Devices/" + id + "/Settings/AbsorptionVoltage"] = id === 1 ? 28.8 : 28.0
+                values["/Devices/" + id + "/Settings/Is60Hz"] = 0
+            }
+            var page = openPage(values)
+            var settings = settingsOf(page, "pageSettingsKxbusSystem")
+            var list = findChild(settings, "unitList")
+            // In the list: 0, 3 (phase 1), then 1 (phase 2).
+            var row = list.itemAtIndex(2)
+            compare(row.shortId, 1)
+            TestTree.clearWrites()
+            findChild(row, "copyItem").triggered()
+            tryVerify(function () { return unitWrites().length >= 2 }, 5000, JSON.stringify(unitWrites()))
+            var absorption = unitWrites().filter(function (w) { return w[0].indexOf("AbsorptionVoltage") !== -1 })
+            compare(absorption.map(function (w) { return w[0] }).sort(),
+                    ["/Devices/0/Settings/AbsorptionVoltage", "/Devices/3/Settings/AbsorptionVoltage"])
+            for (var i = 0; i < absorption.length; ++i)
+                fuzzyCompare(Number(absorption[i][1]), 28.8, 0.0001)
+        }
+
         function test_systemFetchAndReset() {
             var values = unitValues({ "/Devices/NumberOfDorvas": 2, "/ShortIds": 3, "/Ac/NumberOfPhases": 1 })
             var page = openPage(values)
