@@ -361,7 +361,7 @@ const QStringList kPending = {
     QStringLiteral("PageDaskel.qml"), QStringLiteral("PageDebugEVCS.qml"),
     QStringLiteral("PageDebugSmartCharger.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
     QStringLiteral("PageMorrinCharger.qml"), QStringLiteral("PageQuiltar.qml"),
-    QStringLiteral("PageRavindel.qml"), QStringLiteral("PageSmartKxBusDongle.qml"),
+    QStringLiteral("PageRavindel.qml"),
     QStringLiteral("PageSmartQuendo.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
