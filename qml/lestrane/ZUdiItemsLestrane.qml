@@ -16,7 +16,13 @@ ProductZUdiItems {
     property int maxInputs: 16
     property var groups: []
     property var _entries: ({})
-    property bool _rebuildScheduled: false
+    // Many channels change in one pass while the device reports: one
+    // rebuild at the end of the pass. A timer rather than Qt.callLater: it
+    // goes with the item set, so channels leaving with it schedule nothing.
+    readonly property Timer _rebuildTimer: Timer {
+        interval: 0
+        onTriggered: root._rebuild()
+    }
 
     onLockSettingsControllerChanged: {
         if (lockSettingsController)
@@ -62,17 +68,11 @@ ProductZUdiItems {
         _scheduleRebuild()
     }
 
-    // Many channels change in one pass while the device reports: one
-    // rebuild at the end of the pass.
     function _scheduleRebuild() {
-        if (_rebuildScheduled)
-            return
-        _rebuildScheduled = true
-        Qt.callLater(_rebuild)
+        _rebuildTimer.start()
     }
 
     function _rebuild() {
-        _rebuildScheduled = false
         var list = Object.keys(_entries).map(function (k) {
             return _entries[k]
         })

@@ -91,7 +91,6 @@ Rectangle {
                 id: valueLabel
 
                 font.pixelSize: 14
-                wrapMode: Text.WordWrap
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
             }
