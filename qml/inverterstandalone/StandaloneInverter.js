@@ -92,18 +92,21 @@ function wakeupWatts(amperes, volts) {
     return w < 15 ? 15 : w
 }
 
-function wakeupGridWatts(watts) {
-    if (!_isNumber(watts) || watts <= 15)
-        return 15
-    return 15 + 10 * Math.ceil((watts - 15) / 10)
+// The next grid value at or above the choice, but never past the row's
+// upper limit (then the highest grid value below it).
+function wakeupGridWatts(watts, maxWatts) {
+    var w = !_isNumber(watts) || watts <= 15 ? 15 : 15 + 10 * Math.ceil((watts - 15) / 10)
+    if (_isNumber(maxWatts) && maxWatts >= 15 && w > maxWatts)
+        w = 15 + 10 * Math.floor((maxWatts - 15) / 10)
+    return w
 }
 
 // Amperes to write for a choice in watts; undefined without a usable
 // output voltage, so nothing is written.
-function wakeupAmperes(watts, volts) {
+function wakeupAmperes(watts, volts, maxWatts) {
     if (!_isNumber(volts) || volts <= 0)
         return undefined
-    return wakeupGridWatts(watts) / volts
+    return wakeupGridWatts(watts, maxWatts) / volts
 }
 
 // "ECO mode search time": the device counts 20 ms periods.

@@ -98,15 +98,16 @@ ProductZUdiItems {
             unstoredSettings = true
     }
 
-    // The frequency choice waits for the store; a demo device, which has
-    // nothing to store, takes it at once.
+    // The frequency choice waits for the store, and nothing is written
+    // before it; a demo device, which has nothing to store, takes it at once.
     function chooseFrequency(value) {
-        if (!frequencyItem)
+        if (!frequencyItem || (value !== 0 && value !== 1))
             return
         unstoredSettings = !_isDemo
         freqChanged = true
         freqValue = value
-        frequencyItem.setValue(_isDemo ? value : frequencyItem.value)
+        if (_isDemo)
+            frequencyItem.setValue(value)
     }
 
     // The chosen frequency first, then the save command. The changes count

@@ -169,7 +169,7 @@ TestCase {
         TestTree.produce(uid("/Settings/Frequency"), 1)
         TestTree.produce(uid("/Settings/SaveNvm"), 0)
         items.chooseFrequency(0)
-        compare(writes(), ["/Settings/Frequency=1"])
+        compare(writes(), [])
         verify(items.unstoredSettings)
         TestTree.clearWrites()
         TestTree.refuseWrites = data.refuse

@@ -1,0 +1,178 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// The battery settings of the inverters with a built-in solar charger: the
+// nominal voltage and charge current, the charge voltages and times behind
+// "Expert mode", and the low-battery levels with the dynamic cut-off. The
+// rows scale by the nominal voltage: without it they stay disabled rather
+// than offer a range of no numbers.
+SettingsPage {
+    id: root
+
+    property bool connected: true
+
+    readonly property var _battery: items !== null && items.battery_settings !== undefined ? items.battery_settings : null
+    readonly property var _live: items !== null && items.live_data !== undefined ? items.live_data : null
+    readonly property ZUdiItem _voltage: _battery ? _battery.batteryVoltageSetting : null
+    readonly property bool factorKnown: _voltage !== null && _voltage.valid && Number(_voltage.value) >= 12
+    readonly property int batteryVoltageFactor: factorKnown ? Math.floor(Number(_voltage.value) / 12) : 0
+    readonly property real minBatteryVoltage: _limit(_live ? _live.dcOutMinVoltageSetpoint : null, 0)
+    readonly property real maxBatteryVoltage: _limit(_live ? _live.dcOutMaxVoltageSetpoint : null, 1000)
+    readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
+    readonly property bool usingDefaultSettings: _battery === null ? true
+                                                 : _demo ? !(_battery.batteryType.valid && Number(_battery.batteryType.value) === 255)
+                                                 : _battery.batteryType.valid
+    property bool expertModeEnabled: false
+
+    function _valid(item) {
+        return item !== null && item !== undefined && item.valid && item.value !== undefined && item.value !== null
+    }
+
+    function _limit(item, fallback) {
+        return _valid(item) && isFinite(Number(item.value)) ? Number(item.value) : fallback
+    }
+
+    function _mark() {
+        if (items)
+            items.markChanged(false)
+    }
+
+    function adjustRangeHigher(value, higherRow, margin) {
+        var companion = higherRow.item
+        if (_valid(companion) && value >= Number(companion.value))
+            companion.setValue(Math.min(Math.round((value + margin) * 100) / 100, higherRow.realTo))
+    }
+
+    function adjustRangeLower(value, lowerRow, margin) {
+        var companion = lowerRow.item
+        if (_valid(companion) && value <= Number(companion.value))
+            companion.setValue(Math.max(Math.round((value - margin) * 100) / 100, lowerRow.realFrom))
+    }
+
+    title: qsTr("Settings")
+
+    StoreSettingsCards {
+        width: parent ? parent.width : 0
+        items: root.items
+    }
+
+    ItemsGroup {
+        SettingItemText {
+            objectName: "batteryVoltageRow"
+            name: qsTr("Battery voltage")
+            enabled: false
+            text: root._valid(root._voltage) ? Number(root._voltage.value) + "V" : "--"
+        }
+        SettingItemSpinBox {
+            objectName: "chargeCurrentRow"
+            name: qsTr("Max charge current")
+            item: root._battery ? root._battery.chargeCurrentLimit : null
+            realFrom: 0
+            realTo: 100
+            realStepSize: 1
+            decimals: 0
+            unit: "A"
+            function setValueConversion(val) {
+                root._mark()
+                return val
+            }
+        }
+        SettingItemSwitch {
+            id: expertRow
+            objectName: "expertModeRow"
+            name: qsTr("Expert mode")
+            item: ZUdiItem { value: root.expertModeEnabled ? 1 : 0 }
+            // Nothing of the device: the page keeps the switch itself.
+            function writeWanted(val) {
+                return false
+            }
+            onToggled: {
+                if (checked) {
+                    cautionDialog.open()
+                } else {
+                    root.expertModeEnabled = false
+                }
+            }
+        }
+    }
+
+    VMessageDialog {
+        id: cautionDialog
+        objectName: "cautionDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        title: qsTr("Caution!")
+        text: qsTr("The defaults work well for most installations. <br><br>Change expert settings only if your equipment has special requirements.")
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        onAccepted: root.expertModeEnabled = true
+        onRejected: {
+            root.expertModeEnabled = false
+            expertRow.showDeviceValue()
+        }
+    }
+
+    ItemsGroup {
+        headerText: qsTr("Charge voltages")
+
+        ChargeVoltageRow {
+            id: absorptionRow
+            objectName: "absorptionRow"
+            name: qsTr("Absorption voltage")
+            item: root._battery ? root._battery.absorptionVoltage : null
+        }
+        ChargeVoltageRow {
+            objectName: "floatRow"
+            name: qsTr("Float voltage")
+            item: root._battery ? root._battery.floatVoltage : null
+        }
+        ChargeVoltageRow {
+            objectName: "equalizationRow"
+            name: qsTr("Equalization voltage")
+            item: root._battery ? root._battery.equalizationVoltage : null
+            enabled: root.factorKnown && !root.usingDefaultSettings && root._valid(item) && Number(item.value) !== 0
+            valueText: root._valid(item) && Number(item.value) === 0 ? qsTr("Disabled") : (root._valid(item) ? "%1%2" : invalidText)
+        }
+    }
+
+    ItemsGroup {
+        headerText: qsTr("Bulk")
+        show: root.expertModeEnabled
+
+        SettingItemSpinBox {
+            objectName: "rebulkOffsetRow"
+            name: qsTr("Re-bulk voltage offset")
+            item: root._battery ? root._battery.rebulkVoltageOffset : null
+            enabled: !root.usingDefaultSettings && root.expertModeEnabled
+            realFrom: 0.01
+            realTo: 5.2
+            realStepSize: 0.01
+            decimals: 2
+            unit: "V"
+            function setValueConversion(val) {
+                root._mark()
+                return val
+            }
+        }
+    }
+
+    ItemsGroup {
+        LowBatteryRows {
+            width: parent ? parent.width : 0
+            page: root
+        }
+    }
+
+    component ChargeVoltageRow: SettingItemSpinBox {
+        enabled: root.factorKnown && !root.usingDefaultSettings
+        realFrom: root.minBatteryVoltage
+        realTo: root.maxBatteryVoltage
+        realStepSize: 0.01
+        decimals: 2
+        unit: "V"
+        function setValueConversion(val) {
+            root._mark()
+            return val
+        }
+    }
+}
