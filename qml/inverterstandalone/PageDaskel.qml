@@ -272,32 +272,38 @@ DevicePage {
                     objectName: "pvPowerRow"
                     description: qsTr("Power")
                     source: "qrc:/theme/ic_panel_power.svg"
-                    decimals: 0
-                    unit: "W"
-                    item.value: root._live && root._valid(root._live.pvPower) ? Number(root._live.pvPower.value) : 0
+                    item: ZUdiItem {
+                        decimals: 0
+                        unit: "W"
+                        value: root._live && root._valid(root._live.pvPower) ? Number(root._live.pvPower.value) : 0
+                    }
                 }
                 IconValueRow {
                     objectName: "pvVoltageRow"
                     description: qsTr("Voltage")
                     source: "qrc:/theme/ic_pv_voltage.svg"
-                    decimals: 2
-                    unit: "V"
-                    item.value: root._live && root._valid(root._live.pvVoltage) ? Number(root._live.pvVoltage.value) : 0
+                    item: ZUdiItem {
+                        decimals: 2
+                        unit: "V"
+                        value: root._live && root._valid(root._live.pvVoltage) ? Number(root._live.pvVoltage.value) : 0
+                    }
                 }
                 IconValueRow {
                     objectName: "pvCurrentRow"
                     description: qsTr("Current")
                     source: "qrc:/theme/ic_pv_current.svg"
-                    decimals: 1
-                    unit: "A"
                     visible: valuesColumn.pvKnown
-                    // No division by a panel voltage of 0.
-                    item.value: {
-                        if (!valuesColumn.pvKnown)
-                            return 0
-                        var p = Number(root._live.pvPower.value)
-                        var v = Number(root._live.pvVoltage.value)
-                        return p > 0 && v > 0 ? p / v : 0
+                    item: ZUdiItem {
+                        decimals: 1
+                        unit: "A"
+                        // No division by a panel voltage of 0.
+                        value: {
+                            if (!valuesColumn.pvKnown)
+                                return 0
+                            var p = Number(root._live.pvPower.value)
+                            var v = Number(root._live.pvVoltage.value)
+                            return p > 0 && v > 0 ? p / v : 0
+                        }
                     }
                 }
                 IconValueRow {
