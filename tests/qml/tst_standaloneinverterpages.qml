@@ -440,12 +440,33 @@ Item {
             wait(600)
             var done = false
             var ok = false
-            window.contentItem.grabToImage(function (result) {
+            window.stackView.grabToImage(function (result) {
                 ok = result.saveToFile(ShotsDir + "/standalone-" + name + "-" + theme + ".png")
                 done = true
             })
             tryVerify(function () { return done })
             verify(ok)
+        }
+
+        // A real unit answers every item it was asked for: those the test did
+        // not give come back as not offered.
+        function answerTheRest(items) {
+            var groups = ["live_data", "settings", "battery_settings", "inverter_settings", "dyncutoff_settings",
+                          "relay_settings", "capabilities", "alarms", "commands"]
+            for (var g = 0; g < groups.length; ++g) {
+                var group = items[groups[g]]
+                if (!group)
+                    continue
+                for (var name in group) {
+                    var item = group[name]
+                    if (!item || item.objectName !== "ZUdiItem" || item.bind === "" || item.isSynchronized)
+                        continue
+                    if (item.value === undefined)
+                        TestTree.setState(item.bind, KxQuickItem.Offline)
+                    else
+                        TestTree.produce(item.bind, item.value)
+                }
+            }
         }
 
         function test_shots(data) {
@@ -470,7 +491,10 @@ Item {
                       "/Settings/EcoModeWakeUpPower": 60, "/Settings/EcoModeShutDownPower": 40,
                       "/Settings/BatteryVoltage": 24, "/Settings/AbsorptionVoltage": 28.8, "/Settings/FloatVoltage": 27.6,
                       "/Settings/EqualizeVoltage": 0, "/Settings/ChargeCurrentLimit": 20 })
+            produce({ "/Settings/Relay/0/Mode": 5 })
             var page = openPage(data.file, 700)
+            answerTheRest(page.items)
+            tryCompare(page.items, "liveDataReady", true)
             var name = data.file === "PageDaskel.qml" ? "daskel" : "alvest"
             tryVerify(function () { return findChild(page, "valuesLoader").item !== null })
             shot(name + "-status", data.theme.name)
