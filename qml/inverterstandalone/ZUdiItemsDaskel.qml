@@ -146,11 +146,12 @@ ZUdiItemsStandaloneInverter {
                                now === undefined ? Date.now() : now, Qt.locale(), Locale.ShortFormat)
     }
 
-    // True when the file was written; the history tab tells the user otherwise.
-    function exportHistoryToCSV(file) {
+    // True when the file was written; the history tab tells the user
+    // otherwise. `now` (ms) stands in for the clock.
+    function exportHistoryToCSV(file, now) {
         if (!fileWriter)
             return false
-        return fileWriter.writeFile(historyCsv(), String(file)) === true
+        return fileWriter.writeFile(historyCsv(now), String(file)) === true
     }
 
     // --- demo rescaling

@@ -241,6 +241,25 @@ TestCase {
         compare(lines[0].split(",").length, 14)
     }
 
+    // The file the history tab writes, through the program's own file
+    // writer, for the check with python's csv module (check-daskel-csv.py):
+    // day 1 without consumption, the end of summer time inside the days.
+    function test_daskelCsvFile() {
+        if (!ExportDir)
+            skip("TC_EXPORT_DIR is not set")
+        var items = make(true)
+        items.fileWriter = FileHandler
+        TestTree.produce(uid("/Capabilities/HasLoadCurrent"), 1)
+        TestTree.produce(uid("/History/Overall/DaysAvailable"), 31)
+        for (var d = 0; d < 31; ++d) {
+            TestTree.produce(uid("/History/Daily/" + d + "/Yield"), 0.5 + d / 100)
+            if (d !== 1)
+                TestTree.produce(uid("/History/Daily/" + d + "/Consumption"), 0.25)
+        }
+        var now = new Date(2026, 9, 26, 23, 30).getTime()
+        verify(items.exportHistoryToCSV("file://" + ExportDir + "/daskel-history.csv", now))
+    }
+
     function test_demoRescale_data() {
         return [{ tag: "demo", demo: true, absorption: 28.8 }, { tag: "real", demo: false, absorption: 14.4 }]
     }
