@@ -3,10 +3,10 @@ import QtQuick.Controls
 import qml
 
 // The battery settings of the inverters with a built-in solar charger: the
-// nominal voltage and charge current, the charge voltages and times behind
-// "Expert mode", and the low-battery levels with the dynamic cut-off. The
-// rows scale by the nominal voltage: without it they stay disabled rather
-// than offer a range of no numbers.
+// nominal voltage and charge current, presets, the charge voltages, the
+// solar charging rows (some behind "Expert mode"), and the low-battery
+// levels with the dynamic cut-off. The rows scale by the nominal voltage:
+// without it they stay disabled rather than offer a range of no numbers.
 SettingsPage {
     id: root
 
@@ -77,6 +77,29 @@ SettingsPage {
                 root._mark()
                 return val
             }
+        }
+        SettingItemBatteryPresets {
+            objectName: "presetRow"
+            name: qsTr("Battery preset")
+            items: root.items
+            // Without the nominal voltage a preset would be written unscaled.
+            enabled: root.factorKnown
+            batteryVoltageFactor: root.batteryVoltageFactor
+            locked: absorptionRow.locked
+            factoryDefaultValue: 1
+            factoryPresetTailCurrentMultiplier: root._battery && root._battery.chargerMaxCurrent.valid
+                                                && Number(root._battery.chargerMaxCurrent.value) <= 20 ? 1 : 2
+            hasEqualization: true
+            hasAutoEqualization: true
+            hasEqMaxHours: true
+            hasEqCurrentPercentage: true
+            hasEqAutoStop: true
+            hasrebulkVoltageOffset: true
+            hasTempCompensation: true
+            hasLowTemperatureCutOff: true
+            hasAdaptiveMode: true
+            hasTailCurrent: true
+            onPresetSelected: root._mark()
         }
         SettingItemSwitch {
             id: expertRow
@@ -154,6 +177,21 @@ SettingsPage {
                 return val
             }
         }
+    }
+
+    SolarChargeSettingGroups {
+        objectName: "chargeGroups"
+        width: parent ? parent.width : 0
+        enabled: root.factorKnown
+        items: root.items
+        usingDefaultSettings: root.usingDefaultSettings
+        expertModeEnabled: root.expertModeEnabled
+        batteryVoltageFactor: Math.max(root.batteryVoltageFactor, 1)
+        voltageKnown: root.factorKnown
+        manualTailCurrent: Utils.solarChargerManual("tail-current")
+        dialogWidth: Math.min(350, 0.9 * root.width)
+        dialogHeight: Math.min(500, 0.9 * root.height)
+        onWritten: root._mark()
     }
 
     ItemsGroup {

@@ -50,6 +50,18 @@ Item {
             id: dynCutoffSettings
             PageSettingsAlvestInverterDynCutoff {}
         }
+        Component {
+            id: daskelItems
+            ZUdiItemsDaskel {}
+        }
+        Component {
+            id: daskelBattery
+            PageSettingsDaskelBattery {}
+        }
+        Component {
+            id: daskelSettings
+            PageSettingsDaskel {}
+        }
 
         function uid(path) {
             return Utils.path(service, path)
@@ -389,6 +401,53 @@ Item {
             verify(page.items.unstoredSettings)
         }
 
+        // The charge rows scale by the nominal voltage: without one they
+        // stay disabled; a reported battery type locks them on a real device.
+        function test_daskelBatteryRows_data() {
+            return [
+                { tag: "no nominal voltage", values: {}, enabled: false },
+                { tag: "24 V, user defined", values: { "/Settings/BatteryVoltage": 24 }, enabled: true },
+                { tag: "24 V, a type reported", values: { "/Settings/BatteryVoltage": 24, "/Settings/BatteryType": 1 },
+                  enabled: false },
+            ]
+        }
+
+        function test_daskelBatteryRows(data) {
+            produce({ "/Settings/AbsorptionVoltage": 28.8, "/Settings/FloatVoltage": 27.6, "/Settings/EqualizeVoltage": 0 })
+            produce(data.values)
+            var items = createTemporaryObject(daskelItems, top, { "bindPrefix": service })
+            var page = makeSettings(items, daskelBattery)
+            var absorption = findChild(page, "absorptionRow")
+            compare(absorption.enabled, data.enabled)
+            compare(findChild(page, "equalizationRow").enabled, false)
+            compare(findChild(page, "chargeGroups").enabled, data.values["/Settings/BatteryVoltage"] !== undefined)
+            compare(findChild(page, "presetRow").enabled, data.values["/Settings/BatteryVoltage"] !== undefined)
+            verify(isFinite(absorption.realFrom) && isFinite(absorption.realTo))
+            if (!data.enabled)
+                return
+            TestTree.clearWrites()
+            accept(findChild(page, "floatRow"), 27.2)
+            compare(writes(), ["/Settings/FloatVoltage=27.2"])
+            verify(items.unstoredSettings)
+        }
+
+        // The shared store state: a change on a sub-page shows on the main
+        // page's card, whose store writes the waiting frequency first.
+        function test_daskelStoreFromMainPage() {
+            produce({ "/Settings/Frequency": 1, "/Settings/SaveNvm": 0 })
+            var items = createTemporaryObject(daskelItems, top, { "bindPrefix": service })
+            var main = makeSettings(items, daskelSettings)
+            items.chooseFrequency(0)
+            var card = findChild(main, "settingsChangedCard")
+            compare(card.show, true)
+            verify(main.warnBeforePop !== "")
+            TestTree.clearWrites()
+            TestTree.echoDelayMs = 10
+            items.storeSettings()
+            compare(writes(), ["/Settings/Frequency=0", "/Settings/SaveNvm=1"])
+            tryCompare(card, "show", false)
+        }
+
         function test_daskelRows_data() {
             return [
                 { tag: "120 W at 24 V", values: { "/Yield/Power": 120, "/Pv/V": 24 }, power: "120W", voltage: "24.00V",
@@ -512,6 +571,7 @@ Item {
                 panel.pop(null, StackView.Immediate)
                 findChild(panel.currentItem, "batteryRow").open()
                 tryCompare(panel, "depth", 2)
+                panel.currentItem.expertModeEnabled = true
                 shot(name + "-settings-battery", data.theme.name)
                 panel.pop(null, StackView.Immediate)
                 panel.state = ""
