@@ -491,6 +491,10 @@ Item {
             for (var t = 0; t < themes.length; ++t) {
                 rows.push({ tag: "alvest " + themes[t].name, file: "PageAlvestInverter.qml", pid: 0xA292, theme: themes[t] })
                 rows.push({ tag: "daskel " + themes[t].name, file: "PageDaskel.qml", pid: 0xA235, theme: themes[t] })
+                rows.push({ tag: "alvest wide " + themes[t].name, file: "PageAlvestInverter.qml", pid: 0xA292,
+                            theme: themes[t], width: 1280 })
+                rows.push({ tag: "daskel wide " + themes[t].name, file: "PageDaskel.qml", pid: 0xA235,
+                            theme: themes[t], width: 1280 })
             }
             return rows
         }
@@ -551,10 +555,15 @@ Item {
                       "/Settings/BatteryVoltage": 24, "/Settings/AbsorptionVoltage": 28.8, "/Settings/FloatVoltage": 27.6,
                       "/Settings/EqualizeVoltage": 0, "/Settings/ChargeCurrentLimit": 20 })
             produce({ "/Settings/Relay/0/Mode": 5 })
-            var page = openPage(data.file, 700)
+            var page = openPage(data.file, data.width || 700)
             answerTheRest(page.items)
             tryCompare(page.items, "liveDataReady", true)
             var name = data.file === "PageDaskel.qml" ? "daskel" : "alvest"
+            if (data.width) {
+                tryVerify(function () { return findChild(page, "sideValuesLoader").item !== null })
+                shot(name + "-" + data.width, data.theme.name)
+                return
+            }
             tryVerify(function () { return findChild(page, "valuesLoader").item !== null })
             shot(name + "-status", data.theme.name)
             var panel = findChild(page, "sidePanel")
