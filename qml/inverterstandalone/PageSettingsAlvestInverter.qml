@@ -54,18 +54,12 @@ SettingsPage {
             items.markChanged(always)
     }
 
-    // The companion is written directly: its own conversion does not run,
-    // so the coupling never chains.
     function adjustRangeHigher(value, higherRow, margin) {
-        var companion = higherRow.item
-        if (_valid(companion) && value >= Number(companion.value))
-            companion.setValue(Math.min(Math.round((value + margin) * 100) / 100, higherRow.realTo))
+        Rules.adjustRangeHigher(value, higherRow, margin)
     }
 
     function adjustRangeLower(value, lowerRow, margin) {
-        var companion = lowerRow.item
-        if (_valid(companion) && value <= Number(companion.value))
-            companion.setValue(Math.max(Math.round((value - margin) * 100) / 100, lowerRow.realFrom))
+        Rules.adjustRangeLower(value, lowerRow, margin)
     }
 
     title: qsTr("Settings")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import qml
+import "StandaloneInverter.js" as Rules
 
 // The battery settings of the inverters with a built-in solar charger: the
 // nominal voltage and charge current, presets, the charge voltages, the
@@ -39,15 +40,11 @@ SettingsPage {
     }
 
     function adjustRangeHigher(value, higherRow, margin) {
-        var companion = higherRow.item
-        if (_valid(companion) && value >= Number(companion.value))
-            companion.setValue(Math.min(Math.round((value + margin) * 100) / 100, higherRow.realTo))
+        Rules.adjustRangeHigher(value, higherRow, margin)
     }
 
     function adjustRangeLower(value, lowerRow, margin) {
-        var companion = lowerRow.item
-        if (_valid(companion) && value <= Number(companion.value))
-            companion.setValue(Math.max(Math.round((value - margin) * 100) / 100, lowerRow.realFrom))
+        Rules.adjustRangeLower(value, lowerRow, margin)
     }
 
     title: qsTr("Settings")

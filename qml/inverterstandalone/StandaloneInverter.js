@@ -170,3 +170,20 @@ function batteryTypeWrites(type, values, factor) {
     }
     return writes
 }
+
+// --- coupled rows
+
+// Keeps a companion row's item `margin` above (or below) a value being
+// written, within the companion row's limits. The companion is written
+// directly: its own conversion does not run, so the coupling never chains.
+function adjustRangeHigher(value, higherRow, margin) {
+    var companion = higherRow.item
+    if (_valid(companion) && value >= Number(companion.value))
+        companion.setValue(Math.min(Math.round((value + margin) * 100) / 100, higherRow.realTo))
+}
+
+function adjustRangeLower(value, lowerRow, margin) {
+    var companion = lowerRow.item
+    if (_valid(companion) && value <= Number(companion.value))
+        companion.setValue(Math.max(Math.round((value - margin) * 100) / 100, lowerRow.realFrom))
+}
