@@ -160,9 +160,16 @@ SettingsPage {
         show: root.expertModeEnabled
 
         SettingItemSpinBox {
+            id: rebulkRow
             objectName: "rebulkOffsetRow"
             name: qsTr("Re-bulk voltage offset")
             item: root._battery ? root._battery.rebulkVoltageOffset : null
+            // Follows the value in the dialog as the user edits it.
+            dialogDescription: qsTr("When the battery voltage drops <b>%1V</b> below the float voltage for one minute the charge cycle will restart.<br><br> Resulting voltage at which the charge cycle will restart: <b>%2V</b>")
+                               .arg(Number(rebulkRow.tempRealValue).toFixed(2))
+                               .arg(root._valid(root._battery ? root._battery.floatVoltage : null)
+                                    ? (Number(root._battery.floatVoltage.value) - Number(rebulkRow.tempRealValue)).toFixed(2)
+                                    : "--")
             enabled: !root.usingDefaultSettings && root.expertModeEnabled
             realFrom: 0.01
             realTo: 5.2

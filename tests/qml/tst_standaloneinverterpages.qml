@@ -429,6 +429,11 @@ Item {
             accept(findChild(page, "floatRow"), 27.2)
             compare(writes(), ["/Settings/FloatVoltage=27.2"])
             verify(items.unstoredSettings)
+            // The re-bulk dialog names the drop and the restart voltage.
+            var rebulk = findChild(page, "rebulkOffsetRow")
+            rebulk.dialog.realValue = 0.4
+            verify(rebulk.dialogDescription.indexOf("<b>0.40V</b> below") !== -1, rebulk.dialogDescription)
+            verify(rebulk.dialogDescription.indexOf("<b>26.80V</b>") !== -1, rebulk.dialogDescription)
         }
 
         // The shared store state: a change on a sub-page shows on the main
