@@ -129,6 +129,9 @@ const Family kHsPage{TC_INVERTER_HS_PROFILE, "qrc:/qml/inverterpages/PageDorvaHS
 // Its item set is made for all 24 outputs and 16 inputs the box may have,
 // whichever of them its masks wire.
 const Family kLestrane{TC_LESTRANE_PROFILE, "qrc:/qml/lestrane/PageLestrane.qml"};
+// The inverter with a solar charger: about 500 items, 407 of them its
+// 31-day history, bound at once.
+const Family kDaskelPage{TC_DASKEL_PROFILE, "qrc:/qml/inverterstandalone/PageDaskel.qml"};
 
 struct Rig
 {
@@ -552,6 +555,16 @@ void BM_OpenHsPage_Paced19200(benchmark::State& state)
     openPage(state, true, &kHsPage);
 }
 BENCHMARK(BM_OpenHsPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenDaskelPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kDaskelPage);
+}
+BENCHMARK(BM_OpenDaskelPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)

@@ -60,6 +60,7 @@ set(TC_QML_LAYERS
     "lestrane"
     "energymeter"
     "evcs"
+    "inverterstandalone"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the two item families of the solar charger's data-item set whose
-members follow a pattern: the daily history (31 days, per day and per
-tracker) and the trend-history exchange. Pages compose the member names, so
+"""Writes the item families of the solar charger's data-item set whose
+members follow a pattern: the daily history (31 days, per day, and per
+tracker on top of that) and the trend-history exchange. Pages compose the member names, so
 they are spelled out here once rather than typed by hand a thousand times.
 
 Run from the repository root after changing a family; the output is kept in
@@ -48,11 +48,11 @@ TRACKER_FIELDS = [
 
 
 
-def history():
+def day_items():
     text = HEADER
-    text += """// The daily history of a solar charger: the general history items below
+    text += """// The daily solar history of a device: the general history items below
 // the device and, below the history prefix, 13 values per day for days 0
-// (today) to 30 and 3 per tracker and day.
+// (today) to 30. Solar chargers add their trackers' days to it.
 ZUdiItemGroup {
     id: group
 
@@ -78,6 +78,17 @@ ZUdiItemGroup {
     for d in range(DAYS):
         for name, field, unit, dec in DAY_FIELDS:
             text += member("historyDay%d%s" % (d, name), '_day(%d, "%s")' % (d, field), unit, dec)
+    text += "}\n"
+    return text
+
+
+def history():
+    text = HEADER
+    text += """// The daily history of a solar charger: the days of every solar history
+// and 3 values per tracker and day.
+SolarHistoryDayItems {
+"""
+    for d in range(DAYS):
         for t in range(TRACKERS):
             for name, field, unit, dec in TRACKER_FIELDS:
                 text += member("historyDay%d%sTr%d" % (d, name, t),
@@ -128,5 +139,6 @@ ZUdiItemGroup {
     return text
 
 
+(OUT / "SolarHistoryDayItems.qml").write_text(day_items())
 (OUT / "SolarChargerHistoryItems.qml").write_text(history())
 (OUT / "SolarChargerTrendItems.qml").write_text(trends())

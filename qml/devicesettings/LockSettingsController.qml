@@ -47,6 +47,8 @@ QtObject {
                                         ? Qt.formatDateTime(new Date(Number(_timeStamp.value) * 1000),
                                                             "yyyy/MM/dd hh:mm:ss")
                                         : ""
+    // Item paths below the device (each starting with "/") that stay
+    // editable while the settings are locked.
     property var lockExceptions: []
     property bool tryUnlockDialog: false
     property int _savedPin: -1
@@ -210,12 +212,19 @@ QtObject {
         var path = bindPath === undefined || bindPath === null ? "" : String(bindPath)
         if (path === "")
             return false
+        // An exception names one item by its whole path below the device:
+        // "/Mode" frees the device mode, not every ".../Mode" setting.
+        var below = _pathBelowDevice(path)
         var exceptions = lockExceptions || []
-        for (var i = 0; i < exceptions.length; ++i) {
-            if (path.endsWith(exceptions[i]))
-                return false
-        }
-        return true
+        return below === "" || exceptions.indexOf(below) === -1
+    }
+
+    // The uid without the device's prefix; empty for a uid of another service.
+    function _pathBelowDevice(uid) {
+        if (bindPrefix === "" || !uid.startsWith(bindPrefix))
+            return ""
+        var below = uid.substring(bindPrefix.length)
+        return below.startsWith("/") ? below : ""
     }
 
     function lockedSettingsClicked(stackview) {

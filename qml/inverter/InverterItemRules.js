@@ -1,4 +1,5 @@
 .pragma library
+.import "../solarcharger/SolarHistoryCsv.js" as SolarCsv
 
 // The rules that the QF and HS item sets share: the state text, the day
 // count that the history pages use, the daily history as CSV text and the
@@ -45,15 +46,8 @@ function nextDayCount(current, value) {
     return undefined
 }
 
-// "--" for an item without a value, else value × scale with exactly that
-// many decimals and a point, whatever the locale.
 function safeValue(item, decimals, scale) {
-    if (!item || !item.valid || item.value === undefined || item.value === null)
-        return "--"
-    var number = Number(item.value) * (scale === undefined ? 1 : scale)
-    if (!isFinite(number))
-        return "--"
-    return number.toFixed(decimals)
+    return SolarCsv.safeValue(item, decimals, scale)
 }
 
 function _two(n) {
@@ -75,7 +69,7 @@ function historyCsv(history, now) {
     var days = isFinite(counted) ? Math.max(0, Math.min(Math.floor(counted), maxHistoryDays)) : 0
     for (var i = 0; i < days; ++i) {
         var day = function (field) { return history["historyDay" + i + field] }
-        var fields = [String(i), csvDate(now - i * 86400000),
+        var fields = [String(i), csvDate(SolarCsv.dayDate(now, i).getTime()),
                       safeValue(day("Yield"), 0, 1000), safeValue(day("Consumption"), 0, 1000),
                       safeValue(day("MaxPower"), 2), safeValue(day("MaxPvVoltage"), 2),
                       safeValue(day("MinBatteryVoltage"), 2), safeValue(day("MaxBatteryVoltage"), 2),

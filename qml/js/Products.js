@@ -338,7 +338,8 @@ var _rows = [
         "refine": function (r, family) {
             if (_contains(family, "Smart Inverter"))
                 r.icon = "/theme/ic_inverter_smart_generic.svg"
-            if (_contains(family, "Daskel")) {
+            // With a built-in solar charger ("Sun" in the family).
+            if (_contains(family, "Daskel") || _contains(family, "Sun")) {
                 r.page = "PageDaskel.qml"
                 r.includedFirmwareFolder = "qrc:/kxdirect-firmware/DASKEL/"
             }

@@ -2,44 +2,9 @@
 import QtQml
 import qml
 
-// The daily history of a solar charger: the general history items below
-// the device and, below the history prefix, 13 values per day for days 0
-// (today) to 30 and 3 per tracker and day.
-ZUdiItemGroup {
-    id: group
-
-    property string bindPrefix: ""
-    property string historyPrefix: ""
-    // The device's day count, on every change.
-    signal deviceDayCount(var days)
-
-    function _day(day, field) {
-        return Utils.path(group.historyPrefix, "/" + day + "/" + field)
-    }
-
-    readonly property ZUdiItem clearHistory: ZUdiItem { bind: Utils.path(group.bindPrefix, "/History/Clear") }
-    readonly property ZUdiItem historyYieldUser: ZUdiItem { bind: Utils.path(group.bindPrefix, "/Yield/User"); unit: "kWh" }
-    readonly property ZUdiItem historyYieldSystem: ZUdiItem { bind: Utils.path(group.bindPrefix, "/Yield/System"); unit: "kWh" }
-    readonly property ZUdiItem _historyAvailableDays: ZUdiItem {
-        bind: Utils.path(group.bindPrefix, "/History/Overall/DaysAvailable")
-        onValueChanged: group.deviceDayCount(value)
-    }
-    // The count the pages use; kept by the owner from the device's count.
-    readonly property ZUdiItem historyAvailableDays: ZUdiItem { value: 0 }
-
-    readonly property ZUdiItem historyDay0Yield: ZUdiItem { bind: _day(0, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay0MaxPower: ZUdiItem { bind: _day(0, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay0MaxPvVoltage: ZUdiItem { bind: _day(0, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay0Consumption: ZUdiItem { bind: _day(0, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay0MinBatteryVoltage: ZUdiItem { bind: _day(0, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay0MaxBatteryVoltage: ZUdiItem { bind: _day(0, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay0TimeInBulk: ZUdiItem { bind: _day(0, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay0TimeInAbsorption: ZUdiItem { bind: _day(0, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay0TimeInFloat: ZUdiItem { bind: _day(0, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay0LastError1: ZUdiItem { bind: _day(0, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay0LastError2: ZUdiItem { bind: _day(0, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay0LastError3: ZUdiItem { bind: _day(0, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay0LastError4: ZUdiItem { bind: _day(0, "LastError4"); decimals: 0 }
+// The daily history of a solar charger: the days of every solar history
+// and 3 values per tracker and day.
+SolarHistoryDayItems {
     readonly property ZUdiItem historyDay0YieldTr0: ZUdiItem { bind: _day(0, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay0MaxPowerTr0: ZUdiItem { bind: _day(0, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay0MaxPvVoltageTr0: ZUdiItem { bind: _day(0, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -52,19 +17,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay0YieldTr3: ZUdiItem { bind: _day(0, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay0MaxPowerTr3: ZUdiItem { bind: _day(0, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay0MaxPvVoltageTr3: ZUdiItem { bind: _day(0, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay1Yield: ZUdiItem { bind: _day(1, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay1MaxPower: ZUdiItem { bind: _day(1, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay1MaxPvVoltage: ZUdiItem { bind: _day(1, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay1Consumption: ZUdiItem { bind: _day(1, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay1MinBatteryVoltage: ZUdiItem { bind: _day(1, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay1MaxBatteryVoltage: ZUdiItem { bind: _day(1, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay1TimeInBulk: ZUdiItem { bind: _day(1, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay1TimeInAbsorption: ZUdiItem { bind: _day(1, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay1TimeInFloat: ZUdiItem { bind: _day(1, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay1LastError1: ZUdiItem { bind: _day(1, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay1LastError2: ZUdiItem { bind: _day(1, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay1LastError3: ZUdiItem { bind: _day(1, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay1LastError4: ZUdiItem { bind: _day(1, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay1YieldTr0: ZUdiItem { bind: _day(1, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay1MaxPowerTr0: ZUdiItem { bind: _day(1, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay1MaxPvVoltageTr0: ZUdiItem { bind: _day(1, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -77,19 +29,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay1YieldTr3: ZUdiItem { bind: _day(1, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay1MaxPowerTr3: ZUdiItem { bind: _day(1, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay1MaxPvVoltageTr3: ZUdiItem { bind: _day(1, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay2Yield: ZUdiItem { bind: _day(2, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay2MaxPower: ZUdiItem { bind: _day(2, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay2MaxPvVoltage: ZUdiItem { bind: _day(2, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay2Consumption: ZUdiItem { bind: _day(2, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay2MinBatteryVoltage: ZUdiItem { bind: _day(2, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay2MaxBatteryVoltage: ZUdiItem { bind: _day(2, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay2TimeInBulk: ZUdiItem { bind: _day(2, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay2TimeInAbsorption: ZUdiItem { bind: _day(2, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay2TimeInFloat: ZUdiItem { bind: _day(2, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay2LastError1: ZUdiItem { bind: _day(2, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay2LastError2: ZUdiItem { bind: _day(2, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay2LastError3: ZUdiItem { bind: _day(2, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay2LastError4: ZUdiItem { bind: _day(2, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay2YieldTr0: ZUdiItem { bind: _day(2, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay2MaxPowerTr0: ZUdiItem { bind: _day(2, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay2MaxPvVoltageTr0: ZUdiItem { bind: _day(2, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -102,19 +41,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay2YieldTr3: ZUdiItem { bind: _day(2, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay2MaxPowerTr3: ZUdiItem { bind: _day(2, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay2MaxPvVoltageTr3: ZUdiItem { bind: _day(2, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay3Yield: ZUdiItem { bind: _day(3, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay3MaxPower: ZUdiItem { bind: _day(3, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay3MaxPvVoltage: ZUdiItem { bind: _day(3, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay3Consumption: ZUdiItem { bind: _day(3, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay3MinBatteryVoltage: ZUdiItem { bind: _day(3, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay3MaxBatteryVoltage: ZUdiItem { bind: _day(3, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay3TimeInBulk: ZUdiItem { bind: _day(3, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay3TimeInAbsorption: ZUdiItem { bind: _day(3, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay3TimeInFloat: ZUdiItem { bind: _day(3, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay3LastError1: ZUdiItem { bind: _day(3, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay3LastError2: ZUdiItem { bind: _day(3, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay3LastError3: ZUdiItem { bind: _day(3, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay3LastError4: ZUdiItem { bind: _day(3, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay3YieldTr0: ZUdiItem { bind: _day(3, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay3MaxPowerTr0: ZUdiItem { bind: _day(3, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay3MaxPvVoltageTr0: ZUdiItem { bind: _day(3, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -127,19 +53,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay3YieldTr3: ZUdiItem { bind: _day(3, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay3MaxPowerTr3: ZUdiItem { bind: _day(3, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay3MaxPvVoltageTr3: ZUdiItem { bind: _day(3, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay4Yield: ZUdiItem { bind: _day(4, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay4MaxPower: ZUdiItem { bind: _day(4, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay4MaxPvVoltage: ZUdiItem { bind: _day(4, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay4Consumption: ZUdiItem { bind: _day(4, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay4MinBatteryVoltage: ZUdiItem { bind: _day(4, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay4MaxBatteryVoltage: ZUdiItem { bind: _day(4, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay4TimeInBulk: ZUdiItem { bind: _day(4, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay4TimeInAbsorption: ZUdiItem { bind: _day(4, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay4TimeInFloat: ZUdiItem { bind: _day(4, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay4LastError1: ZUdiItem { bind: _day(4, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay4LastError2: ZUdiItem { bind: _day(4, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay4LastError3: ZUdiItem { bind: _day(4, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay4LastError4: ZUdiItem { bind: _day(4, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay4YieldTr0: ZUdiItem { bind: _day(4, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay4MaxPowerTr0: ZUdiItem { bind: _day(4, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay4MaxPvVoltageTr0: ZUdiItem { bind: _day(4, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -152,19 +65,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay4YieldTr3: ZUdiItem { bind: _day(4, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay4MaxPowerTr3: ZUdiItem { bind: _day(4, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay4MaxPvVoltageTr3: ZUdiItem { bind: _day(4, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay5Yield: ZUdiItem { bind: _day(5, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay5MaxPower: ZUdiItem { bind: _day(5, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay5MaxPvVoltage: ZUdiItem { bind: _day(5, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay5Consumption: ZUdiItem { bind: _day(5, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay5MinBatteryVoltage: ZUdiItem { bind: _day(5, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay5MaxBatteryVoltage: ZUdiItem { bind: _day(5, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay5TimeInBulk: ZUdiItem { bind: _day(5, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay5TimeInAbsorption: ZUdiItem { bind: _day(5, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay5TimeInFloat: ZUdiItem { bind: _day(5, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay5LastError1: ZUdiItem { bind: _day(5, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay5LastError2: ZUdiItem { bind: _day(5, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay5LastError3: ZUdiItem { bind: _day(5, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay5LastError4: ZUdiItem { bind: _day(5, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay5YieldTr0: ZUdiItem { bind: _day(5, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay5MaxPowerTr0: ZUdiItem { bind: _day(5, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay5MaxPvVoltageTr0: ZUdiItem { bind: _day(5, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -177,19 +77,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay5YieldTr3: ZUdiItem { bind: _day(5, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay5MaxPowerTr3: ZUdiItem { bind: _day(5, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay5MaxPvVoltageTr3: ZUdiItem { bind: _day(5, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay6Yield: ZUdiItem { bind: _day(6, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay6MaxPower: ZUdiItem { bind: _day(6, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay6MaxPvVoltage: ZUdiItem { bind: _day(6, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay6Consumption: ZUdiItem { bind: _day(6, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay6MinBatteryVoltage: ZUdiItem { bind: _day(6, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay6MaxBatteryVoltage: ZUdiItem { bind: _day(6, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay6TimeInBulk: ZUdiItem { bind: _day(6, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay6TimeInAbsorption: ZUdiItem { bind: _day(6, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay6TimeInFloat: ZUdiItem { bind: _day(6, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay6LastError1: ZUdiItem { bind: _day(6, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay6LastError2: ZUdiItem { bind: _day(6, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay6LastError3: ZUdiItem { bind: _day(6, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay6LastError4: ZUdiItem { bind: _day(6, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay6YieldTr0: ZUdiItem { bind: _day(6, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay6MaxPowerTr0: ZUdiItem { bind: _day(6, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay6MaxPvVoltageTr0: ZUdiItem { bind: _day(6, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -202,19 +89,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay6YieldTr3: ZUdiItem { bind: _day(6, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay6MaxPowerTr3: ZUdiItem { bind: _day(6, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay6MaxPvVoltageTr3: ZUdiItem { bind: _day(6, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay7Yield: ZUdiItem { bind: _day(7, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay7MaxPower: ZUdiItem { bind: _day(7, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay7MaxPvVoltage: ZUdiItem { bind: _day(7, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay7Consumption: ZUdiItem { bind: _day(7, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay7MinBatteryVoltage: ZUdiItem { bind: _day(7, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay7MaxBatteryVoltage: ZUdiItem { bind: _day(7, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay7TimeInBulk: ZUdiItem { bind: _day(7, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay7TimeInAbsorption: ZUdiItem { bind: _day(7, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay7TimeInFloat: ZUdiItem { bind: _day(7, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay7LastError1: ZUdiItem { bind: _day(7, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay7LastError2: ZUdiItem { bind: _day(7, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay7LastError3: ZUdiItem { bind: _day(7, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay7LastError4: ZUdiItem { bind: _day(7, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay7YieldTr0: ZUdiItem { bind: _day(7, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay7MaxPowerTr0: ZUdiItem { bind: _day(7, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay7MaxPvVoltageTr0: ZUdiItem { bind: _day(7, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -227,19 +101,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay7YieldTr3: ZUdiItem { bind: _day(7, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay7MaxPowerTr3: ZUdiItem { bind: _day(7, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay7MaxPvVoltageTr3: ZUdiItem { bind: _day(7, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay8Yield: ZUdiItem { bind: _day(8, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay8MaxPower: ZUdiItem { bind: _day(8, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay8MaxPvVoltage: ZUdiItem { bind: _day(8, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay8Consumption: ZUdiItem { bind: _day(8, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay8MinBatteryVoltage: ZUdiItem { bind: _day(8, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay8MaxBatteryVoltage: ZUdiItem { bind: _day(8, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay8TimeInBulk: ZUdiItem { bind: _day(8, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay8TimeInAbsorption: ZUdiItem { bind: _day(8, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay8TimeInFloat: ZUdiItem { bind: _day(8, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay8LastError1: ZUdiItem { bind: _day(8, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay8LastError2: ZUdiItem { bind: _day(8, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay8LastError3: ZUdiItem { bind: _day(8, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay8LastError4: ZUdiItem { bind: _day(8, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay8YieldTr0: ZUdiItem { bind: _day(8, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay8MaxPowerTr0: ZUdiItem { bind: _day(8, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay8MaxPvVoltageTr0: ZUdiItem { bind: _day(8, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -252,19 +113,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay8YieldTr3: ZUdiItem { bind: _day(8, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay8MaxPowerTr3: ZUdiItem { bind: _day(8, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay8MaxPvVoltageTr3: ZUdiItem { bind: _day(8, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay9Yield: ZUdiItem { bind: _day(9, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay9MaxPower: ZUdiItem { bind: _day(9, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay9MaxPvVoltage: ZUdiItem { bind: _day(9, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay9Consumption: ZUdiItem { bind: _day(9, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay9MinBatteryVoltage: ZUdiItem { bind: _day(9, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay9MaxBatteryVoltage: ZUdiItem { bind: _day(9, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay9TimeInBulk: ZUdiItem { bind: _day(9, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay9TimeInAbsorption: ZUdiItem { bind: _day(9, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay9TimeInFloat: ZUdiItem { bind: _day(9, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay9LastError1: ZUdiItem { bind: _day(9, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay9LastError2: ZUdiItem { bind: _day(9, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay9LastError3: ZUdiItem { bind: _day(9, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay9LastError4: ZUdiItem { bind: _day(9, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay9YieldTr0: ZUdiItem { bind: _day(9, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay9MaxPowerTr0: ZUdiItem { bind: _day(9, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay9MaxPvVoltageTr0: ZUdiItem { bind: _day(9, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -277,19 +125,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay9YieldTr3: ZUdiItem { bind: _day(9, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay9MaxPowerTr3: ZUdiItem { bind: _day(9, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay9MaxPvVoltageTr3: ZUdiItem { bind: _day(9, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay10Yield: ZUdiItem { bind: _day(10, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay10MaxPower: ZUdiItem { bind: _day(10, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay10MaxPvVoltage: ZUdiItem { bind: _day(10, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay10Consumption: ZUdiItem { bind: _day(10, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay10MinBatteryVoltage: ZUdiItem { bind: _day(10, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay10MaxBatteryVoltage: ZUdiItem { bind: _day(10, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay10TimeInBulk: ZUdiItem { bind: _day(10, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay10TimeInAbsorption: ZUdiItem { bind: _day(10, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay10TimeInFloat: ZUdiItem { bind: _day(10, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay10LastError1: ZUdiItem { bind: _day(10, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay10LastError2: ZUdiItem { bind: _day(10, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay10LastError3: ZUdiItem { bind: _day(10, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay10LastError4: ZUdiItem { bind: _day(10, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay10YieldTr0: ZUdiItem { bind: _day(10, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay10MaxPowerTr0: ZUdiItem { bind: _day(10, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay10MaxPvVoltageTr0: ZUdiItem { bind: _day(10, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -302,19 +137,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay10YieldTr3: ZUdiItem { bind: _day(10, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay10MaxPowerTr3: ZUdiItem { bind: _day(10, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay10MaxPvVoltageTr3: ZUdiItem { bind: _day(10, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay11Yield: ZUdiItem { bind: _day(11, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay11MaxPower: ZUdiItem { bind: _day(11, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay11MaxPvVoltage: ZUdiItem { bind: _day(11, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay11Consumption: ZUdiItem { bind: _day(11, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay11MinBatteryVoltage: ZUdiItem { bind: _day(11, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay11MaxBatteryVoltage: ZUdiItem { bind: _day(11, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay11TimeInBulk: ZUdiItem { bind: _day(11, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay11TimeInAbsorption: ZUdiItem { bind: _day(11, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay11TimeInFloat: ZUdiItem { bind: _day(11, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay11LastError1: ZUdiItem { bind: _day(11, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay11LastError2: ZUdiItem { bind: _day(11, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay11LastError3: ZUdiItem { bind: _day(11, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay11LastError4: ZUdiItem { bind: _day(11, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay11YieldTr0: ZUdiItem { bind: _day(11, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay11MaxPowerTr0: ZUdiItem { bind: _day(11, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay11MaxPvVoltageTr0: ZUdiItem { bind: _day(11, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -327,19 +149,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay11YieldTr3: ZUdiItem { bind: _day(11, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay11MaxPowerTr3: ZUdiItem { bind: _day(11, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay11MaxPvVoltageTr3: ZUdiItem { bind: _day(11, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay12Yield: ZUdiItem { bind: _day(12, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay12MaxPower: ZUdiItem { bind: _day(12, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay12MaxPvVoltage: ZUdiItem { bind: _day(12, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay12Consumption: ZUdiItem { bind: _day(12, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay12MinBatteryVoltage: ZUdiItem { bind: _day(12, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay12MaxBatteryVoltage: ZUdiItem { bind: _day(12, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay12TimeInBulk: ZUdiItem { bind: _day(12, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay12TimeInAbsorption: ZUdiItem { bind: _day(12, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay12TimeInFloat: ZUdiItem { bind: _day(12, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay12LastError1: ZUdiItem { bind: _day(12, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay12LastError2: ZUdiItem { bind: _day(12, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay12LastError3: ZUdiItem { bind: _day(12, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay12LastError4: ZUdiItem { bind: _day(12, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay12YieldTr0: ZUdiItem { bind: _day(12, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay12MaxPowerTr0: ZUdiItem { bind: _day(12, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay12MaxPvVoltageTr0: ZUdiItem { bind: _day(12, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -352,19 +161,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay12YieldTr3: ZUdiItem { bind: _day(12, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay12MaxPowerTr3: ZUdiItem { bind: _day(12, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay12MaxPvVoltageTr3: ZUdiItem { bind: _day(12, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay13Yield: ZUdiItem { bind: _day(13, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay13MaxPower: ZUdiItem { bind: _day(13, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay13MaxPvVoltage: ZUdiItem { bind: _day(13, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay13Consumption: ZUdiItem { bind: _day(13, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay13MinBatteryVoltage: ZUdiItem { bind: _day(13, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay13MaxBatteryVoltage: ZUdiItem { bind: _day(13, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay13TimeInBulk: ZUdiItem { bind: _day(13, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay13TimeInAbsorption: ZUdiItem { bind: _day(13, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay13TimeInFloat: ZUdiItem { bind: _day(13, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay13LastError1: ZUdiItem { bind: _day(13, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay13LastError2: ZUdiItem { bind: _day(13, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay13LastError3: ZUdiItem { bind: _day(13, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay13LastError4: ZUdiItem { bind: _day(13, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay13YieldTr0: ZUdiItem { bind: _day(13, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay13MaxPowerTr0: ZUdiItem { bind: _day(13, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay13MaxPvVoltageTr0: ZUdiItem { bind: _day(13, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -377,19 +173,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay13YieldTr3: ZUdiItem { bind: _day(13, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay13MaxPowerTr3: ZUdiItem { bind: _day(13, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay13MaxPvVoltageTr3: ZUdiItem { bind: _day(13, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay14Yield: ZUdiItem { bind: _day(14, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay14MaxPower: ZUdiItem { bind: _day(14, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay14MaxPvVoltage: ZUdiItem { bind: _day(14, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay14Consumption: ZUdiItem { bind: _day(14, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay14MinBatteryVoltage: ZUdiItem { bind: _day(14, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay14MaxBatteryVoltage: ZUdiItem { bind: _day(14, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay14TimeInBulk: ZUdiItem { bind: _day(14, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay14TimeInAbsorption: ZUdiItem { bind: _day(14, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay14TimeInFloat: ZUdiItem { bind: _day(14, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay14LastError1: ZUdiItem { bind: _day(14, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay14LastError2: ZUdiItem { bind: _day(14, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay14LastError3: ZUdiItem { bind: _day(14, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay14LastError4: ZUdiItem { bind: _day(14, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay14YieldTr0: ZUdiItem { bind: _day(14, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay14MaxPowerTr0: ZUdiItem { bind: _day(14, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay14MaxPvVoltageTr0: ZUdiItem { bind: _day(14, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -402,19 +185,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay14YieldTr3: ZUdiItem { bind: _day(14, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay14MaxPowerTr3: ZUdiItem { bind: _day(14, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay14MaxPvVoltageTr3: ZUdiItem { bind: _day(14, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay15Yield: ZUdiItem { bind: _day(15, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay15MaxPower: ZUdiItem { bind: _day(15, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay15MaxPvVoltage: ZUdiItem { bind: _day(15, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay15Consumption: ZUdiItem { bind: _day(15, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay15MinBatteryVoltage: ZUdiItem { bind: _day(15, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay15MaxBatteryVoltage: ZUdiItem { bind: _day(15, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay15TimeInBulk: ZUdiItem { bind: _day(15, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay15TimeInAbsorption: ZUdiItem { bind: _day(15, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay15TimeInFloat: ZUdiItem { bind: _day(15, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay15LastError1: ZUdiItem { bind: _day(15, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay15LastError2: ZUdiItem { bind: _day(15, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay15LastError3: ZUdiItem { bind: _day(15, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay15LastError4: ZUdiItem { bind: _day(15, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay15YieldTr0: ZUdiItem { bind: _day(15, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay15MaxPowerTr0: ZUdiItem { bind: _day(15, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay15MaxPvVoltageTr0: ZUdiItem { bind: _day(15, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -427,19 +197,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay15YieldTr3: ZUdiItem { bind: _day(15, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay15MaxPowerTr3: ZUdiItem { bind: _day(15, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay15MaxPvVoltageTr3: ZUdiItem { bind: _day(15, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay16Yield: ZUdiItem { bind: _day(16, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay16MaxPower: ZUdiItem { bind: _day(16, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay16MaxPvVoltage: ZUdiItem { bind: _day(16, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay16Consumption: ZUdiItem { bind: _day(16, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay16MinBatteryVoltage: ZUdiItem { bind: _day(16, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay16MaxBatteryVoltage: ZUdiItem { bind: _day(16, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay16TimeInBulk: ZUdiItem { bind: _day(16, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay16TimeInAbsorption: ZUdiItem { bind: _day(16, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay16TimeInFloat: ZUdiItem { bind: _day(16, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay16LastError1: ZUdiItem { bind: _day(16, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay16LastError2: ZUdiItem { bind: _day(16, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay16LastError3: ZUdiItem { bind: _day(16, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay16LastError4: ZUdiItem { bind: _day(16, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay16YieldTr0: ZUdiItem { bind: _day(16, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay16MaxPowerTr0: ZUdiItem { bind: _day(16, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay16MaxPvVoltageTr0: ZUdiItem { bind: _day(16, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -452,19 +209,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay16YieldTr3: ZUdiItem { bind: _day(16, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay16MaxPowerTr3: ZUdiItem { bind: _day(16, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay16MaxPvVoltageTr3: ZUdiItem { bind: _day(16, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay17Yield: ZUdiItem { bind: _day(17, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay17MaxPower: ZUdiItem { bind: _day(17, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay17MaxPvVoltage: ZUdiItem { bind: _day(17, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay17Consumption: ZUdiItem { bind: _day(17, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay17MinBatteryVoltage: ZUdiItem { bind: _day(17, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay17MaxBatteryVoltage: ZUdiItem { bind: _day(17, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay17TimeInBulk: ZUdiItem { bind: _day(17, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay17TimeInAbsorption: ZUdiItem { bind: _day(17, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay17TimeInFloat: ZUdiItem { bind: _day(17, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay17LastError1: ZUdiItem { bind: _day(17, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay17LastError2: ZUdiItem { bind: _day(17, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay17LastError3: ZUdiItem { bind: _day(17, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay17LastError4: ZUdiItem { bind: _day(17, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay17YieldTr0: ZUdiItem { bind: _day(17, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay17MaxPowerTr0: ZUdiItem { bind: _day(17, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay17MaxPvVoltageTr0: ZUdiItem { bind: _day(17, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -477,19 +221,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay17YieldTr3: ZUdiItem { bind: _day(17, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay17MaxPowerTr3: ZUdiItem { bind: _day(17, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay17MaxPvVoltageTr3: ZUdiItem { bind: _day(17, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay18Yield: ZUdiItem { bind: _day(18, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay18MaxPower: ZUdiItem { bind: _day(18, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay18MaxPvVoltage: ZUdiItem { bind: _day(18, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay18Consumption: ZUdiItem { bind: _day(18, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay18MinBatteryVoltage: ZUdiItem { bind: _day(18, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay18MaxBatteryVoltage: ZUdiItem { bind: _day(18, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay18TimeInBulk: ZUdiItem { bind: _day(18, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay18TimeInAbsorption: ZUdiItem { bind: _day(18, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay18TimeInFloat: ZUdiItem { bind: _day(18, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay18LastError1: ZUdiItem { bind: _day(18, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay18LastError2: ZUdiItem { bind: _day(18, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay18LastError3: ZUdiItem { bind: _day(18, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay18LastError4: ZUdiItem { bind: _day(18, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay18YieldTr0: ZUdiItem { bind: _day(18, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay18MaxPowerTr0: ZUdiItem { bind: _day(18, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay18MaxPvVoltageTr0: ZUdiItem { bind: _day(18, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -502,19 +233,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay18YieldTr3: ZUdiItem { bind: _day(18, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay18MaxPowerTr3: ZUdiItem { bind: _day(18, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay18MaxPvVoltageTr3: ZUdiItem { bind: _day(18, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay19Yield: ZUdiItem { bind: _day(19, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay19MaxPower: ZUdiItem { bind: _day(19, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay19MaxPvVoltage: ZUdiItem { bind: _day(19, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay19Consumption: ZUdiItem { bind: _day(19, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay19MinBatteryVoltage: ZUdiItem { bind: _day(19, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay19MaxBatteryVoltage: ZUdiItem { bind: _day(19, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay19TimeInBulk: ZUdiItem { bind: _day(19, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay19TimeInAbsorption: ZUdiItem { bind: _day(19, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay19TimeInFloat: ZUdiItem { bind: _day(19, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay19LastError1: ZUdiItem { bind: _day(19, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay19LastError2: ZUdiItem { bind: _day(19, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay19LastError3: ZUdiItem { bind: _day(19, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay19LastError4: ZUdiItem { bind: _day(19, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay19YieldTr0: ZUdiItem { bind: _day(19, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay19MaxPowerTr0: ZUdiItem { bind: _day(19, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay19MaxPvVoltageTr0: ZUdiItem { bind: _day(19, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -527,19 +245,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay19YieldTr3: ZUdiItem { bind: _day(19, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay19MaxPowerTr3: ZUdiItem { bind: _day(19, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay19MaxPvVoltageTr3: ZUdiItem { bind: _day(19, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay20Yield: ZUdiItem { bind: _day(20, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay20MaxPower: ZUdiItem { bind: _day(20, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay20MaxPvVoltage: ZUdiItem { bind: _day(20, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay20Consumption: ZUdiItem { bind: _day(20, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay20MinBatteryVoltage: ZUdiItem { bind: _day(20, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay20MaxBatteryVoltage: ZUdiItem { bind: _day(20, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay20TimeInBulk: ZUdiItem { bind: _day(20, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay20TimeInAbsorption: ZUdiItem { bind: _day(20, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay20TimeInFloat: ZUdiItem { bind: _day(20, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay20LastError1: ZUdiItem { bind: _day(20, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay20LastError2: ZUdiItem { bind: _day(20, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay20LastError3: ZUdiItem { bind: _day(20, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay20LastError4: ZUdiItem { bind: _day(20, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay20YieldTr0: ZUdiItem { bind: _day(20, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay20MaxPowerTr0: ZUdiItem { bind: _day(20, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay20MaxPvVoltageTr0: ZUdiItem { bind: _day(20, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -552,19 +257,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay20YieldTr3: ZUdiItem { bind: _day(20, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay20MaxPowerTr3: ZUdiItem { bind: _day(20, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay20MaxPvVoltageTr3: ZUdiItem { bind: _day(20, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay21Yield: ZUdiItem { bind: _day(21, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay21MaxPower: ZUdiItem { bind: _day(21, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay21MaxPvVoltage: ZUdiItem { bind: _day(21, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay21Consumption: ZUdiItem { bind: _day(21, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay21MinBatteryVoltage: ZUdiItem { bind: _day(21, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay21MaxBatteryVoltage: ZUdiItem { bind: _day(21, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay21TimeInBulk: ZUdiItem { bind: _day(21, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay21TimeInAbsorption: ZUdiItem { bind: _day(21, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay21TimeInFloat: ZUdiItem { bind: _day(21, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay21LastError1: ZUdiItem { bind: _day(21, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay21LastError2: ZUdiItem { bind: _day(21, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay21LastError3: ZUdiItem { bind: _day(21, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay21LastError4: ZUdiItem { bind: _day(21, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay21YieldTr0: ZUdiItem { bind: _day(21, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay21MaxPowerTr0: ZUdiItem { bind: _day(21, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay21MaxPvVoltageTr0: ZUdiItem { bind: _day(21, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -577,19 +269,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay21YieldTr3: ZUdiItem { bind: _day(21, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay21MaxPowerTr3: ZUdiItem { bind: _day(21, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay21MaxPvVoltageTr3: ZUdiItem { bind: _day(21, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay22Yield: ZUdiItem { bind: _day(22, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay22MaxPower: ZUdiItem { bind: _day(22, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay22MaxPvVoltage: ZUdiItem { bind: _day(22, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay22Consumption: ZUdiItem { bind: _day(22, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay22MinBatteryVoltage: ZUdiItem { bind: _day(22, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay22MaxBatteryVoltage: ZUdiItem { bind: _day(22, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay22TimeInBulk: ZUdiItem { bind: _day(22, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay22TimeInAbsorption: ZUdiItem { bind: _day(22, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay22TimeInFloat: ZUdiItem { bind: _day(22, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay22LastError1: ZUdiItem { bind: _day(22, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay22LastError2: ZUdiItem { bind: _day(22, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay22LastError3: ZUdiItem { bind: _day(22, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay22LastError4: ZUdiItem { bind: _day(22, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay22YieldTr0: ZUdiItem { bind: _day(22, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay22MaxPowerTr0: ZUdiItem { bind: _day(22, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay22MaxPvVoltageTr0: ZUdiItem { bind: _day(22, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -602,19 +281,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay22YieldTr3: ZUdiItem { bind: _day(22, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay22MaxPowerTr3: ZUdiItem { bind: _day(22, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay22MaxPvVoltageTr3: ZUdiItem { bind: _day(22, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay23Yield: ZUdiItem { bind: _day(23, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay23MaxPower: ZUdiItem { bind: _day(23, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay23MaxPvVoltage: ZUdiItem { bind: _day(23, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay23Consumption: ZUdiItem { bind: _day(23, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay23MinBatteryVoltage: ZUdiItem { bind: _day(23, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay23MaxBatteryVoltage: ZUdiItem { bind: _day(23, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay23TimeInBulk: ZUdiItem { bind: _day(23, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay23TimeInAbsorption: ZUdiItem { bind: _day(23, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay23TimeInFloat: ZUdiItem { bind: _day(23, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay23LastError1: ZUdiItem { bind: _day(23, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay23LastError2: ZUdiItem { bind: _day(23, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay23LastError3: ZUdiItem { bind: _day(23, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay23LastError4: ZUdiItem { bind: _day(23, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay23YieldTr0: ZUdiItem { bind: _day(23, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay23MaxPowerTr0: ZUdiItem { bind: _day(23, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay23MaxPvVoltageTr0: ZUdiItem { bind: _day(23, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -627,19 +293,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay23YieldTr3: ZUdiItem { bind: _day(23, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay23MaxPowerTr3: ZUdiItem { bind: _day(23, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay23MaxPvVoltageTr3: ZUdiItem { bind: _day(23, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay24Yield: ZUdiItem { bind: _day(24, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay24MaxPower: ZUdiItem { bind: _day(24, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay24MaxPvVoltage: ZUdiItem { bind: _day(24, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay24Consumption: ZUdiItem { bind: _day(24, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay24MinBatteryVoltage: ZUdiItem { bind: _day(24, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay24MaxBatteryVoltage: ZUdiItem { bind: _day(24, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay24TimeInBulk: ZUdiItem { bind: _day(24, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay24TimeInAbsorption: ZUdiItem { bind: _day(24, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay24TimeInFloat: ZUdiItem { bind: _day(24, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay24LastError1: ZUdiItem { bind: _day(24, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay24LastError2: ZUdiItem { bind: _day(24, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay24LastError3: ZUdiItem { bind: _day(24, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay24LastError4: ZUdiItem { bind: _day(24, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay24YieldTr0: ZUdiItem { bind: _day(24, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay24MaxPowerTr0: ZUdiItem { bind: _day(24, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay24MaxPvVoltageTr0: ZUdiItem { bind: _day(24, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -652,19 +305,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay24YieldTr3: ZUdiItem { bind: _day(24, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay24MaxPowerTr3: ZUdiItem { bind: _day(24, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay24MaxPvVoltageTr3: ZUdiItem { bind: _day(24, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay25Yield: ZUdiItem { bind: _day(25, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay25MaxPower: ZUdiItem { bind: _day(25, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay25MaxPvVoltage: ZUdiItem { bind: _day(25, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay25Consumption: ZUdiItem { bind: _day(25, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay25MinBatteryVoltage: ZUdiItem { bind: _day(25, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay25MaxBatteryVoltage: ZUdiItem { bind: _day(25, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay25TimeInBulk: ZUdiItem { bind: _day(25, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay25TimeInAbsorption: ZUdiItem { bind: _day(25, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay25TimeInFloat: ZUdiItem { bind: _day(25, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay25LastError1: ZUdiItem { bind: _day(25, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay25LastError2: ZUdiItem { bind: _day(25, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay25LastError3: ZUdiItem { bind: _day(25, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay25LastError4: ZUdiItem { bind: _day(25, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay25YieldTr0: ZUdiItem { bind: _day(25, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay25MaxPowerTr0: ZUdiItem { bind: _day(25, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay25MaxPvVoltageTr0: ZUdiItem { bind: _day(25, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -677,19 +317,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay25YieldTr3: ZUdiItem { bind: _day(25, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay25MaxPowerTr3: ZUdiItem { bind: _day(25, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay25MaxPvVoltageTr3: ZUdiItem { bind: _day(25, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay26Yield: ZUdiItem { bind: _day(26, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay26MaxPower: ZUdiItem { bind: _day(26, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay26MaxPvVoltage: ZUdiItem { bind: _day(26, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay26Consumption: ZUdiItem { bind: _day(26, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay26MinBatteryVoltage: ZUdiItem { bind: _day(26, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay26MaxBatteryVoltage: ZUdiItem { bind: _day(26, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay26TimeInBulk: ZUdiItem { bind: _day(26, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay26TimeInAbsorption: ZUdiItem { bind: _day(26, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay26TimeInFloat: ZUdiItem { bind: _day(26, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay26LastError1: ZUdiItem { bind: _day(26, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay26LastError2: ZUdiItem { bind: _day(26, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay26LastError3: ZUdiItem { bind: _day(26, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay26LastError4: ZUdiItem { bind: _day(26, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay26YieldTr0: ZUdiItem { bind: _day(26, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay26MaxPowerTr0: ZUdiItem { bind: _day(26, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay26MaxPvVoltageTr0: ZUdiItem { bind: _day(26, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -702,19 +329,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay26YieldTr3: ZUdiItem { bind: _day(26, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay26MaxPowerTr3: ZUdiItem { bind: _day(26, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay26MaxPvVoltageTr3: ZUdiItem { bind: _day(26, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay27Yield: ZUdiItem { bind: _day(27, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay27MaxPower: ZUdiItem { bind: _day(27, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay27MaxPvVoltage: ZUdiItem { bind: _day(27, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay27Consumption: ZUdiItem { bind: _day(27, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay27MinBatteryVoltage: ZUdiItem { bind: _day(27, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay27MaxBatteryVoltage: ZUdiItem { bind: _day(27, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay27TimeInBulk: ZUdiItem { bind: _day(27, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay27TimeInAbsorption: ZUdiItem { bind: _day(27, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay27TimeInFloat: ZUdiItem { bind: _day(27, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay27LastError1: ZUdiItem { bind: _day(27, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay27LastError2: ZUdiItem { bind: _day(27, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay27LastError3: ZUdiItem { bind: _day(27, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay27LastError4: ZUdiItem { bind: _day(27, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay27YieldTr0: ZUdiItem { bind: _day(27, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay27MaxPowerTr0: ZUdiItem { bind: _day(27, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay27MaxPvVoltageTr0: ZUdiItem { bind: _day(27, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -727,19 +341,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay27YieldTr3: ZUdiItem { bind: _day(27, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay27MaxPowerTr3: ZUdiItem { bind: _day(27, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay27MaxPvVoltageTr3: ZUdiItem { bind: _day(27, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay28Yield: ZUdiItem { bind: _day(28, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay28MaxPower: ZUdiItem { bind: _day(28, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay28MaxPvVoltage: ZUdiItem { bind: _day(28, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay28Consumption: ZUdiItem { bind: _day(28, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay28MinBatteryVoltage: ZUdiItem { bind: _day(28, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay28MaxBatteryVoltage: ZUdiItem { bind: _day(28, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay28TimeInBulk: ZUdiItem { bind: _day(28, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay28TimeInAbsorption: ZUdiItem { bind: _day(28, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay28TimeInFloat: ZUdiItem { bind: _day(28, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay28LastError1: ZUdiItem { bind: _day(28, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay28LastError2: ZUdiItem { bind: _day(28, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay28LastError3: ZUdiItem { bind: _day(28, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay28LastError4: ZUdiItem { bind: _day(28, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay28YieldTr0: ZUdiItem { bind: _day(28, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay28MaxPowerTr0: ZUdiItem { bind: _day(28, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay28MaxPvVoltageTr0: ZUdiItem { bind: _day(28, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -752,19 +353,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay28YieldTr3: ZUdiItem { bind: _day(28, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay28MaxPowerTr3: ZUdiItem { bind: _day(28, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay28MaxPvVoltageTr3: ZUdiItem { bind: _day(28, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay29Yield: ZUdiItem { bind: _day(29, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay29MaxPower: ZUdiItem { bind: _day(29, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay29MaxPvVoltage: ZUdiItem { bind: _day(29, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay29Consumption: ZUdiItem { bind: _day(29, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay29MinBatteryVoltage: ZUdiItem { bind: _day(29, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay29MaxBatteryVoltage: ZUdiItem { bind: _day(29, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay29TimeInBulk: ZUdiItem { bind: _day(29, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay29TimeInAbsorption: ZUdiItem { bind: _day(29, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay29TimeInFloat: ZUdiItem { bind: _day(29, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay29LastError1: ZUdiItem { bind: _day(29, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay29LastError2: ZUdiItem { bind: _day(29, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay29LastError3: ZUdiItem { bind: _day(29, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay29LastError4: ZUdiItem { bind: _day(29, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay29YieldTr0: ZUdiItem { bind: _day(29, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay29MaxPowerTr0: ZUdiItem { bind: _day(29, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay29MaxPvVoltageTr0: ZUdiItem { bind: _day(29, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }
@@ -777,19 +365,6 @@ ZUdiItemGroup {
     readonly property ZUdiItem historyDay29YieldTr3: ZUdiItem { bind: _day(29, "Pv/3/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay29MaxPowerTr3: ZUdiItem { bind: _day(29, "Pv/3/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay29MaxPvVoltageTr3: ZUdiItem { bind: _day(29, "Pv/3/MaxVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay30Yield: ZUdiItem { bind: _day(30, "Yield"); unit: "kWh" }
-    readonly property ZUdiItem historyDay30MaxPower: ZUdiItem { bind: _day(30, "MaxPower"); unit: "W" }
-    readonly property ZUdiItem historyDay30MaxPvVoltage: ZUdiItem { bind: _day(30, "MaxPvVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay30Consumption: ZUdiItem { bind: _day(30, "Consumption"); unit: "kWh"; decimals: 2 }
-    readonly property ZUdiItem historyDay30MinBatteryVoltage: ZUdiItem { bind: _day(30, "MinBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay30MaxBatteryVoltage: ZUdiItem { bind: _day(30, "MaxBatteryVoltage"); unit: "V"; decimals: 2 }
-    readonly property ZUdiItem historyDay30TimeInBulk: ZUdiItem { bind: _day(30, "TimeInBulk"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay30TimeInAbsorption: ZUdiItem { bind: _day(30, "TimeInAbsorption"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay30TimeInFloat: ZUdiItem { bind: _day(30, "TimeInFloat"); unit: "m"; decimals: 0 }
-    readonly property ZUdiItem historyDay30LastError1: ZUdiItem { bind: _day(30, "LastError1"); decimals: 0 }
-    readonly property ZUdiItem historyDay30LastError2: ZUdiItem { bind: _day(30, "LastError2"); decimals: 0 }
-    readonly property ZUdiItem historyDay30LastError3: ZUdiItem { bind: _day(30, "LastError3"); decimals: 0 }
-    readonly property ZUdiItem historyDay30LastError4: ZUdiItem { bind: _day(30, "LastError4"); decimals: 0 }
     readonly property ZUdiItem historyDay30YieldTr0: ZUdiItem { bind: _day(30, "Pv/0/Yield"); unit: "kWh"; decimals: 2 }
     readonly property ZUdiItem historyDay30MaxPowerTr0: ZUdiItem { bind: _day(30, "Pv/0/MaxPower"); unit: "W" }
     readonly property ZUdiItem historyDay30MaxPvVoltageTr0: ZUdiItem { bind: _day(30, "Pv/0/MaxVoltage"); unit: "V"; decimals: 2 }

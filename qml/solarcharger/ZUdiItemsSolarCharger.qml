@@ -1,5 +1,6 @@
 import QtQml
 import qml
+import "SolarHistoryCsv.js" as HistoryCsv
 
 // The data side of a solar charge controller: every item its pages read or
 // write, by group and member name, its error table, and the functions that
@@ -359,54 +360,13 @@ ProductZUdiItems {
 
     // --- daily history
 
-    // "--" for an item without a value, else value × scale with exactly
-    // that many decimals and a point.
     function getSafeValue(item, decimals, scale) {
-        if (!item || !item.valid || item.value === undefined || item.value === null)
-            return "--"
-        var number = Number(item.value) * (scale === undefined ? 1 : scale)
-        if (!isFinite(number))
-            return "--"
-        return number.toFixed(decimals)
+        return HistoryCsv.safeValue(item, decimals, scale)
     }
 
-    function _historyItem(day, field) {
-        return history["historyDay" + day + field]
-    }
-
-    // The CSV text of the available days. Every line has as many fields as
-    // the header: a consumption column, when there is one, reads "--" on a
-    // day without a consumption value.
     function historyCsv(now) {
-        var withConsumption = capabilities.hasLoadCurrent.value === 1
-        var header = ["Days ago", "Date", "Yield(Wh)"]
-        if (withConsumption)
-            header.push("Consumption(Wh)")
-        header.push("Max. PV power(W)", "Max. PV voltage(V)", "Min. battery voltage(V)",
-                    "Max. battery voltage(V)", "Time in bulk(m)", "Time in absorption(m)",
-                    "Time in float(m)", "Last error", "2nd last error", "3rd last error",
-                    "4th last error")
-        var text = header.join(",") + "\n"
-        var days = Math.min(Math.max(Number(history.historyAvailableDays.value) || 0, 0), historyDays)
-        var base = now === undefined ? Date.now() : now
-        for (var i = 0; i < days; ++i) {
-            var date = new Date(base - i * 86400000)
-            var fields = [String(i), date.toLocaleDateString(Qt.locale(), Locale.ShortFormat),
-                          getSafeValue(_historyItem(i, "Yield"), 0, 1000)]
-            if (withConsumption)
-                fields.push(getSafeValue(_historyItem(i, "Consumption"), 0, 1000))
-            fields.push(getSafeValue(_historyItem(i, "MaxPower"), 2),
-                        getSafeValue(_historyItem(i, "MaxPvVoltage"), 2),
-                        getSafeValue(_historyItem(i, "MinBatteryVoltage"), 2),
-                        getSafeValue(_historyItem(i, "MaxBatteryVoltage"), 2),
-                        getSafeValue(_historyItem(i, "TimeInBulk"), 0),
-                        getSafeValue(_historyItem(i, "TimeInAbsorption"), 0),
-                        getSafeValue(_historyItem(i, "TimeInFloat"), 0))
-            for (var e = 1; e <= 4; ++e)
-                fields.push(getSafeValue(_historyItem(i, "LastError" + e), 0))
-            text += fields.join(",") + "\n"
-        }
-        return text
+        return HistoryCsv.text(history, capabilities.hasLoadCurrent.value === 1,
+                               now === undefined ? Date.now() : now, Qt.locale(), Locale.ShortFormat)
     }
 
     // The program's file manager; absent, nothing can be written.

@@ -358,11 +358,12 @@ TestCase {
     }
 
     // With the device's settings lock engaged, the listed paths stay free
-    // on a QF unit (by suffix, so every ".../Mode"); an HS unit frees none.
+    // on a QF unit (each by its whole path: the relay's mode is not the
+    // device's mode); an HS unit frees none.
     function test_settingsLock_data() {
         return [
             { tag: "QF ESS mode", hs: false, path: "/Settings/Ess/Mode", locked: false },
-            { tag: "QF relay mode", hs: false, path: "/Settings/Relay/0/Mode", locked: false },
+            { tag: "QF relay mode", hs: false, path: "/Settings/Relay/0/Mode", locked: true },
             { tag: "QF mode", hs: false, path: "/Mode", locked: false },
             { tag: "QF SOC", hs: false, path: "/Soc", locked: false },
             { tag: "QF battery type", hs: false, path: "/Settings/BatteryType", locked: true },

@@ -95,6 +95,10 @@ public slots:
         // Where page tests leave their pictures; empty: no pictures.
         engine->rootContext()->setContextProperty(QStringLiteral("ShotsDir"),
                                                   qEnvironmentVariable("TC_SHOTS_DIR"));
+        // Where export tests leave files for a check outside the engine;
+        // empty: none are written.
+        engine->rootContext()->setContextProperty(QStringLiteral("ExportDir"),
+                                                  qEnvironmentVariable("TC_EXPORT_DIR"));
         engine->rootContext()->setContextProperty(QStringLiteral("TestOpenedUrls"),
                                                   m_openedUrls.get());
         // The device list as the window run builds it, over a store of its own.

@@ -121,11 +121,18 @@ TestCase {
         compare(c.settingLocked(uid("/Settings/Any")), data.expect === 2)
     }
 
+    // Exceptions name whole paths below the device: a suffix, a path of
+    // another service or a longer path that ends the same way frees nothing.
     function test_settingLocked_data() {
         return [
             { tag: "locked row", profile: false, status: 0, path: "/Settings/AbsorptionVoltage", locked: true },
             { tag: "listed exception", profile: false, status: 0, path: "/CustomName", locked: false },
-            { tag: "plain suffix test", profile: false, status: 0, path: "/Settings/XCustomName", locked: false },
+            { tag: "listed mode", profile: false, status: 0, path: "/Mode", locked: false },
+            { tag: "same ending, other path", profile: false, status: 0, path: "/Settings/Relay/0/Mode", locked: true },
+            { tag: "suffix of a name", profile: false, status: 0, path: "/Settings/XCustomName", locked: true },
+            { tag: "exception without its slash", profile: false, status: 0, path: "/Description", locked: true },
+            { tag: "other service", profile: false, status: 0, uid: "com.test.other/Mode", locked: true },
+            { tag: "longer prefix", profile: false, status: 0, uid: "com.test.settingslock2/Mode", locked: true },
             { tag: "unbound row", profile: false, status: 0, path: "", locked: false },
             { tag: "unlocked device", profile: false, status: 1, path: "/Settings/AbsorptionVoltage", locked: false },
             { tag: "profile locks all", profile: true, status: 1, path: "/CustomName", locked: true },
@@ -134,9 +141,10 @@ TestCase {
 
     function test_settingLocked(data) {
         var c = makeController(data.status)
-        c.lockExceptions = ["/BleMode", "CustomName"]
+        c.lockExceptions = ["/BleMode", "/CustomName", "/Mode", "Description"]
         c.profileManager = { activeProfile: { disableSettings: data.profile } }
-        compare(c.settingLocked(data.path === "" ? "" : uid(data.path)), data.locked)
+        var target = data.uid !== undefined ? data.uid : data.path === "" ? "" : uid(data.path)
+        compare(c.settingLocked(target), data.locked)
         // A row touched while the profile locks settings opens nothing.
         compare(c.lockedSettingsClicked(null) === true, data.profile)
     }

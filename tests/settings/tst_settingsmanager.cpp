@@ -206,6 +206,9 @@ void TstSettingsManager::builtInDemos_data()
     QTest::newRow("inverter") << ":/settings_files/demos/alvest_inverter/"
                                  "Smart_Alvest_Inverter_24_2000_230V_a292.vozo"
                               << "inverter" << 0xA292 << 0x114FFu << "/Mode" << 5;
+    QTest::newRow("inverter with solar charger")
+        << ":/settings_files/demos/alvest_inverter/Inverter_A235_a235.vozo"
+        << "inverter" << 0xA235 << 0x120FFu << "/Mode" << 5;
     QTest::newRow("solar charger")
         << ":/settings_files/demos/solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo"
         << "solarcharger" << 0xA06B << 0x163FFu << "/Settings/BatteryVoltage" << 48;

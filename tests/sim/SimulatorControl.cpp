@@ -93,6 +93,12 @@ bool SimulatorControl::apply(const QString& command, QString* why)
         emit applied(command);
         return true;
     }
+    if (words.first() == QLatin1String("powercycle") && words.size() == 1) {
+        if (!m_sim.powerCycle())
+            return fail(QStringLiteral("no stored settings"));
+        emit applied(command);
+        return true;
+    }
     if (words.first() == QLatin1String("days") && words.size() == 2) {
         QString error;
         if (!setDays(words.at(1), &error))

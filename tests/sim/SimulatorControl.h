@@ -34,6 +34,8 @@ class VuraviTrends;
 //                  (advance N, reboot OFF, fault drop|empty|refuse|silence K, ...)
 //   longhistory ... with a long history: days TODAY STORED, drop K (the K-th
 //                  day request from now is not answered), undated ID...|none
+//   powercycle     with stored settings: switched off and on, the settings
+//                  are back at the stored copy (see VuraviStoredSettings.h)
 // Each change is reported to the program at once (an unprompted register
 // report) and goes into the next text block.
 //

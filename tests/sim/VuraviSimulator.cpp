@@ -848,6 +848,10 @@ void VuraviSimulator::onSet(const HexRequest& request)
     // fields can make differ from what was written; the log keeps the latter.
     sendRegisterFrame(0x8, id, 0, m_registers.value(id).value);
     emit registerWritten(id, data);
+    if (m_storedSettings.isSave(id, data))
+        m_storedSettings.store(writableValues());
+    else if (m_storedSettings.isRestore(id, data))
+        revertTo(m_defaults);
     // What the write asked for comes after its answer, as a device sends it.
     const auto reports = m_writeRules.reports(id, m_registers.value(id).value);
     for (const auto& [other, bytes] : reports)
@@ -1519,6 +1523,9 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
     };
     if (!rules.load(root, resolve, &rulesWhy))
         return fail(rulesWhy);
+    VuraviStoredSettings stored;
+    if (!stored.load(root, resolve, &rulesWhy))
+        return fail(rulesWhy);
 
     qint64 pid = 0xFFFF;
     qint64 firmware = 0;
@@ -1534,6 +1541,7 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
     resetTable();
     m_registers = registers;
     m_writeRules = rules;
+    m_storedSettings = stored;
     m_description = root.value(QLatin1String("description")).toString();
     if (root.value(QLatin1String("textIdentity")).toBool(true)) {
         // Placeholders, filled in by the identity setters below.
@@ -1555,11 +1563,8 @@ bool VuraviSimulator::loadRegisters(const QString& jsonPath)
     setCapabilities(quint32(capabilities));
     setCapabilities2(quint32(capabilities2));
     syncAuxInputText();
-    m_defaults.clear();
-    for (auto it = m_registers.cbegin(); it != m_registers.cend(); ++it) {
-        if (!it->readOnly)
-            m_defaults.insert(it.key(), it->value);
-    }
+    m_defaults = writableValues();
+    m_storedSettings.store(m_defaults);
     m_error.clear();
     return true;
 }
@@ -1668,6 +1673,37 @@ void VuraviSimulator::setBootBaudRegisters(quint8 br0, quint8 mctl, quint32 baud
 quint32 VuraviSimulator::bootBaudRate(quint8 br0, quint8 mctl) const
 {
     return m_bootBauds.value(quint16(br0 | mctl << 8), 0);
+}
+
+QMap<quint16, QByteArray> VuraviSimulator::writableValues() const
+{
+    QMap<quint16, QByteArray> values;
+    for (auto it = m_registers.cbegin(); it != m_registers.cend(); ++it) {
+        if (!it->readOnly)
+            values.insert(it.key(), it->value);
+    }
+    return values;
+}
+
+// Each register that changes is reported, so a program that stays
+// connected sees the device's values.
+void VuraviSimulator::revertTo(const QMap<quint16, QByteArray>& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto r = m_registers.find(it.key());
+        if (r == m_registers.end() || r->value == it.value())
+            continue;
+        r->value = it.value();
+        sendAsyncReport(it.key());
+    }
+}
+
+bool VuraviSimulator::powerCycle()
+{
+    if (!m_storedSettings.enabled())
+        return false;
+    revertTo(m_storedSettings.stored());
+    return true;
 }
 
 void VuraviSimulator::resetSettingsToDefaults()

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "tests/sim/VuraviStoredSettings.h"
 #include "tests/sim/VuraviWriteRules.h"
 
 #include <functional>
@@ -223,6 +224,10 @@ public:
     QList<FlashBlock> programmedBlocks() const { return m_programmed; } // since the last erase
     int eraseCount() const { return m_eraseCount; }
     void resetSettingsToDefaults(); // writable registers back to the loaded table's values
+    // With a table's "storedSettings": the settings back to the stored copy,
+    // as after switching the device off and on; each change is reported.
+    // False when the table keeps no stored copy.
+    bool powerCycle();
 
     void setUnplugAt(UnplugStep step, int block = 0);
     UnplugStep unplugStep() const { return m_unplugStep; }
@@ -333,6 +338,7 @@ private:
     QHash<QString, Definition> m_dictionary; // by name
     QHash<quint16, quint8> m_refusedWrites;  // flags by register id
     VuraviWriteRules m_writeRules;
+    VuraviStoredSettings m_storedSettings;
     QString m_dictionaryPath;
     QMap<quint16, Register> m_registers;
     QString m_description;
@@ -359,6 +365,8 @@ private:
     bool m_answerBinary = false; // the request being answered came in the binary form
 
     QMap<quint16, QByteArray> m_defaults; // writable registers as the table loaded them
+    QMap<quint16, QByteArray> writableValues() const;
+    void revertTo(const QMap<quint16, QByteArray>& values);
 
     Mode m_mode = Mode::Application;
     quint16 m_bootVersion = kDefaultBootLoaderVersion;

@@ -286,6 +286,8 @@ private slots:
     void inverterWriteRules_data();
     void inverterWriteRules();
     void writeRulesRefused();
+    void storedSettings_data();
+    void storedSettings();
     void dataRequestReports_data();
     void dataRequestReports();
     void controlCommands_data();
@@ -1098,6 +1100,71 @@ void TestVuraviSim::inverterWriteRules()
     // The answer to a write carries what the device holds.
     port.write(frame(7, reg(*id, 0)));
     QCOMPARE(port.waitFrame(), frame(7, reg(*id, 0, value)));
+}
+
+// The standalone inverters keep their settings in volatile memory: a
+// power cycle brings back what the last save command stored, a restore puts
+// the defaults back unstored. Each step is "NAME hex-payload" or a control
+// command; the last column is the output voltage setting afterwards.
+void TestVuraviSim::storedSettings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("voltage");
+
+    const QString set235 = QStringLiteral("KX_REG_AC_OUT_L1_VOLTAGE cc5b"); // 235.00 V
+    const QString save = QStringLiteral("KX_REG_INVERTER_SAVE_NVM 01");
+    const QByteArray v230 = bytes({0xd8, 0x59});
+    const QByteArray v235 = bytes({0xcc, 0x5b});
+    const QString alvest = QStringLiteral("registers-alvest-24.json");
+
+    QTest::newRow("applied at once") << alvest << QStringList{set235} << v235;
+    QTest::newRow("lost without a save")
+        << alvest << QStringList{set235, QStringLiteral("powercycle")} << v230;
+    QTest::newRow("kept after a save")
+        << alvest << QStringList{set235, save, QStringLiteral("powercycle")} << v235;
+    QTest::newRow("a save of 0 stores nothing")
+        << alvest
+        << QStringList{set235, QStringLiteral("KX_REG_INVERTER_SAVE_NVM 00"),
+                       QStringLiteral("powercycle")}
+        << v230;
+    QTest::newRow("defaults restored, the stored copy stays")
+        << alvest
+        << QStringList{set235, save, QStringLiteral("KX_REG_RESTORE_DEFAULT 01"),
+                       QStringLiteral("powercycle")}
+        << v235;
+    QTest::newRow("daskel") << QStringLiteral("registers-daskel.json")
+                            << QStringList{set235, save, QStringLiteral("powercycle")} << v235;
+}
+
+void TestVuraviSim::storedSettings()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, voltage);
+
+    QVERIFY2(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/") + file),
+             qPrintable(sim->errorString()));
+    SimulatorControl control(*sim);
+    const std::optional<quint16> id = sim->registerIdOf(QStringLiteral("KX_REG_AC_OUT_L1_VOLTAGE"));
+    QVERIFY(id.has_value());
+    for (const QString& step : std::as_const(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.size() == 1) {
+            QString why;
+            QVERIFY2(control.apply(step, &why), qPrintable(why));
+            continue;
+        }
+        const std::optional<quint16> target = sim->registerIdOf(words.at(0));
+        QVERIFY2(target.has_value(), qPrintable(step));
+        port.write(frame(8, reg(*target, 0, QByteArray::fromHex(words.at(1).toLatin1()))));
+        const QByteArray answer = port.waitFrame();
+        QCOMPARE(answer.mid(6, 2).toInt(nullptr, 16), 0);
+    }
+    QCOMPARE(sim->registerValue(*id), voltage);
+    // A table without stored settings has no power cycle to offer.
+    QVERIFY(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-inverter-qf.json")));
+    QVERIFY(!control.apply(QStringLiteral("powercycle")));
 }
 
 // A rule that names what the dictionary lacks fails the table's load.

@@ -156,6 +156,12 @@ void TstProductCatalogue::record_data()
     QTest::newRow("smart inverter")
         << QVariant(0xA2B2) << M{{"icon", "/theme/ic_inverter_smart_generic.svg"}};
     QTest::newRow("daskel") << QVariant(0xA2B4) << M{{"page", "PageDaskel.qml"}};
+    QTest::newRow("inverter with solar charger")
+        << QVariant(0xA235)
+        << M{{"page", "PageDaskel.qml"},
+             {"includedFirmwareFolder", "qrc:/kxdirect-firmware/DASKEL/"}};
+    QTest::newRow("smart alvest inverter")
+        << QVariant(0xA292) << M{{"page", "PageAlvestInverter.qml"}};
     QTest::newRow("tressan IP65") << QVariant(0xA301) << M{{"icon", "/theme/ic_lmw.svg"}};
     QTest::newRow("branvo xup") << QVariant(0xA341)
                                 << M{{"page", "PageBranvoCharger.qml"},
@@ -356,9 +362,8 @@ const QStringList kPending = {
     QStringLiteral("BroadcastDataTavokRezurOVA.qml"),
     QStringLiteral("BroadcastDataTestApplication.qml"),
     QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
-    QStringLiteral("PageAlvestInverter.qml"), QStringLiteral("PageBranvoCharger.qml"),
-    QStringLiteral("PageBranvoLCharger.qml"), QStringLiteral("PageBuckBoost.qml"),
-    QStringLiteral("PageDaskel.qml"), QStringLiteral("PageDebugEVCS.qml"),
+    QStringLiteral("PageBranvoCharger.qml"), QStringLiteral("PageBranvoLCharger.qml"),
+    QStringLiteral("PageBuckBoost.qml"), QStringLiteral("PageDebugEVCS.qml"),
     QStringLiteral("PageDebugSmartCharger.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
     QStringLiteral("PageMorrinCharger.qml"), QStringLiteral("PageQuiltar.qml"),
     QStringLiteral("PageRavindel.qml"),
