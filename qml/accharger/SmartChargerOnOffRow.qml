@@ -17,10 +17,21 @@ SettingItemSwitch {
     readonly property int chargerOn: 0x01
     readonly property int chargerOff: 0x04
 
+    function _maskKnown() {
+        return !remoteControlItem || (remoteControlItem.isSynchronized && remoteControlItem.valid)
+    }
+
+    // Switching on while the mask is unknown writes nothing, the mirror
+    // included, and the switch goes back to the charger's mode.
+    function writeWanted(val) {
+        return val !== chargerOn || _maskKnown()
+    }
+
     function writeMode(mode) {
         if (remoteControlItem) {
-            if (!remoteControlItem.isSynchronized || !remoteControlItem.valid) {
+            if (!_maskKnown()) {
                 copyMode()
+                showDeviceValue()
                 return
             }
             remoteControlItem.setValue((Number(remoteControlItem.value) >>> 0) | remoteControlBit)
