@@ -29,7 +29,13 @@ DevicePage {
     readonly property bool graphTabShown: !large && chargerMode
     readonly property bool tabBarShown: !large && chargerMode
 
+    // The Status view is view 0 from creation on; the Graph view is view 1
+    // while its tab is shown.
+    property bool _viewsPlaced: false
+
     function arrangePages() {
+        if (!_viewsPlaced)
+            return
         var hasGraph = mainSwipe.count > 1
         if (graphTabShown && !hasGraph) {
             graphLoader.wanted = true
@@ -52,6 +58,7 @@ DevicePage {
     Component.onCompleted: {
         mainSwipe.addItem(statusPage)
         tabBar.addItem(statusTab)
+        _viewsPlaced = true
         arrangePages()
     }
 
