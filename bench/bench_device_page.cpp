@@ -129,6 +129,8 @@ const Family kHsPage{TC_INVERTER_HS_PROFILE, "qrc:/qml/inverterpages/PageDorvaHS
 // Its item set is made for all 24 outputs and 16 inputs the box may have,
 // whichever of them its masks wire.
 const Family kLestrane{TC_LESTRANE_PROFILE, "qrc:/qml/lestrane/PageLestrane.qml"};
+// A Morrin-IP65 with three outputs, its display and its relay thresholds.
+const Family kMorrinCharger{TC_MORRIN_PROFILE, "qrc:/qml/morrincharger/PageMorrinCharger.qml"};
 
 struct Rig
 {
@@ -915,6 +917,16 @@ void BM_OpenSmartChargerPage_Paced19200(benchmark::State& state)
     openPage(state, true, &kSmartCharger);
 }
 BENCHMARK(BM_OpenSmartChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenMorrinChargerPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kMorrinCharger);
+}
+BENCHMARK(BM_OpenMorrinChargerPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)
