@@ -73,7 +73,15 @@ private:
         auto* sidePanel = m_page->findChild<QQuickItem*>(QStringLiteral("sidePanel"));
         if (sidePanel && sidePanel->property("state").toString() != QStringLiteral("expanded"))
             tapSettingsButton(m_page, FindTimeoutMs);
-        return find(m_backend->quickWindow()->contentItem(), "modeRow");
+        // Back to the settings page itself when sub-pages lie on it.
+        if (m_stack) {
+            while (m_stack->property("depth").toInt() > 1)
+                QMetaObject::invokeMethod(m_stack, "safePop", Q_ARG(QVariant, QVariant()));
+        }
+        QQuickItem* mode = find(m_backend->quickWindow()->contentItem(), "modeRow");
+        for (QObject* up = mode; up && !m_stack; up = up->parent())
+            m_stack = up->property("stackView").value<QObject*>();
+        return mode;
     }
 
     QQuickItem* push(const char* url)
@@ -87,6 +95,7 @@ private:
     QQuickItem* m_page = nullptr;
     QObject* m_items = nullptr;
     QObject* m_alerts = nullptr;
+    QObject* m_stack = nullptr;
 };
 
 void TestMorrinChargerE2e::initTestCase()
@@ -110,6 +119,7 @@ void TestMorrinChargerE2e::cleanupTestCase()
     m_page = nullptr;
     m_items = nullptr;
     m_alerts = nullptr;
+    m_stack = nullptr;
     m_control.reset();
     stopRun();
 }
