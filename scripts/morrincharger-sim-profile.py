@@ -115,6 +115,8 @@ def branvo_l_registers():
         reg("KX_REG_CHOPPER_PERIODS_SKIPPED_ACCUMULATED", 1234, access="ro"),
         reg("KX_REG_CHARGE_CURRENT_LIMIT", 20),
         reg("KX_REG_PSU_MODE_VOLTAGE", 13.8),
+        # Written by the debug page's name presets.
+        reg("KX_REG_DESCRIPTION1", ""),
     ]
 
 
