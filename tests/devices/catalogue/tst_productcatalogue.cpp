@@ -358,9 +358,8 @@ const QStringList kPending = {
     QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
     QStringLiteral("PageAlvestInverter.qml"), QStringLiteral("PageBuckBoost.qml"),
     QStringLiteral("PageDaskel.qml"), QStringLiteral("PageDebugEVCS.qml"),
-    QStringLiteral("PageDebugSmartQuendo.qml"), QStringLiteral("PageEVCSDevice.qml"),
-    QStringLiteral("PageQuiltar.qml"), QStringLiteral("PageRavindel.qml"),
-    QStringLiteral("PageSmartKxBusDongle.qml"), QStringLiteral("PageSmartQuendo.qml"),
+    QStringLiteral("PageDebugSmartQuendo.qml"), QStringLiteral("PageQuiltar.qml"),
+    QStringLiteral("PageRavindel.qml"), QStringLiteral("PageSmartQuendo.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),
