@@ -132,6 +132,8 @@ const Family kLestrane{TC_LESTRANE_PROFILE, "qrc:/qml/lestrane/PageLestrane.qml"
 // The inverter with a solar charger: about 500 items, 407 of them its
 // 31-day history, bound at once.
 const Family kDaskelPage{TC_DASKEL_PROFILE, "qrc:/qml/inverterstandalone/PageDaskel.qml"};
+// A Morrin-IP65 with three outputs, its display and its relay thresholds.
+const Family kMorrinCharger{TC_MORRIN_PROFILE, "qrc:/qml/morrincharger/PageMorrinCharger.qml"};
 
 struct Rig
 {
@@ -935,6 +937,16 @@ void BM_OpenSmartChargerPage_Paced19200(benchmark::State& state)
     openPage(state, true, &kSmartCharger);
 }
 BENCHMARK(BM_OpenSmartChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenMorrinChargerPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kMorrinCharger);
+}
+BENCHMARK(BM_OpenMorrinChargerPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)

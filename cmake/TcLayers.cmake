@@ -48,6 +48,7 @@ set(TC_QML_LAYERS
     "accharger"
     "batterymonitor"
     "lithium"
+    "morrincharger"
     "compactbms"
     "modularbms"
     "irradiancesensor"

@@ -8,9 +8,36 @@ SettingItemSwitch {
     id: root
 
     property var modeItem: null
+    // Chargers that take /Mode only from the remote-control source mask need
+    // bit 0x2 of this item set first. Its other bits are the device's: the
+    // mask is written only once read, never from a missing value.
+    property var remoteControlItem: null
+    readonly property int remoteControlBit: 0x02
     property bool chargerModeSelected: true
     readonly property int chargerOn: 0x01
     readonly property int chargerOff: 0x04
+
+    function _maskKnown() {
+        return !remoteControlItem || (remoteControlItem.isSynchronized && remoteControlItem.valid)
+    }
+
+    // Switching on while the mask is unknown writes nothing, the mirror
+    // included, and the switch goes back to the charger's mode.
+    function writeWanted(val) {
+        return val !== chargerOn || _maskKnown()
+    }
+
+    function writeMode(mode) {
+        if (remoteControlItem) {
+            if (!_maskKnown()) {
+                copyMode()
+                showDeviceValue()
+                return
+            }
+            remoteControlItem.setValue((Number(remoteControlItem.value) >>> 0) | remoteControlBit)
+        }
+        modeItem.setValue(mode)
+    }
 
     function copyMode() {
         mirror.value = modeItem && modeItem.valid ? Number(modeItem.value) : undefined
@@ -26,7 +53,7 @@ SettingItemSwitch {
 
     onToggled: {
         if (checked)
-            modeItem.setValue(chargerOn)
+            writeMode(chargerOn)
         else
             offDialog.open()
     }
@@ -59,7 +86,7 @@ SettingItemSwitch {
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAccepted: {
             if (root.modeItem && root.modeItem.valid)
-                root.modeItem.setValue(root.chargerOff)
+                root.writeMode(root.chargerOff)
             root.copyMode()
         }
         onRejected: root.copyMode()

@@ -228,6 +228,12 @@ void TstSettingsManager::builtInDemos_data()
     QTest::newRow("HS inverter/charger")
         << ":/settings_files/demos/hs_inverter/Dorva_HS19_A480_48V_a480.vozo"
         << "other" << 0xA480 << 0x110FFu << "/Settings/BatteryVoltage" << 48;
+    QTest::newRow("Morrin charger")
+        << ":/settings_files/demos/morrin_charger/Morrin_IP65_24_30_3_a001.vozo"
+        << "other" << 0xA001 << 0x111FFu << "/Settings/Relay/0/Charger/Mode" << 8;
+    QTest::newRow("Branvo L charger")
+        << ":/settings_files/demos/smart_charger/BRANVO_II_L_Smart_a37d.vozo"
+        << "charger" << 0xA37D << 0x109FFu << "/Settings/PowerSupplyModeVoltage" << 64;
 }
 
 void TstSettingsManager::builtInDemos()
@@ -311,7 +317,7 @@ void TstSettingsManager::refusals_data()
     QTest::newRow("6.29") << demoFile("v6.29", R"("0xA389")", data) << 4;
     QTest::newRow("6.30 beta") << demoFile("v6.30beta1", R"("0xA389")", data) << 4;
     QTest::newRow("no application version") << demoFile("", R"("0xA389")", data) << 4;
-    QTest::newRow("no template") << demoFile("v6.51", R"("0xA001")", data) << 8;
+    QTest::newRow("no template") << demoFile("v6.51", R"("0xB001")", data) << 8;
     QTest::newRow("6.30 accepted") << demoFile("v6.30", R"("0xA389")", data) << 0;
 }
 
