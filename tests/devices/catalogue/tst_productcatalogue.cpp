@@ -357,7 +357,7 @@ const QStringList kPending = {
     QStringLiteral("BroadcastDataTestApplication.qml"),
     QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
     QStringLiteral("PageAlvestInverter.qml"), QStringLiteral("PageBranvoCharger.qml"),
-    QStringLiteral("PageBranvoLCharger.qml"), QStringLiteral("PageBuckBoost.qml"),
+    QStringLiteral("PageBranvoLCharger.qml"),
     QStringLiteral("PageDaskel.qml"), QStringLiteral("PageDebugEVCS.qml"),
     QStringLiteral("PageDebugSmartCharger.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
     QStringLiteral("PageEVCSDevice.qml"), QStringLiteral("PageMorrinCharger.qml"),
