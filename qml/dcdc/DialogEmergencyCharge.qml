@@ -92,6 +92,7 @@ VMessageDialog {
     }
 
     Component.onCompleted: _rebuildVoltages()
+    onItemsChanged: _rebuildVoltages()
     Connections {
         target: root.items ? root.items.settings.inputVoltageRangeMin : null
         function onValueChanged() { root._rebuildVoltages() }
@@ -111,7 +112,10 @@ VMessageDialog {
             return
         _control.setValue(isBlocked || isCharging ? 2 : 3)
     }
-    onClosed: adviseIsAccepted = false
+    // Closing starts the next opening without the tick, even when it comes
+    // back before the closing transition is over.
+    onAboutToHide: adviseIsAccepted = false
+    onAboutToShow: adviseIsAccepted = false
 
     ListModel {
         id: voltageModel

@@ -49,6 +49,9 @@ DevicePage {
     readonly property bool lithium: items !== null && Number(items.battery_settings.batteryType.value) === 4
     readonly property bool tabBarShown: showGraphAsExtraPage || showHistory || showTrends
 
+    // No state yet reads "--", never a charge stage.
+    readonly property string stateText: pageState === -1 ? "--" : statusState.getState().text
+
     function getDeviceState() {
         if (!_stateValid || !isFinite(_rawState))
             return -1
@@ -248,7 +251,7 @@ DevicePage {
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPointSize: 26
                                 color: VStyle.titleTextColor
-                                text: statusState.getState().text
+                                text: root.stateText
                             }
                             IconButtonRow {
                                 objectName: "psuOffReasonButton"
@@ -279,7 +282,7 @@ DevicePage {
                     width: mainWidget.width - 32
                     description: qsTr("State")
                     source: "qrc:/theme/ic_state.svg"
-                    text: statusState.getState().text
+                    text: root.stateText
                 }
 
                 Loader {
