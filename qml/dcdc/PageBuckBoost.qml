@@ -258,6 +258,7 @@ DevicePage {
                                 width: parent.width
                                 visible: root.showOffReason
                                 flat: true
+                                Material.background: "transparent"
                                 iconName: "info"
                                 iconColor: VStyle.titleTextColor
                                 text: qsTr("Why is the power supply off?")
