@@ -115,6 +115,17 @@ DevicePage {
         productRecord: root.product
     }
 
+    settingsPage: Component {
+        PageSettingsBuckBoost {
+            bindPrefix: root.bindPrefix
+            items: root.items
+            settingsEnabled: !root.isEmergencyChargeInProgress
+            isDemoProduct: root.isDemoProduct
+            connected: root.connected
+            isOrlinChild: root.isOrlinChild
+        }
+    }
+
     headerExtraItems: TabBar {
         id: tabBar
         objectName: "tabBar"
