@@ -123,6 +123,18 @@ DevicePage {
             isDemoProduct: root.isDemoProduct
             connected: root.connected
             isOrlinChild: root.isOrlinChild
+            engineDetectionPage: Component {
+                PageSettingsBuckBoostEngineDetection {
+                    bindPrefix: root.bindPrefix
+                    items: root.items
+                }
+            }
+            alternatorPage: Component {
+                PageSettingsBuckBoostAlternator {
+                    bindPrefix: root.bindPrefix
+                    items: root.items
+                }
+            }
         }
     }
 
