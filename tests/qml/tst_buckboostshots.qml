@@ -70,6 +70,56 @@ Item {
             VStyle.windowWidth = 0
         }
 
+        Component {
+            id: itemsComponent
+            ZUdiItemsBuckBoost { bindPrefix: testCase.service }
+        }
+        Component {
+            id: settingsComponent
+            PageSettingsBuckBoost { isDemoProduct: true }
+        }
+        Component {
+            id: engineComponent
+            PageSettingsBuckBoostEngineDetection {}
+        }
+        Component {
+            id: alternatorComponent
+            PageSettingsBuckBoostAlternator {}
+        }
+
+        // The settings pages on a 400-wide stack, as the side panel holds them.
+        function test_settingsShots_data() {
+            return [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }]
+        }
+
+        function test_settingsShots(data) {
+            if (!ShotsDir)
+                skip("TC_SHOTS_DIR is not set")
+            VStyle.themeMode = data.mode
+            TestTree.addService(service)
+            produceAll({
+                "/ProductId": 0xA3F0, "/Settings/Function": 0, "/Mode": 1, "/State": 3,
+                "/Settings/InputCurrentLimit": 30, "/Settings/InputCurrentLimit/Maximum": 50,
+                "/Settings/ChargeCurrentLimit": 50, "/Charger/MaxCurrent": 50, "/Pv/InputVoltageRangeMin": 8,
+                "/Pv/InputVoltageRangeMax": 35, "/EmergencyCharge/Control": 2, "/EmergencyCharge/BatteryVoltage": 12,
+                "/Settings/Alarms/LowVoltage": 11.5, "/Settings/Alarms/LowVoltageClear": 12.5,
+                "/Settings/Engine/ShutdownDetectClear": 14, "/Settings/Engine/ShutdownDelayedDetectClear": 13.3,
+                "/Settings/Engine/ShutdownDetectClearDelay": 120, "/Settings/Engine/ShutdownDetectSet": 13.1,
+                "/Settings/AlternatorSenseMinCurrent": 10, "/Settings/AlternatorSpeedMin": 500,
+                "/Settings/AlternatorSpeedMax": 3000, "/Settings/AlternatorTempMax": 90,
+                "/Settings/AlternatorTempOff": 110, "/Alternator/Temperature": 60
+            })
+            var component = Qt.createComponent("DeviceListHarness.qml")
+            window = component.createObject(null, { "firstPage": null, "width": 400, "height": 800 })
+            VStyle.windowWidth = 400
+            var items = itemsComponent.createObject(window)
+            var pages = [["settings", settingsComponent], ["engine", engineComponent], ["alternator", alternatorComponent]]
+            for (var i = 0; i < pages.length; ++i) {
+                window.stackView.push(pages[i][1], { "bindPrefix": service, "items": items }, StackView.Immediate)
+                shot("settings-" + pages[i][0], data.tag)
+            }
+        }
+
         function test_shots_data() {
             var rows = []
             var themes = [{ name: "light", mode: 1 }, { name: "dark", mode: 2 }]
