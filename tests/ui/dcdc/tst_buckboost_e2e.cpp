@@ -5,6 +5,7 @@
 // it, and the emergency charge dialog's writes reach the converter in order.
 #include "settings/FileManager.h"
 #include "tests/sim/SimulatorControl.h"
+#include "tests/sim/VuraviEmergencyCharge.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
@@ -36,6 +37,7 @@ private slots:
     void errorCodesRaiseTheirAlerts();
     void historyExportReadByCsv();
     void emergencyChargeStartReachesTheConverter();
+    void emergencyChargeRunsThenSkipsTheWait();
     void outOfRangeWriteIsRefused();
     void cleanupTestCase();
 
@@ -48,6 +50,8 @@ private:
 
     FileManager m_files;
     std::unique_ptr<SimulatorControl> m_control;
+    std::unique_ptr<VuraviEmergencyCharge> m_emergency;
+    qint64 m_now = 0;
     QQuickItem* m_page = nullptr;
     QObject* m_items = nullptr;
     QObject* m_alerts = nullptr;
@@ -61,6 +65,9 @@ void TestBuckBoostE2e::initTestCase()
         &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);
+    QVERIFY(VuraviEmergencyCharge::tableHasEmergencyCharge(*m_sim));
+    m_emergency = std::make_unique<VuraviEmergencyCharge>(*m_sim);
+    m_emergency->setClock([this] { return m_now; });
     m_backend->engine->rootContext()->setContextProperty(QStringLiteral("FileHandler"), &m_files);
     QTRY_VERIFY_WITH_TIMEOUT(m_items->property("allSettingsFetched").toBool(), FindTimeoutMs);
 }
@@ -70,6 +77,7 @@ void TestBuckBoostE2e::cleanupTestCase()
     m_page = nullptr;
     m_items = nullptr;
     m_alerts = nullptr;
+    m_emergency.reset();
     m_control.reset();
     stopRun();
 }
@@ -192,6 +200,45 @@ void TestBuckBoostE2e::emergencyChargeStartReachesTheConverter()
         (QStringList{logLine("KX_REG_EMERGENCY_CHARGE_BATTERY_VOLTAGE", volts),
                      logLine("KX_REG_EMERGENCY_CHARGE_CONTROL", QByteArray(1, char(3)))}),
         FindTimeoutMs);
+}
+
+// The started charge runs 900 s on the converter's clock, the page follows
+// it into the wait, and SKIP there writes 2, which ends the wait at once.
+void TestBuckBoostE2e::emergencyChargeRunsThenSkipsTheWait()
+{
+    QObject* state = member(m_items, "live_data", "state");
+    QTRY_COMPARE_WITH_TIMEOUT(state->property("value").toInt(), 0xF3, FindTimeoutMs);
+    QTRY_VERIFY(m_page->property("isEmergencyChargeInProgress").toBool());
+    QObject* charging = member(m_items, "emergency_charge", "timeChargingRemaining");
+    QTRY_COMPARE_WITH_TIMEOUT(charging->property("value").toInt(), 900, FindTimeoutMs);
+    m_now += 600 * 1000;
+    m_emergency->tick();
+    QTRY_COMPARE_WITH_TIMEOUT(charging->property("value").toInt(), 300, FindTimeoutMs);
+    m_now += 300 * 1000;
+    m_emergency->tick();
+    QTRY_COMPARE_WITH_TIMEOUT(state->property("value").toInt(), 0xF2, FindTimeoutMs);
+    QObject* blocked = member(m_items, "emergency_charge", "timeBlockedRemaining");
+    QTRY_COMPARE_WITH_TIMEOUT(blocked->property("value").toInt(), 300, FindTimeoutMs);
+
+    auto* button = m_page->findChild<QQuickItem*>(QStringLiteral("emergencyChargeButton"));
+    QObject* dialog = button->property("dialog").value<QObject*>();
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    m_backend->click(button);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QCOMPARE(dialog->property("title").toString(), QStringLiteral("Waiting"));
+    QObject* footer = dialog->property("footer").value<QObject*>();
+    auto* ok = footer->findChild<QQuickItem*>(QStringLiteral("okButton"));
+    QVERIFY(ok);
+    QTRY_COMPARE(ok->property("text").toString(), QStringLiteral("SKIP"));
+    m_control->clearWriteLog();
+    m_backend->click(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_control->writeLog(),
+        QStringList{logLine("KX_REG_EMERGENCY_CHARGE_CONTROL", QByteArray(1, char(2)))},
+        FindTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(state->property("value").toInt(), 3, FindTimeoutMs);
+    QTRY_VERIFY(!m_page->property("isEmergencyChargeInProgress").toBool());
+    QCOMPARE(blocked->property("value").toInt(), 0);
 }
 
 // The converter refuses a value outside its range; the item keeps the
