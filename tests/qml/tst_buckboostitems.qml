@@ -277,6 +277,20 @@ Item {
             verify(!items.exportHistoryToCSV("file:///tmp/qxs.csv"))
         }
 
+        // The demo converter made from its settings file, as the program makes it.
+        function test_demoDevice() {
+            var demo = SettingsManager.createFakeTarget(":/settings_files/demos/quendo_xs/Quendo_XS_12_12_50_a3f0.vozo")
+            verify(demo.indexOf(".faketarget_") !== -1, demo)
+            top.isDemoProduct = true
+            var items = createTemporaryObject(itemsComponent, top, { "bindPrefix": demo })
+            verify(items.liveDataReady)
+            verify(items.allSettingsFetched)
+            tryCompare(items.live_data.outputVoltage, "text", "14.2V")
+            compare(items.settings.inputVoltageRangeMax.value, 35)
+            compare(items.emergency_charge.emergencyChargeControl.value, 2)
+            compare(items.emergency_charge.batteryVoltage.valid, false)
+        }
+
         function test_itemCounts() {
             var items = makeItems()
             var count = function (group) {
