@@ -224,7 +224,7 @@ void TstSettingsManager::builtInDemos_data()
         << "other" << 0xA480 << 0x110FFu << "/Settings/BatteryVoltage" << 48;
     QTest::newRow("Quendo XS converter")
         << ":/settings_files/demos/quendo_xs/Quendo_XS_12_12_50_a3f0.vozo"
-        << "other" << 0xA3F0 << 0x103FFu << "/Settings/InputCurrentLimit" << 100;
+        << "other" << 0xA3F0 << 0x105FFu << "/Settings/InputCurrentLimit" << 100;
 }
 
 void TstSettingsManager::builtInDemos()
