@@ -50,6 +50,7 @@ Item {
 
         function init() {
             TestTree.addService(top.service)
+            TestTree.produce(uid("/ProductId"), 0xA3F0)
             top.notifications.log = []
             fakeFiles.written = []
             fakeFiles.ok = true

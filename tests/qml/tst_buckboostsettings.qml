@@ -180,6 +180,21 @@ Item {
             compare(TestTree.writes()[0].value, 1)
         }
 
+        function test_networkingRow_data() {
+            return [
+                { tag: "capable and fetched", capable: true, fetched: true, shown: true },
+                { tag: "not capable", capable: false, fetched: true, shown: false },
+                { tag: "settings not fetched", capable: true, fetched: false, shown: false },
+            ]
+        }
+
+        function test_networkingRow(data) {
+            var page = makePage({ "/ProductId": 0xA3F0 })
+            page.items.bleNetworkCapable = data.capable
+            page.items.allSettingsFetched = data.fetched
+            compare(row(page, "networkingRow").visible, data.shown)
+        }
+
         function test_emergencyDisables() {
             var page = makePage({ "/State": 0xF3 }, { "settingsEnabled": false })
             verify(row(page, "emergencyCard").show)
