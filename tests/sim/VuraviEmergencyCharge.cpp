@@ -25,8 +25,10 @@ VuraviEmergencyCharge::VuraviEmergencyCharge(VuraviSimulator& device, QObject* p
 {
     mControl = emergencyRegisterId(device, "KX_REG_EMERGENCY_CHARGE_CONTROL").value_or(0);
     mState = emergencyRegisterId(device, "KX_REG_DEVICE_STATE").value_or(0);
-    mChargingCountdown = emergencyRegisterId(device, "KX_REG_EMERGENCY_CHARGE_CHARGING_COUNTDOWN").value_or(0);
-    mBlockedCountdown = emergencyRegisterId(device, "KX_REG_EMERGENCY_CHARGE_BLOCKED_COUNTDOWN").value_or(0);
+    mChargingCountdown =
+        emergencyRegisterId(device, "KX_REG_EMERGENCY_CHARGE_CHARGING_COUNTDOWN").value_or(0);
+    mBlockedCountdown =
+        emergencyRegisterId(device, "KX_REG_EMERGENCY_CHARGE_BLOCKED_COUNTDOWN").value_or(0);
     connect(&device, &VuraviSimulator::registerWritten, this, &VuraviEmergencyCharge::onWritten);
     mTimer.setInterval(1000);
     connect(&mTimer, &QTimer::timeout, this, &VuraviEmergencyCharge::tick);
@@ -35,7 +37,8 @@ VuraviEmergencyCharge::VuraviEmergencyCharge(VuraviSimulator& device, QObject* p
 
 bool VuraviEmergencyCharge::tableHasEmergencyCharge(const VuraviSimulator& device)
 {
-    const std::optional<quint16> control = emergencyRegisterId(device, "KX_REG_EMERGENCY_CHARGE_CONTROL");
+    const std::optional<quint16> control =
+        emergencyRegisterId(device, "KX_REG_EMERGENCY_CHARGE_CONTROL");
     return control.has_value() && device.hasRegister(*control);
 }
 
