@@ -5,10 +5,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace BenchLoop {
 
@@ -39,6 +42,26 @@ inline int option(int argc, char** argv, const char* prefix, int fallback)
             return std::max(1, std::atoi(argv[i] + length));
     }
     return fallback;
+}
+
+// CPU time of this process, all threads, in seconds.
+inline double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Per cent of one core this process uses over `seconds` of an idle loop.
+inline double idleCpu(int seconds)
+{
+    const double before = cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 100.0 * (cpuSeconds() - before) / (double(timer.elapsed()) / 1000.0);
 }
 
 } // namespace BenchLoop

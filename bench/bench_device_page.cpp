@@ -579,8 +579,10 @@ QQuickItem* levelBarOf(QQuickItem* from, const QString& name)
 
 // A second of dragging the switching box's level bar: the bar commits every
 // 6 ms while it is held, then the released level. Counts the level writes
-// that reach the box, beside as many as the wire could carry back to back,
-// and whether the box ends on the released level.
+// that reach the box (the waiting ones replace each other, so a few, not one
+// per commit), how long after the release the box has the released level,
+// the run beside the wire time of every frame it sent, and whether the box
+// ends on the released level.
 void BM_LestraneDimmerDrag_Paced19200(benchmark::State& state)
 {
     constexpr quint16 Output1Status = 0xE607;
@@ -614,6 +616,7 @@ void BM_LestraneDimmerDrag_Paced19200(benchmark::State& state)
     // The released level in the device's byte (percent of 0xFF).
     const int releasedRaw = qRound(ReleasedLevel * 255.0 / 100.0);
     double seconds = 0;
+    double afterRelease = 0;
     int step = 0;
     for (auto _ : state) {
         count = 0;
@@ -633,15 +636,19 @@ void BM_LestraneDimmerDrag_Paced19200(benchmark::State& state)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         Rig::waitFor([&] { return bar || (bar = levelBarOf(page, QStringLiteral("Pump"))); });
+        const qint64 released = clock.nsecsElapsed();
         QMetaObject::invokeMethod(bar, "committed", Q_ARG(double, double(ReleasedLevel)));
         Rig::waitFor([&] { return lastLevel == releasedRaw && rig.driver->outstanding() == 0; });
         seconds = clock.nsecsElapsed() / 1e9;
+        afterRelease = (clock.nsecsElapsed() - released) / 1e9;
         state.SetIterationTime(seconds);
     }
     const double wire = rig.wireSeconds();
-    state.counters["writes_per_s"] = seconds > 0 ? count / seconds : 0;
-    state.counters["wire_writes_per_s"] = wire > 0 ? count / wire : 0;
+    state.counters["writes"] = count;
     state.counters["commits"] = step;
+    state.counters["release_ms"] = afterRelease * 1e3;
+    // Every frame of the run (the reads the page polls, too) back to back.
+    state.counters["wire_ms"] = wire * 1e3;
     state.counters["release_last"] = lastLevel == releasedRaw ? 1 : 0;
     rig.popAll();
 }

@@ -7,23 +7,14 @@
 //    map the gateway sends, beside building the list once.
 // Options: --seconds=N of idle per case (default 5), --runs=N list
 // measurements (default 9, the median is printed).
-#include "app/shell/DesktopColorScheme.h"
 #include "bench/BenchLoop.h"
-#include "devices/models/DeviceUpdatesListModel.h"
-#include "devices/products/ProductsHelper.h"
-#include "firmware/DupUpdaterError.h"
-#include "firmware/XupUpdaterError.h"
+#include "bench/DevicePageBench.h"
 #include "tests/qml/KxQmlTestTree.h"
-#include "tests/qml/QuickPageSetup.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
-#include <QtCore/QLoggingCategory>
-#include <QtCore/QTimer>
 #include <QtCore/QVariantMap>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
-#include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
@@ -31,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -80,25 +70,6 @@ Window {
     }
 }
 )";
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Per cent of one core this process uses over `seconds` of an idle loop.
-double idleCpu(int seconds)
-{
-    const double before = cpuSeconds();
-    QElapsedTimer timer;
-    timer.start();
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return 100.0 * (cpuSeconds() - before) / (double(timer.elapsed()) / 1000.0);
-}
 
 QQuickItem* child(QObject* from, const char* name)
 {
@@ -182,24 +153,13 @@ bool rowsBuilt(QObject* window)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
-    quickpage::prepareApplication(QStringLiteral("bench_gateway_pages"));
-    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
-    // What the device page frame uses, as the program registers it.
-    qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                            "DeviceUpdatesList");
-    qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-    qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
+    DevicePageBench::prepare(QStringLiteral("bench_gateway_pages"));
     const int seconds = BenchLoop::option(argc, argv, "--seconds=", 5);
     const int runs = BenchLoop::option(argc, argv, "--runs=", 9);
 
-    DesktopColorScheme colorScheme{false};
-    KxQmlTestTree tree;
-    ProductsHelper productsHelper;
-    QQmlEngine engine;
-    quickpage::prepareEngine(engine, colorScheme);
-    engine.rootContext()->setContextProperty(QStringLiteral("TestTree"), &tree);
-    engine.rootContext()->setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);
+    DevicePageBench::Scene scene;
+    KxQmlTestTree& tree = scene.tree;
+    QQmlEngine& engine = scene.engine;
 
     auto make = [&engine](const char* source, const char* name) -> std::unique_ptr<QObject> {
         QQmlComponent component(&engine);
@@ -242,14 +202,14 @@ int main(int argc, char** argv)
         }
         child(window.get(), "strevinWidget")->setVisible(c.widgetVisible);
         // Settle: first frames, item fetches and fades.
-        idleCpu(1);
+        BenchLoop::idleCpu(1);
         QObject* canvas = window->findChild<QObject*>(QStringLiteral("linksCanvas"));
         const int paintsBefore = canvas ? canvas->property("paints").toInt() : 0;
         int frames = 0;
         auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
         const QMetaObject::Connection counting = QObject::connect(
             quickWindow, &QQuickWindow::frameSwapped, quickWindow, [&frames] { ++frames; });
-        c.cpu = idleCpu(seconds);
+        c.cpu = BenchLoop::idleCpu(seconds);
         QObject::disconnect(counting);
         c.frames = frames;
         c.paints = canvas ? canvas->property("paints").toInt() - paintsBefore : 0;

@@ -60,6 +60,7 @@ set(TC_QML_LAYERS
     "gateway"
     "lestrane"
     "energymeter"
+    "evcs"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.

@@ -85,6 +85,16 @@ Pane {
 
     background: Rectangle {
         color: VStyle.devicePageBackgroundColor
+    }
+
+    // The widget's own parts stand in its content, not in its background: a
+    // pane takes every press that reaches it, and the items of its
+    // background are offered a press only after the pane itself, so a button
+    // there could never be pressed. Declared first, the parts still lie
+    // under what a page puts inside.
+    Item {
+        objectName: "widgetParts"
+        anchors.fill: parent
 
         Item {
             id: expandedArea

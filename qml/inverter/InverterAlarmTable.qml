@@ -49,6 +49,9 @@ QtObject {
         var supply = qsTr("An internal supply voltage is out of range.")
         var supplyAdvice = qsTr("Switch the unit off and on again. If the error persists the unit is probably faulty, contact your dealer.")
         var network = qsTr("The units on the same CAN bus do not agree on how the system is configured.")
+        var dealerAdvice = supplyAdvice
+        var fanAdvice = qsTr("Check that the air inlets and outlets are free and nothing blocks the fan. Switch the unit off and on again; if the error persists the fan is probably faulty, contact your dealer.")
+        var solarAdvice = qsTr("Disconnect the PV array, switch the unit off and on again and reconnect the PV array. If the error persists the unit is probably faulty, contact your dealer.")
         var restartAdvice = qsTr("This error will not auto-reset. Check the installation and restart the unit using the power-switch.")
 
         t[1] = _row(1, qsTr("#1 Battery temperature too high"), "ic_alarm_over_temp",
@@ -59,32 +62,47 @@ QtObject {
                     qsTr("Check the other charging sources and the battery voltage setting. This error will auto-reset after the battery voltage has dropped."))
         t[3] = _row(3, qsTr("#3 Remote temperature sensor failure"), "ic_alarm_remote_sensor_failure", remoteTemp, remoteTempAdvice)
         t[4] = _row(4, qsTr("#4 Remote temperature sensor failure"), "ic_alarm_remote_sensor_failure", remoteTemp, remoteTempAdvice)
-        t[5] = _row(5, qsTr("#5 Remote temperature sensor failure (connection lost)"), "ic_alarm_remote_sensor_failure", "",
+        t[5] = _row(5, qsTr("#5 Remote temperature sensor failure (connection lost)"), "ic_alarm_remote_sensor_failure",
+                    qsTr("The unit lost the connection with its remote temperature sensor."),
                     qsTr("Check the wiring of the remote temperature sensor. This error will not auto-reset."))
         t[6] = _row(6, qsTr("#6 Remote battery voltage sense failure"), "ic_alarm_batt_volt_sensor_fail", vsense, vsenseAdvice)
         t[7] = _row(7, qsTr("#7 Remote battery voltage sense failure"), "ic_alarm_batt_volt_sensor_fail", vsense, vsenseAdvice)
-        t[8] = _row(8, qsTr("#8 Remote battery voltage sense failure (connection lost)"), "ic_alarm_batt_volt_sensor_fail", "",
+        t[8] = _row(8, qsTr("#8 Remote battery voltage sense failure (connection lost)"), "ic_alarm_batt_volt_sensor_fail",
+                    qsTr("The unit lost the connection with its remote voltage sense wires."),
                     qsTr("Check the voltage sense wires and their fuses. This error will not auto-reset."))
-        t[9] = _row(9, qsTr("#9 Battery voltage wire losses too high"), "ic_alarm_controler_over_curr", "", "")
+        t[9] = _row(9, qsTr("#9 Battery voltage wire losses too high"), "ic_alarm_controler_over_curr",
+                    qsTr("The voltage lost over the battery cables is too high, usually because of loose connections or cables that are too thin or too long."),
+                    qsTr("Fasten the battery cable connections and check the battery fuse; use thicker or shorter battery cables if needed."))
         t[10] = _row(10, qsTr("#10 Battery voltage too low"), "ic_alarm_bat_volt_high",
-                     qsTr("The battery voltage has dropped below the lowest level at which the unit can operate."), "")
+                     qsTr("The battery voltage has dropped below the lowest level at which the unit can operate."),
+                     qsTr("Charge the battery or reduce the load, and check the battery cables and the battery voltage settings. The unit resumes once the battery voltage has risen."))
         t[11] = _row(11, qsTr("#11 Battery high ripple voltage"), "ic_alarm_dc_ripple",
                      qsTr("High DC ripple is usually caused by loose DC cable connections and/or too thin DC wiring."),
                      qsTr("After the inverter has switched off due to high DC ripple voltage, it waits 30 seconds and then restarts. After three restarts followed by a shutdown due to high DC ripple within 30 seconds of restarting, the inverter will shutdown and stop retrying. To restart the inverter, switch it Off and then On. Continuous high DC ripple reduces the inverter life expectancy."))
-        t[12] = _row(12, qsTr("#12 Battery low SoC"), "ic_alarm_low_soc", "", "")
-        t[13] = _row(13, qsTr("#13 Battery mid-point voltage issue"), "ic_alarm_bat_volt_high", "", "")
+        t[12] = _row(12, qsTr("#12 Battery low SoC"), "ic_alarm_low_soc",
+                     qsTr("The battery state of charge has dropped below the lowest level the unit allows."),
+                     qsTr("Charge the battery or reduce the load. This error will auto-reset once the state of charge has risen."))
+        t[13] = _row(13, qsTr("#13 Battery mid-point voltage issue"), "ic_alarm_bat_volt_high",
+                     qsTr("The two halves of the battery bank differ too much in voltage, which points at a faulty battery or a balancing problem."),
+                     qsTr("Check the batteries, their connections and the mid-point wiring; have the bank balanced or replace the faulty battery."))
         t[14] = _row(14, qsTr("#14 Low battery temperature"), "ic_alarm_under_temp",
                      qsTr("Charging has stopped because the battery temperature is too low. This protects the battery and does not necessarily indicate a problem."),
                      qsTr("Charging resumes once the battery has warmed up. If this protection should not have triggered, ask your installer to adjust the related setting."))
-        t[15] = _row(15, qsTr("#15 Battery relay faulty"), "ic_alarm_relay_failure", "", "")
+        t[15] = _row(15, qsTr("#15 Battery relay faulty"), "ic_alarm_relay_failure",
+                     qsTr("The relay between the unit and the battery does not switch as it should."),
+                     qsTr("Check the wiring of the battery relay and switch the unit off and on again. If the error persists the relay or the unit is probably faulty."))
         t[16] = _row(16, qsTr("#16 Battery lost"), "ic_alarm_battery_missing",
                      qsTr("The unit no longer detects a battery at its DC terminals."),
                      qsTr("Check the battery cables, fuses and battery switch."))
-        t[17] = _row(17, qsTr("#17 Controller overheated despite reduced output current"), "ic_alarm_over_temp", "",
+        t[17] = _row(17, qsTr("#17 Controller overheated despite reduced output current"), "ic_alarm_over_temp",
+                     qsTr("The unit became too hot even though it had already reduced its output current."),
                      qsTr("Check the ambient temperature and look for obstructions near the air inlets and outlets. This error will auto-reset after the unit has cooled down."))
-        t[18] = _row(18, qsTr("#18 Controller over-current"), "ic_alarm_controler_over_curr", "",
+        t[18] = _row(18, qsTr("#18 Controller over-current"), "ic_alarm_controler_over_curr",
+                     qsTr("The current through the power stage of the unit was higher than it can handle."),
                      qsTr("Disconnect the unit from all power sources, wait 3 minutes and power it up again. If the error persists the unit is probably faulty."))
-        t[19] = _row(19, qsTr("#19 Charger current polarity reversed"), "ic_alarm_controler_over_curr", "", "")
+        t[19] = _row(19, qsTr("#19 Charger current polarity reversed"), "ic_alarm_controler_over_curr",
+                     qsTr("Current flows through the charger in the wrong direction, usually because a battery is connected with reverse polarity."),
+                     qsTr("Disconnect the unit from all power sources, check the polarity of the battery connection and reconnect. If the error persists the unit is probably faulty."))
         t[20] = _row(20, qsTr("#20 Maximum Bulk-time exceeded"), "ic_alarm_max_bulk_time_exc",
                      qsTr("This error can only occur when the maximum bulk-time protection is active. This error is generated when the battery-absorption-voltage is not reached after 10 hours of charging."),
                      qsTr("If you see this error, then update to the latest firmware. If you then still have the error, perform a reset to factory defaults of the configuration, and reconfigure the solar charger."))
@@ -93,22 +111,28 @@ QtObject {
                      qsTr("Disconnect all wires and reconnect them. If the error persists the unit is probably faulty. This error will not auto-reset."))
         t[22] = _row(22, qsTr("#22 Internal temperature sensor failure"), "ic_alarm_remote_sensor_failure", internalTemp, internalTempAdvice)
         t[23] = _row(23, qsTr("#23 Internal temperature sensor failure"), "ic_alarm_remote_sensor_failure", internalTemp, internalTempAdvice)
-        t[24] = _row(24, qsTr("#24 Internal fan not detected"), "ic_alarm_fan_failure", "", "")
-        t[25] = _row(25, qsTr("#25 Charger internal fan over-current"), "ic_alarm_fan_failure", "", "")
+        t[24] = _row(24, qsTr("#24 Internal fan not detected"), "ic_alarm_fan_failure",
+                     qsTr("The unit cannot detect its internal fan."), fanAdvice)
+        t[25] = _row(25, qsTr("#25 Charger internal fan over-current"), "ic_alarm_fan_failure",
+                     qsTr("The internal fan draws too much current, usually because it is blocked or worn."), fanAdvice)
         t[26] = _row(26, qsTr("#26 Terminal overheated"), "ic_alarm_over_temp",
                      qsTr("A power terminal became too hot, usually because of a loose connection or too thin wiring."),
                      qsTr("Check the wiring and fasten the terminal bolts. This error will auto-reset."))
         t[27] = _row(27, qsTr("#27 Charger short circuit"), "ic_alarm_short_circuit",
                      qsTr("The charger output detected a short circuit."),
                      qsTr("Remove the short circuit and check the battery wiring. This error will auto-reset."))
-        t[28] = _row(28, qsTr("#28 Power stage issue"), "ic_alarm_controler_over_curr", "",
+        t[28] = _row(28, qsTr("#28 Power stage issue"), "ic_alarm_controler_over_curr",
+                     qsTr("The power stage of the unit reports a fault."),
                      qsTr("Disconnect all wires and reconnect them. If the error persists the unit is probably faulty. This error will not auto-reset."))
         t[29] = _row(29, qsTr("#29 Over-Charge protection"), "ic_alarm_overload",
                      qsTr("The battery voltage stayed above the charge voltage for too long, so charging has stopped to protect the battery."),
                      qsTr("Check for other chargers on the same battery and make sure the charge voltages agree. This error will auto-reset."))
         t[31] = _row(31, qsTr("#31 Input voltage out of range"), "ic_alarm_voltage_clipping",
-                     qsTr("The input voltage is outside the range the unit can work with."), "")
-        t[32] = _row(32, qsTr("#32 Input voltage too low"), "ic_alarm_low_voltage", "", "")
+                     qsTr("The input voltage is outside the range the unit can work with."),
+                     qsTr("Check the input source and its wiring. The unit resumes once the input voltage is within its range again."))
+        t[32] = _row(32, qsTr("#32 Input voltage too low"), "ic_alarm_low_voltage",
+                     qsTr("The input voltage is below the lowest level at which the unit can work."),
+                     qsTr("Check the input source and its wiring. The unit resumes once the input voltage has risen."))
         t[33] = _row(33, qsTr("#33 PV over-voltage"), "ic_alarm_pv_over_voltage",
                      qsTr("The PV voltage is above the maximum of the unit; the array's open-circuit voltage is critical for this unit."),
                      qsTr("Check the PV array configuration and, if needed, re-arrange the panels. This error will auto-reset after the PV voltage has dropped to a safe level."))
@@ -119,8 +143,12 @@ QtObject {
                      hs ? qsTr("The internal DC voltage is too high.")
                         : qsTr("If you are using firmware v1.08 or newer this error indicates that the internal DC voltage is too high."),
                      qsTr("This error will auto-reset. If it keeps returning, check the PV array configuration and the battery connection."))
-        t[36] = _row(36, qsTr("#36 Input polarity issue"), "ic_alarm_inverse_polarity", "", "")
-        t[37] = _row(37, qsTr("#37 Input voltage absent"), "ic_alarm_input_lost", "", "")
+        t[36] = _row(36, qsTr("#36 Input polarity issue"), "ic_alarm_inverse_polarity",
+                     qsTr("The input is connected with reverse polarity."),
+                     qsTr("Disconnect the input at once and connect it with the right polarity. If the error persists the unit is probably faulty."))
+        t[37] = _row(37, qsTr("#37 Input voltage absent"), "ic_alarm_input_lost",
+                     qsTr("The unit finds no voltage on its input."),
+                     qsTr("Check the input source, its fuse or breaker and the input wiring."))
         t[38] = _row(38, qsTr("#38 PV Input shutdown"), "ic_alarm_pv_shutdown", pvShutdown, pvShutdownAdvice)
         t[39] = _row(39, qsTr("#39 PV Input shutdown"), "ic_alarm_pv_shutdown", pvShutdown,
                      qsTr("The unit resumes operation by itself once the battery voltage has dropped below the float level for 1 minute. If the error persists the unit is probably faulty."))
@@ -186,10 +214,16 @@ QtObject {
                          qsTr("Ensure that all units are set to either \"Single Phase\" or \"Three Phase\"."))
         t[71] = _row(71, qsTr("#71 Network misconfigured"), "ic_alarm_calibration_data_lost", network,
                      qsTr("Give all units on the CAN bus the same system configuration; they resume operation once it agrees."))
-        t[72] = _row(72, qsTr("#72 Phase rotation error"), "ic_alarm_ac_phase_issue", "", "")
-        t[73] = _row(73, qsTr("#73 Multiple AC inputs"), "ic_alarm_circle", "", "")
+        t[72] = _row(72, qsTr("#72 Phase rotation error"), "ic_alarm_ac_phase_issue",
+                     qsTr("The phases of the AC input are connected in the wrong order."),
+                     qsTr("Have the AC input wiring checked and swap two phases so that the phase order is right."))
+        t[73] = _row(73, qsTr("#73 Multiple AC inputs"), "ic_alarm_circle",
+                     qsTr("More than one AC input is connected, while the system is set up for one."),
+                     qsTr("Connect only one AC input, or change the system configuration so that it matches the wiring."))
         if (hs)
-            t[74] = _row(74, qsTr("#74 Phase overload"), "ic_alarm_phase_overload", "", "")
+            t[74] = _row(74, qsTr("#74 Phase overload"), "ic_alarm_phase_overload",
+                         qsTr("One phase carries more load than the unit can supply on it."),
+                         qsTr("Spread the loads more evenly over the phases or reduce the load on the overloaded phase."))
         else
             t[74] = _row(74, qsTr("#74 Too many units in parallel"), "ic_alarm_incompat_dev",
                          qsTr("The number of inverters in parallel doesn't match with the transfer capabilities of the ac input relay of the Dorva QF or Transfer switch. <br>Current firmware does not support parallel units and a grid connection, so any combination of a Dorva QF with a grid connection with more than one unit in parallel will trigger this error code on the Dorva QF."),
@@ -209,25 +243,36 @@ QtObject {
         for (var code = 80; code <= 87; ++code)
             t[code] = _row(code, shutdownNames[code - 80], "ic_alarm_pv_shutdown", pvShutdown,
                            code <= 83 ? resetAdvice : pvShutdownAdvice)
-        t[113] = _row(113, qsTr("#113 Flash memory error"), "ic_alarm_hardware_failure", "", "")
-        t[114] = _row(114, qsTr("#114 CPU temperature too high"), "ic_alarm_cpu_over_temperature", "",
+        t[113] = _row(113, qsTr("#113 Flash memory error"), "ic_alarm_hardware_failure",
+                      qsTr("The unit cannot read or write its internal memory."), dealerAdvice)
+        t[114] = _row(114, qsTr("#114 CPU temperature too high"), "ic_alarm_cpu_over_temperature",
+                      qsTr("The processor of the unit is too hot."),
                       qsTr("This error will reset after the CPU has cooled down. If it persists, check the ambient temperature and the air inlets and outlets of the unit."))
-        t[115] = _row(115, qsTr("#115 CAN/SCI critical communication lost"), "ic_alarm_comunication_warning", "", "")
+        t[115] = _row(115, qsTr("#115 CAN/SCI critical communication lost"), "ic_alarm_comunication_warning",
+                      qsTr("The internal controllers of the unit lost their communication with each other."), dealerAdvice)
         t[116] = _row(116, qsTr("#116 Calibration data lost"), "ic_alarm_calibration_data_lost", faulty, faultyAdvice)
         t[117] = _row(117, qsTr("#117 Incompatible firmware"), "ic_alarm_calibration_data_lost",
                       qsTr("The firmware does not match the hardware of the unit, usually after an interrupted update."),
                       qsTr("Update the unit again to the latest firmware."))
-        t[118] = _row(118, qsTr("#118 Incompatible hardware"), "ic_alarm_incompat_dev", "", "")
+        t[118] = _row(118, qsTr("#118 Incompatible hardware"), "ic_alarm_incompat_dev",
+                      qsTr("The firmware does not support the hardware of this unit."),
+                      qsTr("Update the unit to the latest firmware. If the error persists, contact your dealer."))
         t[119] = _row(119, qsTr("#119 Settings data missing"), "ic_alarm_settings_data_lost",
                       qsTr("The unit cannot read its settings and has stopped."),
                       qsTr("Restore the factory defaults, switch the unit off and on again and reconfigure it. This error will not auto-reset."))
-        t[120] = _row(120, qsTr("#120 Reference voltage failure"), "ic_alarm_hardware_general_error", "", "")
+        t[120] = _row(120, qsTr("#120 Reference voltage failure"), "ic_alarm_hardware_general_error",
+                      qsTr("An internal reference voltage is out of range."), dealerAdvice)
         t[121] = _row(121, qsTr("#121 Tester fail"), "ic_alarm_test_failed", faulty, faultyAdvice)
         t[122] = _row(122, qsTr("#122 History data invalid"), "ic_alarm_calibration_data_lost",
-                      qsTr("The stored history could not be read and has been reset; the unit operates normally."), "")
-        t[123] = _row(123, qsTr("#123 kWh counters data invalid"), "ic_alarm_calibration_data_lost", "", "")
+                      qsTr("The stored history could not be read and has been reset; the unit operates normally."),
+                      qsTr("No action is needed; the unit starts a new history."))
+        t[123] = _row(123, qsTr("#123 kWh counters data invalid"), "ic_alarm_calibration_data_lost",
+                      qsTr("The stored energy counters could not be read and have been reset; the unit operates normally."),
+                      qsTr("No action is needed; the counters start again from zero."))
         t[180] = _row(180, qsTr("#180 Pre-charge unsuccessful"), hs ? "ic_alarm_cpu_over_voltage" : "ic_alarm_circle",
-                      hs ? qsTr("Pre-charging the charger's internal bus was unsuccessful.") : "", "")
+                      hs ? qsTr("Pre-charging the charger's internal bus was unsuccessful.")
+                         : qsTr("The unit could not pre-charge its internal bus before connecting."),
+                      qsTr("Check the battery and its connections, then switch the unit off and on again. If the error persists the unit is probably faulty, contact your dealer."))
         t[200] = _row(200, qsTr("#200 Internal DC voltage error"), "ic_alarm_test_failed",
                       qsTr("An internal DC voltage measurement is out of range."),
                       qsTr("This error will not auto-reset. Restart the unit using the power-switch; if the error persists the unit is probably faulty."))
@@ -247,11 +292,15 @@ QtObject {
         t[212] = _row(212, qsTr("#212 Internal supply voltage error"), "ic_alarm_cpu_over_voltage", supply, supplyAdvice)
         t[215] = _row(215, qsTr("#215 Internal supply voltage error"), "ic_alarm_cpu_over_voltage", supply, supplyAdvice)
         t[220] = _row(220, qsTr("#220 Solar relay faulty"), "ic_alarm_relay_failure",
-                      hs ? qsTr("The diagnostics found an error with the internal solar control hardware.") : "", "")
+                      hs ? qsTr("The diagnostics found an error with the internal solar control hardware.")
+                         : qsTr("The unit found a fault in its internal solar relay."), solarAdvice)
         t[221] = _row(221, qsTr("#221 Solar short protection enabled"), "ic_alarm_short_circuit",
-                      hs ? qsTr("The diagnostics found an error with the internal solar control hardware.") : "", "")
+                      hs ? qsTr("The diagnostics found an error with the internal solar control hardware.")
+                         : qsTr("The unit found a fault in its solar short-circuit protection."), solarAdvice)
         t[222] = _row(222, qsTr("#222 PV connection failed"), "ic_alarm_pv_general",
-                      hs ? qsTr("The diagnostics found an error while connecting the solar to the charger.") : "", "")
+                      hs ? qsTr("The diagnostics found an error while connecting the solar to the charger.")
+                         : qsTr("The unit could not connect the PV array to the charger."),
+                      qsTr("Check the wiring and the voltage of the PV array, then switch the unit off and on again. If the error persists the unit is probably faulty, contact your dealer."))
         return t
     }
 

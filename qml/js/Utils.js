@@ -68,6 +68,8 @@ var makerName = "Tamselo Energy B.V."
 var makerHomePage = "https://" + webHost
 // The application's online manual (also the left panel's "Help").
 var manualLink = "https://" + shortLinkHost + "/TamseloConnect-manual"
+// The EV charging station's manual (its alarms, notifications and settings).
+var evcsManualLink = "https://" + shortLinkHost + "/EVCS-manual"
 // Link names are shown as written, in this order.
 var makerLinks = {
     "Contact": webLink("contact"),

@@ -8,8 +8,11 @@ import qml
 // its state block, and the detailed values (state, grid switch-over, AC
 // input and output per line, battery); in a wide window the details stand
 // in a side pane of 360. A unit switched off keeps /Connected false while
-// the link works, so mode Off counts as connected. The settings pages and
-// the system-configuration wizard are not part of this page yet.
+// the link works, so mode Off counts as connected. The settings page is
+// chosen once, by the connection and the number of units. The
+// system-configuration wizard comes as a component from outside
+// (`wizardComponent`); while none is given nothing offers it, and a call
+// that would open it says so in the log.
 DevicePage {
     id: root
 
@@ -23,6 +26,67 @@ DevicePage {
                                           ? Number(_live.kxbusInterfaceOperatingMode.value) : -1
     readonly property int numOfPhases: _live && _live.numOfPhases.valid ? Number(_live.numOfPhases.value) : 1
     readonly property bool limited: _items !== null && _items.limitedSecondaryMode
+    readonly property bool wiredBus: _connectionItem.valid && _connectionItem.value === "ZI.Var"
+    readonly property var _shortIds: _live ? _live.shortIds : null
+    readonly property var _numOfDorvas: _live ? _live.numOfDorvas : null
+    property int kxbusError: connected && _items !== null && _shortIds.valid && _items.alarms.kxbusError.valid
+                             ? Number(_items.alarms.kxbusError.value) : 0
+    property bool systemConfigDiscarded: false
+    property bool isNewSystem: _items !== null && _items.alarms.kxbusError.valid && _shortIds.valid
+                               && Number(_items.alarms.kxbusError.value) === 3 && Number(_shortIds.value) === 1
+    readonly property bool settingsReadyToLoad: (isDemoProduct && connected)
+                                                || (_items !== null && _connectionItem.valid
+                                                    && _numOfDorvas.requestFinished === true)
+    // The bus system-configuration wizard (bindPrefix, newSystem, open(),
+    // closed(), backToDeviceList); null: not offered.
+    property Component wizardComponent: null
+    readonly property bool systemConfigOffered: wizardComponent !== null
+    property var _wizards: []
+
+    // Opens a new wizard each time; false when none can be opened.
+    function startKxbusSystemConfig() {
+        if (!wizardComponent) {
+            console.info("PageKxBus: the system configuration wizard is not available in this build")
+            return false
+        }
+        var wizard = wizardComponent.createObject(root, {
+                                                      "bindPrefix": root.bindPrefix,
+                                                      "newSystem": Qt.binding(function () {
+                                                          return root._shortIds !== null && root._shortIds.valid
+                                                                 && Number(root._shortIds.value) === 1
+                                                      })
+                                                  })
+        if (!wizard) {
+            console.warn("PageKxBus: the system configuration wizard could not be made")
+            return false
+        }
+        wizard.visibleChanged.connect(function () {
+            root.blurPage = wizard.visible
+        })
+        wizard.closed.connect(function () {
+            if (wizard.backToDeviceList === true && root._appWindow && typeof root._appWindow.back === "function")
+                root._appWindow.back()
+        })
+        _wizards.push(wizard)
+        wizard.open()
+        return true
+    }
+
+    // Which settings page suits the system; decided once per page life.
+    function chooseSettingsPage() {
+        if (!wiredBus)
+            return smartDorvaSettingsComponent
+        if (_numOfDorvas.valid && Number(_numOfDorvas.value) > 1)
+            return systemSettingsComponent
+        return unitSettingsComponent
+    }
+
+    function onAlertLink(link) {
+        if (String(link) === "kxbusconfigurator")
+            startKxbusSystemConfig()
+        else
+            Utils.openLinkInBrowser(link)
+    }
 
     function _nonZero(item) {
         return item && item.valid && item.value !== null && Number(item.value) !== 0
@@ -50,9 +114,63 @@ DevicePage {
             incompatibleFwVersionDialog.open()
     }
 
+    onSettingsReadyToLoadChanged: {
+        if (settingsReadyToLoad && settingsPage === null)
+            settingsPage = chooseSettingsPage()
+    }
+
+    // A new system (units answer but were never configured together) gets
+    // the wizard once, over the wire only and only while it can configure
+    // the system (up to three units).
+    onKxbusErrorChanged: {
+        if (_numOfDorvas && _numOfDorvas.valid && Number(_numOfDorvas.value) > 3)
+            return
+        if (!wiredBus || systemConfigDiscarded)
+            return
+        if (_shortIds.valid && Number(_shortIds.value) === 1 && kxbusError === 3 && systemConfigOffered) {
+            isNewSystem = true
+            startKxbusSystemConfig()
+            systemConfigDiscarded = true
+        }
+    }
+
+    Component.onCompleted: notifications.linkHandler = onAlertLink
+
     ZUdiItem {
         id: _modeItem
         bind: Utils.path(root.bindPrefix, "/Mode")
+    }
+
+    ZUdiItem {
+        id: _connectionItem
+        bind: Utils.path(root.bindPrefix, "/Mgmt/Connection")
+    }
+
+    Component {
+        id: unitSettingsComponent
+        PageSettingsKxBus {
+            objectName: "pageSettingsKxBus"
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+
+    Component {
+        id: systemSettingsComponent
+        PageSettingsKxbusSystem {
+            objectName: "pageSettingsKxbusSystem"
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+
+    Component {
+        id: smartDorvaSettingsComponent
+        PageSettingsSmartDorva {
+            objectName: "pageSettingsSmartDorva"
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
     }
 
     // A unit switched off never reports itself connected: its mode Off
@@ -128,6 +246,15 @@ DevicePage {
             objectName: "overviewPane"
             padding: 0
             Material.background: VStyle.devicePaneColor
+
+            Loader {
+                objectName: "networkButton"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 4
+                z: 1
+                source: typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("ButtonDaRaruzNetworking.qml") : ""
+            }
 
             WidgetKxBusOverview {
                 id: overview

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import qml
 import "KxbusNames.js" as KxbusNames
+import "KxbusSettings.js" as KxbusSettings
 
 // The three controls on the bus overview: the input current limit tile, the
 // mode tile and the full-charge button, each with the dialog that writes one
@@ -25,7 +26,7 @@ Item {
     readonly property string noAdjustableTextByConfig: qsTr("This setting is disabled. Possible reasons are \"Overruled by remote\" is not enabled or an assistant is preventing the adjustment. Please, check the inverter configuration with %1.").arg(KxbusNames.configTool)
 
     readonly property int _remoteBits: _items !== null && _items.settings.remoteControlUsed.valid
-                                       ? _bits(_items.settings.remoteControlUsed.value) : 0
+                                       ? KxbusSettings.flagBits(_items.settings.remoteControlUsed.value) : 0
     readonly property int _mode: _items !== null && _items.settings.mode.valid ? Number(_items.settings.mode.value) : -1
     readonly property int _preferRenewable: _items !== null && _items.live_data.preferRenewable.valid
                                             ? Number(_items.live_data.preferRenewable.value) : -1
@@ -33,16 +34,6 @@ Item {
     readonly property bool chargeOverride: _preferRenewable === 2
     readonly property bool _generator: _items !== null && _items.live_data.remoteGeneratorSelected.valid
                                        && Number(_items.live_data.remoteGeneratorSelected.value) === 1
-
-    // Flag bits of a value that may be missing, negative, too large or text:
-    // anything that is not a whole number from 0 to 255 has none set.
-    function _bits(value) {
-        var n = Number(value)
-        if (value === null || value === undefined || value === "" || !isFinite(n) || n < 0 || n > 255
-                || Math.floor(n) !== n)
-            return 0
-        return n
-    }
 
     function currentLimAdjustable() {
         if (_items === null)

@@ -27,6 +27,8 @@ ColumnLayout {
         readonly property ZUdiItem stepSize: ZUdiItem {}
         readonly property ZUdiItem labels: ZUdiItem {}
         readonly property ZUdiItem lightControls: ZUdiItem {}
+        readonly property LestraneLatestWrite dimmingWriter: LestraneLatestWrite {}
+        readonly property LestraneLatestWrite lightWriter: LestraneLatestWrite {}
     }
     readonly property int outType: channel.type.valid && channel.type.value !== undefined ? Number(channel.type.value)
                                                                                         : -1
@@ -84,7 +86,7 @@ ColumnLayout {
         for (var i = 0; i < l.length; ++i)
             copy.push(l[i])
         copy[2] = Math.round(value)
-        channel.lightControls.setValue(copy)
+        channel.lightWriter.write(copy)
     }
 
     visible: channel.controllable && (channel.state.valid || channel.dimming.valid || channel.lightControls.valid)
@@ -127,7 +129,7 @@ ColumnLayout {
         to: root._num(root.channel.dimMax, 100)
         stepSize: root._step()
         value: Math.round(root._num(root.channel.dimming, 0))
-        onCommitted: value => root.channel.dimming.setValue(Math.round(value))
+        onCommitted: value => root.channel.dimmingWriter.write(Math.round(value))
     }
 
     LestraneDimmer {

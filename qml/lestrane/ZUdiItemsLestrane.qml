@@ -168,6 +168,9 @@ ProductZUdiItems {
         readonly property ZUdiItem dimMax: ZUdiItem { bind: channel._c("/Settings/DimmingMax") }
         readonly property ZUdiItem stepSize: ZUdiItem { bind: channel._c("/Settings/StepSize") }
         readonly property ZUdiItem lightControls: ZUdiItem { bind: channel._c("/LightControls") }
+        // Level and light writes of a drag: only the newest waiting one is sent.
+        readonly property LestraneLatestWrite dimmingWriter: LestraneLatestWrite { item: channel.dimming }
+        readonly property LestraneLatestWrite lightWriter: LestraneLatestWrite { item: channel.lightControls }
         readonly property ZUdiItem validTypesItem: ZUdiItem { bind: channel._c("/Settings/ValidTypes") }
         readonly property ZUdiItem validFunctionsItem: ZUdiItem { bind: channel._c("/Settings/ValidFunctions") }
         readonly property ZUdiItem outputLimitMinItem: ZUdiItem { bind: channel._c("/Settings/OutputLimitMin") }

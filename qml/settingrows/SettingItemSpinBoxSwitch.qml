@@ -42,6 +42,11 @@ SettingItem {
         return val
     }
 
+    // Called with the value about to be written, before it is: a row that
+    // keeps other items consistent writes them here first.
+    function beforeWrite(val) {
+    }
+
     function isEnabled() {
         if (!item)
             return false
@@ -102,7 +107,9 @@ SettingItem {
                     return
                 if (!disabledByValue)
                     root.enableItem.setValue(on ? enabledValue : disabledValue)
-                root.item.setValue(root.setValueConversion(realValue))
+                var value = root.setValueConversion(realValue)
+                root.beforeWrite(value)
+                root.item.setValue(value)
             }
             root.accepted(on)
         }

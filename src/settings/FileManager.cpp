@@ -81,6 +81,22 @@ bool FileManager::removeFile(const QUrl& path)
     return removed;
 }
 
+bool FileManager::removeTempFile(const QUrl& path)
+{
+    const QString local = path.toLocalFile();
+    const QString folder = QFileInfo(AppFolders::temp()).canonicalFilePath();
+    const QFileInfo info(local);
+    const QString real = info.canonicalFilePath();
+    // A missing file or folder has no canonical path: nothing to remove.
+    if (local.isEmpty() || folder.isEmpty() || real.isEmpty() || !info.isFile() ||
+        !real.startsWith(folder + QLatin1Char('/'))) {
+        qCWarning(lcSettings) << FileManager::TAG
+                              << "Not removed, outside the temporary folder:" << local;
+        return false;
+    }
+    return removeFile(QUrl::fromLocalFile(real));
+}
+
 bool FileManager::writeFile(const QByteArray& data, const QUrl& path)
 {
     return CompressedFile::writeFile(data, path);

@@ -27,6 +27,11 @@ public:
     Q_INVOKABLE QUrl getSettingsLocation() const;
     Q_INVOKABLE QUrl getTempLocation() const;
     Q_INVOKABLE static bool removeFile(const QUrl& path);
+    // Removes a file only when its real path (links resolved) lies inside the
+    // program's temporary folder, where the update pages keep the settings
+    // they saved: an item's text names the file, and must not reach anything
+    // else on the disk.
+    Q_INVOKABLE static bool removeTempFile(const QUrl& path);
     Q_INVOKABLE static bool writeFile(const QByteArray& data, const QUrl& path);
     // A plain path, a local-file URL or a "qrc" URL; true for regular files only.
     Q_INVOKABLE static bool fileExists(const QString& pathOrUrl);

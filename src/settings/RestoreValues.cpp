@@ -13,6 +13,10 @@ namespace {
 // site; a file from another site must not change it.
 const QString kPhaseConfigurationPath = QStringLiteral("/Settings/System/MultiPhaseConfiguration");
 
+// The first-use setup's flags are views of one register: applying one from
+// a file would write the whole register, steps the user never chose included.
+const QString kFirstUseSetupFlagsPrefix = QStringLiteral("/Settings/FirstUseSetup/");
+
 bool skipsPhaseConfiguration(uint productId)
 {
     return (productId >= 0xA401 && productId <= 0xA404) ||
@@ -81,6 +85,11 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
                                << "due to Exception OCT-02-25";
             continue;
         }
+        if (setting->path.startsWith(kFirstUseSetupFlagsPrefix)) {
+            qCInfo(lcSettings) << "[STMNGR]"
+                               << "Not applying the flag" << setting->path;
+            continue;
+        }
         if (!settingsTemplate.isRegExSetting(setting->path)) {
             const auto value = file.data.constFind(setting->path);
             KxQItem* item = service->itemGet(setting->path);
@@ -111,7 +120,8 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
 RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
                                              const QString& label, const QVariant& fileValue) const
 {
-    Entry entry{item, path, label, fileValue, false};
+    Entry entry{item, path, label,
+                SettingsFile::withInnerSecretsKept(path, fileValue, item->getLocalValue()), false};
     const QString type = mItemTypes.value(path);
     if (type.contains(QLatin1String("bytearray")))
         entry.value = QByteArray::fromBase64(fileValue.toString().toLatin1());

@@ -111,6 +111,19 @@ QJsonValue jsonDataValue(const QVariant& value)
     return QJsonValue::fromVariant(value);
 }
 
+// A charging station's Wi-Fi settings are one list that carries passwords:
+// each saved network's (element 2 of the entries [id, name, password,
+// enabled] of element 1) and the access point's passphrase (element 10).
+const QString kEvcsWifiSettingsPath = QStringLiteral("/EVCS/Network/Settings");
+constexpr int kEvcsNetworksElement = 1;
+constexpr int kEvcsNetworkPassword = 2;
+constexpr int kEvcsAccessPointPassphrase = 10;
+
+bool isList(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QVariantList;
+}
+
 } // namespace
 
 const QString SettingsFile::productIdPath = QStringLiteral("/ProductId");
@@ -190,6 +203,64 @@ int SettingsFile::intAppVersion(const QString& text)
     // Scales to four digits: 651 -> 6510, 1012 stays.
     const double digits = std::floor(std::log10(std::abs(double(n))));
     return int(double(n) * std::pow(10.0, 3.0 - digits));
+}
+
+QVariant SettingsFile::withoutInnerSecrets(const QString& path, const QVariant& value)
+{
+    if (path != kEvcsWifiSettingsPath || !isList(value))
+        return value;
+    QVariantList list = value.toList();
+    if (list.size() > kEvcsNetworksElement && isList(list.at(kEvcsNetworksElement))) {
+        QVariantList networks = list.at(kEvcsNetworksElement).toList();
+        for (QVariant& network : networks) {
+            QVariantList entry = network.toList();
+            if (isList(network) && entry.size() > kEvcsNetworkPassword) {
+                entry[kEvcsNetworkPassword] = QString();
+                network = entry;
+            }
+        }
+        list[kEvcsNetworksElement] = networks;
+    }
+    if (list.size() > kEvcsAccessPointPassphrase)
+        list[kEvcsAccessPointPassphrase] = QString();
+    return list;
+}
+
+QVariant SettingsFile::withInnerSecretsKept(const QString& path, const QVariant& fromFile,
+                                            const QVariant& current)
+{
+    if (path != kEvcsWifiSettingsPath || !isList(fromFile) || !isList(current))
+        return fromFile;
+    const QVariantList held = current.toList();
+    QVariantList list = fromFile.toList();
+    const auto blank = [](const QVariant& v) {
+        return v.toString().isEmpty();
+    };
+    if (list.size() > kEvcsNetworksElement && isList(list.at(kEvcsNetworksElement)) &&
+        held.size() > kEvcsNetworksElement && isList(held.at(kEvcsNetworksElement))) {
+        const QVariantList heldNetworks = held.at(kEvcsNetworksElement).toList();
+        QVariantList networks = list.at(kEvcsNetworksElement).toList();
+        for (QVariant& network : networks) {
+            QVariantList entry = network.toList();
+            if (!isList(network) || entry.size() <= kEvcsNetworkPassword ||
+                !blank(entry.at(kEvcsNetworkPassword)))
+                continue;
+            for (const QVariant& other : heldNetworks) {
+                const QVariantList h = other.toList();
+                if (isList(other) && h.size() > kEvcsNetworkPassword && h.at(0) == entry.at(0) &&
+                    h.at(1) == entry.at(1)) {
+                    entry[kEvcsNetworkPassword] = h.at(kEvcsNetworkPassword);
+                    break;
+                }
+            }
+            network = entry;
+        }
+        list[kEvcsNetworksElement] = networks;
+    }
+    if (list.size() > kEvcsAccessPointPassphrase && held.size() > kEvcsAccessPointPassphrase &&
+        blank(list.at(kEvcsAccessPointPassphrase)))
+        list[kEvcsAccessPointPassphrase] = held.at(kEvcsAccessPointPassphrase);
+    return list;
 }
 
 bool SettingsFile::isSecretPath(const QString& path)
@@ -325,7 +396,7 @@ QByteArray SettingsFile::toJson() const
     QJsonObject values;
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
         if (!isSecretPath(it.key()))
-            values.insert(it.key(), jsonDataValue(it.value()));
+            values.insert(it.key(), jsonDataValue(withoutInnerSecrets(it.key(), it.value())));
     }
     root.insert(QLatin1String("data"), values);
     if (!extendedData.isEmpty())

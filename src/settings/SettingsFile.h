@@ -71,6 +71,15 @@ public:
     // PINs, keys and passwords: never written into a file that leaves the
     // device, whoever asks for it.
     static bool isSecretPath(const QString& path);
+    // A value that carries passwords inside it as it goes into a file:
+    // the passwords blanked, the rest kept. Other values pass unchanged.
+    static QVariant withoutInnerSecrets(const QString& path, const QVariant& value);
+    // The same value as read back from a file, to be applied to a device
+    // that holds `current`: each blanked password takes the device's own
+    // again (a saved network by its id and name), so that applying a file
+    // never wipes them. Other values pass unchanged.
+    static QVariant withInnerSecretsKept(const QString& path, const QVariant& fromFile,
+                                         const QVariant& current);
 
     // Filters of the template's settings for one device.
     QHash<QString, const Capability*> getFilteredCapabilities(kx::AppVersion productVersion,

@@ -517,7 +517,12 @@ void KxDirectHex::dispatchRegisterFrame()
 
     if (KxDirectLog::debugEnabled())
         logI("KX.Hex", ":%c RegId=%04X Flags=%02X Length=%d", mRxCommand, reg, mRxFlags, length);
+    // The received frame stays in the receive buffer while the next request
+    // is built in the transmit buffer.
+    const bool freeFirst = answered && mRxCommand == '7' && freeLineBeforeReport(reg);
+    if (freeFirst)
+        readyIfIdle();
     report(mRxCommand, reg, mRxFlags, mRxBuffer, length);
-    if (answered || (mRxCommand == '8' && setWasOutstanding))
+    if (!freeFirst && (answered || (mRxCommand == '8' && setWasOutstanding)))
         readyIfIdle();
 }

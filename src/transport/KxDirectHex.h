@@ -117,6 +117,15 @@ protected:
     virtual void hexRequestFailed(unsigned char command, quint16 registerId, Failure reason) = 0;
     // Resends allowed before a request is given up; 0 means no limit.
     virtual int hexResendLimit() const { return DefaultResendLimit; }
+    // Whether the answer to a read may free the line before it is
+    // reported: the next request then travels while this answer is taken
+    // in, which is most of the host's work per request. Not for answers
+    // whose handling decides what the next request is or how it is sent.
+    virtual bool freeLineBeforeReport(quint16 registerId) const
+    {
+        Q_UNUSED(registerId);
+        return false;
+    }
 
 private:
     enum class RxState : quint8 { Command, Skip, Register, Flags, Data };

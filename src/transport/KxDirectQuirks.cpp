@@ -119,6 +119,11 @@ bool KxDirectQuirks::fromDevice(quint16 registerId, const quint8*& data, int& le
     return true;
 }
 
+bool KxDirectQuirks::mayAskAfter(quint16 registerId) const
+{
+    return registerId == RegLoadCurrent && mBatteryCurrentWanted;
+}
+
 qint32 KxDirectQuirks::toDevice(quint16 registerId, const quint8*& data, int& length,
                                 quint8 (&scratch)[2])
 {

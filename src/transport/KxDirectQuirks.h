@@ -50,6 +50,10 @@ public:
     // scratch. Message::Ok, or the failure to answer instead of sending.
     qint32 toDevice(quint16 registerId, const quint8*& data, int& length, quint8 (&scratch)[2]);
 
+    // True when the answer to this register may make the stack ask the
+    // device for another one itself (a remapped current is read in two).
+    bool mayAskAfter(quint16 registerId) const;
+
     // The register to get for what a requester asked.
     quint16 registerToGet(quint16 asked) const;
     // The get for what a requester asked went out.

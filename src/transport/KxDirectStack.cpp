@@ -423,6 +423,15 @@ void KxDirectStack::hexReady()
     mLineSpeed.ready();
 }
 
+bool KxDirectStack::freeLineBeforeReport(quint16 registerId) const
+{
+    // Until the device is identified its answers decide what is asked
+    // next; a line-speed answer changes the rate the next request goes at.
+    return mStatus == Identified && registerId != KxReg::LineSpeed &&
+           !KxDirectIdentity::isIdentityRegister(registerId) && !mTunnel.isOpen() &&
+           !mQuirks.mayAskAfter(registerId);
+}
+
 void KxDirectStack::hexErrorNotify(HexError error)
 {
     CtrlMessage message;

@@ -96,6 +96,7 @@ protected:
                         VariantTypes type) override;
     void hexItemUpdate(const HexMessage* message) override;
     void hexReady() override;
+    bool freeLineBeforeReport(quint16 registerId) const override;
     void hexErrorNotify(HexError error) override;
     int requestNotify(Notify request) override;
     void hexRequestFailed(unsigned char command, quint16 registerId, Failure reason) override;

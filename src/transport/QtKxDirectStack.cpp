@@ -123,6 +123,10 @@ bool QtKxDirectStack::txData(const unsigned char* bytes, unsigned char length, u
                               << "failed:" << mPort.errorString();
         return false;
     }
+    // Onto the line now, not when the event loop next comes round: the
+    // answer just received is still being taken in, and the device can
+    // answer this request meanwhile.
+    mPort.flush();
     return true;
 }
 

@@ -19,8 +19,12 @@ class MirrorSession final : public GatewayChildHost
 {
 public:
     // `controller` may be null: the children are then entered nowhere.
-    MirrorSession(const QString& gateway, quint16 brokerPort, MqttController* controller)
-        : mGateway(gateway), mController(controller)
+    // `tree` is where the children's services go: the session's own item
+    // tree by default, the program's (KxQItems::getRoot()) for pages that
+    // bind them.
+    MirrorSession(const QString& gateway, quint16 brokerPort, MqttController* controller,
+                  KxQItem* tree = nullptr)
+        : mTree(tree ? tree : &root), mGateway(gateway), mController(controller)
     {
         mirror = std::make_unique<GatewayMirror>(this, gateway);
         mirror->setGatewayDeviceId(kGatewayId);
@@ -50,9 +54,9 @@ public:
     {
         const QString uid =
             QStringLiteral("com.duraraverodiz.%1.mqtt_test_dbus_%2").arg(serviceType).arg(deviceId);
-        KxQItem* service = root.itemGet(uid);
+        KxQItem* service = mTree->itemGet(uid);
         if (!service)
-            service = (new MqttItemProducer(&root, uid, mirror.get(), deviceId))->services();
+            service = (new MqttItemProducer(mTree, uid, mirror.get(), deviceId))->services();
         service->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
         mirror->deviceRootItemSet(deviceId, service);
     }
@@ -83,6 +87,7 @@ public:
     static constexpr quint16 kGatewayId = 1;
 
 private:
+    KxQItem* mTree;
     QString mGateway;
     MqttController* mController;
     quint16 mLastId = kGatewayId;

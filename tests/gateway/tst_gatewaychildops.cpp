@@ -79,11 +79,8 @@ void TestGatewayChildOps::initTestCase()
 
 void TestGatewayChildOps::init()
 {
-    mSim = std::make_unique<GatewaySim>(kGateway, QStringLiteral("127.0.0.1"), mBroker.tcpPort());
-    QSignalSpy ready(mSim.get(), &GatewaySim::ready);
-    mSim->start();
-    QVERIFY(ready.wait(kWaitMs));
-    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    mSim = GatewaySim::connected(kGateway, mBroker.tcpPort(), kWaitMs);
+    QVERIFY(mSim);
     mSim->setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
     mSim->setValue(QStringLiteral("settings/0/ProductId"), 0xA3A0);
     mSim->setScript(QStringLiteral("file-upload-single"), mSim->acceptUpload());

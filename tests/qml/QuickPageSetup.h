@@ -38,6 +38,9 @@ inline bool prepareApplication(const QString& applicationName)
     QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
     QCoreApplication::setApplicationName(applicationName);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // As the program starts: pages read files and resources (a chosen
+    // firmware file, the time-zone table) with a GET request.
+    qputenv("QML_XHR_ALLOW_FILE_READ", "1");
     // The value item under the rows.
     qmlRegisterType<TcQuickItem>("com.tamselo.kxlib", 1, 0, "KxQuickItem");
     // The error texts of the solar history's error badges.

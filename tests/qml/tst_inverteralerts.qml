@@ -70,16 +70,19 @@ TestCase {
             compare(row.id, "error" + codes[i])
             verify(row.name.indexOf("#" + codes[i] + " ") === 0, row.name)
             compare(row.level, AlarmsAndErrors.EventLevel.Error)
+            // Every row tells what happened and what to do.
+            verify(row.description.length > 0, "description of " + row.name)
+            verify(row.advice.length > 0, "advice of " + row.name)
         }
         compare(t.errors[74].name, data.family === "HS" ? "#74 Phase overload" : "#74 Too many units in parallel")
         compare(t.errors[40].name, data.family === "HS" ? "#40 Inverter internal failure" : "#40 PV Input failed to shutdown")
         compare(t.errors[77] === undefined, data.family === "HS")
         compare(t.errors[75] === undefined, data.family === "HS")
         compare(t.errors[30], undefined)
-        // Rows the unit leaves without texts stay without them.
-        compare(t.errors[9].description, "")
-        compare(t.errors[9].advice, "")
-        compare(t.errors[180].description === "", data.family === "QF")
+        // Rows of one design whose texts differ by family.
+        compare(t.errors[180].description, data.family === "HS"
+                ? "Pre-charging the charger's internal bus was unsuccessful."
+                : "The unit could not pre-charge its internal bus before connecting.")
     }
 
     // Every icon of every table and decoder is a picture the program carries.

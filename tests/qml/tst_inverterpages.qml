@@ -574,6 +574,10 @@ Item {
             verify(first.length >= 2 && first.length <= 4, "dots at 0: " + first)
             verify(half.length >= 2 && half.length <= 4, "dots at 10: " + half)
             var period = len / 3
+            // Evenly spaced: one dot period between neighbours.
+            for (var d = 1; d < first.length; ++d)
+                verify(Math.abs(first[d] - first[d - 1] - period) <= 3,
+                       "gap " + (first[d] - first[d - 1]) + " of a period " + period)
             var moved = half[0] - first[0]
             if (moved < 0)
                 moved += period
@@ -606,6 +610,109 @@ Item {
             compare(mppt.x, 135 + 18)
             fuzzyCompare(mppt.y + mppt.height / 2, w.convertersMidPoint, 1e-6)
             fuzzyCompare(findChild(w, "batteryIcon").y, 48 + w.unitHeight + 16, 1e-6)
+        }
+
+        // The QF overview's faint lines on a canvas grab: the solar leg only
+        // with a tracker, the input leg only on an inverter/charger, and the
+        // thin broken leg while the input relay is open.
+        function test_qfBackgroundLines_data() {
+            return [
+                { tag: "inverter without solar", values: { "/Ac/NumberOfAcInputs": 0, "/NrOfTrackers": 0 },
+                  solar: false, input: false },
+                { tag: "inverter/charger with solar", values: { "/Ac/NumberOfAcInputs": 1, "/NrOfTrackers": 1 },
+                  solar: true, input: true },
+                { tag: "input relay open", values: { "/Ac/NumberOfAcInputs": 1, "/NrOfTrackers": 0,
+                                                     "/Ac/ActiveIn/ActiveInput": 240 },
+                  solar: false, input: true, thin: true }
+            ]
+        }
+
+        function test_qfBackgroundLines(data) {
+            TestTree.addService(service)
+            produce(service, { "/Ac/PvInverterAvailable": 0 })
+            produce(service, data.values)
+            top.items = createTemporaryObject(qfItemsComponent, testCase, { "bindPrefix": service })
+            var host = createTemporaryObject(blackHost, top)
+            var w = createTemporaryObject(qfWidget, host, { "width": 450, "height": 700, "animate": false })
+            var canvas = findChild(w, "bgCanvas")
+            var painted = false
+            canvas.painted.connect(function () { painted = true })
+            w._repaintAll()
+            tryVerify(function () { return painted })
+            var image = grabImage(host)
+            function lit(x, y) {
+                return image.red(Math.round(x), Math.round(y)) > 20
+            }
+            // The centre line between the converters is always there.
+            var acdc = findChild(w, "acdcIcon")
+            var dcdc = findChild(w, "dcdcIcon")
+            verify(lit(w.cx, (acdc.y + acdc.height + dcdc.y) / 2), "converter line")
+            var mppt = findChild(w, "mpptIcon")
+            var solarX = (mppt.x + mppt.width + w.cx) / 2
+            compare(lit(solarX, w.convertersMidPoint), data.solar, "solar line")
+            // The input's horizontal leg, between the bubble and the relay.
+            var input = findChild(w, "acInputBubble")
+            var legY = acdc.y - 8
+            var inX = input.x + input.width / 2
+            compare(lit(inX, legY - 10), data.input, "input line")
+            if (data.thin !== undefined) {
+                // 4 wide, not 7: three pixels off its middle is dark.
+                verify(lit(inX, legY - 10))
+                compare(lit(inX + 3, legY - 10), false, "thin input line")
+            } else if (data.input) {
+                verify(lit(inX + 3, legY - 10), "full input line")
+            }
+        }
+
+        // Every picture of both overviews loads, and the drawings keep the
+        // proportions the layout is computed from.
+        Component {
+            id: plainImage
+            // Drawn 1000 wide: the ratio is then that of the drawing size in whole pixels.
+            Image { sourceSize.width: 1000 }
+        }
+
+        function test_overviewPictures() {
+            var sources = {}
+            function walk(item) {
+                if (item.source !== undefined && item.status !== undefined && String(item.source) !== "")
+                    sources[String(item.source)] = item
+                for (var i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            var values = { "/Ac/NumberOfAcInputs": 1, "/NrOfTrackers": 2, "/Ac/PvInverterAvailable": 0 }
+            var builds = [[qfItemsComponent, qfWidget], [hsItemsComponent, hsWidget]]
+            var socWidth = 0
+            for (var b = 0; b < builds.length; ++b) {
+                TestTree.addService(service)
+                produce(service, values)
+                var set = builds[b][0].createObject(testCase, { "bindPrefix": service })
+                top.items = set
+                var w = builds[b][1].createObject(top, { "width": 450, "height": 700, "animate": false })
+                sources = {}
+                walk(w)
+                verify(Object.keys(sources).length >= 5, Object.keys(sources))
+                for (var url in sources)
+                    tryCompare(sources[url], "status", Image.Ready, 2000, url)
+                // Shown 80 high, the battery outline is about 118 wide.
+                fuzzyCompare(findChild(w, "batterySocIcon").width, 80 * 192 / 130, 1)
+                w.destroy()
+                top.items = null
+                set.destroy()
+                wait(0)
+            }
+            var ratios = [
+                { source: "widget_inverter_qf", heightPerWidth: 72.18 / 56.40 },
+                { source: "ic_battery_outline", heightPerWidth: 130 / 192 },
+                { source: "ic_dcac_converter", heightPerWidth: 1 },
+                { source: "ic_dcdc_converter", heightPerWidth: 1 }
+            ]
+            for (var r = 0; r < ratios.length; ++r) {
+                var image = createTemporaryObject(plainImage, top, { "source": "qrc:/theme/" + ratios[r].source + ".svg" })
+                tryCompare(image, "status", Image.Ready)
+                fuzzyCompare(image.implicitHeight / image.implicitWidth, ratios[r].heightPerWidth, 0.01,
+                             ratios[r].source)
+            }
         }
 
         function test_qfFlowFlags_data() {

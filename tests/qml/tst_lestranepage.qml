@@ -49,6 +49,7 @@ Item {
         }
 
         function cleanup() {
+            TestTree.echoDelayMs = 0
             if (window) {
                 window.destroy()
                 window = null
@@ -362,6 +363,28 @@ Item {
             compare(w[w.length - 1][0], out(0, "/Dimming"))
             compare(w[w.length - 1][1], Math.round(s.value))
             verify(w.every(function (x) { return x[0] === out(0, "/Dimming") }), "never switches")
+        }
+
+        // The box answers one write at a time: levels committed while one is
+        // on its way replace each other, and only the newest goes out next.
+        function test_dragSendsNewestWaitingLevel() {
+            var page = openPage({ "/SwitchableOutput/00/Settings/Type": 2, "/SwitchableOutput/00/Dimming": 38 })
+            var level = null
+            tryVerify(function () {
+                level = findChild(page, "levelSlider")
+                return level !== null && level.visible
+            })
+            TestTree.clearWrites()
+            TestTree.echoDelayMs = 150
+            var steps = [41, 45, 52, 60]
+            for (var i = 0; i < steps.length; ++i)
+                level.committed(steps[i])
+            compare(deviceWrites(), [[out(0, "/Dimming"), 41]])
+            tryVerify(function () { return deviceWrites().length === 2 }, 2000)
+            compare(deviceWrites()[1], [out(0, "/Dimming"), 60])
+            wait(400)
+            compare(deviceWrites().length, 2, "nothing left waiting")
+            TestTree.echoDelayMs = 0
         }
 
         function test_brightnessWritesList() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls
 import QtTest
 import qml
 
@@ -17,6 +18,39 @@ Item {
             width: 400
             maxHeight: 200
             minHeight: 56
+        }
+    }
+
+    // A button in the expanded content, as a page's off-reason question is,
+    // and one the page puts directly inside.
+    Component {
+        id: buttonsComponent
+        ExpandableDeviceWidget {
+            property alias inner: inner
+            property alias corner: corner
+            width: 400
+            maxHeight: 240
+            minHeight: 56
+            expandedWidget: Item {
+                width: 400
+                height: 120
+                Button {
+                    id: inner
+                    property int clicks: 0
+                    y: 60
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Why?"
+                    onClicked: ++clicks
+                }
+            }
+            Button {
+                id: corner
+                property int clicks: 0
+                anchors.top: parent.top
+                anchors.right: parent.right
+                text: "Net"
+                onClicked: ++clicks
+            }
         }
     }
 
@@ -140,6 +174,15 @@ Item {
             widget.y = data.y
             widget.dragEnded()
             tryCompare(widget, "y", data.snapped)
+        }
+
+        function test_buttonsTakeClicks() {
+            var widget = createTemporaryObject(buttonsComponent, top)
+            waitForRendering(widget)
+            mouseClick(widget.inner)
+            mouseClick(widget.corner)
+            compare(widget.inner.clicks, 1)
+            compare(widget.corner.clicks, 1)
         }
 
         function test_newWidgetEndsDragExpandedWithoutAnimation() {

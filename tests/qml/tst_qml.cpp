@@ -1,9 +1,7 @@
 #include "app/i18n/Translations.h"
 #include "app/shell/DesktopColorScheme.h"
-#include "app/shell/EdgeSwipe.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/startup/StartupCommon.h"
-#include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/DevicesFilter.h"
 #include "devices/models/ItemModelTypes.h"
 #include "devices/models/KxQItemListModel.h"
@@ -14,11 +12,9 @@
 #include "devices/store/ProductDb.h"
 #include "firmware/DetachedUpdateFinderHandler.h"
 #include "firmware/DupUpdateFinder.h"
-#include "firmware/DupUpdaterError.h"
 #include "firmware/EvcsUpdateFinder.h"
 #include "firmware/VupUpdateFinder.h"
 #include "firmware/XupUpdateFinder.h"
-#include "firmware/XupUpdaterError.h"
 #include "kxbusupdater/VffUpdateFinder.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "platform/kxqitems/KxQuickItem.h"
@@ -30,6 +26,7 @@
 #include "settings/InstallerPassword.h"
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/FirmwareFiles.h"
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/OpenedUrls.h"
@@ -69,9 +66,6 @@ public slots:
         // back end only.
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-        // As the program starts: the firmware page reads a chosen file with a
-        // GET request on its file URL.
-        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
         // Pages keep their choices in the settings store: a run of its own.
         qputenv("XDG_CONFIG_HOME", m_configDir.path().toLocal8Bit());
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
@@ -80,14 +74,9 @@ public slots:
         qmlRegisterUncreatableType<DevicesFilter>("com.tamselo.tamselo_connect", 1, 0,
                                                   "DevicesFilter",
                                                   QStringLiteral("given as \"localDevices\""));
-        qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                                "DeviceUpdatesList");
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
-        qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
-        // The firmware pages' error texts, as the program registers them.
-        qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-        qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
+        quickpage::registerDevicePageTypes();
         GraphHandler::registerQmlType();
         // The debug-only paths (the bug button of product info and the debug
         // pages it opens) in a run of their own, whatever the build.

@@ -27,6 +27,8 @@ Item {
         Component { id: irradianceItems; ZUdiItemsBrevan {} }
         Component { id: modularBmsItems; ZUdiItemsTavokRezurOVA {} }
         Component { id: ionBmsItems; ZUdiItemsTavokIonBMS {} }
+        Component { id: qfItems; ZUdiItemsRodavaviDA {} }
+        Component { id: hsItems; ZUdiItemsDorvaHS {} }
 
         Component { id: solarRoot; PageSettingsSolarCharger {} }
         Component { id: solarBattery; PageSettingsSolarChargerBattery {} }
@@ -48,15 +50,38 @@ Item {
         Component { id: irradianceRoot; PageSettingsBrevan {} }
         Component { id: modularBmsRoot; PageSettingsTavokRezurOVA {} }
         Component { id: ionBmsRoot; PageSettingsTavokIonBMS {} }
+        Component { id: qfRoot; PageSettingsRodavaviDA {} }
+        Component { id: qfGeneral; PageSettingsRodavaviDAGeneral {} }
+        Component { id: qfBattery; PageSettingsRodavaviDABattery {} }
+        Component { id: qfDynCutoff; PageSettingsRodavaviDADynCutoff {} }
+        Component { id: qfEss; PageSettingsRodavaviDAEss {} }
+        Component { id: hsRoot; PageSettingsDorvaHS {} }
+        Component { id: hsGeneral; PageSettingsDorvaHSGeneral {} }
+        Component { id: hsEss; PageSettingsDorvaHSEss {} }
+        Component { id: invGrid; PageSettingsRodavaviDAGrid {} }
+        Component { id: invGridProtection; PageSettingsRodavaviDAGridInterfaceProtection {} }
+        Component { id: invGridReconnect; PageSettingsRodavaviDAGridReconnect {} }
+        Component { id: invGridNormal; PageSettingsRodavaviDAGridNormalConnect {} }
+        Component { id: invGridFrequency; PageSettingsRodavaviDAGridFrequencyResponse {} }
+        Component { id: invGridVoltage; PageSettingsRodavaviDAGridVoltageResponse {} }
+        Component { id: invGridReactive; PageSettingsRodavaviDAGridReactivePower {} }
+        Component { id: invGridLfsmo; PageSettingsRodavaviDAGridLfsmo {} }
+        Component { id: invInverter; PageSettingsRodavaviDAInverter {} }
+        Component { id: invRelay; PageSettingsRodavaviDARelay {} }
+        Component { id: invAux; PageSettingsRodavaviDAAuxInput {} }
+        Component { id: invAcInput; PageSettingsRodavaviDAAcInput {} }
+        Component { id: invSystem; PageSettingsRodavaviDASystem {} }
 
         // Written by the pages but not settings a file carries: commands
         // (synchronise, zero current, clear history, manual equalisation),
         // the live state of charge and relay state a user may set, and the
         // clock the street light keeps (a file restored later would set it
-        // back in time).
+        // back in time), and the limits an inverter/charger reports for its
+        // AC input currents, which bound the rows that write them.
         readonly property var notSettings: ["/Settings/Synchronize", "/Settings/SetZeroCurrent",
             "/History/Clear", "/Link/Command", "/Soc", "/Relay/0/State",
-            "/Settings/StreetLight/RtcTime"]
+            "/Settings/StreetLight/RtcTime", "/Ac/In/1/CurrentLimitMin", "/Ac/In/1/CurrentLimitMax",
+            "/Ac/In/2/CurrentLimitMin", "/Ac/In/2/CurrentLimitMax"]
 
         function init() {
             TestTree.addService(service)
@@ -110,6 +135,14 @@ Item {
                   pages: [modularBmsRoot], values: {} },
                 { tag: "Tavok Ion BMS", items: ionBmsItems, pid: 0xA390, template: ":/settings_files/ion_bms.vozo",
                   pages: [ionBmsRoot], values: {} },
+                { tag: "QF inverter/charger", items: qfItems, pid: 0xA441, template: ":/settings_files/qf_inverters.vozo",
+                  pages: [qfRoot, qfGeneral, qfBattery, qfDynCutoff, qfEss, invGrid, invGridProtection, invGridReconnect,
+                          invGridNormal, invGridFrequency, invGridVoltage, invGridReactive, invGridLfsmo, invInverter,
+                          invRelay, invAux, invAcInput, invSystem], values: {} },
+                { tag: "HS inverter/charger", items: hsItems, pid: 0xA480, template: ":/settings_files/hs_inverters.vozo",
+                  pages: [hsRoot, hsGeneral, hsEss, invGrid, invGridProtection, invGridReconnect, invGridNormal,
+                          invGridFrequency, invGridVoltage, invGridReactive, invGridLfsmo, invInverter, invRelay, invAux,
+                          invAcInput, invSystem], values: {} },
             ]
         }
 

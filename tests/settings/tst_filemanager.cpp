@@ -40,6 +40,8 @@ private slots:
     void fileExists();
     void mergeFiles();
     void mergeRefusesDuplicates();
+    void removeTempFileStaysInside_data();
+    void removeTempFileStaysInside();
 
 private:
     QTemporaryDir mData;
@@ -210,3 +212,59 @@ void TstFileManager::mergeRefusesDuplicates()
 
 QTEST_GUILESS_MAIN(TstFileManager)
 #include "tst_filemanager.moc"
+
+void TstFileManager::removeTempFileStaysInside_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("saved settings") << QStringLiteral("temp:saved.vozo") << true;
+    QTest::newRow("elsewhere") << QStringLiteral("user:mine.vozo") << false;
+    QTest::newRow("climbing out") << QStringLiteral("climb:mine.vozo") << false;
+    QTest::newRow("link leading out") << QStringLiteral("link:mine.vozo") << false;
+    QTest::newRow("folder of a like name") << QStringLiteral("sibling:mine.vozo") << false;
+    QTest::newRow("the folder itself") << QStringLiteral("folder:") << false;
+    QTest::newRow("missing") << QStringLiteral("temp-missing:gone.vozo") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TstFileManager::removeTempFileStaysInside()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, removed);
+
+    const QString temp = AppFolders::temp();
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(QDir().mkpath(temp + QStringLiteral("2")));
+    const QString outside = writeFixture(mUser, QStringLiteral("mine.vozo"), "user's own");
+    QFile::copy(outside, temp + QStringLiteral("2/mine.vozo"));
+    {
+        QFile saved(temp + QStringLiteral("/saved.vozo"));
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        saved.write("saved");
+    }
+    QVERIFY(QFile::link(outside, temp + QStringLiteral("/mine.vozo")));
+
+    const QString kind = target.section(QLatin1Char(':'), 0, 0);
+    const QString name = target.section(QLatin1Char(':'), 1);
+    QString path;
+    if (kind == QLatin1String("temp") || kind == QLatin1String("temp-missing"))
+        path = temp + QLatin1Char('/') + name;
+    else if (kind == QLatin1String("user"))
+        path = outside;
+    else if (kind == QLatin1String("climb"))
+        path = temp + QStringLiteral("/../") + QDir(AppFolders::data()).relativeFilePath(outside);
+    else if (kind == QLatin1String("link"))
+        path = temp + QStringLiteral("/mine.vozo");
+    else if (kind == QLatin1String("sibling"))
+        path = temp + QStringLiteral("2/mine.vozo");
+    else if (kind == QLatin1String("folder"))
+        path = temp;
+
+    const QUrl url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+    QCOMPARE(FileManager::removeTempFile(url), removed);
+    QCOMPARE(QFileInfo::exists(path),
+             !removed && kind != QLatin1String("temp-missing") && !path.isEmpty());
+    // The user's own file survives every case.
+    QCOMPARE(contentOf(outside), QByteArray("user's own"));
+}

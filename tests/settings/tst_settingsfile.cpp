@@ -67,6 +67,7 @@ private slots:
     void saveWithoutFirmwareOrExtendedData();
     void secretsStayOut_data();
     void secretsStayOut();
+    void stationWifiPasswordsAreBlanked();
     void savedFileInflatesWithZlib();
     void containerRead_data();
     void containerRead();
@@ -402,6 +403,36 @@ void TstSettingsFile::secretsStayOut()
     QVERIFY(back.readFile());
     QCOMPARE(back.data.contains(path), !secret);
     QCOMPARE(QString::fromUtf8(file.toJson()).contains(QLatin1String("1234")), !secret);
+}
+
+// The station's Wi-Fi list is saved without its passwords; the networks,
+// addresses and the access point's name stay.
+void TstSettingsFile::stationWifiPasswordsAreBlanked()
+{
+    SettingsFile file(mDir.filePath(QStringLiteral("station.vozo")));
+    file.insertData(QStringLiteral("/ProductId"), 0xC025);
+    const QVariantList networks{
+        QVariantList{0, QStringLiteral("Home"), QStringLiteral("Wifi-S3cret-1"), true},
+        QVariantList{1, QStringLiteral("Shed"), QStringLiteral("Wifi-S3cret-2"), false}};
+    file.insertData(QStringLiteral("/EVCS/Network/Settings"),
+                    QVariantList{0, networks, 60, 10, 1, QStringLiteral("192.0.2.20"),
+                                 QStringLiteral("255.255.255.0"), QStringLiteral("192.0.2.1"),
+                                 QStringLiteral("192.0.2.53"), QStringLiteral("EVCS-TEST0001"),
+                                 QStringLiteral("Ap-S3cret"), QStringLiteral("192.0.2.1"),
+                                 QStringLiteral("255.255.255.0")});
+    QVERIFY(file.saveFile());
+    QVERIFY(!QString::fromUtf8(file.toJson()).contains(QLatin1String("S3cret")));
+    SettingsFile back(file.filePath);
+    QVERIFY(back.readFile());
+    const QVariantList list = back.data.value(QStringLiteral("/EVCS/Network/Settings")).toList();
+    QCOMPARE(list.size(), 13);
+    QCOMPARE(list.at(9).toString(), QStringLiteral("EVCS-TEST0001"));
+    QCOMPARE(list.at(10).toString(), QString());
+    const QVariantList savedNetworks = list.at(1).toList();
+    QCOMPARE(savedNetworks.size(), 2);
+    QCOMPARE(savedNetworks.at(1).toList().at(1).toString(), QStringLiteral("Shed"));
+    QCOMPARE(savedNetworks.at(1).toList().at(2).toString(), QString());
+    QCOMPARE(savedNetworks.at(0).toList().at(3).toBool(), true);
 }
 
 void TstSettingsFile::savedFileInflatesWithZlib()

@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -148,6 +149,8 @@ private slots:
     void missingSettingsListed();
     void phaseConfiguration_data();
     void phaseConfiguration();
+    void firstUseFlagsAreNotApplied();
+    void stationKeepsItsWifiPasswords();
     void busFileWithTooManyUnits();
     void previewIsNotCommittedByARead();
     void copy_data();
@@ -703,6 +706,69 @@ void TstSettingsManager::phaseConfiguration()
     manager.loadSettings(device.uid, path);
     QCOMPARE(phases->state(), skipped ? KxQItem::Synchronized : KxQItem::Preview);
     QCOMPARE(group->state(), KxQItem::Preview);
+}
+
+// A charging station's file: its settings preview, the first-use setup's
+// flags never do, since each is a view of one register.
+void TstSettingsManager::firstUseFlagsAreNotApplied()
+{
+    Device device(QStringLiteral("com.duraraverodiz.evcs.sim_9"), 0xC025, 0x0208FF);
+    KxQItem* price = device.produce(QStringLiteral("/EVCS/EnergyPrice"), 13);
+    KxQItem* pending = device.produce(QStringLiteral("/Settings/FirstUseSetup/Pending"), 0);
+    KxQItem* step1 = device.produce(QStringLiteral("/Settings/FirstUseSetup/Step1"), 0);
+    const QString path = write(QStringLiteral("evcs.vozo"), QByteArray(R"({"productid": "0xC025",
+        "minfwversion": "0x208FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 133375, "/EVCS/EnergyPrice": 25,
+        "/Settings/FirstUseSetup/Pending": 1, "/Settings/FirstUseSetup/Step1": 1}})"));
+    SettingsManager manager;
+    manager.loadSettings(device.uid, path);
+    QCOMPARE(price->state(), KxQItem::Preview);
+    QCOMPARE(pending->state(), KxQItem::Synchronized);
+    QCOMPARE(step1->state(), KxQItem::Synchronized);
+}
+
+// A saved file holds the station's Wi-Fi list with its passwords blanked;
+// applying it must not wipe the passwords the station has.
+void TstSettingsManager::stationKeepsItsWifiPasswords()
+{
+    Device device(QStringLiteral("com.duraraverodiz.evcs.sim_8"), 0xC025, 0x0208FF);
+    const auto wifi = [](const QVariant& home, const QVariant& shed, bool shedOn,
+                         const QVariant& apPass) {
+        QVariantList list{0, QVariantList{QVariantList{0, QStringLiteral("Home"), home, true},
+                                          QVariantList{1, QStringLiteral("Shed"), shed, shedOn}}};
+        while (list.size() < 10)
+            list.append(QString());
+        list.append(apPass);
+        list.append(QStringLiteral("192.0.2.1"));
+        list.append(QStringLiteral("255.255.255.0"));
+        return QVariant(list);
+    };
+    KxQItem* settings =
+        device.produce(QStringLiteral("/EVCS/Network/Settings"),
+                       wifi(QStringLiteral("Home-S3cret"), QStringLiteral("Shed-S3cret"), false,
+                            QStringLiteral("Ap-S3cret")));
+    SettingsFile saved(mDir.filePath(QStringLiteral("station-wifi.vozo")));
+    saved.insertData(QStringLiteral("/EVCS/Network/Settings"),
+                     wifi(QStringLiteral("Home-S3cret"), QStringLiteral("Shed-S3cret"), true,
+                          QStringLiteral("Ap-S3cret")));
+    const QJsonObject root = QJsonDocument::fromJson(saved.toJson()).object();
+    QJsonObject data = root.value(QLatin1String("data")).toObject();
+    QVERIFY(!QJsonDocument(data).toJson().contains("S3cret"));
+    data.insert(QStringLiteral("/FirmwareVersion"), 133375);
+    QJsonObject file{{QStringLiteral("productid"), QStringLiteral("0xC025")},
+                     {QStringLiteral("minfwversion"), QStringLiteral("0x208FF")},
+                     {QStringLiteral("appversion"), QStringLiteral("v6.51")},
+                     {QStringLiteral("structureversion"), 1},
+                     {QStringLiteral("data"), data}};
+    const QString path = write(QStringLiteral("station-wifi.vozo"), QJsonDocument(file).toJson());
+    SettingsManager manager;
+    manager.loadSettings(device.uid, path);
+    // The file's change (the shed network switched on) with the station's
+    // own passwords in it.
+    QCOMPARE(settings->state(), KxQItem::Preview);
+    QCOMPARE(settings->getLocalValue(),
+             wifi(QStringLiteral("Home-S3cret"), QStringLiteral("Shed-S3cret"), true,
+                  QStringLiteral("Ap-S3cret")));
 }
 
 void TstSettingsManager::busFileWithTooManyUnits()

@@ -1,8 +1,10 @@
 #include "tests/sim/GatewaySim.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
 
 GatewaySim::GatewaySim(const QString& portalId, const QString& host, quint16 port, QObject* parent)
     : QObject(parent), mPortalId(portalId)
@@ -32,6 +34,21 @@ GatewaySim::GatewaySim(const QString& portalId, const QString& host, quint16 por
 void GatewaySim::start()
 {
     mConnection.connectToHost();
+}
+
+std::unique_ptr<GatewaySim> GatewaySim::connected(const QString& portalId, quint16 port, int waitMs)
+{
+    auto sim = std::make_unique<GatewaySim>(portalId, QStringLiteral("127.0.0.1"), port);
+    QEventLoop loop;
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    QObject::connect(sim.get(), &GatewaySim::ready, &loop, &QEventLoop::quit);
+    sim->start();
+    if (!sim->isReady())
+        loop.exec();
+    if (!sim->isReady())
+        return nullptr;
+    sim->setKeepAliveForm(KeepAliveForm::Echo);
+    return sim;
 }
 
 void GatewaySim::publishValue(const QString& path, const QByteArray& payload)

@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 
 // A gateway on a broker, as the program sees one: it takes requests on
 // "P/<id>/in" and answers on "P/<id>/out", records what reaches its "R/"
@@ -38,6 +39,10 @@ public:
 
     void start();
     bool isReady() const { return mReady; }
+    // A gateway on the broker at 127.0.0.1:`port`, connected and answering
+    // keep-alives with a full publish, as most pages' gateways do; null
+    // when it does not connect within `waitMs`.
+    static std::unique_ptr<GatewaySim> connected(const QString& portalId, quint16 port, int waitMs);
     void setScript(const QString& operation, Script script)
     {
         mScripts.insert(operation, std::move(script));

@@ -153,7 +153,8 @@ bool SimulatorControl::apply(const QString& command, QString* why)
     quint16 id = 0;
     if (!m_sim.setNamedValue(reg, value, &id))
         return fail(m_sim.errorString());
-    if (known && known->label) {
+    // Only a device that speaks text carries the value in its text lines.
+    if (known && known->label && !m_sim.textFields().isEmpty()) {
         const qulonglong whole = qulonglong(value);
         m_sim.setTextField(QLatin1String(known->label),
                            known->hexLabel

@@ -1075,8 +1075,11 @@ QByteArray VuraviSimulator::textBlock() const
 
 void VuraviSimulator::sendTextBlock()
 {
-    // The boot loader has no text protocol.
-    if (m_fd < 0 || m_fault == Fault::Silence || m_mode == Mode::BootLoader)
+    // The boot loader has no text protocol, and a device of no text lines
+    // speaks hex only: it stays silent until asked. A block of a checksum
+    // alone would keep a program from ever pinging it.
+    if (m_fd < 0 || m_fault == Fault::Silence || m_mode == Mode::BootLoader ||
+        m_textFields.isEmpty())
         return;
     const QByteArray block = textBlock();
     writeLine(block);

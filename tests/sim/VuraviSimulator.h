@@ -164,7 +164,7 @@ public:
     void removeTextField(const QString& label);
     QList<QPair<QString, QString>> textFields() const { return m_textFields; }
     void setTextBlockInterval(int ms); // default 1000; 0 = no periodic blocks
-    void sendTextBlock();              // one block now
+    void sendTextBlock();              // one block now; none without text lines
     QByteArray textBlock() const;      // the block as it would go out now
 
     void sendAsyncReport(quint16 id); // an unprompted ":A" register report

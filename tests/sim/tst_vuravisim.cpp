@@ -258,6 +258,7 @@ private slots:
     void cleanup();
 
     void textBlock();
+    void hexOnlyDeviceSendsNoText();
     void requests_data();
     void requests();
     void setThenGet();
@@ -351,6 +352,27 @@ void TestVuraviSim::textBlock()
     QVERIFY(!block.contains("\r\nIL\t"));
     QCOMPARE(byteSum(block), quint8(0));
     QVERIFY(!port.waitBlock().isEmpty());
+}
+
+// A device of no text lines speaks hex only: no block, not even a checksum
+// line alone, which would keep a program from ever pinging it; a control
+// command gives it no text line either. A ping finds it.
+void TestVuraviSim::hexOnlyDeviceSendsNoText()
+{
+    QVERIFY(
+        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-smart-charger.json")));
+    SimulatorControl control(*sim);
+    QString why;
+    QVERIFY2(control.apply(QStringLiteral("offreason 0x9"), &why), qPrintable(why));
+    QVERIFY(sim->textFields().isEmpty());
+    QVERIFY(!port.waitFrame().isEmpty()); // the change's report
+    sim->sendTextBlock();
+    sim->setTextBlockInterval(20);
+    QTest::qWait(200);
+    port.pull();
+    QVERIFY2(!port.buffer.contains("Checksum"), port.buffer.constData());
+    port.write(kPing);
+    QCOMPARE(port.waitFrame().left(2), QByteArray(":5"));
 }
 
 void TestVuraviSim::requests_data()

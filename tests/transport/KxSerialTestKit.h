@@ -72,6 +72,8 @@ struct Recorded
     quint16 registerId = 0;
     QByteArray data;
     qint32 result = 0;
+    // The control messages the recorder had seen when this one came.
+    size_t ctrlsBefore = 0;
 };
 
 class Recorder : public KxIf::SubscriberAbstract, public KxIf::CtrlSubscriberAbstract
@@ -79,7 +81,8 @@ class Recorder : public KxIf::SubscriberAbstract, public KxIf::CtrlSubscriberAbs
 public:
     void notify(const KxIf::Message& m) override
     {
-        messages.push_back({m.interfaceId, m.deviceId, m.registerId, bytesOf(m), m.result});
+        messages.push_back(
+            {m.interfaceId, m.deviceId, m.registerId, bytesOf(m), m.result, ctrls.size()});
     }
     void notify(const KxIf::CtrlMessage& m) override { ctrls.push_back(m); }
 

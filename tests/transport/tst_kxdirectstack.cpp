@@ -248,12 +248,19 @@ void TestKxDirectStack::getAndSetThenReady()
     QCOMPARE(s.recorder.last(0xEDF0)->data, le(0x0102, 2));
     QCOMPARE(s.recorder.last(0xEDF0)->result, 0);
     QCOMPARE(s.recorder.countCtrl(CtrlMessage::Ready, 1), 1);
+    // A read's answer frees the line before it is handed up, so the next
+    // request travels while the answer is taken in.
+    QCOMPARE(s.recorder.ctrls.back().opcode, CtrlMessage::Ready);
+    QCOMPARE(s.recorder.last(0xEDF0)->ctrlsBefore, s.recorder.ctrls.size());
 
     QVERIFY(s.write(0xEDF1, le(7, 2)));
     QCOMPARE(s.takeSent(), QList<QByteArray>{registerFrame('8', 0xEDF1, 0, le(7, 2)).chopped(1)});
     s.feed(registerFrame('8', 0xEDF1, 0, le(7, 2)));
     QCOMPARE(s.recorder.last(0xEDF1)->data, le(7, 2));
     QCOMPARE(s.recorder.countCtrl(CtrlMessage::Ready, 1), 2);
+    // A write's answer is handed up first: its requester learns the
+    // outcome before anything else is sent.
+    QCOMPARE(s.recorder.last(0xEDF1)->ctrlsBefore, s.recorder.ctrls.size() - 1);
 }
 
 void TestKxDirectStack::flagsBecomeResults_data()

@@ -17,8 +17,11 @@ using Path = KxregDictionary::Path;
 
 // Registers whose payload is a secret of the user or the device: PIN, PUK,
 // settings-lock key, recovery code and unlock password, the Bluetooth
-// advertisement key and an inverter's grid-code password.
-constexpr ushort kSecretRegisters[] = {0xEC10, 0xEC11, 0x01A0, 0x01A1, 0x01A3, 0xEC65, 0xF85F};
+// advertisement key, an inverter's grid-code password, and a charging
+// station's Wi-Fi settings (passwords and passphrase), web credentials and
+// gateway pairing command (the gateway's password).
+constexpr ushort kSecretRegisters[] = {0xEC10, 0xEC11, 0x01A0, 0x01A1, 0x01A3,
+                                       0xEC65, 0xF85F, 0xE3B3, 0xE392, 0xE37F};
 
 // Unsigned number: hexadecimal with a "0x" prefix, or decimal.
 bool parseProductNumber(const QString& text, ushort* out)

@@ -360,9 +360,9 @@ const QStringList kPending = {
     QStringLiteral("PageBranvoLCharger.qml"),
     QStringLiteral("PageDaskel.qml"), QStringLiteral("PageDebugEVCS.qml"),
     QStringLiteral("PageDebugSmartCharger.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
-    QStringLiteral("PageEVCSDevice.qml"), QStringLiteral("PageMorrinCharger.qml"),
-    QStringLiteral("PageQuiltar.qml"), QStringLiteral("PageRavindel.qml"),
-    QStringLiteral("PageSmartKxBusDongle.qml"), QStringLiteral("PageSmartQuendo.qml"),
+    QStringLiteral("PageMorrinCharger.qml"), QStringLiteral("PageQuiltar.qml"),
+    QStringLiteral("PageRavindel.qml"),
+    QStringLiteral("PageSmartQuendo.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),

@@ -1,8 +1,9 @@
 // The service of a JD3 bus interface: found by the scanner on a pty whose
 // port-list entry says "JD3", one service whatever the rescans, the scenario
 // that stands in for the units (values, ranges, writes echoed late), writes
-// that nothing can carry refused, and a firmware update over the simulated
-// interface through the service's /Update items.
+// that nothing can carry refused, a firmware update over the simulated
+// interface through the service's /Update items, and a forced detection
+// whose units reach /Update/DetectedProductId by their version number.
 #include "devices/kxbus/KxbusInterfaceService.h"
 #include "devices/scanner/KxDeviceScanner.h"
 #include "devices/scanner/KxTransportFactory.h"
@@ -10,6 +11,7 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "tests/firmware/VffFixture.h"
+#include "tests/kxbus/KxbusUnitsFixture.h"
 #include "tests/sim/KxbusSimulator.h"
 #include "transport/DynamicHub.h"
 
@@ -74,6 +76,7 @@ private slots:
     void badScenarioRejected_data();
     void badScenarioRejected();
     void updateThroughServiceItems();
+    void forcedDetectionGivesProductId();
 
 private:
     QTemporaryDir mDir;
@@ -267,6 +270,33 @@ void TestKxbusInterfaceService::updateThroughServiceItems()
     QVERIFY(order.indexOf("result 0") < order.indexOf("progress 0"));
     QVERIFY(order.indexOf("running") >= 0);
     QCOMPARE(sim.codeWritten, vfftest::jd3InterfacePart().codeLines);
+}
+
+void TestKxbusInterfaceService::forcedDetectionGivesProductId()
+{
+    KxbusSimulator sim;
+    QVERIFY(sim.start());
+    kxbusunits::addUnits(sim);
+
+    KxbusInterfaceService bus(KxQItems::getRoot(), QString());
+    bus.setSerial(sim.portPath());
+    bus.start();
+    QList<int> detected;
+    KxQItem* product = bus.service()->itemGetOrCreate("/Update/DetectedProductId", true, false);
+    connect(product, &KxQItem::valueChanged, this,
+            [&detected](const QVariant& v) { detected << v.toInt(); });
+
+    QCOMPARE(bus.service()->itemGet("/Update/ForceDetection")->setValue(1), 0);
+    QCOMPARE(valueAt(bus, "/Update/ForceDetection").toInt(), 1);
+    // One detection at a time.
+    QCOMPARE(bus.service()->itemGet("/Update/ForceDetection")->setValue(1), -1);
+    QTRY_COMPARE_WITH_TIMEOUT(valueAt(bus, "/Update/ForceDetection").toInt(), 0, 60000);
+
+    // The units' version number 2612568 names product 0x2612.
+    QVERIFY(!detected.isEmpty());
+    QCOMPARE(detected.last(), int(kxbusversion::productId(sim.units.first().versionNumber)));
+    QCOMPARE(detected.last(), 0x2612);
+    QCOMPARE(valueAt(bus, "/Update/HostBreakState").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestKxbusInterfaceService)

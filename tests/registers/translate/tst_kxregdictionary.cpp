@@ -453,6 +453,14 @@ void TestKxregDictionary::shippedFilesLoadWithoutWarnings()
           "/Update/Available", "/Update/Mandatory", "/Update/Progress", "/Update/Start", "/PinCode",
           "/PukCode", "/SettingsLock/Key", "/Dc/0/Voltage"})
         QVERIFY2(path(p), p);
+    // What the bus inverter/charger pages read and write through the smart
+    // bus dongle.
+    for (const char* p :
+         {"/Mode", "/Settings/RemoteControlUsed", "/Settings/Ac/In/1/CurrentLimit",
+          "/Settings/Ac/In/2/CurrentLimit", "/Ac/In/1/CurrentLimitMin", "/Ac/In/1/CurrentLimitMax",
+          "/Ac/In/2/CurrentLimitMin", "/Ac/In/2/CurrentLimitMax", "/Ac/NumberOfAcInputs",
+          "/Ac/NumberOfPhases", "/Interfaces/Kxbus/OperatingMode", "/Dc/0/Temperature", "/State"})
+        QVERIFY2(path(p), p);
     QCOMPARE(path("/Update/Start")->kxregs.at(0).conversions.at(0).kxregDef->id, ushort(0x001A));
     QCOMPARE(path("/PinCode")->kxregs.at(0).conversions.at(0).kxregDef->id, ushort(0xEC10));
 

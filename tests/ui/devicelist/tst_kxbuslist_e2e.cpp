@@ -3,7 +3,9 @@
 // program's bus layer, which serves a scenario whose units answer late. The
 // row says "Retrieving data" with its busy bar, "Can't connect" at once
 // while the interface does not answer, and the product's model once the
-// units have answered.
+// units have answered. Then the unit's settings: a limit entered on the
+// General page reaches the bus layer and shows as stored only once the
+// layer echoes it.
 #include "devices/kxbus/KxbusInterfaceService.h"
 #include "devices/scanner/KxDeviceScanner.h"
 #include "devices/scanner/KxTransportFactory.h"
@@ -57,11 +59,14 @@ public:
 private slots:
     void initTestCase();
     void rowFollowsTheBus();
+    void settingReachesTheBus();
     void cleanupTestCase();
 
 private:
     QQuickItem* busRow() const;
     QString statusText() const;
+    // The busy bar of the row as it is now: the list may make the row anew.
+    bool progressShown() const;
 
     PtyPair mPty;
     BusFactory mFactory;
@@ -81,7 +86,12 @@ void TestKxbusListE2e::initTestCase()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral(R"({"echoDelayMs": 200, "answerDelayMs": %1,
         "items": {"/ProductId": "0x2612", "/FirmwareVersion": "0x505", "/ShortIds": 1,
-                  "/KxbusError": 0}})")
+                  "/KxbusError": 0, "/Connected": 1, "/ConnectionProgress": 1,
+                  "/Devices/NumberOfDorvas": 1, "/Ac/NumberOfAcInputs": 1,
+                  "/Devices/0/Settings/RequiredConfigLevel": 11,
+                  "/Devices/0/Settings/ReadProgress": 100},
+        "settings": {"/Devices/0/Settings/AcCurrentLimit":
+                         {"value": 16, "min": 3, "max": 50, "default": 16}}})")
                    .arg(AnswerDelayMs)
                    .toUtf8());
     file.close();
@@ -118,6 +128,13 @@ QString TestKxbusListE2e::statusText() const
     return label ? label->property("text").toString() : QString();
 }
 
+bool TestKxbusListE2e::progressShown() const
+{
+    QQuickItem* row = busRow();
+    auto* bar = row ? row->findChild<QQuickItem*>(QStringLiteral("kxbusProgress")) : nullptr;
+    return bar && bar->isVisible();
+}
+
 void TestKxbusListE2e::rowFollowsTheBus()
 {
     const QString port = mPty.slavePath();
@@ -128,8 +145,7 @@ void TestKxbusListE2e::rowFollowsTheBus()
     QVERIFY(mFactory.bus);
     QTRY_VERIFY_WITH_TIMEOUT(busRow(), FindTimeoutMs);
     QTRY_COMPARE(statusText(), QStringLiteral("Retrieving data"));
-    auto* bar = busRow()->findChild<QQuickItem*>(QStringLiteral("kxbusProgress"));
-    QVERIFY(bar && bar->isVisible());
+    QVERIFY(progressShown());
     shot(QStringLiteral("retrieving"));
 
     // The interface stops answering: at once, long before the 30 s window ends.
@@ -138,15 +154,60 @@ void TestKxbusListE2e::rowFollowsTheBus()
         ->produceValue(1, KxQItem::Synchronized);
     QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Can't connect, click for details"),
                               2000);
-    QVERIFY(!bar->isVisible());
+    QVERIFY(!progressShown());
     shot(QStringLiteral("cant-connect"));
     service->itemGet(QStringLiteral("/JdxNotResponding"))->produceValue(0, KxQItem::Synchronized);
     QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Retrieving data"), 2000);
 
     // The units answer: the model of their product.
     QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Felmar 2612"), AnswerDelayMs + 5000);
-    QVERIFY(!bar->isVisible());
+    QVERIFY(!progressShown());
     shot(QStringLiteral("ready"));
+}
+
+void TestKxbusListE2e::settingReachesTheBus()
+{
+    QVERIFY(busRow());
+    QQuickItem* page = openDevicePage(FindTimeoutMs);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("connected").toBool(), FindTimeoutMs);
+    QQuickItem* settings = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        settings = page->findChild<QQuickItem*>(QStringLiteral("pageSettingsKxBus")), 5000);
+    QQuickItem* settingsButton = page->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
+    QTRY_VERIFY(settingsButton->isEnabled() && !m_backend->stack()->property("busy").toBool());
+    m_backend->click(settingsButton);
+    QTRY_VERIFY(page->property("settingsPageIsActive").toBool());
+    // As after the installer password.
+    settings->setProperty("requirePassword", false);
+    QTRY_VERIFY(settings->property("settingsGroupEnabled").toBool());
+    QQuickItem* general = settings->findChild<QQuickItem*>(QStringLiteral("generalRow"));
+    QVERIFY(general);
+    QMetaObject::invokeMethod(general, "open");
+    auto* stack = settings->property("stackView").value<QObject*>();
+    QTRY_VERIFY(stack->property("currentItem").value<QQuickItem*>() != settings &&
+                !stack->property("busy").toBool());
+    auto* sub = stack->property("currentItem").value<QQuickItem*>();
+    QQuickItem* row = sub->findChild<QQuickItem*>(QStringLiteral("ac1LimitRow"));
+    QVERIFY(row && row->isVisible());
+    QTRY_COMPARE(m_backend->visibleText(row, QStringLiteral("valueLabel")),
+                 QStringLiteral("16.0A"));
+    shot(QStringLiteral("general"));
+
+    auto* dialog = row->property("dialog").value<QObject*>();
+    QVERIFY(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    dialog->setProperty("realValue", 20.5);
+    QMetaObject::invokeMethod(dialog, "accept");
+    KxQItem* limit =
+        mFactory.bus->service()->itemGet(QStringLiteral("/Devices/0/Settings/AcCurrentLimit"));
+    QVERIFY(limit);
+    // Not stored before the layer's echo; then the row shows it.
+    QCOMPARE(limit->state(), KxQItem::Storing);
+    QTRY_COMPARE_WITH_TIMEOUT(limit->state(), KxQItem::Synchronized, 3000);
+    QCOMPARE(limit->getLocalValue().toDouble(), 20.5);
+    QTRY_COMPARE(m_backend->visibleText(row, QStringLiteral("valueLabel")),
+                 QStringLiteral("20.5A"));
 }
 
 QTEST_MAIN(TestKxbusListE2e)

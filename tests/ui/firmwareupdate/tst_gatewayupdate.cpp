@@ -2,12 +2,10 @@
 // update to the portal controller, which uploads the file to the gateway
 // simulator on a real mosquitto and follows its reports. The page shows the
 // progress the gateway reports and one result.
-#include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/products/ProductsHelper.h"
-#include "firmware/DupUpdaterError.h"
-#include "firmware/XupUpdaterError.h"
 #include "tests/gateway/MirrorSession.h"
 #include "tests/gateway/PortalTestSupport.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"
@@ -63,11 +61,7 @@ public slots:
         QStandardPaths::setTestModeEnabled(true);
         quickpage::prepareApplication(QStringLiteral("tst_gatewayupdate"));
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
-        // What the update page uses, as the program registers it.
-        qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                                "DeviceUpdatesList");
-        qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-        qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
+        quickpage::registerDevicePageTypes();
         mReady = start();
         if (!mReady.isEmpty())
             qWarning("gateway set-up failed: %s", qPrintable(mReady));
@@ -98,13 +92,9 @@ private:
             error = mPortal.start();
         if (!error.isEmpty())
             return error;
-        mSim =
-            std::make_unique<GatewaySim>(kGateway, QStringLiteral("127.0.0.1"), mBroker.tcpPort());
-        QSignalSpy ready(mSim.get(), &GatewaySim::ready);
-        mSim->start();
-        if (!ready.wait(PortalTest::kWaitMs))
+        mSim = GatewaySim::connected(kGateway, mBroker.tcpPort(), PortalTest::kWaitMs);
+        if (!mSim)
             return QStringLiteral("the gateway simulator did not connect");
-        mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
         mSim->setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
         mSim->setValue(QStringLiteral("settings/0/ProductId"), 0xA3A0);
         mSim->setScript(QStringLiteral("file-upload-single"), mSim->acceptUpload());

@@ -4,12 +4,10 @@
 // console build, which shows a value of the gateway's broker. The web view
 // has to be set up before the application object exists.
 #include "app/shell/DesktopColorScheme.h"
-#include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/ItemModelTypes.h"
 #include "devices/products/ProductsHelper.h"
-#include "firmware/DupUpdaterError.h"
-#include "firmware/XupUpdaterError.h"
 #include "gateway/console/RemoteConsoleController.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/StandInConsoleGateway.h"
@@ -38,10 +36,7 @@ public slots:
         quickpage::prepareApplication(QStringLiteral("tst_gatewayconsoleview"));
         ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
         // What the device page frame uses, as the program registers it.
-        qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
-                                                "DeviceUpdatesList");
-        qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-        qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
+        quickpage::registerDevicePageTypes();
         // The page's list of the devices behind the gateway.
         ItemModelTypes::registerQmlTypes();
         m_gateway = std::make_unique<StandInConsoleGateway>();

@@ -75,12 +75,16 @@ private slots:
     void generatorLoadKeepsTheUpsField();
     void writeOrders_data();
     void writeOrders();
+    void presetWrittenInOrderOn24V();
+    void presetRefusedMidwayIsReported();
     void protectionLogQuietOnceClosed();
     void cleanupTestCase();
 
 private:
     quint16 id(const char* name) const;
     QObject* find(QObject* from, const char* name) const;
+    QObject* item(const QString& member) const;
+    QObject* openPresetRow(std::unique_ptr<QObject>& page);
     QList<QByteArray> writesOf(quint16 reg) const;
     int readsOf(const QSet<int>& regs, qsizetype fromFrame = 0) const;
 
@@ -483,6 +487,143 @@ void TestInverterSettingsE2e::writeOrders()
     };
     QTRY_COMPARE_WITH_TIMEOUT(received().size(), expected.size(), AnswerTimeoutMs);
     QCOMPARE(received(), expected);
+}
+
+QObject* TestInverterSettingsE2e::item(const QString& member) const
+{
+    const QStringList parts = member.split(QLatin1Char('.'));
+    QObject* items = m_harness->property("items").value<QObject*>();
+    QObject* group = items->property(parts.at(0).toLatin1().constData()).value<QObject*>();
+    return group ? group->property(parts.at(1).toLatin1().constData()).value<QObject*>() : nullptr;
+}
+
+// The battery page's preset selector, its library read.
+QObject* TestInverterSettingsE2e::openPresetRow(std::unique_ptr<QObject>& page)
+{
+    QVariant made;
+    QMetaObject::invokeMethod(m_harness.get(), "open", Q_RETURN_ARG(QVariant, made),
+                              Q_ARG(QVariant, QStringLiteral("battery")));
+    page.reset(made.value<QObject*>());
+    QObject* row = page ? find(page.get(), "presetRow") : nullptr;
+    if (row)
+        QMetaObject::invokeMethod(row, "createList");
+    return row;
+}
+
+// A library preset on a 24 V unit: the battery type goes to user defined
+// first, then every field in the order the device takes them, voltages
+// twice their 12 V values as the device reads them back.
+void TestInverterSettingsE2e::presetWrittenInOrderOn24V()
+{
+    QVERIFY(m_sim->setNamedValue(QStringLiteral("KX_REG_BAT_VOLTAGE"), 24));
+    QObject* nominal = item(QStringLiteral("battery_settings.batteryVoltageSetting"));
+    QMetaObject::invokeMethod(nominal, "requestValue");
+    QTRY_COMPARE_WITH_TIMEOUT(nominal->property("value").toInt(), 24, AnswerTimeoutMs);
+
+    std::unique_ptr<QObject> page;
+    QObject* row = openPresetRow(page);
+    QVERIFY(row);
+    QCOMPARE(row->property("batteryVoltageFactor").toInt(), 2);
+    QObject* library = row->property("listModel").value<QObject*>();
+    QVERIFY(library->property("count").toInt() > 0);
+    QJSValue preset;
+    QMetaObject::invokeMethod(library, "get", Q_RETURN_ARG(QJSValue, preset), Q_ARG(int, 0));
+
+    // Member, preset field, whether a voltage; storage and SOC at the end
+    // of bulk only where the unit has them.
+    struct Field
+    {
+        const char* member;
+        const char* field;
+        bool voltage;
+    };
+    const Field order[] = {
+        {"battery_settings.batteryType", nullptr, false},
+        {"battery_settings.absorptionVoltage", "abs_volt", true},
+        {"battery_settings.absorptionMaxTime", "abs_max_time", false},
+        {"battery_settings.floatVoltage", "float_volt", true},
+        {"battery_settings.storageVoltage", "storage_volt", true},
+        {"battery_settings.equalizationVoltage", "eq_volt", true},
+        {"battery_settings.autoEqualize", nullptr, false},
+        {"battery_settings.equalisationCurrentPercentage", nullptr, false},
+        {"battery_settings.temperatureCompensation", nullptr, false},
+        {"battery_settings.rebulkVoltageOffset", "rebulk_voltage_offset", true},
+        {"battery_settings.adaptiveMode", nullptr, false},
+        {"battery_settings.battteryChemistry", nullptr, false},
+        {"battery_settings.lowBatteryShutdownVoltage", "low_shutdown_volt", true},
+        {"battery_settings.lowBatteryVoltageAlarm", "low_restart_volt", true},
+        {"battery_settings.lowBatteryVoltageAlarmClear", "charge_detect_volt", true},
+        {"dyncutoff_settings.dynCutoffF5", "dyn_cutoff5", true},
+        {"dyncutoff_settings.dynCutoffF250", "dyn_cutoff250", true},
+        {"dyncutoff_settings.dynCutoffF700", "dyn_cutoff700", true},
+        {"dyncutoff_settings.dynCutoffF2000", "dyn_cutoff2000", true},
+        {"battery_settings.batteryPeukertExponent", nullptr, false},
+        {"battery_settings.batteryChargeEfficiency", nullptr, false},
+        {"battery_settings.dischargeFloor", nullptr, false},
+        {"battery_settings.socWhenBulkFinished", nullptr, false}};
+    QList<quint16> expected;
+    QList<const Field*> voltages;
+    for (const Field& f : order) {
+        QObject* target = item(QString::fromLatin1(f.member));
+        QVERIFY2(target, f.member);
+        const QString member = QString::fromLatin1(f.member);
+        if ((member.endsWith(QLatin1String("storageVoltage")) ||
+             member.endsWith(QLatin1String("socWhenBulkFinished"))) &&
+            !target->property("valid").toBool())
+            continue;
+        const QString bind = target->property("bind").toString();
+        const quint16 reg =
+            KxRegsHelper::getKxRegCodeFromItemPath(bind.mid(bind.indexOf(QLatin1Char('/'))));
+        QVERIFY2(reg != 0, f.member);
+        expected.append(reg);
+        if (f.voltage)
+            voltages.append(&f);
+    }
+
+    const qsizetype before = m_writes.size();
+    QMetaObject::invokeMethod(row, "applyPreset", Q_ARG(QVariant, 0));
+    const auto written = [&] {
+        QList<quint16> regs;
+        for (qsizetype i = before; i < m_writes.size(); ++i)
+            regs.append(m_writes.at(i).first);
+        return regs;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(written().size(), expected.size(), AnswerTimeoutMs);
+    QCOMPARE(written(), expected);
+    QCOMPARE(m_writes.at(before).second, QByteArray(1, char(0xFF)));
+
+    for (const Field* f : std::as_const(voltages)) {
+        QObject* target = item(QString::fromLatin1(f->member));
+        QMetaObject::invokeMethod(target, "requestValue");
+        const double want = preset.property(QString::fromLatin1(f->field)).toNumber() * 2;
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(target->property("value").toDouble() - want) < 0.005,
+                                  f->member, AnswerTimeoutMs);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(jsList(row->property("_pending")).isEmpty(), AnswerTimeoutMs);
+    QVERIFY(!row->property("_applyFailed").toBool());
+}
+
+// The device refuses the float voltage: the rest still goes out, and the
+// selector names the setting the device did not take.
+void TestInverterSettingsE2e::presetRefusedMidwayIsReported()
+{
+    // A value other than the preset's, so that the preset has to write it.
+    QVERIFY(m_sim->setNamedValue(QStringLiteral("KX_REG_FLOAT_VOLTAGE"), 50));
+    QObject* held = item(QStringLiteral("battery_settings.floatVoltage"));
+    QMetaObject::invokeMethod(held, "requestValue");
+    QTRY_COMPARE_WITH_TIMEOUT(held->property("value").toDouble(), 50.0, AnswerTimeoutMs);
+    const quint16 floatVoltage = id("KX_REG_FLOAT_VOLTAGE");
+    m_sim->setWriteRefused(floatVoltage, 0x04);
+    const auto restore = qScopeGuard([&] { m_sim->setWriteRefused(floatVoltage, 0); });
+    std::unique_ptr<QObject> page;
+    QObject* row = openPresetRow(page);
+    QVERIFY(row);
+    QMetaObject::invokeMethod(row, "applyPreset", Q_ARG(QVariant, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(row->property("_applyFailed").toBool(), 2 * AnswerTimeoutMs);
+    QObject* dialog = row->property("messageDialog").value<QObject*>();
+    const QString text = dialog->property("text").toString();
+    QVERIFY2(text.contains(QLatin1String("/Settings/FloatVoltage")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("/Settings/AbsorptionVoltage")), qPrintable(text));
 }
 
 // Everything since the log closed went on without a read of it.

@@ -1,13 +1,19 @@
 // The portal web view with the real platform web view, signed in through the
 // real portal controller against the fake portal: its REST side (HTTPS, test
-// authority) hands out the JWT, its web side serves the pages at
-// "portal.tc-portal.localhost" on loopback. The web engine has to be set up
+// authority) hands out the JWT and keeps the account's installations, its
+// web side serves the pages at "portal.tc-portal.localhost" on loopback. The
+// gateway page shows those pages in its tabs, over the test tree. The web engine has to be set up
 // before the application object exists, which the stock test main does not
 // allow.
+#include "devices/models/ItemModelTypes.h"
+#include "devices/products/ProductsHelper.h"
 #include "tests/gateway/PortalTestSupport.h"
+#include "tests/qml/DevicePageTypes.h"
+#include "tests/qml/KxQmlTestTree.h"
 #include "tests/qml/OpenedUrls.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/FakePortalWeb.h"
+#include "tests/ui/portalweb/PortalSites.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
@@ -70,6 +76,12 @@ public slots:
                              PortalTest::kWaitMs))
             qFatal("the portal account did not sign in");
         mLinks = std::make_unique<OpenedUrls>();
+        mSites = std::make_unique<PortalSites>(*mPortal.server, *mController, 42);
+        // What the gateway page and its device page frame use, as the
+        // program registers them.
+        ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+        quickpage::registerDevicePageTypes();
+        ItemModelTypes::registerQmlTypes();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -79,6 +91,9 @@ public slots:
         context->setContextProperty(QStringLiteral("MqttController"), mController.get());
         context->setContextProperty(QStringLiteral("PortalWeb"), mWeb.get());
         context->setContextProperty(QStringLiteral("OpenedLinks"), mLinks.get());
+        context->setContextProperty(QStringLiteral("PortalSites"), mSites.get());
+        context->setContextProperty(QStringLiteral("TestTree"), &mTree);
+        context->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
         // Where pictures of the views go; empty takes none.
         context->setContextProperty(QStringLiteral("ShotsDir"),
                                     qEnvironmentVariable("TC_SHOTS_DIR"));
@@ -86,6 +101,7 @@ public slots:
 
     void cleanupTestCase()
     {
+        mSites.reset();
         mController.reset();
         mWeb.reset();
     }
@@ -96,6 +112,9 @@ private:
     std::unique_ptr<FakePortalWeb> mWeb;
     std::unique_ptr<PortalTest::Controller> mController;
     std::unique_ptr<OpenedUrls> mLinks;
+    std::unique_ptr<PortalSites> mSites;
+    KxQmlTestTree mTree;
+    ProductsHelper mProductsHelper;
     QByteArray mJwt;
 };
 

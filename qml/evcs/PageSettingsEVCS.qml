@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import qml
+
+// The EV charging station's settings root: the settings-file card, the
+// warning for stations whose internal settings were changed, and the menu
+// of its settings pages. Each page is built while the station is connected
+// and stays in place when the user goes back.
+SettingsPage {
+    id: root
+    objectName: "pageSettingsEVCS"
+
+    property string bindPrefix: ""
+    readonly property var stackView: parent
+    readonly property bool _connected: typeof connected === "undefined" || connected === true
+    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    readonly property bool _hasGeneral: items !== null && items !== undefined && items.general !== undefined
+    readonly property bool supportOnlineUpdates: items !== null && items !== undefined
+                                                 && items.supportOnlineUpdates === true
+    readonly property bool _customised: {
+        var f = items && items.live_data ? items.live_data.flags : null
+        return f !== null && f.valid && Utils.hasFlag(Number(f.value), 0)
+    }
+
+    title: qsTr("Settings")
+
+    // Held outside the content: a page waits here, out of the scene, until
+    // its row pushes it.
+    property Loader generalLoader: Loader {
+        objectName: "generalLoader"
+        active: root._connected && root._hasGeneral
+        sourceComponent: PageSettingsEVCSGeneral {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader updateLoader: Loader {
+        objectName: "updateLoader"
+        active: root._connected && root.supportOnlineUpdates
+        sourceComponent: PageSettingsEVCSOnlineUpdate {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+
+    header: VToolBar {
+        ToolButton {
+            objectName: "settingsCloseButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: IconFont {
+                anchors.centerIn: parent
+                name: root.stackView && root.stackView.depth > 1 ? "arrow_back" : "close"
+                color: VStyle.titleTextColor
+            }
+            onClicked: {
+                if (root.stackView)
+                    root.stackView.safePop()
+            }
+        }
+        ToolBarActionsSettingsMain {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            bindPrefix: root.bindPrefix
+        }
+    }
+
+    CardSettingsNotification {
+        objectName: "settingsFileCard"
+        width: parent ? parent.width : 0
+        title: qsTr("Settings file imported")
+        description: qsTr("All differences are marked up in orange, check the changes and apply or discard them.")
+        standardButtons: Dialog.Apply | Dialog.Discard
+        show: root._settingsManager !== null && root._settingsManager.settingsLoaded === true
+        onAccepted: root._settingsManager.commitSettings()
+        onCanceled: root._settingsManager.discardSettings()
+    }
+
+    CardSettingsNotification {
+        objectName: "customisedCard"
+        width: parent ? parent.width : 0
+        iconName: "warning"
+        title: qsTr("Internal settings changed, no support")
+        show: menuGroup.show && root._customised
+        wildCardButton.text: qsTr("See the manual")
+        wildCardButton.visible: true
+        onWildCardButtonPressed: Utils.openLinkInBrowser(Utils.evcsManualLink)
+    }
+
+    ItemsGroup {
+        id: menuGroup
+        objectName: "menuGroup"
+
+        SubpageItem {
+            objectName: "generalRow"
+            name: qsTr("General")
+            visible: root._connected && root._hasGeneral
+            subPage: root.generalLoader.item !== null ? root.generalLoader.item : undefined
+        }
+
+        SubpageItem {
+            objectName: "firmwareUpdateRow"
+            name: qsTr("Firmware Update")
+            visible: root._connected && root.supportOnlineUpdates && root._platform !== null
+                     && root._platform.isDebugBuild === true
+            subPage: root.updateLoader.item !== null ? root.updateLoader.item : undefined
+        }
+    }
+}

@@ -1,0 +1,158 @@
+// The smart-meter reader behind a gateway: the page binds the service that
+// the gateway's value mirror made in the program's item tree, shows what the
+// gateway simulator holds and publishes, and its settings writes reach the
+// gateway over a real mosquitto.
+#include "devices/products/ProductsHelper.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "tests/gateway/MirrorSession.h"
+#include "tests/qml/DevicePageTypes.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QStandardPaths>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuickTest/QtQuickTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+const QString kGateway = QStringLiteral("c0619ab1d2f0");
+// Discovery takes up to four attempts of 5 s each.
+constexpr int kDiscoveryMs = 40000;
+constexpr int kReaderProductId = 0xC02F;
+} // namespace
+
+// What the page test reads and drives on the gateway's side.
+class GatewayReader : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString uid MEMBER uid CONSTANT)
+    Q_PROPERTY(QString harness MEMBER harness CONSTANT)
+
+public:
+    QString uid;
+    QString harness;
+    GatewaySim* sim = nullptr;
+
+    // The value the gateway holds for one of the reader's paths.
+    Q_INVOKABLE QVariant value(const QString& path) const
+    {
+        return sim->value(QStringLiteral("settings/0") + path).toVariant();
+    }
+    // The reader reports a new value, as a gateway publishes a change.
+    Q_INVOKABLE void report(const QString& path, const QVariant& value)
+    {
+        const QString key = QStringLiteral("settings/0") + path;
+        const QJsonValue v = QJsonValue::fromVariant(value);
+        sim->setValue(key, v);
+        sim->publishValue(key, QJsonDocument(QJsonObject{{QStringLiteral("value"), v}})
+                                   .toJson(QJsonDocument::Compact));
+    }
+    // The paths the program wrote, in order.
+    Q_INVOKABLE QStringList writtenPaths() const
+    {
+        QStringList paths;
+        const QString prefix = QStringLiteral("W/%1/settings/0").arg(kGateway);
+        for (const GatewaySim::Request& r : sim->dataRequests())
+            if (r.topic.startsWith(prefix) && !r.topic.endsWith(QLatin1String("/Connect")))
+                paths << r.topic.mid(prefix.size());
+        return paths;
+    }
+    Q_INVOKABLE void clearWrites() { sim->clearRequests(); }
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        quickpage::prepareApplication(QStringLiteral("tst_tolvikgateway"));
+        ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+        quickpage::registerDevicePageTypes();
+        mReady = start();
+        if (!mReady.isEmpty())
+            qWarning("gateway set-up failed: %s", qPrintable(mReady));
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        quickpage::prepareEngine(*engine, mColorScheme);
+        QQmlContext* context = engine->rootContext();
+        context->setContextProperty(QStringLiteral("GatewayReader"), &mReader);
+        context->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
+        context->setContextProperty(QStringLiteral("SetupError"), mReady);
+    }
+
+    void cleanupTestCase()
+    {
+        mSession.reset();
+        mSim.reset();
+    }
+
+private:
+    QString start()
+    {
+        const QString error = mBroker.start();
+        if (!error.isEmpty())
+            return error;
+        mSim = GatewaySim::connected(kGateway, mBroker.tcpPort(), 30000);
+        if (!mSim)
+            return QStringLiteral("the gateway simulator did not connect");
+        // A reader with two phases wired, its portal link on and the stable
+        // update channel.
+        const QList<QPair<const char*, QJsonValue>> values = {
+            {"ProductId", kReaderProductId},
+            {"Settings/System/AccessLevel", 1},
+            {"Ac/Power", 812},
+            {"Ac/L1/Voltage", 229.6},
+            {"Ac/L1/Current", 3.46},
+            {"Ac/L2/Voltage", 231.2},
+            {"Ac/Energy/Forward", 871.38},
+            {"Settings/EnergyMeter/PhaseConfiguration", 4},
+            {"Qpn/Enabled", 1},
+            {"AutoUpdate/Enabled", 1},
+            {"AutoUpdate/Feed", 0},
+        };
+        for (const auto& [path, value] : values)
+            mSim->setValue(QStringLiteral("settings/0/") + QLatin1String(path), value);
+        mSession = std::make_unique<MirrorSession>(kGateway, mBroker.tcpPort(), nullptr,
+                                                   KxQItems::getRoot());
+        if (!QTest::qWaitFor([this] { return !mSession->settingsUid().isEmpty(); }, kDiscoveryMs))
+            return QStringLiteral("the reader's service never appeared");
+        // What the program's gateway session says of a child it reaches.
+        KxQItem* service = KxQItems::getRoot()->itemGet(mSession->settingsUid());
+        if (!service)
+            return QStringLiteral("the reader's service is not in the item tree");
+        service->itemGetOrCreateAndProduce(QStringLiteral("Mgmt/Connection"),
+                                           QStringLiteral("MQTT"));
+        service->itemGetOrCreateAndProduce(QStringLiteral("ConnectionProgress"), 1);
+        service->itemGetOrCreateAndProduce(QStringLiteral("Connected"), true);
+        mReader.uid = mSession->settingsUid();
+        mReader.harness = QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)).toString();
+        mReader.sim = mSim.get();
+        return QString();
+    }
+
+    DesktopColorScheme mColorScheme{false};
+    MosquittoBroker mBroker;
+    std::unique_ptr<GatewaySim> mSim;
+    std::unique_ptr<MirrorSession> mSession;
+    GatewayReader mReader;
+    ProductsHelper mProductsHelper;
+    QString mReady;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_tolvikgateway, Setup)
+
+#include "tst_tolvikgateway.moc"
