@@ -120,6 +120,9 @@ const Family kInverter{TC_INVERTER_PROFILE, TC_INVERTER_HARNESS, true};
 // Its 744-item set binds its 665 history items at once, whether or not the
 // History tab is ever opened.
 const Family kSmartCharger{TC_SMART_CHARGER_PROFILE, "qrc:/qml/accharger/PageSmartCharger.qml"};
+// The Quendo XS converter's 950 items: the same history, the trend
+// exchange, and its Trends tab made with the page.
+const Family kBuckBoost{TC_BUCKBOOST_PROFILE, "qrc:/qml/dcdc/PageBuckBoost.qml"};
 const Family kPramel{TC_PRAMEL_PROFILE, "qrc:/qml/lithium/PagePramel.qml"};
 const Family kBatteryBank{TC_BANK_PROFILE, "qrc:/qml/compactbms/PagePimbrel.qml"};
 // The inverter/chargers' own pages: the QF page reads grid codes, the HS
@@ -947,6 +950,16 @@ void BM_OpenMorrinChargerPage_Paced19200(benchmark::State& state)
     openPage(state, true, &kMorrinCharger);
 }
 BENCHMARK(BM_OpenMorrinChargerPage_Paced19200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenBuckBoostPage_Paced19200(benchmark::State& state)
+{
+    openPage(state, true, &kBuckBoost);
+}
+BENCHMARK(BM_OpenBuckBoostPage_Paced19200)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(2)

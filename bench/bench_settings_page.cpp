@@ -128,6 +128,8 @@ struct Bench
     std::unique_ptr<QQmlComponent> plainPage;
     std::unique_ptr<QQmlComponent> smartCharger;
     std::unique_ptr<QQmlComponent> plainObjects744;
+    std::unique_ptr<QQmlComponent> buckBoost;
+    std::unique_ptr<QQmlComponent> plainObjects950;
     std::unique_ptr<QObject> catalogue;
 };
 
@@ -186,10 +188,15 @@ int main(int argc, char** argv)
         compile("import qml\nZUdiItemsSmartCharger { bindPrefix: \"com.bench.settings\" }\n",
                 "bench_smartcharger.qml");
     bench.plainObjects744 = compile(plainObjectsSource(744), "bench_plain744.qml");
+    bench.buckBoost =
+        compile("import qml\nZUdiItemsBuckBoost { bindPrefix: \"com.bench.settings\" }\n",
+                "bench_buckboost.qml");
+    bench.plainObjects950 = compile(plainObjectsSource(950), "bench_plain950.qml");
     std::unique_ptr<QQmlComponent> catalogue = compile(kCatalogue, "bench_catalogue.qml");
     bench.catalogue.reset(catalogue->create());
     for (auto* c : {bench.itemSet.get(), bench.plainObjects.get(), bench.settingsPage.get(),
-                    bench.plainPage.get(), bench.smartCharger.get(), bench.plainObjects744.get()})
+                    bench.plainPage.get(), bench.smartCharger.get(), bench.plainObjects744.get(),
+                    bench.buckBoost.get(), bench.plainObjects950.get()})
         if (!c->isReady() || !bench.catalogue)
             return 1;
 
@@ -221,7 +228,8 @@ int main(int argc, char** argv)
     // The first creation of a type compiles it; what is timed is a page
     // opened again.
     for (auto* c : {bench.itemSet.get(), bench.plainObjects.get(), bench.settingsPage.get(),
-                    bench.plainPage.get(), bench.smartCharger.get(), bench.plainObjects744.get()}) {
+                    bench.plainPage.get(), bench.smartCharger.get(), bench.plainObjects744.get(),
+                    bench.buckBoost.get(), bench.plainObjects950.get()}) {
         std::unique_ptr<QObject> warm(c->create());
         QCoreApplication::processEvents();
     }
@@ -243,6 +251,12 @@ int main(int argc, char** argv)
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainObjects744", [](benchmark::State& s) {
         qmlbench::create(s, *g->plainObjects744);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BuckBoostItems950", [](benchmark::State& s) {
+        qmlbench::create(s, *g->buckBoost);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PlainObjects950", [](benchmark::State& s) {
+        qmlbench::create(s, *g->plainObjects950);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Catalogue800Ids", [](benchmark::State& s) {
         for (auto _ : s) {
@@ -271,6 +285,9 @@ int main(int argc, char** argv)
     std::printf("  smart charger, 744 items   %8.2f ms, x%.1f a plain object of 744\n",
                 summary.ms("BM_SmartChargerItems744"),
                 summary.ratio("BM_SmartChargerItems744", "BM_PlainObjects744"));
+    std::printf("  Quendo XS, 950 items       %8.2f ms, x%.1f a plain object of 950\n",
+                summary.ms("BM_BuckBoostItems950"),
+                summary.ratio("BM_BuckBoostItems950", "BM_PlainObjects950"));
     std::printf("  catalogue, 800 ids         %8.3f ms, x%.1f a plain keyed lookup\n",
                 summary.ms("BM_Catalogue800Ids"),
                 summary.ratio("BM_Catalogue800Ids", "BM_PlainLookup800Ids"));

@@ -46,6 +46,7 @@ set(TC_QML_LAYERS
     "solarcharger"
     "chargecycle"
     "accharger"
+    "dcdc"
     "batterymonitor"
     "lithium"
     "morrincharger"

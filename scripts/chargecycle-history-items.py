@@ -60,6 +60,8 @@ ZUdiItemGroup {
     property string bindPrefix: ""
     // Formats a cycle's error code; the owner hands over its own.
     property var errorFormatter: null
+    // A DC-DC converter's cycles end and are typed in words of their own.
+    property bool dcConverter: false
     property var fileWriter: typeof FileHandler !== "undefined" ? FileHandler : null
 
     function _p(path) {
@@ -67,11 +69,11 @@ ZUdiItemGroup {
     }
 
     function getTerminationReason(reason) {
-        return HistoryCsv.terminationReason(reason)
+        return HistoryCsv.terminationReason(reason, group.dcConverter)
     }
 
     function getBatteryType(type) {
-        return HistoryCsv.batteryType(type)
+        return HistoryCsv.batteryType(type, group.dcConverter)
     }
 
     // No code, no text: the formatter takes whole numbers only.

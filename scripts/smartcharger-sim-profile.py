@@ -184,4 +184,5 @@ def main():
           "0xA350", "ZV2250A350X", alvest + relay_registers())
 
 
-main()
+if __name__ == "__main__":
+    main()

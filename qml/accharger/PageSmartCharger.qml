@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import qml
+import "../js/TabPages.js" as TabPages
 
 // The device page of a smart AC charger: the charge state with its stage
 // dots and the charge curve, the live values, why the charger is off, and
@@ -61,9 +62,8 @@ DevicePage {
     }
 
     // Pages and tabs stand in the same order: Status, Graph when shown,
-    // History when shown. A page that leaves keeps what it built.
+    // History when shown.
     function arrangePages() {
-        var current = mainSwipe.currentItem
         var wanted = [statusPage]
         var tabs = [statusTab]
         if (graphTabShown) {
@@ -74,32 +74,7 @@ DevicePage {
             wanted.push(historyPage)
             tabs.push(historyTab)
         }
-        _place(mainSwipe, wanted, pageShelf)
-        _place(tabBar, tabs, tabShelf)
-        var index = wanted.indexOf(current)
-        mainSwipe.currentIndex = index === -1 ? 0 : index
-        tabBar.currentIndex = mainSwipe.currentIndex
-    }
-
-    function _place(container, wanted, shelf) {
-        for (var i = container.count - 1; i >= 0; --i) {
-            var item = container.itemAt(i)
-            if (wanted.indexOf(item) === -1) {
-                container.takeItem(i)
-                item.parent = shelf
-            }
-        }
-        for (var k = 0; k < wanted.length; ++k) {
-            var at = -1
-            for (var j = 0; j < container.count; ++j) {
-                if (container.itemAt(j) === wanted[k])
-                    at = j
-            }
-            if (at === -1)
-                container.insertItem(k, wanted[k])
-            else if (at !== k)
-                container.moveItem(at, k)
-        }
+        TabPages.arrange(mainSwipe, wanted, pageShelf, tabBar, tabs, tabShelf)
     }
 
     onGraphTabShownChanged: arrangePages()

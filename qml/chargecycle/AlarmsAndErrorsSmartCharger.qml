@@ -1,5 +1,6 @@
 import QtQml
 import qml
+import "ErrorCodeFeed.js" as ErrorCodeFeed
 
 // The error table of the smart AC chargers: every code the charger reports
 // in /ErrorCode as the alert the user sees, and the feed that keeps exactly
@@ -70,20 +71,9 @@ QtObject {
     }
 
     readonly property var errors: _buildErrors(bulkMaxTime)
-    readonly property var _codes: Object.keys(errors).map(Number).sort(function (a, b) { return a - b })
+    readonly property var _codes: ErrorCodeFeed.sortedCodes(errors)
 
-    // Exactly the row of the current code stays active. A code that loses
-    // its value leaves the alert shown as it is.
     function notifyErrors(value) {
-        if (!drawer || value === undefined || value === null || value === "")
-            return
-        var current = parseInt(value, 10)
-        for (var i = 0; i < _codes.length; ++i) {
-            var row = errors[_codes[i]]
-            if (_codes[i] === current)
-                drawer.alarmCreated(row)
-            else
-                drawer.alarmRemoved(row)
-        }
+        ErrorCodeFeed.notify(drawer, errors, _codes, value)
     }
 }

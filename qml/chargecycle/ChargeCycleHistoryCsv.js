@@ -21,28 +21,37 @@ function _code(value) {
     return Number(value)
 }
 
-function terminationReason(reason) {
+// A DC-DC converter names its supply "DC" and knows two more endings and
+// none of the AC chargers' battery types.
+function terminationReason(reason, dcConverter) {
     switch (_code(reason)) {
     case 0: return qsTr("Interrupted")
     case 1: return qsTr("Completed")
-    case 2: return qsTr("AC discon.")
+    case 2: return dcConverter ? qsTr("DC discon.") : qsTr("AC discon.")
     case 3: return qsTr("Powered off")
     case 4: return qsTr("Func. change")
     case 5: return qsTr("Firmware upd.")
     case 6: return qsTr("Watchdog")
+    case 7: return dcConverter ? qsTr("Software reset") : "--"
+    case 8: return dcConverter ? qsTr("Power discon.") : "--"
     }
     return "--"
 }
 
-function batteryType(type) {
-    switch (_code(type)) {
-    case 0: return qsTr("normal")
-    case 1: return qsTr("norm+recon")
-    case 2: return qsTr("high")
-    case 3: return qsTr("high+recon")
-    case 4: return qsTr("li-ion")
-    case 0xFE: return qsTr("power supply")
-    case 0xFF: return qsTr("custom")
+function batteryType(type, dcConverter) {
+    var code = _code(type)
+    if (code === 0xFE)
+        return qsTr("power supply")
+    if (code === 0xFF)
+        return qsTr("custom")
+    if (!dcConverter) {
+        switch (code) {
+        case 0: return qsTr("normal")
+        case 1: return qsTr("norm+recon")
+        case 2: return qsTr("high")
+        case 3: return qsTr("high+recon")
+        case 4: return qsTr("li-ion")
+        }
     }
     return qsTr("unknown")
 }
@@ -80,8 +89,8 @@ function text(history, errorText) {
         for (var c = 0; c < _stages.length; ++c)
             fields.push(_number(history[prefix + _stages[c] + "Charge"], 1, 1))
         fields.push(_number(history[prefix + "StartVoltage"], 1, 2), _number(history[prefix + "EndVoltage"], 1, 2))
-        fields.push(batteryType(history[prefix + "BatteryType"].value),
-                    terminationReason(history[prefix + "TerminationReason"].value))
+        fields.push(history.getBatteryType(history[prefix + "BatteryType"].value),
+                    history.getTerminationReason(history[prefix + "TerminationReason"].value))
         var error = history[prefix + "Error"]
         fields.push(error.valid ? errorText(error.value) : "")
         out += Csv.line(fields)

@@ -234,6 +234,9 @@ void TstSettingsManager::builtInDemos_data()
     QTest::newRow("Branvo L charger")
         << ":/settings_files/demos/smart_charger/BRANVO_II_L_Smart_a37d.vozo"
         << "charger" << 0xA37D << 0x109FFu << "/Settings/PowerSupplyModeVoltage" << 64;
+    QTest::newRow("Quendo XS converter")
+        << ":/settings_files/demos/quendo_xs/Quendo_XS_12_12_50_a3f0.vozo"
+        << "other" << 0xA3F0 << 0x105FFu << "/Settings/InputCurrentLimit" << 100;
 }
 
 void TstSettingsManager::builtInDemos()

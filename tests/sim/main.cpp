@@ -8,6 +8,7 @@
 // both formats.
 #include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/SimulatorControl.h"
+#include "tests/sim/VuraviEmergencyCharge.h"
 #include "tests/sim/VuraviLongHistory.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/sim/VuraviTrends.h"
@@ -317,6 +318,10 @@ int main(int argc, char* argv[])
         longHistory = std::make_unique<VuraviLongHistory>(sim);
         control.setLongHistory(longHistory.get());
     }
+    // A converter's table with emergency charging runs its charge and wait.
+    std::unique_ptr<VuraviEmergencyCharge> emergencyCharge;
+    if (VuraviEmergencyCharge::tableHasEmergencyCharge(sim))
+        emergencyCharge = std::make_unique<VuraviEmergencyCharge>(sim);
     std::unique_ptr<SettingsLockModel> settingsLock;
     if (parser.isSet(settingsLockOpt)) {
         settingsLock = std::make_unique<SettingsLockModel>(sim);

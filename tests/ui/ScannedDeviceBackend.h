@@ -27,8 +27,11 @@
 #include "trends/graphs/GraphHandler.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QList>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QProcess>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -503,6 +506,36 @@ protected:
     }
 
     // A 32-bit register value as the device sends it.
+    // The rows of a CSV file as python's csv module splits them.
+    static QList<QStringList> csvRows(const QString& file)
+    {
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv,sys,json\n"
+                                     "print(json.dumps(list(csv.reader(open(sys.argv[1], "
+                                     "newline='', encoding='utf-8')))))"),
+                      file});
+        if (!python.waitForFinished(10000) || python.exitCode() != 0)
+            return {};
+        QList<QStringList> rows;
+        const QJsonArray all = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        for (const QJsonValue& row : all) {
+            QStringList fields;
+            for (const QJsonValue& f : row.toArray())
+                fields << f.toString();
+            rows << fields;
+        }
+        return rows;
+    }
+
+    // An item of an item set by group and member name.
+    static QObject* member(QObject* from, const char* group, const char* item)
+    {
+        QObject* g = from->property(group).value<QObject*>();
+        return g ? g->property(item).value<QObject*>() : nullptr;
+    }
+
     static QByteArray littleEndian32(quint32 value)
     {
         QByteArray bytes(4, '\0');

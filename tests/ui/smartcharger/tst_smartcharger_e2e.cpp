@@ -10,9 +10,6 @@
 #include "tests/ui/ScannedDeviceBackend.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QProcess>
 #include <QtCore/QUrl>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlContext>
@@ -33,35 +30,6 @@ QByteArray le32(quint32 v)
     for (int i = 0; i < 4; ++i)
         out[i] = char((v >> (8 * i)) & 0xFF);
     return out;
-}
-
-QObject* member(QObject* from, const char* group, const char* item)
-{
-    QObject* g = from->property(group).value<QObject*>();
-    return g ? g->property(item).value<QObject*>() : nullptr;
-}
-
-// The rows of a CSV file as python's csv module splits them.
-QList<QStringList> csvRows(const QString& file)
-{
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv,sys,json\n"
-                                 "print(json.dumps(list(csv.reader(open(sys.argv[1], "
-                                 "newline='', encoding='utf-8')))))"),
-                  file});
-    if (!python.waitForFinished(10000) || python.exitCode() != 0)
-        return {};
-    QList<QStringList> rows;
-    const QJsonArray all = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-    for (const QJsonValue& row : all) {
-        QStringList fields;
-        for (const QJsonValue& f : row.toArray())
-            fields << f.toString();
-        rows << fields;
-    }
-    return rows;
 }
 
 } // namespace
