@@ -11,7 +11,7 @@ set(TC_LAYERS
     "kxbusupdater"
     "transport"
     "registers"
-    "devices"
+    "devices:kxbus_system"
     "settings"
     "firmware"
     "ble"
