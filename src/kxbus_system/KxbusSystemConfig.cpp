@@ -16,7 +16,8 @@ bool KxbusSystemConfig::kxTodoFlag = false;
 
 namespace {
 
-// Lives until the process ends, like the items it mirrors.
+// Lives until the process ends, like the items it mirrors, or until a host
+// builds the object anew over another tree.
 KxQItemsFromC* bridge = nullptr;
 
 void receive(KxSerialPortS* port, const uint8_t* bytes, int count)
@@ -31,6 +32,7 @@ KxbusSystemConfig::KxbusSystemConfig(const QString& serial, KxQItem* root)
     : QObject(nullptr), mRoot(root)
 {
     logLevel = 3;
+    delete bridge;
     bridge = new KxQItemsFromC(root, QStringLiteral("SystemConfig"), &kbscRoot);
     startTimer(50, Qt::CoarseTimer);
     if (KxQItem* services = bridge->services())

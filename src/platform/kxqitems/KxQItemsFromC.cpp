@@ -16,6 +16,13 @@ KxQItemsFromC::KxQItemsFromC(KxQItem* root, const QString& id, KxItem* cRoot, QO
         }
     }
     setServices(services);
+    // The host's tree may drop the mirror (its device went): from then on
+    // there is nothing to show the C items in.
+    if (services)
+        connect(services, &KxQItem::removedFromTree, this, [this] {
+            setServices(nullptr);
+            mCItems.clear();
+        });
     if (!mCRoot)
         return;
     mCRoot->observer = this;
