@@ -55,6 +55,7 @@ set(TC_QML_LAYERS
     "inverter-settings"
     "inverterpages"
     "kxbus"
+    "kxbussystem"
     "remoteconsole"
     "gateway"
     "lestrane"

@@ -32,7 +32,7 @@ KxQItemsFromC::KxQItemsFromC(KxQItem* root, const QString& id, KxItem* cRoot, QO
         KxItem* item = pending.back();
         pending.pop_back();
         if (item != mCRoot && (item->value.type != KxVtNone || item->formatter))
-            mirror(item);
+            itemChanged(item);
         for (auto& child : item->children)
             pending.push_back(child.second.get());
     }
