@@ -19,9 +19,11 @@ Rectangle {
     property bool backToDeviceList: false
     readonly property alias closeConfirmationDialog: confirmation
 
-    // A page that is not a slide keeps the values of the page before it.
+    // A page that is not a slide, or a slide whose leave action is below 0,
+    // has no leave button and keeps the values of the page before it.
     property int _leaveAction: 1
     readonly property bool _isSlide: currentSlide !== null && currentSlide.leaveAction !== undefined
+                                     && currentSlide.leaveAction >= 0
 
     signal closed()
 
@@ -50,6 +52,12 @@ Rectangle {
             }
         }
         pages.insertItem(at, item)
+    }
+    // Takes the page at `index` out; the page shown stays the same.
+    function removeItem(index) {
+        var item = pages.itemAt(index)
+        if (item)
+            pages.removeItem(item)
     }
     function leave() {
         if (currentItemLeaveAction === 0)
