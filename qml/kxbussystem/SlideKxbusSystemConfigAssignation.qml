@@ -15,7 +15,7 @@ WizardSlide {
     // getPosName(), assignPosition(), topFragment height and colour, close().
     property alias unconfiguredListViewModel: stack.model
     property bool doneAndCompleted: false
-    readonly property int unitsLeft: stack.count
+    readonly property int unitsLeft: stack.model ? stack.model.count : 0
     readonly property string phase: systemConfiguredAndReset ? "completed"
                                   : assigningLastUnit ? "auto-assigning"
                                   : unitsLeft > 0 ? "assigning"
@@ -247,24 +247,23 @@ WizardSlide {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            ListView {
+            Row {
                 objectName: "positionButtons"
                 anchors.centerIn: parent
                 height: 90
-                width: Math.min(parent.width, contentWidth)
-                orientation: ListView.Horizontal
-                interactive: false
                 spacing: 16
-                model: nrOfUnits
                 opacity: !systemConfiguredAndReset && !resetSent && !assigningLastUnit ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 500 } }
-                delegate: VButton {
-                    objectName: "positionButton" + index
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                    text: getPosName(index + 1)
-                    enabled: !root._configured(index)
-                    onClicked: assignPosition(index + 1)
+                Repeater {
+                    model: nrOfUnits
+                    VButton {
+                        objectName: "positionButton" + index
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: getPosName(index + 1)
+                        enabled: !root._configured(index)
+                        onClicked: assignPosition(index + 1)
+                    }
                 }
             }
             VButton {
