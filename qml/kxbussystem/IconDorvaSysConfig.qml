@@ -14,6 +14,10 @@ Item {
     property string backgroundColor: "gray"
     // Kept when flashing stops, so it resumes where it was.
     property bool _ledsFlag: false
+    property real _saturation: configured ? 0.0 : -0.8
+    Behavior on _saturation {
+        NumberAnimation { duration: 500 }
+    }
     readonly property string source: flashLeds
                                      ? (_ledsFlag ? "qrc:/theme/ic_dorva_simplified_leds_1.svg"
                                                   : "qrc:/theme/ic_dorva_simplified_leds_2.svg")
@@ -64,17 +68,12 @@ Item {
         sourceSize.width: width
         fillMode: Image.PreserveAspectFit
         source: root.source
-        visible: false
-    }
-
-    HueSaturation {
-        id: colour
-        objectName: "unitColour"
-        anchors.fill: picture
-        source: picture
-        saturation: root.configured ? 0.0 : -0.8
-        Behavior on saturation {
-            NumberAnimation { duration: 500 }
+        // Drawn through the colour effect only while it changes anything: a
+        // configured unit is the plain picture.
+        layer.enabled: root._saturation !== 0
+        layer.effect: HueSaturation {
+            objectName: "unitColour"
+            saturation: root._saturation
         }
     }
 

@@ -76,7 +76,7 @@ Item {
             compare(icon.source, "qrc:/theme/ic_dorva_simplified.svg")
             compare(findChild(icon, "scanDisc").visible, false)
             icon.configured = false
-            tryCompare(findChild(icon, "unitColour"), "saturation", -0.8, 1000)
+            tryCompare(icon, "_saturation", -0.8, 1000)
             icon.flashLeds = true
             compare(icon.source, "qrc:/theme/ic_dorva_simplified_leds_2.svg")
             tryCompare(icon, "source", "qrc:/theme/ic_dorva_simplified_leds_1.svg", 1000)
