@@ -17,6 +17,7 @@ WizardSlide {
     property bool doneAndCompleted: false
     readonly property int unitsLeft: stack.model ? stack.model.count : 0
     readonly property string phase: systemConfiguredAndReset ? "completed"
+                                  : handshakeFailed ? "failed"
                                   : assigningLastUnit ? "auto-assigning"
                                   : unitsLeft > 0 ? "assigning"
                                   : resetSent ? "resetting" : "writing"
@@ -186,6 +187,7 @@ WizardSlide {
         ColumnLayout {
             objectName: "progressGroup"
             visible: (assigningLastUnit || root.unitsLeft === 0) && !systemConfiguredAndReset
+                     && !handshakeFailed
             Layout.fillWidth: true
 
             Fading {
@@ -219,6 +221,12 @@ WizardSlide {
                   : qsTr("Check which unit has its LEDs blinking and assign it the correct phase.")
             Behavior on opacity { NumberAnimation { duration: 200 } }
         }
+        Fading {
+            objectName: "handshakeFailedText"
+            font.pixelSize: 14
+            opacity: root.phase === "failed" ? 0.83 : 0
+            text: qsTr("The units did not report the new configuration in time. Close the setup, check the cables and try again.")
+        }
         IconFont {
             visible: opacity > 0
             opacity: root.doneAndCompleted ? 1 : 0
@@ -243,7 +251,7 @@ WizardSlide {
             Behavior on opacity { NumberAnimation { duration: 1000 } }
         }
         Item {
-            visible: (systemConfiguredAndReset || root.unitsLeft > 0) && !assigningLastUnit
+            visible: (systemConfiguredAndReset || handshakeFailed || root.unitsLeft > 0) && !assigningLastUnit
             Layout.fillWidth: true
             Layout.fillHeight: true
 
@@ -252,7 +260,7 @@ WizardSlide {
                 anchors.centerIn: parent
                 height: 90
                 spacing: 16
-                opacity: !systemConfiguredAndReset && !resetSent && !assigningLastUnit ? 1 : 0
+                opacity: !systemConfiguredAndReset && !resetSent && !assigningLastUnit && !handshakeFailed ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 500 } }
                 Repeater {
@@ -268,11 +276,11 @@ WizardSlide {
             }
             VButton {
                 objectName: "assignFinish"
-                visible: root.doneAndCompleted
+                visible: root.doneAndCompleted || root.phase === "failed"
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 16
-                text: qsTr("Finish")
+                text: root.phase === "failed" ? qsTr("Close") : qsTr("Finish")
                 onClicked: close()
             }
         }

@@ -110,7 +110,7 @@ WizardSlide {
 
         ColumnLayout {
             objectName: "busyGroup"
-            visible: !systemConfiguredAndReset
+            visible: !systemConfiguredAndReset && !handshakeFailed
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
 
@@ -128,6 +128,18 @@ WizardSlide {
                 Layout.margins: 16
                 indeterminate: true
             }
+        }
+        VLabel {
+            objectName: "standaloneFailedText"
+            visible: handshakeFailed && !systemConfiguredAndReset
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            font.pixelSize: 14
+            opacity: 0.83
+            text: qsTr("The unit did not report the reset in time. Close the setup, check the cables and try again.")
         }
         IconFont {
             visible: opacity > 0
@@ -172,13 +184,14 @@ WizardSlide {
 
             VButton {
                 objectName: "standaloneFinish"
-                visible: root.doneAndCompleted
-                enabled: root.doneAndCompleted
+                readonly property bool _failed: handshakeFailed && !systemConfiguredAndReset
+                visible: root.doneAndCompleted || _failed
+                enabled: visible
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 16
                 opacity: 0.83
-                text: qsTr("Finish")
+                text: _failed ? qsTr("Close") : qsTr("Finish")
                 onClicked: close()
             }
         }

@@ -121,9 +121,29 @@ WizardSlide {
             text: qsTr("Searching")
         }
         ProgressBar {
+            visible: !countFailed
             Layout.fillWidth: true
             Layout.margins: 16
             indeterminate: true
+        }
+        VLabel {
+            objectName: "countFailedText"
+            visible: countFailed
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            font.pixelSize: 14
+            opacity: 0.63
+            text: qsTr("No units were found on the bus. Check that the units are switched on and connected, then start the setup again.")
+        }
+        VButton {
+            objectName: "countFailedClose"
+            visible: countFailed
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Close")
+            onClicked: close()
         }
     }
 

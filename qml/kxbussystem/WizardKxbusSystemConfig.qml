@@ -37,6 +37,18 @@ Wizard {
     property int reconnectDelayMs: 1500
     // An update that reports no progress for this long did not start.
     property int startTimeoutMs: 60000
+    // Far above the library's five tries of a request: a count, a unit's
+    // write or the reset that takes longer has failed.
+    property int countTimeoutMs: 60000
+    property int handshakeTimeoutMs: 60000
+    // No unit count came while searching.
+    property bool countFailed: false
+    // The write or the reset was not reported done in time.
+    property bool handshakeFailed: false
+    // From the write's start until the reset is reported done or failed:
+    // the assignment cannot be left meanwhile.
+    readonly property bool writeInProgress: unitsPendingWrite !== -1 && !systemConfiguredAndReset
+                                            && !handshakeFailed
 
     readonly property bool _openerNewSystem: typeof isNewSystem !== "undefined" && isNewSystem === true
     readonly property alias systemSelectionSlide: systemSelection
@@ -78,8 +90,36 @@ Wizard {
         repeat: false
         onTriggered: {
             wizard.unitsPendingWrite = wizard.nrOfUnits
+            wizard.handshakeTimer.restart()
             wizard.writeConfig.setValue(1)
         }
+    }
+    readonly property Timer handshakeTimer: Timer {
+        interval: wizard.handshakeTimeoutMs
+        onTriggered: wizard.handshakeFailed = true
+    }
+    readonly property Timer countTimer: Timer {
+        interval: wizard.countTimeoutMs
+        running: wizard.systemSelectionSlide.isCurrentSlide && wizard.nrOfUnits === 0 && !wizard.countFailed
+        onTriggered: wizard.countFailed = true
+    }
+
+    // Leaving the assignment before the write starts holds its timers;
+    // coming back resumes them.
+    property bool _lastUnitHeld: false
+    property bool _writeHeld: false
+    function holdAssignment() {
+        _lastUnitHeld = lastUnitTimer.running
+        _writeHeld = writeTimer.running
+        lastUnitTimer.stop()
+        writeTimer.stop()
+    }
+    function resumeAssignment() {
+        if (_lastUnitHeld)
+            lastUnitTimer.start()
+        if (_writeHeld)
+            writeTimer.start()
+        _lastUnitHeld = _writeHeld = false
     }
 
     function connectSystemConfig() {
@@ -250,8 +290,10 @@ Wizard {
     }
 
     onSystemConfiguredAndResetChanged: {
-        if (systemConfiguredAndReset)
+        if (systemConfiguredAndReset) {
+            handshakeTimer.stop()
             connect.setValue(0)
+        }
     }
 
     onCurrentIndexChanged: {
@@ -290,10 +332,13 @@ Wizard {
         function onValueChanged() {
             if (wizard.unitsPendingWrite === -1 || Number(wizard.statusItem.value) !== 14)
                 return
+            if (wizard.handshakeFailed)
+                return
             if (wizard.resetSent) {
                 wizard.systemConfiguredAndReset = true
                 return
             }
+            wizard.handshakeTimer.restart()
             wizard.unitsPendingWrite -= 1
             if (wizard.unitsPendingWrite === 0) {
                 wizard.systemReset.setValue(1)
@@ -312,7 +357,13 @@ Wizard {
     }
     SlideKxbusSystemConfigInstructAssigment { leaveAction: leaveActionBack }
     SlideKxbusSystemConfigAssignation {
-        leaveAction: leaveActionBack
+        leaveAction: wizard.writeInProgress ? -1 : leaveActionBack
+        onIsCurrentSlideChanged: {
+            if (isCurrentSlide)
+                wizard.resumeAssignment()
+            else if (!wizard.writeInProgress)
+                wizard.holdAssignment()
+        }
         backToDeviceList: true
         unconfiguredListViewModel: wizard.unconfiguredModel
     }

@@ -28,6 +28,8 @@ Item {
             selectionDelayMs: 50
             nextDelayMs: 50
             reconnectDelayMs: 50
+            countTimeoutMs: 300
+            handshakeTimeoutMs: 400
         }
     }
 
@@ -219,6 +221,62 @@ Item {
             compare(w._firmwareSlide !== null, data.inserted)
             if (data.inserted)
                 compare(w._firmwareSlide.slidePosition, w.systemSelectionSlide.slidePosition + 1)
+        }
+
+        function test_noCountEndsTheSearch() {
+            var w = make()
+            while (w.currentSlide !== w.systemSelectionSlide)
+                w.nextSlide()
+            tryCompare(w, "countFailed", true, 2000)
+            verify(findChild(w.systemSelectionSlide, "countFailedText").visible)
+            var closed = false
+            w.closed.connect(function () { closed = true })
+            mouseClick(findChild(w.systemSelectionSlide, "countFailedClose"))
+            verify(closed)
+        }
+
+        function test_unansweredResetEndsInClose() {
+            addUnit(0)
+            var w = make()
+            connectWith(w, 1)
+            w.resetToStandalone(0)
+            w.nextSlide()
+            tryCompare(w, "unitsPendingWrite", 1, 1000)
+            // No ready report comes: the handshake gives up.
+            tryCompare(w, "handshakeFailed", true, 2000)
+            var slide = w.currentSlide
+            verify(findChild(slide, "standaloneFailedText").visible)
+            compare(findChild(slide, "standaloneFinish").text, "Close")
+            compare(writesTo("/SystemConfig/SystemReset"), [])
+            // A late report no longer moves it on.
+            TestTree.produce(top.config + "/Status", 13)
+            TestTree.produce(top.config + "/Status", 14)
+            compare(w.resetSent, false)
+        }
+
+        function test_leavingTheAssignment() {
+            addUnit(0); addUnit(1)
+            var w = make({ "lastUnitDelayMs": 200 })
+            connectWith(w, 2)
+            w.systemType = "splitPhase120"
+            w.nextSlide()
+            w.nextSlide()
+            w.assignPosition(1)
+            compare(w.assigningLastUnit, true)
+            // Back before the write started: the timers hold.
+            w.leave()
+            compare(w.assigningLastUnit, false)
+            wait(400)
+            compare(writesTo("/Devices/1/Config/ShortId"), [255])
+            w.nextSlide()
+            compare(w.assigningLastUnit, true)
+            tryCompare(w, "unitsPendingWrite", 2, 2000)
+            // Once the write began there is no leave button until it ends.
+            compare(w.writeInProgress, true)
+            compare(findChild(w, "wizardLeaveButton").visible, false)
+            tryCompare(w, "handshakeFailed", true, 2000)
+            compare(findChild(w, "wizardLeaveButton").visible, true)
+            compare(findChild(w.currentSlide, "assignFinish").text, "Close")
         }
     }
 }
