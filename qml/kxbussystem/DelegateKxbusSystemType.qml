@@ -10,6 +10,9 @@ Item {
     id: root
 
     property ButtonGroup buttonGroup: null
+    // The row's roles, empty outside a list.
+    readonly property var _row: typeof model !== "undefined" && model ? model : ({})
+    readonly property int _index: typeof index !== "undefined" ? index : -1
     readonly property bool selected: radio.checked
 
     function getSineIcon(type) {
@@ -53,7 +56,7 @@ Item {
                     font.pixelSize: 14
                     font.bold: false
                     opacity: 0.83
-                    text: model.name
+                    text: root._row.name !== undefined ? root._row.name : ""
                 }
                 VLabel {
                     objectName: "typeDescription"
@@ -61,7 +64,7 @@ Item {
                     font.pixelSize: 12
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     visible: text !== ""
-                    text: model.description
+                    text: root._row.description !== undefined ? root._row.description : ""
                 }
                 VLabel {
                     objectName: "typeUnitsInfo"
@@ -70,7 +73,7 @@ Item {
                     color: "#FF0000"
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     visible: !root.enabled
-                    text: model.unitsInfo
+                    text: root._row.unitsInfo !== undefined ? root._row.unitsInfo : ""
                 }
             }
             Image {
@@ -78,7 +81,7 @@ Item {
                 Layout.preferredWidth: 60
                 sourceSize.width: 60
                 fillMode: Image.PreserveAspectFit
-                source: root.getSineIcon(model.type)
+                source: root.getSineIcon(root._row.type)
             }
             RadioButton {
                 id: radio
@@ -109,7 +112,7 @@ Item {
         background: Item {}
         onClicked: {
             if (root.ListView.view)
-                root.ListView.view.currentIndex = index
+                root.ListView.view.currentIndex = root._index
             radio.checked = true
         }
     }

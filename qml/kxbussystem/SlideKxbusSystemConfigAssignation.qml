@@ -7,7 +7,7 @@ import qml
 // The user finds the unit whose LEDs blink and taps its position; the slide
 // then shows the automatic assignment of the last unit, the write, the
 // system reset and the finished installation with "Finish".
-WizardSlide {
+SlideKxbusSystemConfig {
     id: root
 
     // The wizard's: nrOfUnits, systemType, unconfiguredModel, assigningLastUnit,

@@ -7,7 +7,7 @@ import qml
 // configured: required on a mismatch, offered (and skippable) when the
 // built-in file is newer. One press updates all units through the bus
 // device's /Update items.
-WizardSlide {
+SlideKxbusSystemConfig {
     id: root
 
     // The wizard's: bindPrefix, nrOfUnits, unitsList, updateAvailableVersion,

@@ -4,7 +4,7 @@ import qml
 
 // An information slide of the bus system configuration: a picture, a title,
 // two texts and "next". The start and cabling slides differ only in these.
-WizardSlide {
+SlideKxbusSystemConfig {
     id: root
 
     // The wizard's: topFragmentNormalHeight, topFragmentColor, nextSlide().

@@ -4,7 +4,7 @@ import qml
 
 // Explains the identify-and-assign step with a picture of the system whose
 // LEDs blink, and makes the first unit blink.
-WizardSlide {
+SlideKxbusSystemConfig {
     id: root
 
     // The wizard's: nrOfUnits, systemType, deviceIndex, unitsList,

@@ -8,7 +8,7 @@ import qml
 // panel on outdated firmware stops the wizard here. The gate is advisory:
 // it guards the flow, not the bus. The password is checked against the
 // configured salted hash; with none configured nothing is accepted.
-WizardSlide {
+SlideKxbusSystemConfig {
     id: root
 
     // The wizard's: bindPrefix, topFragmentNormalHeight, topFragmentColor,

@@ -6,7 +6,7 @@ import qml
 // A single unit being set back to standalone operation, then the finished
 // installation and "Finish". The reset is the wizard's; this slide waits for
 // its systemConfiguredAndReset and offers no way out before it.
-WizardSlide {
+SlideKxbusSystemConfig {
     id: root
 
     // The wizard's: nrOfUnits, systemConfiguredAndReset, product,

@@ -6,7 +6,7 @@ import qml
 // Connects to the bus, waits for the units to be counted and shows them,
 // then offers the reset to standalone for one unit or the choice of the
 // system type for more.
-WizardSlide {
+SlideKxbusSystemConfig {
     id: root
 
     // The wizard's: nrOfUnits, unitsList, configLevelIsMet, systemTypeModel,
@@ -24,7 +24,7 @@ WizardSlide {
         }
         if (typeList.currentIndex < 0)
             return
-        systemType = systemTypeModel.get(typeList.currentIndex).type
+        chooseSystemType(systemTypeModel.get(typeList.currentIndex).type)
         state = "nextPressed"
         nextTimer.start()
     }

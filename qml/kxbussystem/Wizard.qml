@@ -110,6 +110,8 @@ Rectangle {
 
         SwipeView {
             id: pages
+            // The pages reach their wizard through the view they sit in.
+            readonly property Item wizard: root
             anchors.fill: parent
             interactive: false
             clip: true

@@ -13,7 +13,9 @@ Wizard {
     property string bindPrefix: ""
     property bool newSystem: false
     property bool autoConfigLastUnit: true
-    property var product: Products.getDeviceDetails(0x1958)
+    // Before the window hands the product table over there are no details.
+    property var product: Products.ProductsHelper ? Products.getDeviceDetails(0x1958)
+                                                  : ({ "family": "", "fwVersionFormat": "kxbus" })
     property int nrOfUnits: 0
     property real topFragmentNormalHeight: 0.67 * contentPane.width
     property real topFragmentContractedHeight: 120

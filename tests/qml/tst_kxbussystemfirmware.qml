@@ -7,24 +7,13 @@ import qml
 // progress passes their share, the logged start and end, a refused start,
 // a failed end, the reconnection after success and "Skip".
 Item {
-    id: top
+    id: host
     width: 480
     height: 760
 
     readonly property string bindPrefix: "com.duraraverodiz.inverter.kxbus.jd3_fw"
-    readonly property real topFragmentNormalHeight: 200
-    readonly property string topFragmentColor: "#B2C5E6"
-    property int nrOfUnits: 3
-    property var unitsList: [1, 2, 3]
     property int updateAvailableVersion: 0
-    property var product: ({ "fwVersionFormat": "kxbus", "family": "Felmar" })
-    property int reconnectDelayMs: 50
-    property int startTimeoutMs: 400
-    readonly property ZUdiItem connect: ZUdiItem { bind: Utils.path(top.bindPrefix, "/SystemConfig/Connect") }
     property var wizard: null
-    function nextSlide() { wizard.nextSlide() }
-    function close() { wizard.close() }
-    function removeItem(i) { wizard.removeItem(i) }
 
     QtObject {
         id: fakeLog
@@ -36,6 +25,17 @@ Item {
     Component {
         id: wizardComponent
         Wizard {
+            // The wizard members the slide reads.
+            readonly property string bindPrefix: host.bindPrefix
+            readonly property real topFragmentNormalHeight: 200
+            readonly property string topFragmentColor: "#B2C5E6"
+            property int nrOfUnits: 3
+            property var unitsList: [1, 2, 3]
+            property int updateAvailableVersion: host.updateAvailableVersion
+            property var product: ({ "fwVersionFormat": "kxbus", "family": "Felmar" })
+            property int reconnectDelayMs: 50
+            property int startTimeoutMs: 400
+            readonly property ZUdiItem connect: ZUdiItem { bind: Utils.path(host.bindPrefix, "/SystemConfig/Connect") }
             property alias slide: firmware
             WizardSlide { objectName: "selection" }
             SlideKxbusSystemConfigFirmware { id: firmware; eventLog: fakeLog }
@@ -48,26 +48,26 @@ Item {
         name: "KxbusSystemFirmware"
         when: windowShown
 
-        readonly property var slide: top.wizard ? top.wizard.slide : null
+        readonly property var slide: host.wizard ? host.wizard.slide : null
 
         function init() {
-            VStyle.windowWidth = top.width
-            VStyle.windowHeight = top.height
-            TestTree.addService(top.bindPrefix)
-            TestTree.produce(top.bindPrefix + "/SystemConfig/Connect", 0)
-            TestTree.produce(top.bindPrefix + "/FirmwareVersion", 0x497)
-            TestTree.produce(top.bindPrefix + "/Update/ToVersion", 0x498)
-            TestTree.produce(top.bindPrefix + "/Update/Progress", 0)
-            TestTree.produce(top.bindPrefix + "/Update/Start", 0)
+            VStyle.windowWidth = host.width
+            VStyle.windowHeight = host.height
+            TestTree.addService(host.bindPrefix)
+            TestTree.produce(host.bindPrefix + "/SystemConfig/Connect", 0)
+            TestTree.produce(host.bindPrefix + "/FirmwareVersion", 0x497)
+            TestTree.produce(host.bindPrefix + "/Update/ToVersion", 0x498)
+            TestTree.produce(host.bindPrefix + "/Update/Progress", 0)
+            TestTree.produce(host.bindPrefix + "/Update/Start", 0)
             fakeLog.events = []
-            top.updateAvailableVersion = 0
-            top.wizard = createTemporaryObject(wizardComponent, top)
-            top.wizard.open()
-            top.wizard.nextSlide()
+            host.updateAvailableVersion = 0
+            host.wizard = createTemporaryObject(wizardComponent, host)
+            host.wizard.open()
+            host.wizard.nextSlide()
             TestTree.clearWrites()
         }
         function cleanup() {
-            top.wizard = null
+            host.wizard = null
             TestTree.clear()
         }
         function shown(name) {
@@ -75,7 +75,7 @@ Item {
             return item.visible && item.opacity > 0
         }
         function progress(p) {
-            TestTree.produce(top.bindPrefix + "/Update/Progress", p)
+            TestTree.produce(host.bindPrefix + "/Update/Progress", p)
         }
 
         function test_modes_data() {
@@ -85,7 +85,7 @@ Item {
             ]
         }
         function test_modes(data) {
-            top.updateAvailableVersion = data.available
+            host.updateAvailableVersion = data.available
             compare(findChild(slide, "firmwareTitle").text, data.title)
             compare(findChild(slide, "firmwareSkip").visible, data.skip)
             tryCompare(findChild(slide, "mismatchWarning"), "visible", data.warning)
@@ -95,7 +95,7 @@ Item {
         function test_successfulUpdate() {
             slide.mainPressed()
             compare(fakeLog.events, ["start v497 v498"])
-            compare(TestTree.writes()[0].uid, top.bindPrefix + "/Update/Start")
+            compare(TestTree.writes()[0].uid, host.bindPrefix + "/Update/Start")
             // Before the first progress: the busy bar, no buttons, no failure.
             compare(slide.isStarting, true)
             compare(findChild(slide, "statusLine").text, "Starting update")
@@ -107,7 +107,7 @@ Item {
             progress(67)
             compare(findChild(slide, "firmwareUnit1").configured, true)
             compare(findChild(slide, "firmwareUnit2").configured, false)
-            TestTree.produce(top.bindPrefix + "/Update/StartResult", 0)
+            TestTree.produce(host.bindPrefix + "/Update/StartResult", 0)
             progress(0)
             compare(slide.updateSucceeded, true)
             compare(fakeLog.events, ["start v497 v498", "end 0x0"])
@@ -117,10 +117,10 @@ Item {
             // The configuration connects again.
             tryVerify(function () {
                 return TestTree.writes().some(function (w) {
-                    return w.uid === top.bindPrefix + "/SystemConfig/Connect" && Number(w.value) === 1 })
+                    return w.uid === host.bindPrefix + "/SystemConfig/Connect" && Number(w.value) === 1 })
             }, 1000)
             slide.mainPressed()
-            compare(top.wizard.currentSlide.objectName, "instructions")
+            compare(host.wizard.currentSlide.objectName, "instructions")
         }
 
         function test_failures_data() {
@@ -133,7 +133,7 @@ Item {
             slide.mainPressed()
             if (data.progressFirst)
                 progress(50)
-            TestTree.produce(top.bindPrefix + "/Update/StartResult", data.result)
+            TestTree.produce(host.bindPrefix + "/Update/StartResult", data.result)
             progress(0)
             tryCompare(slide, "updateFinished", true, 1000)
             compare(findChild(slide, "statusLine").text, "Update failed")
@@ -141,7 +141,7 @@ Item {
             compare(fakeLog.events[1], "end 0x" + data.result.toString(16))
             compare(findChild(slide, "firmwareUnit0").configured, false)
             var closed = false
-            top.wizard.closed.connect(function () { closed = true })
+            host.wizard.closed.connect(function () { closed = true })
             slide.mainPressed()
             verify(closed)
         }
@@ -156,11 +156,11 @@ Item {
         }
 
         function test_skipRemovesTheSlide() {
-            top.updateAvailableVersion = 0x499
+            host.updateAvailableVersion = 0x499
             slide.skipPressed()
-            compare(top.wizard.currentSlide.objectName, "instructions")
-            top.wizard.previousSlide()
-            compare(top.wizard.currentSlide.objectName, "selection")
+            compare(host.wizard.currentSlide.objectName, "instructions")
+            host.wizard.previousSlide()
+            compare(host.wizard.currentSlide.objectName, "selection")
         }
     }
 }

@@ -5,18 +5,17 @@ import qml
 // The start and cabling slides in a wizard: their texts, the rich-text
 // cabling list, and "next".
 Item {
-    id: top
+    id: host
     width: 400
     height: 700
 
-    readonly property real topFragmentNormalHeight: 220
-    readonly property string topFragmentColor: "#B2C5E6"
     property var wizard: null
-    function nextSlide() { wizard.nextSlide() }
 
     Component {
         id: wizardComponent
         Wizard {
+            readonly property real topFragmentNormalHeight: 220
+            readonly property string topFragmentColor: "#B2C5E6"
             SlideKxbusSystemConfigNew { objectName: "start" }
             SlideKxbusSystemConfigConnections { objectName: "cabling" }
             WizardSlide { objectName: "after" }
@@ -29,10 +28,10 @@ Item {
         when: windowShown
 
         function init() {
-            VStyle.windowWidth = top.width
-            VStyle.windowHeight = top.height
-            top.wizard = createTemporaryObject(wizardComponent, top)
-            top.wizard.open()
+            VStyle.windowWidth = host.width
+            VStyle.windowHeight = host.height
+            host.wizard = createTemporaryObject(wizardComponent, host)
+            host.wizard.open()
         }
 
         function test_slides_data() {
@@ -49,10 +48,10 @@ Item {
         }
         function test_slides(data) {
             for (var i = 0; i < data.index; ++i)
-                top.wizard.nextSlide()
+                host.wizard.nextSlide()
             // The page moves in with an animation: click once it stands.
             wait(500)
-            var slide = top.wizard.currentSlide
+            var slide = host.wizard.currentSlide
             compare(slide.objectName, data.tag)
             compare(slide.topFragment.height, 220)
             compare(String(slide.topFragment.color), "#b2c5e6")
@@ -61,7 +60,7 @@ Item {
             compare(findChild(slide, "infoFirstText").textFormat === Text.RichText, data.rich)
             compare(findChild(slide, "infoSecondText").text, data.second)
             mouseClick(findChild(slide, "infoNext"))
-            compare(top.wizard.currentIndex, data.index + 1)
+            compare(host.wizard.currentIndex, data.index + 1)
         }
     }
 }

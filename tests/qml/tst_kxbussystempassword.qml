@@ -7,18 +7,13 @@ import qml
 // run that skips the field, and a remote panel on outdated firmware, which
 // only lets the wizard close.
 Item {
-    id: top
+    id: host
     width: 400
     height: 700
 
-    // The wizard members the slide reaches by name.
     readonly property string bindPrefix: "com.duraraverodiz.inverter.kxbus.jd3_pass"
-    readonly property real topFragmentNormalHeight: 200
-    readonly property string topFragmentColor: "#B2C5E6"
     property var wizard: null
     property var slide: wizard ? wizard.slide : null
-    function nextSlide() { wizard.nextSlide() }
-    function close() { wizard.close() }
 
     QtObject {
         id: appWindow
@@ -30,13 +25,17 @@ Item {
     Component {
         id: wizardComponent
         Wizard {
+            // The wizard members the slide reads.
+            readonly property string bindPrefix: host.bindPrefix
+            readonly property real topFragmentNormalHeight: 200
+            readonly property string topFragmentColor: "#B2C5E6"
             property alias slide: passwordSlide
             SlideKxbusSystemConfigPassword { id: passwordSlide }
             WizardSlide { objectName: "after" }
         }
     }
 
-    SignalSpy { id: closedSpy; target: top.wizard; signalName: "closed" }
+    SignalSpy { id: closedSpy; target: host.wizard; signalName: "closed" }
 
     TestCase {
         id: testCase
@@ -44,18 +43,18 @@ Item {
         when: windowShown
 
         function init() {
-            VStyle.windowWidth = top.width
-            VStyle.windowHeight = top.height
-            TestTree.addService(top.bindPrefix)
+            VStyle.windowWidth = host.width
+            VStyle.windowHeight = host.height
+            TestTree.addService(host.bindPrefix)
             appWindow.installerKxBusPassEntered = false
-            top.wizard = createTemporaryObject(wizardComponent, top)
-            verify(top.wizard)
+            host.wizard = createTemporaryObject(wizardComponent, host)
+            verify(host.wizard)
             closedSpy.clear()
-            top.wizard.open()
+            host.wizard.open()
         }
         function cleanup() {
             slide.wrongPasswordDialog.close()
-            top.wizard = null
+            host.wizard = null
             TestTree.clear()
         }
 
@@ -77,7 +76,7 @@ Item {
             slide.password.text = data.entry
             slide.buttonPressed()
             compare(appWindow.installerKxBusPassEntered, data.taken)
-            compare(top.wizard.currentIndex, data.taken ? 1 : 0)
+            compare(host.wizard.currentIndex, data.taken ? 1 : 0)
             if (!data.taken) {
                 tryCompare(slide.wrongPasswordDialog, "opened", true)
                 compare(slide.wrongPasswordDialog.title, "Wrong password")
@@ -92,7 +91,7 @@ Item {
             compare(findChild(slide, "passwordField").visible, false)
             compare(findChild(slide, "passwordWarning").visible, true)
             slide.buttonPressed()
-            compare(top.wizard.currentIndex, 1)
+            compare(host.wizard.currentIndex, 1)
         }
 
         function test_remotePanel_data() {
@@ -104,7 +103,7 @@ Item {
         }
         function test_remotePanel(data) {
             if (data.version !== undefined)
-                TestTree.produce(top.bindPrefix + "/Devices/Fyr/Version", data.version)
+                TestTree.produce(host.bindPrefix + "/Devices/Fyr/Version", data.version)
             tryCompare(slide, "fyrVersionValid", data.valid)
             compare(findChild(slide, "passwordTitle").text,
                     data.valid ? "Experience required" : "Outdated FYR firmware")
@@ -117,7 +116,7 @@ Item {
             appWindow.installerKxBusPassEntered = true
             slide.buttonPressed()
             compare(closedSpy.count, 1)
-            compare(top.wizard.currentIndex, 0)
+            compare(host.wizard.currentIndex, 0)
         }
     }
 }

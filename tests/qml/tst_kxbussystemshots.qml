@@ -139,6 +139,7 @@ Item {
             w.resetToStandalone(0)
             w.nextSlide()
             save("14-standalone-resetting", data.theme)
+            TestTree.produce(top.config + "/Status", 13)
             TestTree.produce(top.config + "/Status", 14)
             TestTree.produce(top.config + "/Status", 40)
             TestTree.produce(top.config + "/Status", 14)
