@@ -34,8 +34,9 @@ uint8_t swapNibbles(uint8_t byte)
     return uint8_t((byte << 4) | (byte >> 4));
 }
 
-// A record filled with an interface command; the frame layer adds the check byte.
-Jd2TxFrame* interfaceCommand(std::initializer_list<uint8_t> payload, uint8_t attempts = 5)
+} // namespace
+
+Jd2TxFrame* kxbusInterfaceCommand(std::initializer_list<uint8_t> payload, uint8_t attempts)
 {
     Jd2TxFrame* frame = jd2FhTakeFrame();
     if (!frame)
@@ -49,9 +50,7 @@ Jd2TxFrame* interfaceCommand(std::initializer_list<uint8_t> payload, uint8_t att
     return frame;
 }
 
-// A bus frame: 0x21, the id little-endian, the command and its data, then
-// the bus check byte.
-Jd2TxFrame* busFrame(uint32_t id, std::initializer_list<uint8_t> command, uint8_t attempts = 5)
+Jd2TxFrame* kxbusBusFrame(uint32_t id, std::initializer_list<uint8_t> command, uint8_t attempts)
 {
     Jd2TxFrame* frame = jd2FhTakeFrame();
     if (!frame)
@@ -70,10 +69,39 @@ Jd2TxFrame* busFrame(uint32_t id, std::initializer_list<uint8_t> command, uint8_
     return frame;
 }
 
+int kxbusFrSendOnlyHandler(int event, uint8_t*)
+{
+    return event == Jd2FrameSent ? 0 : 1;
+}
+
+void kxbusQueue(Jd2TxFrame* frame, int (*handler)(int, uint8_t*), void (*done)(), void* result)
+{
+    if (!frame)
+        return;
+    frame->handler = handler;
+    frame->done = done;
+    frame->result = result;
+    jd2FhQueueFrame(frame);
+}
+
+namespace {
+
+Jd2TxFrame* interfaceCommand(std::initializer_list<uint8_t> payload, uint8_t attempts = 5)
+{
+    return kxbusInterfaceCommand(payload, attempts);
+}
+
+Jd2TxFrame* busFrame(uint32_t id, std::initializer_list<uint8_t> command, uint8_t attempts = 5)
+{
+    return kxbusBusFrame(id, command, attempts);
+}
+
 bool isInterfaceReply(const uint8_t* f, uint8_t letter, int minLength)
 {
     return f && f[0] >= minLength && f[1] == 0xFF && f[2] == letter;
 }
+
+} // namespace
 
 int jd2GetVersionHandler(int event, uint8_t* f)
 {
@@ -86,6 +114,8 @@ int jd2GetVersionHandler(int event, uint8_t* f)
     }
     return 0;
 }
+
+namespace {
 
 int jd2GetStateHandler(int event, uint8_t* f)
 {
@@ -144,9 +174,9 @@ int jd3SetHardwareLinesHandler(int event, uint8_t* f)
     return 0;
 }
 
-int sendOnlyHandler(int event, uint8_t*)
+int sendOnlyHandler(int event, uint8_t* f)
 {
-    return event == Jd2FrameSent ? 0 : 1;
+    return kxbusFrSendOnlyHandler(event, f);
 }
 
 int presenceHandler(int event, uint8_t* f, uint8_t command, uint32_t& word, const char* found,
@@ -175,12 +205,7 @@ int fyrHandler(int event, uint8_t* f)
 
 void queue(Jd2TxFrame* frame, int (*handler)(int, uint8_t*), void (*done)(), void* result = nullptr)
 {
-    if (!frame)
-        return;
-    frame->handler = handler;
-    frame->done = done;
-    frame->result = result;
-    jd2FhQueueFrame(frame);
+    kxbusQueue(frame, handler, done, result);
 }
 
 void selectNoDevice()

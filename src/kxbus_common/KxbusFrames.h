@@ -3,6 +3,7 @@
 #include "kxbus_common/Jd2FrameHandler.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // The requests sent through the frame layer: interface commands (0xFF and a
 // letter, check byte added by the frame layer), bus frames (0x21, a device
@@ -69,6 +70,21 @@ void kxbusReleaseDevices(KxbusSystem& system);
 uint8_t kxbusCheckByte(const uint8_t* frame);
 // 1 (JD2), 3 (JD3) or 0 for an interface firmware number.
 int jd2Generation(uint32_t version);
+
+// A request record filled with an interface command (the frame layer adds
+// the check byte), or null when none is free.
+Jd2TxFrame* kxbusInterfaceCommand(std::initializer_list<uint8_t> payload, uint8_t attempts = 5);
+// A bus frame: 0x21, the id little-endian, the command and its data, then
+// the bus check byte; null when no record is free.
+Jd2TxFrame* kxbusBusFrame(uint32_t id, std::initializer_list<uint8_t> command,
+                          uint8_t attempts = 5);
+// Finishes a request as soon as it has been written.
+int kxbusFrSendOnlyHandler(int event, uint8_t* frame);
+// Queues `frame` (nothing for null) with its handler, done callback and result.
+void kxbusQueue(Jd2TxFrame* frame, int (*handler)(int, uint8_t*), void (*done)(),
+                void* result = nullptr);
+// Takes the interface's version reply into jd2Version.
+int jd2GetVersionHandler(int event, uint8_t* frame);
 
 void jd2GetVersion();
 void jd2GetState();

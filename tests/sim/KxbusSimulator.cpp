@@ -206,6 +206,16 @@ void KxbusSimulator::handleFrame(const QByteArray& frame)
     case 'H':
         reply(ff + 'H' + args.left(1));
         break;
+    case 'F':
+        // Every unit restarts; its configuration is kept.
+        if (args.startsWith('\x08')) {
+            ++unitResets;
+            for (Unit& unit : units) {
+                unit.ledsFlashing = false;
+                unit.identSilent = false;
+            }
+        }
+        break;
     case 'B':
         if (args.startsWith('\x02') && fault != Fault::NoKeyCodes && fault != Fault::BadKeyCodes)
             reply(ff + 'B' + char(2) + le32(keyCode) + QByteArray("\x01\x00\x02\x00\x00", 5));
@@ -247,6 +257,27 @@ void KxbusSimulator::handleBusFrame(const QByteArray& frame)
         if (first)
             reply(QByteArray("\x20", 1) + le32(first->id) + char(0x01) + char(first->shortAddress) +
                   le32(first->versionNumber) + char(first->parallelId) + char(first->toolsLevel));
+    } else if (command == 0x02 && frame.size() >= 9) {
+        for (Unit& unit : units)
+            if (unit.id == id)
+                unit.ledsFlashing = frame[7] != '\0';
+    } else if (command == 0x04 && frame.size() >= 17) {
+        for (Unit& unit : units) {
+            if (unit.id != id)
+                continue;
+            unit.config = frame.mid(7, 9);
+            unit.configWrites.append(unit.config);
+        }
+    } else if (command == 0x05) {
+        for (const Unit& unit : std::as_const(units)) {
+            if (unit.id != id)
+                continue;
+            if (dropConfigReplies > 0) {
+                --dropConfigReplies;
+                break;
+            }
+            reply(QByteArray("\x20", 1) + le32(unit.id) + char(unit.systemType) + unit.config);
+        }
     } else if (command == 0x83 && id == 0xFFFFFFFFu && bmsWord != 0) {
         reply(QByteArray("\x20", 1) + le32(0xFFFFFFFFu) + char(0x83) + le32(bmsWord));
     }

@@ -30,6 +30,14 @@ public:
         quint8 toolsLevel = 0;
         // Set by the host: a silenced unit no longer answers ident requests.
         bool identSilent = false;
+        // Its system configuration: the type byte, and invert redundancy,
+        // charge redundancy, expected units (4 bytes, little-endian),
+        // relative phase, multi-phase flag and short id.
+        quint8 systemType = 3;
+        QByteArray config = QByteArray(9, '\0');
+        bool ledsFlashing = false;
+        // Configuration blocks written by the host, in order.
+        QList<QByteArray> configWrites = {};
 
         // Its bootloader, entered when the bus is broken while it starts.
         bool inBootloader = false;
@@ -74,6 +82,10 @@ public:
     // Non-zero: a bus BMS answers the presence check with this word.
     quint32 bmsWord = 0;
     Fault fault = Fault::None;
+    // The next this many configuration reads go unanswered.
+    int dropConfigReplies = 0;
+    // Reset commands of all units received.
+    int unitResets = 0;
 
     // The interface's bootloader.
     bool inBootloader = false;

@@ -2,6 +2,7 @@
 
 #include "devices/kxbus/KxbusLog.h"
 #include "kxbus_common/KxbusVersionNumber.h"
+#include "kxbus_system/KxbusSystemConfig.h"
 #include "kxbusupdater/KxbusUpdater.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLocal.h"
@@ -31,6 +32,8 @@ const QString HostBreakContinuePath = QStringLiteral("/Update/HostBreakContinue"
 const QString DetectedProductIdPath = QStringLiteral("/Update/DetectedProductId");
 const QString FirmwareFilePath = QStringLiteral("/Devices/0/Update/FirmwareFile");
 const QString DisconnectSerialPath = QStringLiteral("/SystemConfig/DisconnectSerial");
+const QString ReleasePortPath = QStringLiteral("/DisconnectSerial");
+const QString SystemConfigConnectPath = QStringLiteral("Connect");
 const QString RecoveringPrefix = QStringLiteral("/RecoveringSettings/");
 
 // The result the update page reads as "still running".
@@ -143,6 +146,7 @@ void KxbusInterfaceService::close()
 {
     if (!mService)
         return;
+    stopSystemConfig();
     KxQItem* service = mService;
     mService = nullptr;
     if (KxQItem* parent = service->itemParent())
@@ -171,6 +175,7 @@ void KxbusInterfaceService::start()
     }
     connectUpdater();
     publish();
+    startSystemConfig();
     // The device lists show a service once it is synchronized: the bus row
     // is there from the moment the interface is found, before any unit answers.
     mService->setState(KxQItem::Synchronized);
@@ -254,6 +259,8 @@ int KxbusInterfaceService::write(KxQItem* item, const QVariant& value)
     }
     if (path == ForceDetectionPath)
         return forceDetection(value);
+    if (path == ReleasePortPath)
+        return releasePort(item, value);
     if (path == HostBreakContinuePath) {
         if (value.toInt() == 1)
             KxbusUpdater::instance().continueForcedDetection();
@@ -321,6 +328,8 @@ int KxbusInterfaceService::startUpdate()
         qCWarning(lcKxbusInterface).noquote() << Tag << "Update refused: no firmware file";
         return -1;
     }
+    // The configuration holds the port while connected.
+    disconnectSystemConfig();
     qCInfo(lcKxbusInterface).noquote()
         << Tag << "Updating the bus units on" << mSystemLocation << "from" << file;
     mOperation = Operation::Update;
@@ -389,4 +398,59 @@ void KxbusInterfaceService::deviceDiscovered(uint32_t versionNumber)
     if (mOperation != Operation::Detection)
         return;
     produce(DetectedProductIdPath, int(kxbusversion::productId(versionNumber)));
+}
+
+void KxbusInterfaceService::startSystemConfig()
+{
+    if (mSystemConfig || !mService || mScenarioActive)
+        return;
+    // Made with the service, before any page writes below "SystemConfig",
+    // so the configuration's mirror owns that child.
+    mSystemConfig = std::make_unique<KxbusSystemConfig>(mSystemLocation, mService);
+    if (KxQItem* services = mSystemConfig->services())
+        if (KxQItem* connectItem = services->itemGet(SystemConfigConnectPath))
+            connect(connectItem, &KxQItem::valueChanged, this,
+                    &KxbusInterfaceService::systemConfigConnectChanged);
+}
+
+void KxbusInterfaceService::stopSystemConfig()
+{
+    if (!mSystemConfig)
+        return;
+    mSystemConfig->close();
+    mSystemConfig.reset();
+}
+
+void KxbusInterfaceService::disconnectSystemConfig()
+{
+    KxQItem* services = mSystemConfig ? mSystemConfig->services() : nullptr;
+    KxQItem* connectItem = services ? services->itemGet(SystemConfigConnectPath) : nullptr;
+    if (connectItem && connectItem->getLocalValue().toInt() != 0)
+        connectItem->setValue(0);
+}
+
+int KxbusInterfaceService::releasePort(KxQItem* item, const QVariant& value)
+{
+    item->produceValue(value, KxQItem::Synchronized, true);
+    if (value.toInt() != 1)
+        return 0;
+    // The configuration takes the port: a forced detection lets go of it,
+    // and the interface shows itself disconnected until it is handed back.
+    if (mOperation == Operation::Detection)
+        KxbusUpdater::instance().stopForcedDetection();
+    qCInfo(lcKxbusInterface).noquote()
+        << Tag << "Port" << mSystemLocation << "handed to the system configuration";
+    produce(ConnectPath, 0);
+    return 0;
+}
+
+void KxbusInterfaceService::systemConfigConnectChanged(const QVariant& value)
+{
+    if (value.toInt() != 0 || !mService)
+        return;
+    qCInfo(lcKxbusInterface).noquote()
+        << Tag << "Port" << mSystemLocation << "back from the system configuration";
+    // A change the device list sees even when /Connect already showed 1.
+    if (KxQItem* item = mService->itemGetOrCreate(ConnectPath, true, false))
+        item->produceValue(1, KxQItem::Synchronized, true);
 }

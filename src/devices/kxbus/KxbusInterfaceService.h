@@ -12,6 +12,7 @@
 
 class KxQItem;
 class KxQItemProducer;
+class KxbusSystemConfig;
 
 // The program's own layer behind a JD3 bus interface: one service in the
 // item tree per interface, with the items the bus pages and the device list
@@ -65,6 +66,13 @@ private:
     void updateProgress(float progress);
     void updateResult(int result);
     void deviceDiscovered(uint32_t versionNumber);
+    // The system configuration below the service's "SystemConfig", and the
+    // port passed between it and this layer.
+    void startSystemConfig();
+    void stopSystemConfig();
+    int releasePort(KxQItem* item, const QVariant& value);
+    void systemConfigConnectChanged(const QVariant& value);
+    void disconnectSystemConfig();
     QString builtInFirmwareFile() const;
     static bool isLocalPath(const QString& path);
 
@@ -73,6 +81,7 @@ private:
     QString mSystemLocation;
     std::unique_ptr<KxQItemProducer> mProducer;
     QPointer<KxQItem> mService;
+    std::unique_ptr<KxbusSystemConfig> mSystemConfig;
     KxbusScenario mScenario;
     bool mScenarioActive = false;
     bool mUpdaterConnected = false;

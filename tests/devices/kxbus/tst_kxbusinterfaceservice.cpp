@@ -77,6 +77,7 @@ private slots:
     void badScenarioRejected();
     void updateThroughServiceItems();
     void forcedDetectionGivesProductId();
+    void portHandOverToSystemConfig();
 
 private:
     QTemporaryDir mDir;
@@ -297,6 +298,47 @@ void TestKxbusInterfaceService::forcedDetectionGivesProductId()
     QCOMPARE(detected.last(), int(kxbusversion::productId(sim.units.first().versionNumber)));
     QCOMPARE(detected.last(), 0x2612);
     QCOMPARE(valueAt(bus, "/Update/HostBreakState").toInt(), 0);
+}
+
+void TestKxbusInterfaceService::portHandOverToSystemConfig()
+{
+    KxbusSimulator sim;
+    KxbusSimulator::Unit unit;
+    unit.id = 0x5A000101u;
+    unit.versionNumber = 2612568;
+    sim.units.append(unit);
+    QVERIFY(sim.start());
+    KxbusInterfaceService bus(KxQItems::getRoot(), QString());
+    bus.setSerial(sim.portPath());
+    bus.start();
+    KxQItem* config = bus.service()->itemGet("/SystemConfig");
+    QVERIFY(config);
+    KxQItem* connectItem = bus.service()->itemGet("/Connect");
+    QSignalSpy connects(connectItem, &KxQItem::valueChanged);
+
+    // The configuration takes the port: the interface lets go of it.
+    QCOMPARE(config->itemGet("Connect")->setValue(1), 0);
+    QCOMPARE(valueAt(bus, "/DisconnectSerial").toInt(), 1);
+    QCOMPARE(connectItem->getLocalValue().toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(valueAt(bus, "/SystemConfig/NrOfDevices").toInt(), 1, 15000);
+    QCOMPARE(valueAt(bus, "/SystemConfig/Devices/0/UniqueNumber").toUInt(), unit.id);
+
+    // Handed back: the interface shows itself connected again.
+    connects.clear();
+    QCOMPARE(config->itemGet("Connect")->setValue(0), 0);
+    QCOMPARE(valueAt(bus, "/SystemConfig/ConnectionProgress").toInt(), 0);
+    QCOMPARE(connects.size(), 1);
+    QCOMPARE(connectItem->getLocalValue().toInt(), 1);
+
+    // An update first takes the port back from the configuration.
+    QCOMPARE(config->itemGet("Connect")->setValue(1), 0);
+    bus.service()
+        ->itemGetOrCreate("/Devices/0/Update/FirmwareFile", true, false)
+        ->setValue(mDir.filePath("missing.vff"));
+    bus.service()->itemGet("/Update/Start")->setValue(1);
+    QCOMPARE(valueAt(bus, "/SystemConfig/Connect").toInt(), 0);
+    QCOMPARE(valueAt(bus, "/SystemConfig/ConnectionProgress").toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(valueAt(bus, "/Update/Start").toInt(), 0, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestKxbusInterfaceService)

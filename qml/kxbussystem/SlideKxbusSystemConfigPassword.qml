@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import qml
+
+// Keeps untrained users out of setting up several units: the installer
+// password, unless it was accepted earlier in this run; a bus with a remote
+// panel on outdated firmware stops the wizard here. The gate is advisory:
+// it guards the flow, not the bus. The password is checked against the
+// configured salted hash; with none configured nothing is accepted.
+SlideKxbusSystemConfig {
+    id: root
+
+    // The wizard's: bindPrefix, topFragmentNormalHeight, topFragmentColor,
+    // nextSlide(), close().
+    readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
+    readonly property var _installerPassword: typeof InstallerPassword !== "undefined"
+                                              ? InstallerPassword : null
+    readonly property bool _passEntered: _appWindow !== null
+                                         && _appWindow.installerKxBusPassEntered === true
+    readonly property bool fyrVersionValid: !fyr.valid || Number(fyr.value) >= 1120120
+    readonly property ZUdiItem fyr: ZUdiItem { bind: Utils.path(bindPrefix, "/Devices/Fyr/Version") }
+    readonly property alias password: passwordField
+    readonly property alias wrongPasswordDialog: wrongDialog
+
+    function _accepted() {
+        if (_passEntered)
+            return true
+        return _installerPassword !== null && _installerPassword.check(passwordField.text) === true
+    }
+
+    function buttonPressed() {
+        if (!fyrVersionValid) {
+            close()
+            return
+        }
+        if (_accepted()) {
+            if (_appWindow)
+                _appWindow.installerKxBusPassEntered = true
+            nextSlide()
+            return
+        }
+        // A slide joins the window only once the wizard's pages hold it: the
+        // overlay is looked up now.
+        wrongDialog.parent = Overlay.overlay
+        wrongDialog.open()
+    }
+
+    topFragment.height: topFragmentNormalHeight
+    topFragment.color: topFragmentColor
+
+    Image {
+        parent: root.topFragment
+        anchors.centerIn: parent
+        width: parent.width * 0.75
+        sourceSize.width: width
+        fillMode: Image.PreserveAspectFit
+        source: "qrc:/theme/kxbus_system_wizard_0.svg"
+    }
+
+    ColumnLayout {
+        parent: root.bottomFragment
+        anchors.fill: parent
+        anchors.topMargin: 8
+        spacing: 8
+
+        VLabel {
+            objectName: "passwordTitle"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            font.pixelSize: 18
+            font.bold: false
+            opacity: 0.83
+            text: root.fyrVersionValid ? qsTr("Experience required") : qsTr("Outdated FYR firmware")
+        }
+        VLabel {
+            objectName: "panelHint"
+            visible: !root.fyrVersionValid
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            font.pixelSize: 14
+            opacity: 0.63
+            text: qsTr("A remote control panel running outdated firmware has been detected on the bus. "
+                       + "Set up this system with the quick configuration tool for the bus instead.")
+        }
+        VLabel {
+            objectName: "passwordWarning"
+            visible: root.fyrVersionValid
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            textFormat: Text.RichText
+            font.pixelSize: 14
+            opacity: 0.63
+            text: qsTr("Parallel and Multiphase systems are complex. We do not support or recommend that untrained and/or inexperienced installers work on these size systems. <br><br>To continue with the ZI.Var system configuration, please fill in the password provided by your supplier.")
+        }
+        TextField {
+            id: passwordField
+            objectName: "passwordField"
+            visible: root.fyrVersionValid && !root._passEntered
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 150
+            horizontalAlignment: Text.AlignHCenter
+            placeholderText: qsTr("Password")
+            placeholderTextColor: activeFocus ? VStyle.tamseloColor : VStyle.descriptionTextColor
+            echoMode: TextInput.Password
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.topMargin: 16
+
+            VButton {
+                objectName: "passwordButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
+                text: root.fyrVersionValid ? qsTr("next") : qsTr("close")
+                onClicked: root.buttonPressed()
+            }
+        }
+    }
+
+    VMessageDialog {
+        id: wrongDialog
+        title: qsTr("Wrong password")
+        text: qsTr("The password you entered is incorrect.")
+    }
+}

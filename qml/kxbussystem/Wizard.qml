@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import qml
+
+// A full-window layer that dims the application and shows a pane with a
+// stack of slides, one at a time. Slides change only when code asks; the
+// leave button goes back a slide or closes, as the slide shown says.
+// Declared visual children become the pages in order; other children stay
+// plain data.
+Rectangle {
+    id: root
+
+    default property alias content: pages.contentData
+    readonly property alias contentPane: pane
+    readonly property alias currentIndex: pages.currentIndex
+    readonly property Item currentSlide: pages.currentItem
+    readonly property int currentItemLeaveAction: _leaveAction
+    property bool backToDeviceList: false
+    readonly property alias closeConfirmationDialog: confirmation
+
+    // A page that is not a slide, or a slide whose leave action is below 0,
+    // has no leave button and keeps the values of the page before it.
+    property int _leaveAction: 1
+    readonly property bool _isSlide: currentSlide !== null && currentSlide.leaveAction !== undefined
+                                     && currentSlide.leaveAction >= 0
+
+    signal closed()
+
+    function open() {
+        visible = true
+        forceActiveFocus()
+    }
+    function close() {
+        closed()
+        visible = false
+    }
+    function nextSlide() {
+        if (pages.currentIndex < pages.count - 1)
+            pages.currentIndex += 1
+    }
+    function previousSlide() {
+        if (pages.currentIndex > 0)
+            pages.currentIndex -= 1
+    }
+    function insertItem(index, item) {
+        var at = index >= 0 && index <= pages.count ? index : pages.count
+        for (var i = 0; i < pages.count; ++i) {
+            if (pages.itemAt(i) === item) {
+                pages.moveItem(i, Math.min(at, pages.count - 1))
+                return
+            }
+        }
+        pages.insertItem(at, item)
+    }
+    // Takes the page at `index` out; the page shown stays the same.
+    function removeItem(index) {
+        var item = pages.itemAt(index)
+        if (item)
+            pages.removeItem(item)
+    }
+    function leave() {
+        if (currentItemLeaveAction === 0)
+            previousSlide()
+        else if (currentItemLeaveAction === 1) {
+            if (confirmation.text !== "")
+                confirmation.open()
+            else
+                close()
+        }
+    }
+
+    Binding {
+        target: root
+        property: "_leaveAction"
+        value: root.currentSlide ? root.currentSlide.leaveAction : 1
+        when: root._isSlide
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: root
+        property: "backToDeviceList"
+        value: root.currentSlide ? root.currentSlide.backToDeviceList : false
+        when: root._isSlide
+        restoreMode: Binding.RestoreNone
+    }
+
+    parent: Overlay.overlay
+    width: VStyle.windowWidth
+    height: VStyle.windowHeight
+    color: "#44000000"
+    visible: false
+    focus: true
+
+    // Nothing below the layer can be used while it is shown.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+    }
+
+    Pane {
+        id: pane
+        objectName: "wizardPane"
+        anchors.centerIn: parent
+        width: VStyle.useLargeScreenLayout ? 350 : root.width
+        height: VStyle.useLargeScreenLayout ? 525 : root.height
+        padding: 0
+        Material.elevation: 8
+        Material.background: VStyle.backgroundPrimaryColor
+
+        SwipeView {
+            id: pages
+            // The pages reach their wizard through the view they sit in.
+            readonly property Item wizard: root
+            anchors.fill: parent
+            interactive: false
+            clip: true
+            padding: 0
+        }
+
+        IconFont {
+            id: leaveButton
+            objectName: "wizardLeaveButton"
+            x: 16
+            y: VStyle.useLargeScreenLayout ? 16 : VStyle.safeAreaTop - 1
+            z: 1
+            name: root.currentItemLeaveAction === 1 ? "close" : "arrow_back"
+            color: VStyle.titleTextColor
+            visible: root._isSlide
+            enabled: visible
+
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -8
+                onClicked: root.leave()
+            }
+        }
+    }
+
+    VMessageDialog {
+        id: confirmation
+        title: ""
+        text: ""
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        onAccepted: root.close()
+    }
+}

@@ -1,0 +1,122 @@
+import QtQuick
+import QtTest
+import qml
+
+// The installer password slide inside a wizard: the password checked
+// against the configured hash (any case, blanks refused), the flag of the
+// run that skips the field, and a remote panel on outdated firmware, which
+// only lets the wizard close.
+Item {
+    id: host
+    width: 400
+    height: 700
+
+    readonly property string bindPrefix: "com.duraraverodiz.inverter.kxbus.jd3_pass"
+    property var wizard: null
+    property var slide: wizard ? wizard.slide : null
+
+    QtObject {
+        id: appWindow
+        property bool installerKxBusPassEntered: false
+    }
+
+    // Made in the window, as a page makes it: the wizard lives in the
+    // window's overlay.
+    Component {
+        id: wizardComponent
+        Wizard {
+            // The wizard members the slide reads.
+            readonly property string bindPrefix: host.bindPrefix
+            readonly property real topFragmentNormalHeight: 200
+            readonly property string topFragmentColor: "#B2C5E6"
+            property alias slide: passwordSlide
+            SlideKxbusSystemConfigPassword { id: passwordSlide }
+            WizardSlide { objectName: "after" }
+        }
+    }
+
+    SignalSpy { id: closedSpy; target: host.wizard; signalName: "closed" }
+
+    TestCase {
+        id: testCase
+        name: "KxbusSystemPassword"
+        when: windowShown
+
+        function init() {
+            VStyle.windowWidth = host.width
+            VStyle.windowHeight = host.height
+            TestTree.addService(host.bindPrefix)
+            appWindow.installerKxBusPassEntered = false
+            host.wizard = createTemporaryObject(wizardComponent, host)
+            verify(host.wizard)
+            closedSpy.clear()
+            host.wizard.open()
+        }
+        function cleanup() {
+            slide.wrongPasswordDialog.close()
+            host.wizard = null
+            TestTree.clear()
+        }
+
+        // The test runner configures the installer password "kvt".
+        function test_entries_data() {
+            return [
+                { tag: "lower case", entry: "kvt", taken: true },
+                { tag: "capitals", entry: "KVT", taken: true },
+                { tag: "mixed case", entry: "kVt", taken: true },
+                { tag: "leading blank", entry: " kvt", taken: false },
+                { tag: "trailing blank", entry: "kvt ", taken: false },
+                { tag: "empty", entry: "", taken: false },
+                { tag: "wrong", entry: "abc", taken: false },
+            ]
+        }
+        function test_entries(data) {
+            compare(findChild(slide, "passwordTitle").text, "Experience required")
+            compare(findChild(slide, "passwordField").visible, true)
+            slide.password.text = data.entry
+            slide.buttonPressed()
+            compare(appWindow.installerKxBusPassEntered, data.taken)
+            compare(host.wizard.currentIndex, data.taken ? 1 : 0)
+            if (!data.taken) {
+                tryCompare(slide.wrongPasswordDialog, "opened", true)
+                compare(slide.wrongPasswordDialog.title, "Wrong password")
+                compare(slide.wrongPasswordDialog.text, "The password you entered is incorrect.")
+                // The entry stays for another try.
+                compare(slide.password.text, data.entry)
+            }
+        }
+
+        function test_flagAlreadySetSkipsTheField() {
+            appWindow.installerKxBusPassEntered = true
+            compare(findChild(slide, "passwordField").visible, false)
+            compare(findChild(slide, "passwordWarning").visible, true)
+            slide.buttonPressed()
+            compare(host.wizard.currentIndex, 1)
+        }
+
+        function test_remotePanel_data() {
+            return [
+                { tag: "no panel", version: undefined, valid: true },
+                { tag: "exactly the lowest", version: 1120120, valid: true },
+                { tag: "outdated", version: 1120119, valid: false },
+            ]
+        }
+        function test_remotePanel(data) {
+            if (data.version !== undefined)
+                TestTree.produce(host.bindPrefix + "/Devices/Fyr/Version", data.version)
+            tryCompare(slide, "fyrVersionValid", data.valid)
+            compare(findChild(slide, "passwordTitle").text,
+                    data.valid ? "Experience required" : "Outdated FYR firmware")
+            compare(findChild(slide, "panelHint").visible, !data.valid)
+            compare(findChild(slide, "passwordField").visible, data.valid)
+            compare(findChild(slide, "passwordButton").text, data.valid ? "next" : "close")
+            if (data.valid)
+                return
+            // Even a known installer cannot go on: the button only closes.
+            appWindow.installerKxBusPassEntered = true
+            slide.buttonPressed()
+            compare(closedSpy.count, 1)
+            compare(host.wizard.currentIndex, 0)
+        }
+    }
+}

@@ -1,0 +1,171 @@
+// The bus system configuration from the wizard to the units: the wizard's
+// writes below "SystemConfig", the configuration library behind them, the
+// serial line at 2400 baud with its bytes paced, and the simulated interface
+// with two units. A split-phase system of 180 degrees: each unit's 17-byte
+// write frame carries its position's values, the LED frames follow the
+// assignment, one reset follows the last read-back, and the bus is handed
+// back at the end.
+#include "kxbus_system/KxbusSystemConfig.h"
+#include "platform/kxqitems/KxQItem.h"
+#include "platform/kxqitems/KxQItemLocal.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/KxbusSimulator.h"
+
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+const QString Service = QStringLiteral("com.duraraverodiz.inverter.kxbus.jd3_e2e");
+constexpr quint32 FirstId = 0x5A000101u;
+
+QByteArray addressed(quint32 id, const QByteArray& command)
+{
+    QByteArray f;
+    f.append(char(5 + command.size())).append('\x21');
+    for (int i = 0; i < 4; ++i)
+        f.append(char((id >> (8 * i)) & 0xFF));
+    f += command;
+    f.append(char(KxbusSimulator::busCheckByte(f)));
+    return f;
+}
+
+} // namespace
+
+class TestKxbusSystemE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void splitPhase180();
+
+private:
+    QVariant wizard(const char* name) const { return mWizard->property(name); }
+    void call(const char* method, const QVariant& arg = QVariant())
+    {
+        if (arg.isValid())
+            QMetaObject::invokeMethod(mWizard.get(), method, Q_ARG(QVariant, arg));
+        else
+            QMetaObject::invokeMethod(mWizard.get(), method);
+    }
+
+    KxbusSimulator mSim;
+    std::unique_ptr<KxbusSystemConfig> mConfig;
+    QQmlEngine mEngine;
+    DesktopColorScheme mColorScheme{false};
+    QQuickWindow mWindow;
+    std::unique_ptr<QObject> mWizard;
+    QList<uint> mStatus;
+};
+
+void TestKxbusSystemE2e::initTestCase()
+{
+    QVERIFY(quickpage::prepareApplication(QStringLiteral("tst_kxbussystem_e2e")));
+    for (quint32 i = 0; i < 2; ++i) {
+        KxbusSimulator::Unit unit;
+        unit.id = FirstId + i;
+        unit.versionNumber = 2612568;
+        unit.parallelId = 1;
+        unit.toolsLevel = 1;
+        mSim.units.append(unit);
+    }
+    QVERIFY(mSim.start());
+    mSim.setBytePacing(true);
+    auto* service = new KxQItemLocal();
+    QVERIFY(KxQItems::getRoot()->itemAddChild(Service, service));
+    mConfig = std::make_unique<KxbusSystemConfig>(mSim.portPath(), service);
+
+    quickpage::prepareEngine(mEngine, mColorScheme);
+    QQmlComponent component(&mEngine);
+    component.setData("import qml\nWizardKxbusSystemConfig { lastUnitDelayMs: 500; "
+                      "writeDelayMs: 200; selectionDelayMs: 50; nextDelayMs: 50 }",
+                      QUrl(QStringLiteral("qrc:/e2e/Wizard.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    mWizard.reset(component.createWithInitialProperties({{QStringLiteral("bindPrefix"), Service}}));
+    QVERIFY(mWizard);
+    // In a window, as the program shows it: the page view settles its
+    // current page as a window's frames go by.
+    mWindow.resize(480, 760);
+    mWindow.show();
+    auto* item = qobject_cast<QQuickItem*>(mWizard.get());
+    QVERIFY(item);
+    item->setParentItem(mWindow.contentItem());
+    QVERIFY(QTest::qWaitForWindowExposed(&mWindow));
+}
+
+void TestKxbusSystemE2e::splitPhase180()
+{
+    // Up to the system-type slide, which connects the library.
+    const QVariant selection = wizard("systemSelectionSlide");
+    for (int i = 0; i < 5 && wizard("currentSlide") != selection; ++i) {
+        call("nextSlide");
+        QTest::qWait(100);
+    }
+    QCOMPARE(wizard("currentSlide"), selection);
+    KxQItem* status = mConfig->services()->itemGet(QStringLiteral("Status"));
+    QVERIFY(status);
+    connect(status, &KxQItem::valueChanged, this, [this](const QVariant& v) {
+        if (v.isValid())
+            mStatus.append(v.toUInt());
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(wizard("nrOfUnits").toInt(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(status->getLocalValue().toUInt(), 14u, 10000);
+    mStatus.clear();
+    mSim.received.clear();
+
+    mWizard->setProperty("systemType", QStringLiteral("splitPhase180"));
+    // Each slide is shown a while, as a user's taps would leave it.
+    call("nextSlide");
+    QTest::qWait(300);
+    call("nextSlide");
+    // Devices/0 is the unit found last, the higher id: it blinks first.
+    const quint32 first = FirstId + 1;
+    const quint32 second = FirstId;
+    QTRY_VERIFY_WITH_TIMEOUT(mSim.units[1].ledsFlashing, 10000);
+    call("assignPosition", 1);
+    QTRY_VERIFY_WITH_TIMEOUT(mSim.units[0].ledsFlashing, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(wizard("systemConfiguredAndReset").toBool(), true, 60000);
+
+    // The 17-byte frames with each position's values.
+    const QByteArray l1("\x01\x01\x03\x00\x00\x00\x00\xF4\x00", 9);
+    const QByteArray l2("\x01\x01\x03\x00\x00\x00\x06\xF5\x01", 9);
+    QCOMPARE(mSim.units[1].configWrites, QList<QByteArray>{l1});
+    QCOMPARE(mSim.units[0].configWrites, QList<QByteArray>{l2});
+    const int write1 = int(mSim.received.indexOf(addressed(first, QByteArray("\x04", 1) + l1)));
+    const int write2 = int(mSim.received.indexOf(addressed(second, QByteArray("\x04", 1) + l2)));
+    QVERIFY(write1 >= 0 && write2 >= 0);
+    // The LEDs: the first unit off once assigned, the second on, then off.
+    const int firstOff = int(mSim.received.indexOf(addressed(first, QByteArray("\x02\x00", 2))));
+    const int secondOn = int(mSim.received.indexOf(addressed(second, QByteArray("\x02\x01", 2))));
+    QVERIFY(firstOff >= 0 && secondOn > firstOff && write1 > secondOn);
+    // One reset, after the read-back of the last write.
+    const QByteArray reset("\x07\xFF\x46\x08\x00\x00\x00\x00\xAC", 9);
+    QCOMPARE(mSim.received.count(reset), 1);
+    const int resetAt = int(mSim.received.indexOf(reset));
+    int lastRead = -1;
+    for (int i = 0; i < resetAt; ++i)
+        if (mSim.received[i].size() == 8 && mSim.received[i][6] == '\x05')
+            lastRead = i;
+    QVERIFY(lastRead > qMax(write1, write2));
+    QCOMPARE(mSim.unitResets, 1);
+    QCOMPARE(mStatus, (QList<uint>{13, 14, 13, 14, 40, 12, 14}));
+    // The bus handed back.
+    QCOMPARE(mConfig->services()->itemGet(QStringLiteral("Connect"))->getLocalValue().toInt(), 0);
+    QCOMPARE(
+        mConfig->services()->itemGet(QStringLiteral("ConnectionProgress"))->getLocalValue().toInt(),
+        0);
+}
+
+QTEST_MAIN(TestKxbusSystemE2e)
+#include "tst_kxbussystem_e2e.moc"
