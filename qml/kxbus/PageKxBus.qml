@@ -10,9 +10,9 @@ import qml
 // in a side pane of 360. A unit switched off keeps /Connected false while
 // the link works, so mode Off counts as connected. The settings page is
 // chosen once, by the connection and the number of units. The
-// system-configuration wizard comes as a component from outside
-// (`wizardComponent`); while none is given nothing offers it, and a call
-// that would open it says so in the log.
+// system-configuration wizard is a component (`wizardComponent`, the bus
+// configuration wizard by default); set to null, nothing offers it, and a
+// call that would open it says so in the log.
 DevicePage {
     id: root
 
@@ -39,7 +39,9 @@ DevicePage {
                                                     && _numOfDorvas.requestFinished === true)
     // The bus system-configuration wizard (bindPrefix, newSystem, open(),
     // closed(), backToDeviceList); null: not offered.
-    property Component wizardComponent: null
+    property Component wizardComponent: Component {
+        WizardKxbusSystemConfig {}
+    }
     readonly property bool systemConfigOffered: wizardComponent !== null
     property var _wizards: []
 

@@ -90,8 +90,14 @@ Item {
             verify(component.status === Component.Ready, component.errorString())
             window = component.createObject(null, { firstPage: null, width: 480 })
             window.stackView.push(emptyPage, {}, StackView.Immediate)
-            window.stackView.push("qrc:/qml/kxbus/PageKxBus.qml",
-                                  wizard ? { bindPrefix: service, wizardComponent: fakeWizard } : { bindPrefix: service })
+            // `wizard`: true for the recording stand-in, "none" for a build
+            // without the wizard, else the page's own.
+            var properties = { bindPrefix: service }
+            if (wizard === "none")
+                properties.wizardComponent = null
+            else if (wizard)
+                properties.wizardComponent = fakeWizard
+            window.stackView.push("qrc:/qml/kxbus/PageKxBus.qml", properties)
             tryCompare(window.stackView, "depth", 2)
             var page = window.stackView.currentItem
             tryCompare(page, "completed", true)
@@ -185,8 +191,19 @@ Item {
             compare(wizardOpenings, data.opens + 1)
         }
 
-        function test_noWizardOffered() {
+        function test_wizardByDefault() {
             var page = openPage(unitValues({}))
+            verify(page.systemConfigOffered)
+            verify(page.startKxbusSystemConfig())
+            var wizard = page._wizards[page._wizards.length - 1]
+            compare(wizard.bindPrefix, service)
+            tryCompare(wizard, "visible", true)
+            wizard.close()
+            tryCompare(wizard, "visible", false)
+        }
+
+        function test_noWizardOffered() {
+            var page = openPage(unitValues({}), "none")
             produce({ "/KxbusError": 3 })
             tryCompare(page, "kxbusError", 3)
             verify(!page.startKxbusSystemConfig())
