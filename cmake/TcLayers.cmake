@@ -59,6 +59,7 @@ set(TC_QML_LAYERS
     "gateway"
     "lestrane"
     "energymeter"
+    "batchprogram"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.
