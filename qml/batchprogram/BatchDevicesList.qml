@@ -275,7 +275,10 @@ ListModel {
         let started = 0
         for (let i = 0; i < count && jobs + started < max; ++i) {
             const record = get(i)
+            // Another product than the batch's never takes a slot: it would
+            // hold one for as long as it stays in the list.
             if (record.productId === 0
+                    || (baseProductId !== 0 && record.productId !== baseProductId)
                     || record.pState === BatchProgram.ProcessState.Running
                     || record.pState === BatchProgram.ProcessState.Error
                     || (record.pState === BatchProgram.ProcessState.WaitingScan && !scanTriggered)

@@ -212,6 +212,18 @@ TestCase {
         verify(list.hasErrors)
     }
 
+    // A record of another product waits outside the batch without a slot.
+    function test_otherProductTakesNoSlot() {
+        var list = makeList()
+        list.programMode = BatchProgram.Mode.Ble
+        list.appendOrUpdateDevice({ serial: "a", productId: 1 })
+        list.appendOrUpdateDevice({ serial: "b", productId: 2 })
+        list.appendOrUpdateDevice({ serial: "c", productId: 2 })
+        list.appendOrUpdateDevice({ serial: "d", productId: 1 })
+        list.addTask(BatchProgram.Task.RestoreSettings)
+        compare(states(list), [1, 0, 0, 1])
+    }
+
     function test_delayedAndImmediatePasses() {
         var list = makeList([{ serial: "a", productId: 1 }, { serial: "b", productId: 1 }])
         list.setPropertyAndUpdate(0, "settingsFile", "f.vozo")

@@ -4,6 +4,7 @@
 #include "app/shell/DesktopColorScheme.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/ItemModelTypes.h"
+#include "settings/SettingsManager.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "trends/graphs/GraphHandler.h"
 
@@ -72,6 +73,7 @@ void TstQmlFiles::initTestCase()
     // Registered by the window run; the device pages watch their updates.
     qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "DeviceUpdatesList");
+    qmlRegisterType<SettingsManager>("com.tamselo.tamselo_connect", 1, 0, "ProductSettingsManager");
     GraphHandler::registerQmlType();
     ItemModelTypes::registerQmlTypes();
 }
