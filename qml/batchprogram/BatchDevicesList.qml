@@ -293,15 +293,12 @@ ListModel {
     }
 
     function countProductIds() {
-        const counts = {}
-        for (let i = 0; i < count; ++i) {
-            const pid = get(i).productId
-            counts[pid] = (counts[pid] || 0) + 1
-        }
-        const ids = Object.keys(counts).map(Number).sort(function(a, b) { return a - b })
+        const pids = []
+        for (let i = 0; i < count; ++i)
+            pids.push(get(i).productId)
         pidsCountModel.clear()
-        for (const pid of ids)
-            pidsCountModel.append({ "productId": String(pid), "count": counts[pid] })
+        for (const row of BatchProgram.countProductIds(pids))
+            pidsCountModel.append(row)
     }
 
     onCountChanged: {

@@ -37,6 +37,21 @@ QtObject {
     }
     enum NumOfJobs { BleUpdating = 1, Ble = 3, KxDirect = 30 }
 
+    // Rows of {productId (decimal text), count} per distinct id of `pids`,
+    // in ascending numeric order; undefined and null ids are not counted.
+    function countProductIds(pids) {
+        const counts = {}
+        for (const pid of pids) {
+            if (pid === undefined || pid === null)
+                continue
+            const id = Number(pid)
+            counts[id] = (counts[id] || 0) + 1
+        }
+        return Object.keys(counts).map(Number).sort(function (a, b) { return a - b }).map(function (id) {
+            return { "productId": String(id), "count": counts[id] }
+        })
+    }
+
     readonly property var filter: {
         const none = "^(?!)$"
         const empty = "^$"
