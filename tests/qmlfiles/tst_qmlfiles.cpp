@@ -4,6 +4,7 @@
 #include "app/shell/DesktopColorScheme.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/ItemModelTypes.h"
+#include "devices/models/KxQItemServiceFilter.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "trends/graphs/GraphHandler.h"
@@ -74,6 +75,8 @@ void TstQmlFiles::initTestCase()
     qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "DeviceUpdatesList");
     qmlRegisterType<SettingsManager>("com.tamselo.tamselo_connect", 1, 0, "ProductSettingsManager");
+    qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
+                                          "KxQItemFilteredList");
     GraphHandler::registerQmlType();
     ItemModelTypes::registerQmlTypes();
 }
