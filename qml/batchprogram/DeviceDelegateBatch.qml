@@ -694,6 +694,8 @@ Button {
     height: 80
     flat: true
     padding: 0
+    topInset: 0
+    bottomInset: 0
     clip: true
     onClicked: _connect.setValue(1)
 

@@ -316,13 +316,16 @@ VPage {
         objectName: "notificationArea"
         width: parent.width
         visible: _deviceModel.count > 0
-        height: visible ? (firmwareCard.visible ? firmwareCard.height : settingsCard.height) : 0
+        // The error card covers the others: they stand back while it shows.
+        height: visible ? (errorCard.visible ? errorCard.height : firmwareCard.visible ? firmwareCard.height
+                                                                                     : settingsCard.height) : 0
 
         CardSettingsNotification {
             id: firmwareCard
             objectName: "firmwareCard"
             width: parent.width
             visible: (_deviceModel.updateAvailable || _deviceModel.updatingFirmware) && !_deviceModel.hasErrors
+                     && !errorCard.visible
             iconName: "memory"
             title: qsTr("Firmware update required")
             description: _deviceModel.updatingFirmware ? qsTr("Updating firmware...")
@@ -350,7 +353,7 @@ VPage {
             id: settingsCard
             objectName: "settingsCard"
             width: parent.width
-            visible: !_deviceModel.updateAvailable && !_deviceModel.updatingFirmware
+            visible: !_deviceModel.updateAvailable && !_deviceModel.updatingFirmware && !errorCard.visible
             iconName: "settings"
             title: root._restoring ? qsTr("Applying settings") : qsTr("Select settings file")
             description: root._restoring ? qsTr("Sending settings to all products...")

@@ -103,6 +103,8 @@ TestCase {
         compare(page.deviceModel.get(0).settingsFile, good)
         compare(page.deviceModel.get(1).settingsFile, good)
         tryVerify(function () { return findChild(page, "applyButton").enabled }, 2000)
+        verify(findChild(page, "applyButton").visible)
+        verify(findChild(page, "openButton").visible)
     }
 
     function test_labelsAreChecked_data() {
