@@ -24,6 +24,9 @@ ListModel {
     property bool scanCompleted: true
     property bool scanQueued: false
     property var rediscoveredDevices: []
+    // A unit that never shows up again must not hold the whole batch for
+    // ever: after this long the units not seen again end in an error.
+    property int rescanTimeoutMs: 120000
     property ListModel pidsCountModel: ListModel {}
 
     readonly property var device_template: Object.freeze({
@@ -42,6 +45,12 @@ ListModel {
         "error": BatchProgram.ErrorState.None,
         "updateAvailable": false
     })
+
+    property Timer rescanTimer: Timer {
+        interval: root.rescanTimeoutMs
+        repeat: false
+        onTriggered: root.endRescan()
+    }
 
     property Timer processQueueTimer: Timer {
         interval: 250
@@ -225,6 +234,20 @@ ListModel {
         scanRequired()
         scanCompleted = false
         scanTriggered = true
+        rescanTimer.restart()
+    }
+
+    function endRescan() {
+        if (scanCompleted)
+            return
+        for (let i = 0; i < count; ++i) {
+            const record = get(i)
+            if (rediscoveredDevices.indexOf(identifierOf(record)) >= 0)
+                continue
+            log("Device not rediscovered:", identifierOf(record))
+            set(i, { "pState": BatchProgram.ProcessState.Error, "error": BatchProgram.ErrorState.BondTimeout })
+        }
+        scanCompleted = true
     }
 
     function processQueue() {
@@ -308,6 +331,7 @@ ListModel {
     onUpdateAvailableChanged: log("Update available:", updateAvailable)
     onScanCompletedChanged: {
         if (scanCompleted) {
+            rescanTimer.stop()
             rediscoveredDevices = []
             scheduleQueueProcess()
         }

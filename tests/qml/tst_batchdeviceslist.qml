@@ -286,4 +286,25 @@ TestCase {
         verify(!list.scanTriggered)
         compare(scanSpy.count, 1)
     }
+
+    // Units that never come back end the wait in an error of their own; the
+    // ones seen again keep their state.
+    function test_rescanHasACeiling() {
+        var list = makeList([{ serial: "a", productId: 1 }, { serial: "b", productId: 1 }])
+        list.rescanTimeoutMs = 300
+        list.set(0, { pState: BatchProgram.ProcessState.WaitingScan, task: BatchProgram.Task.UpdateFirmware })
+        list.set(1, { pState: BatchProgram.ProcessState.Idle, task: BatchProgram.Task.None })
+        list.processQueue()
+        compare(scanSpy.count, 1)
+        list.appendOrUpdateDevice({ serial: "b", productId: 1 })
+        verify(!list.scanCompleted)
+        tryVerify(function () { return list.scanCompleted }, 1000)
+        compare(list.get(0).pState, BatchProgram.ProcessState.Error)
+        compare(list.get(0).error, BatchProgram.ErrorState.BondTimeout)
+        compare(list.get(1).pState, BatchProgram.ProcessState.Idle)
+        compare(list.get(1).error, BatchProgram.ErrorState.None)
+        list.processQueue()
+        verify(list.hasErrors)
+        verify(!list.busy)
+    }
 }
