@@ -38,6 +38,12 @@ Button {
     property string lastResultText: ""
     property int previousTask: BatchProgram.Task.None
     property int reconnectionCount: 0
+    // Connection attempts come in series of three; a unit that has not
+    // connected after this many series ends its task in an error instead of
+    // holding its job slot for ever.
+    property int maxRetrySeries: 5
+    property int retrySeries: 0
+    property int retryIntervalMs: 6000
     property bool hasSettingsLock: false
     property bool hasTunnelSupportFetched: _tunnelSupport.bind !== "" ? _tunnelSupport.requestFinished : true
 
@@ -375,6 +381,21 @@ Button {
         })
     }
 
+    function connectionFailed() {
+        log("Giving up connecting after", retrySeries, "series of attempts")
+        retrySeries = 0
+        if (isTask(BatchProgram.Task.Bond)) {
+            setError(BatchProgram.ErrorState.BondError)
+            setTaskState(BatchProgram.BondState.Error)
+        } else if (isTask(BatchProgram.Task.RestoreSettings)) {
+            lastResultText = qsTr("Error restoring settings")
+            setError(BatchProgram.ErrorState.SettingsRestoreError)
+            setTaskState(BatchProgram.SettingsState.Error)
+        } else if (isTask(BatchProgram.Task.UpdateFirmware)) {
+            failUpdate()
+        }
+    }
+
     function failUpdate() {
         setError(BatchProgram.ErrorState.FirmwareUpdateFailed)
         setTaskState(BatchProgram.FirmwareState.Error)
@@ -490,6 +511,7 @@ Button {
             root.log("Connected value changed to", value)
             if (!!value) {
                 root.reconnectionCount = 0
+                root.retrySeries = 0
                 bleConnectionTimer.stop()
             }
         }
@@ -613,7 +635,7 @@ Button {
 
     Timer {
         id: bleConnectionTimer
-        interval: 6000
+        interval: root.retryIntervalMs
         repeat: true
         onTriggered: {
             root.log("Retrying connection, connected:", root.connected, _connectionProgress.value,
@@ -631,6 +653,10 @@ Button {
             if (root.reconnectionCount > 2) {
                 root.reconnectionCount = 0
                 waitAndConnect.stop()
+                if (++root.retrySeries >= root.maxRetrySeries) {
+                    stop()
+                    root.connectionFailed()
+                }
                 return
             }
             const progress = _connectionProgress.valid ? Number(_connectionProgress.value) : 0

@@ -217,4 +217,29 @@ TestCase {
         compare(findChild(batch.rows.row(0), "resultLine").text, "Firmware updated")
         compare(writesTo("/Update/").length, 0)
     }
+
+    // A Bluetooth unit that never connects ends its task in an error after
+    // its series of attempts, and the attempts stop.
+    function test_connectionAttemptsEnd() {
+        var ble = "com.duraraverodiz.battery.ble_aabbccddeeff"
+        serialUnit(ble, 0xA389, { "/Mgmt/Connection": "Bluetooth", "/ConnectionProgress": 0.3 })
+        var batch = makeBatch()
+        batch.list.programMode = BatchProgram.Mode.Ble
+        batch.list.appendOrUpdateDevice({ service: ble, productId: 0xA389, serial: "HQ1", desc2: "BLE AA:BB" })
+        batch.list.set(0, { task: BatchProgram.Task.None, taskState: 0 })
+        var row = batch.rows.row(0)
+        row.retryIntervalMs = 100
+        row.maxRetrySeries = 2
+        batch.list.setPropertyToAll("settingsFile", demoFile)
+        batch.list.addTask(BatchProgram.Task.RestoreSettings)
+        tryCompare(batch.list.get(0), "pState", BatchProgram.ProcessState.Error, 10000)
+        compare(batch.list.get(0).error, BatchProgram.ErrorState.SettingsRestoreError)
+        function connects() {
+            return writesTo(ble + "/Connect").filter(function (w) { return w.value === 1 }).length
+        }
+        var attempts = connects()
+        verify(attempts > 1)
+        wait(800)
+        compare(connects(), attempts)
+    }
 }
