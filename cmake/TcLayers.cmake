@@ -64,6 +64,7 @@ set(TC_QML_LAYERS
     "energymeter"
     "evcs"
     "inverterstandalone"
+    "batchprogram"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.

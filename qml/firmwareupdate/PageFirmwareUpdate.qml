@@ -138,28 +138,9 @@ VPage {
                 _mqtt.updateDevice(bindPrefix, file)
             return
         }
-        var path = String(file).replace(/^:\/?/, "/")
-        var run = /[a-z0-9]+$/.exec(path.toLowerCase())
-        var updater = run ? run[0] : ""
-        var asBytes = updater === "evcsup"
-        var url = /^[a-z]+:/i.test(path) ? path : (path.charAt(0) === "/" && String(file).charAt(0) === ":"
-                                                    ? "qrc:" + path : "file://" + path)
-        console.log("====== Opening file " + url)
-        var request = new XMLHttpRequest()
-        if (asBytes)
-            request.responseType = "arraybuffer"
-        request.onreadystatechange = function () {
-            console.log("state is " + request.readyState)
-            if (request.readyState !== XMLHttpRequest.DONE)
-                return
-            console.log("status is " + request.status)
-            updateContents.setValue({
-                                        "updater": updater,
-                                        "content": asBytes ? request.response : request.responseText
-                                    })
-        }
-        request.open("GET", url)
-        request.send()
+        Utils.readUpdateFile(file, function (updater, content) {
+            updateContents.setValue({ "updater": updater, "content": content })
+        })
     }
 
     function goBack() {

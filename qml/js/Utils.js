@@ -776,6 +776,32 @@ function getFileExtension(filePath) {
     return run.index === 0 ? run[0].substring(1) : run[0]
 }
 
+// Reads a firmware file for a device's /Update/Contents item: a resource
+// (":" or ":/" in front), a local path or a URL. `done(updater, content,
+// status)` gets the updater key (the extension in lower case) and the
+// contents: raw bytes for an EV-station file, text otherwise.
+function readUpdateFile(file, done) {
+    var path = String(file).replace(/^:\/?/, "/")
+    var run = /[a-z0-9]+$/.exec(path.toLowerCase())
+    var updater = run ? run[0] : ""
+    var asBytes = updater === "evcsup"
+    var url = /^[a-z]+:/i.test(path) ? path : (path.charAt(0) === "/" && String(file).charAt(0) === ":"
+                                                ? "qrc:" + path : "file://" + path)
+    console.log("====== Opening file " + url)
+    var request = new XMLHttpRequest()
+    if (asBytes)
+        request.responseType = "arraybuffer"
+    request.onreadystatechange = function () {
+        console.log("state is " + request.readyState)
+        if (request.readyState !== XMLHttpRequest.DONE)
+            return
+        console.log("status is " + request.status)
+        done(updater, asBytes ? request.response : request.responseText, request.status)
+    }
+    request.open("GET", url)
+    request.send()
+}
+
 // `updaters`: records of `extension` (lower case, with its dot) and `updater`
 // (an update finder); the finders are context properties this library can't
 // see, so the page hands them in.

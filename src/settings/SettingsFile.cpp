@@ -83,12 +83,16 @@ kx::AppVersion versionValue(const QJsonValue& value)
     return kx::AppVersion::fromHexText(value.toString());
 }
 
-// Resource paths are not URLs; everything else may be a path or a URL.
+// Resource paths are not URLs; everything else may be a path or a URL. A
+// "qrc:" URL names a resource, which QFile opens only with its ":" prefix.
 QString pathPart(const QString& path)
 {
     if (path.startsWith(u':'))
         return path;
-    return QUrl(path).path(QUrl::FullyDecoded);
+    const QUrl url(path);
+    if (url.scheme() == QLatin1String("qrc"))
+        return QLatin1Char(':') + url.path(QUrl::FullyDecoded);
+    return url.path(QUrl::FullyDecoded);
 }
 
 QUrl localUrl(const QString& path)

@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
 namespace {
@@ -18,6 +19,14 @@ public:
     RecordingItem(KxQItemProducer* producer, KxQmlTestTree* tree)
         : KxQItemLocal(producer), m_tree(tree)
     {
+    }
+
+    using KxQItemLocal::getValue;
+    // A local item never asks anybody; one of a device that answers reads
+    // asks its producer like a remote item.
+    QVariant getValue() override
+    {
+        return m_tree->answersReads() ? KxQItem::getValue() : KxQItemLocal::getValue();
     }
 
     int setValue(const QVariant& value) override
@@ -46,6 +55,21 @@ public:
     explicit RecordingProducer(KxQmlTestTree* tree) : m_tree(tree) {}
 
     KxQItem* createItem() override { return new RecordingItem(this, m_tree); }
+
+    void requestItemValue(KxQItem* item) override
+    {
+        if (!m_tree->answersReads())
+            return;
+        QPointer<KxQItem> guarded(item);
+        QTimer::singleShot(0, m_tree, [guarded] {
+            if (!guarded || guarded->state() == KxQItem::Synchronized)
+                return;
+            if (guarded->getLocalValue().isValid())
+                guarded->produceValue(guarded->getLocalValue(), KxQItem::Synchronized);
+            else
+                guarded->setState(KxQItem::Offline);
+        });
+    }
 
 private:
     KxQmlTestTree* m_tree;
@@ -113,6 +137,7 @@ void KxQmlTestTree::clear()
     m_writes.clear();
     m_refuseWrites = false;
     m_echoDelayMs = 0;
+    m_answerReads = false;
 }
 
 void KxQmlTestTree::recordWrite(const QString& uid, const QVariant& value)

@@ -22,6 +22,10 @@ class KxQmlTestTree : public QObject
     // many milliseconds before it comes back with the written value; below
     // zero it never comes back (a write the device does not confirm). 0: at once.
     Q_PROPERTY(int echoDelayMs MEMBER m_echoDelayMs)
+    // A device that answers every read on the next event-loop turn: an item
+    // it was never given goes offline, as a real device's unknown register
+    // does, so that a settings fetch comes to its end.
+    Q_PROPERTY(bool answerReads MEMBER m_answerReads)
 
 public:
     explicit KxQmlTestTree(QObject* parent = nullptr);
@@ -46,10 +50,12 @@ public:
     void recordWrite(const QString& uid, const QVariant& value);
     bool refusesWrites() const { return m_refuseWrites; }
     int echoDelayMs() const { return m_echoDelayMs; }
+    bool answersReads() const { return m_answerReads; }
 
 private:
     std::vector<std::unique_ptr<KxQItemProducer>> m_producers;
     QVariantList m_writes;
     bool m_refuseWrites = false;
     int m_echoDelayMs = 0;
+    bool m_answerReads = false;
 };

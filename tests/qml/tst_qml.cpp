@@ -77,6 +77,8 @@ public slots:
         qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
                                               "KxQItemFilteredList");
         quickpage::registerDevicePageTypes();
+        qmlRegisterType<SettingsManager>("com.tamselo.tamselo_connect", 1, 0,
+                                         "ProductSettingsManager");
         GraphHandler::registerQmlType();
         // The debug-only paths (the bug button of product info and the debug
         // pages it opens) in a run of their own, whatever the build.

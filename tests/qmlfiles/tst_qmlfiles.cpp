@@ -4,6 +4,8 @@
 #include "app/shell/DesktopColorScheme.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/ItemModelTypes.h"
+#include "devices/models/KxQItemServiceFilter.h"
+#include "settings/SettingsManager.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "trends/graphs/GraphHandler.h"
 
@@ -72,6 +74,9 @@ void TstQmlFiles::initTestCase()
     // Registered by the window run; the device pages watch their updates.
     qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
                                             "DeviceUpdatesList");
+    qmlRegisterType<SettingsManager>("com.tamselo.tamselo_connect", 1, 0, "ProductSettingsManager");
+    qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
+                                          "KxQItemFilteredList");
     GraphHandler::registerQmlType();
     ItemModelTypes::registerQmlTypes();
 }

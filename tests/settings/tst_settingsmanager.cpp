@@ -139,6 +139,8 @@ private slots:
     void byteArrayItemsDecoded();
     void extendedDataKept();
     void twoCallsTwoServices();
+    void resourceSpellings_data();
+    void resourceSpellings();
     void everyShippedDemoOpens();
     void fetchAsksAndWaits();
     void busFetchOnlyWatches();
@@ -447,6 +449,32 @@ void TstSettingsManager::twoCallsTwoServices()
     QVERIFY(!second.isEmpty());
     QVERIFY(first != second);
     QCOMPARE(KxQItems::getRoot()->itemChildCount(), 2);
+}
+
+// QML hands resources over as "qrc:" URLs; they must name the same file as
+// the ":" path does.
+void TstSettingsManager::resourceSpellings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("resource path") << kBatteryDemo;
+    QTest::newRow("qrc URL") << QString(QStringLiteral("qrc") + kBatteryDemo);
+    QTest::newRow("qrc URL, empty host") << QString(QStringLiteral("qrc://") + kBatteryDemo.mid(1));
+    QTest::newRow("qrc URL, escaped")
+        << QStringLiteral("qrc:/settings_files/demos/lodrik/Lodrik%5F500A_50mV_a389.vozo");
+}
+
+void TstSettingsManager::resourceSpellings()
+{
+    QFETCH(QString, file);
+    SettingsManager manager;
+    QSignalSpy errors(&manager, &SettingsManager::error);
+    QCOMPARE(manager.getProductIds(file), QList<uint>{0xA389});
+    QCOMPARE(manager.settingsInfo(file).value(QStringLiteral("prodIds")).toString(),
+             QString::number(0xA389));
+    const QString uid = manager.createFakeTarget(file);
+    QVERIFY(uid.contains(QStringLiteral(".faketarget_")));
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(value(uid, "/ProductId"), QVariant(qint32(0xA389)));
 }
 
 void TstSettingsManager::everyShippedDemoOpens()

@@ -1,0 +1,849 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import com.tamselo.tamselo_connect 1.0
+import qml
+
+// One row of a batch and the worker of its record: binds to the device's
+// items, connects it, runs the record's task (bond, settings restore,
+// firmware update) as a state machine and writes the progress back into the
+// record through the job list, which decides when the record may run.
+Button {
+    id: root
+
+    // The record's roles, bound by the view from its model; written back only
+    // through updateProperty().
+    property int recordIndex: -1
+    property string service: ""
+    property string serial: ""
+    property string blePin: ""
+    property string desc2: ""
+    property int task: BatchProgram.Task.None
+    property int taskState: 0
+    property int pState: BatchProgram.ProcessState.Idle
+    property int error: BatchProgram.ErrorState.None
+    property string settingsFile: ""
+    property string customFirmware: ""
+
+    property string bindPrefix: ""
+    property string bindPrefixService: service
+    property string logTag: "[BPDLG] bindPrefix: " + bindPrefix
+    property var product: Products.ProductsHelper && productId > 0 ? Products.getDeviceDetails(productId) : null
+    property bool isBluetooth: false
+    property int productId: -1
+    readonly property bool connected: _connected.valid ? !!_connected.value : false
+    property int deviceProcessState: pState
+    property var modelRef: null
+    property string previousService: ""
+    property string lastResultText: ""
+    property int previousTask: BatchProgram.Task.None
+    property int reconnectionCount: 0
+    // Connection attempts come in series of three; a unit that has not
+    // connected after this many series ends its task in an error instead of
+    // holding its job slot for ever.
+    property int maxRetrySeries: 5
+    property int retrySeries: 0
+    property int retryIntervalMs: 6000
+    property bool hasSettingsLock: false
+    property bool hasTunnelSupportFetched: _tunnelSupport.bind !== "" ? _tunnelSupport.requestFinished : true
+
+    // The firmware update task.
+    property bool updateAvailable: false
+    property string updatingService: ""
+    property int updatesTotal: 0
+    property int updateCurrent: 1
+    property int updateFromVersionInt: 0
+    property int updateToVersionInt: 0
+    property string updateFromVersion: Utils.firmwareVersion(updateFromVersionInt)
+    property string updateToVersion: Utils.firmwareVersion(updateToVersionInt)
+    property bool updatingFirmware: (_updateStart.valid && !!_updateStart.value) || _deviceUpdate.updateProgress > 0
+    property bool updateTask: task === BatchProgram.Task.UpdateFirmware
+    property bool requestScan: false
+
+    readonly property bool hasCustomFirmware: customFirmware !== ""
+    readonly property bool wrongProduct: !!modelRef && modelRef.baseProductId !== 0 && productId > 0
+                                         && productId !== modelRef.baseProductId
+    readonly property string shownResult: wrongProduct && lastResultText === ""
+                                          ? qsTr("Not the product of this batch")
+                                          : lastResultText
+
+    function log() {
+        console.log(logTag, Array.prototype.slice.call(arguments).join(" "))
+    }
+
+    function path(p) {
+        return bindPrefix === "" ? "" : bindPrefix + p
+    }
+
+    function isTask(t) { return task === t }
+    function isTaskState(s) { return taskState === s }
+
+    function updateProperty(role, value) {
+        log("Updating property:", role, root[role], value, service)
+        if (!modelRef || recordIndex < 0 || recordIndex >= modelRef.count)
+            return
+        if (modelRef.get(recordIndex)[role] === value)
+            return
+        modelRef.setPropertyAndUpdate(recordIndex, role, value)
+        checkState()
+    }
+
+    function setTask(value) { updateProperty("task", value); timeoutTimer.restart() }
+    function setTaskState(value) { updateProperty("taskState", value); timeoutTimer.restart() }
+    function setProcessState(value) { updateProperty("pState", value); timeoutTimer.restart() }
+    function setError(value) { updateProperty("error", value); timeoutTimer.restart() }
+
+    function checkState() {
+        processStateTimer.interval = isTask(BatchProgram.Task.UpdateFirmware) ? 2000 : 250
+        log("Check state called")
+        processStateTimer.restart()
+    }
+
+    function connectToService() {
+        if (connected)
+            return
+        log("Connecting to service:", bindPrefix)
+        waitAndConnect.start()
+    }
+
+    function disconnect() {
+        if (!isBluetooth)
+            return
+        log("Disconnecting from service:", bindPrefix)
+        waitAndDisconnect.interval = isTask(BatchProgram.Task.Bond) ? 1500 : 250
+        waitAndDisconnect.start()
+    }
+
+    function taskCompleted() {
+        setTaskState(0)
+        setTask(BatchProgram.Task.None)
+        checkState()
+    }
+
+    function bindTunnelSupport() {
+        const parent = _parentDevice.valid ? String(_parentDevice.value) : ""
+        _tunnelSupport.bind = parent.indexOf("swinterface") >= 0 ? parent + "/Capabilities/HasTunnelSupport" : ""
+    }
+
+    function processState() {
+        log("Processing, pState:", pState, "task:", task, "taskState:", taskState, "error:", error, service)
+        if (waitForServiceUpdate.running) {
+            log("Firmware update finished recently. Waiting...")
+            return
+        }
+        if (service === "" || pState === BatchProgram.ProcessState.WaitingScan)
+            return
+        if (isTask(BatchProgram.Task.None)) {
+            previousTask = 1
+            if (pState !== BatchProgram.ProcessState.Idle)
+                setProcessState(BatchProgram.ProcessState.Idle)
+            disconnect()
+            return
+        }
+        if (previousTask !== 0) {
+            lastResultText = ""
+            previousTask = 0
+        }
+        if (error !== BatchProgram.ErrorState.None)
+            setProcessState(BatchProgram.ProcessState.Error)
+        if (pState === BatchProgram.ProcessState.Idle)
+            return
+        if (pState === BatchProgram.ProcessState.Error || error !== BatchProgram.ErrorState.None) {
+            disconnect()
+            return
+        }
+        if (isTask(BatchProgram.Task.Bond)) {
+            const base = modelRef ? modelRef.baseProductId : 0
+            if (base === 0 || base === productId) {
+                bondToProduct()
+            } else {
+                // Products are not mixed in one batch. The record leaves the
+                // queue with its reason instead of holding a job slot.
+                setTaskState(BatchProgram.BondState.WrongPid)
+                setTask(BatchProgram.Task.None)
+            }
+        } else if (isTask(BatchProgram.Task.UpdateFirmware)) {
+            updateFirmware()
+        } else if (isTask(BatchProgram.Task.RestoreSettings)) {
+            restoreSettings()
+        }
+    }
+
+    function bondToProduct() {
+        if (isTaskState(BatchProgram.BondState.Bonded)) {
+            taskCompleted()
+            return
+        }
+        if (_parentDevice.valid && !_tunnelSupport.valid && !_tunnelSupport.requestFinished) {
+            log("Parent device not available yet, waiting...")
+            bindTunnelSupport()
+        }
+        if (connected && hasTunnelSupportFetched && isTaskState(BatchProgram.BondState.Bonding)) {
+            setTaskState(BatchProgram.BondState.Bonded)
+            return
+        }
+        if (!waitAndConnect.running && _connectionProgress.valid && Number(_connectionProgress.value) === 0
+                && isTaskState(BatchProgram.BondState.Bonding)) {
+            setError(BatchProgram.ErrorState.BondError)
+            setTaskState(BatchProgram.BondState.Error)
+            return
+        }
+        log("Trying to bond:", service)
+        if (isBluetooth && desc2 === "") {
+            log("Description2 not available yet")
+            return
+        }
+        if (!isTaskState(BatchProgram.BondState.Bonding)) {
+            if (VStyle.isAndroid && isBluetooth && blePin !== ""
+                    && typeof PlatformHelper.assignBlePinToMac === "function") {
+                log("Setting PIN and MAC for auto bonding")
+                PlatformHelper.assignBlePinToMac(desc2.replace("BLE ", ""), blePin)
+            }
+            setTaskState(BatchProgram.BondState.Bonding)
+            connectToService()
+        }
+    }
+
+    function restoreSettings() {
+        switch (taskState) {
+        case BatchProgram.SettingsState.Idle:
+            if (!connected) {
+                log("Restoring settings: attempting to connect")
+                connectToService()
+            } else if (hasSettingsLock) {
+                log("Restoring settings: has settings lock, requesting settings")
+                setError(BatchProgram.ErrorState.SettingsLocked)
+            } else if (_firmwareVersion.valid) {
+                log("Restoring settings: attempting to fetch product settings")
+                setTaskState(BatchProgram.SettingsState.Fetching)
+                _settingsManager.requestSettings(bindPrefix)
+            } else {
+                log("PID not valid")
+                checkState()
+            }
+            break
+        case BatchProgram.SettingsState.Fetched:
+            log("Restoring settings: Product settings fetched, loading settings file")
+            setTaskState(BatchProgram.SettingsState.Loading)
+            _settingsManager.loadSettings(bindPrefix, settingsFile)
+            break
+        case BatchProgram.SettingsState.Loaded:
+            log("Restoring settings: Product settings loaded, committing them")
+            setTaskState(BatchProgram.SettingsState.Writing)
+            _settingsManager.commitSettings()
+            break
+        case BatchProgram.SettingsState.Written:
+            log("Restoring settings: Settings written to the product")
+            setTaskState(BatchProgram.SettingsState.Completed)
+            break
+        case BatchProgram.SettingsState.Completed:
+            updateProperty("settingsFile", "")
+            lastResultText = qsTr("Settings successfully applied")
+            taskCompleted()
+            break
+        case BatchProgram.SettingsState.Error:
+            lastResultText = qsTr("Error restoring settings")
+            setError(BatchProgram.ErrorState.SettingsRestoreError)
+            break
+        default:
+            break
+        }
+    }
+
+    // The manager writes, reads the device back and writes what it did not
+    // take once more, reporting what it still keeps as an error. Only when
+    // that read-back has ended without a report is the file written.
+    function checkWritten() {
+        if (isTaskState(BatchProgram.SettingsState.Writing) && !_settingsManager.busy
+                && !_settingsManager.settingsLoaded && _settingsManager.requestedSettings === 0)
+            setTaskState(BatchProgram.SettingsState.Written)
+    }
+
+    function checkUpdateAvailable() {
+        const count = _deviceUpdate.availableUpdates
+        if (!connected)
+            return
+        log("Check available firmware updates, count:", count)
+        updateAvailable = count > 0 || hasCustomFirmware
+        if (hasCustomFirmware) {
+            updatingService = bindPrefix
+            updatesTotal = 1
+        } else {
+            updatesTotal = Math.max(count, updatesTotal)
+        }
+    }
+
+    function updateCompletedReady() {
+        log("updateCompletedReady() triggered", service, updatingService)
+        updatingService = ""
+        setTaskState(BatchProgram.FirmwareState.Updated)
+    }
+
+    function firmwareUpdateCompleted() {
+        if (updateCurrent < updatesTotal)
+            ++updateCurrent
+    }
+
+    function setScanRequired() {
+        log("Setting scan required for:", service)
+        _deviceUpdate.serviceName = ""
+        requestScan = false
+        setProcessState(BatchProgram.ProcessState.WaitingScan)
+    }
+
+    function countText(text) {
+        return updatesTotal > 1 ? text + "(%1/%2)".arg(updateCurrent).arg(updatesTotal) : text
+    }
+
+    function updateFirmware() {
+        switch (taskState) {
+        case BatchProgram.FirmwareState.Completed:
+            taskCompleted()
+            break
+        case BatchProgram.FirmwareState.Updated:
+            if (hasCustomFirmware) {
+                updateProperty("customFirmware", "")
+                updatingService = ""
+                updatesTotal = 0
+                lastResultText = qsTr("Firmware updated")
+                setTaskState(BatchProgram.FirmwareState.Completed)
+            } else if (requestScan) {
+                lastResultText = updatesTotal > 1
+                        ? qsTr("Update completed. Checking...(%1/%2)").arg(updateCurrent).arg(updatesTotal)
+                        : qsTr("Update completed. Checking...")
+                setScanRequired()
+            } else {
+                firmwareUpdateCompleted()
+                setTaskState(BatchProgram.FirmwareState.Idle)
+            }
+            break
+        case BatchProgram.FirmwareState.Idle:
+            log("FirmwareUpdate IDLE, connected:", connected)
+            if (!connected) {
+                log("Reconnecting:", bindPrefix)
+                connectToService()
+                return
+            }
+            if (!hasTunnelSupportFetched)
+                return
+            if (hasCustomFirmware) {
+                updatingService = bindPrefix
+                sendCustomUpdate(customFirmware)
+                setTaskState(BatchProgram.FirmwareState.Updating)
+                return
+            }
+            if (updateAvailable) {
+                log("Starting firmware update:", _deviceUpdate.availableUpdates)
+                lastResultText = ""
+                setTaskState(BatchProgram.FirmwareState.Updating)
+                return
+            }
+            log("No FW updates available or update completed:", bindPrefix)
+            setTaskState(BatchProgram.FirmwareState.Completed)
+            lastResultText = updatesTotal > 1
+                    ? qsTr("Firmware updated (%1/%2)").arg(updateCurrent).arg(updatesTotal)
+                    : qsTr("Firmware updated")
+            updatesTotal = 0
+            updateCurrent = 0
+            break
+        default:
+            break
+        }
+    }
+
+    function sendCustomUpdate(file) {
+        let name = String(file)
+        if (/^\/[A-Za-z]:/.test(name))
+            name = name.substring(1)
+        requestScan = isBluetooth
+        sendUpdate(name)
+    }
+
+    // Hand-picked files come from a debug-build file dialog: only firmware
+    // kinds an updater takes, and only contents that are not empty, reach
+    // the device; anything else ends the row in an update error.
+    function sendUpdate(file) {
+        log("====== You chose:", file)
+        const kinds = ["xup", "dup", "bup", "evcsup"]
+        if (kinds.indexOf(Utils.getFileExtension(String(file)).toLowerCase()) < 0) {
+            log("Not a firmware file:", file)
+            failUpdate()
+            return
+        }
+        Utils.readUpdateFile(file, function (updater, content) {
+            const size = content ? (content.byteLength !== undefined ? content.byteLength : content.length) : 0
+            if (size === 0) {
+                log("Firmware file empty or unreadable:", file)
+                failUpdate()
+                return
+            }
+            _updateContents.setValue({ "updater": updater, "content": content })
+        })
+    }
+
+    function connectionFailed() {
+        log("Giving up connecting after", retrySeries, "series of attempts")
+        retrySeries = 0
+        if (isTask(BatchProgram.Task.Bond)) {
+            setError(BatchProgram.ErrorState.BondError)
+            setTaskState(BatchProgram.BondState.Error)
+        } else if (isTask(BatchProgram.Task.RestoreSettings)) {
+            lastResultText = qsTr("Error restoring settings")
+            setError(BatchProgram.ErrorState.SettingsRestoreError)
+            setTaskState(BatchProgram.SettingsState.Error)
+        } else if (isTask(BatchProgram.Task.UpdateFirmware)) {
+            failUpdate()
+        }
+    }
+
+    function failUpdate() {
+        setError(BatchProgram.ErrorState.FirmwareUpdateFailed)
+        setTaskState(BatchProgram.FirmwareState.Error)
+    }
+
+    onBindPrefixServiceChanged: {
+        if (bindPrefixService !== "")
+            bindPrefix = bindPrefixService
+    }
+    Component.onCompleted: {
+        if (bindPrefixService !== "")
+            bindPrefix = bindPrefixService
+    }
+    onBindPrefixChanged: {
+        if (bindPrefix === "")
+            return
+        if (bindPrefix === previousService) {
+            log("New service equals previous, ignoring:", bindPrefix)
+            return
+        }
+        log("Service changed, previous:", previousService, "new:", bindPrefix)
+        if (waitForServiceUpdate.running) {
+            log("Service changed after update:", bindPrefix)
+            waitForServiceUpdate.stop()
+            updatingService = ""
+            updateCompletedReady()
+        }
+        previousService = bindPrefix
+        if (isTask(BatchProgram.Task.Bond))
+            setTaskState(BatchProgram.BondState.NotBonded)
+        checkState()
+    }
+    onDeviceProcessStateChanged: {
+        if (!processStateTimer.running)
+            checkState()
+    }
+    onConnectedChanged: {
+        if (connected)
+            _deviceUpdate.serviceName = bindPrefix
+        checkState()
+    }
+    onUpdateAvailableChanged: {
+        log("Update available changed:", updateAvailable)
+        updateProperty("updateAvailable", updateAvailable)
+    }
+    onHasSettingsLockChanged: {
+        if (hasSettingsLock)
+            lockDialog.open()
+    }
+
+    ZUdiItem {
+        id: _parentDevice
+        bind: root.path("/Interfaces/ParentDevice")
+        onValueChanged: {
+            root.log("ParentDevice value changed")
+            root.bindTunnelSupport()
+        }
+    }
+    ZUdiItem {
+        id: _tunnelSupport
+        onValueChanged: {
+            root.log("HasTunnelSupport capabillity value changed:", value)
+            if (value !== undefined)
+                root.checkState()
+        }
+        onRequestFinishedChanged: {
+            if (requestFinished)
+                root.checkState()
+        }
+    }
+    ZUdiItem {
+        id: _productId
+        bind: root.path("/ProductId")
+        onValidChanged: {
+            if (valid)
+                root.productId = Number(value)
+        }
+        Component.onCompleted: {
+            if (valid)
+                root.productId = Number(value)
+        }
+    }
+    ZUdiItem {
+        id: _firmwareVersion
+        bind: root.path("/FirmwareVersion")
+        onValidChanged: {
+            if (valid) {
+                root.log("Firmware version changed to VALID")
+                root.checkState()
+            }
+        }
+    }
+    ZUdiItem {
+        id: _customName
+        bind: root.path("/CustomName")
+    }
+    ZUdiItem {
+        id: _connection
+        bind: root.path("/Mgmt/Connection")
+        onValueChanged: {
+            if (value !== undefined && value !== null && String(value).indexOf("Bluetooth") >= 0)
+                root.isBluetooth = true
+        }
+    }
+    ZUdiItem {
+        id: _connect
+        bind: root.path("/Connect")
+    }
+    ZUdiItem {
+        id: _connected
+        bind: root.path("/Connected")
+        onValueChanged: {
+            root.log("Connected value changed to", value)
+            if (!!value) {
+                root.reconnectionCount = 0
+                root.retrySeries = 0
+                bleConnectionTimer.stop()
+            }
+        }
+    }
+    ZUdiItem {
+        id: _connectionProgress
+        bind: root.path("/ConnectionProgress")
+    }
+    ZUdiItem {
+        id: _settingsLockStatus
+        bind: root.path("/SettingsLock/Status")
+        onValueChanged: {
+            root.log("SettingsLock/Status changed:", value)
+            if (value !== undefined && value !== null)
+                root.hasSettingsLock = Number(value) === 0
+        }
+    }
+    ZUdiItem {
+        id: _updateContents
+        bind: root.path("/Update/Contents")
+        logSetValueEvent: false
+    }
+    ZUdiItem {
+        id: _updateToVersion
+        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/ToVersion"
+        onValueChanged: {
+            if (value !== undefined && value !== null) {
+                root.log("To version changed:", value)
+                root.updateToVersionInt = Number(value)
+            }
+        }
+    }
+    ZUdiItem {
+        id: _updateFromVersion
+        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/FromVersion"
+        onValueChanged: {
+            if (value !== undefined && value !== null) {
+                root.log("From version changed:", value)
+                root.updateFromVersionInt = Number(value)
+            }
+        }
+    }
+    ZUdiItem {
+        id: _updateStart
+        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/Start"
+    }
+    ZUdiItem {
+        id: _updateStartResult
+        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/StartResult"
+        onValueChanged: {
+            if (value === undefined || value === null)
+                return
+            const result = Number(value)
+            if (result === 0xFFFF)
+                return
+            if (result >= 0x8000) {
+                root.failUpdate()
+                root.log("Update result, error:", result)
+            } else {
+                root.log("Update result, completed:", result)
+                if (root.isBluetooth)
+                    waitForServiceUpdate.start()
+                else
+                    root.updateCompletedReady()
+            }
+        }
+    }
+
+    ProductSettingsManager {
+        id: _settingsManager
+        onSettingsFetched: {
+            if (root.isTaskState(BatchProgram.SettingsState.Fetching)) {
+                root.setTaskState(BatchProgram.SettingsState.Fetched)
+                root.log("Settings fetched for:", root.bindPrefix)
+            } else if (root.isTaskState(BatchProgram.SettingsState.Writing)) {
+                Qt.callLater(root.checkWritten)
+            }
+        }
+        onSettingsLoadedChanged: {
+            // The manager's own read-back stages and commits within one
+            // call; only a load this row asked for moves the task on.
+            if (settingsLoaded && root.isTaskState(BatchProgram.SettingsState.Loading))
+                root.setTaskState(BatchProgram.SettingsState.Loaded)
+            else if (!settingsLoaded && root.isTaskState(BatchProgram.SettingsState.Writing))
+                Qt.callLater(root.checkWritten)
+        }
+        onError: (code) => {
+            root.log("Error writing settings:", code)
+            root.setTaskState(BatchProgram.SettingsState.Error)
+        }
+        onNoChangesFound: root.setTaskState(BatchProgram.SettingsState.Written)
+    }
+
+    DeviceUpdatesList {
+        id: _deviceUpdate
+        readonly property bool readyToUpdate: availableUpdates > 0 && root.updateTask
+                                              && root.isTaskState(BatchProgram.FirmwareState.Updating)
+                                              && !root.hasCustomFirmware
+        onServiceNameChanged: root.log("UpdateList service changed:", serviceName)
+        onAvailableUpdatesChanged: {
+            root.log("Available updates changed", availableUpdates, root.service, serviceName, rowCount())
+            root.checkUpdateAvailable()
+            if (updateableServices.length > 0) {
+                root.log("Updateable services changed")
+                root.log("Setting serviceupdateable:", updateableServices[0])
+                root.updatingService = updateableServices[0]
+            }
+        }
+        onUpdateBusyChanged: {
+            if (typeof ItemService !== "undefined" && ItemService && root.updatingService !== "")
+                ItemService.postponeRemove(root.updatingService, updateBusy)
+        }
+        onReadyToUpdateChanged: {
+            if (!readyToUpdate)
+                return
+            root.log("Updatelist readyToUpdate")
+            root.log("Starting update:", root.updatingService)
+            _updateStart.setValue(1)
+        }
+    }
+
+    Timer {
+        id: bleConnectionTimer
+        interval: root.retryIntervalMs
+        repeat: true
+        onTriggered: {
+            root.log("Retrying connection, connected:", root.connected, _connectionProgress.value,
+                     root.reconnectionCount, root.service)
+            if (root.connected) {
+                root.log("Connected")
+                root.checkState()
+                return
+            }
+            if (!_connectionProgress.valid) {
+                root.log("Connected item is undefined. Device may have disappeared. Stop connection retry.")
+                stop()
+                return
+            }
+            if (root.reconnectionCount > 2) {
+                root.reconnectionCount = 0
+                waitAndConnect.stop()
+                if (++root.retrySeries >= root.maxRetrySeries) {
+                    stop()
+                    root.connectionFailed()
+                }
+                return
+            }
+            const progress = _connectionProgress.valid ? Number(_connectionProgress.value) : 0
+            if (root.isBluetooth && progress < 0.8) {
+                ++root.reconnectionCount
+                waitAndConnect.start()
+            }
+        }
+    }
+    Timer {
+        id: waitAndConnect
+        interval: 250
+        onTriggered: {
+            bleConnectionTimer.restart()
+            _connect.setValue(1)
+        }
+    }
+    Timer {
+        id: waitAndDisconnect
+        interval: 250
+        onTriggered: {
+            _connect.setValue(0)
+            _deviceUpdate.serviceName = ""
+        }
+    }
+    Timer {
+        id: processStateTimer
+        interval: 250
+        onTriggered: root.processState()
+    }
+    Timer {
+        id: timeoutTimer
+        interval: 30000
+        onTriggered: {
+            if (root.isTask(BatchProgram.Task.Bond) && root.isTaskState(BatchProgram.BondState.Bonding)) {
+                root.log("Bonding timeout, setting error")
+                root.setError(BatchProgram.ErrorState.BondTimeout)
+                root.setTaskState(BatchProgram.BondState.Error)
+            }
+        }
+    }
+    Timer {
+        id: waitForServiceUpdate
+        interval: 3000
+        onTriggered: {
+            root.log("Update finished timer triggered", root.service, root.updatingService, _productId.value)
+            if (root.updatingService !== "" && !_productId.valid)
+                root.requestScan = root.isBluetooth
+            root.updateCompletedReady()
+        }
+    }
+
+    VMessageDialog {
+        id: lockDialog
+        title: qsTr("Settings are locked")
+        text: qsTr("This product has settings lock enabled. Please unlock the settings before restoring them.")
+        standardButtons: Dialog.Ok
+    }
+
+    width: parent ? parent.width : 360
+    height: 80
+    flat: true
+    padding: 0
+    topInset: 0
+    bottomInset: 0
+    clip: true
+    onClicked: _connect.setValue(1)
+
+    background: Rectangle {
+        color: VStyle.backgroundPrimaryColor
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: "black"
+            opacity: 0.12
+        }
+    }
+
+    contentItem: Item {
+        Image {
+            id: productIcon
+            x: 16
+            y: 16
+            width: 48
+            height: 48
+            sourceSize: Qt.size(48, 48)
+            fillMode: Image.PreserveAspectFit
+            source: root.product ? root.product.icon : ""
+        }
+        Column {
+            id: texts
+            anchors.left: productIcon.right
+            anchors.leftMargin: 16
+            anchors.right: lockButton.visible ? lockButton.left : parent.right
+            anchors.rightMargin: 16
+            y: 12
+            spacing: 2
+
+            VLabel {
+                objectName: "nameLine"
+                width: parent.width
+                font.pixelSize: 16
+                elide: Text.ElideRight
+                text: _customName.valid && String(_customName.value) !== ""
+                      ? String(_customName.value)
+                      : (root.product ? root.product.family : "") + " " + serial
+            }
+            VLabel {
+                width: parent.width
+                font.pixelSize: 14
+                opacity: 0.54
+                wrapMode: Text.Wrap
+                text: root.product ? root.product.model : ""
+            }
+            VLabel {
+                objectName: "resultLine"
+                width: parent.width
+                font.pixelSize: 14
+                opacity: 0.54
+                wrapMode: Text.Wrap
+                visible: root.shownResult !== ""
+                text: root.shownResult
+            }
+            VLabel {
+                objectName: "updateLine"
+                width: parent.width
+                font.pixelSize: 14
+                opacity: 0.54
+                wrapMode: Text.Wrap
+                visible: (root.updateTask || root.updatingFirmware || root.updateAvailable) && root.lastResultText === ""
+                text: {
+                    let t = ""
+                    if (error === BatchProgram.ErrorState.FirmwareUpdateFailed)
+                        t = qsTr("Error updating firmware. Connect to the product for more details")
+                    else if (root.updatingFirmware && root.hasCustomFirmware)
+                        t = qsTr("Updating:")
+                    else if (root.updatingFirmware)
+                        t = qsTr("Updating to %1:").arg(root.updateToVersion)
+                    else if (root.hasCustomFirmware)
+                        t = qsTr("Ready to update")
+                    else if (root.updateAvailable || root.updatesTotal > 0)
+                        t = qsTr("Update available: %1 -> %2").arg(root.updateFromVersion).arg(root.updateToVersion)
+                    if (root.updatingFirmware)
+                        t += " " + _deviceUpdate.updateProgress + "%"
+                    if (root.updatesTotal > 1)
+                        t += " (" + root.updateCurrent + "/" + root.updatesTotal + ")"
+                    return t
+                }
+            }
+            ProgressBar {
+                width: parent.width
+                from: 0
+                to: 100
+                value: _deviceUpdate.updateProgress
+                visible: root.updatingFirmware
+            }
+            VLabel {
+                objectName: "settingsLine"
+                width: parent.width
+                font.pixelSize: 14
+                opacity: 0.54
+                visible: root.lastResultText === "" && root.isTask(BatchProgram.Task.RestoreSettings)
+                text: (_settingsManager.requestedSettings > 0
+                       ? qsTr("Fetching settings: %1/%2").arg(_settingsManager.fetchedSettings)
+                             .arg(_settingsManager.requestedSettings)
+                       : qsTr("Restoring settings"))
+            }
+            ProgressBar {
+                width: parent.width
+                from: 0
+                to: Math.max(1, _settingsManager.requestedSettings)
+                value: _settingsManager.fetchedSettings
+                visible: root.lastResultText === "" && root.isTask(BatchProgram.Task.RestoreSettings)
+                         && _settingsManager.requestedSettings > 0
+            }
+        }
+        ToolButton {
+            id: lockButton
+            objectName: "lockButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.hasSettingsLock
+            icon.source: "qrc:/theme/ic_lock.svg"
+            icon.color: VStyle.normalTextColor
+            onClicked: lockDialog.open()
+        }
+    }
+}

@@ -1,0 +1,182 @@
+import QtQuick
+import QtTest
+import qml
+
+// The batch page over the item tree: it opens in serial mode and scans;
+// three ready serial units of two products give the product dialog two
+// rows; picking one product takes exactly its units into the batch; a
+// settings file is checked against the batch's product; scanned labels are
+// checked and their filter alternatives escaped, so adding and removing
+// any of them leaves the others matching exactly.
+TestCase {
+    id: testCase
+    name: "BatchProgramPage"
+    when: windowShown
+    width: 480
+    height: 800
+    visible: true
+
+    readonly property int pidA: 0xA06B
+    readonly property int pidB: 0xA06C
+
+    Component {
+        id: pageComponent
+        PageBatchProgram {
+            width: 480
+            height: 800
+        }
+    }
+
+    function initTestCase() {
+        Products.ProductsHelper = ProductsHelper
+    }
+
+    function cleanup() {
+        TestTree.clear()
+    }
+
+    function serialUnit(port, pid, serial) {
+        var uid = "com.duraraverodiz.solarcharger.kxdirect_" + port
+        TestTree.addService(uid)
+        TestTree.produce(uid + "/Interfaces/ParentDevice", "com.duraraverodiz.kxdirect." + port)
+        TestTree.produce(uid + "/ProductId", pid)
+        TestTree.produce(uid + "/Serial", serial)
+        TestTree.produce(uid + "/CustomName", "")
+        TestTree.produce(uid + "/FirmwareVersion", 0x163FF)
+        TestTree.produce(uid + "/Connected", 1)
+        TestTree.produce(uid + "/Mgmt/Connection", "USB")
+        return uid
+    }
+
+    function settingsFile(name, pid) {
+        var folder = String(FileHandler.getTempLocation()) + "/batchfiles"
+        verify(TestFirmwareFiles.writeText(folder + "/" + name, JSON.stringify({
+            "productid": "0x" + pid.toString(16), "minfwversion": "0x100", "appversion": "v6.40",
+            "structureversion": 1, "data": { "/Settings/BatteryVoltage": 24 } })))
+        return decodeURIComponent(folder.replace("file://", "")) + "/" + name
+    }
+
+    function test_serialBatch() {
+        var a1 = serialUnit("ttyUSB0", pidA, "HQ0001")
+        var a2 = serialUnit("ttyUSB1", pidA, "HQ0002")
+        var b1 = serialUnit("ttyUSB2", pidB, "HQ0003")
+        // A service of another kind never comes in.
+        TestTree.addService("com.duraraverodiz.swinterface.kxdirect_ttyUSB3")
+        TestTree.produce("com.duraraverodiz.swinterface.kxdirect_ttyUSB3/Interfaces/ParentDevice", "x")
+        TestTree.produce("com.duraraverodiz.swinterface.kxdirect_ttyUSB3/ProductId", pidA)
+
+        var page = createTemporaryObject(pageComponent, testCase)
+        compare(page.programMode, BatchProgram.Mode.KxDirect)
+        verify(!findChild(page, "modeChoice").visible)
+        verify(findChild(page, "initialScanBusy").visible)
+        tryVerify(function () { return page.scanTriggered }, 4000)
+        tryVerify(function () { return findChild(page, "addChoice").visible }, 6000)
+        // Ready units alone never enter the batch.
+        compare(page.devicesCount, 0)
+
+        var dialog = findChild(page, "pidsDialog")
+        page.openPidSelector()
+        tryCompare(dialog, "opened", true)
+        var rows = []
+        for (var i = 0; i < dialog.groupedModel.count; ++i)
+            rows.push(dialog.groupedModel.get(i).productId + "x" + dialog.groupedModel.get(i).count)
+        compare(rows, [pidA + "x2", pidB + "x1"])
+        dialog.selectedPid = pidA
+        dialog.accept()
+        verify(!page.allowAddProducts)
+        tryCompare(page, "devicesCount", 2)
+        var services = [page.deviceModel.get(0).service, page.deviceModel.get(1).service].sort()
+        compare(services, [a1, a2])
+        // Both bond: already connected, nothing to write.
+        tryVerify(function () {
+            return page.deviceModel.get(0).task === BatchProgram.Task.None
+                    && page.deviceModel.get(1).task === BatchProgram.Task.None
+        }, 5000)
+        compare(page.deviceModel.get(0).taskState, 0)
+
+        // A file of the other product is refused, one of this product taken.
+        page.settingsFileSelected(settingsFile("other.vozo", pidB))
+        verify(findChild(page, "wrongSettingsFileDialog").visible)
+        compare(page.deviceModel.get(0).settingsFile, "")
+        var good = settingsFile("good.vozo", pidA)
+        page.settingsFileSelected(good)
+        compare(page.deviceModel.get(0).settingsFile, good)
+        compare(page.deviceModel.get(1).settingsFile, good)
+        tryVerify(function () { return findChild(page, "applyButton").enabled }, 2000)
+        verify(findChild(page, "applyButton").visible)
+        verify(findChild(page, "openButton").visible)
+    }
+
+    function test_labelsAreChecked_data() {
+        return [
+            { tag: "serial with pattern characters", serial: "HQ.*|", pin: "123456", pid: pidA, mac: "" },
+            { tag: "short PIN", serial: "HQ123456", pin: "12", pid: pidA, mac: "" },
+            { tag: "no product id", serial: "HQ123456", pin: "123456", pid: 0, mac: "" },
+            { tag: "bad MAC", serial: "HQ123456", pin: "123456", pid: pidA, mac: "zz:11" },
+        ]
+    }
+
+    function test_labelsAreChecked(data) {
+        var page = createTemporaryObject(pageComponent, testCase)
+        compare(page.addBleDevice(data.serial, data.pin, data.pid, data.mac), -1)
+        compare(page.devicesCount, 0)
+    }
+
+    // Random labels in, some out again: each filter text matches exactly the
+    // labels still in, whole, and nothing that merely resembles them.
+    function test_filterAlternativesSurvive() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        var chars = "ABCDEFHJKLMNPQRSTUVWXYZ0123456789"
+        var seed = 7
+        function random(n) {
+            seed = (seed * 16807) % 2147483647
+            return seed % n
+        }
+        var labels = []
+        for (var i = 0; i < 12; ++i) {
+            var serial = "HQ"
+            for (var k = 0; k < 8; ++k)
+                serial += chars[random(chars.length)]
+            var mac = ""
+            for (k = 0; k < 6; ++k)
+                mac += ("0" + random(256).toString(16)).slice(-2)
+            labels.push({ serial: serial, mac: mac })
+            verify(page.addBleDevice(serial, "123456", pidA, mac) >= 0)
+        }
+        compare(page.addBleDevice(labels[0].serial, "123456", pidA, labels[0].mac), -1)
+        // Descriptions with pattern characters come in through the list.
+        var odd = ["BLE a.c", "BLE (x|y)", "BLE [z]+"]
+        for (i = 0; i < odd.length; ++i)
+            verify(page.addBleByDesc2(odd[i]) >= 0)
+
+        var kept = []
+        for (i = 0; i < labels.length; ++i) {
+            if (random(2) === 0)
+                page.removeBleProduct(labels[i].serial, labels[i].mac.toUpperCase())
+            else
+                kept.push(labels[i])
+        }
+        var removed = labels.filter(function (l) { return kept.indexOf(l) < 0 })
+        verify(kept.length > 0 && removed.length > 0)
+        compare(page.devicesCount, kept.length + odd.length)
+
+        var f = page.currentItemsFilter
+        var serialRe = new RegExp(f.Serial)
+        var descRe = new RegExp(f.Description2)
+        for (i = 0; i < kept.length; ++i) {
+            verify(serialRe.test(kept[i].serial), kept[i].serial)
+            verify(!serialRe.test(kept[i].serial + "X"))
+            verify(new RegExp(f.CustomName).test("Boat " + kept[i].serial))
+            verify(descRe.test("BLE " + Utils.normalizeToColonMacAddress(kept[i].mac)))
+        }
+        for (i = 0; i < removed.length; ++i) {
+            verify(!serialRe.test(removed[i].serial), removed[i].serial)
+            verify(!descRe.test("BLE " + Utils.normalizeToColonMacAddress(removed[i].mac)))
+        }
+        for (i = 0; i < odd.length; ++i)
+            verify(descRe.test(odd[i]), odd[i])
+        verify(!descRe.test("BLE abc"))
+        verify(!descRe.test("BLE x"))
+        verify(!descRe.test("BLE zz"))
+    }
+}

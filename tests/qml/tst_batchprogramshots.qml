@@ -1,0 +1,104 @@
+import QtQuick
+import QtTest
+import qml
+
+// Pictures of the batch page for a person to look at, light and dark; only
+// when TC_SHOTS_DIR names a folder: the empty batch, a bonded batch with the
+// settings card, an update on offer, and an error.
+TestCase {
+    id: testCase
+    name: "BatchProgramShots"
+    when: windowShown
+    width: 480
+    height: 760
+    visible: true
+
+    readonly property Item host: parent
+
+    Component {
+        id: pageComponent
+        PageBatchProgram {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function initTestCase() {
+        Products.ProductsHelper = ProductsHelper
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
+        VStyle.windowWidth = width
+        VStyle.windowHeight = height
+    }
+
+    function cleanup() {
+        TestTree.clear()
+        VStyle.themeMode = 1
+    }
+
+    function save(name, theme) {
+        wait(500)
+        var target = host.Window.window ? host.Window.window.contentItem : host
+        var done = false
+        var ok = false
+        target.grabToImage(function (result) {
+            ok = result.saveToFile(TestShotsDir + "/batch-" + name + "-" + (theme === 1 ? "light" : "dark") + ".png")
+            done = true
+        })
+        tryVerify(function () { return done })
+        verify(ok)
+    }
+
+    function serialUnit(port, serial, name) {
+        var uid = "com.duraraverodiz.solarcharger.kxdirect_" + port
+        TestTree.addService(uid)
+        TestTree.produce(uid + "/Interfaces/ParentDevice", "com.duraraverodiz.kxdirect." + port)
+        TestTree.produce(uid + "/ProductId", 0xA06B)
+        TestTree.produce(uid + "/Serial", serial)
+        TestTree.produce(uid + "/CustomName", name)
+        TestTree.produce(uid + "/FirmwareVersion", 0x163FF)
+        TestTree.produce(uid + "/Connected", 1)
+        TestTree.produce(uid + "/Mgmt/Connection", "USB")
+    }
+
+    function test_batch_data() {
+        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+    }
+
+    function test_batch(data) {
+        VStyle.themeMode = data.theme
+        serialUnit("ttyUSB0", "HQ0001", "")
+        serialUnit("ttyUSB1", "HQ0002", "Boat HQ0002")
+        serialUnit("ttyUSB2", "HQ0003", "")
+        var page = createTemporaryObject(pageComponent, host)
+        tryVerify(function () { return findChild(page, "addChoice").visible }, 6000)
+        save("1-empty", data.theme)
+
+        page.addPidFilter(0xA06B)
+        tryCompare(page, "devicesCount", 3)
+        tryVerify(function () {
+            for (var i = 0; i < 3; ++i) {
+                if (page.deviceModel.get(i).task !== BatchProgram.Task.None)
+                    return false
+            }
+            return !page.deviceModel.busy
+        }, 8000)
+        var rows = findChild(page, "rows")
+        rows.row(0).lastResultText = "Settings successfully applied"
+        save("2-bonded", data.theme)
+
+        rows.row(1).updateFromVersionInt = 0x163FF
+        rows.row(1).updateToVersionInt = 0x165FF
+        rows.row(1).updatesTotal = 2
+        rows.row(1).updateAvailable = true
+        page.deviceModel.processQueue()
+        save("3-update-offered", data.theme)
+
+        page.deviceModel.set(2, { error: BatchProgram.ErrorState.FirmwareUpdateFailed, pState: BatchProgram.ProcessState.Error })
+        page.deviceModel.set(1, { updateAvailable: false })
+        rows.row(1).updateAvailable = false
+        page.deviceModel.processQueue()
+        tryVerify(function () { return findChild(page, "errorCard").visible }, 3000)
+        save("4-error", data.theme)
+    }
+}
