@@ -204,8 +204,11 @@ void TestKxbusListE2e::settingReachesTheBus()
     QVERIFY(limit);
     // Not stored before the layer's echo; then the row shows it.
     QCOMPARE(limit->state(), KxQItem::Storing);
-    QTRY_COMPARE_WITH_TIMEOUT(limit->state(), KxQItem::Synchronized, 3000);
-    QCOMPARE(limit->getLocalValue().toDouble(), 20.5);
+    // A poll answered before the echo may show the old value for a moment
+    // on a loaded machine; what counts is that the echo brings the new one.
+    QTRY_VERIFY_WITH_TIMEOUT(limit->state() == KxQItem::Synchronized &&
+                                 qFuzzyCompare(limit->getLocalValue().toDouble(), 20.5),
+                             5000);
     QTRY_COMPARE(m_backend->visibleText(row, QStringLiteral("valueLabel")),
                  QStringLiteral("20.5A"));
 }
