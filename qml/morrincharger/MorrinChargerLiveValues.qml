@@ -96,8 +96,8 @@ ColumnLayout {
 
     component OutputRows: ColumnLayout {
         id: rows
-        property var voltage: null
-        property var current: null
+        property ZUdiItem voltage: null
+        property ZUdiItem current: null
         spacing: 0
         Layout.fillWidth: true
 
