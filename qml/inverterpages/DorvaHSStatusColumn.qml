@@ -172,8 +172,8 @@ ColumnLayout {
             readonly property int k: index + 1
             readonly property var name: root._live ? root._live["pvNameTr" + k] : null
             readonly property var enabledItem: root._live ? root._live["pvEnabledTr" + k] : null
-            readonly property var power: root._live ? root._live["pvPowerTr" + k] : null
-            readonly property var amps: root._live ? root._live["pvCurrentTr" + k] : null
+            readonly property ZUdiItem power: root._live ? root._live["pvPowerTr" + k] : null
+            readonly property ZUdiItem amps: root._live ? root._live["pvCurrentTr" + k] : null
             objectName: "trackerSection" + k
             Layout.fillWidth: true
             columns: 2

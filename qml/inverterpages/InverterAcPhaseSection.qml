@@ -7,10 +7,12 @@ import qml
 LiveDataSectionGrid {
     id: root
 
-    property var power: null
-    property var voltage: null
-    property var current: null
-    property var frequency: null
+    // Typed: a value of an untyped property does not pass to a row's item
+    // in the compiled program.
+    property ZUdiItem power: null
+    property ZUdiItem voltage: null
+    property ZUdiItem current: null
+    property ZUdiItem frequency: null
     // Folded pages show the three readings beside the title.
     property bool foldable: false
 

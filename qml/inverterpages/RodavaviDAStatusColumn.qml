@@ -317,8 +317,8 @@ ColumnLayout {
             readonly property int k: index + 1
             readonly property var name: root._live ? root._live["pvNameTr" + k] : null
             readonly property var enabledItem: root._live ? root._live["pvEnabledTr" + k] : null
-            readonly property var voltage: root._live ? root._live["pvVoltageTr" + k] : null
-            readonly property var power: root._live ? root._live["pvPowerTr" + k] : null
+            readonly property ZUdiItem voltage: root._live ? root._live["pvVoltageTr" + k] : null
+            readonly property ZUdiItem power: root._live ? root._live["pvPowerTr" + k] : null
             readonly property var amps: root._current(power, voltage)
             objectName: "trackerSection" + k
             Layout.fillWidth: true
