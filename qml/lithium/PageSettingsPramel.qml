@@ -12,7 +12,6 @@ SettingsPage {
 
     readonly property var stackView: parent
     readonly property var _s: items ? items.battery_settings : null
-    readonly property var _t: TemperatureUnitConverter
     // The offset's "not set" value.
     readonly property int _noOffset: 32767
 
@@ -29,8 +28,8 @@ SettingsPage {
         var temp = items ? items.live_data.batteryTemp : null
         if (!temp || !temp.valid)
             return "--"
-        var shown = _t.toDisplayUnit(Number(temp.value) - storedOffset()) + Number(dialogValue)
-        return Number(shown).toFixed(0) + _t.getDisplayUnitString()
+        var shown = TemperatureUnitConverter.toDisplayUnit(Number(temp.value) - storedOffset()) + Number(dialogValue)
+        return Number(shown).toFixed(0) + TemperatureUnitConverter.getDisplayUnitString()
     }
 
     title: qsTr("Settings")
@@ -89,20 +88,20 @@ SettingsPage {
             objectName: "minChargeTemperatureRow"
             name: qsTr("Allowed-To-Charge minimum temperature")
             item: root._s ? root._s.allowedToChargeMinTemp : null
-            realFrom: root._t.toDisplayUnit(0)
-            realTo: root._t.toDisplayUnit(20)
+            realFrom: TemperatureUnitConverter.toDisplayUnit(0)
+            realTo: TemperatureUnitConverter.toDisplayUnit(20)
             realStepSize: 1
             decimals: 0
-            unit: root._t.getDisplayUnitString()
+            unit: TemperatureUnitConverter.getDisplayUnitString()
             dialogDescriptionTextFormat: Text.RichText
             dialogDescription: qsTr("<b>Warning: setting this temperature below %1 voids the warranty.</b><br><br>Charging a lithium iron phosphate battery below that temperature permanently damages the chemistry; reducing capacity.").arg(
-                                   root._t.toDisplayUnit(5) + root._t.getDisplayUnitString())
+                                   TemperatureUnitConverter.toDisplayUnit(5) + TemperatureUnitConverter.getDisplayUnitString())
 
             function getValueConversion(val) {
-                return root._t.toDisplayUnit(val)
+                return TemperatureUnitConverter.toDisplayUnit(val)
             }
             function setValueConversion(val) {
-                return root._t.toInternalUnit(val)
+                return TemperatureUnitConverter.toInternalUnit(val)
             }
         }
     }
@@ -115,12 +114,12 @@ SettingsPage {
             objectName: "temperatureOffsetRow"
             name: qsTr("Battery temperature offset")
             item: root._s ? root._s.batteryTemperatureOffset : null
-            realFrom: root._t.toDisplayUnitRelative(-10)
-            realTo: root._t.toDisplayUnitRelative(10)
+            realFrom: TemperatureUnitConverter.toDisplayUnitRelative(-10)
+            realTo: TemperatureUnitConverter.toDisplayUnitRelative(10)
             realStepSize: 1
             decimals: 0
-            unit: root._t.getDisplayUnitString()
-            invalidText: "0" + root._t.getDisplayUnitString()
+            unit: TemperatureUnitConverter.getDisplayUnitString()
+            invalidText: "0" + TemperatureUnitConverter.getDisplayUnitString()
             dialogDescriptionTextFormat: Text.RichText
             dialogDescription: qsTr("Set an offset to improve the accuracy of the battery temperature.<br><br> Resulting temperature: %1").arg(
                                    root.resultingTemperatureText(offsetRow.tempRealValue))
@@ -128,10 +127,10 @@ SettingsPage {
             function getValueConversion(val) {
                 if (val === undefined || Number(val) === root._noOffset)
                     return 0
-                return root._t.toDisplayUnitRelative(Number(val))
+                return TemperatureUnitConverter.toDisplayUnitRelative(Number(val))
             }
             function setValueConversion(val) {
-                return root._t.toInternalUnitRelative(val)
+                return TemperatureUnitConverter.toInternalUnitRelative(val)
             }
         }
     }
