@@ -70,15 +70,19 @@ Item {
         }
 
         // A real unit answers every item of its live values: those the test
-        // did not give come back as not offered.
+        // did not give come back as not offered. After a reconnection the
+        // items ask again when the page gets to it, which on a loaded machine
+        // can be after a first round of answers: answer until all are in.
         function answerTheRest(page) {
-            var live = page.items.live_data
-            for (var name in live) {
-                var item = live[name]
-                if (item && item.objectName === "ZUdiItem" && item.bind !== "" && !item.isSynchronized)
-                    TestTree.setState(item.bind, KxQuickItem.Offline)
-            }
-            tryCompare(page.items, "liveDataReady", true)
+            tryVerify(function () {
+                var live = page.items.live_data
+                for (var name in live) {
+                    var item = live[name]
+                    if (item && item.objectName === "ZUdiItem" && item.bind !== "" && !item.isSynchronized)
+                        TestTree.setState(item.bind, KxQuickItem.Offline)
+                }
+                return page.items.liveDataReady
+            }, 10000)
         }
 
         // The tabs that take room; a bar that is not shown lays nothing out,
