@@ -35,12 +35,14 @@ Item {
             return Utils.path(top.service, path)
         }
 
+        // The tree is cleared before each test, not after: the last test's
+        // objects, which bind its items, are gone only once it has ended.
         function init() {
+            TestTree.clear()
             TestTree.addService(top.service)
         }
 
         function cleanup() {
-            TestTree.clear()
             TemperatureUnitConverter.setTemperatureUnit(0)
         }
 

@@ -48,17 +48,16 @@ Item {
             return items
         }
 
+        // The tree is cleared before each test, not after: the last test's
+        // objects, which bind its items, are gone only once it has ended.
         function init() {
+            TestTree.clear()
             TestTree.addService(top.service)
             TestTree.produce(uid("/ProductId"), 0xA3F0)
             top.notifications.log = []
             fakeFiles.written = []
             fakeFiles.ok = true
             top.isDemoProduct = false
-        }
-
-        function cleanup() {
-            TestTree.clear()
         }
 
         // The ids an error code change leaves active, by the last word on each.

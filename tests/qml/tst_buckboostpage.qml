@@ -34,7 +34,16 @@ Item {
             TestTree.produce(uid("/Connected"), true)
         }
 
+        property var _page: null
+
+        // The page goes before the items it binds: cleared first, they would
+        // be gone under a page still reading them.
         function cleanup() {
+            if (_page) {
+                _page.destroy()
+                _page = null
+                wait(0)
+            }
             TestTree.clear()
         }
 
@@ -49,8 +58,9 @@ Item {
             VStyle.windowWidth = top.width
             for (var path in values)
                 TestTree.produce(uid(path), values[path])
-            var page = createTemporaryObject(pageComponent, top, { "bindPrefix": top.service })
+            var page = pageComponent.createObject(top, { "bindPrefix": top.service })
             verify(page)
+            _page = page
             tryVerify(function () { return page.items !== null }, 5000)
             page.itemsLoadAllowed = true
             return page

@@ -33,14 +33,13 @@ Item {
             return Utils.path(top.service, path)
         }
 
+        // The tree is cleared before each test, not after: the last test's
+        // objects, which bind its items, are gone only once it has ended.
         function init() {
+            TestTree.clear()
             TestTree.addService(top.service)
             TestTree.addService(top.gateway)
             TestTree.addService(top.gateway + ".settings")
-        }
-
-        function cleanup() {
-            TestTree.clear()
         }
 
         function makePage(values, properties) {
