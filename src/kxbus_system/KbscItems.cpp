@@ -64,18 +64,14 @@ const char* const DeviceItemPaths[KbscItemsPerDevice] = {
     "Config/WriteConfig",
 };
 
-void setContext(KxItem* item, KxbusDevice* device)
+// One context record per device item slot, kept with the slots: an item
+// keeps the record its cell points at for as long as the library lives, and
+// nothing of the procedural interface would free one taken from the heap.
+KbscItemContext kbscContexts[KxbusDevicePoolSize][KbscItemsPerDevice];
+
+void setContext(KxItem* item, KbscItemContext* context, KxbusDevice* device)
 {
-    void** cell = kxItemCtx(item);
-    auto* context = static_cast<KbscItemContext*>(*cell);
-    if (!context) {
-        context = new (std::nothrow) KbscItemContext{};
-        if (!context) {
-            logE("kxbus_items", "out of memory!!!");
-            std::exit(1);
-        }
-        *cell = context;
-    }
+    *kxItemCtx(item) = context;
     context->device = device;
 }
 
@@ -512,7 +508,7 @@ void kbscPublishDevices()
             KxItem* item = kxItemGetOrCreateUid(&kbscRoot, path);
             kbscSlots[count][k] = item;
             if (k >= ItemFlashLeds)
-                setContext(item, d);
+                setContext(item, &kbscContexts[count][k], d);
             kxItemSetFmt(item, formatters[k], k == ItemProductName ? d : nullptr);
             if (setters[k])
                 kxItemSetSetter(item, setters[k], nullptr);

@@ -10,6 +10,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 namespace {
 
 constexpr quint32 FirstId = 0x5A000101u;
@@ -91,7 +93,7 @@ private:
     KxbusSimulator mSim;
     KxQItem mRoot;
     QList<uint> mStatus;
-    KxbusSystemConfig* mConfig = nullptr;
+    std::unique_ptr<KxbusSystemConfig> mConfig;
 };
 
 void TestKxbusSystemConfig::initTestCase()
@@ -100,7 +102,7 @@ void TestKxbusSystemConfig::initTestCase()
     mSim.units = {unit(FirstId, 2612568, 3, 1), unit(FirstId + 1, 2612568, 3, 2),
                   unit(FirstId + 2, 2680568, 4, 3)};
     QVERIFY(mSim.start());
-    mConfig = new KxbusSystemConfig(mSim.portPath(), &mRoot);
+    mConfig = std::make_unique<KxbusSystemConfig>(mSim.portPath(), &mRoot);
     QVERIFY(mConfig->services());
     QCOMPARE(mConfig->services()->id(), QStringLiteral("SystemConfig"));
     // Construction alone: the port name published, nothing sent.
