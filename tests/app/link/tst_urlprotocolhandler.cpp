@@ -172,9 +172,10 @@ void TstUrlProtocolHandler::silentConnectionBlocksNothing()
     QCOMPARE(silentClosed.count(), 0);
 
     // The silent one is dropped at its deadline, not before, and hands on
-    // nothing.
+    // nothing. The deadline is a coarse timer, which may fire up to 5 %
+    // early.
     QVERIFY(silentClosed.wait(UrlProtocolHandler::kReceiveTimeoutMs + 1000));
-    QVERIFY2(silentTimer.elapsed() >= UrlProtocolHandler::kReceiveTimeoutMs - 100,
+    QVERIFY2(silentTimer.elapsed() >= UrlProtocolHandler::kReceiveTimeoutMs * 9 / 10,
              qPrintable(QString::number(silentTimer.elapsed())));
     QCOMPARE(mEvents, (QStringList{"quick tamselo-connect://remote-product?r=1",
                                    "urlReceived tamselo-connect://remote-product?r=1"}));
