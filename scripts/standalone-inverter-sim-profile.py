@@ -30,12 +30,15 @@ def rw(name, value, lo=None, hi=None):
 
 def inverter(battery_volts, rated_power, apparent):
     f = battery_volts / 12
+    # The load stays well inside the rating, so the load gauge (0 to twice
+    # the rating) shows it in its first half.
+    load_amps = 3.2 if rated_power >= 2000 else 0.8
     return [
         ro("KX_REG_DC_CHANNEL1_VOLTAGE", round(12.8 * f, 2)),
         ro("KX_REG_DC_CHANNEL1_CURRENT", -24.5),
         ro("KX_REG_AC_OUTPUT_L1_VOLTAGE", 230),
-        ro("KX_REG_AC_OUT_CURRENT", 3.2),
-        ro("KX_REG_AC_OUT_APPARENT_POWER", 736),
+        ro("KX_REG_AC_OUT_CURRENT", load_amps),
+        ro("KX_REG_AC_OUT_APPARENT_POWER", round(230 * load_amps)),
         rw("KX_REG_DEVICE_STATE", 9),
         rw("KX_REG_DEVICE_OFF_REASON_2", 0),
         rw("KX_REG_DEVICE_MODE", 2, 1, 0xFD),
