@@ -31,6 +31,14 @@ QtObject {
         return []
     }
 
+    // Batteries leave the time to go invalid while they charge: with a state
+    // of charge that is infinity, without one unknown.
+    function remainingTimeText(timeToGo, soc) {
+        if (timeToGo.valid && timeToGo.value !== undefined && timeToGo.value !== null)
+            return Utils.secondsToString(timeToGo.value)
+        return soc.valid && Number(soc.value) > 0 ? "\u221E" : "--"
+    }
+
     // The families' getAlarms() in its three steps: the active entry of each
     // alarm item of `alarmItems` (a group, its data items in declaration
     // order), the entry of the error code, then the entries of the set bits

@@ -173,6 +173,103 @@ Item {
             compare(set.getAlarms().map(a => a.name), ["alarm " + uid("/Alarms/A")])
         }
 
+        function makeSet(file, values) {
+            for (const path in values)
+                TestTree.produce(uid(path), values[path])
+            const component = Qt.createComponent("qrc:/qml/instantreadout/" + file)
+            compare(component.status, Component.Ready, component.errorString())
+            return createTemporaryObject(component, top, { "bindPrefix": top.service })
+        }
+
+        // What each family's set shows for what its device reports: texts
+        // and the rows that stay hidden.
+        function test_familySets_data() {
+            return [
+                { tag: "monitor charging, no time to go", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": 2.0, "/Soc": 57 }, shown: { "Remaining time": "\u221E" } },
+                { tag: "monitor charging, no charge", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": 2.0, "/Soc": 0 }, shown: { "Remaining time": "--" } },
+                { tag: "monitor as a meter hides the time", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": 2.0, "/Settings/MonitorMode": 1, "/TimeToGo": 3700 },
+                  hidden: ["Remaining time"] },
+                { tag: "time to go in days", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": -2.0, "/TimeToGo": 90000 }, shown: { "Remaining time": "1d 1h" } },
+                { tag: "time to go in hours", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": -2.0, "/TimeToGo": 3700 }, shown: { "Remaining time": "1h 1m" } },
+                { tag: "time to go in seconds", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": -2.0, "/TimeToGo": 59 }, shown: { "Remaining time": "59s" } },
+                { tag: "power in watts", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Voltage": 12.5, "/Dc/0/Current": -3.2 }, shown: { "Power": "-40W", "Battery voltage": "12.50V" } },
+                { tag: "power in kilowatts", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Voltage": 24, "/Dc/0/Current": 514.4 }, shown: { "Power": "12.3kW" } },
+                { tag: "power without a current", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Voltage": 24 }, hidden: ["Power", "Remaining time"] },
+                { tag: "charger with one output", file: "BroadcastDataSmartCharger.qml",
+                  values: { "/Dc/0/Voltage": 13.2, "/Dc/0/Current": 4.5 },
+                  shown: { "Battery voltage": "13.20V", "Current": "4.50A" }, hidden: ["Output 2", "Output 3", "Current 2", "Current 3"] },
+                { tag: "charger with three outputs", file: "BroadcastDataSmartCharger.qml",
+                  values: { "/Dc/0/Voltage": 13.2, "/Dc/1/Voltage": 13.1, "/Dc/2/Voltage": 13.0,
+                            "/Dc/0/Current": 4.5, "/Dc/1/Current": 1.25, "/Dc/2/Current": 0.5 },
+                  shown: { "Output 1": "13.20V", "Output 2": "13.10V", "Output 3": "13.00V",
+                           "Current 1": "4.50A", "Current 2": "1.25A", "Current 3": "0.50A" } },
+                { tag: "buck-boost searching reads off", file: "BroadcastDataBuckBoost.qml",
+                  values: { "/State": 1 }, shown: { "State": "Off" } },
+                { tag: "buck-boost input takes the output's sign", file: "BroadcastDataBuckBoost.qml",
+                  values: { "/Dc/0/Current": -2.5, "/Dc/In/I": 3.1 }, shown: { "Input current": "-3.10A", "Output current": "-2.50A" } },
+                { tag: "buck-boost input positive", file: "BroadcastDataBuckBoost.qml",
+                  values: { "/Dc/0/Current": 2.5, "/Dc/In/I": -3.1 }, shown: { "Input current": "3.10A" } },
+                { tag: "switch on", file: "BroadcastDataSmartGuldren.qml",
+                  values: { "/State": 0xF9, "/Load/State": 1 }, shown: { "State": "On", "Output": "On" } },
+                { tag: "switch testing", file: "BroadcastDataSmartGuldren.qml",
+                  values: { "/State": 0xFB, "/Load/State": 2 }, shown: { "State": "Test", "Output": "Off" } },
+                { tag: "switch in another state", file: "BroadcastDataSmartGuldren.qml",
+                  values: { "/State": 0x02, "/Load/State": 0 }, shown: { "State": "Unknown", "Output": "Off" } },
+                { tag: "battery cells", file: "BroadcastDataPramel.qml",
+                  values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 3.30, "/Dc/0/1/Voltage": 3.32,
+                            "/Dc/0/2/Voltage": 3.34, "/Dc/0/3/Voltage": 3.28 },
+                  shown: { "Highest cell": "3.34V", "Average cell": "3.31V", "Lowest cell": "3.28V" } },
+                { tag: "battery cells at the range's ends", file: "BroadcastDataPramel.qml",
+                  values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 2.6 + 1.26, "/Dc/0/1/Voltage": 3.32,
+                            "/Dc/0/2/Voltage": 3.34, "/Dc/0/3/Voltage": 2.6 },
+                  shown: { "Highest cell": ">3.85V", "Average cell": "--", "Lowest cell": "<2.61V" } },
+                { tag: "battery with a cell missing", file: "BroadcastDataPramel.qml",
+                  values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 3.30, "/Dc/0/1/Voltage": 3.32,
+                            "/Dc/0/2/Voltage": 3.34, "/Balancer/Status": 2 },
+                  shown: { "Cell balance": "Balancing" }, hidden: ["Highest cell", "Average cell", "Lowest cell"] },
+                { tag: "alternator sensor", file: "BroadcastDataRavindel.qml",
+                  values: { "/Alternator/Voltage": 14.1, "/Speed": 2400 }, shown: { "Alternator voltage": "14.10V", "Alternator speed": "2400RPM" } }
+            ]
+        }
+
+        function test_familySets(data) {
+            const set = makeSet(data.file, data.values)
+            const shownNames = Object.keys(data.shown || {})
+            tryVerify(() => shownNames.every(n => texts(set)[n] === data.shown[n]), 3000,
+                      JSON.stringify(texts(set)))
+            const shown = texts(set)
+            for (const name of (data.hidden || []))
+                verify(shown[name] === undefined, name + " shown: " + JSON.stringify(shown))
+        }
+
+        function test_familyAlarms_data() {
+            return [
+                { tag: "monitor alarm items in order", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Alarms/FuseBlown": 2, "/Alarms/LowSoc": 1, "/Alarms/HighVoltage": 0 },
+                  names: ["Low SOC", "Fuse blown"] },
+                { tag: "alternator sensor has none", file: "BroadcastDataRavindel.qml",
+                  values: { "/ErrorCode": 116, "/Alarms/LowVoltage": 2 }, names: [] },
+                { tag: "battery sensor has none", file: "BroadcastDataQuiltar.qml",
+                  values: { "/ErrorCode": 116 }, names: [] }
+            ]
+        }
+
+        function test_familyAlarms(data) {
+            const set = makeSet(data.file, data.values)
+            tryVerify(() => set.getAlarms().length === data.names.length, 3000)
+            wait(20)
+            compare(set.getAlarms().map(a => a.name), data.names)
+        }
+
         function test_alarmLevels_data() {
             return [
                 { tag: "warning", level: 1, name: "Warning", color: "#008080", width: 16 },
