@@ -65,6 +65,7 @@ set(TC_QML_LAYERS
     "evcs"
     "inverterstandalone"
     "batchprogram"
+    "instantreadout"
     ".")
 
 # tc_layer(<target> <layer>): declared beside the target's definition.

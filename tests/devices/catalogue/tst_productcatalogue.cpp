@@ -349,17 +349,10 @@ namespace {
 // it; the test fails on an entry that exists or that nothing names anymore.
 const QStringList kPending = {
     // Pages and components
-    QStringLiteral("BroadcastDataAlvestInverter.qml"),
-    QStringLiteral("BroadcastDataBatteryMonitor.qml"), QStringLiteral("BroadcastDataBms.qml"),
-    QStringLiteral("BroadcastDataBrevan.qml"), QStringLiteral("BroadcastDataBuckBoost.qml"),
+    QStringLiteral("BroadcastDataAlvestInverter.qml"), QStringLiteral("BroadcastDataBms.qml"),
     QStringLiteral("BroadcastDataDcDcConverter.qml"), QStringLiteral("BroadcastDataDorvaHS.qml"),
     QStringLiteral("BroadcastDataEnergyMeter.qml"), QStringLiteral("BroadcastDataInverter.qml"),
-    QStringLiteral("BroadcastDataKxbusSystem.qml"), QStringLiteral("BroadcastDataMppt.qml"),
-    QStringLiteral("BroadcastDataPramel.qml"), QStringLiteral("BroadcastDataQuiltar.qml"),
-    QStringLiteral("BroadcastDataRavindel.qml"), QStringLiteral("BroadcastDataRezurOVA.qml"),
-    QStringLiteral("BroadcastDataSmartCharger.qml"),
-    QStringLiteral("BroadcastDataSmartGuldren.qml"),
-    QStringLiteral("BroadcastDataTavokRezurOVA.qml"),
+    QStringLiteral("BroadcastDataKxbusSystem.qml"), QStringLiteral("BroadcastDataRezurOVA.qml"),
     QStringLiteral("BroadcastDataTestApplication.qml"),
     QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
     QStringLiteral("PageDebugEVCS.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),

@@ -89,6 +89,7 @@ public:
 private slots:
     void initTestCase();
     void rowTapEscAndScanControl();
+    void instantReadoutFoldStateOutlivesARestart();
     void cleanupTestCase();
 
 private:
@@ -206,6 +207,56 @@ void TestDeviceListE2e::rowTapEscAndScanControl()
     QMetaObject::invokeMethod(settings, "value", Q_RETURN_ARG(QVariant, pending),
                               Q_ARG(QString, QStringLiteral("pendingScan")));
     QCOMPARE(pending.toBool(), false);
+}
+
+// The charger's instant readout under its row: the values it reports,
+// folded to one line, unfolded by the button, and unfolded again after a
+// restart over the same product store.
+void TestDeviceListE2e::instantReadoutFoldStateOutlivesARestart()
+{
+    const auto block = [this]() -> QQuickItem* {
+        QQuickItem* row = deviceRow();
+        return row ? row->findChild<QQuickItem*>(QStringLiteral("broadcastDataProduct")) : nullptr;
+    };
+    const auto shownTexts = [&block] {
+        QStringList texts;
+        QQuickItem* b = block();
+        if (!b)
+            return texts;
+        // Rows made by a repeater are items of the flow, not its QObject
+        // children.
+        const QList<QQuickItem*> rows = b->property("flow").value<QQuickItem*>()->childItems();
+        for (QQuickItem* row : rows) {
+            if (row->objectName() == QLatin1String("valueRow") && row->isVisible())
+                texts << row->property("name").toString() + QLatin1Char('=') +
+                             row->property("text").toString();
+        }
+        texts.sort();
+        return texts;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(block() && block()->property("broadcastDataAvailable").toBool(),
+                             FindTimeoutMs);
+    // What the simulator's charger reports, in the set's formats.
+    const QStringList expected{
+        "Battery voltage=12.80V", "Current=1.50A", "Load current=0.3A", "Power=21W", "State=Bulk",
+        "Yield today=120Wh"};
+    QTRY_COMPARE_WITH_TIMEOUT(shownTexts(), expected, FindTimeoutMs);
+    QCOMPARE(block()->property("state").toString(), QStringLiteral("folded"));
+    QTRY_COMPARE(block()->height(), 24.0);
+
+    m_backend->click(block()->findChild<QQuickItem*>(QStringLiteral("moreButton")));
+    QCOMPARE(block()->property("state").toString(), QStringLiteral("unfolded"));
+    QTRY_VERIFY(block()->height() > 24.0);
+    const QString key = block()->property("productKey").toString();
+    QVERIFY(!key.isEmpty());
+    QCOMPARE(m_backend->productDb->getProductBroadcastDisplayMode(key), 1);
+
+    m_backend.reset();
+    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(), &m_factory);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(block() && block()->property("broadcastDataAvailable").toBool(),
+                             FindTimeoutMs);
+    QTRY_COMPARE(block()->property("state").toString(), QStringLiteral("unfolded"));
 }
 
 // Pictures of the list with the simulated device, light and dark, narrow and

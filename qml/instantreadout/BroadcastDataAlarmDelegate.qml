@@ -1,0 +1,73 @@
+import QtQuick
+import qml
+
+// The alarm row of the instant-readout block: the device's active alarms in
+// one row, its marker in the shown alarm's colour, taking turns every five
+// seconds when there are several. `value` is the list getAlarms() returned.
+BroadcastDataDelegate {
+    id: root
+
+    readonly property var _entry: Array.isArray(value) && valueIndex >= 0 && valueIndex < value.length
+                                  ? value[valueIndex] : null
+
+    function getTypeName() {
+        switch (_entry && _entry.level !== undefined ? Number(_entry.level) : 0) {
+        case BroadcastDataDelegate.ValueTypes.Warning:
+            return qsTr("Warning")
+        case BroadcastDataDelegate.ValueTypes.Alarm:
+        case BroadcastDataDelegate.ValueTypes.PreAlarm:
+            return qsTr("Alarm")
+        case BroadcastDataDelegate.ValueTypes.Error:
+            return qsTr("Error")
+        }
+        return ""
+    }
+
+    function _entryName(index) {
+        const entry = Array.isArray(value) ? value[index] : undefined
+        return entry && entry.name !== undefined && entry.name !== null ? String(entry.name) : ""
+    }
+
+    value: []
+    name: getTypeName()
+    valueType: _entry && _entry.level !== undefined ? Number(_entry.level) : 0
+    show: false
+    numberOfValues: 0
+    foldState: show ? "unfolded" : "folded"
+
+    // Every new list starts again at its first entry, even one of the same
+    // alarms.
+    onValueChanged: {
+        const list = Array.isArray(value) ? value : []
+        numberOfValues = list.length
+        valueIndex = 0
+        setText(_entryName(0))
+    }
+    onNumberOfValuesChanged: {
+        if (!show && numberOfValues > 0) {
+            waitAndShow.start()
+        } else if (numberOfValues <= 0) {
+            waitAndShow.stop()
+            show = false
+        }
+    }
+
+    Timer {
+        id: waitAndShow
+        objectName: "waitAndShow"
+        interval: 1000
+        onTriggered: root.show = true
+    }
+
+    Timer {
+        id: turnTimer
+        objectName: "turnTimer"
+        interval: 5000
+        repeat: true
+        running: root.numberOfValues > 1
+        onTriggered: {
+            root.valueIndex = root.valueIndex + 1 < root.numberOfValues ? root.valueIndex + 1 : 0
+            root.setText(root._entryName(root.valueIndex))
+        }
+    }
+}

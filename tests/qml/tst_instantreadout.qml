@@ -1,0 +1,398 @@
+import QtQuick
+import QtTest
+import qml
+
+// Instant readout over the test tree and a real product store: the value
+// model, the alarm row's turns and colours, and the block under a device
+// row with its fold state kept per product.
+Item {
+    id: top
+    width: 480
+    height: 600
+
+    readonly property string service: "com.test.readout"
+    readonly property var mpptProduct: ({ "broadcastDataComponent": "BroadcastDataMppt.qml" })
+
+    Component {
+        id: mpptComponent
+        BroadcastDataMppt {}
+    }
+
+    // A small alarm table and set, for the three steps that every family's
+    // getAlarms() runs.
+    Component {
+        id: framedComponent
+        BroadcastData {
+            id: framed
+            readonly property QtObject table: QtObject {
+                function getAlarmIfActive(item) {
+                    return item.value === 2 ? { "id": item.bind, "name": "alarm " + item.bind, "level": 2 } : ""
+                }
+            }
+            readonly property ZUdiItemGroup alarmItems: ZUdiItemGroup {
+                readonly property ZUdiItem second: ZUdiItem { bind: Utils.path(framed.bindPrefix, "/Alarms/B") }
+                readonly property ZUdiItem first: ZUdiItem { bind: Utils.path(framed.bindPrefix, "/Alarms/A") }
+            }
+            readonly property ZUdiItem errorCode: ZUdiItem { bind: Utils.path(framed.bindPrefix, "/ErrorCode") }
+            readonly property ZUdiItem flagItem: ZUdiItem { bind: Utils.path(framed.bindPrefix, "/Bms/Flags") }
+            readonly property var errorMap: ({ "5": { "name": "error 5", "level": 3 } })
+            readonly property var flagMap: ({ "15": { "name": "flag 15" }, "11": { "name": "flag 11" },
+                                              "12": { "name": "flag 12" } })
+            function getAlarms() {
+                return collectAlarms(table, alarmItems, errorCode, errorMap, [{ "item": flagItem, "map": flagMap }])
+            }
+        }
+    }
+
+    Component {
+        id: alarmRowComponent
+        BroadcastDataAlarmDelegate { width: 300 }
+    }
+
+    Component {
+        id: blockComponent
+        Item {
+            property string bindPrefix: "com.test.readout"
+            property var product: null
+            width: 400
+            BroadcastDataProduct {}
+        }
+    }
+
+    SignalSpy {
+        id: changedSpy
+        signalName: "instantReadoutChanged"
+    }
+
+    TestCase {
+        id: testCase
+        name: "InstantReadout"
+        when: windowShown
+
+        function uid(path) {
+            return Utils.path(top.service, path)
+        }
+
+        function init() {
+            TestTree.clear()
+            TestTree.addService(top.service)
+        }
+
+        function cleanupTestCase() {
+            TestTree.clear()
+        }
+
+        function texts(set) {
+            const out = {}
+            for (let i = 0; i < set.values.length; ++i) {
+                const v = set.values[i]
+                if (v.show)
+                    out[v.name] = v.text
+            }
+            return out
+        }
+
+        function test_emptyPrefixBindsNothing() {
+            TestTree.produce(uid("/Dc/0/Voltage"), 12.8)
+            const set = createTemporaryObject(mpptComponent, top, { "bindPrefix": "" })
+            compare(set.values.length, 7)
+            compare(Object.keys(texts(set)).length, 0)
+            compare(set.customName, "")
+            compare(set.getAlarms().length, 0)
+            verify(set.getAlarms() !== set.getAlarms(), "a new list at each call")
+        }
+
+        function test_mpptTexts_data() {
+            return [
+                { tag: "yield below 1 kWh", path: "/History/Daily/0/Yield", value: 0.35, name: "Yield today", text: "350Wh" },
+                { tag: "yield in kWh", path: "/History/Daily/0/Yield", value: 1.234, name: "Yield today", text: "1.23kWh" },
+                { tag: "state", path: "/State", value: 3, name: "State", text: "Bulk" },
+                { tag: "state without a row", path: "/State", value: 77, name: "State", text: "Unknown" },
+                { tag: "battery voltage", path: "/Dc/0/Voltage", value: 12.845, name: "Battery voltage", text: "12.85V" },
+                { tag: "power", path: "/Yield/Power", value: 245.4, name: "Power", text: "245W" },
+                { tag: "load current", path: "/Load/I", value: 3.04, name: "Load current", text: "3.0A" },
+                { tag: "battery current", path: "/Dc/0/Current", value: 7.5, name: "Current", text: "7.50A" }
+            ]
+        }
+
+        function test_mpptTexts(data) {
+            TestTree.produce(uid(data.path), data.value)
+            TestTree.produce(uid("/CustomName"), "Roof")
+            const set = createTemporaryObject(mpptComponent, top, { "bindPrefix": top.service })
+            tryCompare(set, "customName", "Roof")
+            const shown = texts(set)
+            compare(Object.keys(shown).length, 1, JSON.stringify(shown))
+            compare(shown[data.name], data.text)
+        }
+
+        function test_notifiesOnlyWhileValid() {
+            TestTree.produce(uid("/Dc/0/Voltage"), 12.8)
+            const set = createTemporaryObject(mpptComponent, top, { "bindPrefix": top.service })
+            changedSpy.target = set
+            changedSpy.clear()
+            TestTree.produce(uid("/Dc/0/Voltage"), 12.9)
+            tryVerify(() => changedSpy.count > 0)
+            TestTree.remove(uid("/Dc/0/Voltage"))
+            tryVerify(() => !set.values[0].show)
+            changedSpy.clear()
+            wait(50)
+            compare(changedSpy.count, 0, "turning invalid notifies nothing")
+            TestTree.produce(uid("/Dc/0/Voltage"), 13.1)
+            tryVerify(() => changedSpy.count > 0)
+        }
+
+        function test_mpptAlarmIsTheErrorCode() {
+            TestTree.produce(uid("/ErrorCode"), 0)
+            const set = createTemporaryObject(mpptComponent, top, { "bindPrefix": top.service })
+            tryVerify(() => set.errorCode.valid)
+            compare(set.getAlarms().length, 0)
+            TestTree.produce(uid("/ErrorCode"), 116)
+            tryCompare(set.errorCode, "value", 116)
+            const alarms = set.getAlarms()
+            compare(alarms.length, 1)
+            compare(alarms[0].name, "#116 Calibration data lost")
+            compare(alarms[0].level, AlarmsAndErrors.EventLevel.Error)
+            TestTree.produce(uid("/ErrorCode"), 9999)
+            tryCompare(set.errorCode, "value", 9999)
+            compare(set.getAlarms().length, 0, "a code without a row")
+        }
+
+        function test_alarmStepsInOrder() {
+            TestTree.produce(uid("/Alarms/A"), 2)
+            TestTree.produce(uid("/Alarms/B"), 2)
+            TestTree.produce(uid("/ErrorCode"), 5)
+            TestTree.produce(uid("/Bms/Flags"), 0x9800)
+            const set = createTemporaryObject(framedComponent, top, { "bindPrefix": top.service })
+            tryVerify(() => set.flagItem.valid && set.errorCode.valid)
+            compare(set.getAlarms().map(a => a.name),
+                    ["alarm " + uid("/Alarms/B"), "alarm " + uid("/Alarms/A"), "error 5", "flag 11", "flag 12", "flag 15"])
+            TestTree.produce(uid("/ErrorCode"), "toString")
+            TestTree.produce(uid("/Bms/Flags"), 0)
+            TestTree.produce(uid("/Alarms/B"), 1)
+            tryCompare(set.flagItem, "value", 0)
+            compare(set.getAlarms().map(a => a.name), ["alarm " + uid("/Alarms/A")])
+        }
+
+        function makeSet(file, values) {
+            for (const path in values)
+                TestTree.produce(uid(path), values[path])
+            const component = Qt.createComponent("qrc:/qml/instantreadout/" + file)
+            compare(component.status, Component.Ready, component.errorString())
+            return createTemporaryObject(component, top, { "bindPrefix": top.service })
+        }
+
+        // What each family's set shows for what its device reports: texts
+        // and the rows that stay hidden.
+        function test_familySets_data() {
+            return [
+                { tag: "monitor charging, no time to go", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": 2.0, "/Soc": 57 }, shown: { "Remaining time": "\u221E" } },
+                { tag: "monitor charging, no charge", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": 2.0, "/Soc": 0 }, shown: { "Remaining time": "--" } },
+                { tag: "monitor as a meter hides the time", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": 2.0, "/Settings/MonitorMode": 1, "/TimeToGo": 3700 },
+                  hidden: ["Remaining time"] },
+                { tag: "time to go in days", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": -2.0, "/TimeToGo": 90000 }, shown: { "Remaining time": "1d 1h" } },
+                { tag: "time to go in hours", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": -2.0, "/TimeToGo": 3700 }, shown: { "Remaining time": "1h 1m" } },
+                { tag: "time to go in seconds", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Current": -2.0, "/TimeToGo": 59 }, shown: { "Remaining time": "59s" } },
+                { tag: "power in watts", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Voltage": 12.5, "/Dc/0/Current": -3.2 }, shown: { "Power": "-40W", "Battery voltage": "12.50V" } },
+                { tag: "power in kilowatts", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Voltage": 24, "/Dc/0/Current": 514.4 }, shown: { "Power": "12.3kW" } },
+                { tag: "power without a current", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Dc/0/Voltage": 24 }, hidden: ["Power", "Remaining time"] },
+                { tag: "charger with one output", file: "BroadcastDataSmartCharger.qml",
+                  values: { "/Dc/0/Voltage": 13.2, "/Dc/0/Current": 4.5 },
+                  shown: { "Battery voltage": "13.20V", "Current": "4.50A" }, hidden: ["Output 2", "Output 3", "Current 2", "Current 3"] },
+                { tag: "charger with three outputs", file: "BroadcastDataSmartCharger.qml",
+                  values: { "/Dc/0/Voltage": 13.2, "/Dc/1/Voltage": 13.1, "/Dc/2/Voltage": 13.0,
+                            "/Dc/0/Current": 4.5, "/Dc/1/Current": 1.25, "/Dc/2/Current": 0.5 },
+                  shown: { "Output 1": "13.20V", "Output 2": "13.10V", "Output 3": "13.00V",
+                           "Current 1": "4.50A", "Current 2": "1.25A", "Current 3": "0.50A" } },
+                { tag: "buck-boost searching reads off", file: "BroadcastDataBuckBoost.qml",
+                  values: { "/State": 1 }, shown: { "State": "Off" } },
+                { tag: "buck-boost input takes the output's sign", file: "BroadcastDataBuckBoost.qml",
+                  values: { "/Dc/0/Current": -2.5, "/Dc/In/I": 3.1 }, shown: { "Input current": "-3.10A", "Output current": "-2.50A" } },
+                { tag: "buck-boost input positive", file: "BroadcastDataBuckBoost.qml",
+                  values: { "/Dc/0/Current": 2.5, "/Dc/In/I": -3.1 }, shown: { "Input current": "3.10A" } },
+                { tag: "switch on", file: "BroadcastDataSmartGuldren.qml",
+                  values: { "/State": 0xF9, "/Load/State": 1 }, shown: { "State": "On", "Output": "On" } },
+                { tag: "switch testing", file: "BroadcastDataSmartGuldren.qml",
+                  values: { "/State": 0xFB, "/Load/State": 2 }, shown: { "State": "Test", "Output": "Off" } },
+                { tag: "switch in another state", file: "BroadcastDataSmartGuldren.qml",
+                  values: { "/State": 0x02, "/Load/State": 0 }, shown: { "State": "Unknown", "Output": "Off" } },
+                { tag: "battery cells", file: "BroadcastDataPramel.qml",
+                  values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 3.30, "/Dc/0/1/Voltage": 3.32,
+                            "/Dc/0/2/Voltage": 3.34, "/Dc/0/3/Voltage": 3.28 },
+                  shown: { "Highest cell": "3.34V", "Average cell": "3.31V", "Lowest cell": "3.28V" } },
+                { tag: "battery cells at the range's ends", file: "BroadcastDataPramel.qml",
+                  values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 2.6 + 1.26, "/Dc/0/1/Voltage": 3.32,
+                            "/Dc/0/2/Voltage": 3.34, "/Dc/0/3/Voltage": 2.6 },
+                  shown: { "Highest cell": ">3.85V", "Average cell": "--", "Lowest cell": "<2.61V" } },
+                { tag: "battery with a cell missing", file: "BroadcastDataPramel.qml",
+                  values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 3.30, "/Dc/0/1/Voltage": 3.32,
+                            "/Dc/0/2/Voltage": 3.34, "/Balancer/Status": 2 },
+                  shown: { "Cell balance": "Balancing" }, hidden: ["Highest cell", "Average cell", "Lowest cell"] },
+                { tag: "alternator sensor", file: "BroadcastDataRavindel.qml",
+                  values: { "/Alternator/Voltage": 14.1, "/Speed": 2400 }, shown: { "Alternator voltage": "14.10V", "Alternator speed": "2400RPM" } }
+            ]
+        }
+
+        function test_familySets(data) {
+            const set = makeSet(data.file, data.values)
+            const shownNames = Object.keys(data.shown || {})
+            tryVerify(() => shownNames.every(n => texts(set)[n] === data.shown[n]), 3000,
+                      JSON.stringify(texts(set)))
+            const shown = texts(set)
+            for (const name of (data.hidden || []))
+                verify(shown[name] === undefined, name + " shown: " + JSON.stringify(shown))
+        }
+
+        function test_familyAlarms_data() {
+            return [
+                { tag: "monitor alarm items in order", file: "BroadcastDataBatteryMonitor.qml",
+                  values: { "/Alarms/FuseBlown": 2, "/Alarms/LowSoc": 1, "/Alarms/HighVoltage": 0 },
+                  names: ["Low SOC", "Fuse blown"] },
+                { tag: "alternator sensor has none", file: "BroadcastDataRavindel.qml",
+                  values: { "/ErrorCode": 116, "/Alarms/LowVoltage": 2 }, names: [] },
+                { tag: "battery sensor has none", file: "BroadcastDataQuiltar.qml",
+                  values: { "/ErrorCode": 116 }, names: [] }
+            ]
+        }
+
+        function test_familyAlarms(data) {
+            const set = makeSet(data.file, data.values)
+            tryVerify(() => set.getAlarms().length === data.names.length, 3000)
+            wait(20)
+            compare(set.getAlarms().map(a => a.name), data.names)
+        }
+
+        function test_alarmLevels_data() {
+            return [
+                { tag: "warning", level: 1, name: "Warning", color: "#008080", width: 16 },
+                { tag: "alarm", level: 2, name: "Alarm", color: "#fe8d01", width: 16 },
+                { tag: "error", level: 3, name: "Error", color: "#ff0000", width: 16 },
+                { tag: "pre-alarm", level: 4, name: "Alarm", color: "#008080", width: 16 },
+                { tag: "no level", level: undefined, name: "", color: String(VStyle.normalTextColor), width: 2 }
+            ]
+        }
+
+        function test_alarmLevels(data) {
+            const row = createTemporaryObject(alarmRowComponent, top)
+            const entry = { "name": "Low battery" }
+            if (data.level !== undefined)
+                entry.level = data.level
+            row.value = [entry]
+            verify(!row.show)
+            tryCompare(row, "show", true, 1500)
+            compare(row.text, "Low battery")
+            compare(row.name, data.name)
+            verify(Qt.colorEqual(row.getLineColor(), data.color), String(row.getLineColor()))
+            const line = findChild(row, "markerLine")
+            tryCompare(line, "width", data.width, 1500)
+            tryVerify(() => Qt.colorEqual(line.color, data.color), 2000)
+            verify(!findChild(row, "counter").visible, "no counter for one alarm")
+        }
+
+        function test_alarmsTakeTurns() {
+            const row = createTemporaryObject(alarmRowComponent, top)
+            const turn = findChild(row, "turnTimer")
+            row.value = [{ "name": "a", "level": 1 }, { "name": "b", "level": 3 }, { "name": "c", "level": 2 }]
+            tryCompare(row, "show", true, 1500)
+            turn.interval = 150
+            turn.restart()
+            const seen = []
+            for (let i = 0; i < 4; ++i) {
+                seen.push(row.valueIndex + ":" + row.text + ":" + row.name)
+                const index = row.valueIndex
+                tryVerify(() => row.valueIndex !== index, 1000)
+            }
+            compare(seen, ["0:a:Warning", "1:b:Error", "2:c:Alarm", "0:a:Warning"])
+            tryVerify(() => findChild(row, "counter").visible)
+            tryCompare(findChild(row, "counterLabel"), "text", String(row.valueIndex + 1))
+
+            // Another list of the same length starts again at its first entry
+            // and stays shown.
+            turn.interval = 60000
+            tryVerify(() => row.valueIndex !== 0)
+            row.value = [{ "name": "x", "level": 2 }, { "name": "y", "level": 2 }, { "name": "z", "level": 2 }]
+            compare(row.valueIndex, 0)
+            compare(row.text, "x")
+            verify(row.show)
+
+            // An empty list hides at once; a pending show is cancelled.
+            row.value = []
+            verify(!row.show)
+            verify(!turn.running)
+            row.value = [{ "name": "again", "level": 1 }]
+            row.value = []
+            wait(1200)
+            verify(!row.show)
+        }
+
+        function makeBlock(product, key) {
+            TestTree.produce(uid("/Description2"), "BLE " + key)
+            TestTree.produce(uid("/Dc/0/Voltage"), 12.8)
+            TestTree.produce(uid("/Yield/Power"), 120)
+            const host = createTemporaryObject(blockComponent, top, { "product": product })
+            return host.children[0]
+        }
+
+        function test_blockWithoutSetStaysHidden() {
+            const block = makeBlock({ "broadcastDataComponent": "" }, "C0:FF:EE:00:00:01")
+            wait(100)
+            verify(!block.show)
+            compare(block.height, 0)
+            compare(findChild(block, "dataLoader").source.toString(), "")
+        }
+
+        function test_foldStateKeptPerProduct() {
+            const key = "C0:FF:EE:00:00:02"
+            ProductDB.syncKnownProducts("HQ2299ABCDE", 0xA060, "Roof charger", key, 0)
+            compare(ProductDB.getProductBroadcastDisplayMode(key) > 0, false)
+            let block = makeBlock(top.mpptProduct, key)
+            tryVerify(() => block.broadCastDataReady && block.broadcastDataAvailable)
+            compare(block.productKey, key)
+            compare(block.state, "folded")
+            tryCompare(block, "height", 24)
+            const button = findChild(block, "moreButton")
+            compare(findChild(block, "moreGlyph").name, "unfold_more")
+            mouseClick(button)
+            compare(block.state, "unfolded")
+            compare(findChild(block, "moreGlyph").name, "unfold_less")
+            compare(ProductDB.getProductBroadcastDisplayMode(key), 1)
+            // Both rows fit on one line of the flow.
+            tryCompare(block, "height", 36)
+
+            block.parent.destroy()
+            block = makeBlock(top.mpptProduct, key)
+            tryCompare(block, "state", "unfolded")
+
+            // A product the store does not know starts folded and stores nothing.
+            block.parent.destroy()
+            block = makeBlock(top.mpptProduct, "C0:FF:EE:00:00:99")
+            tryVerify(() => block.broadcastDataAvailable)
+            compare(block.state, "folded")
+            compare(ProductDB.getProductBroadcastDisplayMode("C0:FF:EE:00:00:99"), -1)
+        }
+
+        function test_disconnectionHidesUntilNextValue() {
+            TestTree.produce(uid("/Connect"), 1)
+            const block = makeBlock(top.mpptProduct, "C0:FF:EE:00:00:03")
+            tryVerify(() => block.broadcastDataAvailable)
+            const rows = () => Array.prototype.filter.call(block.flow.children,
+                                                           c => c.objectName === "valueRow" && c.visible).length
+            tryCompare(block, "connect", true)
+            compare(rows(), 2)
+            TestTree.produce(uid("/Connect"), 0)
+            tryCompare(block, "disconnecting", true)
+            compare(rows(), 0)
+            TestTree.produce(uid("/Yield/Power"), 121)
+            tryCompare(block, "disconnecting", false)
+            compare(rows(), 2)
+        }
+    }
+}
