@@ -195,6 +195,28 @@ void TestLestraneGateway::boxTilesAndSwitch()
     QTRY_VERIFY_WITH_TIMEOUT((sw = control(page, QStringLiteral("outputSwitch"))) &&
                                  sw->property("checked").toBool(),
                              kWaitMs);
+
+    // The box refuses the next write: the refusal comes back through the
+    // gateway and the switch shows the state the box kept.
+    mBox.setWriteRefused(Output1Status, 0x02);
+    const auto setsOfOutput1 = [this] {
+        int n = 0;
+        for (const GatewaySim::Request& r : mSim->rpcRequests())
+            n += r.payload.contains(R"("action":"set")") &&
+                 r.payload.contains(R"("kxregid":)" + QByteArray::number(Output1Status));
+        return n;
+    };
+    const int before = setsOfOutput1();
+    m_backend->click(sw);
+    QTRY_COMPARE_WITH_TIMEOUT(setsOfOutput1(), before + 1, kWaitMs);
+    // The answer follows the request at once; let it arrive.
+    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT((sw = control(page, QStringLiteral("outputSwitch"))) &&
+                                 sw->property("checked").toBool(),
+                             kWaitMs);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(outputState(mBox.registerValue(Output1Status)), 1);
+    mBox.setWriteRefused(Output1Status, 0);
 }
 
 void TestLestraneGateway::meterValues()
