@@ -37,21 +37,6 @@ int outputState(const QByteArray& status)
     return status.size() >= 2 ? quint8(status[1]) & 0x3 : -1;
 }
 
-QStringList visibleTexts(QQuickItem* from, const QString& name)
-{
-    QStringList out;
-    const QList<QQuickItem*> children = from->childItems();
-    for (QQuickItem* child : children) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            out << child->property("text").toString();
-        out << visibleTexts(child, name);
-    }
-    out.sort();
-    return out;
-}
-
 } // namespace
 
 class TestLestraneGateway : public QObject, ScannedDeviceFixture
@@ -177,7 +162,7 @@ void TestLestraneGateway::boxTilesAndSwitch()
         pushPage(QStringLiteral("qrc:/qml/lestrane/PageLestrane.qml"), serviceOf(0xC0B0));
     QVERIFY(page);
     // The masks the box's registers hold wire two of its 24 outputs.
-    QTRY_COMPARE_WITH_TIMEOUT(visibleTexts(page, QStringLiteral("tileName")),
+    QTRY_COMPARE_WITH_TIMEOUT(ScannedDeviceBackend::visibleTexts(page, QStringLiteral("tileName")),
                               (QStringList{QStringLiteral("Cabin lights"), QStringLiteral("Pump")}),
                               kWaitMs);
     shot(QStringLiteral("page"));
