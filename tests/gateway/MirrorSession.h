@@ -6,6 +6,7 @@
 #include "gateway/MqttController.h"
 #include "gateway/MqttItem.h"
 #include "platform/kxqitems/KxQItemLocal.h"
+#include "tests/gateway/SessionParts.h"
 
 #include <QtCore/QString>
 
@@ -26,24 +27,8 @@ public:
                   KxQItem* tree = nullptr)
         : mTree(tree ? tree : &root), mGateway(gateway), mController(controller)
     {
-        mirror = std::make_unique<GatewayMirror>(this, gateway);
-        mirror->setGatewayDeviceId(kGatewayId);
-        commands = std::make_unique<GatewayCommands>(
-            this, [this](quint16 id) { return mirror->childById(id); });
-        if (controller)
-            controller->followUpdates(commands.get());
-        client = std::make_unique<DbusMqttClient>(QHostAddress(QHostAddress::LocalHost), brokerPort,
-                                                  gateway);
-        mirror->setDataClient(client.get());
-        QObject::connect(client.get(), &DbusMqttClient::received, mirror.get(),
-                         &GatewayMirror::onDbusMqttMessage);
-        QObject::connect(client.get(), &MqttRpcClientQt::connected, mirror.get(), [this] {
-            commands->setClients(nullptr, client.get());
-            commands->setConnected(true);
-            mirror->onDbusMqttConnected();
-        });
-        QObject::connect(client.get(), &MqttRpcClientQt::command_result, commands.get(),
-                         &GatewayCommands::onMqttResult);
+        openSessionParts(this, gateway, brokerPort, kGatewayId, controller, mirror, commands,
+                         client);
     }
 
     quint8 interfaceId() const override { return kInterface; }

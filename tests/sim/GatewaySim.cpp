@@ -1,5 +1,7 @@
 #include "tests/sim/GatewaySim.h"
 
+#include "tests/sim/VuraviSimulator.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
@@ -75,7 +77,10 @@ void GatewaySim::onMessage(const QByteArray& payload, const QString& topic)
     const QString operation = op.at(0).toString();
     const QJsonObject parameters = op.at(1).toObject();
     const QString id = parameters.value(QLatin1String("commandid")).toString();
-    const Script script = mScripts.value(operation, answerDone());
+    const Script script = mScripts.value(operation, operation == QLatin1String("kxreg-get-set") &&
+                                                            !mRegisterChildren.isEmpty()
+                                                        ? registerService()
+                                                        : answerDone());
     const QList<QByteArray> replies = script(id, parameters);
     for (const QByteArray& r : replies)
         mConnection.publish(QStringLiteral("P/%1/out").arg(mPortalId), r);
@@ -260,6 +265,59 @@ GatewaySim::Script GatewaySim::acceptUpload()
             mFiles.insert(md5, file);
         const QJsonObject feedback{{QStringLiteral("status"), ok ? QStringLiteral("filereceivedok")
                                                                  : QStringLiteral("md5mismatch")}};
+        return QList<QByteArray>{reply(id, 0, true, compact(feedback))};
+    };
+}
+
+void GatewaySim::addRegisterChild(const QString& service, const QString& serviceName,
+                                  const QString& customName, VuraviSimulator* device)
+{
+    const QString prefix = service + QLatin1Char('/');
+    setValue(prefix + QLatin1String("ProductId"), int(device->productId()));
+    setValue(prefix + QLatin1String("FirmwareVersion"), int(device->firmwareVersion()));
+    setValue(prefix + QLatin1String("CustomName"), customName);
+    setValue(prefix + QLatin1String("Devices/0/ServiceName"), serviceName);
+    setValue(prefix + QLatin1String("Devices/0/KxregLink"), 1);
+    mRegisterChildren.insert(serviceName + QLatin1String("/Devices/0"), device);
+}
+
+GatewaySim::Script GatewaySim::registerService() const
+{
+    // The gateway's code for a device it cannot reach: no register of it
+    // is answered.
+    constexpr int kUnreachable = 0x8300;
+    return [children = mRegisterChildren](const QString& id, const QJsonObject& parameters) {
+        VuraviSimulator* device = children.value(parameters.value(QLatin1String("id")).toString());
+        QJsonArray answers;
+        const QJsonArray requests = parameters.value(QLatin1String("kxregs")).toArray();
+        for (const QJsonValue& v : requests) {
+            const QJsonObject request = v.toObject();
+            const quint16 reg = quint16(request.value(QLatin1String("kxregid")).toInt());
+            QJsonObject answer{{QStringLiteral("kxreg"), int(reg)}};
+            if (!device) {
+                answer.insert(QStringLiteral("data"), QJsonArray());
+                answer.insert(QStringLiteral("result"), kUnreachable);
+                answers.append(answer);
+                continue;
+            }
+            VuraviSimulator::RegisterAnswer got;
+            if (request.value(QLatin1String("action")).toString() == QLatin1String("set")) {
+                QByteArray bytes;
+                for (const QJsonValue& b : request.value(QLatin1String("data")).toArray())
+                    bytes.append(char(quint8(b.toInt())));
+                got = device->writeRegister(reg, bytes);
+            } else {
+                got = device->readRegister(reg);
+            }
+            QJsonArray data;
+            for (char c : std::as_const(got.data))
+                data.append(int(quint8(c)));
+            answer.insert(QStringLiteral("data"), data);
+            answer.insert(QStringLiteral("result"), int(got.flags));
+            answers.append(answer);
+        }
+        const QJsonObject feedback{{QStringLiteral("status"), QStringLiteral("done")},
+                                   {QStringLiteral("kxregs"), answers}};
         return QList<QByteArray>{reply(id, 0, true, compact(feedback))};
     };
 }

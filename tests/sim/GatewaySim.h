@@ -20,6 +20,8 @@
 // and "W/" topics and publishes values on "N/". What it answers to each
 // operation is the test's script; the named replies below are the gateway
 // behaviours the program has to survive.
+class VuraviSimulator;
+
 class GatewaySim : public QObject
 {
     Q_OBJECT
@@ -99,6 +101,18 @@ public:
         QJsonArray data;
     };
     static Script answerKxregs(QHash<int, Refusal> refusals = {});
+    // A device behind the gateway that is reached by register access: its
+    // service ("<type>/<instance>") holds what the program's discovery reads
+    // of it (product id, name, service name, register link), and register
+    // requests for its connection ("<serviceName>/Devices/0") are answered
+    // from `device`'s register table as the device answers them on its own
+    // line: values, refusals with the device's flags as the result, writes
+    // stored. Not owned; stays until the gateway goes. Requests for a
+    // connection the gateway does not know are answered as unreachable.
+    void addRegisterChild(const QString& service, const QString& serviceName,
+                          const QString& customName, VuraviSimulator* device);
+    // What answers "kxreg-get-set" while no script is set for it.
+    Script registerService() const;
     // A file upload: "filereceivedok" when the MD5 of the decoded file is the
     // one announced, "md5mismatch" otherwise. Files received are kept.
     Script acceptUpload();
@@ -121,6 +135,8 @@ private:
     QList<Request> mDataRequests;
     QMap<QString, QJsonValue> mValues;
     QHash<QString, QByteArray> mFiles;
+    // Register-reached children by connection id.
+    QHash<QString, VuraviSimulator*> mRegisterChildren;
     KeepAliveForm mForm = KeepAliveForm::Silent;
     int mFullPublishes = 0;
     bool mReady = false;

@@ -768,20 +768,20 @@ void VuraviSimulator::onGet(const HexRequest& request)
         return;
     }
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
-    if (const quint8 flags = flagFault(m_fault); flags && faultApplies(m_fault)) {
-        sendRegisterFrame(0x7, id, flags, {});
-        return;
-    }
+    const RegisterAnswer answer = readRegister(id);
+    sendRegisterFrame(0x7, id, answer.flags, answer.data);
+}
+
+VuraviSimulator::RegisterAnswer VuraviSimulator::readRegister(quint16 id)
+{
+    if (const quint8 flags = flagFault(m_fault); flags && faultApplies(m_fault))
+        return {flags, {}};
     const auto it = m_registers.constFind(id);
-    if (it == m_registers.constEnd()) {
-        sendRegisterFrame(0x7, id, kFlagUnknownId, {});
-        return;
-    }
-    if (it->flags) {
-        sendRegisterFrame(0x7, id, it->flags, {});
-        return;
-    }
-    sendRegisterFrame(0x7, id, 0, it->value);
+    if (it == m_registers.constEnd())
+        return {kFlagUnknownId, {}};
+    if (it->flags)
+        return {it->flags, {}};
+    return {0, it->value};
 }
 
 void VuraviSimulator::onSet(const HexRequest& request)
@@ -793,21 +793,42 @@ void VuraviSimulator::onSet(const HexRequest& request)
     if (unplugFor(UnplugStep::Set))
         return;
     const quint16 id = quint16(fromLe(request.bytes.left(2)));
-    const QByteArray data = request.bytes.mid(3);
+    const quint8 flags =
+        takeSet(id, request.bytes.mid(3), [this, id](quint8 f, const QByteArray& bytes) {
+            sendRegisterFrame(0x8, id, f, bytes);
+        });
+    if (flags)
+        return;
+    // What the write asked for comes after its answer, as a device sends it.
+    const auto reports = m_writeRules.reports(id, m_registers.value(id).value);
+    for (const auto& [other, bytes] : reports)
+        sendRegisterFrame(0x0A, other, 0, bytes);
+}
+
+VuraviSimulator::RegisterAnswer VuraviSimulator::writeRegister(quint16 id, const QByteArray& data)
+{
+    RegisterAnswer out;
+    takeSet(id, data, [&out](quint8 flags, const QByteArray& bytes) { out = {flags, bytes}; });
+    return out;
+}
+
+quint8 VuraviSimulator::takeSet(quint16 id, const QByteArray& data,
+                                const std::function<void(quint8, const QByteArray&)>& answer)
+{
     // A refused write is answered with its flags and the bytes it carried,
     // which are not the register's value.
     if (const quint8 flags = flagFault(m_fault); flags && faultApplies(m_fault)) {
-        sendRegisterFrame(0x8, id, flags, data);
-        return;
+        answer(flags, data);
+        return flags;
     }
     if (const quint8 flags = m_refusedWrites.value(id)) {
-        sendRegisterFrame(0x8, id, flags, data);
-        return;
+        answer(flags, data);
+        return flags;
     }
     const auto it = m_registers.find(id);
     if (it == m_registers.end()) {
-        sendRegisterFrame(0x8, id, kFlagUnknownId, data);
-        return;
+        answer(kFlagUnknownId, data);
+        return kFlagUnknownId;
     }
     quint8 flags = it->flags;
     if (!flags && it->readOnly)
@@ -831,8 +852,8 @@ void VuraviSimulator::onSet(const HexRequest& request)
     if (!flags)
         flags = m_writeRules.refusal(id, valueOf);
     if (flags) {
-        sendRegisterFrame(0x8, id, flags, data);
-        return;
+        answer(flags, data);
+        return flags;
     }
     it->value = m_writeRules.merged(id, it->value, data);
     const auto consequences = m_writeRules.consequences(id, it->value, valueOf);
@@ -846,16 +867,13 @@ void VuraviSimulator::onSet(const HexRequest& request)
         m_testMode = false; // the shunt restarts
     // The answer carries what the device now holds, which a word of two-bit
     // fields can make differ from what was written; the log keeps the latter.
-    sendRegisterFrame(0x8, id, 0, m_registers.value(id).value);
+    answer(0, m_registers.value(id).value);
     emit registerWritten(id, data);
     if (m_storedSettings.isSave(id, data))
         m_storedSettings.store(writableValues());
     else if (m_storedSettings.isRestore(id, data))
         revertTo(m_defaults);
-    // What the write asked for comes after its answer, as a device sends it.
-    const auto reports = m_writeRules.reports(id, m_registers.value(id).value);
-    for (const auto& [other, bytes] : reports)
-        sendRegisterFrame(0x0A, other, 0, bytes);
+    return 0;
 }
 
 quint8 VuraviSimulator::testModeFlags(quint16 id, const QByteArray& data) const

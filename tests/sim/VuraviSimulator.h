@@ -139,6 +139,18 @@ public:
     // errorString()) when the name or the value does not fit.
     bool setNamedValue(const QString& name, double value, quint16* id = nullptr);
     QByteArray registerValue(quint16 id) const;
+    // One register request as the device takes it by any road (its own
+    // line, or a gateway's register service in front of it): the answer's
+    // flags (0: done) and bytes. A write is checked, stored, signalled and
+    // answered as one from the line; what the line would report after it
+    // is not sent.
+    struct RegisterAnswer
+    {
+        quint8 flags = 0;
+        QByteArray data;
+    };
+    RegisterAnswer readRegister(quint16 id);
+    RegisterAnswer writeRegister(quint16 id, const QByteArray& data);
     std::optional<quint16> registerIdOf(const QString& name) const; // by dictionary name
     bool hasRegister(quint16 id) const { return m_registers.contains(id); }
     QString tableDescription() const { return m_description; }
@@ -296,6 +308,10 @@ private:
     void noteValidRequest();
     void sendReceptionError();
     void sendRegisterFrame(quint8 command, quint16 id, quint8 flags, const QByteArray& data);
+    // A write's checks and effects; `answer` gets the reply where the line
+    // sends it (before the write is signalled). The flags it answered.
+    quint8 takeSet(quint16 id, const QByteArray& data,
+                   const std::function<void(quint8, const QByteArray&)>& answer);
     void setIdentityRegister(quint16 id, const QByteArray& value);
     void updateTextField(const QString& label, const QString& value);
     // Puts the auxiliary input's text lines in step with its mode register,

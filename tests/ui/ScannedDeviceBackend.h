@@ -247,6 +247,22 @@ public:
         return nullptr;
     }
 
+    // The texts of every visible item of that name below `from`, sorted.
+    static QStringList visibleTexts(QQuickItem* from, const QString& name)
+    {
+        QStringList out;
+        const QList<QQuickItem*> children = from->childItems();
+        for (QQuickItem* child : children) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                out << child->property("text").toString();
+            out << visibleTexts(child, name);
+        }
+        out.sort();
+        return out;
+    }
+
     // The text of the first visible item of that name below `from`, or a
     // marker that names the missing item (so a comparison shows which).
     static QString visibleText(QQuickItem* from, const QString& name)

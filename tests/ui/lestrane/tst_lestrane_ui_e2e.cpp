@@ -26,29 +26,6 @@ int outputState(const QByteArray& status)
     return status.size() >= 2 ? quint8(status[1]) & 0x3 : -1;
 }
 
-void collectVisible(QQuickItem* from, const QString& name, QList<QQuickItem*>* out)
-{
-    const QList<QQuickItem*> children = from->childItems();
-    for (QQuickItem* child : children) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            *out << child;
-        collectVisible(child, name, out);
-    }
-}
-
-QStringList visibleTexts(QQuickItem* from, const QString& name)
-{
-    QList<QQuickItem*> items;
-    collectVisible(from, name, &items);
-    QStringList out;
-    for (QQuickItem* item : items)
-        out << item->property("text").toString();
-    out.sort();
-    return out;
-}
-
 } // namespace
 
 class TestLestraneUiE2e : public QObject, ScannedDeviceFixture
@@ -110,9 +87,9 @@ void TestLestraneUiE2e::cleanupTestCase()
 void TestLestraneUiE2e::tilesForWiredOutputsOnly()
 {
     // The dictionary knows 24 outputs; the masks wire two of them.
-    QTRY_COMPARE_WITH_TIMEOUT(visibleTexts(m_page, QStringLiteral("tileName")),
-                              (QStringList{QStringLiteral("Cabin lights"), QStringLiteral("Pump")}),
-                              FindTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        ScannedDeviceBackend::visibleTexts(m_page, QStringLiteral("tileName")),
+        (QStringList{QStringLiteral("Cabin lights"), QStringLiteral("Pump")}), FindTimeoutMs);
     QVERIFY(control(QStringLiteral("pushButton")));
     QVERIFY(control(QStringLiteral("outputSwitch")));
     closeDrawer(m_page);
