@@ -27,10 +27,8 @@ PageKxbusTroubleshootingBase {
     readonly property ZUdiItem hostBreakContinue: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Update/HostBreakContinue") }
     readonly property ZUdiItem detectedBmsProductId: ZUdiItem {
         bind: Utils.path(root.bindPrefix, "/Update/DetectedBmsProductId")
-        onValueChanged: {
-            if (root.detectedBmsPid > 0)
-                root.bmsProduct = DevicePages.details(root.detectedBmsPid)
-        }
+        onValueChanged: root._takeBmsProduct()
+        onValidChanged: root._takeBmsProduct()
     }
 
     // Until a unit is found the details follow the item, 0 included.
@@ -38,6 +36,12 @@ PageKxbusTroubleshootingBase {
     keepActive: detecting && hostBreak === 0 && detectedPid <= 0
                 ? qsTr("Device detection in progress, please wait.") : ""
     warnBeforePop: detecting && hostBreak !== 0 ? qsTr("Stop the detection?") : ""
+
+    function _takeBmsProduct() {
+        var pid = _number(detectedBmsProductId)
+        if (pid > 0)
+            bmsProduct = DevicePages.details(pid)
+    }
 
     function forceDetectionPressed() {
         openFirmwareListWhenFound = false

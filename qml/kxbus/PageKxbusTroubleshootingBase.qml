@@ -24,6 +24,7 @@ VPage {
     readonly property ZUdiItem detectedProductId: ZUdiItem {
         bind: Utils.path(root.bindPrefix, "/Update/DetectedProductId")
         onValueChanged: root._takeProduct()
+        onValidChanged: root._takeProduct()
     }
     readonly property ZUdiItem kxbusSystemProductsIds: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Devices/ProductIds") }
 
@@ -35,9 +36,12 @@ VPage {
     }
 
     // A later 0 or a lost value keeps the details of the unit found.
+    // Read from the item: the handler may run before the bindings on it,
+    // and the value may come before the item is valid.
     function _takeProduct() {
-        if (detectedPid > 0)
-            product = DevicePages.details(detectedPid)
+        var pid = _number(detectedProductId)
+        if (pid > 0)
+            product = DevicePages.details(pid)
     }
 
     // The units' product ids for the firmware list. Without the interface's
