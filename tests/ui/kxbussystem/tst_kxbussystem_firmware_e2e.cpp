@@ -4,12 +4,19 @@
 // configuration and reprograms the units through the simulated interface;
 // its progress colours the unit icons one after the other, the event log
 // has the start and the end with its result, and a bus that fails the
-// update ends in "Update failed" with "Close".
+// update ends in "Update failed" with "Close". Then the troubleshooting
+// page's forced detection on the same bus while the units are off: the host
+// break, the units switched on, the go-ahead behind the password, the units
+// found and the firmware list that opens by itself, whose file goes to the
+// update page.
 #include "app/log/LogHandler.h"
 #include "devices/kxbus/KxbusInterfaceService.h"
+#include "devices/models/DeviceUpdatesListModel.h"
+#include "devices/products/ProductsHelper.h"
 #include "kxbusupdater/KxbusUpdater.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "settings/InstallerPassword.h"
 #include "tests/kxbus/KxbusUnitsFixture.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/KxbusPortWiring.h"
@@ -58,10 +65,12 @@ private slots:
     void cleanup();
     void updateAligns();
     void failedUpdateCloses();
+    void troubleshootingDetection();
 
 private:
-    // The bus with its units at the two versions, the layer over it and a
-    // wizard up to its firmware slide; null when any of it failed.
+    // The bus with its units at the two versions and the layer over it.
+    bool openBus(quint32 firstVersion);
+    // With a wizard up to its firmware slide; null when any of it failed.
     QObject* openFirmwareSlide();
     // The icons a repeater made: items of the window, not children of the
     // slide.
@@ -106,6 +115,9 @@ private:
     std::unique_ptr<KxbusSimulator> mSim;
     std::unique_ptr<KxbusInterfaceService> mBus;
     std::unique_ptr<QObject> mWizard;
+    std::unique_ptr<QObject> mHarness;
+    ProductsHelper mProductsHelper;
+    std::unique_ptr<InstallerPassword> mPassword;
     QObject* mSlide = nullptr;
     qint64 mLogStart = 0;
 };
@@ -122,8 +134,17 @@ void TestKxbusSystemFirmwareE2e::initTestCase()
     QVERIFY(writeFile(mFirmware.filePath(QStringLiteral("%1.vff").arg(NewVersion)),
                       vfftest::file({unit})));
     mLog = std::make_unique<LogHandler>();
+    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+    // The update page lists the device's updates.
+    qmlRegisterType<DeviceUpdatesListModel>("com.tamselo.tamselo_connect", 1, 0,
+                                            "DeviceUpdatesList");
+    mPassword = std::make_unique<InstallerPassword>(
+        InstallerPassword::storedValue(QStringLiteral("kvt"), QByteArrayLiteral("e2e salt")));
     quickpage::prepareEngine(mEngine, mColorScheme);
-    mEngine.rootContext()->setContextProperty(QStringLiteral("LogHandler"), mLog.get());
+    QQmlContext* context = mEngine.rootContext();
+    context->setContextProperty(QStringLiteral("LogHandler"), mLog.get());
+    context->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
+    context->setContextProperty(QStringLiteral("InstallerPassword"), mPassword.get());
     mWindow.resize(480, 760);
     mWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mWindow));
@@ -133,20 +154,21 @@ void TestKxbusSystemFirmwareE2e::cleanup()
 {
     mSlide = nullptr;
     mWizard.reset();
+    mHarness.reset();
     mBus.reset();
     kxbuswiring::setSimulator(nullptr);
     mSim.reset();
 }
 
-QObject* TestKxbusSystemFirmwareE2e::openFirmwareSlide()
+bool TestKxbusSystemFirmwareE2e::openBus(quint32 firstVersion)
 {
     mLogStart = QFileInfo(mLog->currentEventLogFile()).size();
     mSim = std::make_unique<KxbusSimulator>();
     kxbusunits::addUnits(*mSim);
-    mSim->units[0].versionNumber = OldVersion;
+    mSim->units[0].versionNumber = firstVersion;
     mSim->units[1].versionNumber = NewVersion;
     if (!mSim->start())
-        return nullptr;
+        return false;
     kxbuswiring::setSimulator(mSim.get());
     mBus = std::make_unique<KxbusInterfaceService>(KxQItems::getRoot(), mFirmware.path());
     mBus->setSerial(mSim->portPath());
@@ -154,6 +176,13 @@ QObject* TestKxbusSystemFirmwareE2e::openFirmwareSlide()
     // What the interface publishes of the unit the device list shows.
     mBus->service()->itemGetOrCreateAndProduce(QStringLiteral("/ProductId"), 0x2612);
     mBus->service()->itemGetOrCreateAndProduce(QStringLiteral("/FirmwareVersion"), 0x497);
+    return true;
+}
+
+QObject* TestKxbusSystemFirmwareE2e::openFirmwareSlide()
+{
+    if (!openBus(OldVersion))
+        return nullptr;
 
     QQmlComponent component(&mEngine);
     component.setData("import qml\nWizardKxbusSystemConfig { selectionDelayMs: 50; "
@@ -257,6 +286,69 @@ void TestKxbusSystemFirmwareE2e::failedUpdateCloses()
     QSignalSpy closed(mWizard.get(), SIGNAL(closed()));
     QMetaObject::invokeMethod(mSlide, "mainPressed");
     QCOMPARE(closed.size(), 1);
+}
+
+void TestKxbusSystemFirmwareE2e::troubleshootingDetection()
+{
+    QVERIFY(openBus(NewVersion));
+    // The units are off: the interface has no power and does not answer.
+    mSim->fault = KxbusSimulator::Fault::Silence;
+    QQmlComponent component(&mEngine, QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
+    mHarness.reset(
+        component.createWithInitialProperties({{QStringLiteral("firstPage"), QVariant()}}));
+    QVERIFY2(mHarness, qPrintable(component.errorString()));
+    const QVariantList page{QStringLiteral("qrc:/qml/kxbus/PageKxbusTroubleshooting.qml"),
+                            QVariantMap{{QStringLiteral("bindPrefix"), mBus->uid()}}};
+    QVariant pushed;
+    QMetaObject::invokeMethod(mHarness.get(), "pushPage", Q_RETURN_ARG(QVariant, pushed),
+                              Q_ARG(QVariant, page));
+    auto* trouble = qvariant_cast<QObject*>(pushed);
+    QVERIFY(trouble);
+    auto* stack = qvariant_cast<QObject*>(mHarness->property("stackView"));
+    const auto current = [stack] {
+        return qvariant_cast<QObject*>(stack->property("currentItem"));
+    };
+    qvariant_cast<QObject*>(trouble->property("forceDetectionTimer"))->setProperty("interval", 500);
+    qvariant_cast<QObject*>(trouble->property("continueDelayTimer"))->setProperty("interval", 200);
+
+    QMetaObject::invokeMethod(trouble, "forceDetectionPressed");
+    KxQItem* forced = mBus->service()->itemGet(QStringLiteral("/Update/ForceDetection"));
+    QCOMPARE(forced->getLocalValue().toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(trouble->property("hostBreak").toInt(), 1, 60000);
+    QVERIFY(mSim->hostBreak);
+    QCOMPARE(trouble->property("warnBeforePop").toString(), QStringLiteral("Stop the detection?"));
+    mSim->fault = KxbusSimulator::Fault::None;
+    mSim->switchOn();
+    QTRY_COMPARE_WITH_TIMEOUT(trouble->property("hostBreak").toInt(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(trouble->property("askToContinue").toBool(), 5000);
+
+    // The go-ahead asks for the password while the units are detected.
+    QMetaObject::invokeMethod(trouble, "allUnitsOnPressed");
+    auto* dialog = qvariant_cast<QObject*>(trouble->property("passwordCheckDialog"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 5000);
+    dialog->setProperty("text", QStringLiteral("KVT"));
+    QMetaObject::invokeMethod(dialog, "accept");
+    QVERIFY(mHarness->property("installerKxBusPassEntered").toBool());
+
+    // Found: the list opens by itself once the detection is over.
+    QTRY_COMPARE_WITH_TIMEOUT(trouble->property("detectedPid").toInt(), 0x2612, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(forced->getLocalValue().toInt(), 0, 60000);
+    QVERIFY(!mSim->hostBreak);
+    QTRY_COMPARE_WITH_TIMEOUT(current()->objectName(), QStringLiteral("PageListFirmwareFiles"),
+                              5000);
+    QObject* list = current();
+    QCOMPARE(list->property("productIdFilter").toList(), QVariantList{0x2612});
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    const QString file =
+        QUrl::fromLocalFile(mFirmware.filePath(QStringLiteral("%1.vff").arg(NewVersion)))
+            .toString();
+    QMetaObject::invokeMethod(list, "_finish", Q_ARG(QVariant, file), Q_ARG(QVariant, 0x2612));
+    QTRY_VERIFY_WITH_TIMEOUT(current() != list && current() != trouble, 5000);
+    QObject* update = current();
+    QCOMPARE(update->property("manualFirmwareFile").toString(), file);
+    QCOMPARE(update->property("comesFromTroubleshooting").toBool(), true);
+    QCOMPARE(update->property("bindPrefix").toString(), mBus->uid());
+    QCOMPARE(stack->property("depth").toInt(), 2);
 }
 
 QTEST_MAIN(TestKxbusSystemFirmwareE2e)
