@@ -165,15 +165,7 @@ Pane {
     function getKxbusProductIds() {
         if (_items !== null && _items.isMqttConnection === true)
             return productId.value
-        var ids = []
-        var parts = String(kxbusSystemProductsIds.valid ? kxbusSystemProductsIds.value : "").split(",")
-        for (var i = 0; i < parts.length; ++i) {
-            var p = parts[i].trim()
-            var n = p === "" ? 0 : (p.indexOf("0x") === 0 ? parseInt(p, 16) : Number(p))
-            if (!isNaN(n))
-                ids.push(n)
-        }
-        return ids
+        return Utils.kxbusProductIds(kxbusSystemProductsIds.valid ? kxbusSystemProductsIds.value : "")
     }
 
     // The id comes from the device: it is encoded before it goes into the

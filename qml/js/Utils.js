@@ -413,6 +413,21 @@ function getKxBusAvailableDevices(shortIds) {
     return devices
 }
 
+// The product ids of a bus system's units as the interface lists them: a
+// text of numbers separated by commas. Each piece goes through the script
+// engine's number conversion (blanks ignored, an empty piece is 0, decimal or
+// 0x-hexadecimal); pieces that are no number are dropped.
+function kxbusProductIds(text) {
+    var ids = []
+    var pieces = String(text).split(",")
+    for (var i = 0; i < pieces.length; ++i) {
+        var n = Number(pieces[i])
+        if (!isNaN(n))
+            ids.push(n)
+    }
+    return ids
+}
+
 // ---------------------------------------------------------------------------
 // Lists and text checks
 

@@ -70,15 +70,23 @@ SlideKxbusSystemConfig {
                     objectName: "position" + index
                     width: 85
                     configured: root._configured(index)
-                    // The data cable to the next position.
+                    // The data cable to the next position: down from under
+                    // this icon, across to a quarter into the next one, up
+                    // to it again.
                     Item {
+                        id: cable
+                        objectName: "cable" + index
                         z: -1
                         visible: index < nrOfUnits - 1
-                        readonly property color cableColor: root._configured(index) && root._configured(index + 1)
-                                                            ? "#4585c5" : "#696969"
-                        Rectangle { x: positionIcon.width * 0.35 - 1; y: positionIcon.height * 0.94; width: 2; height: 10; color: parent.cableColor }
-                        Rectangle { x: positionIcon.width * 0.35 - 1; y: positionIcon.height * 0.94 + 8; width: positionIcon.width * 0.65 + 16 + positionIcon.width * 0.25; height: 2; color: parent.cableColor }
-                        Rectangle { x: positionIcon.width + 16 + positionIcon.width * 0.25 - 2; y: positionIcon.height * 0.94; width: 2; height: 10; color: parent.cableColor }
+                        readonly property real topY: positionIcon.height * 0.94
+                        readonly property real startX: positionIcon.width * 0.35 - 1
+                        readonly property real endX: positionIcon.width + 16 + positionIcon.width * 0.25
+                        property color cableColor: root._configured(index) && root._configured(index + 1)
+                                                   ? "#4585c5" : "#696969"
+                        Behavior on cableColor { ColorAnimation { duration: 500 } }
+                        Rectangle { x: cable.startX; y: cable.topY; width: 2; height: 10; color: cable.cableColor }
+                        Rectangle { x: cable.startX; y: cable.topY + 8; width: cable.endX - cable.startX; height: 2; color: cable.cableColor }
+                        Rectangle { x: cable.endX - 2; y: cable.topY; width: 2; height: 10; color: cable.cableColor }
                     }
                     Repeater {
                         // The wires into the cable duct.

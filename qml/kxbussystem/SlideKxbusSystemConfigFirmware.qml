@@ -44,6 +44,11 @@ SlideKxbusSystemConfig {
     function _resultIsSuccess(r) {
         return r === undefined || r === null || Number(r) === 0
     }
+    // No product id yet is logged as none, not as a number that is none.
+    function _productIdValue() {
+        var v = _productId.valid ? Number(_productId.value) : NaN
+        return isNaN(v) ? undefined : v
+    }
     function _serial() {
         return _serialNumber.valid ? String(_serialNumber.value) : ""
     }
@@ -51,7 +56,7 @@ SlideKxbusSystemConfig {
     function pressUpdate() {
         updateTriggered = true
         if (eventLog)
-            eventLog.logStartOfUpdate(_serial(), Number(_productId.value), bindPrefix,
+            eventLog.logStartOfUpdate(_serial(), _productIdValue(), bindPrefix,
                                       _format(fromVersion.value), _format(toVersion.value))
         startTimeout.start()
         startUpdate.setValue(1)
@@ -73,7 +78,7 @@ SlideKxbusSystemConfig {
     function _finish() {
         updateFinished = true
         if (eventLog)
-            eventLog.logEndOfUpdate(_serial(), Number(_productId.value), bindPrefix,
+            eventLog.logEndOfUpdate(_serial(), _productIdValue(), bindPrefix,
                                     updateResult === undefined ? 0 : updateResult)
         if (_resultIsSuccess(updateResult)) {
             updateSucceeded = true

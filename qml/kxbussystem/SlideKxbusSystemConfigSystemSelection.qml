@@ -67,10 +67,20 @@ SlideKxbusSystemConfig {
         Repeater {
             model: unitsList
             Image {
+                id: unitIcon
+                objectName: "unitIcon" + index
                 width: 70
                 sourceSize.width: 70
                 fillMode: Image.PreserveAspectFit
                 source: dorvaIcon
+                // Each unit found appears: it fades in as it grows.
+                opacity: 0
+                scale: 0
+                ParallelAnimation {
+                    running: true
+                    NumberAnimation { target: unitIcon; property: "opacity"; to: 1; duration: 250 }
+                    NumberAnimation { target: unitIcon; property: "scale"; to: 1; duration: 250 }
+                }
             }
         }
     }

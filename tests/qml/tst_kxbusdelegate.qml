@@ -131,12 +131,22 @@ Item {
             compare(obj.kxbusSystemState, obj.kxbusSystemStates.connecting)
         }
 
-        function test_pageWhereThereIsNone() {
+        // The troubleshooting pages of the states a unit cannot be used in.
+        function test_troubleshootingPages_data() {
+            return [
+                { tag: "not detected", values: {}, page: "PageKxbusTroubleshooting.qml" },
+                { tag: "firmware too old", values: { "/ProductId": 0x2612, "/FirmwareVersion": 0x1FF },
+                  page: "PageKxbusTroubleshooting.qml" },
+                { tag: "not recognised", values: { "/ProductId": 0x2612, "/KxbusError": 17 },
+                  page: "PageKxbusSystemTroubleshooting.qml" }
+            ]
+        }
+        function test_troubleshootingPages(data) {
+            produce(data.values)
             var obj = make()
             obj.connectionTimer.stop()
-            compare(obj.page, "")
-            ignoreWarning(new RegExp("PageKxbusTroubleshooting.qml is not part of this program yet"))
-            obj.explainNoPage()
+            compare(String(obj.page[0]), "qrc:/qml/kxbus/" + data.page)
+            compare(obj.page[1].bindPrefix, top.uid)
         }
 
         function test_rowShowsState() {

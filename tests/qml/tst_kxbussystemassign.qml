@@ -83,6 +83,36 @@ Item {
                 compare(findChild(slide, "positionButton" + i).text, data.names[i])
         }
 
+        // The data cable between two positions: from under the first icon to
+        // a quarter into the next, grey until both are taken, then blue over
+        // half a second.
+        function test_cable() {
+            var w = start("threePhase")
+            w.nextSlide()
+            var slide = w.currentSlide
+            var cable = findChild(slide, "cable0")
+            var first = findChild(slide, "position0")
+            var next = findChild(slide, "position1")
+            verify(cable.visible)
+            verify(!findChild(slide, "cable2").visible)
+            compare(String(cable.cableColor), "#696969")
+            // Once the row has laid the icons out.
+            tryCompare(next, "x", first.x + first.width + 16)
+            var across = cable.children[1]
+            var from = across.mapToItem(first.parent, 0, 0)
+            var end = across.mapToItem(first.parent, across.width, across.height)
+            compare(from.x, first.x + 0.35 * first.width - 1)
+            compare(end.x, next.x + 0.25 * next.width)
+            compare(end.y, first.y + 0.94 * first.height + 10)
+            w.assignPosition(1)
+            tryCompare(first, "configured", true)
+            compare(String(cable.cableColor), "#696969")
+            w.assignPosition(2)
+            tryCompare(next, "configured", true)
+            verify(String(cable.cableColor) !== "#4585c5", "the colour changes over time")
+            tryCompare(cable, "cableColor", "#4585c5", 1000)
+        }
+
         function test_phases() {
             var w = start("threePhase")
             w.nextSlide()

@@ -18,8 +18,15 @@ Item {
     QtObject {
         id: fakeLog
         property var events: []
-        function logStartOfUpdate(serial, productId, uid, from, to) { events.push("start " + from + " " + to) }
-        function logEndOfUpdate(serial, productId, uid, result) { events.push("end 0x" + Number(result).toString(16)) }
+        property var productIds: []
+        function logStartOfUpdate(serial, productId, uid, from, to) {
+            productIds.push(productId)
+            events.push("start " + from + " " + to)
+        }
+        function logEndOfUpdate(serial, productId, uid, result) {
+            productIds.push(productId)
+            events.push("end 0x" + Number(result).toString(16))
+        }
     }
 
     Component {
@@ -60,6 +67,7 @@ Item {
             TestTree.produce(host.bindPrefix + "/Update/Progress", 0)
             TestTree.produce(host.bindPrefix + "/Update/Start", 0)
             fakeLog.events = []
+            fakeLog.productIds = []
             host.updateAvailableVersion = 0
             host.wizard = createTemporaryObject(wizardComponent, host)
             host.wizard.open()
@@ -153,6 +161,21 @@ Item {
             tryCompare(slide, "updateFinished", true, 2000)
             compare(fakeLog.events.length, 2)
             compare(findChild(slide, "firmwareButtons").visible, true)
+        }
+
+        // A bus device with no product id yet logs none, never a number
+        // that is none.
+        function test_loggedProductId_data() {
+            return [{ tag: "none yet", pid: undefined }, { tag: "known", pid: 0x2612 }]
+        }
+        function test_loggedProductId(data) {
+            if (data.pid !== undefined)
+                TestTree.produce(host.bindPrefix + "/ProductId", data.pid)
+            slide.mainPressed()
+            progress(50)
+            progress(0)
+            tryCompare(slide, "updateFinished", true, 1000)
+            compare(fakeLog.productIds, [data.pid, data.pid])
         }
 
         function test_skipRemovesTheSlide() {

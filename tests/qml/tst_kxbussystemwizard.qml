@@ -96,6 +96,21 @@ Item {
             compare(fresh.closeConfirmationDialog.text, "")
         }
 
+        // The units found appear one icon each, fading in as they grow.
+        function test_unitIconsAppear() {
+            addUnit(0); addUnit(1)
+            var w = make()
+            connectWith(w, 2)
+            var area = w.systemSelectionSlide.topFragment
+            var icons = [findChild(area, "unitIcon0"), findChild(area, "unitIcon1")]
+            verify(icons[0] && icons[1])
+            verify(icons[0].opacity < 1 && icons[0].scale < 1)
+            for (var i = 0; i < 2; ++i) {
+                tryCompare(icons[i], "opacity", 1, 1000)
+                compare(icons[i].scale, 1)
+            }
+        }
+
         function test_splitPhase180TwoUnits() {
             addUnit(0); addUnit(1)
             var w = make()
