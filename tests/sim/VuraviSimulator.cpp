@@ -1908,3 +1908,8 @@ bool VuraviSimulator::bytePacing() const
 {
     return m_pacer->isEnabled();
 }
+
+qint64 VuraviSimulator::wireTimeNs() const
+{
+    return m_pacer->wireTimeNs();
+}
