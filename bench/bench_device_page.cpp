@@ -2,7 +2,9 @@
 // the page to its live data being ready and to all its settings being
 // fetched, with the number of register requests (one per register) and
 // their wire time at 19200 baud (10 bits a byte, both ways), unpaced and
-// with the simulator pacing its bytes as the wire would; and the frame time
+// with the simulator pacing its bytes as the wire would, on a thread of its
+// own, where the exchange's floor (every request and answer as the line
+// carried them) is reported beside it; and the frame time
 // of the page with its blur on beside the same page without it, rendering
 // continuously (meaningful under xvfb-run, where the blur is drawn). The
 // solar charger's and the smart AC charger's own pages run the same way
@@ -49,6 +51,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -62,6 +65,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
@@ -157,9 +161,16 @@ struct Rig
 
     std::unique_ptr<GridCodesHelper> gridCodes;
     KxRegsHelper kxRegs;
+    // Where the simulator runs when it has a thread of its own: a device
+    // answers on its own clock, whatever the program's thread is busy with,
+    // so a page's host work shows in the time instead of also delaying the
+    // device's reading of the requests.
+    QThread simThread;
 
     // `family` null: the generic page over the simulator's own charger.
-    bool start(bool paced, const Family* family = nullptr)
+    // `ownThread`: the simulator runs on `simThread`; what it received is
+    // then read through onSim().
+    bool start(bool paced, const Family* family = nullptr, bool ownThread = false)
     {
         dictionary = KxregDictionaryLoader::load(
             QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
@@ -172,6 +183,10 @@ struct Rig
             return false;
         sim.setTextBlockInterval(0);
         sim.setBytePacing(paced);
+        if (ownThread) {
+            simThread.start();
+            sim.moveToThread(&simThread);
+        }
         hub = std::make_unique<KxIf::DynamicHub>();
         service = std::make_unique<KxQItemService>(KxQItems::getRoot(), dictionary,
                                                    KxQItemService::Updaters());
@@ -181,6 +196,7 @@ struct Rig
         driver = std::make_unique<QtKxDirectStack>(sim.portPath(), InterfaceId, true, 2);
         wireSerialTransport(*hub, *driver, InterfaceId);
         driver->start();
+        const quint16 productId = onSim([this] { return sim.productId(); });
         // The device's service, whatever type its product gives it: the one
         // on this interface that reports the simulator's product id.
         const QString suffix =
@@ -192,7 +208,7 @@ struct Rig
                     // A family measured before leaves its service in the tree.
                     KxQItem* product = child->itemGet(QStringLiteral("/ProductId"));
                     if (child->id().endsWith(suffix) && product &&
-                        product->getLocalValue().toUInt() == sim.productId()) {
+                        product->getLocalValue().toUInt() == productId) {
                         uid = child->id();
                         return true;
                     }
@@ -235,6 +251,11 @@ struct Rig
 
     ~Rig()
     {
+        if (simThread.isRunning()) {
+            onSim([this] { sim.moveToThread(qApp->thread()); });
+            simThread.quit();
+            simThread.wait();
+        }
         window.reset();
         engine.reset();
         driver.reset();
@@ -244,6 +265,35 @@ struct Rig
         }
         service.reset();
         hub.reset();
+    }
+
+    // `f` run where the simulator lives, the caller waiting for it.
+    template <typename F> auto onSim(F f) const -> decltype(f())
+    {
+        if (sim.thread() == QThread::currentThread())
+            return f();
+        if constexpr (std::is_void_v<decltype(f())>) {
+            QMetaObject::invokeMethod(const_cast<VuraviSimulator*>(&sim), f,
+                                      Qt::BlockingQueuedConnection);
+        } else {
+            decltype(f()) result{};
+            QMetaObject::invokeMethod(
+                const_cast<VuraviSimulator*>(&sim), [&] { result = f(); },
+                Qt::BlockingQueuedConnection);
+            return result;
+        }
+    }
+    void clearReceived()
+    {
+        onSim([this] { sim.clearReceived(); });
+    }
+    int receivedHexRequests() const
+    {
+        return onSim([this] { return sim.receivedHexRequests(); });
+    }
+    qint64 pacedWireNs() const
+    {
+        return onSim([this] { return sim.wireTimeNs(); });
     }
 
     template <typename F> static bool waitFor(F done)
@@ -279,7 +329,7 @@ struct Rig
     double wireSeconds() const
     {
         double bytes = 0;
-        const QList<QByteArray> frames = sim.receivedFrames();
+        const QList<QByteArray> frames = onSim([this] { return sim.receivedFrames(); });
         for (const QByteArray& frame : frames)
             bytes += 2.0 * (frame.size() + 1); // the line end, both ways
         return bytes * 10.0 / Baud;
@@ -313,7 +363,7 @@ std::unique_ptr<QObject> countDrawerCalls(QQmlEngine& engine, QQuickItem* page)
 void openPage(benchmark::State& state, bool paced, const Family* family = nullptr, int width = 0)
 {
     Rig rig;
-    if (!rig.start(paced, family)) {
+    if (!rig.start(paced, family, paced)) {
         state.SkipWithError("simulator or page not ready");
         return;
     }
@@ -328,9 +378,11 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     double wire = 0;
     int sideColumn = -1;
     double liveWire = 0;
+    double exchangeWire = 0;
     auto* window = qobject_cast<QQuickWindow*>(rig.window.get());
     for (auto _ : state) {
-        rig.sim.clearReceived();
+        rig.clearReceived();
+        const qint64 wireBefore = rig.pacedWireNs();
         QElapsedTimer clock;
         clock.start();
         bool swapped = false;
@@ -363,7 +415,7 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
             return;
         }
         live = clock.nsecsElapsed() / 1e6;
-        liveRequests = rig.sim.receivedHexRequests();
+        liveRequests = rig.receivedHexRequests();
         liveWire = rig.wireSeconds() * 1e3;
         if (!Rig::waitFor([&] { return items->property("allSettingsFetched").toBool(); })) {
             state.SkipWithError("settings never fetched");
@@ -375,8 +427,9 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
         // Whether the page built its side-pane column, where it has one.
         if (auto* side = page->findChild<QObject*>(QStringLiteral("landscapeLoader")))
             sideColumn = side->property("item").value<QObject*>() ? 1 : 0;
-        requests = rig.sim.receivedHexRequests();
+        requests = rig.receivedHexRequests();
         wire = rig.wireSeconds() * 1e3;
+        exchangeWire = (rig.pacedWireNs() - wireBefore) / 1e6;
         QObject::disconnect(onFrame);
         rig.popAll();
     }
@@ -387,6 +440,12 @@ void openPage(benchmark::State& state, bool paced, const Family* family = nullpt
     state.counters["requests_to_live"] = liveRequests;
     state.counters["wire_ms_19200"] = wire;
     state.counters["ratio_to_wire"] = wire > 0 ? settings / wire : 0;
+    if (paced) {
+        // The bytes both ways as the line carried them: the answers are
+        // longer than their requests, so this is the floor of the exchange.
+        state.counters["exchange_wire_ms"] = exchangeWire;
+        state.counters["ratio_to_exchange"] = exchangeWire > 0 ? settings / exchangeWire : 0;
+    }
     if (sideColumn >= 0)
         state.counters["side_column"] = sideColumn;
     state.counters["drawer_calls"] = drawerCalls;

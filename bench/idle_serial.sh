@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# idle_serial.sh [--minutes=N] PROGRAM [PROGRAM...]
+# idle_serial.sh [--minutes=N] [--interval=S] PROGRAM [PROGRAM...]
 # The idle cost of the program with one simulated serial solar charger
 # attached, beside the bare Qt Quick Controls application: share of one core
 # and resident memory, sampled each minute from 10 s after the start, and
 # memory at 10 s. Several
 # programs (say main's build and a branch's) run side by side in the same
 # run, each with its own simulator and fresh folders, so they share the
-# machine's load. N minutes (default 1; 60 for the soak). The simulator and
-# the bare application come from the first program's build tree.
+# machine's load. N minutes (default 1; 60 for the soak). --interval=S
+# takes the N samples S seconds apart instead of a minute (the CI smoke).
+# The simulator and the bare application come from the first program's
+# build tree.
 # QT_QPA_PLATFORM defaults to offscreen.
 set -euo pipefail
 minutes=1
-if [[ ${1:-} == --minutes=* ]]; then
-    minutes=${1#--minutes=}
+interval=60
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --minutes=*) minutes=${1#--minutes=} ;;
+    --interval=*) interval=${1#--interval=} ;;
+    *) break ;;
+    esac
     shift
-fi
-[ $# -ge 1 ] || { sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+done
+[ $# -ge 1 ] || { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 build=$(cd "$(dirname "$1")/../.." && pwd)
 sim=$build/tests/sim/vuravisim
 bare=$build/bench/bare_quick_app
@@ -32,9 +39,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# jiffies of user and system time; resident kB.
-cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-rss_of() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+# jiffies of user and system time; resident kB. A program that has gone ends
+# the run with an error rather than with empty figures.
+alive() { kill -0 "$1" 2>/dev/null || { echo "program $1 exited" >&2; exit 1; }; }
+cpu_of() { alive "$1"; awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_of() { alive "$1"; awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
 names=(bare)
 programs=("$bare")
@@ -73,13 +82,13 @@ for n in "${!run[@]}"; do
 done
 printf '\n%-8s %-24s %10s %10s %8s\n' minute program "% core" MB "x bare"
 for m in $(seq "$minutes"); do
-    sleep 60
+    sleep "$interval"
     bare_rss=$(rss_of "${run[0]}")
     for n in "${!run[@]}"; do
         now=$(cpu_of "${run[$n]}")
         rss=$(rss_of "${run[$n]}")
-        printf '%-8s %-24s %10.2f %10.1f %8.2f\n' "$m" "${names[$n]}" \
-            "$(echo "($now - ${last[$n]}) * 100 / $hz / 60" | bc -l)" \
+        printf '%-8s %-24s %10.2f %10.1f %8.2f\n' "$(echo "$m * $interval / 60" | bc -l | sed 's/^\./0./; s/\.\?0*$//')" "${names[$n]}" \
+            "$(echo "($now - ${last[$n]}) * 100 / $hz / $interval" | bc -l)" \
             "$(echo "$rss / 1024" | bc -l)" "$(echo "$rss / $bare_rss" | bc -l)"
         last[$n]=$now
     done

@@ -297,14 +297,17 @@ Rectangle {
                                                         === root.kxbusItems.kxbusSystemStates.connecting
                 Layout.fillWidth: true
                 Layout.preferredHeight: showProgress ? 10 : 0
-                ProgressBar {
-                    objectName: "kxbusProgress"
+                // Made only while a bus connects: most rows are no bus.
+                Loader {
                     anchors.bottom: parent.bottom
                     width: parent.width * 0.8
-                    from: 0
-                    to: 100
-                    indeterminate: true
-                    visible: parent.showProgress
+                    active: parent.showProgress
+                    sourceComponent: ProgressBar {
+                        objectName: "kxbusProgress"
+                        from: 0
+                        to: 100
+                        indeterminate: true
+                    }
                 }
             }
         }
@@ -313,26 +316,34 @@ Rectangle {
             Layout.preferredWidth: 25
             Layout.preferredHeight: 25
             Layout.topMargin: root.isDebugBuild ? 16 : 0
-            Layout.rightMargin: menuButton.visible ? -6 : menuButton.width + menuButton.Layout.rightMargin - 6
+            Layout.rightMargin: menuLoader.active ? -6 : menuLoader.shownWidth + menuLoader.Layout.rightMargin - 6
             active: root.bindPrefix.indexOf("ble") !== -1
             sourceComponent: RssiIndicator { bindPrefix: root.bindPrefix }
         }
 
-        ToolButton {
-            id: menuButton
-            objectName: "menuButton"
+        // Made only for rows that offer a menu: most rows have none.
+        Loader {
+            id: menuLoader
+            // What the button takes when shown (the touch target), kept free
+            // when it is not so that the signal bars stay in place.
+            readonly property real shownWidth: Material.touchTarget
             Layout.rightMargin: VStyle.isDesktop ? 4 : 0
-            // Made on first use: most rows never open it.
-            property Menu rowMenu: null
-            visible: root.showPinReset || root.showForgetOption
-            contentItem: IconFont {
-                name: "more_vert"
-                color: Material.color(Material.Grey)
-            }
-            onClicked: {
-                if (!rowMenu)
-                    rowMenu = rowMenuComponent.createObject(menuButton)
-                rowMenu.open()
+            active: root.showPinReset || root.showForgetOption
+            visible: active
+            sourceComponent: ToolButton {
+                id: menuButton
+                objectName: "menuButton"
+                // Made on first use: most rows never open it.
+                property Menu rowMenu: null
+                contentItem: IconFont {
+                    name: "more_vert"
+                    color: Material.color(Material.Grey)
+                }
+                onClicked: {
+                    if (!rowMenu)
+                        rowMenu = rowMenuComponent.createObject(menuButton)
+                    rowMenu.open()
+                }
             }
         }
     }

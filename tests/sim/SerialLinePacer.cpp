@@ -1,5 +1,7 @@
 #include "tests/sim/SerialLinePacer.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #include <utility>
@@ -85,12 +87,33 @@ void SerialLinePacer::schedule()
         return;
     }
     const qint64 waitNs = next - mClock.nsecsElapsed();
-    mTimer->start(int(qMax<qint64>(0, (waitNs + 999999) / 1000000)));
+    // A timer counts whole milliseconds. Rounded up, each step of an exchange
+    // comes up to a millisecond late, about a tenth of a short exchange at
+    // 19200 baud. A device on a thread of its own wakes before the time and
+    // sleeps the rest; on the host's thread that sleep would hold the host
+    // up, so there the step waits the whole millisecond.
+    const qint64 ms = onOwnThread() ? waitNs / 1000000 : (waitNs + 999999) / 1000000;
+    mTimer->start(int(qMax<qint64>(0, ms)));
+}
+
+bool SerialLinePacer::onOwnThread() const
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && thread() != app->thread();
 }
 
 void SerialLinePacer::onTimer()
 {
-    const qint64 now = mClock.nsecsElapsed();
+    qint64 now = mClock.nsecsElapsed();
+    if (onOwnThread()) {
+        qint64 next = mRx.isEmpty() ? -1 : mRx.constFirst().due;
+        if (!mTx.isEmpty() && (next < 0 || mTx.constFirst().due < next))
+            next = mTx.constFirst().due;
+        if (next > now && next - now < 2000000) {
+            QThread::usleep(quint64((next - now + 999) / 1000));
+            now = mClock.nsecsElapsed();
+        }
+    }
     for (;;) {
         const bool rxDue = !mRx.isEmpty() && mRx.constFirst().due <= now;
         const bool txDue = !mTx.isEmpty() && mTx.constFirst().due <= now;

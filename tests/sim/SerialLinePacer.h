@@ -45,6 +45,7 @@ private:
     };
 
     qint64 byteTimeNs() const;
+    bool onOwnThread() const;
     void schedule();
     void onTimer();
 

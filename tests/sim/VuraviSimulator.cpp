@@ -1926,3 +1926,8 @@ bool VuraviSimulator::bytePacing() const
 {
     return m_pacer->isEnabled();
 }
+
+qint64 VuraviSimulator::wireTimeNs() const
+{
+    return m_pacer->wireTimeNs();
+}

@@ -250,6 +250,8 @@ public:
     // rate) in both directions; for timing the program, off by default.
     void setBytePacing(bool on);
     bool bytePacing() const;
+    // The wire time of the bytes paced so far, both ways.
+    qint64 wireTimeNs() const;
 
 signals:
     void hexFrameReceived(const QByteArray& frame);

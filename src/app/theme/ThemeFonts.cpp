@@ -1,5 +1,7 @@
 #include "app/theme/ThemeFonts.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QResource>
 #include <QtGui/QFontDatabase>
 
 namespace ThemeFonts {
@@ -32,8 +34,21 @@ bool registerApplicationFonts(Faces faces)
 {
     bool ok = true;
     const QStringList paths = resourcePaths(faces);
-    for (const QString& path : paths)
-        ok = QFontDatabase::addApplicationFont(path) >= 0 && ok;
+    for (const QString& path : paths) {
+        // The faces are stored uncompressed in the program's image, so the
+        // font database reads them where they lie instead of keeping a heap
+        // copy of each file (about 4.7 MB for all faces) for the life of the
+        // process; a compressed one still goes through a copy.
+        const QResource resource(path);
+        const bool inPlace = resource.isValid() && resource.data() &&
+                             resource.compressionAlgorithm() == QResource::NoCompression;
+        const int id =
+            inPlace
+                ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                      reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())))
+                : QFontDatabase::addApplicationFont(path);
+        ok = id >= 0 && ok;
+    }
     return ok;
 }
 
