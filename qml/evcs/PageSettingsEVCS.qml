@@ -16,6 +16,8 @@ SettingsPage {
     readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
     readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
     readonly property bool _hasGeneral: items !== null && items !== undefined && items.general !== undefined
+    readonly property bool _hasNetwork: items !== null && items !== undefined && items.network !== undefined
+    readonly property bool _isV2: items !== null && items !== undefined && items.isAnV2Evcs === true
     readonly property bool supportOnlineUpdates: items !== null && items !== undefined
                                                  && items.supportOnlineUpdates === true
     readonly property bool _customised: {
@@ -31,6 +33,22 @@ SettingsPage {
         objectName: "generalLoader"
         active: root._connected && root._hasGeneral
         sourceComponent: PageSettingsEVCSGeneral {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader networkLoader: Loader {
+        objectName: "networkSettingsLoader"
+        active: root._connected && root._hasNetwork && !root._isV2
+        sourceComponent: PageSettingsEVCSNetwork {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader networkSubmenuLoader: Loader {
+        objectName: "networkSubmenuLoader"
+        active: root._connected && root._hasNetwork && root._isV2
+        sourceComponent: PageSettingsEVCSNetworkSubmenu {
             bindPrefix: root.bindPrefix
             items: root.items
         }
@@ -97,6 +115,16 @@ SettingsPage {
             name: qsTr("General")
             visible: root._connected && root._hasGeneral
             subPage: root.generalLoader.item !== null ? root.generalLoader.item : undefined
+        }
+
+        SubpageItem {
+            objectName: "networkRow"
+            name: qsTr("Network")
+            visible: root._connected && root._hasNetwork
+            subPage: {
+                var loader = root._isV2 ? root.networkSubmenuLoader : root.networkLoader
+                return loader.item !== null ? loader.item : undefined
+            }
         }
 
         SubpageItem {
