@@ -210,12 +210,12 @@ SettingsPage {
     Connections {
         target: root._network ? root._network.settings : null
         function onValueChanged() {
-            if (root._network.settings.state === KxQuickItem.Synchronized)
+            if (root._network.settings.isSynchronized)
                 root._takeCopy()
         }
         // The first copy, when the settings come after the page.
         function onStateChanged() {
-            if (root._network.settings.state === KxQuickItem.Synchronized && root.copyofsettings.length === 0)
+            if (root._network.settings.isSynchronized && root.copyofsettings.length === 0)
                 root._takeCopy()
         }
     }
