@@ -18,6 +18,7 @@ SettingsPage {
     readonly property bool _hasGeneral: items !== null && items !== undefined && items.general !== undefined
     readonly property bool _hasNetwork: items !== null && items !== undefined && items.network !== undefined
     readonly property bool _isV2: items !== null && items !== undefined && items.isAnV2Evcs === true
+    readonly property bool _hasAccess: items !== null && items !== undefined && items.access !== undefined
     readonly property bool supportOnlineUpdates: items !== null && items !== undefined
                                                  && items.supportOnlineUpdates === true
     readonly property bool _customised: {
@@ -49,6 +50,14 @@ SettingsPage {
         objectName: "networkSubmenuLoader"
         active: root._connected && root._hasNetwork && root._isV2
         sourceComponent: PageSettingsEVCSNetworkSubmenu {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader accessLoader: Loader {
+        objectName: "accessLoader"
+        active: root._connected && root._hasAccess
+        sourceComponent: PageSettingsEVCSAccess {
             bindPrefix: root.bindPrefix
             items: root.items
         }
@@ -125,6 +134,13 @@ SettingsPage {
                 var loader = root._isV2 ? root.networkSubmenuLoader : root.networkLoader
                 return loader.item !== null ? loader.item : undefined
             }
+        }
+
+        SubpageItem {
+            objectName: "accessRow"
+            name: qsTr("Access")
+            visible: root._connected && root._hasAccess
+            subPage: root.accessLoader.item !== null ? root.accessLoader.item : undefined
         }
 
         SubpageItem {

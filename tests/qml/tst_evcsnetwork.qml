@@ -6,8 +6,8 @@ import qml
 // The charging station's network pages over a device service of the test
 // tree: the network row's marks, the Wi-Fi page's working copy (what STORE
 // writes, the guard, network ids, the scan list), the station-driven waits
-// and their time-outs, the passphrase dialog, and the Ethernet page's
-// writes.
+// and their time-outs, the passphrase dialog, the Ethernet page's writes,
+// and the web credentials' checks and the dialogs that forget them.
 Item {
     id: top
     width: 800
@@ -424,6 +424,54 @@ Item {
             var status = findChild(page, "portStatusRow")
             compare(findChild(status, "valueLabel").text, "Unknown")
             compare(status.description, "Unknown port status")
+        }
+
+        // --- Web access credentials ------------------------------------------
+
+        function test_accessPassword() {
+            var page = openPage("PageSettingsEVCSAccess", { "/EVCS/Access": ["admin", "old-secret-1"] })
+            compare(findChild(findChild(page, "passwordRow"), "valueLabel").text, "********")
+            compare(findChild(findChild(page, "userRow"), "valueLabel").text, "admin")
+            var dialog = findChild(page, "passwordDialog")
+            var result = findChild(page, "passwordResultDialog")
+            var cases = [["1234567", "7654321", "Password must have at least 8 characters. Use lowercase, UPPERCASE, number and special characters. Please try again"],
+                         ["abcdefgh", "ABCDEFGH", "New Password and repeated Password doesn't match. Please try again?"]]
+            for (var i = 0; i < cases.length; ++i) {
+                findChild(page, "passwordRow").clicked()
+                tryCompare(dialog, "opened", true)
+                compare(dialog.showPassword, false)
+                dialog.newPassword = cases[i][0]
+                dialog.repeatPassword = cases[i][1]
+                dialog.accept()
+                tryCompare(result, "opened", true)
+                compare(result.text, cases[i][2])
+                compare(deviceWrites(), [])
+                // The retry keeps the entries.
+                result.accept()
+                tryCompare(dialog, "opened", true)
+                compare(dialog.newPassword, cases[i][0])
+                dialog.reject()
+                compare(dialog.newPassword, "")
+                compare(dialog.repeatPassword, "")
+                tryCompare(dialog, "visible", false)
+            }
+            findChild(page, "passwordRow").clicked()
+            tryCompare(dialog, "opened", true)
+            dialog.newPassword = "abcdefgh"
+            dialog.repeatPassword = "abcdefgh"
+            dialog.accept()
+            compare(deviceWrites(), [["/EVCS/Access", ["admin", "abcdefgh"]]])
+            compare(dialog.newPassword, "")
+            compare(dialog.repeatPassword, "")
+
+            TestTree.clearWrites()
+            var user = findChild(page, "userDialog")
+            findChild(page, "userRow").clicked()
+            tryCompare(user, "opened", true)
+            compare(user.text, "admin")
+            user.text = ""
+            user.accept()
+            compare(deviceWrites(), [["/EVCS/Access", ["", "abcdefgh"]]])
         }
     }
 }
