@@ -14,6 +14,7 @@ VDialog {
     property alias repeatPassword: repeatField.text
     readonly property alias showPassword: showBox.checked
     readonly property string rule: qsTr("Password must have at least 8 characters. Use lowercase, UPPERCASE, number and special characters.")
+    property string description: rule
 
     signal passwordAccepted(string password)
 
@@ -55,7 +56,7 @@ VDialog {
         spacing: 16
 
         VLabel {
-            text: root.rule
+            text: root.description
             wrapMode: Text.WordWrap
             Layout.maximumWidth: 280
             Layout.fillWidth: true

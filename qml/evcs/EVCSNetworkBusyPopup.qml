@@ -8,7 +8,6 @@ import qml
 Popup {
     id: root
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: 250
     modal: true

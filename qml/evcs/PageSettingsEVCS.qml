@@ -115,9 +115,16 @@ SettingsPage {
         onWildCardButtonPressed: Utils.openLinkInBrowser(Utils.evcsManualLink)
     }
 
+    EVCSFirstUseSetup {
+        id: firstUse
+        width: parent ? parent.width : 0
+        items: root.items
+    }
+
     ItemsGroup {
         id: menuGroup
         objectName: "menuGroup"
+        show: !firstUse.showFirstUseSetup
 
         SubpageItem {
             objectName: "generalRow"

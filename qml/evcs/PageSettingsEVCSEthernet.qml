@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import QtQuick.Layouts
 import qml
 
@@ -44,7 +45,12 @@ SettingsPage {
     readonly property bool blocked: settingsStatus === 1 && !applyTimedOut
     onSettingsStatusChanged: {
         applyTimedOut = false
-        if (settingsStatus === 1)
+        _followStatus()
+    }
+
+    // The page may be held out of sight while the station applies.
+    function _followStatus() {
+        if (blocked && Window.window !== null)
             busyPopup.open()
         else
             busyPopup.close()
@@ -152,6 +158,7 @@ SettingsPage {
     }
 
     StackView.onActivated: {
+        _followStatus()
         if (root._viaGateway)
             adviceDialog.open()
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import QtQuick.Layouts
 import qml
 
@@ -230,12 +231,9 @@ SettingsPage {
     Connections {
         target: root._network ? root._network.status : null
         function onValueChanged() {
-            if (root.statusCode === 1) {
+            if (root.statusCode === 1)
                 root.applyTimedOut = false
-                activeNetworkPopup.open()
-            } else {
-                activeNetworkPopup.close()
-            }
+            root._followStatus()
         }
     }
 
@@ -256,7 +254,16 @@ SettingsPage {
         onTriggered: root.scanTimedOut = true
     }
 
+    // The page may be held out of sight while the station applies.
+    function _followStatus() {
+        if (root.blocked && root.Window.window !== null)
+            activeNetworkPopup.open()
+        else
+            activeNetworkPopup.close()
+    }
+
     StackView.onActivated: {
+        _followStatus()
         if (root._viaGateway)
             remoteConnectionAdviceDialog.open()
     }

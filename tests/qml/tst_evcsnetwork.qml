@@ -165,7 +165,7 @@ Item {
             TestTree.produce(uid("/EVCS/Network/ScanState"), ["nowifi\u0000"])
             compare(page.scanWord.length, 7)
             verify(group.show)
-            verify(findChild(page, "noWifiRow").visible)
+            tryCompare(findChild(page, "noWifiRow"), "visible", true)
         }
 
         function test_scanWaitEnds() {
@@ -340,7 +340,7 @@ Item {
                                                             "255.255.255.0", "192.0.2.1", "192.0.2.53", "AP", "x",
                                                             "192.168.4.1", "255.255.255.0"])
             var row = findChild(page, "ipAddressRow")
-            verify(row.visible)
+            tryCompare(row, "visible", true)
             row.clicked()
             var dialog = findChild(page, "ipSettingDialog")
             tryCompare(dialog, "opened", true)
