@@ -19,6 +19,7 @@ SettingsPage {
     readonly property bool _hasNetwork: items !== null && items !== undefined && items.network !== undefined
     readonly property bool _isV2: items !== null && items !== undefined && items.isAnV2Evcs === true
     readonly property bool _hasAccess: items !== null && items !== undefined && items.access !== undefined
+    readonly property bool _hasScheduler: items !== null && items !== undefined && items.scheduler !== undefined
     readonly property bool supportOnlineUpdates: items !== null && items !== undefined
                                                  && items.supportOnlineUpdates === true
     readonly property bool _customised: {
@@ -50,6 +51,14 @@ SettingsPage {
         objectName: "networkSubmenuLoader"
         active: root._connected && root._hasNetwork && root._isV2
         sourceComponent: PageSettingsEVCSNetworkSubmenu {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader schedulerLoader: Loader {
+        objectName: "schedulerLoader"
+        active: root._connected && root._hasScheduler
+        sourceComponent: PageSettingsEVCSScheduler {
             bindPrefix: root.bindPrefix
             items: root.items
         }
@@ -141,6 +150,13 @@ SettingsPage {
                 var loader = root._isV2 ? root.networkSubmenuLoader : root.networkLoader
                 return loader.item !== null ? loader.item : undefined
             }
+        }
+
+        SubpageItem {
+            objectName: "schedulerRow"
+            name: qsTr("Scheduler")
+            visible: root._connected && root._hasScheduler
+            subPage: root.schedulerLoader.item !== null ? root.schedulerLoader.item : undefined
         }
 
         SubpageItem {
