@@ -20,6 +20,7 @@ SettingsPage {
     readonly property bool _isV2: items !== null && items !== undefined && items.isAnV2Evcs === true
     readonly property bool _hasAccess: items !== null && items !== undefined && items.access !== undefined
     readonly property bool _hasScheduler: items !== null && items !== undefined && items.scheduler !== undefined
+    readonly property bool _hasLightRing: items !== null && items !== undefined && items.lightring !== undefined
     readonly property bool supportOnlineUpdates: items !== null && items !== undefined
                                                  && items.supportOnlineUpdates === true
     readonly property bool _customised: {
@@ -59,6 +60,14 @@ SettingsPage {
         objectName: "schedulerLoader"
         active: root._connected && root._hasScheduler
         sourceComponent: PageSettingsEVCSScheduler {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader lightRingLoader: Loader {
+        objectName: "lightRingLoader"
+        active: root._connected && root._hasLightRing
+        sourceComponent: PageSettingsEVCSlightring {
             bindPrefix: root.bindPrefix
             items: root.items
         }
@@ -157,6 +166,13 @@ SettingsPage {
             name: qsTr("Scheduler")
             visible: root._connected && root._hasScheduler
             subPage: root.schedulerLoader.item !== null ? root.schedulerLoader.item : undefined
+        }
+
+        SubpageItem {
+            objectName: "lightRingRow"
+            name: qsTr("Light Ring")
+            visible: root._connected && root._hasLightRing
+            subPage: root.lightRingLoader.item !== null ? root.lightRingLoader.item : undefined
         }
 
         SubpageItem {

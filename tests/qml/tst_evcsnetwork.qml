@@ -29,15 +29,13 @@ Item {
         name: "EvcsNetwork"
         when: windowShown
 
-        property var window: null
-        readonly property string service: "dev.evcs"
+        readonly property string service: station.service
         readonly property var status: [0, 0, "02:00:00:00:00:01", "02:00:00:00:00:02", true, "Home", -52,
             "192.0.2.20"]
 
-        Component { id: emptyPage; VPage {} }
-        Component {
-            id: itemsComponent
-            ZUdiItemsEVCSDevice { connected: true }
+        EvcsTestStation {
+            id: station
+            testCase: testCase
         }
 
         function uid(path) {
@@ -50,20 +48,11 @@ Item {
         }
 
         function cleanup() {
-            if (window) {
-                window.destroy()
-                window = null
-                wait(0)
-            }
-            TestTree.clear()
+            station.close()
         }
 
         function deviceWrites() {
-            return TestTree.writes().filter(function (w) {
-                return w.uid.indexOf(service) === 0 && w.uid !== uid("/FirmwareUpdate/Check")
-            }).map(function (w) {
-                return [w.uid.substring(service.length), w.value]
-            })
+            return station.writes()
         }
 
         function settings(saved, mode) {
@@ -72,24 +61,7 @@ Item {
         }
 
         function openPage(page, values) {
-            TestTree.addService(service)
-            TestTree.answerReads = true
-            TestTree.produce(uid("/ProductId"), 0xC025)
-            TestTree.produce(uid("/Connected"), true)
-            for (var path in values)
-                TestTree.produce(uid(path), values[path])
-            var component = Qt.createComponent("DeviceListHarness.qml")
-            verify(component.status === Component.Ready, component.errorString())
-            window = component.createObject(null, { firstPage: null, width: 700, height: 700 })
-            window.stackView.push(emptyPage, {}, StackView.Immediate)
-            var items = itemsComponent.createObject(window, { bindPrefix: service })
-            window.stackView.push("qrc:/qml/evcs/" + page + ".qml", { bindPrefix: service, items: items },
-                                  StackView.Immediate)
-            tryCompare(window.stackView, "depth", 2)
-            // The first reads are answered on later turns of the event loop.
-            wait(50)
-            TestTree.clearWrites()
-            return window.stackView.currentItem
+            return station.open(page, values)
         }
 
         function openWifi(saved, extra) {

@@ -17,13 +17,12 @@ Item {
         name: "EvcsScheduler"
         when: windowShown
 
-        property var window: null
-        readonly property string service: "dev.evcs"
+        readonly property string service: station.service
+        readonly property var window: station.window
 
-        Component { id: emptyPage; VPage {} }
-        Component {
-            id: itemsComponent
-            ZUdiItemsEVCSDevice { connected: true }
+        EvcsTestStation {
+            id: station
+            testCase: testCase
         }
 
         function uid(path) {
@@ -36,42 +35,18 @@ Item {
         }
 
         function cleanup() {
-            if (window) {
-                window.destroy()
-                window = null
-                wait(0)
-            }
-            TestTree.clear()
+            station.close()
         }
 
         function deviceWrites() {
-            return TestTree.writes().filter(function (w) {
-                return w.uid.indexOf(service) === 0 && w.uid !== uid("/FirmwareUpdate/Check")
-            }).map(function (w) {
-                return [w.uid.substring(service.length), w.value]
-            })
+            return station.writes()
         }
 
         function openScheduler(scenes, extra) {
-            TestTree.addService(service)
-            TestTree.answerReads = true
-            TestTree.produce(uid("/ProductId"), 0xC025)
-            TestTree.produce(uid("/Connected"), true)
-            TestTree.produce(uid("/EVCS/Scheduler/Scenes"), scenes)
-            TestTree.produce(uid("/EVCS/Scheduler/State"), [-1, -1])
+            var values = { "/EVCS/Scheduler/Scenes": scenes, "/EVCS/Scheduler/State": [-1, -1] }
             for (var k in extra)
-                TestTree.produce(uid(k), extra[k])
-            var component = Qt.createComponent("DeviceListHarness.qml")
-            verify(component.status === Component.Ready, component.errorString())
-            window = component.createObject(null, { firstPage: null, width: 700, height: 700 })
-            window.stackView.push(emptyPage, {}, StackView.Immediate)
-            var items = itemsComponent.createObject(window, { bindPrefix: service })
-            window.stackView.push("qrc:/qml/evcs/PageSettingsEVCSScheduler.qml", { bindPrefix: service, items: items },
-                                  StackView.Immediate)
-            tryCompare(window.stackView, "depth", 2)
-            wait(50)
-            TestTree.clearWrites()
-            return window.stackView.currentItem
+                values[k] = extra[k]
+            return station.open("PageSettingsEVCSScheduler", values)
         }
 
         // [start h, start m, end h, end m, current, days, enabled]

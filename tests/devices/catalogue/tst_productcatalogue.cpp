@@ -362,7 +362,7 @@ const QStringList kPending = {
     QStringLiteral("BroadcastDataTavokRezurOVA.qml"),
     QStringLiteral("BroadcastDataTestApplication.qml"),
     QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
-    QStringLiteral("PageDebugEVCS.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
+    QStringLiteral("PageDebugSmartQuendo.qml"),
     QStringLiteral("PageQuiltar.qml"), QStringLiteral("PageRavindel.qml"),
     QStringLiteral("PageSmartQuendo.qml"),
     // Built-in firmware folders
