@@ -21,6 +21,12 @@ SettingsPage {
     }
     readonly property ZUdiItem testStatus: ZUdiItem { bind: Utils.path(root.bindPrefix, "/EVCS/Debug/TestStatus") }
     readonly property ZUdiItem resetTests: ZUdiItem { bind: Utils.path(root.bindPrefix, "/EVCS/Debug/ResetTests") }
+    // Typed, so that the compiled program hands them to the rows' items.
+    readonly property ZUdiItem _multiphase: _debug ? _debug.multiphase : noItem
+    readonly property ZUdiItem _power3phase: _debug ? _debug.power3phase : noItem
+    readonly property ZUdiItem _power1phase: _debug ? _debug.power1phase : noItem
+    readonly property ZUdiItem _phasetimeout: _debug ? _debug.phasetimeout : noItem
+    readonly property ZUdiItem _automodeType: _debug ? _debug.automodeType : noItem
 
     title: qsTr("Debug")
 
@@ -51,24 +57,24 @@ SettingsPage {
         SettingItemSwitch {
             objectName: "multiphaseRow"
             name: qsTr("Multiphase charging")
-            item: root._debug ? root._debug.multiphase : noItem
+            item: root._multiphase
         }
         DebugValueRow {
             objectName: "power3Row"
             name: qsTr("Power for 3 phase")
-            item: root._debug ? root._debug.power3phase : noItem
+            item: root._power3phase
             unit: "W"
         }
         DebugValueRow {
             objectName: "power1Row"
             name: qsTr("Power for single phase")
-            item: root._debug ? root._debug.power1phase : noItem
+            item: root._power1phase
             unit: "W"
         }
         DebugValueRow {
             objectName: "phaseTimeoutRow"
             name: qsTr("Phase switch timeout")
-            item: root._debug ? root._debug.phasetimeout : noItem
+            item: root._phasetimeout
             unit: "s"
         }
     }
@@ -80,7 +86,7 @@ SettingsPage {
         SettingItemComboBox {
             objectName: "autoModeTypeRow"
             name: qsTr("Auto mode type")
-            item: root._debug ? root._debug.automodeType : noItem
+            item: root._automodeType
             values: ListModel {
                 ListElement {
                     text: qsTr("Feed in")

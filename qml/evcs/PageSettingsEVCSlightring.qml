@@ -16,6 +16,8 @@ SettingsPage {
     readonly property var lightringscenes: _lr && _lr.scenes.valid && Array.isArray(_lr.scenes.value)
                                            ? _lr.scenes.value : []
     property var lrscenes: []
+    // Typed, so that the compiled program hands it to the row's item.
+    readonly property ZUdiItem _brightnessLimit: _lr ? _lr.brightnessLimit : noItem
     onLightringscenesChanged: lrscenes = _copy(lightringscenes)
     Component.onCompleted: lrscenes = _copy(lightringscenes)
 
@@ -101,7 +103,7 @@ SettingsPage {
         SettingItemSpinBox {
             objectName: "brightnessLimitRow"
             name: qsTr("Brightness limit")
-            item: root._lr ? root._lr.brightnessLimit : noItem
+            item: root._brightnessLimit
             visible: item.valid
             from: 0
             to: 100
