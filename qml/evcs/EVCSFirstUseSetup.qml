@@ -12,6 +12,10 @@ Column {
     objectName: "firstUseSetup"
 
     property var items: null
+    // The station's word for a scan that found nothing ends in one NUL; the
+    // character is made at run time, as the compiled program cannot carry
+    // it in a literal.
+    readonly property string _noWifiWord: "nowifi" + String.fromCharCode(0)
     readonly property bool _gatewayChild: typeof isOrlinChild !== "undefined" && isOrlinChild === true
     readonly property var _fus: items && items.first_use_setup ? items.first_use_setup : null
     readonly property var _network: items && items.network ? items.network : null
@@ -591,7 +595,7 @@ Column {
         width: root.width
         headerText: qsTr("Please select WiFi network")
         show: root.showWiFiSetup && root.wifiMode === 0 && !root.stationConnected
-              && (root.scanList.length > 0 || root.scanWord === "nowifi\u0000")
+              && (root.scanList.length > 0 || root.scanWord === root._noWifiWord)
 
         Column {
             width: parent ? parent.width : 0
@@ -625,7 +629,7 @@ Column {
             objectName: "setupNoWifiRow"
             name: qsTr("No WiFi networks found")
             description: qsTr("Press Scan to scan for networks.")
-            visible: root.scanWord === "nowifi\u0000"
+            visible: root.scanWord === root._noWifiWord
         }
     }
 

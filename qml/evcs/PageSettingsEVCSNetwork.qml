@@ -13,6 +13,10 @@ SettingsPage {
     objectName: "pageSettingsEVCSNetwork"
 
     property string bindPrefix: ""
+    // The station's word for a scan that found nothing ends in one NUL; the
+    // character is made at run time, as the compiled program cannot carry
+    // it in a literal.
+    readonly property string _noWifiWord: "nowifi" + String.fromCharCode(0)
     readonly property var stackView: typeof settingsStack !== "undefined" ? settingsStack : _outerStack
     readonly property var _outerStack: parent && parent.safePop !== undefined ? parent : null
     readonly property var _network: items && items.network ? items.network : null
@@ -46,7 +50,7 @@ SettingsPage {
     readonly property string scanWord: scanState.length > 0 && scanState[0] !== undefined && scanState[0] !== null
                                        ? String(scanState[0]) : ""
     readonly property bool scanning: scanWord.indexOf("scanning") !== -1 && !scanTimedOut
-    readonly property bool noWifiFound: scanWord === "nowifi\u0000"
+    readonly property bool noWifiFound: scanWord === root._noWifiWord
 
     // The station drives both waits; one that stops reporting must not keep
     // the page blocked or the scan button disabled.
