@@ -16,6 +16,11 @@ SettingsPage {
     readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
     readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
     readonly property bool _hasGeneral: items !== null && items !== undefined && items.general !== undefined
+    readonly property bool _hasNetwork: items !== null && items !== undefined && items.network !== undefined
+    readonly property bool _isV2: items !== null && items !== undefined && items.isAnV2Evcs === true
+    readonly property bool _hasAccess: items !== null && items !== undefined && items.access !== undefined
+    readonly property bool _hasScheduler: items !== null && items !== undefined && items.scheduler !== undefined
+    readonly property bool _hasLightRing: items !== null && items !== undefined && items.lightring !== undefined
     readonly property bool supportOnlineUpdates: items !== null && items !== undefined
                                                  && items.supportOnlineUpdates === true
     readonly property bool _customised: {
@@ -31,6 +36,46 @@ SettingsPage {
         objectName: "generalLoader"
         active: root._connected && root._hasGeneral
         sourceComponent: PageSettingsEVCSGeneral {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader networkLoader: Loader {
+        objectName: "networkSettingsLoader"
+        active: root._connected && root._hasNetwork && !root._isV2
+        sourceComponent: PageSettingsEVCSNetwork {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader networkSubmenuLoader: Loader {
+        objectName: "networkSubmenuLoader"
+        active: root._connected && root._hasNetwork && root._isV2
+        sourceComponent: PageSettingsEVCSNetworkSubmenu {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader schedulerLoader: Loader {
+        objectName: "schedulerLoader"
+        active: root._connected && root._hasScheduler
+        sourceComponent: PageSettingsEVCSScheduler {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader lightRingLoader: Loader {
+        objectName: "lightRingLoader"
+        active: root._connected && root._hasLightRing
+        sourceComponent: PageSettingsEVCSlightring {
+            bindPrefix: root.bindPrefix
+            items: root.items
+        }
+    }
+    property Loader accessLoader: Loader {
+        objectName: "accessLoader"
+        active: root._connected && root._hasAccess
+        sourceComponent: PageSettingsEVCSAccess {
             bindPrefix: root.bindPrefix
             items: root.items
         }
@@ -88,15 +133,53 @@ SettingsPage {
         onWildCardButtonPressed: Utils.openLinkInBrowser(Utils.evcsManualLink)
     }
 
+    EVCSFirstUseSetup {
+        id: firstUse
+        width: parent ? parent.width : 0
+        items: root.items
+    }
+
     ItemsGroup {
         id: menuGroup
         objectName: "menuGroup"
+        show: !firstUse.showFirstUseSetup
 
         SubpageItem {
             objectName: "generalRow"
             name: qsTr("General")
             visible: root._connected && root._hasGeneral
             subPage: root.generalLoader.item !== null ? root.generalLoader.item : undefined
+        }
+
+        SubpageItem {
+            objectName: "networkRow"
+            name: qsTr("Network")
+            visible: root._connected && root._hasNetwork
+            subPage: {
+                var loader = root._isV2 ? root.networkSubmenuLoader : root.networkLoader
+                return loader.item !== null ? loader.item : undefined
+            }
+        }
+
+        SubpageItem {
+            objectName: "schedulerRow"
+            name: qsTr("Scheduler")
+            visible: root._connected && root._hasScheduler
+            subPage: root.schedulerLoader.item !== null ? root.schedulerLoader.item : undefined
+        }
+
+        SubpageItem {
+            objectName: "lightRingRow"
+            name: qsTr("Light Ring")
+            visible: root._connected && root._hasLightRing
+            subPage: root.lightRingLoader.item !== null ? root.lightRingLoader.item : undefined
+        }
+
+        SubpageItem {
+            objectName: "accessRow"
+            name: qsTr("Access")
+            visible: root._connected && root._hasAccess
+            subPage: root.accessLoader.item !== null ? root.accessLoader.item : undefined
         }
 
         SubpageItem {

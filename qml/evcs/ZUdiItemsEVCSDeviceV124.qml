@@ -58,6 +58,9 @@ ZUdiItemsEVCSCore {
         return reply.sn !== undefined && reply.sn !== null && String(reply.sn) !== ""
     }
 
+    // A reply must not reach a set that is gone.
+    Component.onDestruction: _abortProbe()
+
     function checkHttpConnection(ip) {
         httpServiceCanBeReached = false
         _abortProbe()

@@ -156,5 +156,86 @@ Item {
                                   StackView.Immediate)
             save(data.page.replace("PageSettingsEVCS", "settings").toLowerCase(), data.width, data.theme)
         }
+
+        // The network, access, scheduler, light ring and debug pages and each
+        // step of the first-use setup, over a station that has them.
+        function test_newPages_data() {
+            var wifi = [0, [[0, "Home WiFi", "home-secret", true], [1, "Workshop", "shop-secret", false]], 60, 10, 0,
+                        "192.0.2.20", "255.255.255.0", "192.0.2.1", "192.0.2.53", "EVCS-HQ0000TEST1", "ap-secret",
+                        "192.168.4.1", "255.255.255.0"]
+            var common = {
+                "/EVCS/Network/Settings": wifi,
+                "/EVCS/Network/Status": [0, 2, "02:00:00:00:00:01", "02:00:00:00:00:02", true, "Home WiFi", -52,
+                                         "192.0.2.20"],
+                "/EVCS/Network/ScanState": ["idle"],
+                "/EVCS/Network/ScanResults": [[3, "Home WiFi", 0, -52, 2], [4, "Neighbours", 0, -75, 2],
+                                              [5, "Cafe guest", 0, -88, 0]],
+                "/EVCS/Ethernet/Settings": [1, 0, "192.0.2.40", "255.255.255.0", "192.0.2.1", "192.0.2.53"],
+                "/EVCS/Ethernet/Status/PortStatus": 4, "/EVCS/Ethernet/Status/SettingsStatus": 0,
+                "/EVCS/Ethernet/Status/MacAddress": "02:00:00:00:00:03", "/EVCS/Ethernet/Status/IpAddress": "192.0.2.40",
+                "/EVCS/Ethernet/Status/IpMask": "255.255.255.0", "/EVCS/Ethernet/Status/Gateway": "192.0.2.1",
+                "/EVCS/Ethernet/Status/Dns": "192.0.2.53",
+                "/EVCS/Access": ["admin", "web-secret-1"],
+                "/EVCS/Scheduler/Scenes": [[22, 0, 6, 0, 16, 62, 1], [10, 0, 14, 0, 10, 65, 0], [8, 0, 9, 30, 32, 20, 1]],
+                "/EVCS/Scheduler/State": [0, -1],
+                "/EVCS/LightRing/BrightnessLimit": 80,
+                "/EVCS/LightRing/Scenes": [[0, 0, 1000, 50, [0, 0, 255], 1], [7, 2, 2000, 80, [0, 255, 0], 1],
+                                           [9, 1, 500, 100, [255, 0, 0], 1]],
+                "/EVCS/Debug/TestStatus": 5, "/EVCS/Debug/MultiphaseState": 1, "/EVCS/Debug/Power3phase": 4140,
+                "/EVCS/Debug/Power1phase": 1380, "/EVCS/Debug/PhaseTimeout": 300, "/EVCS/Charger/AutoModeType": 0,
+                "/BootloaderVersion": 0x0102FF, "/HardwareVersion": "2"
+            }
+            var pages = [["PageSettingsEVCSNetwork", "network", {}],
+                         ["PageSettingsEVCSEthernet", "ethernet", {}],
+                         ["PageSettingsEVCSAccess", "access", {}],
+                         ["PageSettingsEVCSScheduler", "scheduler", {}],
+                         ["PageSettingsEVCSlightring", "lightring", {}],
+                         ["PageDebugEVCS", "debug", {}],
+                         ["PageSettingsEVCS", "firstuse-location", { "/Settings/FirstUseSetup/Step4": 1 }],
+                         ["PageSettingsEVCS", "firstuse-offpeak", { "/Settings/FirstUseSetup/Step5": 1 }],
+                         ["PageSettingsEVCS", "firstuse-wifi", { "/Settings/FirstUseSetup/Step1": 1 }],
+                         ["PageSettingsEVCS", "firstuse-credentials", { "/Settings/FirstUseSetup/Step2": 1 }],
+                         ["PageSettingsEVCS", "firstuse-current", { "/Settings/FirstUseSetup/Step3": 1 }],
+                         ["PageSettingsEVCS", "firstuse-waiting", {}]]
+            var rows = []
+            for (var p = 0; p < pages.length; ++p) {
+                var values = {}
+                for (var k in common)
+                    values[k] = common[k]
+                for (var e in pages[p][2])
+                    values[e] = pages[p][2][e]
+                if (pages[p][1].indexOf("firstuse") === 0) {
+                    values["/Settings/FirstUseSetup/Pending"] = 1
+                    values["/EVCS/InternalFlags"] = 0x22
+                    values["/EVCS/CountryCode"] = ["", 0]
+                    values["/EVCS/OffPeakCharging"] = [1]
+                }
+                for (var theme = 1; theme <= 2; ++theme)
+                    rows.push({ tag: pages[p][1] + "-" + theme, page: pages[p][0], name: pages[p][1], values: values,
+                                theme: theme })
+            }
+            return rows
+        }
+
+        function test_newPages(data) {
+            VStyle.themeMode = data.theme
+            TestTree.answerReads = true
+            station()
+            for (var path in data.values)
+                TestTree.produce(service + path, data.values[path])
+            TestTree.produce(service + "/Connected", true)
+            openWindow(700)
+            var items = itemsComponent.createObject(window, { bindPrefix: service })
+            tryVerify(function () { return items.tzRegionsData.length === 11 })
+            window.stackView.push("qrc:/qml/evcs/" + data.page + ".qml", { bindPrefix: service, items: items },
+                                  StackView.Immediate)
+            if (data.name === "scheduler") {
+                findChild(window.stackView.currentItem, "addScheduleRow").open()
+                tryCompare(window.stackView, "depth", 3)
+                save("scheduledetails", 700, data.theme)
+                window.stackView.pop(StackView.Immediate)
+            }
+            save(data.name, 700, data.theme)
+        }
     }
 }

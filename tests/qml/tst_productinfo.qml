@@ -61,9 +61,10 @@ TestCase {
     // folder, with the page's device and item set.
     function test_debugPage_data() {
         return [
-            { tag: "rezur OVA", pid: 0xA3E8, page: "PageDebugRezurOva.qml" },
-            { tag: "current limiter", pid: 0xA3E0, page: "PageDebugZezurOroDA.qml" },
-            { tag: "pimbrel", pid: 0xA3EC, page: "PageDebugPimbrel.qml" }
+            { tag: "rezur OVA", pid: 0xA3E8, page: "PageDebugRezurOva.qml", folder: "compactbms" },
+            { tag: "current limiter", pid: 0xA3E0, page: "PageDebugZezurOroDA.qml", folder: "compactbms" },
+            { tag: "pimbrel", pid: 0xA3EC, page: "PageDebugPimbrel.qml", folder: "compactbms" },
+            { tag: "charging station", pid: 0xC025, page: "PageDebugEVCS.qml", folder: "evcs" }
         ]
     }
 
@@ -79,7 +80,7 @@ TestCase {
         button.clicked()
         verify(stackView.pushed !== null)
         compare(stackView.pushed[0], ProductsHelper.pageUrl(data.page))
-        verify(String(stackView.pushed[0]).endsWith("/compactbms/" + data.page), stackView.pushed[0])
+        verify(String(stackView.pushed[0]).endsWith("/" + data.folder + "/" + data.page), stackView.pushed[0])
         compare(stackView.pushed[1].items, items)
     }
 

@@ -202,6 +202,26 @@ void TestEvcsE2e::writesAreByteExact_data()
         << cbor(QCborArray{0, QStringLiteral("192.0.2.10"), QStringLiteral("0a1b")}).toHex();
     QTest::newRow("tag control") << "/EVCS/ControlChargingByTag" << QVariant(QVariantList{0, 7})
                                  << quint16(0xE372) << QByteArray("820007");
+    // A new schedule appended: seven integers, the spin box's real current too.
+    QTest::newRow("schedules") << "/EVCS/Scheduler/Scenes"
+                               << QVariant(QVariantList{
+                                      QVariant(QVariantList{22, 0, 6, 0, 16, 62, 1}),
+                                      QVariant(QVariantList{20, 0, 21, 30, 12.0, 127, 0})})
+                               << quint16(0xE3A3)
+                               << cbor(QCborArray{QCborArray{22, 0, 6, 0, 16, 62, 1},
+                                                  QCborArray{20, 0, 21, 30, 12, 127, 0}})
+                                      .toHex();
+    QTest::newRow("light ring try")
+        << "/EVCS/LightRing/Try"
+        << QVariant(QVariantList{1, 43, 2000, 25, QVariant(QVariantList{255, 128, 0})})
+        << quint16(0xE393) << cbor(QCborArray{1, 43, 2000, 25, QCborArray{255, 128, 0}}).toHex();
+    QTest::newRow("web credentials")
+        << "/EVCS/Access"
+        << QVariant(QVariantList{QStringLiteral("admin"), QStringLiteral("abcdefgh")})
+        << quint16(0xE392)
+        << cbor(QCborArray{QStringLiteral("admin"), QStringLiteral("abcdefgh")}).toHex();
+    QTest::newRow("reset tests") << "/EVCS/Debug/ResetTests" << QVariant(1) << quint16(0xE38C)
+                                 << QByteArray("01");
 }
 
 void TestEvcsE2e::writesAreByteExact()

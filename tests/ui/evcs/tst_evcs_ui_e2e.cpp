@@ -11,9 +11,11 @@
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/registers/service/ServiceTestKit.h"
+#include "tests/ui/evcs/EvcsStationDouble.h"
 
 #include <QtCore/QCborArray>
 #include <QtCore/QCborValue>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -28,16 +30,14 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
 using KxIf::CtrlMessage;
 using namespace servicetest;
+using evcstest::EvcsStationDouble;
+using evcstest::StationProfile;
 
 namespace {
 
 constexpr quint8 Itf = 4;
 constexpr quint16 Dev = 1;
 constexpr int AnswerTimeoutMs = 4000;
-// What the transport reports for a register the station does not have.
-constexpr qint32 Refused = -1;
-
-using StationProfile = std::map<quint16, QByteArray>;
 
 // A first-generation station with v1.24: no Ethernet port, no scheduler,
 // no web credentials, no light ring.
@@ -103,6 +103,10 @@ private slots:
     void pairingPasswordStaysOutOfTheLogs();
     void probeBelievesOnlyAStation_data();
     void probeBelievesOnlyAStation();
+    void firstUseWalksTheStationThroughItsSteps();
+    void firstUseWaitEnds_data();
+    void firstUseWaitEnds();
+    void wifiApplyBlocksThenSucceeds();
 
 private:
     void addStation(const QString& interfaceName, const StationProfile& profile);
@@ -110,14 +114,16 @@ private:
     void answerReads();
     std::unique_ptr<QObject> createSet(const QString& type);
     QSet<quint16> readRegisters() const;
+    // The settings root over the full item set, in a window of its own.
+    std::unique_ptr<QObject> createSettingsRoot();
+    static void press(QObject* root, const char* rowName);
 
     QTemporaryDir mHome;
     DesktopColorScheme mColorScheme{false};
     std::unique_ptr<LogHandler> mLog;
     KxregDictionary mDictionary;
     FakeTransport mTransport;
-    StationProfile mProfile;
-    int mAnswered = 0;
+    std::unique_ptr<EvcsStationDouble> mStation;
     std::unique_ptr<KxQItemService> mService;
     KxQItemServiceDevice* mDevice = nullptr;
     std::unique_ptr<QQmlEngine> mEngine;
@@ -146,16 +152,18 @@ void TestEvcsUiE2e::cleanupTestCase()
 void TestEvcsUiE2e::cleanup()
 {
     mService.reset();
+    mStation.reset();
     mDevice = nullptr;
     clearTree();
 }
 
 void TestEvcsUiE2e::addStation(const QString& interfaceName, const StationProfile& profile)
 {
+    mStation.reset();
     mTransport = FakeTransport();
     mTransport.name = interfaceName;
-    mProfile = profile;
-    mAnswered = 0;
+    mStation = std::make_unique<EvcsStationDouble>(mTransport, Itf, Dev);
+    mStation->profile = profile;
     mService = std::make_unique<KxQItemService>(KxQItems::getRoot(), mDictionary,
                                                 KxQItemService::Updaters());
     mService->setPublisher(&mTransport);
@@ -167,24 +175,16 @@ void TestEvcsUiE2e::addStation(const QString& interfaceName, const StationProfil
     mDevice = mService->device(Itf, Dev);
     QVERIFY(mDevice && mDevice->serviceItem());
     mTransport.requests.clear();
+    mStation->attach(mService.get());
 }
 
 void TestEvcsUiE2e::answerReads()
 {
-    for (int round = 0; round < 20; ++round) {
-        onePass();
-        if (mAnswered == mTransport.requests.size())
-            return;
-        while (mAnswered < mTransport.requests.size()) {
-            const Request r = mTransport.requests.at(mAnswered++);
-            if (r.write || r.deviceId != Dev)
-                continue;
-            const auto it = mProfile.find(r.registerId);
-            if (it != mProfile.end())
-                notifyRegister(*mService, Itf, Dev, r.registerId, it->second);
-            else
-                notifyRegister(*mService, Itf, Dev, r.registerId, QByteArray(), Refused);
-        }
+    int seen = -1;
+    for (int round = 0; round < 40 && seen != mTransport.requests.size(); ++round) {
+        seen = mTransport.requests.size();
+        for (int pass = 0; pass < 3; ++pass)
+            onePass();
     }
 }
 
@@ -312,6 +312,249 @@ void TestEvcsUiE2e::probeBelievesOnlyAStation()
     QTest::qWait(100);
     QCOMPARE(web.requests, asked);
     QVERIFY(!set->property("httpServiceCanBeReached").toBool());
+}
+
+namespace {
+
+// A second-generation station before its first use: every step open, the
+// five-step setup and new passwords required, already on a Wi-Fi network.
+StationProfile stationNew()
+{
+    const QCborArray settings{
+        0,
+        QCborArray{QCborArray{0, QStringLiteral("Home"), QStringLiteral("home-secret-1"), true}},
+        60,
+        10,
+        1,
+        QStringLiteral("192.0.2.20"),
+        QStringLiteral("255.255.255.0"),
+        QStringLiteral("192.0.2.1"),
+        QStringLiteral("192.0.2.53"),
+        QStringLiteral("EVCS-HQ0000TEST1"),
+        QStringLiteral("ap-secret-1"),
+        QStringLiteral("192.168.4.1"),
+        QStringLiteral("255.255.255.0")};
+    return {
+        {0x0102, servicetest::le(0x0208FF, 4)},
+        {0xEF00, servicetest::le(0x3F, 2)},
+        {0xE370, QCborValue(0x22).toCbor()},
+        {0xE368, QCborValue(QStringLiteral("Europe / Central Europe Standard Time")).toCbor()},
+        {0xE380, QCborValue(QCborArray{QStringLiteral(""), 0}).toCbor()},
+        {0xE381, QCborValue(QCborArray{1}).toCbor()},
+        {0xE3B3, QCborValue(settings).toCbor()},
+        {0xE3B4, QCborValue(QCborArray{0, 0, QStringLiteral("02:00:00:00:00:01"),
+                                       QStringLiteral("02:00:00:00:00:02"), true,
+                                       QStringLiteral("Home"), -52, QStringLiteral("192.0.2.20")})
+                     .toCbor()},
+        {0xE3B1, QCborValue(QCborArray{QStringLiteral("idle")}).toCbor()},
+        {0xE392,
+         QCborValue(QCborArray{QStringLiteral("admin"), QStringLiteral("factory-pw1")}).toCbor()},
+        {0xE3BD, QCborValue(32).toCbor()},
+    };
+}
+
+QObject* child(QObject* root, const char* name)
+{
+    QObject* o = root->findChild<QObject*>(QLatin1String(name));
+    if (!o)
+        qWarning("no object named %s", name);
+    return o;
+}
+
+} // namespace
+
+std::unique_ptr<QObject> TestEvcsUiE2e::createSettingsRoot()
+{
+    QQmlComponent component(mEngine.get());
+    component.setData("import QtQuick\nimport QtQuick.Window\nimport qml\n"
+                      "Window {\n  width: 700; height: 900; visible: true\n"
+                      "  property string prefix: \"\"\n"
+                      "  property alias items: set\n"
+                      "  ZUdiItemsEVCSDevice { id: set; connected: true; bindPrefix: prefix }\n"
+                      "  PageSettingsEVCS { objectName: \"root\"; anchors.fill: parent;"
+                      " bindPrefix: prefix; items: set }\n}\n",
+                      QUrl(QStringLiteral("qrc:/qml/evcs_e2e_root.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{QStringLiteral("prefix"), mDevice->serviceItem()->id()}}));
+    if (!object)
+        qWarning().noquote() << component.errorString();
+    return object;
+}
+
+void TestEvcsUiE2e::press(QObject* root, const char* rowName)
+{
+    QObject* row = child(root, rowName);
+    QVERIFY(row);
+    // Its group fades in; a row that turns visible starts afresh.
+    QTRY_VERIFY(row->property("visible").toBool());
+    QObject* button = row->findChild<QObject*>(QStringLiteral("confirmButton"));
+    QVERIFY(button);
+    QVERIFY(button->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+}
+
+void TestEvcsUiE2e::firstUseWalksTheStationThroughItsSteps()
+{
+    addStation(QStringLiteral("ble"), stationNew());
+    std::unique_ptr<QObject> window = createSettingsRoot();
+    QVERIFY(window);
+    QObject* setup = child(window.get(), "firstUseSetup");
+    QVERIFY(setup);
+    answerReads();
+    QTRY_VERIFY_WITH_TIMEOUT(setup->property("showRegionAndCountrySetup").toBool(),
+                             AnswerTimeoutMs);
+    QVERIFY(!child(window.get(), "menuGroup")->property("show").toBool());
+    QTRY_COMPARE(setup->property("selectedRegion").toString(), QStringLiteral("Europe"));
+
+    // A country without regions of its own; the stored zone is preselected.
+    const QVariantList countries = setup->property("countries").toList();
+    int germany = -1;
+    for (int i = 0; i < countries.size(); ++i) {
+        if (countries.at(i).toMap().value(QStringLiteral("code")) == QLatin1String("DE"))
+            germany = i;
+    }
+    QVERIFY(germany >= 0);
+    child(window.get(), "countryBox")->setProperty("currentIndex", germany);
+    QCOMPARE(setup->property("selectedLocation").toString(),
+             QStringLiteral("Central Europe Standard Time"));
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=true"));
+    gSupportLog.clear();
+    gPrevious = qInstallMessageHandler(capture);
+
+    press(window.get(), "locationConfirm");
+    QTRY_VERIFY_WITH_TIMEOUT(setup->property("showOffPeakChargingSetup").toBool(), AnswerTimeoutMs);
+    QCOMPARE(setup->property("currentStep").toInt(), 2);
+    QCOMPARE(setup->property("totalSteps").toInt(), 5);
+    press(window.get(), "offPeakConfirm");
+    QTRY_VERIFY_WITH_TIMEOUT(setup->property("showWiFiSetup").toBool(), AnswerTimeoutMs);
+    press(window.get(), "wifiConfirm");
+    QTRY_VERIFY_WITH_TIMEOUT(setup->property("showAccessCredentialsSetup").toBool(),
+                             AnswerTimeoutMs);
+    QObject* credentials = child(window.get(), "credentialsConfirm");
+    QVERIFY(!credentials->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(child(window.get(), "setupPasswordDialog"),
+                                      "passwordAccepted",
+                                      Q_ARG(QString, QStringLiteral("N3w-web-secret"))));
+    press(window.get(), "credentialsConfirm");
+    QTRY_VERIFY_WITH_TIMEOUT(setup->property("showMaxCurrentSetup").toBool(), AnswerTimeoutMs);
+    QCOMPARE(setup->property("currentStep").toInt(), 5);
+    press(window.get(), "maxCurrentConfirm");
+    QTRY_VERIFY_WITH_TIMEOUT(!setup->property("showFirstUseSetup").toBool(), AnswerTimeoutMs);
+    QTRY_VERIFY(child(window.get(), "menuGroup")->property("show").toBool());
+    qInstallMessageHandler(gPrevious);
+    QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
+
+    const QList<quint16> expected{0xE368, 0xE380, 0xE381, 0xE3B3, 0xE392, 0xE3BD};
+    QCOMPARE(mStation->writtenRegisters(), expected);
+    QCOMPARE(mStation->writeLog.at(0).data,
+             QCborValue(QStringLiteral("Europe / Central Europe Standard Time")).toCbor());
+    QCOMPARE(mStation->writeLog.at(1).data,
+             QCborValue(QCborArray{QStringLiteral("DE"), 0}).toCbor());
+    QCOMPARE(mStation->writeLog.at(2).data, QCborValue(QCborArray{1}).toCbor());
+    QCOMPARE(
+        mStation->writeLog.at(4).data,
+        QCborValue(QCborArray{QStringLiteral("admin"), QStringLiteral("N3w-web-secret")}).toCbor());
+    QCOMPARE(mStation->writeLog.at(5).data, QCborValue(32).toCbor());
+
+    // Neither log holds a password.
+    QFile events(mLog->currentEventLogFile());
+    QVERIFY(events.open(QIODevice::ReadOnly));
+    const QString eventLog = QString::fromUtf8(events.readAll());
+    QVERIFY2(eventLog.contains(QLatin1String("/EVCS/Access")), qPrintable(eventLog));
+    QVERIFY(eventLog.contains(QLatin1String("****")));
+    for (const char* secret : {"N3w-web", "home-secret", "ap-secret", "factory-pw"}) {
+        QVERIFY2(!eventLog.contains(QLatin1String(secret)), secret);
+        const QString hex = QString::fromLatin1(QByteArray(secret).toHex());
+        for (const QString& line : std::as_const(gSupportLog)) {
+            QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line));
+            QVERIFY2(!line.contains(hex, Qt::CaseInsensitive), qPrintable(line));
+        }
+        QVERIFY(!mLog->getLog().contains(QLatin1String(secret)));
+    }
+}
+
+void TestEvcsUiE2e::firstUseWaitEnds_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("refused") << int(EvcsStationDouble::Mode::RefuseWrites)
+                             << QStringLiteral("The charging station refused the settings.");
+    QTest::newRow("no answer") << int(EvcsStationDouble::Mode::Silent)
+                               << QStringLiteral(
+                                      "The charging station did not take the settings in time.");
+}
+
+void TestEvcsUiE2e::firstUseWaitEnds()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, error);
+    StationProfile profile = stationNew();
+    profile[0xEF00] = servicetest::le(0x09, 2); // only the maximum current is open
+    addStation(QStringLiteral("ble"), profile);
+    std::unique_ptr<QObject> window = createSettingsRoot();
+    QVERIFY(window);
+    QObject* setup = child(window.get(), "firstUseSetup");
+    answerReads();
+    QTRY_VERIFY_WITH_TIMEOUT(setup->property("showMaxCurrentSetup").toBool(), AnswerTimeoutMs);
+    QObject* row = child(window.get(), "maxCurrentConfirm");
+    row->setProperty("savingTimeoutMs", 300);
+    QObject* button = row->findChild<QObject*>(QStringLiteral("confirmButton"));
+    mStation->mode = EvcsStationDouble::Mode(mode);
+    QElapsedTimer clock;
+    clock.start();
+    press(window.get(), "maxCurrentConfirm");
+    QCOMPARE(button->property("text").toString(), QStringLiteral("Saving settings..."));
+    QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(), QStringLiteral("Confirm"),
+                              AnswerTimeoutMs);
+    QCOMPARE(row->property("errorText").toString(), error);
+    QVERIFY(button->property("enabled").toBool());
+    // A refusal ends the wait at once, not at the time-out.
+    if (EvcsStationDouble::Mode(mode) == EvcsStationDouble::Mode::RefuseWrites)
+        QVERIFY2(clock.elapsed() < 250, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(mStation->writtenRegisters(), QList<quint16>{0xE3BD});
+}
+
+void TestEvcsUiE2e::wifiApplyBlocksThenSucceeds()
+{
+    StationProfile profile = stationNew();
+    profile[0xEF00] = servicetest::le(0, 2);
+    profile[0xE370] = QCborValue(0).toCbor();
+    addStation(QStringLiteral("ble"), profile);
+    mStation->scanFinds = QCborArray{QCborArray{1, QStringLiteral("A"), 0, -70, 0},
+                                     QCborArray{-1, QStringLiteral("B"), 0, -30, 2},
+                                     QCborArray{2, QStringLiteral("C"), 0, -40, 2}};
+    std::unique_ptr<QObject> window = createSettingsRoot();
+    QVERIFY(window);
+    answerReads();
+    QObject* page = child(window.get(), "pageSettingsEVCSNetwork");
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->property("networkmode").toInt(), 0, AnswerTimeoutMs);
+
+    // The scan runs on the station; its list comes strongest first.
+    QVERIFY(QMetaObject::invokeMethod(child(page, "scanButton"), "clicked"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("scanning").toBool(), AnswerTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->property("scanning").toBool(), AnswerTimeoutMs);
+    QStringList names;
+    for (const QVariant& e : page->property("scanresultmodel").toList())
+        names.append(e.toList().value(1).toString());
+    QCOMPARE(names, (QStringList{QStringLiteral("C"), QStringLiteral("A")}));
+
+    QVERIFY(QMetaObject::invokeMethod(
+        page, "addFromScan", Q_ARG(QVariant, page->property("scanresultmodel").toList().value(1))));
+    QObject* card = child(page, "settingsChangedCard");
+    QVERIFY(card->property("show").toBool());
+    QVERIFY(QMetaObject::invokeMethod(card, "accepted"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->property("enabled").toBool(), AnswerTimeoutMs);
+    QObject* status = child(child(page, "statusRow"), "valueLabel");
+    QCOMPARE(status->property("text").toString(), QStringLiteral("Busy: applying changes"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("enabled").toBool(), AnswerTimeoutMs);
+    QCOMPARE(status->property("text").toString(), QStringLiteral("Success: changes applied"));
+    const QList<quint16> writes = mStation->writtenRegisters();
+    QCOMPARE(writes, (QList<quint16>{0xE3B0, 0xE3B3}));
+    const QCborArray written = QCborValue::fromCbor(mStation->writeLog.last().data).toArray();
+    QCOMPARE(written.size(), 13);
+    QCOMPARE(written.at(1).toArray().size(), 2);
+    QCOMPARE(written.at(1).toArray().at(1).toArray().at(1).toString(), QStringLiteral("A"));
 }
 
 QTEST_MAIN(TestEvcsUiE2e)

@@ -1,0 +1,224 @@
+// Loaded by the real program through TAMSELO_QML_PROBE: a charging station
+// reached over Bluetooth (the simulated peer of the scenario given to
+// run_gateway_network.sh), walked with real mouse events: its row in the
+// list, its page connected, the settings in the side panel, the Wi-Fi page
+// with the status and scan results the peer serves (0xE3B4, 0xE3B2), a
+// scan the peer takes, and a network from the scan list stored in one write
+// of the settings (0xE3B3) that the peer takes. Ends the program with 0
+// after the last step, with 1 and the step that did not come when 60 s pass.
+import QtQml
+import QtQuick
+import QtTest
+import com.tamselo.kxlib 1.0
+
+Item {
+    id: probe
+
+    property int step: 0
+    property var page: null
+    property var panel: null
+    property var network: null
+    property var states: []
+    readonly property var stack: probeWindow ? probeWindow.stackView : null
+    readonly property var steps: ["the station in the list", "the station page connected",
+        "the network row in the side panel", "the peer's status and networks on the Wi-Fi page",
+        "the scan taken by the peer", "the new network stored", "the settings taken by the peer",
+        "the device list again"]
+
+    function log(text) {
+        console.warn("PROBE", text)
+    }
+
+    function fail(text) {
+        log("FAIL: " + text)
+        Qt.exit(1)
+    }
+
+    function click(item) {
+        events.mouseClick(item, item.width / 2, item.height / 2, Qt.LeftButton, Qt.NoModifier, -1)
+    }
+
+    function find(from, name) {
+        if (!from)
+            return null
+        const children = from.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.objectName === name)
+                return child
+            const found = find(child, name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function findText(from, text) {
+        if (!from)
+            return null
+        const children = from.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.text === text && child.clicked !== undefined)
+                return child
+            const found = findText(child, text)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function findObject(from, name) {
+        if (!from)
+            return null
+        if (from.objectName === name)
+            return from
+        const list = from.data !== undefined ? from.data : (from.children || [])
+        for (let i = 0; i < list.length; ++i) {
+            const found = findObject(list[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function stationRow() {
+        const list = find(stack.currentItem, "localDevicesListView")
+        if (!list)
+            return null
+        const rows = list.contentItem.children
+        for (let i = 0; i < rows.length; ++i) {
+            if (String(rows[i].bindPrefix).indexOf("evcs") !== -1 && rows[i].visible && rows[i].validPid === true)
+                return rows[i]
+        }
+        return null
+    }
+
+    function watch(item) {
+        states = []
+        item.stateValueChanged.connect(() => states.push(item.state))
+    }
+
+    function written(item) {
+        return states.indexOf(KxQuickItem.Storing) !== -1 && item.state === KxQuickItem.Synchronized
+               && !item.writeFailed
+    }
+
+    function tick() {
+        const popup = probeWindow.onboardingPopupItem
+        if (popup && popup.visible) {
+            popup.close()
+            return
+        }
+        switch (step) {
+        case 0: {
+            const r = stationRow()
+            if (!r)
+                return
+            click(find(r, "tapArea") || r)
+            break
+        }
+        case 1:
+            if (stack.depth !== 2 || stack.busy || !stack.currentItem.connected
+                    || !stack.currentItem.items || !stack.currentItem.items.liveDataReady)
+                return
+            page = stack.currentItem
+            if (page.objectName !== "PageEVCSDevice" && String(page).indexOf("PageEVCSDevice") === -1)
+                return fail("opened " + page)
+            click(find(page, "settingsButton"))
+            break
+        case 2: {
+            panel = find(page, "sidePanel")
+            const row = panel ? find(panel, "networkRow") : null
+            if (!panel || panel.state !== "expanded" || panel.busy || !row)
+                return
+            click(row)
+            break
+        }
+        case 3: {
+            if (panel.busy)
+                return
+            network = panel.currentItem
+            if (!network || network.objectName !== "pageSettingsEVCSNetwork" || network.networkmode !== 0)
+                return
+            const status = find(find(network, "statusRow"), "valueLabel")
+            if (!status || status.text !== "OK")
+                return
+            const names = network.scanresultmodel.map(e => e[1])
+            if (names.join(",") !== "Garage AP,Neighbours")
+                return fail("scan list " + names)
+            watch(network.items.network.triggerScan)
+            click(find(network, "scanButton"))
+            break
+        }
+        case 4: {
+            if (!written(network.items.network.triggerScan))
+                return
+            const add = find(find(network, "scanNetwork0"), "forgetAddButton")
+            if (!add)
+                return
+            click(add)
+            break
+        }
+        case 5: {
+            const store = findText(findObject(network, "settingsChangedCard"), "Store settings")
+            if (!store)
+                return
+            if (network.savedNetworks.length !== 2 || network.savedNetworks[1][1] !== "Garage AP")
+                return fail("saved " + JSON.stringify(network.savedNetworks.map(e => e[1])))
+            watch(network.items.network.settings)
+            click(store)
+            break
+        }
+        case 6: {
+            if (!written(network.items.network.settings))
+                return
+            const stored = network.items.network.settings.value
+            if (!Array.isArray(stored) || stored[1].length !== 2 || stored[1][1][1] !== "Garage AP")
+                return fail("stored " + JSON.stringify(stored ? stored[1].map(e => e[1]) : stored))
+            break
+        }
+        case 7:
+            // Back as Esc goes: out of the Wi-Fi page, the panel, then the
+            // station page (which takes its panel with it).
+            if ((panel && panel.busy) || stack.busy)
+                return
+            if (panel && panel.state === "expanded") {
+                findObject(panel, "panelBackShortcut").activated()
+                return
+            }
+            if (stack.depth === 2) {
+                probeWindow.handleBackKey()
+                return
+            }
+            if (stack.depth !== 1 || !stationRow())
+                return
+            log("DONE")
+            Qt.exit(0)
+            return
+        }
+        log("step done: " + steps[step])
+        ++step
+    }
+
+    TestEvent {
+        id: events
+    }
+
+    Timer {
+        interval: 200
+        repeat: true
+        running: true
+        onTriggered: probe.tick()
+    }
+
+    Timer {
+        interval: 60000
+        running: true
+        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 60 s")
+    }
+}
