@@ -3,26 +3,13 @@
 // must parse back to the same label. Aborts on the first broken invariant.
 
 #include "app/labelscan/ProductLabel.h"
+#include "fuzz/FuzzKit.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void check(bool ok, const char* what)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QRegularExpression serial(QStringLiteral("^[A-Za-z0-9]{6,20}$"));
     static const QRegularExpression pin(QStringLiteral("^[0-9]{6}$"));
     static const QRegularExpression mac(QStringLiteral("^([0-9A-F]{2}:){5}[0-9A-F]{2}$"));
-    check(serial.match(label->serial).hasMatch(), "serial is letters and digits");
-    check(pin.match(label->pin).hasMatch(), "PIN is six digits");
-    check(label->productId >= 0 && label->productId <= 0xFFFF, "product id fits 16 bits");
-    check(label->bleMac.isEmpty() || mac.match(label->bleMac).hasMatch(), "MAC is normalised");
+    fuzzkit::check(serial.match(label->serial).hasMatch());
+    fuzzkit::check(pin.match(label->pin).hasMatch());
+    fuzzkit::check(label->productId >= 0 && label->productId <= 0xFFFF);
+    fuzzkit::check(label->bleMac.isEmpty() || mac.match(label->bleMac).hasMatch());
 
     QString canonical = QStringLiteral("SN:%1;PIN:%2").arg(label->serial, label->pin);
     if (label->productId)
@@ -45,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!label->bleMac.isEmpty())
         canonical += QStringLiteral(";MAC:") + label->bleMac;
     const auto again = ProductLabel::parse(canonical);
-    check(again.has_value(), "canonical form parses");
-    check(again->serial == label->serial && again->pin == label->pin &&
-              again->productId == label->productId && again->bleMac == label->bleMac,
-          "canonical form gives the same label");
+    fuzzkit::check(again.has_value());
+    fuzzkit::check(again->serial == label->serial && again->pin == label->pin &&
+                   again->productId == label->productId && again->bleMac == label->bleMac);
     return 0;
 }
