@@ -1,7 +1,8 @@
 // The batch page over three simulated serial units, two of product A and one
 // of product B, found by the real scanner on pseudo terminals: the product
-// dialog counts them per product, choosing A bonds exactly its two units, and
-// a settings file made for B is refused for the batch.
+// dialog counts them per product, choosing A bonds exactly its two units, a
+// settings file made for B is refused for the batch, and one made for A is
+// written to A's units only.
 #include "devices/models/KxQItemServiceFilter.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/FileManager.h"
@@ -44,6 +45,7 @@ private slots:
     void productDialogCountsUnitsPerProduct();
     void choosingAProductBondsItsUnits();
     void fileOfAnotherProductIsRefused();
+    void applyWritesTheBatchUnitsOnly();
     void cleanupTestCase();
 
 private:
@@ -203,6 +205,39 @@ void TestBatchProgramE2e::fileOfAnotherProductIsRefused()
     const QString fileA = writeSettingsFile(QStringLiteral("for-a.vozo"), PidA);
     QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, fileA));
     QCOMPARE(rowsOf("settingsFile"), (QVariantList{fileA, fileA}));
+}
+
+// APPLY writes exactly what differs on both units of A, over their serial
+// lines; the unit of B hears no write.
+void TestBatchProgramE2e::applyWritesTheBatchUnitsOnly()
+{
+    const auto writes = [this](size_t sim) {
+        QList<QByteArray> out;
+        const QList<QByteArray> frames = m_sims[sim]->receivedFrames();
+        for (const QByteArray& frame : frames)
+            if (frame.startsWith(":8"))
+                out << frame.mid(2, 4).toUpper();
+        return out;
+    };
+    for (auto& sim : m_sims)
+        sim->clearReceived();
+    QObject* apply = m_page->findChild<QObject*>(QStringLiteral("applyButton"));
+    QVERIFY(apply);
+    QTRY_VERIFY_WITH_TIMEOUT(apply->property("enabled").toBool(), FindTimeoutMs);
+    QMetaObject::invokeMethod(apply, "clicked");
+    QTRY_VERIFY_WITH_TIMEOUT(m_list->property("busy").toBool(), FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("busy").toBool(), FindTimeoutMs);
+    QCOMPARE(rowsOf("error"), (QVariantList{0, 0}));
+    QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
+    QTRY_VERIFY(success->property("visible").toBool());
+    // The file's one setting that differs from the units' own value.
+    quint16 id = 0;
+    QVERIFY(m_sims[0]->registerId(QStringLiteral("KX_REG_BAT_VOLTAGE"), &id));
+    const QByteArray idText = QByteArray::number(id & 0xFF, 16).rightJustified(2, '0').toUpper() +
+                              QByteArray::number(id >> 8, 16).rightJustified(2, '0').toUpper();
+    QCOMPARE(writes(0), QList<QByteArray>{idText});
+    QCOMPARE(writes(1), QList<QByteArray>{idText});
+    QCOMPARE(writes(2), QList<QByteArray>());
 }
 
 QTEST_MAIN(TestBatchProgramE2e)
