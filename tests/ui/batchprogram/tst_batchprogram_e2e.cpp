@@ -8,6 +8,7 @@
 #include "settings/FileManager.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/DevicePageTypes.h"
+#include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
@@ -46,6 +47,7 @@ private slots:
     void choosingAProductBondsItsUnits();
     void fileOfAnotherProductIsRefused();
     void applyWritesTheBatchUnitsOnly();
+    void lockedUnitIsNotWritten();
     void cleanupTestCase();
 
 private:
@@ -238,6 +240,53 @@ void TestBatchProgramE2e::applyWritesTheBatchUnitsOnly()
     QCOMPARE(writes(0), QList<QByteArray>{idText});
     QCOMPARE(writes(1), QList<QByteArray>{idText});
     QCOMPARE(writes(2), QList<QByteArray>());
+}
+
+// A unit whose settings are locked: the row says so, the batch ends in an
+// error, and that unit hears no write.
+void TestBatchProgramE2e::lockedUnitIsNotWritten()
+{
+    SettingsLockModel lock(*m_sims[1]);
+    lock.setKey(0x1234);
+    QObject* rows = m_page->findChild<QObject*>(QStringLiteral("rows"));
+    QVERIFY(rows);
+    // The row of the locked unit knows it (and opens its lock dialog).
+    const auto lockShown = [rows] {
+        // Repeater rows are visual children only.
+        const QList<QQuickItem*> items = qobject_cast<QQuickItem*>(rows)->childItems();
+        for (QQuickItem* item : items)
+            if (item->property("serial").toString() == QLatin1String("HQ221500001") &&
+                item->property("hasSettingsLock").toBool())
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lockShown(), FindTimeoutMs);
+    for (auto& sim : m_sims)
+        sim->clearReceived();
+    // Another value than the units hold now, so that each would be written.
+    m_sims[0]->setNamedValue(QStringLiteral("KX_REG_BAT_VOLTAGE"), 12);
+    m_sims[1]->setNamedValue(QStringLiteral("KX_REG_BAT_VOLTAGE"), 12);
+    // A file is applied once: it is chosen again for the next run.
+    QMetaObject::invokeMethod(
+        m_page, "settingsFileSelected",
+        Q_ARG(QVariant, writeSettingsFile(QStringLiteral("for-a.vozo"), PidA)));
+    QObject* apply = m_page->findChild<QObject*>(QStringLiteral("applyButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(apply->property("enabled").toBool(), FindTimeoutMs);
+    QMetaObject::invokeMethod(apply, "clicked");
+    QObject* errorCard = m_page->findChild<QObject*>(QStringLiteral("errorCard"));
+    QVERIFY(errorCard);
+    QTRY_VERIFY_WITH_TIMEOUT(errorCard->property("visible").toBool(), FindTimeoutMs);
+    const QVariantList serials = rowsOf("serial");
+    const QVariantList errors = rowsOf("error");
+    const int locked = int(serials.indexOf(QStringLiteral("HQ221500001")));
+    QVERIFY(locked >= 0);
+    QCOMPARE(errors.at(locked).toInt(), 5);
+    // The batch stays in its error; it only ends its running jobs.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("hasActiveJobs").toBool(), FindTimeoutMs);
+    for (const QByteArray& frame : m_sims[1]->receivedFrames())
+        QVERIFY2(!frame.startsWith(":8"), frame.constData());
+    for (const QByteArray& frame : m_sims[2]->receivedFrames())
+        QVERIFY2(!frame.startsWith(":8"), frame.constData());
 }
 
 QTEST_MAIN(TestBatchProgramE2e)
