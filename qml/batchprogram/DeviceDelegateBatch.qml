@@ -45,6 +45,7 @@ Button {
     property int retrySeries: 0
     property int retryIntervalMs: 6000
     property bool hasSettingsLock: false
+    readonly property bool firmwareVersionValid: _firmwareVersion.valid
     property bool hasTunnelSupportFetched: _tunnelSupport.bind !== "" ? _tunnelSupport.requestFinished : true
 
     // The firmware update task.
@@ -165,7 +166,7 @@ Button {
         } else if (isTask(BatchProgram.Task.UpdateFirmware)) {
             updateFirmware()
         } else if (isTask(BatchProgram.Task.RestoreSettings)) {
-            restoreSettings()
+            _restore.restoreSettings()
         }
     }
 
@@ -202,61 +203,6 @@ Button {
             setTaskState(BatchProgram.BondState.Bonding)
             connectToService()
         }
-    }
-
-    function restoreSettings() {
-        switch (taskState) {
-        case BatchProgram.SettingsState.Idle:
-            if (!connected) {
-                log("Restoring settings: attempting to connect")
-                connectToService()
-            } else if (hasSettingsLock) {
-                log("Restoring settings: has settings lock, requesting settings")
-                setError(BatchProgram.ErrorState.SettingsLocked)
-            } else if (_firmwareVersion.valid) {
-                log("Restoring settings: attempting to fetch product settings")
-                setTaskState(BatchProgram.SettingsState.Fetching)
-                _settingsManager.requestSettings(bindPrefix)
-            } else {
-                log("PID not valid")
-                checkState()
-            }
-            break
-        case BatchProgram.SettingsState.Fetched:
-            log("Restoring settings: Product settings fetched, loading settings file")
-            setTaskState(BatchProgram.SettingsState.Loading)
-            _settingsManager.loadSettings(bindPrefix, settingsFile)
-            break
-        case BatchProgram.SettingsState.Loaded:
-            log("Restoring settings: Product settings loaded, committing them")
-            setTaskState(BatchProgram.SettingsState.Writing)
-            _settingsManager.commitSettings()
-            break
-        case BatchProgram.SettingsState.Written:
-            log("Restoring settings: Settings written to the product")
-            setTaskState(BatchProgram.SettingsState.Completed)
-            break
-        case BatchProgram.SettingsState.Completed:
-            updateProperty("settingsFile", "")
-            lastResultText = qsTr("Settings successfully applied")
-            taskCompleted()
-            break
-        case BatchProgram.SettingsState.Error:
-            lastResultText = qsTr("Error restoring settings")
-            setError(BatchProgram.ErrorState.SettingsRestoreError)
-            break
-        default:
-            break
-        }
-    }
-
-    // The manager writes, reads the device back and writes what it did not
-    // take once more, reporting what it still keeps as an error. Only when
-    // that read-back has ended without a report is the file written.
-    function checkWritten() {
-        if (isTaskState(BatchProgram.SettingsState.Writing) && !_settingsManager.busy
-                && !_settingsManager.settingsLoaded && _settingsManager.requestedSettings === 0)
-            setTaskState(BatchProgram.SettingsState.Written)
     }
 
     function checkUpdateAvailable() {
@@ -580,29 +526,9 @@ Button {
         }
     }
 
-    ProductSettingsManager {
-        id: _settingsManager
-        onSettingsFetched: {
-            if (root.isTaskState(BatchProgram.SettingsState.Fetching)) {
-                root.setTaskState(BatchProgram.SettingsState.Fetched)
-                root.log("Settings fetched for:", root.bindPrefix)
-            } else if (root.isTaskState(BatchProgram.SettingsState.Writing)) {
-                Qt.callLater(root.checkWritten)
-            }
-        }
-        onSettingsLoadedChanged: {
-            // The manager's own read-back stages and commits within one
-            // call; only a load this row asked for moves the task on.
-            if (settingsLoaded && root.isTaskState(BatchProgram.SettingsState.Loading))
-                root.setTaskState(BatchProgram.SettingsState.Loaded)
-            else if (!settingsLoaded && root.isTaskState(BatchProgram.SettingsState.Writing))
-                Qt.callLater(root.checkWritten)
-        }
-        onError: (code) => {
-            root.log("Error writing settings:", code)
-            root.setTaskState(BatchProgram.SettingsState.Error)
-        }
-        onNoChangesFound: root.setTaskState(BatchProgram.SettingsState.Written)
+    BatchRestoreTask {
+        id: _restore
+        row: root
     }
 
     DeviceUpdatesList {
@@ -820,18 +746,18 @@ Button {
                 font.pixelSize: 14
                 opacity: 0.54
                 visible: root.lastResultText === "" && root.isTask(BatchProgram.Task.RestoreSettings)
-                text: (_settingsManager.requestedSettings > 0
-                       ? qsTr("Fetching settings: %1/%2").arg(_settingsManager.fetchedSettings)
-                             .arg(_settingsManager.requestedSettings)
+                text: (_restore.manager.requestedSettings > 0
+                       ? qsTr("Fetching settings: %1/%2").arg(_restore.manager.fetchedSettings)
+                             .arg(_restore.manager.requestedSettings)
                        : qsTr("Restoring settings"))
             }
             ProgressBar {
                 width: parent.width
                 from: 0
-                to: Math.max(1, _settingsManager.requestedSettings)
-                value: _settingsManager.fetchedSettings
+                to: Math.max(1, _restore.manager.requestedSettings)
+                value: _restore.manager.fetchedSettings
                 visible: root.lastResultText === "" && root.isTask(BatchProgram.Task.RestoreSettings)
-                         && _settingsManager.requestedSettings > 0
+                         && _restore.manager.requestedSettings > 0
             }
         }
         ToolButton {
