@@ -46,6 +46,7 @@ Button {
     property int retryIntervalMs: 6000
     property bool hasSettingsLock: false
     readonly property bool firmwareVersionValid: _firmwareVersion.valid
+    readonly property bool productIdKnown: _productId.valid
     property bool hasTunnelSupportFetched: _tunnelSupport.bind !== "" ? _tunnelSupport.requestFinished : true
 
     // The firmware update task.
@@ -57,7 +58,7 @@ Button {
     property int updateToVersionInt: 0
     property string updateFromVersion: Utils.firmwareVersion(updateFromVersionInt)
     property string updateToVersion: Utils.firmwareVersion(updateToVersionInt)
-    property bool updatingFirmware: (_updateStart.valid && !!_updateStart.value) || _deviceUpdate.updateProgress > 0
+    readonly property bool updatingFirmware: _firmware.updating
     property bool updateTask: task === BatchProgram.Task.UpdateFirmware
     property bool requestScan: false
 
@@ -128,7 +129,7 @@ Button {
 
     function processState() {
         log("Processing, pState:", pState, "task:", task, "taskState:", taskState, "error:", error, service)
-        if (waitForServiceUpdate.running) {
+        if (_firmware.waitingForService) {
             log("Firmware update finished recently. Waiting...")
             return
         }
@@ -164,7 +165,7 @@ Button {
                 setTask(BatchProgram.Task.None)
             }
         } else if (isTask(BatchProgram.Task.UpdateFirmware)) {
-            updateFirmware()
+            _firmware.updateFirmware()
         } else if (isTask(BatchProgram.Task.RestoreSettings)) {
             _restore.restoreSettings()
         }
@@ -205,126 +206,8 @@ Button {
         }
     }
 
-    function checkUpdateAvailable() {
-        const count = _deviceUpdate.availableUpdates
-        if (!connected)
-            return
-        log("Check available firmware updates, count:", count)
-        updateAvailable = count > 0 || hasCustomFirmware
-        if (hasCustomFirmware) {
-            updatingService = bindPrefix
-            updatesTotal = 1
-        } else {
-            updatesTotal = Math.max(count, updatesTotal)
-        }
-    }
-
-    function updateCompletedReady() {
-        log("updateCompletedReady() triggered", service, updatingService)
-        updatingService = ""
-        setTaskState(BatchProgram.FirmwareState.Updated)
-    }
-
-    function firmwareUpdateCompleted() {
-        if (updateCurrent < updatesTotal)
-            ++updateCurrent
-    }
-
-    function setScanRequired() {
-        log("Setting scan required for:", service)
-        _deviceUpdate.serviceName = ""
-        requestScan = false
-        setProcessState(BatchProgram.ProcessState.WaitingScan)
-    }
-
     function countText(text) {
         return updatesTotal > 1 ? text + "(%1/%2)".arg(updateCurrent).arg(updatesTotal) : text
-    }
-
-    function updateFirmware() {
-        switch (taskState) {
-        case BatchProgram.FirmwareState.Completed:
-            taskCompleted()
-            break
-        case BatchProgram.FirmwareState.Updated:
-            if (hasCustomFirmware) {
-                updateProperty("customFirmware", "")
-                updatingService = ""
-                updatesTotal = 0
-                lastResultText = qsTr("Firmware updated")
-                setTaskState(BatchProgram.FirmwareState.Completed)
-            } else if (requestScan) {
-                lastResultText = updatesTotal > 1
-                        ? qsTr("Update completed. Checking...(%1/%2)").arg(updateCurrent).arg(updatesTotal)
-                        : qsTr("Update completed. Checking...")
-                setScanRequired()
-            } else {
-                firmwareUpdateCompleted()
-                setTaskState(BatchProgram.FirmwareState.Idle)
-            }
-            break
-        case BatchProgram.FirmwareState.Idle:
-            log("FirmwareUpdate IDLE, connected:", connected)
-            if (!connected) {
-                log("Reconnecting:", bindPrefix)
-                connectToService()
-                return
-            }
-            if (!hasTunnelSupportFetched)
-                return
-            if (hasCustomFirmware) {
-                updatingService = bindPrefix
-                sendCustomUpdate(customFirmware)
-                setTaskState(BatchProgram.FirmwareState.Updating)
-                return
-            }
-            if (updateAvailable) {
-                log("Starting firmware update:", _deviceUpdate.availableUpdates)
-                lastResultText = ""
-                setTaskState(BatchProgram.FirmwareState.Updating)
-                return
-            }
-            log("No FW updates available or update completed:", bindPrefix)
-            setTaskState(BatchProgram.FirmwareState.Completed)
-            lastResultText = updatesTotal > 1
-                    ? qsTr("Firmware updated (%1/%2)").arg(updateCurrent).arg(updatesTotal)
-                    : qsTr("Firmware updated")
-            updatesTotal = 0
-            updateCurrent = 0
-            break
-        default:
-            break
-        }
-    }
-
-    function sendCustomUpdate(file) {
-        let name = String(file)
-        if (/^\/[A-Za-z]:/.test(name))
-            name = name.substring(1)
-        requestScan = isBluetooth
-        sendUpdate(name)
-    }
-
-    // Hand-picked files come from a debug-build file dialog: only firmware
-    // kinds an updater takes, and only contents that are not empty, reach
-    // the device; anything else ends the row in an update error.
-    function sendUpdate(file) {
-        log("====== You chose:", file)
-        const kinds = ["xup", "dup", "bup", "evcsup"]
-        if (kinds.indexOf(Utils.getFileExtension(String(file)).toLowerCase()) < 0) {
-            log("Not a firmware file:", file)
-            failUpdate()
-            return
-        }
-        Utils.readUpdateFile(file, function (updater, content) {
-            const size = content ? (content.byteLength !== undefined ? content.byteLength : content.length) : 0
-            if (size === 0) {
-                log("Firmware file empty or unreadable:", file)
-                failUpdate()
-                return
-            }
-            _updateContents.setValue({ "updater": updater, "content": content })
-        })
     }
 
     function connectionFailed() {
@@ -338,13 +221,8 @@ Button {
             setError(BatchProgram.ErrorState.SettingsRestoreError)
             setTaskState(BatchProgram.SettingsState.Error)
         } else if (isTask(BatchProgram.Task.UpdateFirmware)) {
-            failUpdate()
+            _firmware.failUpdate()
         }
-    }
-
-    function failUpdate() {
-        setError(BatchProgram.ErrorState.FirmwareUpdateFailed)
-        setTaskState(BatchProgram.FirmwareState.Error)
     }
 
     onBindPrefixServiceChanged: {
@@ -363,12 +241,7 @@ Button {
             return
         }
         log("Service changed, previous:", previousService, "new:", bindPrefix)
-        if (waitForServiceUpdate.running) {
-            log("Service changed after update:", bindPrefix)
-            waitForServiceUpdate.stop()
-            updatingService = ""
-            updateCompletedReady()
-        }
+        _firmware.serviceReplaced()
         previousService = bindPrefix
         if (isTask(BatchProgram.Task.Bond))
             setTaskState(BatchProgram.BondState.NotBonded)
@@ -380,7 +253,7 @@ Button {
     }
     onConnectedChanged: {
         if (connected)
-            _deviceUpdate.serviceName = bindPrefix
+            _firmware.deviceUpdates.serviceName = bindPrefix
         checkState()
     }
     onUpdateAvailableChanged: {
@@ -475,88 +348,13 @@ Button {
                 root.hasSettingsLock = Number(value) === 0
         }
     }
-    ZUdiItem {
-        id: _updateContents
-        bind: root.path("/Update/Contents")
-        logSetValueEvent: false
+    BatchFirmwareTask {
+        id: _firmware
+        row: root
     }
-    ZUdiItem {
-        id: _updateToVersion
-        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/ToVersion"
-        onValueChanged: {
-            if (value !== undefined && value !== null) {
-                root.log("To version changed:", value)
-                root.updateToVersionInt = Number(value)
-            }
-        }
-    }
-    ZUdiItem {
-        id: _updateFromVersion
-        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/FromVersion"
-        onValueChanged: {
-            if (value !== undefined && value !== null) {
-                root.log("From version changed:", value)
-                root.updateFromVersionInt = Number(value)
-            }
-        }
-    }
-    ZUdiItem {
-        id: _updateStart
-        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/Start"
-    }
-    ZUdiItem {
-        id: _updateStartResult
-        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/StartResult"
-        onValueChanged: {
-            if (value === undefined || value === null)
-                return
-            const result = Number(value)
-            if (result === 0xFFFF)
-                return
-            if (result >= 0x8000) {
-                root.failUpdate()
-                root.log("Update result, error:", result)
-            } else {
-                root.log("Update result, completed:", result)
-                if (root.isBluetooth)
-                    waitForServiceUpdate.start()
-                else
-                    root.updateCompletedReady()
-            }
-        }
-    }
-
     BatchRestoreTask {
         id: _restore
         row: root
-    }
-
-    DeviceUpdatesList {
-        id: _deviceUpdate
-        readonly property bool readyToUpdate: availableUpdates > 0 && root.updateTask
-                                              && root.isTaskState(BatchProgram.FirmwareState.Updating)
-                                              && !root.hasCustomFirmware
-        onServiceNameChanged: root.log("UpdateList service changed:", serviceName)
-        onAvailableUpdatesChanged: {
-            root.log("Available updates changed", availableUpdates, root.service, serviceName, rowCount())
-            root.checkUpdateAvailable()
-            if (updateableServices.length > 0) {
-                root.log("Updateable services changed")
-                root.log("Setting serviceupdateable:", updateableServices[0])
-                root.updatingService = updateableServices[0]
-            }
-        }
-        onUpdateBusyChanged: {
-            if (typeof ItemService !== "undefined" && ItemService && root.updatingService !== "")
-                ItemService.postponeRemove(root.updatingService, updateBusy)
-        }
-        onReadyToUpdateChanged: {
-            if (!readyToUpdate)
-                return
-            root.log("Updatelist readyToUpdate")
-            root.log("Starting update:", root.updatingService)
-            _updateStart.setValue(1)
-        }
     }
 
     Timer {
@@ -605,7 +403,7 @@ Button {
         interval: 250
         onTriggered: {
             _connect.setValue(0)
-            _deviceUpdate.serviceName = ""
+            _firmware.deviceUpdates.serviceName = ""
         }
     }
     Timer {
@@ -624,17 +422,6 @@ Button {
             }
         }
     }
-    Timer {
-        id: waitForServiceUpdate
-        interval: 3000
-        onTriggered: {
-            root.log("Update finished timer triggered", root.service, root.updatingService, _productId.value)
-            if (root.updatingService !== "" && !_productId.valid)
-                root.requestScan = root.isBluetooth
-            root.updateCompletedReady()
-        }
-    }
-
     VMessageDialog {
         id: lockDialog
         title: qsTr("Settings are locked")
@@ -727,7 +514,7 @@ Button {
                     else if (root.updateAvailable || root.updatesTotal > 0)
                         t = qsTr("Update available: %1 -> %2").arg(root.updateFromVersion).arg(root.updateToVersion)
                     if (root.updatingFirmware)
-                        t += " " + _deviceUpdate.updateProgress + "%"
+                        t += " " + _firmware.deviceUpdates.updateProgress + "%"
                     if (root.updatesTotal > 1)
                         t += " (" + root.updateCurrent + "/" + root.updatesTotal + ")"
                     return t
@@ -737,7 +524,7 @@ Button {
                 width: parent.width
                 from: 0
                 to: 100
-                value: _deviceUpdate.updateProgress
+                value: _firmware.deviceUpdates.updateProgress
                 visible: root.updatingFirmware
             }
             VLabel {
