@@ -47,7 +47,9 @@ Button {
     property bool hasSettingsLock: false
     readonly property bool firmwareVersionValid: _firmwareVersion.valid
     readonly property bool productIdKnown: _productId.valid
-    property bool hasTunnelSupportFetched: _tunnelSupport.bind !== "" ? _tunnelSupport.requestFinished : true
+    readonly property bool hasTunnelSupportFetched: _bond.tunnelSupportFetched
+    readonly property bool connecting: waitAndConnect.running
+    readonly property bool connectionProgressZero: _connectionProgress.valid && Number(_connectionProgress.value) === 0
 
     // The firmware update task.
     property bool updateAvailable: false
@@ -90,10 +92,10 @@ Button {
         checkState()
     }
 
-    function setTask(value) { updateProperty("task", value); timeoutTimer.restart() }
-    function setTaskState(value) { updateProperty("taskState", value); timeoutTimer.restart() }
-    function setProcessState(value) { updateProperty("pState", value); timeoutTimer.restart() }
-    function setError(value) { updateProperty("error", value); timeoutTimer.restart() }
+    function setTask(value) { updateProperty("task", value); _bond.progressMade() }
+    function setTaskState(value) { updateProperty("taskState", value); _bond.progressMade() }
+    function setProcessState(value) { updateProperty("pState", value); _bond.progressMade() }
+    function setError(value) { updateProperty("error", value); _bond.progressMade() }
 
     function checkState() {
         processStateTimer.interval = isTask(BatchProgram.Task.UpdateFirmware) ? 2000 : 250
@@ -120,11 +122,6 @@ Button {
         setTaskState(0)
         setTask(BatchProgram.Task.None)
         checkState()
-    }
-
-    function bindTunnelSupport() {
-        const parent = _parentDevice.valid ? String(_parentDevice.value) : ""
-        _tunnelSupport.bind = parent.indexOf("swinterface") >= 0 ? parent + "/Capabilities/HasTunnelSupport" : ""
     }
 
     function processState() {
@@ -157,7 +154,7 @@ Button {
         if (isTask(BatchProgram.Task.Bond)) {
             const base = modelRef ? modelRef.baseProductId : 0
             if (base === 0 || base === productId) {
-                bondToProduct()
+                _bond.bondToProduct()
             } else {
                 // Products are not mixed in one batch. The record leaves the
                 // queue with its reason instead of holding a job slot.
@@ -168,41 +165,6 @@ Button {
             _firmware.updateFirmware()
         } else if (isTask(BatchProgram.Task.RestoreSettings)) {
             _restore.restoreSettings()
-        }
-    }
-
-    function bondToProduct() {
-        if (isTaskState(BatchProgram.BondState.Bonded)) {
-            taskCompleted()
-            return
-        }
-        if (_parentDevice.valid && !_tunnelSupport.valid && !_tunnelSupport.requestFinished) {
-            log("Parent device not available yet, waiting...")
-            bindTunnelSupport()
-        }
-        if (connected && hasTunnelSupportFetched && isTaskState(BatchProgram.BondState.Bonding)) {
-            setTaskState(BatchProgram.BondState.Bonded)
-            return
-        }
-        if (!waitAndConnect.running && _connectionProgress.valid && Number(_connectionProgress.value) === 0
-                && isTaskState(BatchProgram.BondState.Bonding)) {
-            setError(BatchProgram.ErrorState.BondError)
-            setTaskState(BatchProgram.BondState.Error)
-            return
-        }
-        log("Trying to bond:", service)
-        if (isBluetooth && desc2 === "") {
-            log("Description2 not available yet")
-            return
-        }
-        if (!isTaskState(BatchProgram.BondState.Bonding)) {
-            if (VStyle.isAndroid && isBluetooth && blePin !== ""
-                    && typeof PlatformHelper.assignBlePinToMac === "function") {
-                log("Setting PIN and MAC for auto bonding")
-                PlatformHelper.assignBlePinToMac(desc2.replace("BLE ", ""), blePin)
-            }
-            setTaskState(BatchProgram.BondState.Bonding)
-            connectToService()
         }
     }
 
@@ -266,26 +228,6 @@ Button {
     }
 
     ZUdiItem {
-        id: _parentDevice
-        bind: root.path("/Interfaces/ParentDevice")
-        onValueChanged: {
-            root.log("ParentDevice value changed")
-            root.bindTunnelSupport()
-        }
-    }
-    ZUdiItem {
-        id: _tunnelSupport
-        onValueChanged: {
-            root.log("HasTunnelSupport capabillity value changed:", value)
-            if (value !== undefined)
-                root.checkState()
-        }
-        onRequestFinishedChanged: {
-            if (requestFinished)
-                root.checkState()
-        }
-    }
-    ZUdiItem {
         id: _productId
         bind: root.path("/ProductId")
         onValidChanged: {
@@ -347,6 +289,10 @@ Button {
             if (value !== undefined && value !== null)
                 root.hasSettingsLock = Number(value) === 0
         }
+    }
+    BatchBondTask {
+        id: _bond
+        row: root
     }
     BatchFirmwareTask {
         id: _firmware
@@ -410,17 +356,6 @@ Button {
         id: processStateTimer
         interval: 250
         onTriggered: root.processState()
-    }
-    Timer {
-        id: timeoutTimer
-        interval: 30000
-        onTriggered: {
-            if (root.isTask(BatchProgram.Task.Bond) && root.isTaskState(BatchProgram.BondState.Bonding)) {
-                root.log("Bonding timeout, setting error")
-                root.setError(BatchProgram.ErrorState.BondTimeout)
-                root.setTaskState(BatchProgram.BondState.Error)
-            }
-        }
     }
     VMessageDialog {
         id: lockDialog
