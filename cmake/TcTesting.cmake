@@ -11,6 +11,7 @@
 # simulators' own tests run once, in the normal build: they drive the QML
 # engine over these same libraries, which the folders below check.
 set(TC_SANITIZED_TEST_DIRS
+    app/labelscan     # product label codes read from camera frames
     app/link          # links handed in from outside: the parser and the listener
     app/log           # log files written and rotated by hand, the C entry point
     app/net           # the update feed, downloaded and parsed

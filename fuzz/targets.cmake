@@ -52,3 +52,6 @@ tc_add_fuzzer(fuzz_log_field MAX_LEN 128 LIBS kx_tools)
 tc_add_fuzzer(fuzz_log_datatext MAX_LEN 1024 LIBS kx_tools)
 tc_add_fuzzer(fuzz_log_conversion MAX_LEN 2048 LIBS kx_tools Qt6::Sql QuaZip::QuaZip)
 tc_add_fuzzer(fuzz_xlsx_column_name MAX_LEN 4 LIBS kx_tools)
+
+# Product label codes read by the batch page's scan view.
+tc_add_fuzzer(fuzz_product_label MAX_LEN 640 LIBS kx_labelcode)

@@ -25,6 +25,8 @@ packages=(
   # other libraries
   qtkeychain-qt6-dev libquazip1-qt6-dev libpaho-mqtt-dev libboost-dev zlib1g-dev
   libglib2.0-dev libssl-dev
+  # product label codes read from camera frames
+  libzxing-dev
   # fonts bundled into the resources
   fonts-roboto-unhinted fonts-material-design-icons-iconfont
   # tests, fuzzing and benchmarks

@@ -45,7 +45,11 @@ Button {
     property int retrySeries: 0
     property int retryIntervalMs: 6000
     property bool hasSettingsLock: false
-    property bool hasTunnelSupportFetched: _tunnelSupport.bind !== "" ? _tunnelSupport.requestFinished : true
+    readonly property bool firmwareVersionValid: _firmwareVersion.valid
+    readonly property bool productIdKnown: _productId.valid
+    readonly property bool hasTunnelSupportFetched: _bond.tunnelSupportFetched
+    readonly property bool connecting: waitAndConnect.running
+    readonly property bool connectionProgressZero: _connectionProgress.valid && Number(_connectionProgress.value) === 0
 
     // The firmware update task.
     property bool updateAvailable: false
@@ -56,7 +60,7 @@ Button {
     property int updateToVersionInt: 0
     property string updateFromVersion: Utils.firmwareVersion(updateFromVersionInt)
     property string updateToVersion: Utils.firmwareVersion(updateToVersionInt)
-    property bool updatingFirmware: (_updateStart.valid && !!_updateStart.value) || _deviceUpdate.updateProgress > 0
+    readonly property bool updatingFirmware: _firmware.updating
     property bool updateTask: task === BatchProgram.Task.UpdateFirmware
     property bool requestScan: false
 
@@ -88,10 +92,10 @@ Button {
         checkState()
     }
 
-    function setTask(value) { updateProperty("task", value); timeoutTimer.restart() }
-    function setTaskState(value) { updateProperty("taskState", value); timeoutTimer.restart() }
-    function setProcessState(value) { updateProperty("pState", value); timeoutTimer.restart() }
-    function setError(value) { updateProperty("error", value); timeoutTimer.restart() }
+    function setTask(value) { updateProperty("task", value); _bond.progressMade() }
+    function setTaskState(value) { updateProperty("taskState", value); _bond.progressMade() }
+    function setProcessState(value) { updateProperty("pState", value); _bond.progressMade() }
+    function setError(value) { updateProperty("error", value); _bond.progressMade() }
 
     function checkState() {
         processStateTimer.interval = isTask(BatchProgram.Task.UpdateFirmware) ? 2000 : 250
@@ -120,14 +124,9 @@ Button {
         checkState()
     }
 
-    function bindTunnelSupport() {
-        const parent = _parentDevice.valid ? String(_parentDevice.value) : ""
-        _tunnelSupport.bind = parent.indexOf("swinterface") >= 0 ? parent + "/Capabilities/HasTunnelSupport" : ""
-    }
-
     function processState() {
         log("Processing, pState:", pState, "task:", task, "taskState:", taskState, "error:", error, service)
-        if (waitForServiceUpdate.running) {
+        if (_firmware.waitingForService) {
             log("Firmware update finished recently. Waiting...")
             return
         }
@@ -155,7 +154,7 @@ Button {
         if (isTask(BatchProgram.Task.Bond)) {
             const base = modelRef ? modelRef.baseProductId : 0
             if (base === 0 || base === productId) {
-                bondToProduct()
+                _bond.bondToProduct()
             } else {
                 // Products are not mixed in one batch. The record leaves the
                 // queue with its reason instead of holding a job slot.
@@ -163,222 +162,14 @@ Button {
                 setTask(BatchProgram.Task.None)
             }
         } else if (isTask(BatchProgram.Task.UpdateFirmware)) {
-            updateFirmware()
+            _firmware.updateFirmware()
         } else if (isTask(BatchProgram.Task.RestoreSettings)) {
-            restoreSettings()
+            _restore.restoreSettings()
         }
-    }
-
-    function bondToProduct() {
-        if (isTaskState(BatchProgram.BondState.Bonded)) {
-            taskCompleted()
-            return
-        }
-        if (_parentDevice.valid && !_tunnelSupport.valid && !_tunnelSupport.requestFinished) {
-            log("Parent device not available yet, waiting...")
-            bindTunnelSupport()
-        }
-        if (connected && hasTunnelSupportFetched && isTaskState(BatchProgram.BondState.Bonding)) {
-            setTaskState(BatchProgram.BondState.Bonded)
-            return
-        }
-        if (!waitAndConnect.running && _connectionProgress.valid && Number(_connectionProgress.value) === 0
-                && isTaskState(BatchProgram.BondState.Bonding)) {
-            setError(BatchProgram.ErrorState.BondError)
-            setTaskState(BatchProgram.BondState.Error)
-            return
-        }
-        log("Trying to bond:", service)
-        if (isBluetooth && desc2 === "") {
-            log("Description2 not available yet")
-            return
-        }
-        if (!isTaskState(BatchProgram.BondState.Bonding)) {
-            if (VStyle.isAndroid && isBluetooth && blePin !== ""
-                    && typeof PlatformHelper.assignBlePinToMac === "function") {
-                log("Setting PIN and MAC for auto bonding")
-                PlatformHelper.assignBlePinToMac(desc2.replace("BLE ", ""), blePin)
-            }
-            setTaskState(BatchProgram.BondState.Bonding)
-            connectToService()
-        }
-    }
-
-    function restoreSettings() {
-        switch (taskState) {
-        case BatchProgram.SettingsState.Idle:
-            if (!connected) {
-                log("Restoring settings: attempting to connect")
-                connectToService()
-            } else if (hasSettingsLock) {
-                log("Restoring settings: has settings lock, requesting settings")
-                setError(BatchProgram.ErrorState.SettingsLocked)
-            } else if (_firmwareVersion.valid) {
-                log("Restoring settings: attempting to fetch product settings")
-                setTaskState(BatchProgram.SettingsState.Fetching)
-                _settingsManager.requestSettings(bindPrefix)
-            } else {
-                log("PID not valid")
-                checkState()
-            }
-            break
-        case BatchProgram.SettingsState.Fetched:
-            log("Restoring settings: Product settings fetched, loading settings file")
-            setTaskState(BatchProgram.SettingsState.Loading)
-            _settingsManager.loadSettings(bindPrefix, settingsFile)
-            break
-        case BatchProgram.SettingsState.Loaded:
-            log("Restoring settings: Product settings loaded, committing them")
-            setTaskState(BatchProgram.SettingsState.Writing)
-            _settingsManager.commitSettings()
-            break
-        case BatchProgram.SettingsState.Written:
-            log("Restoring settings: Settings written to the product")
-            setTaskState(BatchProgram.SettingsState.Completed)
-            break
-        case BatchProgram.SettingsState.Completed:
-            updateProperty("settingsFile", "")
-            lastResultText = qsTr("Settings successfully applied")
-            taskCompleted()
-            break
-        case BatchProgram.SettingsState.Error:
-            lastResultText = qsTr("Error restoring settings")
-            setError(BatchProgram.ErrorState.SettingsRestoreError)
-            break
-        default:
-            break
-        }
-    }
-
-    // The manager writes, reads the device back and writes what it did not
-    // take once more, reporting what it still keeps as an error. Only when
-    // that read-back has ended without a report is the file written.
-    function checkWritten() {
-        if (isTaskState(BatchProgram.SettingsState.Writing) && !_settingsManager.busy
-                && !_settingsManager.settingsLoaded && _settingsManager.requestedSettings === 0)
-            setTaskState(BatchProgram.SettingsState.Written)
-    }
-
-    function checkUpdateAvailable() {
-        const count = _deviceUpdate.availableUpdates
-        if (!connected)
-            return
-        log("Check available firmware updates, count:", count)
-        updateAvailable = count > 0 || hasCustomFirmware
-        if (hasCustomFirmware) {
-            updatingService = bindPrefix
-            updatesTotal = 1
-        } else {
-            updatesTotal = Math.max(count, updatesTotal)
-        }
-    }
-
-    function updateCompletedReady() {
-        log("updateCompletedReady() triggered", service, updatingService)
-        updatingService = ""
-        setTaskState(BatchProgram.FirmwareState.Updated)
-    }
-
-    function firmwareUpdateCompleted() {
-        if (updateCurrent < updatesTotal)
-            ++updateCurrent
-    }
-
-    function setScanRequired() {
-        log("Setting scan required for:", service)
-        _deviceUpdate.serviceName = ""
-        requestScan = false
-        setProcessState(BatchProgram.ProcessState.WaitingScan)
     }
 
     function countText(text) {
         return updatesTotal > 1 ? text + "(%1/%2)".arg(updateCurrent).arg(updatesTotal) : text
-    }
-
-    function updateFirmware() {
-        switch (taskState) {
-        case BatchProgram.FirmwareState.Completed:
-            taskCompleted()
-            break
-        case BatchProgram.FirmwareState.Updated:
-            if (hasCustomFirmware) {
-                updateProperty("customFirmware", "")
-                updatingService = ""
-                updatesTotal = 0
-                lastResultText = qsTr("Firmware updated")
-                setTaskState(BatchProgram.FirmwareState.Completed)
-            } else if (requestScan) {
-                lastResultText = updatesTotal > 1
-                        ? qsTr("Update completed. Checking...(%1/%2)").arg(updateCurrent).arg(updatesTotal)
-                        : qsTr("Update completed. Checking...")
-                setScanRequired()
-            } else {
-                firmwareUpdateCompleted()
-                setTaskState(BatchProgram.FirmwareState.Idle)
-            }
-            break
-        case BatchProgram.FirmwareState.Idle:
-            log("FirmwareUpdate IDLE, connected:", connected)
-            if (!connected) {
-                log("Reconnecting:", bindPrefix)
-                connectToService()
-                return
-            }
-            if (!hasTunnelSupportFetched)
-                return
-            if (hasCustomFirmware) {
-                updatingService = bindPrefix
-                sendCustomUpdate(customFirmware)
-                setTaskState(BatchProgram.FirmwareState.Updating)
-                return
-            }
-            if (updateAvailable) {
-                log("Starting firmware update:", _deviceUpdate.availableUpdates)
-                lastResultText = ""
-                setTaskState(BatchProgram.FirmwareState.Updating)
-                return
-            }
-            log("No FW updates available or update completed:", bindPrefix)
-            setTaskState(BatchProgram.FirmwareState.Completed)
-            lastResultText = updatesTotal > 1
-                    ? qsTr("Firmware updated (%1/%2)").arg(updateCurrent).arg(updatesTotal)
-                    : qsTr("Firmware updated")
-            updatesTotal = 0
-            updateCurrent = 0
-            break
-        default:
-            break
-        }
-    }
-
-    function sendCustomUpdate(file) {
-        let name = String(file)
-        if (/^\/[A-Za-z]:/.test(name))
-            name = name.substring(1)
-        requestScan = isBluetooth
-        sendUpdate(name)
-    }
-
-    // Hand-picked files come from a debug-build file dialog: only firmware
-    // kinds an updater takes, and only contents that are not empty, reach
-    // the device; anything else ends the row in an update error.
-    function sendUpdate(file) {
-        log("====== You chose:", file)
-        const kinds = ["xup", "dup", "bup", "evcsup"]
-        if (kinds.indexOf(Utils.getFileExtension(String(file)).toLowerCase()) < 0) {
-            log("Not a firmware file:", file)
-            failUpdate()
-            return
-        }
-        Utils.readUpdateFile(file, function (updater, content) {
-            const size = content ? (content.byteLength !== undefined ? content.byteLength : content.length) : 0
-            if (size === 0) {
-                log("Firmware file empty or unreadable:", file)
-                failUpdate()
-                return
-            }
-            _updateContents.setValue({ "updater": updater, "content": content })
-        })
     }
 
     function connectionFailed() {
@@ -392,13 +183,8 @@ Button {
             setError(BatchProgram.ErrorState.SettingsRestoreError)
             setTaskState(BatchProgram.SettingsState.Error)
         } else if (isTask(BatchProgram.Task.UpdateFirmware)) {
-            failUpdate()
+            _firmware.failUpdate()
         }
-    }
-
-    function failUpdate() {
-        setError(BatchProgram.ErrorState.FirmwareUpdateFailed)
-        setTaskState(BatchProgram.FirmwareState.Error)
     }
 
     onBindPrefixServiceChanged: {
@@ -417,12 +203,7 @@ Button {
             return
         }
         log("Service changed, previous:", previousService, "new:", bindPrefix)
-        if (waitForServiceUpdate.running) {
-            log("Service changed after update:", bindPrefix)
-            waitForServiceUpdate.stop()
-            updatingService = ""
-            updateCompletedReady()
-        }
+        _firmware.serviceReplaced()
         previousService = bindPrefix
         if (isTask(BatchProgram.Task.Bond))
             setTaskState(BatchProgram.BondState.NotBonded)
@@ -434,7 +215,7 @@ Button {
     }
     onConnectedChanged: {
         if (connected)
-            _deviceUpdate.serviceName = bindPrefix
+            _firmware.deviceUpdates.serviceName = bindPrefix
         checkState()
     }
     onUpdateAvailableChanged: {
@@ -446,26 +227,6 @@ Button {
             lockDialog.open()
     }
 
-    ZUdiItem {
-        id: _parentDevice
-        bind: root.path("/Interfaces/ParentDevice")
-        onValueChanged: {
-            root.log("ParentDevice value changed")
-            root.bindTunnelSupport()
-        }
-    }
-    ZUdiItem {
-        id: _tunnelSupport
-        onValueChanged: {
-            root.log("HasTunnelSupport capabillity value changed:", value)
-            if (value !== undefined)
-                root.checkState()
-        }
-        onRequestFinishedChanged: {
-            if (requestFinished)
-                root.checkState()
-        }
-    }
     ZUdiItem {
         id: _productId
         bind: root.path("/ProductId")
@@ -529,108 +290,17 @@ Button {
                 root.hasSettingsLock = Number(value) === 0
         }
     }
-    ZUdiItem {
-        id: _updateContents
-        bind: root.path("/Update/Contents")
-        logSetValueEvent: false
+    BatchBondTask {
+        id: _bond
+        row: root
     }
-    ZUdiItem {
-        id: _updateToVersion
-        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/ToVersion"
-        onValueChanged: {
-            if (value !== undefined && value !== null) {
-                root.log("To version changed:", value)
-                root.updateToVersionInt = Number(value)
-            }
-        }
+    BatchFirmwareTask {
+        id: _firmware
+        row: root
     }
-    ZUdiItem {
-        id: _updateFromVersion
-        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/FromVersion"
-        onValueChanged: {
-            if (value !== undefined && value !== null) {
-                root.log("From version changed:", value)
-                root.updateFromVersionInt = Number(value)
-            }
-        }
-    }
-    ZUdiItem {
-        id: _updateStart
-        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/Start"
-    }
-    ZUdiItem {
-        id: _updateStartResult
-        bind: root.updatingService === "" ? "" : root.updatingService + "/Update/StartResult"
-        onValueChanged: {
-            if (value === undefined || value === null)
-                return
-            const result = Number(value)
-            if (result === 0xFFFF)
-                return
-            if (result >= 0x8000) {
-                root.failUpdate()
-                root.log("Update result, error:", result)
-            } else {
-                root.log("Update result, completed:", result)
-                if (root.isBluetooth)
-                    waitForServiceUpdate.start()
-                else
-                    root.updateCompletedReady()
-            }
-        }
-    }
-
-    ProductSettingsManager {
-        id: _settingsManager
-        onSettingsFetched: {
-            if (root.isTaskState(BatchProgram.SettingsState.Fetching)) {
-                root.setTaskState(BatchProgram.SettingsState.Fetched)
-                root.log("Settings fetched for:", root.bindPrefix)
-            } else if (root.isTaskState(BatchProgram.SettingsState.Writing)) {
-                Qt.callLater(root.checkWritten)
-            }
-        }
-        onSettingsLoadedChanged: {
-            // The manager's own read-back stages and commits within one
-            // call; only a load this row asked for moves the task on.
-            if (settingsLoaded && root.isTaskState(BatchProgram.SettingsState.Loading))
-                root.setTaskState(BatchProgram.SettingsState.Loaded)
-            else if (!settingsLoaded && root.isTaskState(BatchProgram.SettingsState.Writing))
-                Qt.callLater(root.checkWritten)
-        }
-        onError: (code) => {
-            root.log("Error writing settings:", code)
-            root.setTaskState(BatchProgram.SettingsState.Error)
-        }
-        onNoChangesFound: root.setTaskState(BatchProgram.SettingsState.Written)
-    }
-
-    DeviceUpdatesList {
-        id: _deviceUpdate
-        readonly property bool readyToUpdate: availableUpdates > 0 && root.updateTask
-                                              && root.isTaskState(BatchProgram.FirmwareState.Updating)
-                                              && !root.hasCustomFirmware
-        onServiceNameChanged: root.log("UpdateList service changed:", serviceName)
-        onAvailableUpdatesChanged: {
-            root.log("Available updates changed", availableUpdates, root.service, serviceName, rowCount())
-            root.checkUpdateAvailable()
-            if (updateableServices.length > 0) {
-                root.log("Updateable services changed")
-                root.log("Setting serviceupdateable:", updateableServices[0])
-                root.updatingService = updateableServices[0]
-            }
-        }
-        onUpdateBusyChanged: {
-            if (typeof ItemService !== "undefined" && ItemService && root.updatingService !== "")
-                ItemService.postponeRemove(root.updatingService, updateBusy)
-        }
-        onReadyToUpdateChanged: {
-            if (!readyToUpdate)
-                return
-            root.log("Updatelist readyToUpdate")
-            root.log("Starting update:", root.updatingService)
-            _updateStart.setValue(1)
-        }
+    BatchRestoreTask {
+        id: _restore
+        row: root
     }
 
     Timer {
@@ -679,7 +349,7 @@ Button {
         interval: 250
         onTriggered: {
             _connect.setValue(0)
-            _deviceUpdate.serviceName = ""
+            _firmware.deviceUpdates.serviceName = ""
         }
     }
     Timer {
@@ -687,28 +357,6 @@ Button {
         interval: 250
         onTriggered: root.processState()
     }
-    Timer {
-        id: timeoutTimer
-        interval: 30000
-        onTriggered: {
-            if (root.isTask(BatchProgram.Task.Bond) && root.isTaskState(BatchProgram.BondState.Bonding)) {
-                root.log("Bonding timeout, setting error")
-                root.setError(BatchProgram.ErrorState.BondTimeout)
-                root.setTaskState(BatchProgram.BondState.Error)
-            }
-        }
-    }
-    Timer {
-        id: waitForServiceUpdate
-        interval: 3000
-        onTriggered: {
-            root.log("Update finished timer triggered", root.service, root.updatingService, _productId.value)
-            if (root.updatingService !== "" && !_productId.valid)
-                root.requestScan = root.isBluetooth
-            root.updateCompletedReady()
-        }
-    }
-
     VMessageDialog {
         id: lockDialog
         title: qsTr("Settings are locked")
@@ -801,7 +449,7 @@ Button {
                     else if (root.updateAvailable || root.updatesTotal > 0)
                         t = qsTr("Update available: %1 -> %2").arg(root.updateFromVersion).arg(root.updateToVersion)
                     if (root.updatingFirmware)
-                        t += " " + _deviceUpdate.updateProgress + "%"
+                        t += " " + _firmware.deviceUpdates.updateProgress + "%"
                     if (root.updatesTotal > 1)
                         t += " (" + root.updateCurrent + "/" + root.updatesTotal + ")"
                     return t
@@ -811,7 +459,7 @@ Button {
                 width: parent.width
                 from: 0
                 to: 100
-                value: _deviceUpdate.updateProgress
+                value: _firmware.deviceUpdates.updateProgress
                 visible: root.updatingFirmware
             }
             VLabel {
@@ -820,18 +468,18 @@ Button {
                 font.pixelSize: 14
                 opacity: 0.54
                 visible: root.lastResultText === "" && root.isTask(BatchProgram.Task.RestoreSettings)
-                text: (_settingsManager.requestedSettings > 0
-                       ? qsTr("Fetching settings: %1/%2").arg(_settingsManager.fetchedSettings)
-                             .arg(_settingsManager.requestedSettings)
+                text: (_restore.manager.requestedSettings > 0
+                       ? qsTr("Fetching settings: %1/%2").arg(_restore.manager.fetchedSettings)
+                             .arg(_restore.manager.requestedSettings)
                        : qsTr("Restoring settings"))
             }
             ProgressBar {
                 width: parent.width
                 from: 0
-                to: Math.max(1, _settingsManager.requestedSettings)
-                value: _settingsManager.fetchedSettings
+                to: Math.max(1, _restore.manager.requestedSettings)
+                value: _restore.manager.fetchedSettings
                 visible: root.lastResultText === "" && root.isTask(BatchProgram.Task.RestoreSettings)
-                         && _settingsManager.requestedSettings > 0
+                         && _restore.manager.requestedSettings > 0
             }
         }
         ToolButton {

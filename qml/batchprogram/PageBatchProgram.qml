@@ -463,7 +463,10 @@ VPage {
                 description: "Add BLE products from list"
                 buttonIcon: "qrc:/theme/ic_bledongle.svg"
                 iconWidth: 80
-                onClicked: console.log("Add product clicked")
+                onClicked: {
+                    console.log("Add product clicked")
+                    prodDialog.open()
+                }
             }
         }
 
@@ -561,5 +564,13 @@ VPage {
             root.addPidFilter(selectedPid)
             root.allowAddProducts = false
         }
+    }
+    DialogProductsSelection {
+        id: prodDialog
+        objectName: "prodDialog"
+        model: preFilter.model
+        width: Math.min(350, root.width * 0.9)
+        height: Math.min(350, root.height * 0.9)
+        onAddProduct: desc2 => root.addBleByDesc2(desc2)
     }
 }

@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 
@@ -23,6 +24,25 @@ namespace {
 const QString kTemplateFolder = QStringLiteral(":/settings_files");
 const QString kRegisterFile = QStringLiteral(":/ext/shared-definitions/json/kxregs.json");
 const QString kItemListFile = QStringLiteral(":/ext/shared-definitions/json/item_list.json");
+
+// The built-in templates and register definitions do not change while the
+// program runs: every manager (the batch page makes one per row) shares one
+// reading of them.
+struct SharedSettingsTables
+{
+    QMutex mutex;
+    bool templatesRead = false;
+    QHash<uint, QString> templates;
+    bool typesRead = false;
+    QHash<QString, QString> types;
+};
+
+SharedSettingsTables& sharedSettingsTables()
+{
+    static SharedSettingsTables tables;
+    return tables;
+}
+
 const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
 // Units on the bus answer through the bus interface: their items are only
 // watched, never created or asked for one by one.
@@ -75,6 +95,13 @@ SettingsManager::~SettingsManager() = default;
 
 void SettingsManager::loadDefaultSettingsFiles()
 {
+    SharedSettingsTables& shared = sharedSettingsTables();
+    const QMutexLocker lock(&shared.mutex);
+    if (shared.templatesRead) {
+        mTemplates = shared.templates;
+        return;
+    }
+    shared.templatesRead = true;
     for (const PathInfo& folder : std::as_const(mTemplateFolders)) {
         QDirIterator::IteratorFlags flags = folder.flags;
         if (folder.recursive)
@@ -95,21 +122,29 @@ void SettingsManager::loadDefaultSettingsFiles()
                 continue;
             }
             for (uint productId : std::as_const(file.productIds))
-                mTemplates.insert(productId, path);
+                shared.templates.insert(productId, path);
         }
     }
+    mTemplates = shared.templates;
 }
 
 const QHash<QString, QString>& SettingsManager::itemTypes() const
 {
     if (!mItemTypesRead) {
         mItemTypesRead = true;
-        readItemTypes(kRegisterFile, kItemListFile);
+        SharedSettingsTables& shared = sharedSettingsTables();
+        const QMutexLocker lock(&shared.mutex);
+        if (!shared.typesRead) {
+            shared.typesRead = true;
+            shared.types = readItemTypes(kRegisterFile, kItemListFile);
+        }
+        mItemTypes = shared.types;
     }
     return mItemTypes;
 }
 
-void SettingsManager::readItemTypes(const QString& registerFile, const QString& itemListFile) const
+QHash<QString, QString> SettingsManager::readItemTypes(const QString& registerFile,
+                                                       const QString& itemListFile)
 {
     QHash<QString, QString> typeByRegister;
     const QJsonArray registers =
@@ -128,7 +163,7 @@ void SettingsManager::readItemTypes(const QString& registerFile, const QString& 
         if (type != typeByRegister.constEnd())
             types.insert(object.value(QLatin1String("path")).toString(), type.value());
     }
-    mItemTypes = types;
+    return types;
 }
 
 QVariantMap SettingsManager::settingsInfo(const QString& path) const

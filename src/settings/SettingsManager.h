@@ -139,7 +139,8 @@ private:
     // Read on first use: parsing them cost the window's start-up a tenth of
     // its work, and most runs never save, restore or demo a settings file.
     const QHash<QString, QString>& itemTypes() const;
-    void readItemTypes(const QString& registerFile, const QString& itemListFile) const;
+    static QHash<QString, QString> readItemTypes(const QString& registerFile,
+                                                 const QString& itemListFile);
 
     KxQItem* mRoot;
     std::unique_ptr<KxQItemLoader> mLoader;

@@ -6,6 +6,7 @@
 // program's faces. Shared by the QML test runners, the gallery shots and the
 // theme-switch benchmark.
 
+#include "app/labelscan/LabelScanner.h"
 #include "app/quick/TcQuickItem.h"
 #include "app/shell/ByteArrayUtilHelper.h"
 #include "app/shell/ChargerError.h"
@@ -58,6 +59,7 @@ inline bool prepareApplication(const QString& applicationName)
     PinHelper::registerQmlSingleton();
     // The platform's edge gestures, as the window run registers them.
     qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
+    LabelScanner::registerQmlType();
     return ThemeFonts::registerApplicationFonts();
 }
 

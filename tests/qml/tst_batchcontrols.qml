@@ -24,9 +24,17 @@ TestCase {
         id: frameComponent
         CornerFrame {}
     }
+    Component {
+        id: selectionComponent
+        DialogProductsSelection {}
+    }
     SignalSpy {
         id: acceptedSpy
         signalName: "accepted"
+    }
+    SignalSpy {
+        id: addSpy
+        signalName: "addProduct"
     }
 
     function initTestCase() {
@@ -60,6 +68,93 @@ TestCase {
 
         dialog.model = []
         compare(dialog.groupedModel.count, 0)
+    }
+
+    function cleanup() {
+        TestTree.clear()
+    }
+
+    function shownServices(dialog) {
+        var out = []
+        for (var i = 0; i < dialog.selectedModel.count; ++i)
+            out.push(dialog.selectedModel.get(i).service)
+        return out
+    }
+
+    // The first tick fixes the product; the description 2 is the one read at
+    // the tick; OK hands back the ticked rows only, in row order.
+    function test_productsSelection() {
+        var units = [["ble_a1", 0xA06C, "BLE 11:22"], ["ble_b1", 0xA06B, "BLE 33:44"],
+                     ["ble_a2", 0xA06C, undefined], ["ble_a3", 0xA06C, "BLE 55:66"]]
+        var model = []
+        for (var i = 0; i < units.length; ++i) {
+            TestTree.addService(units[i][0])
+            if (units[i][2] !== undefined)
+                TestTree.produce(units[i][0] + "/Description2", units[i][2])
+            model.push(candidate(units[i][0], units[i][1]))
+        }
+        var dialog = createTemporaryObject(selectionComponent, testCase, { model: model })
+        addSpy.target = dialog
+        compare(dialog.title, "Select product(0)")
+        compare(shownServices(dialog), ["ble_a1", "ble_b1", "ble_a2", "ble_a3"])
+
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var list = findChild(dialog.contentItem, "productList")
+        // By service: a rebuild replaces the rows, and the view lays the new
+        // ones out a moment later.
+        function tick(service) {
+            var row = null
+            tryVerify(function () {
+                for (var i = 0; i < list.count && !row; ++i) {
+                    var item = list.itemAtIndex(i)
+                    if (item && item.index === i && item.service === service)
+                        row = item
+                }
+                return row !== null
+            })
+            var check = findChild(row, "productCheck")
+            check.toggle()
+            check.toggled()
+        }
+        tick("ble_a1")
+        compare(dialog.selectedPid, 0xA06C)
+        compare(shownServices(dialog), ["ble_a1", "ble_a2", "ble_a3"])
+        compare(dialog.title, "Select product(1)")
+        // A later change of the description is not taken.
+        TestTree.produce("ble_a1/Description2", "BLE 77:88")
+        tick("ble_a2")
+        tick("ble_a2")
+        compare(dialog.selectedCount, 1)
+        compare(dialog.selectedPid, 0xA06C)
+        // Reopening shows every product again, the tick kept.
+        dialog.close()
+        tryCompare(dialog, "visible", false)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        compare(dialog.selectedPid, 0)
+        compare(shownServices(dialog), ["ble_a1", "ble_b1", "ble_a2", "ble_a3"])
+        compare(dialog.selectedCount, 1)
+        tick("ble_a3")
+        tick("ble_a2")
+        dialog.accept()
+        compare(addSpy.count, 3)
+        compare([addSpy.signalArguments[0][0], addSpy.signalArguments[1][0], addSpy.signalArguments[2][0]],
+                ["BLE 11:22", "", "BLE 55:66"])
+        // Clearing the last tick frees the product.
+        tick("ble_a1")
+        tick("ble_a2")
+        tick("ble_a3")
+        compare(dialog.selectedPid, 0)
+        compare(shownServices(dialog), ["ble_a1", "ble_b1", "ble_a2", "ble_a3"])
+
+        addSpy.clear()
+        var none = createTemporaryObject(selectionComponent, testCase, { model: model })
+        addSpy.target = none
+        none.open()
+        tryCompare(none, "opened", true)
+        none.accept()
+        compare(addSpy.count, 0)
     }
 
     function test_buttonSize() {

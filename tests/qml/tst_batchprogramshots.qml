@@ -4,7 +4,8 @@ import qml
 
 // Pictures of the batch page for a person to look at, light and dark; only
 // when TC_SHOTS_DIR names a folder: the empty batch, a bonded batch with the
-// settings card, an update on offer, and an error.
+// settings card, an update on offer, and an error; on the mobile page, the
+// scan view with a label's card, and the list of Bluetooth units.
 TestCase {
     id: testCase
     name: "BatchProgramShots"
@@ -18,6 +19,14 @@ TestCase {
     Component {
         id: pageComponent
         PageBatchProgram {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    Component {
+        id: mobileComponent
+        PageBatchProgramMobile {
             width: testCase.width
             height: testCase.height
         }
@@ -100,5 +109,51 @@ TestCase {
         page.deviceModel.processQueue()
         tryVerify(function () { return findChild(page, "errorCard").visible }, 3000)
         save("4-error", data.theme)
+    }
+
+    function bleUnit(mac, serial, name) {
+        var uid = "com.duraraverodiz.solarcharger.ble_" + mac.replace(/:/g, "")
+        TestTree.addService(uid)
+        TestTree.produce(uid + "/Interfaces/ParentDevice", "com.duraraverodiz.ble." + mac)
+        TestTree.produce(uid + "/ProductId", 0xA06B)
+        TestTree.produce(uid + "/Serial", serial)
+        TestTree.produce(uid + "/CustomName", name)
+        TestTree.produce(uid + "/Description2", "BLE " + mac)
+    }
+
+    function test_mobile_data() {
+        return test_batch_data()
+    }
+
+    function test_mobile(data) {
+        VStyle.themeMode = data.theme
+        var page = createTemporaryObject(mobileComponent, host)
+        page.openScanner()
+        var view = page.scanView
+        view.scanner.processFrames(true)
+        view.scanner.injectLabelText("SN:HQ2215AAAAA;PIN:123456;PID:A06B;MAC:C03B412210F1")
+        view.scanner.processFrames(false)
+        view.scanner.processFrames(true)
+        page.deviceModel.setProperty(0, "taskState", BatchProgram.BondState.Bonding)
+        compare(findChild(view, "card").state, "bonding")
+        save("5-mobile-label", data.theme)
+        page.deviceModel.setProperty(0, "taskState", BatchProgram.BondState.Bonded)
+        tryCompare(findChild(view, "card"), "state", "hidden", 3000)
+        tryVerify(function () { return view.scanner.processing }, 3000)
+        save("6-mobile-scanning", data.theme)
+        view.scanner.injectLabelText("SN:HQ2215BBBBB;PIN:654321;PID:A06B")
+        page.deviceModel.setProperty(1, "taskState", BatchProgram.BondState.WrongPid)
+        save("7-mobile-wrong-product", data.theme)
+        page.backPressed()
+
+        bleUnit("C0:3B:41:22:10:F2", "HQ2215BBBBB", "Boat battery")
+        bleUnit("C0:3B:41:22:10:F3", "HQ2215CCCCC", "")
+        page.selectMode(BatchProgram.Mode.Ble)
+        var dialog = findChild(page, "prodDialog")
+        tryVerify(function () { return dialog.modelCount >= 2 }, 3000)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        save("8-bluetooth-list", data.theme)
+        dialog.close()
     }
 }

@@ -1,6 +1,7 @@
 #include "app/startup/WindowRun.h"
 
 #include "app/i18n/Translations.h"
+#include "app/labelscan/LabelScanner.h"
 #include "app/link/LinkHandOff.h"
 #include "app/link/UrlLinkParser.h"
 #include "app/log/LogHandler.h"
@@ -209,6 +210,7 @@ bool WindowRun::start()
     qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
                                             QStringLiteral("Do not instance"));
     qmlRegisterType<EdgeSwipe>(kAppModule, 1, 0, "EdgeSwipe");
+    LabelScanner::registerQmlType();
     qmlRegisterUncreatableType<ProductDb>(kAppModule, 1, 0, "ProductDbDeviceStates",
                                           QStringLiteral("Enums only"));
 

@@ -1,0 +1,97 @@
+import QtQuick
+import com.tamselo.tamselo_connect 1.0
+import qml
+
+// The settings-restore task of a batch row: the device's settings are
+// fetched, the batch's file is loaded over them and what differs is written.
+// The file counts as written only once the manager is idle and its own
+// read-back has found nothing left to write.
+Item {
+    id: root
+
+    // The row whose record this task works on.
+    property Item row: null
+    readonly property alias manager: _settingsManager
+
+    function restoreSettings() {
+        switch (row.taskState) {
+        case BatchProgram.SettingsState.Idle:
+            if (!row.connected) {
+                row.log("Restoring settings: attempting to connect")
+                row.connectToService()
+            } else if (row.hasSettingsLock) {
+                row.log("Restoring settings: has settings lock, requesting settings")
+                row.setError(BatchProgram.ErrorState.SettingsLocked)
+            } else if (row.firmwareVersionValid) {
+                row.log("Restoring settings: attempting to fetch product settings")
+                row.setTaskState(BatchProgram.SettingsState.Fetching)
+                _settingsManager.requestSettings(row.bindPrefix)
+            } else {
+                row.log("PID not valid")
+                row.checkState()
+            }
+            break
+        case BatchProgram.SettingsState.Fetched:
+            row.log("Restoring settings: Product settings fetched, loading settings file")
+            row.setTaskState(BatchProgram.SettingsState.Loading)
+            _settingsManager.loadSettings(row.bindPrefix, row.settingsFile)
+            break
+        case BatchProgram.SettingsState.Loaded:
+            row.log("Restoring settings: Product settings loaded, committing them")
+            row.setTaskState(BatchProgram.SettingsState.Writing)
+            _settingsManager.commitSettings()
+            break
+        case BatchProgram.SettingsState.Written:
+            row.log("Restoring settings: Settings written to the product")
+            row.setTaskState(BatchProgram.SettingsState.Completed)
+            break
+        case BatchProgram.SettingsState.Completed:
+            row.updateProperty("settingsFile", "")
+            row.lastResultText = qsTr("Settings successfully applied")
+            row.taskCompleted()
+            break
+        case BatchProgram.SettingsState.Error:
+            row.lastResultText = qsTr("Error restoring settings")
+            row.setError(BatchProgram.ErrorState.SettingsRestoreError)
+            break
+        default:
+            break
+        }
+    }
+
+    // The manager writes, reads the device back and writes what it did not
+    // take once more, reporting what it still keeps as an error. Only when
+    // that read-back has ended without a report is the file written.
+    function checkWritten() {
+        if (row.isTaskState(BatchProgram.SettingsState.Writing) && !_settingsManager.busy
+                && !_settingsManager.settingsLoaded && _settingsManager.requestedSettings === 0)
+            row.setTaskState(BatchProgram.SettingsState.Written)
+    }
+
+    visible: false
+
+    ProductSettingsManager {
+        id: _settingsManager
+        onSettingsFetched: {
+            if (root.row.isTaskState(BatchProgram.SettingsState.Fetching)) {
+                root.row.setTaskState(BatchProgram.SettingsState.Fetched)
+                root.row.log("Settings fetched for:", root.row.bindPrefix)
+            } else if (root.row.isTaskState(BatchProgram.SettingsState.Writing)) {
+                Qt.callLater(root.checkWritten)
+            }
+        }
+        onSettingsLoadedChanged: {
+            // The manager's own read-back stages and commits within one
+            // call; only a load this row asked for moves the task on.
+            if (settingsLoaded && root.row.isTaskState(BatchProgram.SettingsState.Loading))
+                root.row.setTaskState(BatchProgram.SettingsState.Loaded)
+            else if (!settingsLoaded && root.row.isTaskState(BatchProgram.SettingsState.Writing))
+                Qt.callLater(root.checkWritten)
+        }
+        onError: (code) => {
+            root.row.log("Error writing settings:", code)
+            root.row.setTaskState(BatchProgram.SettingsState.Error)
+        }
+        onNoChangesFound: root.row.setTaskState(BatchProgram.SettingsState.Written)
+    }
+}

@@ -1,0 +1,202 @@
+import QtQuick
+import QtTest
+import qml
+
+// The demo library over the program's own resources: the index is grouped
+// and ordered by family name; the search is one contiguous substring of
+// product family and family name, debounced; a result opens a demo device
+// made from its file, registers the pair with the screen lock and pushes the
+// product's page on it; every demo file of the index opens.
+TestCase {
+    id: testCase
+    name: "DemoProducts"
+    width: 480
+    height: 800
+    when: windowShown
+    visible: true
+
+    readonly property Item host: parent
+
+    Component {
+        id: pageComponent
+        PageDemoProducts {
+            width: 480
+            height: 800
+        }
+    }
+    // The window as far as the page pushes onto it.
+    Component {
+        id: windowComponent
+        QtObject {
+            property var pushed: []
+            function pageArgument(fileName, properties) {
+                return [fileName, properties]
+            }
+            function pushPage(arg) {
+                pushed.push(arg)
+            }
+        }
+    }
+    Component {
+        id: lockComponent
+        QtObject {
+            property var entered: []
+            function enterDemoScreen(file, pid) {
+                entered.push([file, pid])
+            }
+        }
+    }
+    Component {
+        id: itemComponent
+        ZUdiItem {}
+    }
+
+    function initTestCase() {
+        Products.ProductsHelper = ProductsHelper
+    }
+
+    function cleanup() {
+        TestTree.clear()
+    }
+
+    function makePage() {
+        var page = createTemporaryObject(pageComponent, host)
+        page._window = createTemporaryObject(windowComponent, testCase)
+        page._lock = createTemporaryObject(lockComponent, testCase)
+        tryVerify(function () { return page.indexReady }, 10000)
+        return page
+    }
+
+    function rows(model, role) {
+        var out = []
+        for (var i = 0; i < model.count; ++i)
+            out.push(model.get(i)[role])
+        return out
+    }
+
+    function search(page, text) {
+        findChild(page, "searchPane").text = text
+        wait(250)
+        return findChild(page, "searchResultsModel")
+    }
+
+    function test_indexOrder() {
+        var page = makePage()
+        var index = findChild(page, "allFilesModel")
+        verify(index.count > 0)
+        var names = rows(index, "familyName")
+        var sorted = names.slice().sort(function (a, b) { return a.localeCompare(b) })
+        compare(names, sorted)
+        // One block per family, its files in product-family order.
+        for (var i = 1; i < index.count; ++i) {
+            var a = index.get(i - 1)
+            var b = index.get(i)
+            if (a.familyName === b.familyName)
+                verify(a.productFamily.localeCompare(b.productFamily) <= 0, a.productFamily + " / " + b.productFamily)
+        }
+        // A file's product comes from its ids, not its name.
+        var lodrik = rows(index, "folder").indexOf("qrc:/settings_files/demos/lodrik")
+        verify(lodrik >= 0)
+        compare(index.get(lodrik).prodIds, 0xA389)
+        compare(index.get(lodrik).productFamily, Products.getDeviceDetails(0xA389).family)
+        compare(index.get(lodrik).searchBlob, (index.get(lodrik).productFamily + " Lodrik").toLowerCase())
+        // The debug-only families stay out of a release build's index.
+        verify(names.indexOf("Dorva HS") === -1)
+        verify(!findChild(page, "demoList").itemAtIndex(8).visible)
+    }
+
+    function test_search_data() {
+        return [
+            { tag: "blanks only", text: "   ", families: [] },
+            { tag: "family name", text: "lodrik", families: ["Lodrik"] },
+            { tag: "two words across product and family",
+              text: Products.getDeviceDetails(0xA06B).family.split(" ").pop().toLowerCase() + " solar",
+              families: ["Solar chargers"] },
+            { tag: "words out of order",
+              text: "solar " + Products.getDeviceDetails(0xA06B).family.split(" ")[0].toLowerCase(), families: [] },
+            { tag: "no hit", text: "no such product", families: [] }
+        ]
+    }
+
+    function test_search(data) {
+        var page = makePage()
+        var list = findChild(page, "demoList")
+        var results = search(page, data.text)
+        verify(list.searching)
+        var families = rows(results, "familyName").filter(function (v, i, a) { return a.indexOf(v) === i })
+        compare(families, data.families)
+    }
+
+    function test_debounce() {
+        var page = makePage()
+        var box = findChild(page, "searchPane")
+        var results = findChild(page, "searchResultsModel")
+        box.text = "l"
+        box.text = "lo"
+        box.text = "lodrik"
+        wait(60)
+        compare(results.count, 0)
+        tryVerify(function () { return results.count > 0 }, 1000)
+    }
+
+    // A result opens a demo device with the file's values on the product's page.
+    function test_openFromSearch() {
+        var page = makePage()
+        var results = search(page, "lodrik")
+        verify(results.count > 0)
+        var list = findChild(page, "demoList")
+        tryVerify(function () { return list.itemAtIndex(0) !== null })
+        var entry = results.get(0)
+        findChild(list.itemAtIndex(0), "rowButton").clicked()
+        var window = page._window
+        compare(window.pushed.length, 1)
+        var uid = window.pushed[0][1].bindPrefix
+        verify(uid.indexOf(".faketarget") !== -1, uid)
+        compare(window.pushed[0][0], Products.getDeviceDetails(0xA389).page)
+        compare(page._lock.entered, [[entry.file, 0xA389]])
+        var name = createTemporaryObject(itemComponent, testCase, { bind: uid + "/CustomName" })
+        tryCompare(name, "value", "Lodrik 500A")
+        // Opened again: a second device under a new uid.
+        findChild(list.itemAtIndex(0), "rowButton").clicked()
+        compare(window.pushed.length, 2)
+        verify(window.pushed[1][1].bindPrefix !== uid)
+    }
+
+    // A family opens its folder's file list; a file chosen there opens the
+    // demo on top of that list.
+    function test_browseFamily() {
+        var page = makePage()
+        var list = findChild(page, "demoList")
+        var row = -1
+        var families = findChild(page, "familiesModel")
+        for (var i = 0; i < families.count; ++i)
+            if (families.get(i).folder === "qrc:/settings_files/demos/lodrik")
+                row = i
+        list.positionViewAtIndex(row, ListView.Center)
+        tryVerify(function () { return list.itemAtIndex(row) !== null })
+        findChild(list.itemAtIndex(row), "rowButton").clicked()
+        var pushed = page._window.pushed[0]
+        compare(pushed[1].settingsLocation, "qrc:/settings_files/demos/lodrik")
+        compare(pushed[1].showFileName, false)
+        var filesPage = createTemporaryObject(pushed[0], host, pushed[1])
+        tryCompare(filesPage.folderModel, "count", 1)
+        var file = String(filesPage.folderModel.get(0, "fileUrl"))
+        filesPage.fileSelected(file, 0xA389)
+        verify(filesPage.bindPrefix.indexOf(".faketarget") !== -1)
+        compare(page._window.pushed[1][1].bindPrefix, filesPage.bindPrefix)
+        compare(page._lock.entered, [[file, 0xA389]])
+    }
+
+    function test_everyDemoFileOpens() {
+        var page = makePage()
+        var index = findChild(page, "allFilesModel")
+        var failed = []
+        verify(index.count >= 6, index.count)
+        for (var i = 0; i < index.count; ++i) {
+            var entry = index.get(i)
+            if (!entry.prodIds || SettingsManager.createFakeTarget(entry.file, entry.prodIds) === "")
+                failed.push(entry.file)
+        }
+        compare(failed, [])
+    }
+}

@@ -1,0 +1,293 @@
+// The batch page over three simulated serial units, two of product A and one
+// of product B, found by the real scanner on pseudo terminals: the product
+// dialog counts them per product, choosing A bonds exactly its two units, a
+// settings file made for B is refused for the batch, and one made for A is
+// written to A's units only.
+#include "devices/models/KxQItemServiceFilter.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "settings/FileManager.h"
+#include "settings/SettingsManager.h"
+#include "tests/qml/DevicePageTypes.h"
+#include "tests/sim/SettingsLockModel.h"
+#include "tests/sim/VuraviSimulator.h"
+#include "tests/ui/ScannedDeviceBackend.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtQml/QJSValue>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtTest/QtTest>
+
+#include <array>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(qmlPlugin)
+
+namespace {
+
+constexpr int FindTimeoutMs = 40000;
+constexpr quint16 PidA = 0xA06B;
+constexpr quint16 PidB = 0xA06C;
+
+} // namespace
+
+class TestBatchProgramE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void productDialogCountsUnitsPerProduct();
+    void choosingAProductBondsItsUnits();
+    void fileOfAnotherProductIsRefused();
+    void applyWritesTheBatchUnitsOnly();
+    void lockedUnitIsNotWritten();
+    void cleanupTestCase();
+
+private:
+    QString writeSettingsFile(const QString& name, quint16 pid);
+    QVariantList rowsOf(const char* role) const;
+
+    QTemporaryDir m_home;
+    KxregDictionary m_dictionary;
+    std::array<std::unique_ptr<VuraviSimulator>, 3> m_sims;
+    DesktopColorScheme m_colorScheme{false};
+    SerialOnlyFactory m_serialOnly;
+    std::unique_ptr<ScannedDeviceBackend> m_backend;
+    std::unique_ptr<SettingsManager> m_settingsManager;
+    FileManager m_files;
+    QQuickItem* m_page = nullptr;
+    QObject* m_list = nullptr;
+};
+
+void TestBatchProgramE2e::initTestCase()
+{
+    QVERIFY2(m_home.isValid(), qPrintable(m_home.errorString()));
+    m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
+        m_home.path(), QStringLiteral("tst_batchprogram_e2e"));
+    quickpage::registerDevicePageTypes();
+    qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
+                                          "KxQItemFilteredList");
+    qmlRegisterType<SettingsManager>("com.tamselo.tamselo_connect", 1, 0, "ProductSettingsManager");
+
+    const std::array<quint16, 3> pids{PidA, PidA, PidB};
+    QStringList ports;
+    for (size_t i = 0; i < m_sims.size(); ++i) {
+        m_sims[i] = std::make_unique<VuraviSimulator>();
+        m_sims[i]->setProductId(pids[i]);
+        m_sims[i]->setSerialNumber(QStringLiteral("HQ22150000%1").arg(i));
+        QVERIFY2(m_sims[i]->openPty(), qPrintable(m_sims[i]->errorString()));
+        m_sims[i]->setTextBlockInterval(0);
+        ports << m_sims[i]->portPath();
+    }
+    qputenv(KxDeviceScanner::ExtraPortsVariable, ports.join(QLatin1Char(':')).toLocal8Bit());
+
+    m_backend = std::make_unique<ScannedDeviceBackend>(
+        m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")));
+    m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
+    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QQmlContext* context = m_backend->engine->rootContext();
+    context->setContextProperty(QStringLiteral("SettingsManager"), m_settingsManager.get());
+    context->setContextProperty(QStringLiteral("FileHandler"), &m_files);
+    QVERIFY(QTest::qWaitForWindowExposed(m_backend->quickWindow()));
+
+    QQmlComponent page(m_backend->engine.get());
+    page.setData("import QtQuick\nimport qml\nPageBatchProgram {}\n",
+                 QUrl(QStringLiteral("qrc:/qml/batch_e2e.qml")));
+    QVERIFY2(page.isReady(), qPrintable(page.errorString()));
+    QVariant pushed;
+    QVERIFY(QMetaObject::invokeMethod(m_backend->window.get(), "pushPage",
+                                      Q_RETURN_ARG(QVariant, pushed),
+                                      Q_ARG(QVariant, QVariant::fromValue(&page))));
+    QTRY_VERIFY_WITH_TIMEOUT((m_page = m_backend->stackTop()) &&
+                                 m_page->metaObject()->indexOfProperty("deviceModel") >= 0,
+                             FindTimeoutMs);
+    m_list = m_page->property("deviceModel").value<QObject*>();
+    QVERIFY(m_list);
+}
+
+void TestBatchProgramE2e::cleanupTestCase()
+{
+    m_page = nullptr;
+    m_list = nullptr;
+    m_backend.reset();
+    m_settingsManager.reset();
+    for (auto& sim : m_sims)
+        sim.reset();
+}
+
+QString TestBatchProgramE2e::writeSettingsFile(const QString& name, quint16 pid)
+{
+    const QString path = QDir(m_home.path()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    const QJsonObject data{{QStringLiteral("/Settings/BatteryVoltage"), 24}};
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("productid"),
+                                          QStringLiteral("0x%1").arg(pid, 0, 16)},
+                                         {QStringLiteral("minfwversion"), QStringLiteral("0x100")},
+                                         {QStringLiteral("appversion"), QStringLiteral("v6.40")},
+                                         {QStringLiteral("structureversion"), 1},
+                                         {QStringLiteral("data"), data}})
+                   .toJson());
+    return path;
+}
+
+QVariantList TestBatchProgramE2e::rowsOf(const char* role) const
+{
+    QVariantList out;
+    const int count = m_list->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QJSValue row;
+        QMetaObject::invokeMethod(m_list, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
+        out << row.property(QString::fromLatin1(role)).toVariant();
+    }
+    return out;
+}
+
+// Every unit the scanner found is a candidate; the dialog groups them.
+void TestBatchProgramE2e::productDialogCountsUnitsPerProduct()
+{
+    QObject* dialog = m_page->findChild<QObject*>(QStringLiteral("pidsDialog"));
+    QVERIFY(dialog);
+    QObject* grouped = nullptr;
+    const auto counts = [&] {
+        grouped = dialog->property("groupedModel").value<QObject*>();
+        QStringList out;
+        for (int i = 0; grouped && i < grouped->property("count").toInt(); ++i) {
+            QJSValue row;
+            QMetaObject::invokeMethod(grouped, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
+            out << row.property(QStringLiteral("productId")).toString() + QLatin1Char('x') +
+                       row.property(QStringLiteral("count")).toString();
+        }
+        return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(counts(),
+                              (QStringList{QString::number(PidA) + QStringLiteral("x2"),
+                                           QString::number(PidB) + QStringLiteral("x1")}),
+                              FindTimeoutMs);
+    // Found units alone never enter the batch.
+    QCOMPARE(m_list->property("count").toInt(), 0);
+}
+
+// Product A: its two units come in and bond; the unit of B stays out.
+void TestBatchProgramE2e::choosingAProductBondsItsUnits()
+{
+    QMetaObject::invokeMethod(m_page, "addPidFilter", Q_ARG(QVariant, int(PidA)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_list->property("count").toInt(), 2, FindTimeoutMs);
+    QStringList serials;
+    for (const QVariant& s : rowsOf("serial"))
+        serials << s.toString();
+    serials.sort();
+    QCOMPARE(serials, (QStringList{QStringLiteral("HQ221500000"), QStringLiteral("HQ221500001")}));
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf("task"), (QVariantList{0, 0}), FindTimeoutMs);
+    QCOMPARE(rowsOf("error"), (QVariantList{0, 0}));
+    QCOMPARE(m_list->property("baseProductId").toInt(), int(PidA));
+    QCOMPARE(m_list->property("count").toInt(), 2);
+}
+
+void TestBatchProgramE2e::fileOfAnotherProductIsRefused()
+{
+    const QString fileB = writeSettingsFile(QStringLiteral("for-b.vozo"), PidB);
+    QVERIFY(!fileB.isEmpty());
+    QObject* wrong = m_page->findChild<QObject*>(QStringLiteral("wrongSettingsFileDialog"));
+    QVERIFY(wrong);
+    QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, fileB));
+    QTRY_VERIFY(wrong->property("visible").toBool());
+    QCOMPARE(wrong->property("title").toString(), QStringLiteral("Wrong file"));
+    QCOMPARE(rowsOf("settingsFile"), (QVariantList{QString(), QString()}));
+
+    const QString fileA = writeSettingsFile(QStringLiteral("for-a.vozo"), PidA);
+    QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, fileA));
+    QCOMPARE(rowsOf("settingsFile"), (QVariantList{fileA, fileA}));
+}
+
+// APPLY writes exactly what differs on both units of A, over their serial
+// lines; the unit of B hears no write.
+void TestBatchProgramE2e::applyWritesTheBatchUnitsOnly()
+{
+    const auto writes = [this](size_t sim) {
+        QList<QByteArray> out;
+        const QList<QByteArray> frames = m_sims[sim]->receivedFrames();
+        for (const QByteArray& frame : frames)
+            if (frame.startsWith(":8"))
+                out << frame.mid(2, 4).toUpper();
+        return out;
+    };
+    for (auto& sim : m_sims)
+        sim->clearReceived();
+    QObject* apply = m_page->findChild<QObject*>(QStringLiteral("applyButton"));
+    QVERIFY(apply);
+    QTRY_VERIFY_WITH_TIMEOUT(apply->property("enabled").toBool(), FindTimeoutMs);
+    QMetaObject::invokeMethod(apply, "clicked");
+    QTRY_VERIFY_WITH_TIMEOUT(m_list->property("busy").toBool(), FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("busy").toBool(), FindTimeoutMs);
+    QCOMPARE(rowsOf("error"), (QVariantList{0, 0}));
+    QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
+    QTRY_VERIFY(success->property("visible").toBool());
+    // The file's one setting that differs from the units' own value.
+    quint16 id = 0;
+    QVERIFY(m_sims[0]->registerId(QStringLiteral("KX_REG_BAT_VOLTAGE"), &id));
+    const QByteArray idText = QByteArray::number(id & 0xFF, 16).rightJustified(2, '0').toUpper() +
+                              QByteArray::number(id >> 8, 16).rightJustified(2, '0').toUpper();
+    QCOMPARE(writes(0), QList<QByteArray>{idText});
+    QCOMPARE(writes(1), QList<QByteArray>{idText});
+    QCOMPARE(writes(2), QList<QByteArray>());
+}
+
+// A unit whose settings are locked: the row says so, the batch ends in an
+// error, and that unit hears no write.
+void TestBatchProgramE2e::lockedUnitIsNotWritten()
+{
+    SettingsLockModel lock(*m_sims[1]);
+    lock.setKey(0x1234);
+    QObject* rows = m_page->findChild<QObject*>(QStringLiteral("rows"));
+    QVERIFY(rows);
+    // The row of the locked unit knows it (and opens its lock dialog).
+    const auto lockShown = [rows] {
+        // Repeater rows are visual children only.
+        const QList<QQuickItem*> items = qobject_cast<QQuickItem*>(rows)->childItems();
+        for (QQuickItem* item : items)
+            if (item->property("serial").toString() == QLatin1String("HQ221500001") &&
+                item->property("hasSettingsLock").toBool())
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lockShown(), FindTimeoutMs);
+    for (auto& sim : m_sims)
+        sim->clearReceived();
+    // Another value than the units hold now, so that each would be written.
+    m_sims[0]->setNamedValue(QStringLiteral("KX_REG_BAT_VOLTAGE"), 12);
+    m_sims[1]->setNamedValue(QStringLiteral("KX_REG_BAT_VOLTAGE"), 12);
+    // A file is applied once: it is chosen again for the next run.
+    QMetaObject::invokeMethod(
+        m_page, "settingsFileSelected",
+        Q_ARG(QVariant, writeSettingsFile(QStringLiteral("for-a.vozo"), PidA)));
+    QObject* apply = m_page->findChild<QObject*>(QStringLiteral("applyButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(apply->property("enabled").toBool(), FindTimeoutMs);
+    QMetaObject::invokeMethod(apply, "clicked");
+    QObject* errorCard = m_page->findChild<QObject*>(QStringLiteral("errorCard"));
+    QVERIFY(errorCard);
+    QTRY_VERIFY_WITH_TIMEOUT(errorCard->property("visible").toBool(), FindTimeoutMs);
+    const QVariantList serials = rowsOf("serial");
+    const QVariantList errors = rowsOf("error");
+    const int locked = int(serials.indexOf(QStringLiteral("HQ221500001")));
+    QVERIFY(locked >= 0);
+    QCOMPARE(errors.at(locked).toInt(), 5);
+    // The batch stays in its error; it only ends its running jobs.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("hasActiveJobs").toBool(), FindTimeoutMs);
+    for (const QByteArray& frame : m_sims[1]->receivedFrames())
+        QVERIFY2(!frame.startsWith(":8"), frame.constData());
+    for (const QByteArray& frame : m_sims[2]->receivedFrames())
+        QVERIFY2(!frame.startsWith(":8"), frame.constData());
+}
+
+QTEST_MAIN(TestBatchProgramE2e)
+#include "tst_batchprogram_e2e.moc"
