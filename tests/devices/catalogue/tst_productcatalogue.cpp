@@ -362,9 +362,7 @@ const QStringList kPending = {
     QStringLiteral("BroadcastDataTavokRezurOVA.qml"),
     QStringLiteral("BroadcastDataTestApplication.qml"),
     QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
-    QStringLiteral("PageDebugEVCS.qml"), QStringLiteral("PageDebugSmartQuendo.qml"),
-    QStringLiteral("PageQuiltar.qml"), QStringLiteral("PageRavindel.qml"),
-    QStringLiteral("PageSmartQuendo.qml"),
+    QStringLiteral("PageDebugEVCS.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),
