@@ -94,9 +94,13 @@ DevicePage {
                 description: root.statusDescription
                 expandedTopMargin: height * 0.2
 
+                // The area's centre stays inside the widget: centred in its
+                // full 360 under the top margin, the headline would fall
+                // below the 300 of the narrow layout's widget.
                 expandedWidget: Item {
                     width: mainWidgetPane.width
-                    height: root.large ? 380 : 360
+                    height: Math.min(root.large ? 380 : 360,
+                                     mainWidgetPane.height - mainWidgetPane.expandedTopMargin)
 
                     Column {
                         anchors.centerIn: parent

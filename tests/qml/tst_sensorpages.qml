@@ -188,6 +188,9 @@ Item {
             compare(widget.description, data.description)
             verify(String(page.statusPicture).endsWith(data.picture))
             compare(widget.height, 300)
+            // The headline shows whole inside the narrow layout's widget.
+            var headline = findChild(page, "headline")
+            verify(headline.mapToItem(widget, 0, headline.height).y <= widget.height)
         }
 
         // Large layout: no title-bar tabs, the values and trends in the side
