@@ -7,7 +7,7 @@ import qml
 // The device page of a Quendo Smart DC-DC converter: its state as a charger
 // or as a power supply, why it is off, its input and output voltages and,
 // on a narrow window in charger mode, the charge curve as a second tab. The
-// page writes nothing.
+// page writes nothing itself; its settings pages do.
 DevicePage {
     id: root
 
@@ -75,6 +75,28 @@ DevicePage {
     itemsComponent: ZUdiItemsSmartQuendo {
         bindPrefix: root.bindPrefix
         connected: root.connected
+    }
+
+    settingsPage: Component {
+        PageSettingsSmartQuendo {
+            bindPrefix: root.bindPrefix
+            items: root.items
+            isDemoProduct: root.isDemoProduct
+            connected: root.connected
+            batterySettingsPage: Component {
+                PageSettingsSmartQuendoBattery {
+                    bindPrefix: root.bindPrefix
+                    items: root.items
+                    isDemoProduct: root.isDemoProduct
+                }
+            }
+            engineDetectionPage: Component {
+                PageSettingsSmartQuendoEngineDetection {
+                    bindPrefix: root.bindPrefix
+                    items: root.items
+                }
+            }
+        }
     }
 
     headerExtraItems: TabBar {
