@@ -35,6 +35,7 @@ private slots:
     void offReasonBitsListInBitOrder();
     void errorCodesRaiseTheirAlerts();
     void outOfRangeWriteIsRefused();
+    void settingsPagesReachTheConverter();
     void debugPageWritesPresetAndToggle();
     void cleanupTestCase();
 
@@ -146,6 +147,49 @@ void TestQuendoSmartE2e::outOfRangeWriteIsRefused()
     QMetaObject::invokeMethod(psu, "setValue", Q_ARG(QVariant, 35));
     QTRY_VERIFY_WITH_TIMEOUT(psu->property("writeFailed").toBool(), FindTimeoutMs);
     QCOMPARE(psu->property("value").toDouble(), 24.0);
+}
+
+// The settings panel of a 1.05 firmware: engine detection has its own page.
+// The battery page's card switches the charger back on, and switching the
+// detection off writes the off encoding at the input range's minimum.
+void TestQuendoSmartE2e::settingsPagesReachTheConverter()
+{
+    QVERIFY(tapSettingsButton(m_page, FindTimeoutMs));
+    QTRY_VERIFY(m_page->property("settingsPageIsActive").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("engineDetectionRow")),
+        FindTimeoutMs);
+    QVERIFY(!ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("engineRangeRow")));
+    shot(QStringLiteral("700-settings"));
+
+    QQuickItem* battery = pushOnSettingsStack(
+        m_page, m_items, QStringLiteral("lockoutRow"),
+        QStringLiteral("qrc:/qml/quendosmart/PageSettingsSmartQuendoBattery.qml"));
+    QVERIFY(battery);
+    QObject* card = battery->findChild<QObject*>(QStringLiteral("chargerDisabledCard"));
+    QVERIFY(card);
+    QTRY_VERIFY(card->property("show").toBool());
+    shot(QStringLiteral("700-battery"));
+    m_control->clearWriteLog();
+    QMetaObject::invokeMethod(card, "wildCardButtonPressed");
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->writeLog(),
+                              QStringList{logLine("KX_REG_DEVICE_MODE", QByteArray(1, char(1)))},
+                              FindTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!card->property("show").toBool(), FindTimeoutMs);
+
+    QQuickItem* engine = pushOnSettingsStack(
+        m_page, m_items, QStringLiteral("lockoutRow"),
+        QStringLiteral("qrc:/qml/quendosmart/PageSettingsSmartQuendoEngineDetection.qml"));
+    QVERIFY(engine);
+    QTRY_COMPARE(engine->property("enabledState").toInt(), 1);
+    QTRY_COMPARE(engine->property("alternatorType").toInt(), 0);
+    shot(QStringLiteral("700-engine"));
+    QMetaObject::invokeMethod(engine, "setDetection", Q_ARG(QVariant, false));
+    QObject* set = member(m_items, "engine_settings", "engineShutDownDetectionSet");
+    QObject* delay = member(m_items, "engine_settings", "engineShutDownDetectClearDelay");
+    QTRY_COMPARE_WITH_TIMEOUT(set->property("value").toDouble(), 8.0, FindTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(delay->property("value").toInt(), 0, FindTimeoutMs);
+    QTRY_COMPARE(engine->property("enabledState").toInt(), 0);
 }
 
 // The debug page over the same converter: "Serial + version" writes the
