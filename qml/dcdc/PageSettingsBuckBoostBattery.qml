@@ -131,12 +131,15 @@ SettingsPage {
                 ListElement { text: "36V"; value: 36 }
                 ListElement { text: "48V"; value: 48 }
             }
-            // The pick goes to the confirmation; the row writes back what the
-            // device holds.
-            function setValueConversion(val) {
-                confirmDialog.selectedBatteryVoltage = val
+            // The pick goes to the confirmation and the row shows the
+            // device's voltage again: nothing is written before the code is
+            // confirmed, not even the value the device holds.
+            function onAcceptedAction() {
+                if (currentIndex < 0)
+                    return
+                confirmDialog.selectedBatteryVoltage = values.get(currentIndex).value
+                currentIndex = _actualValueIndex
                 confirmDialog.open()
-                return item.value
             }
         }
         SettingItemBatteryPresets {
