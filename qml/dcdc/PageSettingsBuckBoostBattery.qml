@@ -35,6 +35,9 @@ SettingsPage {
         return isDemoProduct ? Number(type.value) !== 255 : type.valid
     }
     readonly property bool customEditable: !usingDefaultSettings
+    // The scaled rows and the presets wait for the nominal voltage: the
+    // fallback factor of 4 would offer and write 48 V values to any bank.
+    readonly property bool hasVoltageFactor: _voltageKnown
     readonly property bool batteryVoltageAutodetectEnabled: _valid(_battery ? _battery.batteryVoltageMode : null)
                                                             && Number(_battery.batteryVoltageMode.value) === 0
     readonly property bool bmsPresent: items !== null && _valid(items.settings.bmsPresent)
@@ -146,6 +149,7 @@ SettingsPage {
             objectName: "presetRow"
             name: qsTr("Battery preset")
             items: root.items
+            enabled: root.hasVoltageFactor
             batteryVoltageFactor: root.batteryVoltageFactor
             factoryDefaultValue: 1
             autoEqualizationIsOnOff: true
@@ -200,7 +204,7 @@ SettingsPage {
             objectName: "floatRow"
             name: qsTr("Float voltage")
             item: root._battery ? root._battery.floatVoltage : null
-            enabled: root.customEditable
+            enabled: root.customEditable && root.hasVoltageFactor
             switchText: qsTr("Float enabled")
             disabledValue: 0
             defaultValue: 13.8 * root.batteryVoltageFactor
@@ -219,7 +223,7 @@ SettingsPage {
             objectName: "equalizationRow"
             name: qsTr("Equalization voltage")
             item: root._battery ? root._battery.equalizationVoltage : null
-            enabled: root.customEditable
+            enabled: root.customEditable && root.hasVoltageFactor
             switchText: qsTr("Enable equalization")
             disabledValue: 0
             defaultValue: root.minBatteryVoltage
@@ -247,7 +251,7 @@ SettingsPage {
             objectName: "tempCompensationRow"
             name: qsTr("Temperature compensation")
             item: root._battery ? root._battery.temperatureCompensation : null
-            enabled: root.customEditable
+            enabled: root.customEditable && root.hasVoltageFactor
             switchText: qsTr("Compensate temperature")
             disabledValue: 0
             defaultValue: -16.2 * root.batteryVoltageFactor / root._tempScaler
@@ -506,7 +510,7 @@ SettingsPage {
     }
 
     component VoltageRow: SettingItemSpinBox {
-        enabled: root.customEditable
+        enabled: root.customEditable && root.hasVoltageFactor
         realFrom: root.minBatteryVoltage
         realTo: root.maxBatteryVoltage
         realStepSize: 0.01

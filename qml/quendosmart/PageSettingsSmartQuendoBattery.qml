@@ -30,6 +30,11 @@ SettingsPage {
             return false
         return isDemoProduct ? Number(type.value) !== 255 : type.valid
     }
+    // The voltage rows and the presets wait for the nominal voltage and the
+    // device's range: the fallbacks (a factor of 4, 48 to 96 V) fit one bank
+    // size only.
+    readonly property bool rangeKnown: _valid(_battery ? _battery.batteryVoltageSetting : null)
+                                       && _valid(_live ? _live.minVoltage : null) && _valid(_live ? _live.maxVoltage : null)
     readonly property bool adaptive: _valid(_battery ? _battery.adaptiveMode : null) && Number(_battery.adaptiveMode.value) === 1
 
     function _valid(item) {
@@ -59,6 +64,7 @@ SettingsPage {
             objectName: "presetRow"
             name: qsTr("Battery preset")
             items: root.items
+            enabled: root.rangeKnown
             batteryVoltageFactor: root.batteryVoltageFactor
             factoryDefaultValue: 0
             hasEqualization: false
@@ -108,7 +114,7 @@ SettingsPage {
             objectName: "rebulkOffsetRow"
             name: qsTr("Re-bulk voltage offset")
             item: root._battery ? root._battery.rebulkVoltageOffset : null
-            enabled: !root.usingDefaultSettings
+            enabled: !root.usingDefaultSettings && root.rangeKnown
             realFrom: 0.01
             realTo: 5.2
             realStepSize: 0.01
@@ -148,7 +154,7 @@ SettingsPage {
     }
 
     component VoltageRow: SettingItemSpinBox {
-        enabled: !root.usingDefaultSettings
+        enabled: !root.usingDefaultSettings && root.rangeKnown
         realFrom: root.minBatteryVoltage
         realTo: root.maxBatteryVoltage
         realStepSize: 0.01

@@ -136,12 +136,19 @@ Item {
             fuzzyCompare(findChild(page, "tempCompensationRow").defaultValue, data.tcDefault, 1e-9)
         }
 
-        // Without a nominal voltage the factor is 4 and the range 0 to 1000 V.
+        // Without a nominal voltage the factor is 4 and the range 0 to 1000 V,
+        // and the scaled rows and the presets wait until it comes.
         function test_noNominalVoltage() {
             var page = makePage({})
             compare(page.batteryVoltageFactor, 4)
             compare(page.minBatteryVoltage, 0)
             compare(page.maxBatteryVoltage, 1000)
+            var waiting = ["absorptionRow", "floatRow", "storageRow", "equalizationRow", "tempCompensationRow", "presetRow"]
+            for (var i = 0; i < waiting.length; ++i)
+                verify(!findChild(page, waiting[i]).enabled, waiting[i])
+            TestTree.produce(uid("/Settings/BatteryVoltage"), 24)
+            for (var j = 0; j < waiting.length; ++j)
+                verify(findChild(page, waiting[j]).enabled, waiting[j])
         }
 
         function test_fahrenheit() {

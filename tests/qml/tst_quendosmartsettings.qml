@@ -137,6 +137,22 @@ Item {
             verify(rebulk.dialogDescription.indexOf("<b>13.40V</b>") !== -1, rebulk.dialogDescription)
         }
 
+        // The voltage rows and the presets wait for the nominal voltage and
+        // the device's range, whose fallbacks fit one bank size only.
+        function test_batteryWaitsForRange() {
+            var page = makePage(batteryComponent, { "/Settings/AbsorptionVoltage": 28.8 })
+            compare(page.batteryVoltageFactor, 4)
+            verify(!findChild(page, "absorptionVoltageRow").enabled)
+            verify(!findChild(page, "presetRow").enabled)
+            TestTree.produce(uid("/Settings/BatteryVoltage"), 24)
+            TestTree.produce(uid("/Dc/0/MinVoltage"), 18)
+            verify(!findChild(page, "absorptionVoltageRow").enabled)
+            TestTree.produce(uid("/Dc/0/MaxVoltage"), 34.8)
+            verify(findChild(page, "absorptionVoltageRow").enabled)
+            verify(findChild(page, "presetRow").enabled)
+            compare(findChild(page, "absorptionVoltageRow").realTo, 34.8)
+        }
+
         // Switching adaptive absorption off writes 0 at once and warns.
         function test_adaptiveOff() {
             var page = makePage(batteryComponent, { "/Settings/AdaptiveMode": 1 })
