@@ -37,6 +37,7 @@ private slots:
     void outOfRangeWriteIsRefused();
     void settingsPagesReachTheConverter();
     void debugPageWritesPresetAndToggle();
+    void wideLayout();
     void cleanupTestCase();
 
 private:
@@ -93,6 +94,17 @@ void TestQuendoSmartE2e::valuesAndOffReasonReachThePage()
                  .toInt(),
              120);
     shot(QStringLiteral("700-status"));
+    QObject* tabs = m_page->findChild<QObject*>(QStringLiteral("tabBar"));
+    QVERIFY(tabs);
+    QVERIFY(tabs->property("visible").toBool());
+    tabs->setProperty("currentIndex", 1);
+    QTRY_VERIFY(ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("graphStateWidget")));
+    shot(QStringLiteral("700-graph"));
+    tabs->setProperty("currentIndex", 0);
+    // Back on Status once the swipe has come to rest, for the taps after.
+    auto* statusPage = m_page->findChild<QQuickItem*>(QStringLiteral("statusPage"));
+    QVERIFY(statusPage);
+    QTRY_VERIFY(qAbs(statusPage->mapToScene(QPointF(0, 0)).x()) < 0.5);
 }
 
 // 0x000D: three bit items at 1, three texts in the short list and three
@@ -240,6 +252,19 @@ void TestQuendoSmartE2e::debugPageWritesPresetAndToggle()
     setRegister(QStringLiteral("KX_REG_GRT_RESET_DETECTION"), QByteArray(1, char(1)));
     QTest::qWait(500);
     QCOMPARE(m_control->writeLog().size(), 1);
+}
+
+// The wide layout: no tabs, the values in the side pane, the charge curve
+// under the state, beside the open settings panel.
+void TestQuendoSmartE2e::wideLayout()
+{
+    QObject* tabs = m_page->findChild<QObject*>(QStringLiteral("tabBar"));
+    QVERIFY(tabs);
+    QVERIFY(widenToSidePane(m_page));
+    QTRY_VERIFY(!tabs->property("visible").toBool());
+    QTRY_COMPARE(tabs->property("currentIndex").toInt(), 0);
+    QTRY_VERIFY(ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("rightValuesLoader")));
+    shot(QStringLiteral("1000-status"));
 }
 
 QTEST_MAIN(TestQuendoSmartE2e)
