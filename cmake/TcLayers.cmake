@@ -54,6 +54,7 @@ set(TC_QML_LAYERS
     "modularbms"
     "irradiancesensor"
     "inverter"
+    "quendosmart"
     "inverter-settings"
     "inverterpages"
     "kxbussystem"

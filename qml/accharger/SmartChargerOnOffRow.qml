@@ -16,6 +16,7 @@ SettingItemSwitch {
     property bool chargerModeSelected: true
     readonly property int chargerOn: 0x01
     readonly property int chargerOff: 0x04
+    property string chargerOffText: qsTr("Charger will be disabled and battery will stop charging.")
 
     function _maskKnown() {
         return !remoteControlItem || (remoteControlItem.isSynchronized && remoteControlItem.valid)
@@ -81,8 +82,7 @@ SettingItemSwitch {
         objectName: "chargerOffDialog"
         modal: true
         closePolicy: Popup.NoAutoClose
-        text: root.chargerModeSelected ? qsTr("Charger will be disabled and battery will stop charging.")
-                                       : qsTr("The power output will be disabled.")
+        text: root.chargerModeSelected ? root.chargerOffText : qsTr("The power output will be disabled.")
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAccepted: {
             if (root.modeItem && root.modeItem.valid)

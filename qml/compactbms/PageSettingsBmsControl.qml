@@ -11,7 +11,7 @@ SettingsPage {
 
     property string bindPrefix: ""
 
-    readonly property var _bmsPresent: items && items.settings ? items.settings.bmsPresent : null
+    readonly property ZUdiItem _bmsPresent: items && items.settings ? items.settings.bmsPresent : null
     readonly property bool _controlled: _bmsPresent !== null && _bmsPresent.value === 1
 
     title: qsTr("BMS control")

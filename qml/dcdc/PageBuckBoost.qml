@@ -123,6 +123,14 @@ DevicePage {
             isDemoProduct: root.isDemoProduct
             connected: root.connected
             isOrlinChild: root.isOrlinChild
+            batterySettingsPage: Component {
+                PageSettingsBuckBoostBattery {
+                    bindPrefix: root.bindPrefix
+                    items: root.items
+                    isDemoProduct: root.isDemoProduct
+                    connected: root.connected
+                }
+            }
             engineDetectionPage: Component {
                 PageSettingsBuckBoostEngineDetection {
                     bindPrefix: root.bindPrefix

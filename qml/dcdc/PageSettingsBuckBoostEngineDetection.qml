@@ -20,7 +20,7 @@ SettingsPage {
     readonly property int userDefined: 0xFF
     readonly property var _e: items ? items.engine_settings : null
     readonly property var _s: items ? items.settings : null
-    readonly property var _speedRunning: items ? items.alternator_settings.alternatorSpeedEngineRunning : null
+    readonly property ZUdiItem _speedRunning: items ? items.alternator_settings.alternatorSpeedEngineRunning : null
     readonly property bool _speedReported: items !== null && items.live_data.alternatorSpeed.valid
     readonly property real rangeMin: _valid(_s ? _s.inputVoltageRangeMin : null) ? Number(_s.inputVoltageRangeMin.value) : 0
     readonly property real rangeMax: _valid(_s ? _s.inputVoltageRangeMax : null) ? Number(_s.inputVoltageRangeMax.value) : 99

@@ -13,6 +13,7 @@ VToolBar {
     property var stackView: null
     // The settings actions, for pages that offer fewer of them.
     property alias actions: actions
+    property color closeIconColor: VStyle.titleTextColor
 
     ToolButton {
         objectName: "settingsCloseButton"
@@ -21,7 +22,7 @@ VToolBar {
         contentItem: IconFont {
             anchors.centerIn: parent
             name: root.stackView && root.stackView.depth > 1 ? "arrow_back" : "close"
-            color: VStyle.titleTextColor
+            color: root.closeIconColor
         }
         onClicked: {
             if (root.stackView)

@@ -80,13 +80,7 @@ SettingsPage {
         _settings.mode.setValue(mode)
     }
 
-    function confirmVoltage(entered) {
-        var voltage = confirmDialog.selectedBatteryVoltage
-        if (String(entered).toLowerCase() !== confirmDialog.code) {
-            wrongCodeTimer.restart()
-            confirmDialog.reopen = true
-            return
-        }
+    function applyVoltage(voltage) {
         voltageRow.feedback = true
         if (voltage === _number(_voltage) && batteryVoltageAutodetectEnabled)
             _battery.batteryVoltageMode.setValue(voltage)
@@ -385,49 +379,12 @@ SettingsPage {
         unit: "V"
     }
 
-    DialogInputText {
+    DialogBatteryVoltageConfirm {
         id: confirmDialog
         objectName: "confirmDialog"
-
-        property int selectedBatteryVoltage: 0
-        property string code: ""
-        // A wrong code brings the dialog back, with a new code, once closed.
-        property bool reopen: false
-
-        width: 250
-        closePolicy: Popup.NoAutoClose
-        modal: true
-        title: qsTr("Confirm change")
-        placeholderText: qsTr("Code")
-        description: qsTr("Be aware that setting a wrong battery voltage can cause permanent damage to the batteries.<br><br> Make sure that the selected value matches your battery bank nominal voltage.<br><br>Use this code to confirm this setting change to %1V: <b>%2</b>").arg(
-                         selectedBatteryVoltage).arg(code)
-
-        onAboutToShow: {
-            code = String(Math.floor(1000 + 9000 * Math.random()))
-            text = ""
+        onCodeConfirmed: function (voltage) {
+            root.applyVoltage(voltage)
         }
-        onAccepted: root.confirmVoltage(text)
-        onClosed: {
-            if (reopen) {
-                reopen = false
-                open()
-            }
-        }
-
-        VLabel {
-            objectName: "wrongCodeLabel"
-            width: parent ? parent.width : 0
-            text: qsTr("The code you entered is incorrect.")
-            color: "red"
-            opacity: wrongCodeTimer.running ? 1 : 0
-            wrapMode: Text.WordWrap
-        }
-    }
-
-    // Keeps the wrong-code line visible for a while after each wrong entry.
-    Timer {
-        id: wrongCodeTimer
-        interval: 3000
     }
 
     VMessageDialog {

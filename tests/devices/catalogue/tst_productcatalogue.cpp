@@ -355,8 +355,6 @@ const QStringList kPending = {
     QStringLiteral("BroadcastDataKxbusSystem.qml"), QStringLiteral("BroadcastDataRezurOVA.qml"),
     QStringLiteral("BroadcastDataTestApplication.qml"),
     QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
-    QStringLiteral("PageDebugSmartQuendo.qml"), QStringLiteral("PageQuiltar.qml"),
-    QStringLiteral("PageRavindel.qml"), QStringLiteral("PageSmartQuendo.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),

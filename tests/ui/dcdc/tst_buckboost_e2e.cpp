@@ -39,6 +39,7 @@ private slots:
     void emergencyChargeStartReachesTheConverter();
     void emergencyChargeRunsThenSkipsTheWait();
     void outOfRangeWriteIsRefused();
+    void batteryPageWritesTheConverter();
     void cleanupTestCase();
 
 private:
@@ -251,6 +252,46 @@ void TestBuckBoostE2e::outOfRangeWriteIsRefused()
     QMetaObject::invokeMethod(limit, "setValue", Q_ARG(QVariant, 75));
     QTRY_VERIFY_WITH_TIMEOUT(limit->property("writeFailed").toBool(), FindTimeoutMs);
     QCOMPARE(limit->property("value").toDouble(), 30.0);
+}
+
+// The battery page on the settings panel's stack: the converter's values in
+// its rows, and a new absorption voltage from the row's dialog reaches the
+// converter in 0.01 V.
+void TestBuckBoostE2e::batteryPageWritesTheConverter()
+{
+    // The emergency dialog of the test before fades out first; a tap lands
+    // once it is gone.
+    auto* button = m_page->findChild<QQuickItem*>(QStringLiteral("emergencyChargeButton"));
+    QObject* emergency = button ? button->property("dialog").value<QObject*>() : nullptr;
+    QVERIFY(emergency);
+    QTRY_VERIFY(!emergency->property("visible").toBool());
+    QVERIFY(tapSettingsButton(m_page, FindTimeoutMs));
+    QTRY_VERIFY(m_page->property("settingsPageIsActive").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ScannedDeviceBackend::visibleItem(m_page, QStringLiteral("batterySettingsRow")),
+        FindTimeoutMs);
+    QQuickItem* battery =
+        pushOnSettingsStack(m_page, m_items, QStringLiteral("lockoutRow"),
+                            QStringLiteral("qrc:/qml/dcdc/PageSettingsBuckBoostBattery.qml"));
+    QVERIFY(battery);
+    auto* absorption = battery->findChild<QQuickItem*>(QStringLiteral("absorptionRow"));
+    QVERIFY(absorption);
+    QTRY_COMPARE(shownText(absorption, QStringLiteral("valueLabel")), QStringLiteral("14.40V"));
+    QTRY_VERIFY(absorption->isEnabled());
+    shot(QStringLiteral("700-battery"));
+    QObject* dialog = absorption->property("dialog").value<QObject*>();
+    QVERIFY(dialog);
+    m_control->clearWriteLog();
+    QMetaObject::invokeMethod(dialog, "open");
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    dialog->setProperty("realValue", 14.5);
+    QMetaObject::invokeMethod(dialog, "accept");
+    QByteArray volts(2, '\0');
+    qToLittleEndian<quint16>(1450, volts.data());
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->writeLog(),
+                              QStringList{logLine("KX_REG_ABSORPTION_VOLTAGE", volts)},
+                              FindTimeoutMs);
+    QTRY_COMPARE(shownText(absorption, QStringLiteral("valueLabel")), QStringLiteral("14.50V"));
 }
 
 QTEST_MAIN(TestBuckBoostE2e)

@@ -1,0 +1,5 @@
+import QtQuick
+import qml
+
+// The battery sensor's settings panel.
+SensorSettingsPage {}

@@ -1,0 +1,7 @@
+import QtQuick
+import qml
+
+// The alternator sensor's settings panel.
+SensorSettingsPage {
+    closeIconColor: "white"
+}
