@@ -17,7 +17,7 @@ SettingsPage {
         var id = items !== null && items.common.productId.valid ? Number(items.common.productId.value) : 0
         return id >= 0xA441 && id <= 0xA445
     }
-    readonly property var _socAbove: _member("conditionalAcInDcDisconnectWhenSocRisesAbove")
+    readonly property ZUdiItem _socAbove: _member("conditionalAcInDcDisconnectWhenSocRisesAbove")
     readonly property bool showDisconnectWhenSocRisesAbove: _qfSmart && _socAbove !== null
                                                             && (_socAbove.state === KxQuickItem.Synchronized
                                                                 || _socAbove.state === KxQuickItem.Storing)
