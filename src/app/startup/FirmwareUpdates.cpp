@@ -11,6 +11,7 @@
 #include "firmware/MinimumFirmwareVersionReader.h"
 #include "firmware/XupUpdaterError.h"
 #include "kxbusupdater/VffUpdaterError.h"
+#include "platform/version/TcQmlModules.h"
 #include "transport/DynamicHub.h"
 
 #include <QtCore/QDebug>
@@ -132,10 +133,10 @@ void FirmwareUpdates::chain(KxIf::DynamicHub& hub, KxQItemService& itemService)
 
 void FirmwareUpdates::publish(QQmlContext& context) const
 {
-    qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-    qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
-    qmlRegisterType<BleUpdaterError>("com.tamselo.ble_updater_lib", 1, 0, "BleUpdaterError");
-    qmlRegisterType<VffUpdaterError>("com.tamselo.kxbus_updater_lib", 1, 0, "VffUpdaterError");
+    qmlRegisterType<XupUpdaterError>(TcQmlModule::kApp, 1, 0, "XupUpdaterError");
+    qmlRegisterType<DupUpdaterError>(TcQmlModule::kKxDirectLib, 1, 0, "DupUpdaterError");
+    qmlRegisterType<BleUpdaterError>(TcQmlModule::kBleUpdaterLib, 1, 0, "BleUpdaterError");
+    qmlRegisterType<VffUpdaterError>(TcQmlModule::kKxbusUpdaterLib, 1, 0, "VffUpdaterError");
     context.setContextProperty(QStringLiteral("MinimumFwVersionReader"), mMinimumVersions);
     context.setContextProperty(QStringLiteral("FirmwareManager"), mLibrary.get());
     context.setContextProperty(QStringLiteral("DupUpdateFinder"), mFinders->getDupUpdateFinder());

@@ -22,6 +22,7 @@
 #include "gateway/QtMqttStack.h"
 #include "network/KxNetworkTransportFactory.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "platform/version/TcQmlModules.h"
 #include "registers/helpers/ConnManCodec.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "settings/InstallerPassword.h"
@@ -192,7 +193,7 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     }
     mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mItemService.get()));
 
-    const char* const kxLib = "com.tamselo.kxlib";
+    const char* const kxLib = TcQmlModule::kKxLib;
     qmlRegisterType<TcQuickItem>(kxLib, 1, 0, "KxQuickItem");
     qmlRegisterType<ChargerError>(kxLib, 1, 0, "ChargerError");
     qmlRegisterType<KxbusError>(kxLib, 1, 0, "KxbusError");

@@ -29,6 +29,7 @@
 #include "gateway/console/RemoteConsoleController.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "platform/qslog/QsLog.h"
+#include "platform/version/TcQmlModules.h"
 #include "registers/helpers/GridCodesHelper.h"
 #include "registers/helpers/KxRegsHelper.h"
 #include "security/NetworkKeyStore.h"
@@ -62,7 +63,7 @@
 
 namespace {
 
-const char* const kAppModule = "com.tamselo.tamselo_connect";
+const char* const kAppModule = TcQmlModule::kApp;
 
 // Diagnostics hook: a QML file named here is loaded into the same engine
 // after the main page, so a test (or a developer) can look at the context the
@@ -204,7 +205,7 @@ bool WindowRun::start()
                      QuickConnectFromQR::getInstance(), &QuickConnectFromQR::handleUrl);
 
     ItemModelTypes::registerQmlTypes();
-    qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
+    qmlRegisterType<ByteArrayUtilHelper>(TcQmlModule::kByteArrayHelper, 1, 0,
                                          "ByteArrayUtilHelper");
     qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
                                             QStringLiteral("Do not instance"));
