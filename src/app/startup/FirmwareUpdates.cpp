@@ -1,5 +1,6 @@
 #include "app/startup/FirmwareUpdates.h"
 
+#include "app/startup/StartupLog.h"
 #include "ble/dfu/BleUpdaterError.h"
 #include "devices/scanner/KxDeviceScanner.h"
 #include "firmware/DetachedUpdateFinderHandler.h"
@@ -53,7 +54,7 @@ FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder, const QUrl& f
     const QStringList problems =
         mMinimumVersions->init(QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath));
     for (const QString& problem : problems)
-        qWarning() << "[MAIN  ]" << problem;
+        tcWarning(lcMain) << problem;
     MinimumFirmwareVersionReader* table = mMinimumVersions;
     mFinders->setMandatoryUpdateDecider([table](kx::ProdId productId, kx::AppVersion version) {
         return table->isUpdateMandatory(productId, version);

@@ -10,6 +10,7 @@
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/RandomBytes.h"
 #include "app/startup/FirmwareUpdates.h"
+#include "app/startup/StartupLog.h"
 #include "ble/KxBleTransportFactory.h"
 #include "devices/kxbus/KxbusInterfaceService.h"
 #include "devices/products/KxProductTable.h"
@@ -47,8 +48,7 @@ void setApplicationNames()
 
 void logVersion()
 {
-    qDebug() << "[MAIN  ]"
-             << "Application version:" << TcVersion::kText;
+    tcDebug(lcMain) << "Application version:" << TcVersion::kText;
 }
 
 void installLogging()

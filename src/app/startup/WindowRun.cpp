@@ -14,6 +14,7 @@
 #include "app/startup/FirmwareUpdates.h"
 #include "app/startup/ProcessClock.h"
 #include "app/startup/StartupCommon.h"
+#include "app/startup/StartupLog.h"
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/DevicesFilter.h"
@@ -78,8 +79,7 @@ const char* const kReportFirstFrameVariable = "TAMSELO_REPORT_FIRST_FRAME";
 void registerThemeFaces(ThemeFonts::Faces faces)
 {
     if (!ThemeFonts::registerApplicationFonts(faces))
-        qWarning() << "[MAIN  ]"
-                   << "Not every font of the theme could be loaded";
+        tcWarning(lcMain) << "Not every font of the theme could be loaded";
 }
 
 } // namespace
@@ -349,8 +349,7 @@ bool WindowRun::loadProbe()
     const QByteArray probe = qgetenv(kProbeVariable);
     if (probe.isEmpty())
         return true;
-    qDebug() << "[MAIN  ]"
-             << "Loading QML probe" << probe;
+    tcDebug(lcMain) << "Loading QML probe" << probe;
     // The probe's handle on the window: its members, as pages see them.
     mEngine->rootContext()->setContextProperty(QStringLiteral("probeWindow"),
                                                mEngine->rootObjects().value(0));
@@ -409,7 +408,7 @@ void WindowRun::aboutToQuit()
 
 int runWindow(int& argc, char** argv)
 {
-    qDebug() << "Start gui app";
+    qCDebug(lcMain) << "Start gui app";
     Startup::setApplicationNames();
     Startup::installLogging();
 
