@@ -3,12 +3,15 @@
 #include <TcVersion.h>
 
 #include "firmware/FirmwareLog.h"
+#include "platform/net/LastModifiedRequest.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
+
+#include <utility>
 
 namespace {
 
@@ -165,39 +168,8 @@ bool FirmwareRequest::makeLastModifiedRequest(const QString& path, const QByteAr
     if (mSslConfiguration)
         request.setSslConfiguration(*mSslConfiguration);
     request.setTransferTimeout(TransferTimeoutMs);
-    QNetworkReply* reply = nullptr;
-    const QString verb = method.toUpper();
-    if (verb == QLatin1String("GET"))
-        reply = body.isEmpty() ? mNetwork.get(request)
-                               : mNetwork.sendCustomRequest(request, "GET", body);
-    else if (verb == QLatin1String("POST"))
-        reply = mNetwork.post(request, body);
-    if (!reply) {
-        onError(QStringLiteral("Unsupported HTTP method: ") + method);
-        return false;
-    }
-    connect(reply, &QNetworkReply::finished, this,
-            [reply, lastModified, onSuccess, onNotModified, onError] {
-                reply->deleteLater();
-                if (reply->error() != QNetworkReply::NoError) {
-                    tcDebug(lcFirmwareRequest) << "makeLastModifiedRequest"
-                                               << "ERROR" << reply->errorString();
-                    onError(reply->errorString());
-                    return;
-                }
-                const QByteArray raw = reply->rawHeader("Last-Modified");
-                tcDebug(lcFirmwareRequest) << "Last-Modified header (raw):" << raw;
-                bool ok = false;
-                quint32 stamp = raw.trimmed().toUInt(&ok, 10);
-                if (!ok)
-                    stamp = 0;
-                if (lastModified != 0 && stamp == lastModified) {
-                    tcDebug(lcFirmwareRequest) << "No new data available.";
-                    onNotModified();
-                    return;
-                }
-                tcDebug(lcFirmwareRequest) << "serverLastModified" << stamp << "New data available";
-                onSuccess(reply->readAll(), stamp);
-            });
-    return true;
+    return LastModifiedRequest::send(
+        mNetwork, request, method, body, lastModified, this,
+        {lcFirmwareRequest(), lcFirmwareRequestTag},
+        {std::move(onSuccess), std::move(onNotModified), std::move(onError)});
 }
