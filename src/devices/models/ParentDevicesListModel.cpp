@@ -1,5 +1,6 @@
 #include "devices/models/ParentDevicesListModel.h"
 
+#include "devices/models/ParentDeviceChain.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 
@@ -8,8 +9,6 @@
 Q_LOGGING_CATEGORY(lcKxParentDevices, "kx.devices.parents")
 
 namespace {
-
-const QString kParentDevicePath = QStringLiteral("Interfaces/ParentDevice");
 
 QList<KxQItem*> servicesOf(const ParentDevicesListModel::DeviceList& list)
 {
@@ -56,43 +55,20 @@ QHash<int, QByteArray> ParentDevicesListModel::roleNames() const
     return {{ServiceRole, "service"}};
 }
 
-QString ParentDevicesListModel::synchronizedValue(KxQItem* item)
-{
-    if (!item || item->state() != KxQItem::Synchronized)
-        return {};
-    return item->getValue().toString();
-}
-
-KxQItem* ParentDevicesListModel::createUnfilteredList(DeviceList& list, const QString& name)
-{
-    QSet<KxQItem*> visited;
-    return createUnfilteredList(list, name, visited);
-}
-
-KxQItem* ParentDevicesListModel::createUnfilteredList(DeviceList& list, const QString& name,
-                                                      QSet<KxQItem*>& visited)
+void ParentDevicesListModel::createUnfilteredList(DeviceList& list, const QString& name)
 {
     qCDebug(lcKxParentDevices).noquote() << "[PDLMDL]" << Q_FUNC_INFO << name;
-    if (name.isEmpty())
-        return nullptr;
-    KxQItem* service = KxQItems::getRoot()->itemGet(name);
-    if (!service)
-        return nullptr;
-    // A parent link that leads back into the chain would recurse for ever; the
-    // chain ends below the member that is met a second time.
-    if (visited.contains(service)) {
+    QString cycleAt;
+    const QList<ParentDeviceChain::Link> links = ParentDeviceChain::walk(name, &cycleAt);
+    if (!cycleAt.isEmpty())
         qCWarning(lcKxParentDevices).noquote()
-            << "[PDLMDL] Parent link cycle at" << name << "in chain of" << mServiceName;
-        return nullptr;
+            << "[PDLMDL] Parent link cycle at" << cycleAt << "in chain of" << mServiceName;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        KxQItem* parentService = i + 1 < links.size() ? links.at(i + 1).service : nullptr;
+        list.append(DeviceData{links.at(i).service, links.at(i).parentDevice, parentService, -1});
+        qCDebug(lcKxParentDevices)
+            << "[PDLMDL] Added" << links.at(i).name << "to parent list of" << mServiceName;
     }
-    visited.insert(service);
-
-    KxQItem* parentDevice = service->itemGetOrCreate(kParentDevicePath, true, true);
-    KxQItem* parentService = createUnfilteredList(list, synchronizedValue(parentDevice), visited);
-    list.prepend(DeviceData{service, parentDevice, parentService, -1});
-    qCDebug(lcKxParentDevices) << "[PDLMDL] Prepended" << name << "to parent list of"
-                               << mServiceName;
-    return service;
 }
 
 void ParentDevicesListModel::createFilteredList(DeviceList& chain, DeviceList& rows)
