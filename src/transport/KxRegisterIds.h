@@ -75,6 +75,13 @@ constexpr std::uint16_t EvcsNetworkStatus = 0xE3B4;
 // that never reach a log.
 constexpr std::uint16_t PinCode = 0xEC10;
 constexpr std::uint16_t BleAdvertisementKey = 0xEC65;
+// More secrets: an inverter's grid-code password, and a charging station's
+// Wi-Fi settings (passwords and passphrase), web credentials and gateway
+// pairing command (the gateway's password).
+constexpr std::uint16_t GridCodePassword = 0xF85F;
+constexpr std::uint16_t EvcsNetworkSettings = 0xE3B3;
+constexpr std::uint16_t EvcsAccess = 0xE392;
+constexpr std::uint16_t EvcsPairCommand = 0xE37F;
 constexpr std::uint16_t AuxInput = 0xEEF8;
 
 // Stored trends: per trend its configuration and sub-trend time references

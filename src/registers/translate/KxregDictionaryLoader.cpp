@@ -3,6 +3,7 @@
 #include "platform/logcore/LogSecret.h"
 #include "registers/translate/KxregTranslateLog.h"
 #include "registers/translate/KxregTranslators.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -20,8 +21,16 @@ using Path = KxregDictionary::Path;
 // advertisement key, an inverter's grid-code password, and a charging
 // station's Wi-Fi settings (passwords and passphrase), web credentials and
 // gateway pairing command (the gateway's password).
-constexpr ushort kSecretRegisters[] = {0xEC10, 0xEC11, 0x01A0, 0x01A1, 0x01A3,
-                                       0xEC65, 0xF85F, 0xE3B3, 0xE392, 0xE37F};
+constexpr ushort kSecretRegisters[] = {KxReg::PinCode,
+                                       KxReg::Puk,
+                                       KxReg::SettingsLockKey,
+                                       KxReg::SettingsLockRecover,
+                                       KxReg::SettingsLockUnlock,
+                                       KxReg::BleAdvertisementKey,
+                                       KxReg::GridCodePassword,
+                                       KxReg::EvcsNetworkSettings,
+                                       KxReg::EvcsAccess,
+                                       KxReg::EvcsPairCommand};
 
 // Unsigned number: hexadecimal with a "0x" prefix, or decimal.
 bool parseProductNumber(const QString& text, ushort* out)
