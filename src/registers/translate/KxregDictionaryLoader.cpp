@@ -119,8 +119,7 @@ bool injected(const Table* table, ushort id, const char* what, typename Table::m
 {
     if (!table || !table->contains(id))
         return false;
-    qCDebug(lcKxregTranslate).noquote()
-        << "[KXGTLR]"
+    tcDebug(lcKxregTranslate).noquote()
         << "init"
         << "Using injected" << what << "for KXREG id:" << kxregHexId(id);
     *out = table->value(id);
@@ -174,8 +173,7 @@ std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const Q
     const ushort scale = scaleValue.isDouble() ? ushort(scaleValue.toInteger()) : ushort(0);
 
     if (!translateFunction.isEmpty() && scale != 0) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "kxreg" << name << "has a translation function and a scale specified";
         return nullptr;
@@ -188,8 +186,7 @@ std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const Q
     def->resolution = scale != 0 ? float(1.0 / scale) : 0.0f;
     readTranslators(def.get(), translateFunction, type, scale);
     if (!translateFunction.isEmpty() && !def->fromKxreg && !def->toKxreg) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "translation function defined for kxreg" << name
                                     << "but no translation function found!!";
         return nullptr;
@@ -244,8 +241,7 @@ void KxregDictionaryLoader::resolveRetrieves()
         if (Kxreg* target = mKxregsByName.value(p.target))
             p.owner->onChangeRetrieve.append(target);
         else
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "init"
                 << "Unknown kxreg name" << p.target << "in onChangeRetrieve of" << p.owner->name;
     }
@@ -268,20 +264,17 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const QJs
     QString path = jsonText(o, QLatin1String("path"));
     QString ipath = jsonText(o, QLatin1String("ipath"));
     if (path.isEmpty()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "empty path found for" << name;
         return nullptr;
     }
     if (!path.startsWith(QLatin1Char('/'))) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "of" << name << "does not start with a /";
         path.prepend(QLatin1Char('/'));
     }
     if (!ipath.isEmpty() && !ipath.startsWith(QLatin1Char('/'))) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "ipath" << ipath << "of" << name << "does not start with a /";
         ipath.prepend(QLatin1Char('/'));
@@ -301,8 +294,7 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const QJs
         if (!entry.conversions.isEmpty() || selections.size() > 1) {
             def->kxregs.append(entry);
         } else {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "init"
                 << "path" << path << "not added for product range" << selection.selector
                 << "due to missing valid kxregs/kxreg definition";
@@ -343,8 +335,7 @@ KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxr
     };
 
     if (kxreg.isUndefined()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "has no kxreg defined";
         return {};
     }
@@ -354,15 +345,13 @@ KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxr
         const QJsonObject selectors = kxreg.toObject();
         const QStringList keys = selectors.keys(); // sorted by key text
         if (!selectors.contains(QLatin1String("others"))) {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "init"
                 << "path" << path << "product specific kxreg must at least contain \"others\"";
             return {};
         }
         if (keys.last() != QLatin1String("others")) {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "init"
                 << "path" << path << "product specific kxreg last entry must be \"others\"";
             return {};
@@ -373,15 +362,13 @@ KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxr
                 add(part, selectors.value(key));
         }
     } else {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "path" << path << "has an unsupported kxreg definition:" << int(kxreg.type());
     }
 
     if (selections.isEmpty()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path
                                     << "has a kxreg definition that is not a (comma separated) "
                                        "string or array of strings.";
@@ -404,8 +391,7 @@ bool KxregDictionaryLoader::readRange(const QString& path, const QString& select
                 parseProductNumber(bounds.at(1), &range->high) && range->high >= range->low;
     }
     if (!valid) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "path" << path << "has an invalid product range:" << selector;
     }
@@ -436,23 +422,20 @@ bool KxregDictionaryLoader::readConversion(const QString& path, const QString& a
 {
     const Atom atom = parseAtom(atomText);
     if (atom.name.isEmpty()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "contains invalid kxreg name" << atomText;
         return false;
     }
     Kxreg* reg = mKxregsByName.value(atom.name);
     if (!reg) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "path" << path << "has an unknown kxreg definition" << atom.name;
         return false;
     }
     if (atom.conversion == Path::Index) {
         if (!reg->fromKxreg) {
-            qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                        << "init"
+            tcWarning(lcKxregTranslate) << "init"
                                         << "path" << path << "contains index conversion but kxreg"
                                         << atom.name << "has no fromKxreg translation function";
             return false;
@@ -460,14 +443,12 @@ bool KxregDictionaryLoader::readConversion(const QString& path, const QString& a
         if (reg->toKxreg || altType == Path::ByValue)
             reg->keepValues = true;
     } else if (altType == Path::ByValue) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "uses alternate kxregs but" << atom.name
                                     << "has a non-index conversion";
         return false;
     } else if (atom.conversion != Path::Value && reg->hasTranslateFunction) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "a non index conversion but kxreg"
                                     << atom.name << "has a translation function";
         return false;
@@ -493,10 +474,8 @@ void KxregDictionaryLoader::dropUnusedKxregs()
 {
     for (const QString& name : std::as_const(mUnusedNames)) {
         if (const Kxreg* reg = mKxregsByName.value(name))
-            qCDebug(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
-                << QString::asprintf("kxreg %s (%04X) is defined, but not used", qPrintable(name),
-                                     uint(reg->id));
+            tcDebug(lcKxregTranslate).noquote() << QString::asprintf(
+                "kxreg %s (%04X) is defined, but not used", qPrintable(name), uint(reg->id));
     }
     // Definitions no path uses (also those replaced under their name) are
     // freed; a reference to one could reset no item anyway.
