@@ -11,11 +11,12 @@ import importlib.util
 import pathlib
 import struct
 
+from simprofile import NA16, reg
+
 HERE = pathlib.Path(__file__).resolve().parent
 _spec = importlib.util.spec_from_file_location("smartcharger_profile", HERE / "smartcharger-sim-profile.py")
 charger = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(charger)
-reg = charger.reg
 cycle_record = charger.cycle_record
 
 
@@ -28,7 +29,7 @@ def cycles():
     return [
         cycle_record(600, [300, 0, 0, 0, 0], [12, 0, 0, 0, 0], 1250, 1310, 0xFF, 0x0F, 0xFF),
         cycle_record(86400, [5430, 3600, 0, 7200, 0], [124, 40, 0, 5, 0], 1236, 1380, 0xFF, 8, 0),
-        cycle_record(172800, [90, 7200, 0, 3600, 0], [400, 120, 0, 10, 0], charger.NA16, 1370, 0xFE, 2, 17),
+        cycle_record(172800, [90, 7200, 0, 3600, 0], [400, 120, 0, 10, 0], NA16, 1370, 0xFE, 2, 17),
     ]
 
 

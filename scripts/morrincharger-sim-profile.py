@@ -10,18 +10,10 @@ with its chopper measurements).
 Run from the repository root after changing it; the output is kept in git:
     python3 scripts/morrincharger-sim-profile.py
 """
-import json
-import pathlib
+from simprofile import profile, reg, write_profile
 
-SIM = pathlib.Path(__file__).resolve().parent.parent / "tests" / "sim"
 # Bit 1 of the identity's capabilities: the charger has a rotary switch.
 HAS_ROTARY_ENCODER = 0x2
-
-
-def reg(name, value, **extra):
-    r = {"name": name, "value": value}
-    r.update(extra)
-    return r
 
 
 def morrin_registers(volts, outputs):
@@ -121,17 +113,8 @@ def branvo_l_registers():
 
 
 def write(name, description, product_id, firmware, serial, capabilities, registers):
-    profile = {
-        "description": description,
-        "productId": product_id,
-        "firmwareVersion": firmware,
-        "udfVersion": "0x000102",
-        "serialNumber": serial,
-        "capabilities": "0x%08X" % capabilities,
-        "textIdentity": False,
-        "registers": registers,
-    }
-    (SIM / name).write_text(json.dumps(profile, indent=2) + "\n")
+    write_profile(name, profile(description, product_id, serial, registers, firmware=firmware,
+                                capabilities=capabilities))
 
 
 def main():

@@ -9,13 +9,10 @@ a termination code without a text and the power-supply battery type.
 Run from the repository root after changing it; the output is kept in git:
     python3 scripts/smartcharger-sim-profile.py
 """
-import json
-import pathlib
 import struct
 
-SIM = pathlib.Path(__file__).resolve().parent.parent / "tests" / "sim"
-NA16 = 0xFFFF
-NA32 = 0xFFFFFFFF
+from simprofile import NA16, NA32, profile, reg, write_profile
+
 CYCLES = 3
 
 
@@ -41,14 +38,6 @@ def cumulative():
     # Operation time (s), charged Ah (0.1 Ah), cycles started and completed,
     # power-ups, deep discharges.
     return struct.pack("<BIIIIII", 0, 360000, 12345, 5, 3, 7, 1)
-
-
-def reg(name, value=None, **extra):
-    r = {"name": name}
-    if value is not None:
-        r["value"] = value
-    r.update(extra)
-    return r
 
 
 def charger_registers():
@@ -156,17 +145,7 @@ def relay_registers():
 
 
 def write(name, description, product_id, serial, registers):
-    profile = {
-        "description": description,
-        "productId": product_id,
-        "firmwareVersion": "0x000330",
-        "udfVersion": "0x000102",
-        "serialNumber": serial,
-        "capabilities": "0x00000000",
-        "textIdentity": False,
-        "registers": registers,
-    }
-    (SIM / name).write_text(json.dumps(profile, indent=2) + "\n")
+    write_profile(name, profile(description, product_id, serial, registers, firmware="0x000330"))
 
 
 def main():

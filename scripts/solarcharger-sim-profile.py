@@ -8,14 +8,11 @@ float, errors from another error database and a largest yield mid-month.
 Run from the repository root after changing it; the output is kept in git:
     python3 scripts/solarcharger-sim-profile.py
 """
-import json
-import pathlib
 import struct
 
-OUT = pathlib.Path(__file__).resolve().parent.parent / "tests" / "sim" / "registers-solar-charger.json"
+from simprofile import NA16, NA32, profile, reg, write_profile
+
 DAYS = 31
-NA16 = 0xFFFF
-NA32 = 0xFFFFFFFF
 
 
 def day_values(d):
@@ -74,14 +71,6 @@ def history_total():
     # Errors of the current database, user and system yield (0.01 kWh),
     # highest PV and battery voltage, the day count less one, lowest voltage.
     return struct.pack("<BB4BIIHHBH", 1, 0, 0, 0, 0, 0, 12345, 456789, 10000, 1460, DAYS - 1, 1210)
-
-
-def reg(name, value=None, **extra):
-    r = {"name": name}
-    if value is not None:
-        r["value"] = value
-    r.update(extra)
-    return r
 
 
 def main():
@@ -173,7 +162,7 @@ def main():
         reg("KX_REG_RESTORE_DEFAULT", 0),
         reg("KX_REG_DESCRIPTION1", ""),
         reg("KX_REG_DESCRIPTION2", "BLE HQ2231K7QXM"),
-        reg("KX_REG_HAS_TRENDS_SUPPORT", 0, access="ro"),
+        reg("KX_REG_HAS_TRENDS_SUPPORT", 1, access="ro"),
         reg("KX_REG_BAT_TEMPERATURE", bytes="0000", flags="0x01"),
     ]
     for e in range(6):
@@ -192,25 +181,18 @@ def main():
     for d in range(DAYS):
         registers.append(reg("KX_REG_HISTORY_DAILY_RECORD_%d" % d, bytes=day_record(d).hex()))
         registers.append(reg("KX_REG_HISTORY_DAILY_PV_RECORD_%d" % d, bytes=tracker_record(d).hex()))
-    profile = {
-        "description": "Solar charger, 30 A, three trackers, load output, relay, 31 days of history",
-        "productId": "0xA053",
-        "firmwareVersion": "0x000163",
-        "udfVersion": "0x000102",
-        "serialNumber": "ZV2231K7QXM",
-        "capabilities": "0x%08X" % CAPABILITIES,
-        "textIdentity": True,
-        "text": [
-            {"label": "V", "value": "13200"}, {"label": "I", "value": "4500"},
-            {"label": "VPV", "value": "65300"}, {"label": "PPV", "value": "310"},
-            {"label": "CS", "value": "3"}, {"label": "MPPT", "value": "2"},
-            {"label": "OR", "value": "0x00000000"}, {"label": "ERR", "value": "0"},
-            {"label": "LOAD", "value": "ON"}, {"label": "IL", "value": "300"},
-            {"label": "H19", "value": "12345"},
-        ],
-        "registers": registers,
-    }
-    OUT.write_text(json.dumps(profile, indent=2) + "\n")
+    text = [
+        {"label": "V", "value": "13200"}, {"label": "I", "value": "4500"},
+        {"label": "VPV", "value": "65300"}, {"label": "PPV", "value": "310"},
+        {"label": "CS", "value": "3"}, {"label": "MPPT", "value": "2"},
+        {"label": "OR", "value": "0x00000000"}, {"label": "ERR", "value": "0"},
+        {"label": "LOAD", "value": "ON"}, {"label": "IL", "value": "300"},
+        {"label": "H19", "value": "12345"},
+    ]
+    write_profile("registers-solar-charger.json",
+                  profile("Solar charger, 30 A, three trackers, load output, relay, 31 days of history",
+                          "0xA053", "ZV2231K7QXM", registers, firmware="0x000163",
+                          capabilities=CAPABILITIES, text_identity=True, text=text))
 
 
 main()

@@ -11,21 +11,16 @@ Run from the repository root after changing it; the output is kept in git:
     python3 scripts/standalone-inverter-sim-profile.py
 """
 import json
-import pathlib
 
-SIM = pathlib.Path(__file__).resolve().parent.parent / "tests" / "sim"
+from simprofile import SIM, profile, reg, write_profile
 
 
 def ro(name, value):
-    return {"name": name, "value": value, "access": "ro"}
+    return reg(name, value, access="ro")
 
 
 def rw(name, value, lo=None, hi=None):
-    r = {"name": name, "value": value}
-    if lo is not None:
-        r["min"] = lo
-        r["max"] = hi
-    return r
+    return reg(name, value) if lo is None else reg(name, value, min=lo, max=hi)
 
 
 def inverter(battery_volts, rated_power, apparent):
@@ -82,17 +77,9 @@ STORED = {"save": "KX_REG_INVERTER_SAVE_NVM", "restoreDefaults": "KX_REG_RESTORE
 
 
 def alvest():
-    return {
-        "description": "Standalone inverter, 24 V, 2000 VA, alarm relay, apparent power measured, settings stored on save",
-        "productId": "0xA292",
-        "firmwareVersion": "0x000115",
-        "udfVersion": "0x000102",
-        "serialNumber": "ZV2250A292K",
-        "capabilities": "0x00000000",
-        "textIdentity": False,
-        "registers": inverter(24, 2000, True),
-        "storedSettings": STORED,
-    }
+    return profile("Standalone inverter, 24 V, 2000 VA, alarm relay, apparent power measured, settings stored on save",
+                   "0xA292", "ZV2250A292K", inverter(24, 2000, True), firmware="0x000115",
+                   storedSettings=STORED)
 
 
 def daskel():
@@ -144,18 +131,10 @@ def daskel():
         ro("KX_REG_CHR_MAX_POWER_TODAY", 210),
         rw("KX_REG_CHR_YIELD_TOTAL", 123.45),
     ] + history
-    return {
-        "description": "Inverter with a built-in solar charger, 12 V, 250 VA, load output, 31 days of solar history, settings stored on save",
-        "productId": "0xA235",
-        "firmwareVersion": "0x000120",
-        "udfVersion": "0x000102",
-        "serialNumber": "ZV2250A235K",
-        "capabilities": "0x00000001",
-        "textIdentity": False,
-        "registers": regs,
-        "storedSettings": STORED,
-    }
+    return profile("Inverter with a built-in solar charger, 12 V, 250 VA, load output, 31 days of solar history, settings stored on save",
+                   "0xA235", "ZV2250A235K", regs, firmware="0x000120", capabilities=1,
+                   storedSettings=STORED)
 
 
 for name, table in (("registers-alvest-24.json", alvest()), ("registers-daskel.json", daskel())):
-    (SIM / name).write_text(json.dumps(table, indent=2) + "\n")
+    write_profile(name, table)

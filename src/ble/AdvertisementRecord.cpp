@@ -9,61 +9,8 @@ namespace AdvertisementRecord {
 
 namespace {
 
-// The registers the records carry, as the dictionary names them.
-namespace Reg {
-constexpr quint16 Uptime = 0x0120;
-constexpr quint16 DeviceState = 0x0201;
-constexpr quint16 AcInActive = 0x0204;
-constexpr quint16 DeviceOffReason2 = 0x0207;
-constexpr quint16 AcActiveInputL1Current = 0x0234;
-constexpr quint16 WarningsAlarms = 0x031A;
-constexpr quint16 WarningReason = 0x031C;
-constexpr quint16 AlarmReason = 0x031E;
-constexpr quint16 BatteryCellVoltage = 0x0381;
-constexpr quint16 BatteryMidPointVoltage = 0x0382;
-constexpr quint16 Ttg = 0x0FFE;
-constexpr quint16 Soc = 0x0FFF;
-constexpr quint16 Irradiance = 0x10C0;
-constexpr quint16 BleTxRadioPower = 0x10C4;
-constexpr quint16 TimeSinceLastSun = 0x10C5;
-constexpr quint16 AlternatorVoltage = 0x1200;
-constexpr quint16 AlternatorTemperature = 0x1201;
-constexpr quint16 AlternatorSpeed = 0x1202;
-constexpr quint16 BmsFlags = 0x2100;
-constexpr quint16 BmsError = 0x2101;
-constexpr quint16 BmsWarningsAlarms = 0x2107;
-constexpr quint16 BmsIo = 0x2108;
-constexpr quint16 AcOutVoltage = 0x2200;
-constexpr quint16 AcOutCurrent = 0x2201;
-constexpr quint16 AcOutRealPower = 0x2204;
-constexpr quint16 AcOutApparentPower = 0x2205;
-constexpr quint16 AcIn1RealPower = 0x2234;
-constexpr quint16 AcIn2RealPower = 0x2244;
-constexpr quint16 KxBusError = 0xE40B;
-constexpr quint16 BalancerStatus = 0xEA15;
-constexpr quint16 BatteryErrorFlags = 0xEC80;
-constexpr quint16 InternalTemperature = 0xECA1;
-constexpr quint16 DcChannel3Voltage = 0xED6D;
-constexpr quint16 DcChannel3Current = 0xED6F;
-constexpr quint16 DcChannel2Voltage = 0xED7D;
-constexpr quint16 DcChannel2Current = 0xED7F;
-constexpr quint16 DcChannel1HighVoltage = 0xED8A;
-constexpr quint16 DcChannel1CurrentMa = 0xED8C;
-constexpr quint16 DcChannel1Voltage = 0xED8D;
-constexpr quint16 DcChannel1Current = 0xED8F;
-constexpr quint16 DcOutputStatus = 0xEDA8;
-constexpr quint16 DcOutputVoltage = 0xEDA9;
-constexpr quint16 DcOutputCurrent = 0xEDAD;
-constexpr quint16 DcOutputCurrentPercentage = 0xEDB0;
-constexpr quint16 DcInputVoltage = 0xEDBB;
-constexpr quint16 DcInputPower = 0xEDBC;
-constexpr quint16 DcInputCurrent = 0xEDBD;
-constexpr quint16 ChrTodayYield = 0xEDD3;
-constexpr quint16 ChrErrorCode = 0xEDDA;
-constexpr quint16 BatTemperature = 0xEDEC;
-constexpr quint16 MonitorMode = 0xEEB8;
-constexpr quint16 Cah = 0xEEFF;
-} // namespace Reg
+// The registers the records carry.
+namespace Reg = KxReg;
 
 enum class Conv : quint8 {
     Raw,

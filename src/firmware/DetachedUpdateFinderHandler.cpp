@@ -1,26 +1,21 @@
 #include "firmware/DetachedUpdateFinderHandler.h"
 
+#include "firmware/FirmwareLog.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>
-
-namespace {
-
-constexpr const char* Tag = "[DTCUPF]";
-constexpr const char* HandlerTag = "[DTCUPF][WORKER]";
-
-} // namespace
 
 DetachedUpdateFinderWorker::DetachedUpdateFinderWorker(QString folder, QObject* parent)
     : QObject(parent), applicationFolder(std::move(folder))
 {
-    qDebug() << Tag << "DetachedUpdateFinderWorker"
-             << "constructed"
-             << "|" << applicationFolder;
+    tcDebug(lcDetachedFinder) << "DetachedUpdateFinderWorker"
+                              << "constructed"
+                              << "|" << applicationFolder;
 }
 
 void DetachedUpdateFinderWorker::setMandatoryUpdateDecider(const UpdateFinderBase::Decider& decider)
 {
-    qDebug() << Tag << "setMandatoryUpdateDecider";
+    tcDebug(lcDetachedFinder) << "setMandatoryUpdateDecider";
     dupUpdateFinder.mandatoryUpdateDecider = decider;
     xupUpdateFinder.mandatoryUpdateDecider = decider;
     evcsUpdateFinder.mandatoryUpdateDecider = decider;
@@ -39,17 +34,17 @@ void DetachedUpdateFinderWorker::setFirmwarePaths(FirmwarePaths paths)
 {
     QElapsedTimer timer;
     timer.start();
-    qDebug() << Tag << "Setting firmware paths";
+    tcDebug(lcDetachedFinder) << "Setting firmware paths";
     index(paths, [this](const QString& folder) {
         return QList<UpdateFinderBase::PathInfo>{{folder, true, true},
                                                  {applicationFolder, false, false}};
     });
-    qDebug() << Tag << "Setting firmware paths took" << timer.elapsed() << "ms";
+    tcDebug(lcDetachedFinder) << "Setting firmware paths took" << timer.elapsed() << "ms";
 }
 
 void DetachedUpdateFinderWorker::indexApplicationFolder()
 {
-    qDebug() << Tag << "Indexing the application folder only" << applicationFolder;
+    tcDebug(lcDetachedFinder) << "Indexing the application folder only" << applicationFolder;
     FirmwarePaths folders;
     folders.dupFolder = folders.xupFolder = folders.evcsFolder = folders.bleFolder =
         applicationFolder;
@@ -76,9 +71,9 @@ DetachedUpdateFinderHandler::DetachedUpdateFinderHandler(QString applicationFold
     : QObject(parent), mThread(new QThread)
 {
     mWorker = new DetachedUpdateFinderWorker(applicationFolder);
-    qDebug() << HandlerTag << "DetachedUpdateFinderHandler"
-             << "constructed"
-             << "|" << applicationFolder;
+    tcDebug(lcDetachedFinderHandler) << "DetachedUpdateFinderHandler"
+                                     << "constructed"
+                                     << "|" << applicationFolder;
     qRegisterMetaType<FirmwarePaths>("FirmwarePaths");
     connect(mThread, &QThread::finished, mWorker, &QObject::deleteLater);
     mWorker->moveToThread(mThread);
@@ -96,7 +91,7 @@ DetachedUpdateFinderHandler::~DetachedUpdateFinderHandler()
     }
     // A file read that does not return: leave thread and worker to end on
     // their own rather than block the quit.
-    qWarning() << HandlerTag << "finder thread did not stop in time";
+    tcWarning(lcDetachedFinderHandler) << "finder thread did not stop in time";
     connect(mThread, &QThread::finished, mThread, &QObject::deleteLater);
 }
 
@@ -125,7 +120,7 @@ void DetachedUpdateFinderHandler::indexApplicationFolder()
 
 void DetachedUpdateFinderHandler::stop()
 {
-    qDebug() << HandlerTag << "stop";
+    tcDebug(lcDetachedFinderHandler) << "stop";
     // Later reports of the firmware library no longer reach the worker.
     mStopped = true;
     QMetaObject::invokeMethod(mWorker, &DetachedUpdateFinderWorker::stop, Qt::QueuedConnection);

@@ -69,17 +69,16 @@ QString DownloadManager::calculateFileChecksum(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << FirmwareLog::Downloads
-                    << "Could not open file for checksum calculation:" << path
-                    << file.errorString();
+        tcCritical(lcFirmwareDownloads)
+            << "Could not open file for checksum calculation:" << path << file.errorString();
         return {};
     }
     QCryptographicHash hash(QCryptographicHash::Md5);
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(kChunk);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError) {
-            qCritical() << FirmwareLog::Downloads << "Error reading file for checksum:" << path
-                        << file.errorString();
+            tcCritical(lcFirmwareDownloads)
+                << "Error reading file for checksum:" << path << file.errorString();
             return {};
         }
         hash.addData(chunk);
@@ -100,7 +99,7 @@ bool DownloadManager::downloadUrl(const QUrl& url, const QString& destinationDir
                                   const QString& fileExtension)
 {
     const auto refuse = [this](const QString& text) {
-        qCritical() << FirmwareLog::Downloads << text;
+        tcCritical(lcFirmwareDownloads) << text;
         addErrorMessage(text);
         return false;
     };
@@ -132,11 +131,10 @@ bool DownloadManager::downloadUrl(const QUrl& url, const QString& destinationDir
         addStatusMessage(
             QStringLiteral("File '%1' already exists in destination. Skipping download.")
                 .arg(name));
-        qWarning() << FirmwareLog::Downloads
-                   << "Target file already exists, skipping:" << finalPath;
+        tcWarning(lcFirmwareDownloads) << "Target file already exists, skipping:" << finalPath;
         return true;
     }
-    qInfo() << FirmwareLog::Downloads << "Queueing download:" << expectedHash << fileExtension;
+    tcInfo(lcFirmwareDownloads) << "Queueing download:" << expectedHash << fileExtension;
     append({url, expectedHash, expectedHash, destinationDir, description, fileExtension, 0});
     return true;
 }
@@ -163,7 +161,7 @@ void DownloadManager::scheduleNext()
 
 void DownloadManager::cancelDownloads()
 {
-    qInfo() << FirmwareLog::Downloads << "Cancelling all downloads.";
+    tcInfo(lcFirmwareDownloads) << "Cancelling all downloads.";
     mQueue.clear();
     mRetryTimer.stop();
     if (mReply)
@@ -176,12 +174,12 @@ void DownloadManager::cancelDownloads()
 void DownloadManager::startNextDownload()
 {
     if (mReply) {
-        qWarning() << FirmwareLog::Downloads
-                   << "startNextDownload called while a download is already in progress.";
+        tcWarning(lcFirmwareDownloads)
+            << "startNextDownload called while a download is already in progress.";
         return;
     }
     if (mPaused) {
-        qWarning() << FirmwareLog::Downloads << "Queue is paused due to no internet connection";
+        tcWarning(lcFirmwareDownloads) << "Queue is paused due to no internet connection";
         return;
     }
     if (mRetryTimer.isActive())
@@ -191,7 +189,7 @@ void DownloadManager::startNextDownload()
     if (mQueue.isEmpty()) {
         if (mQueued > 0) {
             addStatusMessage(QStringLiteral("%1/%2 files processed.").arg(mProcessed).arg(mQueued));
-            qInfo() << FirmwareLog::Downloads << "Download queue empty.";
+            tcInfo(lcFirmwareDownloads) << "Download queue empty.";
         }
         return;
     }
@@ -204,9 +202,9 @@ void DownloadManager::startNextDownload()
     if (!mTemporary->open()) {
         addErrorMessage(QStringLiteral("Problem creating temporary file for download '%1': %2")
                             .arg(mCurrent.url.toString(), mTemporary->errorString()));
-        qCritical() << FirmwareLog::Downloads
-                    << "Failed to open temporary file:" << mTemporary->fileTemplate()
-                    << "Error:" << mTemporary->errorString();
+        tcCritical(lcFirmwareDownloads)
+            << "Failed to open temporary file:" << mTemporary->fileTemplate()
+            << "Error:" << mTemporary->errorString();
         emit downloadFailed(mCurrent.id, mErrors.last());
         mTemporary.reset();
         scheduleNext();
@@ -229,7 +227,7 @@ void DownloadManager::startNextDownload()
         QString joined;
         for (const QSslError& error : errors)
             joined += error.errorString() + QStringLiteral("; ");
-        qWarning() << FirmwareLog::Downloads << "SSL Errors for" << mCurrent.url << ":" << joined;
+        tcWarning(lcFirmwareDownloads) << "SSL Errors for" << mCurrent.url << ":" << joined;
         addErrorMessage(QStringLiteral("SSL Error(s): %1").arg(joined));
     });
     connect(this, &DownloadManager::cancelCurrentDownload, mReply, &QNetworkReply::abort);
@@ -246,8 +244,9 @@ void DownloadManager::onReadyRead()
     mStallTimer.start(mLimits.stallTimeoutMs);
     const QByteArray bytes = mReply->readAll();
     if (mTemporary->write(bytes) != bytes.size()) {
-        qCritical() << FirmwareLog::Downloads << "Failed to write to temporary file"
-                    << mTemporary->fileName() << "Error:" << mTemporary->errorString();
+        tcCritical(lcFirmwareDownloads)
+            << "Failed to write to temporary file" << mTemporary->fileName()
+            << "Error:" << mTemporary->errorString();
         mReply->abort();
     }
 }
@@ -301,7 +300,7 @@ QString DownloadManager::store(const QString& temporary, const QString& finalPat
 void DownloadManager::onFinished()
 {
     if (!mReply) {
-        qWarning() << FirmwareLog::Downloads << "downloadFinished called with no active download.";
+        tcWarning(lcFirmwareDownloads) << "downloadFinished called with no active download.";
         return;
     }
     mStallTimer.stop();
@@ -324,19 +323,20 @@ void DownloadManager::onFinished()
     QString failure;
     if (error == QNetworkReply::OperationCanceledError && !mStalled) {
         addStatusMessage(QStringLiteral("Download cancelled: %1").arg(url.toString()));
-        qWarning() << FirmwareLog::Downloads << "Download cancelled:" << url;
+        tcWarning(lcFirmwareDownloads) << "Download cancelled:" << url;
         failure = QStringLiteral("Download cancelled");
     } else if (error == QNetworkReply::NoError) {
         const QString digest = calculateFileChecksum(temporary);
         if (digest.isEmpty()) {
             failure = QStringLiteral("Failed to calculate checksum for downloaded file: %1")
                           .arg(temporary);
-            qCritical() << FirmwareLog::Downloads << "Checksum calculation failed for" << temporary;
+            tcCritical(lcFirmwareDownloads) << "Checksum calculation failed for" << temporary;
         } else if (digest.compare(mCurrent.expectedHash, Qt::CaseInsensitive) != 0) {
             failure = QStringLiteral("Checksum mismatch for %1. Expected: %2, Got: %3")
                           .arg(urlFileName(url), mCurrent.expectedHash, digest);
-            qWarning() << FirmwareLog::Downloads << "Checksum MISMATCH for" << url
-                       << "- Expected:" << mCurrent.expectedHash << "Got:" << digest;
+            tcWarning(lcFirmwareDownloads)
+                << "Checksum MISMATCH for" << url << "- Expected:" << mCurrent.expectedHash
+                << "Got:" << digest;
         } else {
             const QString name = QStringLiteral("%1.%2").arg(digest, mCurrent.fileExtension);
             const QString finalPath = QDir(mCurrent.destinationDir).filePath(name);
@@ -348,8 +348,8 @@ void DownloadManager::onFinished()
             } else {
                 failure = QStringLiteral("Failed to move/copy temp file '%1' to '%2'. Error: %3")
                               .arg(temporary, finalPath, storeError);
-                qCritical() << FirmwareLog::Downloads << "Failed to copy" << temporary << "to"
-                            << finalPath << "Error:" << storeError;
+                tcCritical(lcFirmwareDownloads)
+                    << "Failed to copy" << temporary << "to" << finalPath << "Error:" << storeError;
             }
         }
         if (!failure.isEmpty())
@@ -359,8 +359,8 @@ void DownloadManager::onFinished()
                       .arg(url.toString(), errorText)
                       .arg(status);
         addErrorMessage(failure);
-        qWarning() << FirmwareLog::Downloads << "Download failed with HTTP" << status << ":" << url
-                   << "Error:" << errorText;
+        tcWarning(lcFirmwareDownloads)
+            << "Download failed with HTTP" << status << ":" << url << "Error:" << errorText;
     } else if (mCurrent.retries < mLimits.retryLimit) {
         retry = true;
         mRetryEntry = mCurrent;
@@ -370,16 +370,16 @@ void DownloadManager::onFinished()
                              .arg(mRetryEntry.retries)
                              .arg(mLimits.retryLimit)
                              .arg(url.toString()));
-        qInfo() << FirmwareLog::Downloads << "Retrying download" << mRetryEntry.retries << "/"
-                << mLimits.retryLimit << ":" << url << errorText;
+        tcInfo(lcFirmwareDownloads) << "Retrying download" << mRetryEntry.retries << "/"
+                                    << mLimits.retryLimit << ":" << url << errorText;
         mRetryTimer.start(mLimits.retryDelayMs);
     } else {
         failure = QStringLiteral("Download failed after %1 retries for '%2': %3")
                       .arg(mLimits.retryLimit)
                       .arg(url.toString(), errorText);
         addErrorMessage(failure);
-        qWarning() << FirmwareLog::Downloads << "Download failed after" << mLimits.retryLimit
-                   << "retries:" << url << "Error:" << errorText;
+        tcWarning(lcFirmwareDownloads) << "Download failed after" << mLimits.retryLimit
+                                       << "retries:" << url << "Error:" << errorText;
     }
     if (!failure.isEmpty())
         emit downloadFailed(mCurrent.id, failure);

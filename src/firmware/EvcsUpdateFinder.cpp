@@ -1,5 +1,7 @@
 #include "firmware/EvcsUpdateFinder.h"
 
+#include "firmware/FirmwareLog.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -56,8 +58,7 @@ QVariantMap EvcsUpdateFinder::firmwareInfo(QString fileName)
 {
     const QRegularExpressionMatch match = namePattern().match(fileName);
     if (!match.hasMatch()) {
-        qDebug() << "[EVCSUF]"
-                 << "Bad file input:" << fileName;
+        tcDebug(lcEvcsUpdateFinder) << "Bad file input:" << fileName;
         return {};
     }
     const QStringList parts = match.captured(1).split(QLatin1Char('.'));
@@ -65,13 +66,12 @@ QVariantMap EvcsUpdateFinder::firmwareInfo(QString fileName)
     const quint32 minor = versionPart(parts.value(1));
     const QString beta = match.captured(2);
     const quint32 version = (major << 16) | (minor << 8) | betaByte(beta);
-    qDebug().noquote() << "[EVCSUF]"
-                       << "firmwareInfo"
-                       << "| Firmware Version:"
-                       << match.captured(1) + (beta.isEmpty() ? QString() : "-beta-" + beta)
-                       << "| Product ID:" << match.captured(3) << "| App Version"
-                       << "0x" +
-                              QStringLiteral("%1").arg(version, 6, 16, QLatin1Char('0')).toUpper();
+    tcDebug(lcEvcsUpdateFinder).noquote()
+        << "firmwareInfo"
+        << "| Firmware Version:"
+        << match.captured(1) + (beta.isEmpty() ? QString() : "-beta-" + beta)
+        << "| Product ID:" << match.captured(3) << "| App Version"
+        << "0x" + QStringLiteral("%1").arg(version, 6, 16, QLatin1Char('0')).toUpper();
     return {{QStringLiteral("fileName"), fileName},
             {QStringLiteral("appVersion"), uint(version)},
             {QStringLiteral("prodIds"), QStringLiteral("0x%1").arg(match.captured(3))},

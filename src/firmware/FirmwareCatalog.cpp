@@ -25,8 +25,7 @@ bool FirmwareCatalog::addFileMetadata(const FileMetadata& m, bool writeToDatabas
     if (known) {
         for (const FileMetadata& entry : std::as_const(metadata[m.md5])) {
             if (FileMetadata::haveEqualConfiguration(entry, m)) {
-                qDebug() << FirmwareLog::Manager
-                         << "Identical metadata already exists for MD5:" << m.md5;
+                tcDebug(lcFirmware) << "Identical metadata already exists for MD5:" << m.md5;
                 return false;
             }
         }
@@ -36,9 +35,9 @@ bool FirmwareCatalog::addFileMetadata(const FileMetadata& m, bool writeToDatabas
     for (const QString& key : keys)
         changed += handleMetadataSplit(key, m, writeToDatabase);
     metadata[m.md5].append(m);
-    qDebug() << FirmwareLog::Manager
-             << (known ? "Added existing configuration" : "Added new configuration")
-             << "| MD5:" << m.md5 << "| path:" << m.path << "| productIds:" << m.productIds;
+    tcDebug(lcFirmware) << (known ? "Added existing configuration" : "Added new configuration")
+                        << "| MD5:" << m.md5 << "| path:" << m.path
+                        << "| productIds:" << m.productIds;
     const bool activeChanged = updateActiveFirmwareMap(m);
     if (writeToDatabase)
         updateDatabaseWithChanges(m, changed, true);
@@ -83,19 +82,18 @@ bool FirmwareCatalog::updateActiveFirmwareMap(const FileMetadata& m)
         const auto current = active.find(id);
         if (current == active.end()) {
             active.insert(id, m);
-            qDebug() << FirmwareLog::Manager << "ProductId" << catalogHex(id)
-                     << "Assigned firmware:" << m.originalName << "| " << m.md5;
+            tcDebug(lcFirmware) << "ProductId" << catalogHex(id)
+                                << "Assigned firmware:" << m.originalName << "| " << m.md5;
         } else if (isNewFirmwareBetter(m, *current)) {
-            qDebug() << FirmwareLog::Manager << "ProductId" << catalogHex(id) << "updated from v"
-                     << catalogHex(current->firmwareVersion) << "to v"
-                     << catalogHex(m.firmwareVersion) << "| " << m.md5;
+            tcDebug(lcFirmware) << "ProductId" << catalogHex(id) << "updated from v"
+                                << catalogHex(current->firmwareVersion) << "to v"
+                                << catalogHex(m.firmwareVersion) << "| " << m.md5;
             *current = m;
         } else if (current->releaseId == m.releaseId) {
             continue;
         } else {
-            qDebug() << FirmwareLog::Manager << "ProductId" << catalogHex(id)
-                     << "ReleaseID changed from" << current->releaseId << "to" << m.releaseId
-                     << "| " << m.md5;
+            tcDebug(lcFirmware) << "ProductId" << catalogHex(id) << "ReleaseID changed from"
+                                << current->releaseId << "to" << m.releaseId << "| " << m.md5;
             *current = m;
         }
         changed = true;
@@ -111,19 +109,17 @@ void FirmwareCatalog::updateDatabaseWithChanges(const FileMetadata& m,
         return;
     for (const FileMetadata& record : changedRecords) {
         if (mDatabase->insertMetadataInDatabase(record))
-            qDebug() << FirmwareLog::Manager << "Updated split metadata:" << record.originalName
-                     << "productIds:" << record.productIds;
+            tcDebug(lcFirmware) << "Updated split metadata:" << record.originalName
+                                << "productIds:" << record.productIds;
         else
-            qCritical() << FirmwareLog::Manager
-                        << "Failed to update split metadata:" << record.originalName;
+            tcCritical(lcFirmware) << "Failed to update split metadata:" << record.originalName;
     }
     if (!addNew)
         return;
     if (mDatabase->insertMetadataInDatabase(m))
-        qDebug() << FirmwareLog::Manager << "Added new metadata to database:" << m.originalName;
+        tcDebug(lcFirmware) << "Added new metadata to database:" << m.originalName;
     else
-        qCritical() << FirmwareLog::Manager
-                    << "Failed to add new metadata to database:" << m.originalName;
+        tcCritical(lcFirmware) << "Failed to add new metadata to database:" << m.originalName;
 }
 
 void FirmwareCatalog::removeFileMetadata(const FileMetadata& m, bool removeFromDatabase)
@@ -138,8 +134,7 @@ void FirmwareCatalog::removeFileMetadata(const FileMetadata& m, bool removeFromD
                 entry.firmwareVersion == m.firmwareVersion &&
                 entry.hasEqualUnwantedVersions(m.unwantedVersions)) {
                 entries.removeAt(i);
-                qDebug() << FirmwareLog::Manager
-                         << "Removed specific metadata entry for MD5:" << m.md5;
+                tcDebug(lcFirmware) << "Removed specific metadata entry for MD5:" << m.md5;
                 break;
             }
         }
@@ -147,13 +142,12 @@ void FirmwareCatalog::removeFileMetadata(const FileMetadata& m, bool removeFromD
             mDatabase->removeMetadataFromDatabase(m);
         if (entries.isEmpty()) {
             metadata.erase(found);
-            qDebug() << FirmwareLog::Manager
-                     << "Removed MD5 entry as no metadata remains:" << m.md5;
+            tcDebug(lcFirmware) << "Removed MD5 entry as no metadata remains:" << m.md5;
         }
     }
     for (const quint32 id : m.productIds)
         if (active.remove(id) > 0)
-            qDebug() << FirmwareLog::Manager << "Removed productId mapping:" << id;
+            tcDebug(lcFirmware) << "Removed productId mapping:" << id;
 }
 
 void FirmwareCatalog::clear()
@@ -191,13 +185,11 @@ bool FirmwareCatalog::shouldUpdateFirmware(const FileMetadata& m) const
                 return FirmwareUtils::numberToHex(from, 6) + QStringLiteral("->") +
                        FirmwareUtils::numberToHex(to, 6);
             };
-            qWarning().noquote() << FirmwareLog::Manager
-                                 << "Firmware release has changed for productId"
-                                 << FirmwareUtils::numberToHex(id, 4)
-                                 << "| Fw:" << pair(current->firmwareVersion, m.firmwareVersion)
-                                 << "| minFw:" << pair(current->minVersion, m.minVersion)
-                                 << "| minSettings:"
-                                 << pair(current->minVersionSettings, m.minVersionSettings);
+            tcWarning(lcFirmware).noquote()
+                << "Firmware release has changed for productId" << FirmwareUtils::numberToHex(id, 4)
+                << "| Fw:" << pair(current->firmwareVersion, m.firmwareVersion)
+                << "| minFw:" << pair(current->minVersion, m.minVersion)
+                << "| minSettings:" << pair(current->minVersionSettings, m.minVersionSettings);
         }
     }
     return wanted;

@@ -98,8 +98,7 @@ bool insertRecord(QSqlQuery& record, QSqlQuery& product, const FileMetadata& m,
 {
     bindRecord(record, m, unwanted);
     if (!record.exec()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to insert metadata:" << record.lastError().text();
+        tcCritical(lcFirmwareDatabase) << "Failed to insert metadata:" << record.lastError().text();
         return false;
     }
     const int rowId = record.lastInsertId().toInt();
@@ -109,8 +108,8 @@ bool insertRecord(QSqlQuery& record, QSqlQuery& product, const FileMetadata& m,
         product.bindValue(2, m.releaseId);
         product.bindValue(3, rowId);
         if (!product.exec()) {
-            qCritical() << FirmwareLog::Database
-                        << "Failed to insert product ID:" << product.lastError().text();
+            tcCritical(lcFirmwareDatabase)
+                << "Failed to insert product ID:" << product.lastError().text();
             return false;
         }
     }
@@ -143,8 +142,7 @@ bool FirmwareDatabase::ensureDatabaseConnection()
     if (mDb.isOpen())
         return true;
     if (!mDb.open()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to open database:" << mDb.lastError().text();
+        tcCritical(lcFirmwareDatabase) << "Failed to open database:" << mDb.lastError().text();
         return false;
     }
     return true;
@@ -154,15 +152,14 @@ bool FirmwareDatabase::openIfClosed()
 {
     if (mDb.isOpen() || mDb.open())
         return true;
-    qCritical() << FirmwareLog::Database << "Database not open:" << mDb.lastError().text();
+    tcCritical(lcFirmwareDatabase) << "Database not open:" << mDb.lastError().text();
     return false;
 }
 
 bool FirmwareDatabase::initialize()
 {
     if (!mDb.open()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to open database:" << mDb.lastError().text();
+        tcCritical(lcFirmwareDatabase) << "Failed to open database:" << mDb.lastError().text();
         return false;
     }
     return createTables();
@@ -175,7 +172,7 @@ bool FirmwareDatabase::createTables()
     QSqlQuery query(mDb);
     for (size_t i = 0; i < std::size(kCreateStatements); ++i) {
         if (!query.exec(QLatin1String(kCreateStatements[i])) && kCreateErrors[i]) {
-            qCritical() << FirmwareLog::Database << kCreateErrors[i] << query.lastError().text();
+            tcCritical(lcFirmwareDatabase) << kCreateErrors[i] << query.lastError().text();
             return false;
         }
     }
@@ -224,18 +221,18 @@ bool FirmwareDatabase::checkDatabaseIntegrity(QString& reason)
 
 bool FirmwareDatabase::recoverDatabase()
 {
-    qWarning() << FirmwareLog::Database << "Attempting to recover database...";
+    tcWarning(lcFirmwareDatabase) << "Attempting to recover database...";
     if (mDb.isOpen())
         mDb.close();
     if (QFile::exists(mPath) && !QFile::remove(mPath)) {
-        qCritical() << FirmwareLog::Database << "Failed to remove corrupted database";
+        tcCritical(lcFirmwareDatabase) << "Failed to remove corrupted database";
         return false;
     }
     if (!initialize()) {
-        qCritical() << FirmwareLog::Database << "Failed to reinitialize database";
+        tcCritical(lcFirmwareDatabase) << "Failed to reinitialize database";
         return false;
     }
-    qInfo() << FirmwareLog::Database << "Database successfully recovered";
+    tcInfo(lcFirmwareDatabase) << "Database successfully recovered";
     return true;
 }
 
@@ -246,10 +243,10 @@ bool FirmwareDatabase::clearDatabase()
     mDb.close();
     if (QFile::exists(mPath)) {
         if (!QFile::remove(mPath)) {
-            qWarning() << FirmwareLog::Database << "Failed to remove database file:" << mPath;
+            tcWarning(lcFirmwareDatabase) << "Failed to remove database file:" << mPath;
             return false;
         }
-        qDebug() << FirmwareLog::Database << "Removed database file:" << mPath;
+        tcDebug(lcFirmwareDatabase) << "Removed database file:" << mPath;
     }
     return initialize();
 }
@@ -261,8 +258,8 @@ bool FirmwareDatabase::getResourcesFirmwareLastSyncVersion(quint32& version)
     QSqlQuery query(mDb);
     if (!query.exec(QStringLiteral(
             "SELECT last_local_firmware_version_sync FROM sync_resources_settings WHERE id = 1"))) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to get last sync version:" << query.lastError().text();
+        tcCritical(lcFirmwareDatabase)
+            << "Failed to get last sync version:" << query.lastError().text();
         return false;
     }
     version = query.next() ? query.value(0).toUInt() : 0;
@@ -278,8 +275,8 @@ bool FirmwareDatabase::getRemoteFirmwareLastSyncTimestamp(quint32& timestamp)
         timestamp = query.value(0).toUInt();
         return true;
     }
-    qWarning() << FirmwareLog::Database
-               << "Failed to get remote sync timestamp:" << query.lastError().text();
+    tcWarning(lcFirmwareDatabase) << "Failed to get remote sync timestamp:"
+                                  << query.lastError().text();
     return false;
 }
 
@@ -309,7 +306,7 @@ bool FirmwareDatabase::setMarker(const char* table, const char* column, quint32 
     const QString columnName = QLatin1String(column);
     QSqlQuery check(mDb);
     if (!check.exec(QStringLiteral("SELECT id FROM %1 WHERE id = 1").arg(tableName))) {
-        qCritical() << FirmwareLog::Database << checkError << check.lastError().text();
+        tcCritical(lcFirmwareDatabase) << checkError << check.lastError().text();
         return false;
     }
     const bool exists = check.next();
@@ -322,9 +319,9 @@ bool FirmwareDatabase::setMarker(const char* table, const char* column, quint32 
     if (write.exec())
         return true;
     if (exists)
-        qCritical() << FirmwareLog::Database << updateError << value << write.lastError().text();
+        tcCritical(lcFirmwareDatabase) << updateError << value << write.lastError().text();
     else
-        qCritical() << FirmwareLog::Database << insertError << write.lastError().text();
+        tcCritical(lcFirmwareDatabase) << insertError << write.lastError().text();
     return false;
 }
 
@@ -342,8 +339,7 @@ bool FirmwareDatabase::insertMetadataInDatabase(const FileMetadata& metadata)
         return false;
     }
     if (!mDb.commit()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to commit transaction:" << mDb.lastError().text();
+        tcCritical(lcFirmwareDatabase) << "Failed to commit transaction:" << mDb.lastError().text();
         mDb.rollback();
         return false;
     }
@@ -369,13 +365,13 @@ bool FirmwareDatabase::removeMetadataFromDatabase(const FileMetadata& metadata)
     find.bindValue(3, metadata.minVersionSettings);
     find.bindValue(4, metadata.firmwareVersion);
     if (!find.exec()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to find metadata to remove (internal):" << find.lastError().text();
+        tcCritical(lcFirmwareDatabase)
+            << "Failed to find metadata to remove (internal):" << find.lastError().text();
         return fail();
     }
     if (!find.next()) {
-        qWarning() << FirmwareLog::Database
-                   << "No matching metadata found to remove for MD5:" << metadata.md5;
+        tcWarning(lcFirmwareDatabase)
+            << "No matching metadata found to remove for MD5:" << metadata.md5;
         return fail();
     }
     const int rowId = find.value(0).toInt();
@@ -384,24 +380,23 @@ bool FirmwareDatabase::removeMetadataFromDatabase(const FileMetadata& metadata)
     remove.prepare(QStringLiteral("DELETE FROM product_ids WHERE metadata_id = ?"));
     remove.bindValue(0, rowId);
     if (!remove.exec()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to delete product IDs (internal):" << remove.lastError().text();
+        tcCritical(lcFirmwareDatabase)
+            << "Failed to delete product IDs (internal):" << remove.lastError().text();
         return fail();
     }
     remove.prepare(QStringLiteral("DELETE FROM firmware_metadata WHERE id = ?"));
     remove.bindValue(0, rowId);
     if (!remove.exec()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to delete metadata (internal):" << remove.lastError().text();
+        tcCritical(lcFirmwareDatabase)
+            << "Failed to delete metadata (internal):" << remove.lastError().text();
         return fail();
     }
     if (!mDb.commit()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to commit remove transaction:" << mDb.lastError().text();
+        tcCritical(lcFirmwareDatabase)
+            << "Failed to commit remove transaction:" << mDb.lastError().text();
         return fail();
     }
-    qInfo() << FirmwareLog::Database
-            << "Successfully removed metadata entry for MD5:" << metadata.md5;
+    tcInfo(lcFirmwareDatabase) << "Successfully removed metadata entry for MD5:" << metadata.md5;
     return true;
 }
 
@@ -413,8 +408,8 @@ bool FirmwareDatabase::saveMetadataMap(const MetadataMap& map)
     QSqlQuery clear(mDb);
     if (!clear.exec(QStringLiteral("DELETE FROM product_ids")) ||
         !clear.exec(QStringLiteral("DELETE FROM firmware_metadata"))) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to clear existing data:" << clear.lastError().text();
+        tcCritical(lcFirmwareDatabase)
+            << "Failed to clear existing data:" << clear.lastError().text();
         mDb.rollback();
         return false;
     }
@@ -432,8 +427,7 @@ bool FirmwareDatabase::saveMetadataMap(const MetadataMap& map)
         }
     }
     if (!mDb.commit()) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to commit transaction:" << mDb.lastError().text();
+        tcCritical(lcFirmwareDatabase) << "Failed to commit transaction:" << mDb.lastError().text();
         mDb.rollback();
         return false;
     }
@@ -444,7 +438,7 @@ bool FirmwareDatabase::loadAllMetadata(MetadataMap& byMd5, ActiveFirmwareMap& by
                                        QMap<quint32, quint32>& releases)
 {
     if (!ensureDatabaseConnection()) {
-        qCritical() << FirmwareLog::Database << "Database connection failed";
+        tcCritical(lcFirmwareDatabase) << "Database connection failed";
         return false;
     }
     byMd5.clear();
@@ -454,8 +448,8 @@ bool FirmwareDatabase::loadAllMetadata(MetadataMap& byMd5, ActiveFirmwareMap& by
             "SELECT id, md5sum, original_name, extension, path, origin_path, temp_path, "
             "min_version, min_version_settings, firmware_version, unwanted_versions FROM "
             "firmware_metadata"))) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to load metadata from database:" << query.lastError().text();
+        tcCritical(lcFirmwareDatabase)
+            << "Failed to load metadata from database:" << query.lastError().text();
         return false;
     }
     QMap<int, FileMetadata> byRow;
@@ -475,8 +469,7 @@ bool FirmwareDatabase::loadAllMetadata(MetadataMap& byMd5, ActiveFirmwareMap& by
     }
     if (!query.exec(QStringLiteral("SELECT metadata_id , product_id  , release_id    FROM "
                                    "product_ids"))) {
-        qCritical() << FirmwareLog::Database
-                    << "Failed to load product IDs:" << query.lastError().text();
+        tcCritical(lcFirmwareDatabase) << "Failed to load product IDs:" << query.lastError().text();
         return false;
     }
     while (query.next()) {
@@ -492,7 +485,7 @@ bool FirmwareDatabase::loadAllMetadata(MetadataMap& byMd5, ActiveFirmwareMap& by
     }
     for (const FileMetadata& m : std::as_const(byRow))
         byMd5[m.md5].append(m);
-    qInfo() << FirmwareLog::Database << "Successfully loaded" << byRow.size()
-            << "metadata entries and" << byProduct.size() << "product IDs from database";
+    tcInfo(lcFirmwareDatabase) << "Successfully loaded" << byRow.size() << "metadata entries and"
+                               << byProduct.size() << "product IDs from database";
     return true;
 }

@@ -41,9 +41,8 @@ void FirmwareFileExceptions::load(const QString& path)
             action = actionValue.toString().toUInt(&ok);
         const QString fileName = element.value(QStringLiteral("fileName")).toString();
         if (!ok || action > NoDownloadExtension) {
-            qWarning() << FirmwareLog::Manager << kLoadWhere
-                       << "Ignoring exception with unknown action:"
-                       << actionValue.toVariant().toString() << "fileName:" << fileName;
+            tcWarning(lcFirmware) << kLoadWhere << "Ignoring exception with unknown action:"
+                                  << actionValue.toVariant().toString() << "fileName:" << fileName;
             continue;
         }
         Entry entry;
@@ -58,23 +57,24 @@ void FirmwareFileExceptions::load(const QString& path)
         if (!ok)
             entry.productId = 0;
         if (entry.action == NoDownloadProduct && entry.productId == 0) {
-            qWarning() << FirmwareLog::Manager << kLoadWhere
-                       << "Ignoring product based exception without a valid productId:"
-                       << element.value(QStringLiteral("productId")).toString();
+            tcWarning(lcFirmware) << kLoadWhere
+                                  << "Ignoring product based exception without a valid productId:"
+                                  << element.value(QStringLiteral("productId")).toString();
             continue;
         }
         if (entry.action == NoDownloadExtension && exceptionExtension(fileName).isEmpty()) {
-            qWarning() << FirmwareLog::Manager << kLoadWhere
-                       << "Ignoring extension based exception without a valid fileName extension:"
-                       << fileName;
+            tcWarning(lcFirmware)
+                << kLoadWhere
+                << "Ignoring extension based exception without a valid fileName extension:"
+                << fileName;
             continue;
         }
         mEntries.append(entry);
-        qDebug() << FirmwareLog::Manager << kLoadWhere << "| fileName:" << entry.fileName
-                 << "| md5sum:" << entry.md5
-                 << "| productId:" << QString::number(entry.productId, 16)
-                 << "| source:" << entry.source << "| action:" << action
-                 << "| remark:" << element.value(QStringLiteral("remark")).toString();
+        tcDebug(lcFirmware) << kLoadWhere << "| fileName:" << entry.fileName
+                            << "| md5sum:" << entry.md5
+                            << "| productId:" << QString::number(entry.productId, 16)
+                            << "| source:" << entry.source << "| action:" << action
+                            << "| remark:" << element.value(QStringLiteral("remark")).toString();
     }
 }
 

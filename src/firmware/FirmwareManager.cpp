@@ -60,9 +60,9 @@ FirmwareManager::FirmwareManager(const FirmwareManagerSetup& setup, FirmwareList
     mRequest->setBaseUrl(setup.feedBase);
     if (setup.sslConfiguration)
         mRequest->setSslConfiguration(*setup.sslConfiguration);
-    qWarning() << FirmwareLog::Manager << "FirmwareManager"
-               << "TC APP VERSION" << TcVersion::kText
-               << FirmwareUtils::numberToHex(mAppVersion, 6);
+    tcWarning(lcFirmware) << "FirmwareManager"
+                          << "TC APP VERSION" << TcVersion::kText
+                          << FirmwareUtils::numberToHex(mAppVersion, 6);
 }
 
 FirmwareManager::~FirmwareManager() = default;
@@ -123,7 +123,7 @@ void FirmwareManager::setDisableFirmwareManager(bool value)
     settings.beginGroup(kSettingsGroup);
     settings.setValue(kDisableKey, value);
     emit disableFirmwareManagerChanged(value);
-    qWarning() << FirmwareLog::Manager << "Firmware manager disabled state changed to:" << value;
+    tcWarning(lcFirmware) << "Firmware manager disabled state changed to:" << value;
 }
 
 void FirmwareManager::updateDownloadCount(int total, int active)
@@ -132,15 +132,14 @@ void FirmwareManager::updateDownloadCount(int total, int active)
         return;
     mTotalDownloads = total;
     mActiveDownloads = active;
-    qDebug() << FirmwareLog::Manager << "Download count updated - Total:" << total
-             << "Active:" << active;
+    tcDebug(lcFirmware) << "Download count updated - Total:" << total << "Active:" << active;
     emit downloadCountChanged(total, active);
 }
 
 void FirmwareManager::init()
 {
-    qDebug() << FirmwareLog::Manager << "init"
-             << "Initializing FirmwareManager";
+    tcDebug(lcFirmware) << "init"
+                        << "Initializing FirmwareManager";
     if (!mPollTimer) {
         // Every answer of the feed arms it again, with the interval that
         // answer calls for.
@@ -175,9 +174,9 @@ void FirmwareManager::init()
         mDisableFirmwareManager = settings.value(kDisableKey, false).toBool();
     }
     if (!initFirmwareFolders())
-        qWarning() << FirmwareLog::Manager << "Failed to initialize firmware folders";
+        tcWarning(lcFirmware) << "Failed to initialize firmware folders";
     if (mDisableFirmwareManager) {
-        qWarning() << FirmwareLog::Manager << "Local firmware processing is disabled via settings";
+        tcWarning(lcFirmware) << "Local firmware processing is disabled via settings";
         publishBuiltInOnly();
         return;
     }
@@ -191,18 +190,18 @@ void FirmwareManager::init()
     QString reason;
     if (mDatabase->isEmpty()) {
         // A new database has no tables to check: made here, not recovered.
-        qInfo() << FirmwareLog::Manager << "Creating the firmware database";
+        tcInfo(lcFirmware) << "Creating the firmware database";
         load = mDatabase->initialize();
     } else if (mDatabase->checkDatabaseIntegrity(reason)) {
-        qDebug() << FirmwareLog::Manager << "Database integrity check passed";
+        tcDebug(lcFirmware) << "Database integrity check passed";
         load = mDatabase->initialize();
     } else {
-        qCritical() << FirmwareLog::Manager << "Database integrity check failed:" << reason;
+        tcCritical(lcFirmware) << "Database integrity check failed:" << reason;
         if (mDatabase->recoverDatabase()) {
-            qInfo() << FirmwareLog::Manager << "Database recovered successfully";
+            tcInfo(lcFirmware) << "Database recovered successfully";
             load = true;
         } else {
-            qCritical() << FirmwareLog::Manager << "Failed to recover database";
+            tcCritical(lcFirmware) << "Failed to recover database";
             load = mDatabase->initialize();
         }
     }
@@ -229,17 +228,16 @@ void FirmwareManager::publishBuiltInOnly()
     const QString builtIn = QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath);
     mPaths = FirmwareLibrary::pathsUnder(QStringLiteral(":"), builtIn);
     mMinimumVersions.init(builtIn);
-    qDebug() << FirmwareLog::Manager << "Using embedded minimal versions file:" << builtIn;
+    tcDebug(lcFirmware) << "Using embedded minimal versions file:" << builtIn;
     setProcessingFirmware(false);
     emit firmwaresReady(mPaths);
-    qDebug() << FirmwareLog::Manager
-             << "Firmware processing disabled - using embedded resources only";
+    tcDebug(lcFirmware) << "Firmware processing disabled - using embedded resources only";
 }
 
 bool FirmwareManager::initFirmwareFolders()
 {
     if (!QDir(mBase).exists() && !QDir().mkpath(mBase)) {
-        qWarning() << FirmwareLog::Manager << "Failed to create base directory:" << mBase;
+        tcWarning(lcFirmware) << "Failed to create base directory:" << mBase;
         return false;
     }
     QStringList folders;
@@ -250,13 +248,13 @@ bool FirmwareManager::initFirmwareFolders()
         if (stopping())
             break;
         if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-            qWarning() << FirmwareLog::Manager << "Failed to create directory:" << folder;
+            tcWarning(lcFirmware) << "Failed to create directory:" << folder;
             return false;
         }
     }
     mPaths = FirmwareLibrary::pathsUnder(
         mBase, mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kMinFwVersionsFile));
-    qWarning() << FirmwareLog::Manager << "LOCAL FOLDER:" << QFileInfo(mBase).absoluteFilePath();
+    tcWarning(lcFirmware) << "LOCAL FOLDER:" << QFileInfo(mBase).absoluteFilePath();
     return true;
 }
 
@@ -273,30 +271,29 @@ void FirmwareManager::initLocalFirmware()
         if (synced < OldestAcceptedVersion) {
             // 0: never filled, as on the first start; nothing old to report.
             if (synced == 0) {
-                qInfo() << FirmwareLog::Manager << "New firmware library";
+                tcInfo(lcFirmware) << "New firmware library";
             } else {
-                qWarning().noquote()
-                    << FirmwareLog::Manager << "Database version" << syncVersionText(synced)
+                tcWarning(lcFirmware).noquote()
+                    << "Database version" << syncVersionText(synced)
                     << "is below minimum required version" << syncVersionText(OldestAcceptedVersion)
                     << "- clearing firmware database";
-                qWarning() << FirmwareLog::Manager
-                           << "Clearing local firmware due to version compatibility";
+                tcWarning(lcFirmware) << "Clearing local firmware due to version compatibility";
             }
             if (!clearLocalFirmware(false))
-                qCritical() << FirmwareLog::Manager << "Failed to clear local firmware";
+                tcCritical(lcFirmware) << "Failed to clear local firmware";
             // Clearing took the folders too; downloads and seeding need them.
             initFirmwareFolders();
         } else if (synced >= mAppVersion) {
             seed = false;
-            qInfo().noquote() << FirmwareLog::Manager << "Local firmware is already synchronized."
-                              << "Current version:" << syncVersionText(mAppVersion)
-                              << "Last synced version:" << syncVersionText(synced);
+            tcInfo(lcFirmware).noquote() << "Local firmware is already synchronized."
+                                         << "Current version:" << syncVersionText(mAppVersion)
+                                         << "Last synced version:" << syncVersionText(synced);
         }
     }
     if (seed) {
-        qInfo().noquote() << FirmwareLog::Manager << "Synchronizing local firmware."
-                          << "Current version:" << syncVersionText(mAppVersion)
-                          << "Last synced version:" << syncVersionText(synced);
+        tcInfo(lcFirmware).noquote() << "Synchronizing local firmware."
+                                     << "Current version:" << syncVersionText(mAppVersion)
+                                     << "Last synced version:" << syncVersionText(synced);
         QElapsedTimer sync;
         sync.start();
         const ResourceFoldersList found = findAndInspectResourcesFirmware();
@@ -312,8 +309,8 @@ void FirmwareManager::initLocalFirmware()
                 FirmwareUtils::cleanOrphanedFilesFast(
                     FirmwareLibrary::kindFolder(mBase, FirmwareLibrary::Kind(kind)),
                     mCatalog.metadata, keep, mBase);
-            qWarning() << FirmwareLog::Manager << "Local firmware sync ends in"
-                       << sync.elapsed() / 1000 << "secs";
+            tcWarning(lcFirmware) << "Local firmware sync ends in" << sync.elapsed() / 1000
+                                  << "secs";
             mDatabase->saveMetadataMap(mCatalog.metadata);
             updateModelFromDatamodel();
         }
@@ -331,11 +328,9 @@ void FirmwareManager::loadMinimumVersions()
 {
     if (QFileInfo::exists(mPaths.minFwVersionsFile)) {
         mMinimumVersions.init(mPaths.minFwVersionsFile);
-        qDebug() << FirmwareLog::Manager
-                 << "Minimal versions file exists:" << mPaths.minFwVersionsFile;
+        tcDebug(lcFirmware) << "Minimal versions file exists:" << mPaths.minFwVersionsFile;
     } else {
-        qDebug() << FirmwareLog::Manager
-                 << "Minimal versions file does not exist:" << mPaths.minFwVersionsFile;
+        tcDebug(lcFirmware) << "Minimal versions file does not exist:" << mPaths.minFwVersionsFile;
         mMinimumVersions.init(QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath));
     }
 }
@@ -349,7 +344,7 @@ FirmwareManager::ResourceFoldersList FirmwareManager::findAndInspectResourcesFir
     for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind) {
         const QString folder =
             QLatin1String(":/") + QLatin1String(FirmwareLibrary::kKindFolders[kind]);
-        qWarning() << FirmwareLog::Manager << "PROCESS FOLDER:" << folder;
+        tcWarning(lcFirmware) << "PROCESS FOLDER:" << folder;
         QStringList files;
         QDirIterator walk(folder, QDir::Files, QDirIterator::Subdirectories);
         while (walk.hasNext())
@@ -363,7 +358,7 @@ FirmwareManager::ResourceFoldersList FirmwareManager::findAndInspectResourcesFir
                 return {};
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
-                qWarning() << FirmwareLog::Manager << "Failed to open file:" << path;
+                tcWarning(lcFirmware) << "Failed to open file:" << path;
                 continue;
             }
             file.close();
@@ -371,18 +366,18 @@ FirmwareManager::ResourceFoldersList FirmwareManager::findAndInspectResourcesFir
                 lists[kind].append(*metadata);
                 ++parsed;
             } else {
-                qWarning() << FirmwareLog::Manager << "Failed to parse file:" << path;
+                tcWarning(lcFirmware) << "Failed to parse file:" << path;
             }
         }
-        qWarning() << FirmwareLog::Manager << parsed << "FILES PARSED";
+        tcWarning(lcFirmware) << parsed << "FILES PARSED";
     }
-    qWarning() << FirmwareLog::Manager << "Total time:" << timer.elapsed();
+    tcWarning(lcFirmware) << "Total time:" << timer.elapsed();
     static const char* const labels[] = {
         "- kxdirectFirmware:", "- xupFirmware:",   "- evcsFirmware:",
         "- bleFirmware:",      "- kxbusFirmware:", "- vupFirmware:"};
-    qDebug() << FirmwareLog::Manager << "Processed files summary:";
+    tcDebug(lcFirmware) << "Processed files summary:";
     for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind)
-        qDebug() << FirmwareLog::Manager << labels[kind] << lists[kind].size() << "files";
+        tcDebug(lcFirmware) << labels[kind] << lists[kind].size() << "files";
     return lists;
 }
 
@@ -396,15 +391,15 @@ bool FirmwareManager::syncResourcesFoldersList(const ResourceFoldersList& lists)
             if (stopping())
                 break;
             if (mCatalog.exceptions.matches(metadata, FirmwareFileExceptions::CopyOnly)) {
-                qWarning() << FirmwareLog::Manager << "File:" << metadata.originalName
-                           << "MD5:" << metadata.md5 << "Is an exception."
-                           << "Just copying the file to the destination folder";
+                tcWarning(lcFirmware) << "File:" << metadata.originalName << "MD5:" << metadata.md5
+                                      << "Is an exception."
+                                      << "Just copying the file to the destination folder";
                 FirmwareUtils::copyResourceFileToLocal(metadata.originPath, mBase,
                                                        metadata.originalName);
             } else if (mCatalog.shouldUpdateFirmware(metadata)) {
                 if (!copyResourceFile(metadata.originPath, metadata)) {
-                    qWarning() << FirmwareLog::Manager << "Failed to copy file for folder:"
-                               << FirmwareLibrary::kKindFolders[kind];
+                    tcWarning(lcFirmware)
+                        << "Failed to copy file for folder:" << FirmwareLibrary::kKindFolders[kind];
                     allCopied = false;
                 }
             }
@@ -413,7 +408,7 @@ bool FirmwareManager::syncResourcesFoldersList(const ResourceFoldersList& lists)
     if (!allCopied || stopping())
         return false;
     if (!mDatabase->setResourcesFirmwareLastSyncVersion(mAppVersion)) {
-        qWarning() << FirmwareLog::Manager << "Failed to update resources firmware sync version";
+        tcWarning(lcFirmware) << "Failed to update resources firmware sync version";
         return false;
     }
     return true;
@@ -423,8 +418,8 @@ bool FirmwareManager::copyResourceFile(const QString& resourcePath, FileMetadata
 {
     const auto existing = mCatalog.metadata.constFind(metadata.md5);
     if (existing != mCatalog.metadata.cend() && !existing->isEmpty()) {
-        qDebug() << FirmwareLog::Manager << "File with md5sum" << metadata.md5
-                 << "already exists, reusing:" << existing->first().path;
+        tcDebug(lcFirmware) << "File with md5sum" << metadata.md5
+                            << "already exists, reusing:" << existing->first().path;
         metadata.path = existing->first().path;
         metadata.originPath = resourcePath;
         mCatalog.addFileMetadata(metadata, false);
@@ -468,34 +463,33 @@ bool FirmwareManager::clearLocalFirmware(bool restart)
             const QString entry = walk.next();
             if (walk.fileInfo().isDir() && !walk.fileInfo().isSymLink()) {
                 if (QDir(entry).removeRecursively()) {
-                    qDebug() << FirmwareLog::Manager << "Removed directory:" << entry;
+                    tcDebug(lcFirmware) << "Removed directory:" << entry;
                 } else {
-                    qWarning() << FirmwareLog::Manager << "Failed to remove directory:" << entry;
+                    tcWarning(lcFirmware) << "Failed to remove directory:" << entry;
                     failed = true;
                 }
             } else if (QFile::remove(entry)) {
-                qDebug() << FirmwareLog::Manager << "Removed file:" << entry;
+                tcDebug(lcFirmware) << "Removed file:" << entry;
                 ++removed;
             } else {
-                qWarning() << FirmwareLog::Manager << "Failed to remove file:" << entry;
+                tcWarning(lcFirmware) << "Failed to remove file:" << entry;
                 failed = true;
             }
         }
-        qDebug() << FirmwareLog::Manager << "Removed" << removed
-                 << "files from local firmware directory";
+        tcDebug(lcFirmware) << "Removed" << removed << "files from local firmware directory";
         if (failed)
-            qWarning() << FirmwareLog::Manager << "Some files or directories could not be removed";
+            tcWarning(lcFirmware) << "Some files or directories could not be removed";
     } else {
-        qDebug() << FirmwareLog::Manager << "Local firmware directory does not exist:" << mBase;
+        tcDebug(lcFirmware) << "Local firmware directory does not exist:" << mBase;
     }
     const bool cleared = mDatabase && mDatabase->clearDatabase();
     if (!cleared) {
-        qWarning() << FirmwareLog::Manager << "Failed to clear firmware database";
+        tcWarning(lcFirmware) << "Failed to clear firmware database";
         return false;
     }
     mCatalog.clear();
     publishActive();
-    qDebug() << FirmwareLog::Manager << "Cleared metadata maps and database";
+    tcDebug(lcFirmware) << "Cleared metadata maps and database";
     if (restart)
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                   Qt::QueuedConnection);
@@ -505,15 +499,15 @@ bool FirmwareManager::clearLocalFirmware(bool restart)
 bool FirmwareManager::safeCopyFile(const QString& source, const QString& destination)
 {
     if (!QFileInfo::exists(source)) {
-        qWarning() << FirmwareLog::Manager << "safeCopyFile"
-                   << "Source file does not exist:" << source;
+        tcWarning(lcFirmware) << "safeCopyFile"
+                              << "Source file does not exist:" << source;
         return false;
     }
     const qint64 size = QFileInfo(source).size();
     const QString folder = QFileInfo(destination).path();
     if (!QDir().mkpath(folder)) {
-        qWarning() << FirmwareLog::Manager << "safeCopyFile"
-                   << "Failed to create destination directory:" << folder;
+        tcWarning(lcFirmware) << "safeCopyFile"
+                              << "Failed to create destination directory:" << folder;
         return false;
     }
     // The destination is replaced only by the rename of a complete, synced
@@ -527,9 +521,9 @@ bool FirmwareManager::safeCopyFile(const QString& source, const QString& destina
             std::filesystem::rename(temporary.toStdString(), destination.toStdString(), error);
             if (!error)
                 return true;
-            qWarning() << FirmwareLog::Manager << "safeCopyFile"
-                       << "Failed to replace destination file:" << destination
-                       << QString::fromStdString(error.message());
+            tcWarning(lcFirmware) << "safeCopyFile"
+                                  << "Failed to replace destination file:" << destination
+                                  << QString::fromStdString(error.message());
         }
         QFile::remove(temporary);
     }
@@ -549,9 +543,9 @@ QString FirmwareManager::getFirmwareFolderByProductId(quint16 productId) const
         const QMutexLocker lock(&mPublishedLock);
         const auto found = mPublishedActive.constFind(productId);
         if (found == mPublishedActive.cend()) {
-            qDebug() << FirmwareLog::Manager << "getFirmwareFolderByProductId"
-                     << "Not found firmware metadata for productId"
-                     << FirmwareUtils::numberToHex(productId, 4);
+            tcDebug(lcFirmware) << "getFirmwareFolderByProductId"
+                                << "Not found firmware metadata for productId"
+                                << FirmwareUtils::numberToHex(productId, 4);
             return {};
         }
         record = *found;

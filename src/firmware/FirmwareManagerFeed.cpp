@@ -81,12 +81,12 @@ void FirmwareManager::requestRemoteFirmware()
     // ends and the next tick asks again.
     if (!mRequest->requestFirmware(versionText(), stamp))
         onErrorOccurred(QStringLiteral("Request already in progress"));
-    qWarning() << FirmwareLog::Manager << "CHECK FOR NEW FIRMWARE with lastModified:" << stamp;
+    tcWarning(lcFirmware) << "CHECK FOR NEW FIRMWARE with lastModified:" << stamp;
 }
 
 void FirmwareManager::requestRemoteReleaseNotes()
 {
-    qDebug() << FirmwareLog::Manager << "requestRemoteReleaseNotes";
+    tcDebug(lcFirmware) << "requestRemoteReleaseNotes";
     mRequest->requestReleaseNotes(versionText());
 }
 
@@ -94,7 +94,7 @@ void FirmwareManager::onErrorOccurred(const QString& error)
 {
     restartPollTimer(RetryIntervalMs);
     mLastFeedError = error;
-    qWarning() << FirmwareLog::Manager << "Error getting remote firmware list:" << error;
+    tcWarning(lcFirmware) << "Error getting remote firmware list:" << error;
     emit firmwareCheckingError(error);
     updateDownloadCount(0, 0);
     setCheckingOnlineFirmware(false);
@@ -102,7 +102,7 @@ void FirmwareManager::onErrorOccurred(const QString& error)
 
 void FirmwareManager::onNoNewFirmware()
 {
-    qDebug() << FirmwareLog::Manager << "NO NEW FIRMWARE AVAILABLE";
+    tcDebug(lcFirmware) << "NO NEW FIRMWARE AVAILABLE";
     restartPollTimer(PollIntervalMs);
     setCheckingOnlineFirmware(false);
     emit noNewFirmwareFound();
@@ -162,10 +162,9 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
     saved.insert(QStringLiteral("lastModified"), QString::number(lastModified));
     if (FirmwareUtils::writeFileAtomically(inspection,
                                            QJsonDocument(saved).toJson(QJsonDocument::Indented)))
-        qDebug() << FirmwareLog::Manager << "Saved remote firmware list to" << inspection;
+        tcDebug(lcFirmware) << "Saved remote firmware list to" << inspection;
     else
-        qWarning() << FirmwareLog::Manager << "Failed to save remote firmware list to"
-                   << inspection;
+        tcWarning(lcFirmware) << "Failed to save remote firmware list to" << inspection;
 
     QList<quint16> ids;
     for (const QJsonValue& value : firmwares)
@@ -195,14 +194,15 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
         if (unwanted.isArray())
             for (const QJsonValue& version : unwanted.toArray())
                 m.unwantedVersions.append(feedHex(version.toString()));
-        qDebug() << FirmwareLog::Manager << "Received firmware data {"
-                 << "md5sum" << m.md5 << ","
-                 << "fileName" << m.originalName << ","
-                 << "idProduct" << entry.value(QStringLiteral("idProduct")).toString() << ","
-                 << "releaseId" << m.releaseId << ","
-                 << "firmwareVersion" << m.firmwareVersion << ","
-                 << "minVersion" << m.minVersion << ","
-                 << "minVersionSettings" << m.minVersionSettings << "}";
+        tcDebug(lcFirmware) << "Received firmware data {"
+                            << "md5sum" << m.md5 << ","
+                            << "fileName" << m.originalName << ","
+                            << "idProduct" << entry.value(QStringLiteral("idProduct")).toString()
+                            << ","
+                            << "releaseId" << m.releaseId << ","
+                            << "firmwareVersion" << m.firmwareVersion << ","
+                            << "minVersion" << m.minVersion << ","
+                            << "minVersionSettings" << m.minVersionSettings << "}";
         // What the feed says names files and folders here: only a plain md5,
         // a single file name with a plain extension and an https address
         // are taken.
@@ -212,8 +212,8 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
             !(url.scheme() == QLatin1String("https") ||
               (url.scheme() == QLatin1String("http") && !mSetup.plainHttpHost.isEmpty() &&
                url.host() == mSetup.plainHttpHost))) {
-            qWarning() << FirmwareLog::Manager << "Ignoring unsafe feed entry:" << m.originalName
-                       << m.md5 << m.originPath;
+            tcWarning(lcFirmware) << "Ignoring unsafe feed entry:" << m.originalName << m.md5
+                                  << m.originPath;
             continue;
         }
         const quint32 product = m.productIds.first();
@@ -223,12 +223,11 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
             m.path = FirmwareUtils::getUniqueFilePath(
                 FirmwareUtils::convertResourcePathToLocalPath(folder, mBase), m.originalName);
         } else {
-            qWarning() << FirmwareLog::Manager
-                       << "Failed to determine firmware folder for productId"
-                       << QString::number(product, 16);
+            tcWarning(lcFirmware) << "Failed to determine firmware folder for productId"
+                                  << QString::number(product, 16);
             m.path = FirmwareUtils::getUniqueFilePath(
                 mBase + QStringLiteral("/other-firmware/unknown/"), m.originalName);
-            qWarning() << FirmwareLog::Manager << "Using default folder:" << m.path;
+            tcWarning(lcFirmware) << "Using default folder:" << m.path;
         }
         m.tempPath = downloadFolder + m.md5 + QLatin1Char('.') + m.extension;
         mDownloadMetadata[m.md5].append(m);
@@ -237,9 +236,9 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
     for (const QList<FileMetadata>& group : std::as_const(mDownloadMetadata)) {
         for (const FileMetadata& m : group) {
             if (mCatalog.shouldSkipDownload(m)) {
-                qWarning() << FirmwareLog::Manager << "File:" << m.originalName << "MD5:" << m.md5
-                           << "Products:" << m.productIds << "Is an exception."
-                           << "Download skipped";
+                tcWarning(lcFirmware) << "File:" << m.originalName << "MD5:" << m.md5
+                                      << "Products:" << m.productIds << "Is an exception."
+                                      << "Download skipped";
                 break;
             }
             if (mCatalog.shouldUpdateFirmware(m)) {
@@ -267,9 +266,9 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
     QDir(downloadFolder).removeRecursively();
     QDir().mkpath(downloadFolder);
     for (const FileMetadata& m : std::as_const(mRemoteFirmware)) {
-        qWarning() << FirmwareLog::Manager << "Starting download -"
-                   << "Products:" << m.productIds << "Fw Ver:" << m.firmwareVersion
-                   << "File hash:" << m.md5;
+        tcWarning(lcFirmware) << "Starting download -"
+                              << "Products:" << m.productIds << "Fw Ver:" << m.firmwareVersion
+                              << "File hash:" << m.md5;
         if (stopping())
             break;
         if (mDownloadList)
@@ -283,8 +282,8 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
         mDownloads->downloadUrl(QUrl(m.originPath), downloadFolder, m.md5, m.originalName,
                                 m.extension);
     }
-    qDebug() << FirmwareLog::Manager << "Remote firmware list received:" << mRemoteFirmware.size()
-             << "firmwares to download";
+    tcDebug(lcFirmware) << "Remote firmware list received:" << mRemoteFirmware.size()
+                        << "firmwares to download";
     updateDownloadCount(int(mCompletedDownloads.size() + mRemoteFirmware.size()),
                         int(mRemoteFirmware.size()));
     if (firmwares.isEmpty())
@@ -298,21 +297,20 @@ void FirmwareManager::onDownloadSucceeded(const QString& id, const QString& fina
     const auto found = std::find_if(mRemoteFirmware.cbegin(), mRemoteFirmware.cend(),
                                     [&id](const FileMetadata& m) { return m.md5 == id; });
     if (found == mRemoteFirmware.cend()) {
-        qWarning() << FirmwareLog::Manager << "Download Succeeded" << id << "but wasn't requested!"
-                   << "Ignored";
+        tcWarning(lcFirmware) << "Download Succeeded" << id << "but wasn't requested!"
+                              << "Ignored";
         return;
     }
     if (mCatalog.shouldSkipDownload(*found)) {
-        qWarning() << FirmwareLog::Manager << "Download Succeeded" << id
-                   << "File:" << found->originalName
-                   << "Is an exception that must not be downloaded."
-                   << "Ignored";
+        tcWarning(lcFirmware) << "Download Succeeded" << id << "File:" << found->originalName
+                              << "Is an exception that must not be downloaded."
+                              << "Ignored";
         mDownloadMetadata.remove(id);
     } else {
-        qWarning() << FirmwareLog::Manager << "Download Succeeded" << id;
+        tcWarning(lcFirmware) << "Download Succeeded" << id;
         const auto group = mDownloadMetadata.constFind(id);
         if (group == mDownloadMetadata.cend()) {
-            qCritical() << FirmwareLog::Manager << "DW No metadata found for MD5:" << id;
+            tcCritical(lcFirmware) << "DW No metadata found for MD5:" << id;
         } else {
             QList<quint16> ids;
             for (const FileMetadata& m : *group)
@@ -352,21 +350,20 @@ void FirmwareManager::onDownloadFailed(const QString& id, const QString& error)
 void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
 {
     if (q.productIds.isEmpty()) {
-        qWarning() << FirmwareLog::Manager
-                   << "No product IDs found for firmware:" << q.originalName;
+        tcWarning(lcFirmware) << "No product IDs found for firmware:" << q.originalName;
         return;
     }
     const quint16 product = quint16(q.productIds.first());
     const QString folderName = mFolderMap.value(product);
     if (folderName.isEmpty()) {
-        qWarning() << FirmwareLog::Manager << "DW Failed to determine firmware folder for productId"
-                   << FirmwareUtils::numberToHex(product, 0);
+        tcWarning(lcFirmware) << "DW Failed to determine firmware folder for productId"
+                              << FirmwareUtils::numberToHex(product, 0);
         return;
     }
     const QString folder =
         QDir::cleanPath(FirmwareUtils::convertResourcePathToLocalPath(folderName, mBase));
     if (!folder.startsWith(QDir::cleanPath(mBase) + QLatin1Char('/'))) {
-        qWarning() << FirmwareLog::Manager << "Firmware folder outside the library:" << folderName;
+        tcWarning(lcFirmware) << "Firmware folder outside the library:" << folderName;
         return;
     }
     QDir().mkpath(folder);
@@ -375,7 +372,7 @@ void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
         QDir::cleanPath(folder + QLatin1Char('/') + name.completeBaseName() + QLatin1Char('_') +
                         q.md5 + QLatin1Char('.') + name.suffix());
     if (!safeCopyFile(finalPath, target)) {
-        qWarning() << FirmwareLog::Manager << "Failed to copy file to final location:" << target;
+        tcWarning(lcFirmware) << "Failed to copy file to final location:" << target;
         return;
     }
     FileMetadata record = q;
@@ -385,12 +382,12 @@ void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
     for (const quint32 p : record.productIds) {
         const auto current = mCatalog.active.constFind(p);
         if (current == mCatalog.active.cend()) {
-            qDebug() << FirmwareLog::Manager << "New productId" << FirmwareUtils::numberToHex(p, 4)
-                     << "Fw version" << FirmwareUtils::numberToHex(record.firmwareVersion, 0);
+            tcDebug(lcFirmware) << "New productId" << FirmwareUtils::numberToHex(p, 4)
+                                << "Fw version"
+                                << FirmwareUtils::numberToHex(record.firmwareVersion, 0);
             add = true;
         } else if (FirmwareCatalog::isNewFirmwareBetter(record, *current)) {
-            qDebug() << FirmwareLog::Manager << "Different version details found for productId"
-                     << p;
+            tcDebug(lcFirmware) << "Different version details found for productId" << p;
             const FileMetadata old = *current;
             if (old.productIds.size() <= 1) {
                 mCatalog.removeFileMetadata(old, true);
@@ -399,15 +396,15 @@ void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
                 rest.productIds.removeAll(p);
                 mCatalog.removeFileMetadata(old, true);
                 mCatalog.addFileMetadata(rest, true);
-                qDebug() << FirmwareLog::Manager << "Split group metadata for productId" << p
-                         << "| Remaining products:" << rest.productIds;
+                tcDebug(lcFirmware) << "Split group metadata for productId" << p
+                                    << "| Remaining products:" << rest.productIds;
             }
             add = true;
         }
     }
     if (add) {
         mCatalog.addFileMetadata(record, true);
-        qDebug() << FirmwareLog::Manager << "Updated metadata for MD5:" << q.md5;
+        tcDebug(lcFirmware) << "Updated metadata for MD5:" << q.md5;
     }
 }
 
@@ -439,7 +436,7 @@ void FirmwareManager::retire(const QString& id, const QString& finalPath)
 
 void FirmwareManager::afterDownloads()
 {
-    qInfo() << FirmwareLog::Manager << "All downloads completed, performing post-download actions";
+    tcInfo(lcFirmware) << "All downloads completed, performing post-download actions";
     const QStringList keep = mCatalog.exceptions.fileNames(FirmwareFileExceptions::CopyOnly);
     for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind)
         FirmwareUtils::cleanOrphanedFilesFast(
@@ -451,16 +448,15 @@ void FirmwareManager::afterDownloads()
     QDir().mkpath(downloadFolder);
     if (generateMinimalVersionsJson(mPaths.minFwVersionsFile)) {
         mMinimumVersions.init(mPaths.minFwVersionsFile);
-        qInfo() << FirmwareLog::Manager << "Generated and loaded new minversions.json";
+        tcInfo(lcFirmware) << "Generated and loaded new minversions.json";
     } else {
-        qInfo() << FirmwareLog::Manager << "Failed to generate minversions.json";
+        tcInfo(lcFirmware) << "Failed to generate minversions.json";
     }
     // The feed counts as seen only when every file of it arrived; after a
     // failure the next check asks for the whole list again.
     if (mFeedLastModified != 0 && !mCompletedDownloads.isEmpty() && !mBatchFailed && mDatabase) {
-        qInfo() << FirmwareLog::Manager
-                << "Saving lastModified timestamp to database after successful update:"
-                << mFeedLastModified;
+        tcInfo(lcFirmware) << "Saving lastModified timestamp to database after successful update:"
+                           << mFeedLastModified;
         mDatabase->setRemotesFirmwareLastSyncTimestamp(mFeedLastModified);
     }
     if (mBatchFailed)
@@ -475,7 +471,7 @@ void FirmwareManager::afterDownloads()
     emit firmwaresUpdated();
     updateDownloadCount(0, 0);
     setCheckingOnlineFirmware(false);
-    qInfo() << FirmwareLog::Manager << "DW Post-download actions completed successfully";
+    tcInfo(lcFirmware) << "DW Post-download actions completed successfully";
 }
 
 QString FirmwareManager::releaseNotesFolder() const
@@ -524,23 +520,22 @@ void FirmwareManager::onReleaseNotesListReceived(const QJsonArray& notes)
             if (!text.isEmpty() && text.size() == old.size())
                 continue;
             if (text.isEmpty())
-                qDebug() << FirmwareLog::Manager << where
-                         << "Release notes is empty, file needs to be removed."
-                         << "ReleaseId" << release;
+                tcDebug(lcFirmware) << where << "Release notes is empty, file needs to be removed."
+                                    << "ReleaseId" << release;
             if (text.size() != old.size())
-                qDebug() << FirmwareLog::Manager << where
-                         << "Release notes size different, file needs to be updated."
-                         << "ReleaseId" << release;
+                tcDebug(lcFirmware)
+                    << where << "Release notes size different, file needs to be updated."
+                    << "ReleaseId" << release;
             const bool removed = QFile::remove(file);
-            qDebug() << FirmwareLog::Manager << where << "File removed" << name << "|"
-                     << (removed ? "OK" : "FAILED");
+            tcDebug(lcFirmware) << where << "File removed" << name << "|"
+                                << (removed ? "OK" : "FAILED");
         }
         if (text.isEmpty())
             continue;
         if (FirmwareUtils::writeFileAtomically(file, text.toUtf8()))
-            qDebug() << FirmwareLog::Manager << where << "File correctly saved" << name;
+            tcDebug(lcFirmware) << where << "File correctly saved" << name;
         else
-            qDebug() << FirmwareLog::Manager << where << "Failed when open the file" << name;
+            tcDebug(lcFirmware) << where << "Failed when open the file" << name;
     }
     updateModelFromDatamodel();
 }
@@ -550,8 +545,9 @@ QString FirmwareManager::getReleaseNotesFileNameByProductId(quint16 productId) c
     const QMutexLocker lock(&mPublishedLock);
     const auto found = mPublishedActive.constFind(productId);
     if (found == mPublishedActive.cend()) {
-        qDebug() << FirmwareLog::Manager << "getReleaseNotesFileNameByProductId"
-                 << "Not found metadata for productId" << FirmwareUtils::numberToHex(productId, 4);
+        tcDebug(lcFirmware) << "getReleaseNotesFileNameByProductId"
+                            << "Not found metadata for productId"
+                            << FirmwareUtils::numberToHex(productId, 4);
         return {};
     }
     return releaseNotesName(found->releaseId);
@@ -562,8 +558,7 @@ QString FirmwareManager::getReleaseNotesByProductId(quint16 productId, uint fwVe
     const char* const where = "getReleaseNotesByProductId";
     const QString folder = releaseNotesFolder();
     if (!QDir(folder).exists()) {
-        qDebug() << FirmwareLog::Manager << where
-                 << "Release notes directory does not exist:" << folder;
+        tcDebug(lcFirmware) << where << "Release notes directory does not exist:" << folder;
         return {};
     }
     quint32 held = 0;
@@ -571,31 +566,31 @@ QString FirmwareManager::getReleaseNotesByProductId(quint16 productId, uint fwVe
         const QMutexLocker lock(&mPublishedLock);
         const auto found = mPublishedActive.constFind(productId);
         if (found == mPublishedActive.cend()) {
-            qDebug() << FirmwareLog::Manager << where << "Not found metadata for productId"
-                     << FirmwareUtils::numberToHex(productId, 4);
+            tcDebug(lcFirmware) << where << "Not found metadata for productId"
+                                << FirmwareUtils::numberToHex(productId, 4);
             return {};
         }
         held = found->firmwareVersion;
     }
     if (fwVersion != 0 && FirmwareUtils::getThreeBytesFwVersion(held) !=
                               FirmwareUtils::getThreeBytesFwVersion(fwVersion)) {
-        qDebug() << FirmwareLog::Manager << where << "Not available release notes file for"
-                 << "productId" << FirmwareUtils::numberToHex(productId, 4) << "fwVersion"
-                 << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(fwVersion), 0)
-                 << "| Available for fwVersion"
-                 << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(held), 0);
+        tcDebug(lcFirmware)
+            << where << "Not available release notes file for"
+            << "productId" << FirmwareUtils::numberToHex(productId, 4) << "fwVersion"
+            << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(fwVersion), 0)
+            << "| Available for fwVersion"
+            << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(held), 0);
         return {};
     }
     const QString path =
         QDir::cleanPath(folder + QLatin1Char('/') + getReleaseNotesFileNameByProductId(productId));
     QFile file(path);
     if (!file.exists()) {
-        qDebug() << FirmwareLog::Manager << where << "Release notes file does not exist:" << path;
+        tcDebug(lcFirmware) << where << "Release notes file does not exist:" << path;
         return {};
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << FirmwareLog::Manager << where
-                   << "Release notes file cannot be opened:" << path;
+        tcWarning(lcFirmware) << where << "Release notes file cannot be opened:" << path;
         return {};
     }
     return QString::fromUtf8(file.readAll());

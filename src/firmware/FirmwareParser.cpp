@@ -2,6 +2,7 @@
 
 #include "firmware/DupUpdateFinder.h"
 #include "firmware/EvcsUpdateFinder.h"
+#include "firmware/FirmwareLog.h"
 #include "firmware/FirmwareUtils.h"
 #include "firmware/UpdateFinder.h"
 #include "firmware/VupUpdateFinder.h"
@@ -15,8 +16,6 @@
 #include <QtCore/QStringList>
 
 namespace {
-
-constexpr const char* ParserTag = "[FM][FP]";
 
 quint16 hexId(const QString& text)
 {
@@ -57,12 +56,12 @@ QString FirmwareParser::calculateMd5Sum(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << ParserTag << "Could not open file to calculate md5sum:" << path;
+        tcCritical(lcFirmwareParser) << "Could not open file to calculate md5sum:" << path;
         return {};
     }
     QCryptographicHash hash(QCryptographicHash::Md5);
     if (!hash.addData(&file)) {
-        qCritical() << ParserTag << "Could not calculate md5sum for file:" << path;
+        tcCritical(lcFirmwareParser) << "Could not calculate md5sum for file:" << path;
         return {};
     }
     return QString::fromLatin1(hash.result().toHex());
@@ -82,7 +81,7 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
 {
     const Kind kind = getFileExtensionType(path);
     if (kind == Unknown) {
-        qWarning() << ParserTag << "Unknown file type for:" << path;
+        tcWarning(lcFirmwareParser) << "Unknown file type for:" << path;
         return std::nullopt;
     }
     FileInfo fileInfo;
@@ -95,7 +94,7 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
     case Dup:
         map = DupUpdateFinder().firmwareInfo(path);
         if (map.isEmpty()) {
-            qWarning() << ParserTag << "Failed to parse DUP file:" << path;
+            tcWarning(lcFirmwareParser) << "Failed to parse DUP file:" << path;
             return std::nullopt;
         }
         fileInfo = getFileInfo(infoPath);
@@ -116,25 +115,26 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
     case Vup:
         map = VupUpdateFinder().firmwareInfo(infoPath);
         if (map.isEmpty()) {
-            qWarning() << ParserTag << "Failed to parse VUP file:" << path;
+            tcWarning(lcFirmwareParser) << "Failed to parse VUP file:" << path;
             return std::nullopt;
         }
         success = "Successfully parsed VUP file:";
         break;
     case Vff: {
-        qDebug() << ParserTag << "Processing VFF file:" << infoPath;
+        tcDebug(lcFirmwareParser) << "Processing VFF file:" << infoPath;
         // Its copy of a resource file goes with it when this call returns.
         VffUpdateFinder reader;
         map = reader.firmwareInfo(infoPath);
         if (map.isEmpty()) {
-            qWarning() << ParserTag << "Failed to parse VFF file:" << path;
+            tcWarning(lcFirmwareParser) << "Failed to parse VFF file:" << path;
             return std::nullopt;
         }
         fileInfo = getFileInfo(infoPath);
-        qDebug() << ParserTag << "VFF file info - Name:" << infoPath
-                 << "AppVersion:" << map.value(QStringLiteral("appVersion")).toUInt()
-                 << "ProdIds:" << map.value(QStringLiteral("prodIds")).toString()
-                 << "FileName:" << map.value(QStringLiteral("filename")).toString();
+        tcDebug(lcFirmwareParser) << "VFF file info - Name:" << infoPath << "AppVersion:"
+                                  << map.value(QStringLiteral("appVersion")).toUInt()
+                                  << "ProdIds:" << map.value(QStringLiteral("prodIds")).toString()
+                                  << "FileName:"
+                                  << map.value(QStringLiteral("filename")).toString();
         success = "Successfully parsed VFF file:";
         break;
     }
@@ -161,10 +161,9 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
     default:
         productIds = hexIdList(ids.toString());
         if (productIds.isEmpty()) {
-            qWarning() << ParserTag
-                       << (kind == Bup ? "Failed to parse BUP file:"
-                                       : "Empty product IDs list in VUP file:")
-                       << path;
+            tcWarning(lcFirmwareParser) << (kind == Bup ? "Failed to parse BUP file:"
+                                                        : "Empty product IDs list in VUP file:")
+                                        << path;
             return std::nullopt;
         }
         break;
@@ -185,6 +184,6 @@ std::optional<FileMetadata> FirmwareParser::parseFirmwareFile(const QString& pat
             FirmwareUtils::convertUnwantedVersionsToQList(row->unwantedVersions);
     }
     metadata.firmwareVersion = map.value(QStringLiteral("appVersion")).toUInt();
-    qDebug() << ParserTag << success << path;
+    tcDebug(lcFirmwareParser) << success << path;
     return metadata;
 }

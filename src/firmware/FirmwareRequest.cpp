@@ -3,12 +3,15 @@
 #include <TcVersion.h>
 
 #include "firmware/FirmwareLog.h"
+#include "platform/net/LastModifiedRequest.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
+
+#include <utility>
 
 namespace {
 
@@ -34,14 +37,14 @@ bool FirmwareRequest::requestFirmware(const QString& appVersion, quint32 lastMod
 {
     bool idle = false;
     if (!mInProgress.compare_exchange_strong(idle, true)) {
-        qWarning() << FirmwareLog::Request << "Request already in progress";
+        tcWarning(lcFirmwareRequest) << "Request already in progress";
         return false;
     }
-    qInfo() << FirmwareLog::Request << "Requesting firmware version:" << appVersion
-            << "lastModified:" << lastModified;
-    qDebug() << FirmwareLog::Request << "Using" << channelFor(appVersion) << "channel";
+    tcInfo(lcFirmwareRequest) << "Requesting firmware version:" << appVersion
+                              << "lastModified:" << lastModified;
+    tcDebug(lcFirmwareRequest) << "Using" << channelFor(appVersion) << "channel";
     const QByteArray body = requestBody(appVersion);
-    qDebug().noquote() << FirmwareLog::Request << "Request body:" << body;
+    tcDebug(lcFirmwareRequest).noquote() << "Request body:" << body;
     QMetaObject::invokeMethod(
         this, [this, body, lastModified] { sendFirmware(body, lastModified); },
         Qt::QueuedConnection);
@@ -52,13 +55,13 @@ bool FirmwareRequest::requestReleaseNotes(const QString& appVersion)
 {
     bool idle = false;
     if (!mInProgress.compare_exchange_strong(idle, true)) {
-        qDebug() << FirmwareLog::Request << "requestReleaseNotes"
-                 << "Request already in progress";
+        tcDebug(lcFirmwareRequest) << "requestReleaseNotes"
+                                   << "Request already in progress";
         return false;
     }
     const QByteArray body = requestBody(appVersion);
-    qDebug().noquote() << FirmwareLog::Request << "requestReleaseNotes"
-                       << "Request body:" << body;
+    tcDebug(lcFirmwareRequest).noquote() << "requestReleaseNotes"
+                                         << "Request body:" << body;
     QMetaObject::invokeMethod(
         this, [this, body] { sendReleaseNotes(body); }, Qt::QueuedConnection);
     return true;
@@ -69,35 +72,36 @@ void FirmwareRequest::sendFirmware(const QByteArray& body, quint32 lastModified)
     const bool sent = makeLastModifiedRequest(
         QStringLiteral("/firmwares"), body, QStringLiteral("GET"), lastModified,
         [this](const QByteArray& answer, quint32 stamp) {
-            qDebug() << FirmwareLog::Request << "Received response with lastModified:" << stamp;
+            tcDebug(lcFirmwareRequest) << "Received response with lastModified:" << stamp;
             QJsonParseError parseError;
             const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
             mInProgress = false;
             if (parseError.error != QJsonParseError::NoError) {
-                qCritical() << FirmwareLog::Request << "Invalid JSON response";
+                tcCritical(lcFirmwareRequest) << "Invalid JSON response";
                 emit errorOccurred(QStringLiteral("Invalid JSON response"));
                 return;
             }
             const QJsonObject object = document.object();
             if (object.value(QStringLiteral("success")) != QJsonValue(true)) {
-                qWarning() << FirmwareLog::Request << "Request failed:"
-                           << object.value(QStringLiteral("error")).toVariant().toString();
+                tcWarning(lcFirmwareRequest)
+                    << "Request failed:"
+                    << object.value(QStringLiteral("error")).toVariant().toString();
                 emit errorOccurred(QStringLiteral("Request was not successful"));
                 return;
             }
             const QJsonArray firmwares = object.value(QStringLiteral("firmwares")).toArray();
-            qInfo() << FirmwareLog::Request << "Successfully received" << firmwares.size()
-                    << "firmware entries";
+            tcInfo(lcFirmwareRequest)
+                << "Successfully received" << firmwares.size() << "firmware entries";
             emit firmwareListReceived(firmwares, stamp);
         },
         [this] {
             mInProgress = false;
-            qInfo() << FirmwareLog::Request << "No new firmware available";
+            tcInfo(lcFirmwareRequest) << "No new firmware available";
             emit noNewFirmwareAvailable();
         },
         [this](const QString& error) {
             mInProgress = false;
-            qWarning() << FirmwareLog::Request << "Request error:" << error;
+            tcWarning(lcFirmwareRequest) << "Request error:" << error;
             emit errorOccurred(QStringLiteral("Error: ") + error);
         });
     if (!sent)
@@ -110,40 +114,40 @@ void FirmwareRequest::sendReleaseNotes(const QByteArray& body)
     const bool sent = makeLastModifiedRequest(
         QStringLiteral("/firmwares/changelog"), body, QStringLiteral("GET"), 0,
         [this, where](const QByteArray& answer, quint32 stamp) {
-            qDebug() << FirmwareLog::Request << where
-                     << "Received response with lastModified:" << stamp;
+            tcDebug(lcFirmwareRequest) << where << "Received response with lastModified:" << stamp;
             mInProgress = false;
             QJsonParseError parseError;
             const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
             if (parseError.error != QJsonParseError::NoError) {
-                qCritical() << FirmwareLog::Request << where << "Invalid JSON response";
+                tcCritical(lcFirmwareRequest) << where << "Invalid JSON response";
                 return;
             }
             const QJsonObject object = document.object();
             if (object.value(QStringLiteral("success")) != QJsonValue(true)) {
-                qWarning() << FirmwareLog::Request << where << "Request failed:"
-                           << object.value(QStringLiteral("error")).toVariant().toString();
+                tcWarning(lcFirmwareRequest)
+                    << where << "Request failed:"
+                    << object.value(QStringLiteral("error")).toVariant().toString();
                 return;
             }
             if (!object.contains(QStringLiteral("changelogs"))) {
-                qWarning() << FirmwareLog::Request << where << "Request failed:"
-                           << "No 'changelogs' field in response";
+                tcWarning(lcFirmwareRequest) << where << "Request failed:"
+                                             << "No 'changelogs' field in response";
                 return;
             }
             const QJsonArray notes = object.value(QStringLiteral("changelogs")).toArray();
             if (notes.isEmpty()) {
-                qWarning() << FirmwareLog::Request << where << "Request failed:"
-                           << "No changelogs entries in response";
+                tcWarning(lcFirmwareRequest) << where << "Request failed:"
+                                             << "No changelogs entries in response";
                 return;
             }
-            qInfo() << FirmwareLog::Request << where << "Successfully received" << notes.size()
-                    << "release notes entries";
+            tcInfo(lcFirmwareRequest)
+                << where << "Successfully received" << notes.size() << "release notes entries";
             emit releaseNotesListReceived(notes);
         },
         [this] { mInProgress = false; },
         [this, where](const QString& error) {
             mInProgress = false;
-            qWarning() << FirmwareLog::Request << where << "Request error:" << error;
+            tcWarning(lcFirmwareRequest) << where << "Request error:" << error;
             emit errorOccurred(QStringLiteral("Error: ") + error);
         });
     if (!sent)
@@ -164,40 +168,8 @@ bool FirmwareRequest::makeLastModifiedRequest(const QString& path, const QByteAr
     if (mSslConfiguration)
         request.setSslConfiguration(*mSslConfiguration);
     request.setTransferTimeout(TransferTimeoutMs);
-    QNetworkReply* reply = nullptr;
-    const QString verb = method.toUpper();
-    if (verb == QLatin1String("GET"))
-        reply = body.isEmpty() ? mNetwork.get(request)
-                               : mNetwork.sendCustomRequest(request, "GET", body);
-    else if (verb == QLatin1String("POST"))
-        reply = mNetwork.post(request, body);
-    if (!reply) {
-        onError(QStringLiteral("Unsupported HTTP method: ") + method);
-        return false;
-    }
-    connect(reply, &QNetworkReply::finished, this,
-            [reply, lastModified, onSuccess, onNotModified, onError] {
-                reply->deleteLater();
-                if (reply->error() != QNetworkReply::NoError) {
-                    qDebug() << FirmwareLog::Request << "makeLastModifiedRequest"
-                             << "ERROR" << reply->errorString();
-                    onError(reply->errorString());
-                    return;
-                }
-                const QByteArray raw = reply->rawHeader("Last-Modified");
-                qDebug() << FirmwareLog::Request << "Last-Modified header (raw):" << raw;
-                bool ok = false;
-                quint32 stamp = raw.trimmed().toUInt(&ok, 10);
-                if (!ok)
-                    stamp = 0;
-                if (lastModified != 0 && stamp == lastModified) {
-                    qDebug() << FirmwareLog::Request << "No new data available.";
-                    onNotModified();
-                    return;
-                }
-                qDebug() << FirmwareLog::Request << "serverLastModified" << stamp
-                         << "New data available";
-                onSuccess(reply->readAll(), stamp);
-            });
-    return true;
+    return LastModifiedRequest::send(
+        mNetwork, request, method, body, lastModified, this,
+        {lcFirmwareRequest(), lcFirmwareRequestTag},
+        {std::move(onSuccess), std::move(onNotModified), std::move(onError)});
 }

@@ -67,7 +67,7 @@ QString FirmwareUtils::getUniqueFilePath(const QString& folder, const QString& f
 {
     const QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder)) {
-        qWarning() << FirmwareLog::Utils << "Failed to create directory:" << folder;
+        tcWarning(lcFirmwareUtils) << "Failed to create directory:" << folder;
         return folder + QLatin1Char('/') + fileName;
     }
     QString candidate = dir.filePath(fileName);
@@ -91,8 +91,7 @@ quint32 FirmwareUtils::parseVersionString(const QString& text, const QString& ex
     if (!kinds.contains(extension))
         return 0;
     if (text.isEmpty()) {
-        qWarning() << FirmwareLog::Utils
-                   << "FirmwareUtils::parseVersionString: Input string is empty.";
+        tcWarning(lcFirmwareUtils) << "FirmwareUtils::parseVersionString: Input string is empty.";
         return 0;
     }
     const bool vff = extension == QLatin1String("vff");
@@ -100,21 +99,20 @@ quint32 FirmwareUtils::parseVersionString(const QString& text, const QString& ex
         return vff ? readVersionPart(text, 16).value_or(0) : 0;
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 2) {
-        qWarning() << FirmwareLog::Utils
-                   << "FirmwareUtils::parseVersionString: Malformed dotted version string (not "
-                      "X.Y format):"
-                   << text;
+        tcWarning(lcFirmwareUtils)
+            << "FirmwareUtils::parseVersionString: Malformed dotted version string (not "
+               "X.Y format):"
+            << text;
         return 0;
     }
     if (parts[0].isEmpty() || parts[1].isEmpty()) {
-        qWarning() << FirmwareLog::Utils
-                   << "FirmwareUtils::parseVersionString: Empty part(s) in dotted version" << text;
+        tcWarning(lcFirmwareUtils)
+            << "FirmwareUtils::parseVersionString: Empty part(s) in dotted version" << text;
         return 0;
     }
     const auto nonNumeric = [&text] {
-        qWarning() << FirmwareLog::Utils
-                   << "FirmwareUtils::parseVersionString: Non-numeric part(s) in dotted version"
-                   << text;
+        tcWarning(lcFirmwareUtils)
+            << "FirmwareUtils::parseVersionString: Non-numeric part(s) in dotted version" << text;
         return 0u;
     };
     if (vff) {
@@ -142,21 +140,21 @@ std::optional<QString> FirmwareUtils::copyResourceFileToLocal(const QString& res
         name += suffix;
     const QString folder = convertResourcePathToLocalPath(source.path(), libraryFolder);
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        qWarning() << FirmwareLog::Utils << "Failed to create directory:" << folder;
+        tcWarning(lcFirmwareUtils) << "Failed to create directory:" << folder;
         return std::nullopt;
     }
     QFile in(resourcePath);
     if (!in.open(QIODevice::ReadOnly)) {
-        qCritical() << FirmwareLog::Utils << "Failed to open source file:" << resourcePath;
+        tcCritical(lcFirmwareUtils) << "Failed to open source file:" << resourcePath;
         return std::nullopt;
     }
     const QString target = folder + QLatin1Char('/') + name;
     if (!writeFileAtomically(target, in.readAll())) {
-        qCritical() << FirmwareLog::Utils << "Failed to open target file for writing:" << target;
+        tcCritical(lcFirmwareUtils) << "Failed to open target file for writing:" << target;
         return std::nullopt;
     }
-    qDebug() << FirmwareLog::Utils << "Successfully copied file."
-             << "From" << resourcePath << "to" << target;
+    tcDebug(lcFirmwareUtils) << "Successfully copied file."
+                             << "From" << resourcePath << "to" << target;
     return target;
 }
 
@@ -238,7 +236,7 @@ bool FirmwareUtils::generateMinimalVersionsJsonCompact(const QString& path,
     QJsonObject document;
     document.insert(QLatin1String(Reader::KeyRows), rows);
     if (!writeFileAtomically(path, QJsonDocument(document).toJson(QJsonDocument::Indented))) {
-        qCritical() << FirmwareLog::Utils << "Failed to open file for writing:" << path;
+        tcCritical(lcFirmwareUtils) << "Failed to open file for writing:" << path;
         return false;
     }
     return true;
@@ -250,7 +248,7 @@ void FirmwareUtils::cleanOrphanedFilesFast(const QString& folder, const Metadata
 {
     const char* const Where = "cleanOrphanedFilesFast";
     if (!QDir(folder).exists()) {
-        qWarning() << FirmwareLog::Utils << Where << "Directory does not exist:" << folder;
+        tcWarning(lcFirmwareUtils) << Where << "Directory does not exist:" << folder;
         return;
     }
     QMap<QString, QString> byName;
@@ -275,21 +273,20 @@ void FirmwareUtils::cleanOrphanedFilesFast(const QString& folder, const Metadata
         if (known.contains(library.relativeFilePath(it.value())))
             continue;
         if (exceptionNames.contains(it.key(), Qt::CaseInsensitive)) {
-            qWarning() << FirmwareLog::Utils << Where
-                       << "Skipping deletion of file for being an exception."
-                       << "Filename:" << it.value();
+            tcWarning(lcFirmwareUtils)
+                << Where << "Skipping deletion of file for being an exception."
+                << "Filename:" << it.value();
             continue;
         }
         if (QFile::remove(it.value())) {
-            qWarning() << FirmwareLog::Utils << Where << "Removed orphaned file:" << it.value();
+            tcWarning(lcFirmwareUtils) << Where << "Removed orphaned file:" << it.value();
             ++removed;
         } else {
-            qWarning() << FirmwareLog::Utils << Where
-                       << "Failed to remove orphaned file:" << it.value();
+            tcWarning(lcFirmwareUtils) << Where << "Failed to remove orphaned file:" << it.value();
         }
     }
-    qWarning() << FirmwareLog::Utils << Where << "Files scanned:" << scanned << "Files removed"
-               << removed;
+    tcWarning(lcFirmwareUtils) << Where << "Files scanned:" << scanned << "Files removed"
+                               << removed;
 }
 
 bool FirmwareUtils::writeFileAtomically(const QString& path, const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #include "firmware/HttpUpdater.h"
 
+#include "firmware/FirmwareLog.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QMetaEnum>
 #include <QtNetwork/QHttp2Configuration>
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr const char* UploadTag = "[HTTPUP][UPDATER]";
 constexpr unsigned MaxFrameSize = 32768;
 constexpr int SampleBytes = 5;
 
@@ -30,14 +31,14 @@ QString HttpUpdater::sample(const QByteArray& bytes, bool last)
 void HttpUpdater::uploadFileContent(const QUrl& url, const QByteArray& fileContent)
 {
     if (fileContent.isEmpty()) {
-        qDebug() << UploadTag << "uploadFileContent"
-                 << "to" << url << "| No data to sent. File content: " << 0 << "bytes";
+        tcDebug(lcHttpUpload) << "uploadFileContent"
+                              << "to" << url << "| No data to sent. File content: " << 0 << "bytes";
         return;
     }
-    qDebug().noquote() << UploadTag << "uploadFileContent"
-                       << "to" << url.toString() << "| File content, size:" << fileContent.size()
-                       << "| Sample:" << sample(fileContent, false) << " ... "
-                       << sample(fileContent, true);
+    tcDebug(lcHttpUpload).noquote()
+        << "uploadFileContent"
+        << "to" << url.toString() << "| File content, size:" << fileContent.size()
+        << "| Sample:" << sample(fileContent, false) << " ... " << sample(fileContent, true);
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -70,8 +71,8 @@ void HttpUpdater::uploadProgress(qint64 sent, qint64 total)
 
 void HttpUpdater::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    qDebug() << UploadTag << "downloadProgress"
-             << "| bytesReceived " << bytesReceived << " | bytesTotal" << bytesTotal;
+    tcDebug(lcHttpUpload) << "downloadProgress"
+                          << "| bytesReceived " << bytesReceived << " | bytesTotal" << bytesTotal;
 }
 
 void HttpUpdater::errorOccurred(QNetworkReply::NetworkError code)
@@ -79,8 +80,8 @@ void HttpUpdater::errorOccurred(QNetworkReply::NetworkError code)
     // Only logged: the reply's end reports the failure, so one failed
     // transfer yields one error and one failure acknowledgement.
     auto* reply = qobject_cast<QNetworkReply*>(sender());
-    qDebug() << UploadTag << "errorOccurred" << errorName(code) << " | "
-             << (reply ? reply->errorString() : QString());
+    tcDebug(lcHttpUpload) << "errorOccurred" << errorName(code) << " | "
+                          << (reply ? reply->errorString() : QString());
 }
 
 void HttpUpdater::onUploadHasFinished()
@@ -90,13 +91,13 @@ void HttpUpdater::onUploadHasFinished()
         return;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << UploadTag << "onUploadHasFinished"
-                 << "Error during file upload:" << errorName(reply->error()) << "-"
-                 << reply->errorString();
+        tcDebug(lcHttpUpload) << "onUploadHasFinished"
+                              << "Error during file upload:" << errorName(reply->error()) << "-"
+                              << reply->errorString();
         emit error(int(reply->error()));
         return;
     }
-    qDebug() << UploadTag << "onUploadHasFinished"
-             << "File uploaded successfully";
+    tcDebug(lcHttpUpload) << "onUploadHasFinished"
+                          << "File uploaded successfully";
     emit uploadFinished();
 }

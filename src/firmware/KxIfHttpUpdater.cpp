@@ -1,5 +1,6 @@
 #include "firmware/KxIfHttpUpdater.h"
 
+#include "firmware/FirmwareLog.h"
 #include "firmware/HttpUpdater.h"
 #include "firmware/UpdateRegisters.h"
 #include "registers/support/Cbor.h"
@@ -18,7 +19,6 @@ using KxIf::Message;
 
 namespace {
 
-constexpr const char* StationTag = "[HTTPUP][KXIF]";
 const QString FirmwarePath = QStringLiteral("/firmware.bin");
 const QString ProbePath = QStringLiteral("/commonDataRead");
 
@@ -81,8 +81,9 @@ void KxIfHttpUpdater::setUpdateContent(const Address& address, const QByteArray&
     if (DeviceInfo* info = record(address))
         info->updateContent = content;
     else
-        qDebug() << StationTag << "setUpdateContent"
-                 << "for unknown device" << address.interfaceId << address.deviceId;
+        tcDebug(lcHttpUploadStation)
+            << "setUpdateContent"
+            << "for unknown device" << address.interfaceId << address.deviceId;
 }
 
 // ---- register traffic ----------------------------------------------------------
@@ -168,11 +169,12 @@ bool KxIfHttpUpdater::checkUpdates(DeviceInfo& info)
     if (!found)
         return false;
     info.updateContent = finder->readFile(update.fileName);
-    qDebug() << StationTag << "checkUpdates"
-             << "updateFound"
-             << "| Valid?" << update.updateAvailable << "| Mandatory?" << update.mandatory
-             << "| From" << (info.appVersion >> 8) << "| To" << update.appVersion.number()
-             << "| File" << update.fileName << "| File size" << info.updateContent.size();
+    tcDebug(lcHttpUploadStation) << "checkUpdates"
+                                 << "updateFound"
+                                 << "| Valid?" << update.updateAvailable << "| Mandatory?"
+                                 << update.mandatory << "| From" << (info.appVersion >> 8) << "| To"
+                                 << update.appVersion.number() << "| File" << update.fileName
+                                 << "| File size" << info.updateContent.size();
     UpdateChain::notifyDown(mSubscriber, info.address, R::UpdateAvailable, info.offer.data(),
                             quint16(info.offer.size()));
     return true;
@@ -305,7 +307,8 @@ void KxIfHttpUpdater::checkHttpService(DeviceInfo& info, bool viaWiFi)
     if (pending && pending->isRunning())
         return;
     const QUrl probe = url(host, ProbePath);
-    qDebug() << StationTag << "Checking HTTP service via" << networkName(viaWiFi) << "at" << probe;
+    tcDebug(lcHttpUploadStation) << "Checking HTTP service via" << networkName(viaWiFi) << "at"
+                                 << probe;
     QNetworkRequest request(probe);
     request.setTransferTimeout(ProbeTimeoutMs);
     QNetworkReply* reply = network.get(request);
@@ -333,8 +336,8 @@ void KxIfHttpUpdater::probeAnswered(QNetworkReply* reply, bool viaWiFi)
     const bool reachable =
         isStationProductId(object.value(QLatin1String("pid")).toVariant().toString()) ||
         !object.value(QLatin1String("sn")).toVariant().toString().isEmpty();
-    qDebug() << StationTag << "HTTP service via" << networkName(viaWiFi) << ":"
-             << (reachable ? "Reachable" : "Not reachable");
+    tcDebug(lcHttpUploadStation) << "HTTP service via" << networkName(viaWiFi) << ":"
+                                 << (reachable ? "Reachable" : "Not reachable");
     if (viaWiFi)
         setHttpServiceCanBeReachedViaWiFi(reachable);
     else
@@ -374,8 +377,9 @@ void KxIfHttpUpdater::startUpdate(DeviceInfo& info)
     else if (info.reachableViaWiFi && !info.wifiAddress.isEmpty())
         host = info.wifiAddress;
     if (host.isEmpty()) {
-        qDebug() << StationTag << "startUpdate"
-                 << "No station confirmed at" << info.ethernetAddress << info.wifiAddress;
+        tcDebug(lcHttpUploadStation)
+            << "startUpdate"
+            << "No station confirmed at" << info.ethernetAddress << info.wifiAddress;
         updateError(address, QNetworkReply::HostNotFoundError);
         return;
     }
@@ -395,9 +399,10 @@ void KxIfHttpUpdater::startUpdate(DeviceInfo& info)
             [this, address](int value) { updateError(address, value); }, Qt::QueuedConnection);
     }
     const QUrl target = url(host, FirmwarePath);
-    qDebug() << StationTag << "startUpdate"
-             << "Starting update via HTTP at" << target << "for device" << address.interfaceId
-             << address.deviceId << "| Update size:" << info.updateContent.size();
+    tcDebug(lcHttpUploadStation) << "startUpdate"
+                                 << "Starting update via HTTP at" << target << "for device"
+                                 << address.interfaceId << address.deviceId
+                                 << "| Update size:" << info.updateContent.size();
     info.progress = 0;
     info.uploading = true;
     info.uploader->uploadFileContent(target, info.updateContent);
@@ -423,8 +428,8 @@ void KxIfHttpUpdater::updateError(Address address, int error)
 
 void KxIfHttpUpdater::updateFinished(Address address)
 {
-    qDebug().nospace() << StationTag << " updateFinished std::pair(" << address.interfaceId << ", "
-                       << address.deviceId << ")";
+    tcDebug(lcHttpUploadStation).nospace()
+        << " updateFinished std::pair(" << address.interfaceId << ", " << address.deviceId << ")";
     DeviceInfo* info = record(address);
     if (!info || info->progress > 99)
         return;

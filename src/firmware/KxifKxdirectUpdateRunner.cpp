@@ -1,6 +1,7 @@
 #include "firmware/KxifKxdirectUpdateRunner.h"
 
 #include "devices/products/KxProductTable.h"
+#include "firmware/FirmwareLog.h"
 #include "firmware/UpdateRegisters.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
 #include "transport/kxdirect/engine/Versions.h"
@@ -12,15 +13,12 @@
 #include <stdexcept>
 #include <utility>
 
-Q_LOGGING_CATEGORY(lcSerialUpdateRunner, "kx.firmware.serialupdater.runner")
-
 using KxIf::CtrlMessage;
 using KxIf::Message;
 using Runner = KxifKxdirectUpdater::UpdateRunner;
 
 namespace {
 
-constexpr const char* RunnerTag = "[KXIFUR]";
 // The tunnel carries at most this many bytes to the device per request.
 constexpr int TunnelPiece = 30;
 
@@ -85,20 +83,20 @@ QString Runner::where() const
 
 void Runner::run()
 {
-    qCDebug(lcSerialUpdateRunner) << RunnerTag << "Updater thread started";
+    tcDebug(lcSerialUpdateRunner) << "Updater thread started";
     int result = 0;
     {
         kxdirect::ZcmSerial endpoint(*this);
         result = update(endpoint);
         deviceInfo->updateResult = result;
         finished = true;
-        qCDebug(lcSerialUpdateRunner) << RunnerTag << "Update done. Emitting done";
+        tcDebug(lcSerialUpdateRunner) << "Update done. Emitting done";
         emit done(this);
-        qCDebug(lcSerialUpdateRunner) << RunnerTag << "Update done. Closing port";
+        tcDebug(lcSerialUpdateRunner) << "Update done. Closing port";
         // The endpoint's destructor closes the port while it is still open.
     }
     forgetSerial();
-    qCDebug(lcSerialUpdateRunner) << RunnerTag << "Update done. thread finished";
+    tcDebug(lcSerialUpdateRunner) << "Update done. thread finished";
 }
 
 void Runner::loadFirmware(kxdirect::Firmware& firmware, kxdirect::ZcmSerial& endpoint) const
@@ -145,11 +143,11 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
     try {
         loadFirmware(firmware, endpoint);
     } catch (...) {
-        qCCritical(lcSerialUpdateRunner) << RunnerTag << "Error reading dup file / data";
+        tcCritical(lcSerialUpdateRunner) << "Error reading dup file / data";
         return ResultFileError;
     }
     if (!endpoint.open()) {
-        qCCritical(lcSerialUpdateRunner) << RunnerTag << "Error opening serial port!";
+        tcCritical(lcSerialUpdateRunner) << "Error opening serial port!";
         return ResultTunnelNotOpened;
     }
     if (fastBaudRate) {
@@ -165,7 +163,7 @@ int Runner::update(kxdirect::ZcmSerial& endpoint)
         kxdirect::VersionId version;
         return updater.performUpdate(firmware, version, type, "n.a.");
     } catch (...) {
-        qCCritical(lcSerialUpdateRunner) << RunnerTag << "Error during update";
+        tcCritical(lcSerialUpdateRunner) << "Error during update";
         return ResultException;
     }
 }
@@ -229,7 +227,7 @@ bool Runner::sendTunnel(quint8 event, const quint8* data, quint8 length)
 
 bool Runner::openSerialSlot()
 {
-    qCDebug(lcSerialUpdateRunner).noquote() << RunnerTag << "Opening tunnel for device" << where();
+    tcDebug(lcSerialUpdateRunner).noquote() << "Opening tunnel for device" << where();
     serialOpen = true;
     switch (tunnelState) {
     case TunnelState::Opening:
@@ -250,18 +248,17 @@ bool Runner::openSerialSlot()
     tunnelReply = -1;
     tunnelState = TunnelState::Opening;
     if (!sendTunnel(EvOpen)) {
-        qCWarning(lcSerialUpdateRunner) << RunnerTag << "Sending KX_REMOTE_DEV_EV_OPEN failed??";
+        tcWarning(lcSerialUpdateRunner) << "Sending KX_REMOTE_DEV_EV_OPEN failed??";
         return false;
     }
-    qCDebug(lcSerialUpdateRunner) << RunnerTag
-                                  << "Sending KX_REMOTE_DEV_EV_OPEN succeeded. async result ="
+    tcDebug(lcSerialUpdateRunner) << "Sending KX_REMOTE_DEV_EV_OPEN succeeded. async result ="
                                   << Qt::hex << tunnelReply;
     return tunnelReply >= -1;
 }
 
 void Runner::closeSerialSlot()
 {
-    qCDebug(lcSerialUpdateRunner).noquote() << RunnerTag << "Closing tunnel for device" << where();
+    tcDebug(lcSerialUpdateRunner).noquote() << "Closing tunnel for device" << where();
     serialOpen = false;
     if (tunnelState == TunnelState::Closed || tunnelState == TunnelState::Closing ||
         tunnelState == TunnelState::Reconnecting)
@@ -277,8 +274,8 @@ void Runner::closeSerialSlot()
 
 bool Runner::setBaudrateSlot(quint32 rate)
 {
-    qCDebug(lcSerialUpdateRunner).noquote()
-        << RunnerTag << "Setting tunnel baudrate for device" << where() << "to" << rate;
+    tcDebug(lcSerialUpdateRunner).noquote()
+        << "Setting tunnel baudrate for device" << where() << "to" << rate;
     if (!serialOpen)
         return false;
     if (tunnelState == TunnelState::Closed || tunnelState == TunnelState::Closing ||
@@ -294,8 +291,8 @@ bool Runner::setBaudrateSlot(quint32 rate)
 
 bool Runner::txDataSlot(const QByteArray& data)
 {
-    qCDebug(lcSerialUpdateRunner).noquote()
-        << RunnerTag << "Sending tunnel data for device" << where() << data.toHex();
+    tcDebug(lcSerialUpdateRunner).noquote()
+        << "Sending tunnel data for device" << where() << data.toHex();
     if (!serialOpen)
         return false;
     if (tunnelState == TunnelState::Closed || tunnelState == TunnelState::Closing ||
@@ -312,46 +309,46 @@ bool Runner::txDataSlot(const QByteArray& data)
 
 void Runner::reconnectSlot()
 {
-    qCDebug(lcSerialUpdateRunner) << RunnerTag << "reconnectSlot";
+    tcDebug(lcSerialUpdateRunner) << "reconnectSlot";
     const quint8 connectByte = 0x01;
     if (!UpdateChain::request(publisher, true, parentInfo->address, KxReg::Connect, &connectByte,
                               1))
-        qCCritical(lcSerialUpdateRunner) << RunnerTag << "set request for connect failed";
+        tcCritical(lcSerialUpdateRunner) << "set request for connect failed";
 }
 
 void Runner::openTunnelSlot()
 {
-    qCDebug(lcSerialUpdateRunner) << RunnerTag << "reopenSlot";
+    tcDebug(lcSerialUpdateRunner) << "reopenSlot";
     if (!sendTunnel(EvOpen))
-        qCCritical(lcSerialUpdateRunner) << RunnerTag << "set request for opening tunnel failed";
+        tcCritical(lcSerialUpdateRunner) << "set request for opening tunnel failed";
 }
 
 void Runner::notify(const Message& message)
 {
     const QString from = QStringLiteral("%1 %2").arg(message.interfaceId).arg(message.deviceId);
     if (message.result != Message::Ok) {
-        qCWarning(lcSerialUpdateRunner).noquote()
-            << RunnerTag << "Received tunnel message error for" << from << message.result;
+        tcWarning(lcSerialUpdateRunner).noquote()
+            << "Received tunnel message error for" << from << message.result;
         tunnelReply = refusal(message.result);
         return;
     }
     if (message.length < 2 || !message.data) {
-        qCWarning(lcSerialUpdateRunner).noquote()
-            << RunnerTag << "Received tunnel message for" << from << "of length" << message.length;
+        tcWarning(lcSerialUpdateRunner).noquote()
+            << "Received tunnel message for" << from << "of length" << message.length;
         return;
     }
     const quint8* data = message.data;
     if (message.length != data[1] + 2) {
-        qCWarning(lcSerialUpdateRunner).noquote()
-            << RunnerTag << "Received tunnel message for" << from << "of length" << message.length
+        tcWarning(lcSerialUpdateRunner).noquote()
+            << "Received tunnel message for" << from << "of length" << message.length
             << "but length byte in message is" << data[1];
         return;
     }
     switch (data[0]) {
     case EvError: {
         const quint16 code = data[1] == 2 ? quint16(data[2] | data[3] << 8) : 0x8300;
-        qCWarning(lcSerialUpdateRunner).noquote()
-            << RunnerTag << "Received KX_REMOTE_DEV_EV_ERROR for" << from << "with code"
+        tcWarning(lcSerialUpdateRunner).noquote()
+            << "Received KX_REMOTE_DEV_EV_ERROR for" << from << "with code"
             << QStringLiteral("0x%1")
                    .arg(code, 0, 16)
                    .toUpper()
@@ -360,37 +357,36 @@ void Runner::notify(const Message& message)
         return;
     }
     case EvOpened:
-        qCDebug(lcSerialUpdateRunner).noquote()
-            << RunnerTag << "Received KX_REMOTE_DEV_EV_OPENED for" << from;
+        tcDebug(lcSerialUpdateRunner).noquote() << "Received KX_REMOTE_DEV_EV_OPENED for" << from;
         tunnelState = TunnelState::Open;
         tunnelReply = 0;
         return;
     case EvClosed:
         if (tunnelState == TunnelState::Closing)
-            qCDebug(lcSerialUpdateRunner).noquote()
-                << RunnerTag << "Received KX_REMOTE_DEV_EV_CLOSED for" << from;
+            tcDebug(lcSerialUpdateRunner).noquote()
+                << "Received KX_REMOTE_DEV_EV_CLOSED for" << from;
         else
-            qCWarning(lcSerialUpdateRunner).noquote()
-                << RunnerTag << "Received KX_REMOTE_DEV_EV_CLOSED for" << from
+            tcWarning(lcSerialUpdateRunner).noquote()
+                << "Received KX_REMOTE_DEV_EV_CLOSED for" << from
                 << "while the tunnel was not being closed";
         tunnelState = TunnelState::Closed;
         tunnelReply = 0;
         return;
     case EvBaudRateSet:
-        qCDebug(lcSerialUpdateRunner).noquote()
-            << RunnerTag << "Received KX_REMOTE_DEV_EV_BAUDRATE_SET for" << from;
+        tcDebug(lcSerialUpdateRunner).noquote()
+            << "Received KX_REMOTE_DEV_EV_BAUDRATE_SET for" << from;
         tunnelReply = 0;
         return;
     case EvDataFromDevice: {
         const QByteArray bytes(reinterpret_cast<const char*>(data + 2), data[1]);
         if (!serialOpen) {
-            qCWarning(lcSerialUpdateRunner).noquote()
-                << RunnerTag << "Received KX_REMOTE_DEV_EV_DATA_FROM_DEV for" << from
-                << bytes.toHex() << "while tunnel is not open";
+            tcWarning(lcSerialUpdateRunner).noquote()
+                << "Received KX_REMOTE_DEV_EV_DATA_FROM_DEV for" << from << bytes.toHex()
+                << "while tunnel is not open";
             return;
         }
-        qCDebug(lcSerialUpdateRunner).noquote()
-            << RunnerTag << "Received KX_REMOTE_DEV_EV_DATA_FROM_DEV for" << from << bytes.toHex();
+        tcDebug(lcSerialUpdateRunner).noquote()
+            << "Received KX_REMOTE_DEV_EV_DATA_FROM_DEV for" << from << bytes.toHex();
         std::lock_guard<std::mutex> lock(serialMutex);
         if (serial)
             for (const char c : bytes)
@@ -405,20 +401,19 @@ void Runner::notify(const Message& message)
 void Runner::notify(const CtrlMessage& message)
 {
     const KxIf::Address address{message.interfaceId, message.deviceId};
-    qCDebug(lcSerialUpdateRunner).noquote()
-        << RunnerTag << "CtrlMessage" << message.interfaceId << message.deviceId << message.opcode
+    tcDebug(lcSerialUpdateRunner).noquote()
+        << "CtrlMessage" << message.interfaceId << message.deviceId << message.opcode
         << CtrlMessage::opcodeString(message.opcode) << serialOpen;
     if (address == parentInfo->address) {
         switch (message.opcode) {
         case CtrlMessage::Connected:
             if (serialOpen) {
-                qCWarning(lcSerialUpdateRunner)
-                    << RunnerTag << "ZA.Vuravi stack was connected. Try to open tunnel.";
+                tcWarning(lcSerialUpdateRunner)
+                    << "ZA.Vuravi stack was connected. Try to open tunnel.";
                 tunnelState = TunnelState::Opening;
                 QMetaObject::invokeMethod(this, &Runner::openTunnelSlot, Qt::QueuedConnection);
             } else {
-                qCDebug(lcSerialUpdateRunner) << RunnerTag
-                                              << "ZA.Vuravi stack was connected, but serial not "
+                tcDebug(lcSerialUpdateRunner) << "ZA.Vuravi stack was connected, but serial not "
                                                  "opened by updater. Setting tunnel state to "
                                                  "Closed.";
                 tunnelState = TunnelState::Closed;
@@ -426,20 +421,18 @@ void Runner::notify(const CtrlMessage& message)
             return;
         case CtrlMessage::Disconnected:
             if (finished) {
-                qCDebug(lcSerialUpdateRunner)
-                    << RunnerTag << "Device was disconnected but update done so doing nothing";
+                tcDebug(lcSerialUpdateRunner)
+                    << "Device was disconnected but update done so doing nothing";
                 tunnelState = TunnelState::Closed;
             } else {
-                qCWarning(lcSerialUpdateRunner)
-                    << RunnerTag
+                tcWarning(lcSerialUpdateRunner)
                     << "Device was disconnected, so tunnel is closed. Try to reconnect.";
                 tunnelState = TunnelState::Reconnecting;
                 QMetaObject::invokeMethod(this, &Runner::reconnectSlot, Qt::QueuedConnection);
             }
             return;
         case CtrlMessage::Removed:
-            qCCritical(lcSerialUpdateRunner)
-                << RunnerTag
+            tcCritical(lcSerialUpdateRunner)
                 << "ZA.Vuravi stack was removed. Wait until we magically reconnected??.";
             tunnelState = TunnelState::Closed;
             return;
@@ -450,22 +443,19 @@ void Runner::notify(const CtrlMessage& message)
     if (address == deviceInfo->address) {
         switch (message.opcode) {
         case CtrlMessage::Connected:
-            qCWarning(lcSerialUpdateRunner)
-                << RunnerTag << "ZA.Vuravi device was connected. Nothing to do.";
+            tcWarning(lcSerialUpdateRunner) << "ZA.Vuravi device was connected. Nothing to do.";
             return;
         case CtrlMessage::Removed:
-            qCWarning(lcSerialUpdateRunner)
-                << RunnerTag << "ZA.Vuravi device was removed. Nothing to do.";
+            tcWarning(lcSerialUpdateRunner) << "ZA.Vuravi device was removed. Nothing to do.";
             return;
         case CtrlMessage::Disconnected:
-            qCWarning(lcSerialUpdateRunner)
-                << RunnerTag << "ZA.Vuravi device has disconnected. Nothing to do.";
+            tcWarning(lcSerialUpdateRunner) << "ZA.Vuravi device has disconnected. Nothing to do.";
             return;
         default:
             return;
         }
     }
-    qCCritical(lcSerialUpdateRunner)
-        << RunnerTag << "Got a message for an unknown device:" << message.interfaceId
-        << message.deviceId << message.opcode;
+    tcCritical(lcSerialUpdateRunner)
+        << "Got a message for an unknown device:" << message.interfaceId << message.deviceId
+        << message.opcode;
 }

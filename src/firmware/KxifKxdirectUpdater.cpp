@@ -1,5 +1,6 @@
 #include "firmware/KxifKxdirectUpdater.h"
 
+#include "firmware/FirmwareLog.h"
 #include "firmware/KxifKxdirectUpdateRunner.h"
 #include "firmware/UpdateRegisters.h"
 
@@ -8,16 +9,12 @@
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
-Q_LOGGING_CATEGORY(lcSerialUpdater, "kx.firmware.serialupdater")
-
 namespace R = UpdateRegister;
 using KxIf::Address;
 using KxIf::CtrlMessage;
 using KxIf::Message;
 
 namespace {
-
-constexpr const char* SerialUpdaterTag = "[KXIFVU]";
 
 QString addressText(const Address& a)
 {
@@ -67,8 +64,7 @@ void KxifKxdirectUpdater::setUpdateContent(const Address& address, const QByteAr
 {
     const auto it = devices.constFind(address);
     if (it == devices.cend()) {
-        qCWarning(lcSerialUpdater)
-            << SerialUpdaterTag << "Update content for unknown device:" << addressText(address);
+        tcWarning(lcSerialUpdater) << "Update content for unknown device:" << addressText(address);
         return;
     }
     (*it)->updateContent = content;
@@ -95,24 +91,21 @@ void KxifKxdirectUpdater::notify(const CtrlMessage& message)
     if (op == CtrlMessage::Error || op == CtrlMessage::Busy || op == CtrlMessage::Ready)
         return;
     const Address address{message.interfaceId, message.deviceId};
-    qCDebug(lcSerialUpdater) << SerialUpdaterTag << "CtrlMessage received:" << message.interfaceId
-                             << message.deviceId << CtrlMessage::opcodeString(op);
+    tcDebug(lcSerialUpdater) << "CtrlMessage received:" << message.interfaceId << message.deviceId
+                             << CtrlMessage::opcodeString(op);
     const DevicePtr info = devices.value(address);
 
     switch (op) {
     case CtrlMessage::Added: {
         if (info) {
             if (!info->removed)
-                qCCritical(lcSerialUpdater)
-                    << SerialUpdaterTag
+                tcCritical(lcSerialUpdater)
                     << "Already known device is being added but it is not Removed??";
             else if (info->runner)
-                qCDebug(lcSerialUpdater) << SerialUpdaterTag
-                                         << "Already known device is being added. It "
+                tcDebug(lcSerialUpdater) << "Already known device is being added. It "
                                             "looks like an update was still ongoing.";
             else
-                qCCritical(lcSerialUpdater) << SerialUpdaterTag
-                                            << "Already known device is being added but we do "
+                tcCritical(lcSerialUpdater) << "Already known device is being added but we do "
                                                "not have an updateRunner??";
             info->removed = false;
             if (info->runner)
@@ -123,13 +116,11 @@ void KxifKxdirectUpdater::notify(const CtrlMessage& message)
         fresh->address = address;
         if (address.deviceId != 0) {
             fresh->parent = {address.interfaceId, message.payload[0]};
-            qCDebug(lcSerialUpdater)
-                << SerialUpdaterTag << "    parent is:" << Qt::hex << message.payload[0];
+            tcDebug(lcSerialUpdater) << "    parent is:" << Qt::hex << message.payload[0];
             if (const DevicePtr parent = devices.value(fresh->parent))
                 parent->children.insert(address);
             else
-                qCCritical(lcSerialUpdater)
-                    << SerialUpdaterTag
+                tcCritical(lcSerialUpdater)
                     << "Device added but parent unknown:" << addressText(address)
                     << message.payload[0];
         }
@@ -138,15 +129,13 @@ void KxifKxdirectUpdater::notify(const CtrlMessage& message)
     }
     case CtrlMessage::Removed:
         if (!info) {
-            qCCritical(lcSerialUpdater)
-                << SerialUpdaterTag << "Unknown device removed:" << addressText(address);
+            tcCritical(lcSerialUpdater) << "Unknown device removed:" << addressText(address);
             return;
         }
         if (info->runner) {
             info->runner->notify(message);
             info->removed = true;
-            qCWarning(lcSerialUpdater) << SerialUpdaterTag
-                                       << "Removed received for device that is being updated. "
+            tcWarning(lcSerialUpdater) << "Removed received for device that is being updated. "
                                           "Probably the tunnel has restarted. Ignore for now.";
             return;
         }
@@ -155,8 +144,7 @@ void KxifKxdirectUpdater::notify(const CtrlMessage& message)
         return;
     case CtrlMessage::Connecting:
         if (!info) {
-            qCCritical(lcSerialUpdater)
-                << SerialUpdaterTag << "Unknown device connecting:" << addressText(address);
+            tcCritical(lcSerialUpdater) << "Unknown device connecting:" << addressText(address);
             return;
         }
         if (info->runner)
@@ -164,8 +152,7 @@ void KxifKxdirectUpdater::notify(const CtrlMessage& message)
         return;
     case CtrlMessage::Connected:
         if (!info) {
-            qCCritical(lcSerialUpdater)
-                << SerialUpdaterTag << "Unknown device connected:" << addressText(address);
+            tcCritical(lcSerialUpdater) << "Unknown device connected:" << addressText(address);
             return;
         }
         if (!info->productIdKnown)
@@ -175,8 +162,7 @@ void KxifKxdirectUpdater::notify(const CtrlMessage& message)
         return;
     case CtrlMessage::Disconnected:
         if (!info) {
-            qCCritical(lcSerialUpdater)
-                << SerialUpdaterTag << "Unknown device disconnected:" << addressText(address);
+            tcCritical(lcSerialUpdater) << "Unknown device disconnected:" << addressText(address);
             return;
         }
         if (info->runner) {
@@ -201,9 +187,8 @@ void KxifKxdirectUpdater::forget(const DevicePtr& info)
         if (const DevicePtr parent = devices.value(info->parent))
             parent->children.remove(address);
         else
-            qCCritical(lcSerialUpdater)
-                << SerialUpdaterTag << "Device contains unknown parent:" << addressText(address)
-                << addressText(info->parent);
+            tcCritical(lcSerialUpdater) << "Device contains unknown parent:" << addressText(address)
+                                        << addressText(info->parent);
     }
     serialInterfaces.remove(address);
     devices.remove(address);
@@ -216,8 +201,7 @@ void KxifKxdirectUpdater::notify(const Message& message)
     const Address address{message.interfaceId, message.deviceId};
     const DevicePtr info = devices.value(address);
     if (!info) {
-        qCCritical(lcSerialUpdater)
-            << SerialUpdaterTag << "Message for unknown device:" << addressText(address);
+        tcCritical(lcSerialUpdater) << "Message for unknown device:" << addressText(address);
         passDown(message);
         return;
     }
@@ -234,8 +218,7 @@ void KxifKxdirectUpdater::notify(const Message& message)
         info->productIdKnown = true;
         info->productIdRecord = value;
         if (isSerialInterface(productId)) {
-            qCDebug(lcSerialUpdater)
-                << SerialUpdaterTag
+            tcDebug(lcSerialUpdater)
                 << "Received prodId for KXDIRECT_INTERFACE:" << addressText(address);
             serialInterfaces.insert(address);
             UpdateChain::request(mPublisher, false, address, KxReg::Capabilities3);
@@ -248,8 +231,7 @@ void KxifKxdirectUpdater::notify(const Message& message)
     case R::AppVersion:
         passDown(message);
         if (message.result != Message::Ok) {
-            qCDebug(lcSerialUpdater)
-                << SerialUpdaterTag << "Received an error on KX_REG_APP_VER:" << message.result;
+            tcDebug(lcSerialUpdater) << "Received an error on KX_REG_APP_VER:" << message.result;
             info->appVersionKnown = false;
             info->appVersionRecord = NoVersionRecord;
             return;
@@ -269,8 +251,7 @@ void KxifKxdirectUpdater::notify(const Message& message)
         serialInterfaces.insert(address);
         quint32 capabilities = value;
         if (message.result != Message::Ok) {
-            qCDebug(lcSerialUpdater)
-                << SerialUpdaterTag << "Received an error on KX_REG_CAPABILITIES3";
+            tcDebug(lcSerialUpdater) << "Received an error on KX_REG_CAPABILITIES3";
             capabilities = 0;
         }
         if (info->capabilities3Received && capabilities == info->capabilities3)
@@ -319,23 +300,21 @@ void KxifKxdirectUpdater::checkDevice(const DevicePtr& info)
     if (info->runner || info->finderAsked || !info->eligible || !info->productIdKnown)
         return;
     if (!info->appVersionKnown) {
-        qCDebug(lcSerialUpdater) << SerialUpdaterTag << "Requesting app version for"
-                                 << addressText(info->address);
+        tcDebug(lcSerialUpdater) << "Requesting app version for" << addressText(info->address);
         UpdateChain::request(mPublisher, false, info->address, R::AppVersion);
         return;
     }
     const DevicePtr parent = devices.value(info->parent);
     if (!parent || !parent->capabilities3Received) {
-        qCDebug(lcSerialUpdater) << SerialUpdaterTag << "CAPABILITIES3 of parent not yet received.";
+        tcDebug(lcSerialUpdater) << "CAPABILITIES3 of parent not yet received.";
         return;
     }
-    qCDebug(lcSerialUpdater) << SerialUpdaterTag << "Checking device" << addressText(info->address);
+    tcDebug(lcSerialUpdater) << "Checking device" << addressText(info->address);
     info->finderAsked = true;
 
     const quint32 version = info->appVersionRecord >> 8;
     if (version != kx::AppVersion::Unset && (version >> 16) != 0) {
-        qCDebug(lcSerialUpdater) << SerialUpdaterTag
-                                 << "Ignoring because it is a 3 byte version number";
+        tcDebug(lcSerialUpdater) << "Ignoring because it is a 3 byte version number";
         return;
     }
     if (parent->capabilities3 & 0x1) {
@@ -343,18 +322,15 @@ void KxifKxdirectUpdater::checkDevice(const DevicePtr& info)
                                                 kx::AppVersion(version)};
         finder.findUpdate(query, info->updateInfo);
     } else {
-        qCDebug(lcSerialUpdater)
-            << SerialUpdaterTag
+        tcDebug(lcSerialUpdater)
             << "Parent kxdirect stack has no tunnel support. No use checking for updates.";
     }
     if (!info->updateInfo.updateAvailable) {
-        qCDebug(lcSerialUpdater)
-            << SerialUpdaterTag
+        tcDebug(lcSerialUpdater)
             << "Update not available. No use in reporting KX_REG_UPDATE_AVAILABLE.";
         return;
     }
-    qCDebug(lcSerialUpdater) << SerialUpdaterTag
-                             << "Update available:" << info->updateInfo.mandatory << Qt::hex
+    tcDebug(lcSerialUpdater) << "Update available:" << info->updateInfo.mandatory << Qt::hex
                              << info->updateInfo.appVersion.number();
     const UpdateChain::Offer offer = info->offer();
     UpdateChain::notifyDown(mSubscriber, info->address, R::UpdateAvailable, offer.data(),
@@ -368,8 +344,8 @@ bool KxifKxdirectUpdater::publishRequest(const Message& message)
     if (message.registerId == R::UpdateAvailable) {
         const Address address{message.interfaceId, message.deviceId};
         const DevicePtr info = devices.value(address);
-        qCDebug(lcSerialUpdater) << SerialUpdaterTag << "Request for KX_REG_UPDATE_AVAILABLE"
-                                 << addressText(address) << bool(info) << (info && info->eligible);
+        tcDebug(lcSerialUpdater) << "Request for KX_REG_UPDATE_AVAILABLE" << addressText(address)
+                                 << bool(info) << (info && info->eligible);
         if (info && info->eligible) {
             const UpdateChain::Offer offer = info->offer();
             UpdateChain::notifyDown(mSubscriber, address, R::UpdateAvailable, offer.data(),
@@ -415,8 +391,7 @@ bool KxifKxdirectUpdater::setRequest(const Message& message)
 void KxifKxdirectUpdater::startUpdate(const DevicePtr& info)
 {
     const Address address = info->address;
-    qCDebug(lcSerialUpdater) << SerialUpdaterTag << "Should now start an update for"
-                             << addressText(address);
+    tcDebug(lcSerialUpdater) << "Should now start an update for" << addressText(address);
     info->pendingAckRegister = R::UpdateStart;
     UpdateChain::notifyStartStatus(mSubscriber, address, R::StartedStatus);
 
@@ -424,8 +399,7 @@ void KxifKxdirectUpdater::startUpdate(const DevicePtr& info)
     // fails with the code of a tunnel that could not be opened.
     const DevicePtr parent = devices.value(info->parent);
     if (!parent || address.deviceId == 0 || shuttingDown) {
-        qCCritical(lcSerialUpdater)
-            << SerialUpdaterTag << "No interface to update through for" << addressText(address);
+        tcCritical(lcSerialUpdater) << "No interface to update through for" << addressText(address);
         info->updateContent.clear();
         UpdateChain::notifyStartStatus(
             mSubscriber, address,
@@ -433,10 +407,10 @@ void KxifKxdirectUpdater::startUpdate(const DevicePtr& info)
         return;
     }
 
-    qCDebug(lcSerialUpdater) << SerialUpdaterTag << "connect to the ZA.Vuravi interface.";
+    tcDebug(lcSerialUpdater) << "connect to the ZA.Vuravi interface.";
     const quint8 connectByte = 0x01;
     if (!UpdateChain::request(mPublisher, true, parent->address, R::Connect, &connectByte, 1))
-        qCCritical(lcSerialUpdater) << SerialUpdaterTag << "sending KX_REG_CONNECT failed";
+        tcCritical(lcSerialUpdater) << "sending KX_REG_CONNECT failed";
 
     // The runner goes when both its thread and this updater are done with it.
     std::shared_ptr<UpdateRunner> runner(new UpdateRunner(mPublisher, parent, info, fastBaudRate),
@@ -493,12 +467,11 @@ void KxifKxdirectUpdater::updaterProgress(UpdateRunner* runner, kxdirect::Update
 {
     const auto it = runners.find(runner);
     if (it == runners.end()) {
-        qCCritical(lcSerialUpdater)
-            << SerialUpdaterTag << "Cannot find updateRunner in updaters:" << runner;
+        tcCritical(lcSerialUpdater) << "Cannot find updateRunner in updaters:" << runner;
         return;
     }
     const Address address = it->second.device->address;
-    qCDebug(lcSerialUpdater) << SerialUpdaterTag << "Update progress for" << addressText(address)
+    tcDebug(lcSerialUpdater) << "Update progress for" << addressText(address)
                              << "state:" << stateName(state) << progress;
     UpdateChain::notifyProgress(mSubscriber, address, quint8(progressPercent(state, progress)));
 }
@@ -507,29 +480,26 @@ void KxifKxdirectUpdater::updateRunnerDone(UpdateRunner* runner)
 {
     const auto it = runners.find(runner);
     if (it == runners.end()) {
-        qCCritical(lcSerialUpdater)
-            << SerialUpdaterTag << "Cannot find updateRunner in updaters:" << runner;
+        tcCritical(lcSerialUpdater) << "Cannot find updateRunner in updaters:" << runner;
         return;
     }
     // Keeps the runner alive to the end of this call.
     const Running running = it->second;
     const DevicePtr info = running.device;
     const Address address = info->address;
-    qCDebug(lcSerialUpdater) << SerialUpdaterTag << "UpdateRunner done for " << addressText(address)
+    tcDebug(lcSerialUpdater) << "UpdateRunner done for " << addressText(address)
                              << "result:" << info->updateResult;
 
     const DevicePtr parent = running.runner->parentDevice();
     if (devices.value(parent->address) == parent)
         parent->runner = nullptr;
     else
-        qCCritical(lcSerialUpdater)
-            << SerialUpdaterTag << "Cannot find parent device:" << addressText(parent->address);
+        tcCritical(lcSerialUpdater) << "Cannot find parent device:" << addressText(parent->address);
 
-    qCDebug(lcSerialUpdater) << SerialUpdaterTag << "Disconnecting from ZA.Vuravi stack";
+    tcDebug(lcSerialUpdater) << "Disconnecting from ZA.Vuravi stack";
     const quint8 disconnectByte = 0x00;
     if (!UpdateChain::request(mPublisher, true, parent->address, R::Connect, &disconnectByte, 1))
-        qCCritical(lcSerialUpdater)
-            << SerialUpdaterTag << "Sending disconnect to ZA.Vuravi stack failed";
+        tcCritical(lcSerialUpdater) << "Sending disconnect to ZA.Vuravi stack failed";
 
     const quint16 status =
         info->updateResult == 0 ? 0 : quint16(R::FailedStatusBase | (info->updateResult & 0xFF));
@@ -546,8 +516,7 @@ void KxifKxdirectUpdater::updateRunnerDone(UpdateRunner* runner)
 
     if (info->removed) {
         if (address.deviceId == 0)
-            qCCritical(lcSerialUpdater) << SerialUpdaterTag
-                                        << "An interface was removed while it was being "
+            tcCritical(lcSerialUpdater) << "An interface was removed while it was being "
                                            "updated ?? :"
                                         << addressText(address);
         if (devices.value(address) == info)

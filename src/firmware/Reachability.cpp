@@ -8,7 +8,7 @@ Reachability* Reachability::fromSystem(QObject* parent)
 {
     auto* source = new Reachability(parent);
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        qWarning() << FirmwareLog::Downloads << "Failed to get QNetworkInformation instance";
+        tcWarning(lcFirmwareDownloads) << "Failed to get QNetworkInformation instance";
         return source;
     }
     QNetworkInformation* info = QNetworkInformation::instance();

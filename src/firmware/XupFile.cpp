@@ -2,6 +2,7 @@
 
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 
+#include <QtCore/QByteArray>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <cctype>
@@ -62,46 +63,21 @@ quint8 strictInstance(const pt::ptree& blob)
     return value && *value < NoInstance ? quint8(*value) : NoInstance;
 }
 
-int base64Value(char c)
+// Trailing padding may be left out; a lone character after the last group
+// of four cannot make a byte and marks the text broken.
+bool decodeBase64(const std::string& s, std::vector<quint8>& out)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    if (c == '=')
-        return 0;
-    return -1;
-}
-
-// Trailing padding is dropped; a lone character after the last group of
-// four cannot make a byte and marks the text broken.
-bool decodeBase64(std::string s, std::vector<quint8>& out)
-{
-    while (!s.empty() && s.back() == '=')
-        s.pop_back();
-    if (s.size() % 4 == 1)
+    const QByteArray text = QByteArray::fromStdString(s);
+    qsizetype digits = text.size();
+    while (digits > 0 && text.at(digits - 1) == '=')
+        --digits;
+    if (digits % 4 == 1)
         return false;
-    out.clear();
-    out.reserve(s.size() * 3 / 4);
-    quint32 bits = 0;
-    int count = 0;
-    for (const char c : s) {
-        const int v = base64Value(c);
-        if (v < 0)
-            return false;
-        bits = (bits << 6) | quint32(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(quint8(bits >> count));
-        }
-    }
+    const auto result =
+        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return false;
+    out.assign(result.decoded.cbegin(), result.decoded.cend());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "gateway/PortalAccount.h"
 #include "gateway/PortalEndpoints.h"
 #include "gateway/PortalEnvironment.h"
+#include "platform/net/LastModifiedRequest.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>
@@ -165,48 +166,7 @@ bool PortalRequests::makeLastModifiedRequest(const QString& path, const QByteArr
         path, authenticated ? QStringLiteral("Token ") + mAccount.accessToken() : QString());
     portalRequest.setRawHeader("User-Agent", TcVersion::kUserAgent);
 
-    const QString verb = method.toUpper();
-    QNetworkReply* reply = nullptr;
-    if (verb == QLatin1String("GET"))
-        reply = body.isEmpty() ? mNetwork.get(portalRequest)
-                               : mNetwork.sendCustomRequest(portalRequest, "GET", body);
-    else if (verb == QLatin1String("POST"))
-        reply = mNetwork.post(portalRequest, body);
-    if (!reply) {
-        onError(QStringLiteral("Unsupported HTTP method: ") + method);
-        return false;
-    }
-
-    connect(reply, &QNetworkReply::finished, this,
-            [reply, lastModified, onData = std::move(onData), onNoNewData = std::move(onNoNewData),
-             onError = std::move(onError)] {
-                reply->deleteLater();
-                if (reply->error() != QNetworkReply::NoError) {
-                    qCDebug(lcKxGateway).noquote()
-                        << PortalRequests::kLogTag << "makeLastModifiedRequest"
-                        << "ERROR" << reply->errorString();
-                    onError(reply->errorString());
-                    return;
-                }
-                bool ok = false;
-                unsigned int serverValue = reply->rawHeader("Last-Modified").toUInt(&ok);
-                if (!ok)
-                    serverValue = 0;
-                qCDebug(lcKxGateway).noquote()
-                    << PortalRequests::kLogTag << "makeLastModifiedRequest"
-                    << "Last-Modified header (raw):" << serverValue;
-                if (lastModified != 0 && lastModified == serverValue) {
-                    qCDebug(lcKxGateway).noquote()
-                        << PortalRequests::kLogTag << "makeLastModifiedRequest"
-                        << "No new data available."
-                        << "serverLastModified" << serverValue;
-                    onNoNewData();
-                    return;
-                }
-                qCDebug(lcKxGateway).noquote()
-                    << PortalRequests::kLogTag << "makeLastModifiedRequest"
-                    << "New data available";
-                onData(reply->readAll(), serverValue);
-            });
-    return true;
+    return LastModifiedRequest::send(
+        mNetwork, portalRequest, method, body, lastModified, this, {lcKxGateway(), kLogTag},
+        {std::move(onData), std::move(onNoNewData), std::move(onError)});
 }

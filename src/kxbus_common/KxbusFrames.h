@@ -102,6 +102,5 @@ void kxbusFrSendIdentRequest();
 Jd2TxFrame* jd2MsgXYZ(uint8_t address, uint8_t type);
 // Queues the type-5 message to `device` with its type-6 follow-up.
 void kxbusGetDeviceVersion(KxbusDevice* device, void (*done)());
-void jd2ForceJdxOutOfBootBlockLoop();
 // Starts discovery into kxbusSystem; `modelFilter` keeps inverter/chargers only.
 void kxbusDiscoverSystemCommon(uint8_t modelFilter, void (*done)());

@@ -5,6 +5,7 @@
 #include "kxbus_common/KxbusFrames.h"
 #include "kxbus_common/SerialQt.h"
 #include "kxbusupdater/Jd3Update.h"
+#include "kxbusupdater/KxbusUpdaterLog.h"
 #include "kxbusupdater/UnitUpdate.h"
 #include "kxbusupdater/VffFile.h"
 #include "kxbusupdater/VffUpdateFinder.h"
@@ -21,8 +22,6 @@
 bool KxbusUpdater::initDone = false;
 
 namespace {
-
-constexpr const char* UpdTag = "[KXBUSUPD]";
 
 // The hook record through which the object drives the machine that runs.
 struct KbdupCi
@@ -254,7 +253,7 @@ void startUnitUpdate(int main, int rebooter)
 bool KxbusUpdater::startForcedDetection(const QString& port, bool hostBreakFirst)
 {
     if (mBusy) {
-        qWarning() << UpdTag << "An update or detection is running; start refused";
+        tcWarning(lcKxbusUpdater) << "An update or detection is running; start refused";
         return false;
     }
     kxBusBms1146Detected = false;
@@ -328,12 +327,12 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
 {
     // One operation at a time: the machinery below is shared and static.
     if (mBusy) {
-        qWarning() << UpdTag << "An update or detection is running; start refused";
+        tcWarning(lcKxbusUpdater) << "An update or detection is running; start refused";
         return false;
     }
     if (files.isEmpty() || files.size() > MaxFiles) {
-        qWarning() << UpdTag << "Between 1 and" << MaxFiles << "files can be given, not"
-                   << files.size();
+        tcWarning(lcKxbusUpdater) << "Between 1 and" << MaxFiles << "files can be given, not"
+                                  << files.size();
         finishUpdate(Refused);
         return true;
     }
@@ -387,7 +386,7 @@ bool KxbusUpdater::startUpdate(const QString& port, const QStringList& files)
     }
     setBusy(true);
     taskInit();
-    qInfo() << UpdTag << "Initializing ZI.Var update";
+    tcInfo(lcKxbusUpdater) << "Initializing ZI.Var update";
     kbdupCi = KbdupCi{};
     machineResult = UnsupportedTarget;
     const int main = dataBuf.findPart("Main");
@@ -418,7 +417,7 @@ void KxbusUpdater::finishUpdate(int code)
     }
     nFiles = 0;
     if (code != 0)
-        qWarning() << UpdTag << "Update finished with code =" << code;
+        tcWarning(lcKxbusUpdater) << "Update finished with code =" << code;
     if (mHostBreakState != 0) {
         mHostBreakState = 0;
         emit hostBreakStateChanged(0);

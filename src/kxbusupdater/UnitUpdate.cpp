@@ -2,6 +2,7 @@
 
 #include "kxbus_common/Jd2FrameHandler.h"
 #include "kxbus_common/KxBusLog.h"
+#include "kxbus_common/KxbusBootBlock.h"
 #include "kxbus_common/KxbusFrames.h"
 #include "kxbusupdater/Jd3Update.h"
 #include "kxbusupdater/UnitUpdateMachine.h"

@@ -1,5 +1,6 @@
 #include "kxbusupdater/VffUpdateFinder.h"
 
+#include "kxbusupdater/KxbusUpdaterLog.h"
 #include "kxbusupdater/VffFile.h"
 
 #include <QtCore/QDebug>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr const char* FinderTag = "[KXBUSUPDFND]";
 constexpr int DeviceOutSize = 128;
 
 bool isResource(const QString& path)
@@ -103,7 +103,7 @@ QString VffUpdateFinder::readablePath(const QString& path, std::unique_ptr<QTemp
     // Resource files do not change while the program runs: a copy made by
     // an earlier call is the same file.
     if (!QFileInfo::exists(target)) {
-        qDebug() << FinderTag << "Copying firmware file to temp location" << target;
+        tcDebug(lcKxbusUpdateFinder) << "Copying firmware file to temp location" << target;
         QFile::copy(source, target);
     }
     return target;

@@ -37,8 +37,7 @@ KxDirectTcpDevice::KxDirectTcpDevice(const KxNetworkDevice& device, QObject* par
 
 KxDirectTcpDevice::~KxDirectTcpDevice()
 {
-    qCDebug(lcNetTcp) << "[KDTCPD]"
-                      << "virtual KxDirectTcpDevice::~KxDirectTcpDevice()";
+    tcDebug(lcNetTcp) << "virtual KxDirectTcpDevice::~KxDirectTcpDevice()";
 }
 
 QAbstractSocket::SocketState KxDirectTcpDevice::socketState() const
@@ -55,8 +54,7 @@ bool KxDirectTcpDevice::isDeviceConnecting() const
 bool KxDirectTcpDevice::queueWrite(quint16 kxReg, const QByteArray& payload)
 {
     if (payload.size() > kMaxWritePayload) {
-        qCWarning(lcNetTcp) << "[KDTCPD]"
-                            << "queueWrite" << productId << "|" << serial << kxNetRegText(kxReg)
+        tcWarning(lcNetTcp) << "queueWrite" << productId << "|" << serial << kxNetRegText(kxReg)
                             << "| Value too long:" << payload.size();
         return false;
     }
@@ -104,8 +102,7 @@ void KxDirectTcpDevice::startAttempt()
     const QAbstractSocket::SocketState state = socket->state();
     if (state != QAbstractSocket::ConnectedState && state != QAbstractSocket::HostLookupState &&
         state != QAbstractSocket::ConnectingState) {
-        qCDebug(lcNetTcp).noquote()
-            << "[KDTCPD]"
+        tcDebug(lcNetTcp).noquote()
             << "connectToTheDevice" << productId << "|" << serial << "|" << address.toString()
             << "Port" << port << "|"
             << QStringLiteral("isReconnection(%1)").arg(int(isReconnection));
@@ -124,8 +121,7 @@ void KxDirectTcpDevice::onConnected()
     setStopped(false);
     refusedAttempts = 0;
     nextAttemptTime = -1;
-    qCDebug(lcNetTcp).noquote() << "[KDTCPD]"
-                                << "onConnected" << productId << "|" << serial << "| Address"
+    tcDebug(lcNetTcp).noquote() << "onConnected" << productId << "|" << serial << "| Address"
                                 << address.toString() << "Port" << port << "| On local port"
                                 << localPort
                                 << QStringLiteral("reconnectInProgress(%1)").arg(isReconnection);
@@ -148,8 +144,7 @@ void KxDirectTcpDevice::disconnectFromTheDevice(bool reconnection)
     const QAbstractSocket::SocketState state = socket->state();
     if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
         return;
-    qCDebug(lcNetTcp).noquote() << "[KDTCPD]"
-                                << "disconnectFromTheDevice" << productId << "|" << serial
+    tcDebug(lcNetTcp).noquote() << "disconnectFromTheDevice" << productId << "|" << serial
                                 << "Closing the socket."
                                 << QStringLiteral("isReconnection(%1)").arg(int(reconnection));
     const bool wasConnected = state == QAbstractSocket::ConnectedState;
@@ -177,8 +172,7 @@ void KxDirectTcpDevice::giveUp()
 
 void KxDirectTcpDevice::onDisconnected()
 {
-    qCDebug(lcNetTcp).noquote() << "[KDTCPD]"
-                                << "onDisconnected" << productId << "|" << serial
+    tcDebug(lcNetTcp).noquote() << "onDisconnected" << productId << "|" << serial
                                 << QStringLiteral("shouldBeConnected(%1)").arg(connectRequested);
     setStopped(true);
     tickTimer->stop();
@@ -189,8 +183,7 @@ void KxDirectTcpDevice::onDisconnected()
 
 void KxDirectTcpDevice::onSocketError(QAbstractSocket::SocketError socketError)
 {
-    qCWarning(lcNetTcp) << "[KDTCPD]"
-                        << "onSocketError" << productId << "|" << serial
+    tcWarning(lcNetTcp) << "onSocketError" << productId << "|" << serial
                         << "| Socket error:" << socketError << "|" << socket->errorString();
     if (connectRequested && socket->state() == QAbstractSocket::UnconnectedState &&
         tickTimer->isActive() == false && socketError != QAbstractSocket::RemoteHostClosedError) {
@@ -198,8 +191,7 @@ void KxDirectTcpDevice::onSocketError(QAbstractSocket::SocketError socketError)
         // again after a growing pause, and give up after a few.
         ++refusedAttempts;
         if (refusedAttempts > kRefusedAttemptLimit) {
-            qCDebug(lcNetTcp) << "[KDTCPD]"
-                              << "onSocketError" << productId << "|" << serial
+            tcDebug(lcNetTcp) << "onSocketError" << productId << "|" << serial
                               << "| Connection refused" << refusedAttempts - 1
                               << "times. Giving up";
             giveUp();
@@ -218,8 +210,7 @@ void KxDirectTcpDevice::loopRequests()
     const QAbstractSocket::SocketState state = socket->state();
     if (!connectRequested) {
         if (state != QAbstractSocket::UnconnectedState) {
-            qCDebug(lcNetTcp) << "[KDTCPD]"
-                              << "loopRequests" << productId << "|" << serial << "|" << address
+            tcDebug(lcNetTcp) << "loopRequests" << productId << "|" << serial << "|" << address
                               << "| Socket State:" << state
                               << "| Should be disconnected. Disconnect(false)";
             disconnectFromTheDevice(false);
@@ -229,8 +220,7 @@ void KxDirectTcpDevice::loopRequests()
     if (state != QAbstractSocket::ConnectedState) {
         if (isDeviceConnecting() && now - connectStartTime > kConnectTimeoutMs) {
             if (reconnectAttemptsLeft > 0) {
-                qCDebug(lcNetTcp) << "[KDTCPD]"
-                                  << "loopRequests" << productId << "|" << serial << "|" << address
+                tcDebug(lcNetTcp) << "loopRequests" << productId << "|" << serial << "|" << address
                                   << "| Socket State:" << state
                                   << "| Reconnecting timeout. Disconnect for reconnection. "
                                      "Remaining"
@@ -238,8 +228,7 @@ void KxDirectTcpDevice::loopRequests()
                 --reconnectAttemptsLeft;
                 disconnectFromTheDevice(true);
             } else {
-                qCDebug(lcNetTcp) << "[KDTCPD]"
-                                  << "loopRequests" << productId << "|" << serial << "|" << address
+                tcDebug(lcNetTcp) << "loopRequests" << productId << "|" << serial << "|" << address
                                   << "| Socket State:" << state
                                   << "| Reconnecting timeout. Disconnect(false). Remaining"
                                   << reconnectAttemptsLeft;
@@ -253,16 +242,14 @@ void KxDirectTcpDevice::loopRequests()
     }
     if (inactivityTimeout > 0 && now - lastActivityTime > inactivityTimeout) {
         if (inactivityReconnectsLeft > 0) {
-            qCDebug(lcNetTcp) << "[KDTCPD]"
-                              << "loopRequests" << productId << "|" << serial << "|" << address
+            tcDebug(lcNetTcp) << "loopRequests" << productId << "|" << serial << "|" << address
                               << "| Socket State:" << state
                               << "| Inactivity timeout. Disconnect for reconnection. Remaining"
                               << inactivityReconnectsLeft;
             --inactivityReconnectsLeft;
             disconnectFromTheDevice(true);
         } else {
-            qCDebug(lcNetTcp) << "[KDTCPD]"
-                              << "loopRequests" << productId << "|" << serial << "|" << address
+            tcDebug(lcNetTcp) << "loopRequests" << productId << "|" << serial << "|" << address
                               << "| Socket State:" << state
                               << "| Inactivity timeout. Disconnect(false). Remaining"
                               << inactivityReconnectsLeft;
@@ -271,8 +258,7 @@ void KxDirectTcpDevice::loopRequests()
         return;
     }
     if (!socket->isValid()) {
-        qCDebug(lcNetTcp) << "[KDTCPD]"
-                          << "sendData" << productId << "|" << serial << "|"
+        tcDebug(lcNetTcp) << "sendData" << productId << "|" << serial << "|"
                           << "socket is not valid!"
                           << "| Socket State:" << state;
         return;
@@ -281,15 +267,13 @@ void KxDirectTcpDevice::loopRequests()
         const quint16 kxReg = pendingWrites.firstKey();
         const QByteArray payload = pendingWrites.first();
         if (set(kxReg, reinterpret_cast<const quint8*>(payload.constData()), int(payload.size()))) {
-            qCDebug(lcNetTcp).noquote()
-                << "[KDTCPD]"
+            tcDebug(lcNetTcp).noquote()
                 << "sendData" << productId << "|" << serial << "|"
                 << "Setting" << kxNetRegText(kxReg) << "| Data" << kxNetHexBytes(payload);
             pendingWrites.remove(kxReg, payload);
         } else if (outstanding() == 0 && !lastTxFailed()) {
             // No frame can hold it; it would block every write behind it.
-            qCWarning(lcNetTcp) << "[KDTCPD]"
-                                << "sendData" << productId << "|" << serial << kxNetRegText(kxReg)
+            tcWarning(lcNetTcp) << "sendData" << productId << "|" << serial << kxNetRegText(kxReg)
                                 << "| Dropped: no frame can hold it";
             pendingWrites.remove(kxReg, payload);
         }
@@ -322,18 +306,15 @@ void KxDirectTcpDevice::hexItemUpdate(const HexMessage* message)
     quint16 status = 0;
     if (message->flags & 0x01) {
         status = KxNetStatus::UnknownRegister;
-        qCDebug(lcNetTcp).noquote() << "[KDTCPD]"
-                                    << "hexItemUpdate"
+        tcDebug(lcNetTcp).noquote() << "hexItemUpdate"
                                     << "unknown id failure:" << kxNetRegText(message->registerId);
     } else if (message->flags & 0x04) {
         status = KxNetStatus::BadParameter;
-        qCDebug(lcNetTcp).noquote() << "[KDTCPD]"
-                                    << "hexItemUpdate"
+        tcDebug(lcNetTcp).noquote() << "hexItemUpdate"
                                     << "param failure:" << kxNetRegText(message->registerId);
     } else if (message->flags & 0x02) {
         status = KxNetStatus::ReadOnly;
-        qCDebug(lcNetTcp).noquote() << "[KDTCPD]"
-                                    << "hexItemUpdate"
+        tcDebug(lcNetTcp).noquote() << "hexItemUpdate"
                                     << "readonly failure:" << kxNetRegText(message->registerId);
     }
     KxRegData record;

@@ -38,8 +38,7 @@ KxModbusUdpDevice::KxModbusUdpDevice(const KxNetworkDevice& device, QObject* par
 
 KxModbusUdpDevice::~KxModbusUdpDevice()
 {
-    qCDebug(lcNetUdp) << "[MBUDPD]"
-                      << "virtual KxModbusUdpDevice::~KxModbusUdpDevice()";
+    tcDebug(lcNetUdp) << "virtual KxModbusUdpDevice::~KxModbusUdpDevice()";
 }
 
 QAbstractSocket::SocketState KxModbusUdpDevice::socketState() const
@@ -60,8 +59,7 @@ KxModbusUdpDevice::KxRegData KxModbusUdpDevice::getPeriodicKxRegValue(quint16 kx
 
 void KxModbusUdpDevice::destroyTheObject()
 {
-    qCDebug(lcNetUdp) << "[MBUDPD]"
-                      << "void KxModbusUdpDevice::destroyTheObject()";
+    tcDebug(lcNetUdp) << "void KxModbusUdpDevice::destroyTheObject()";
     disconnectFromTheDevice();
     destroyRequested = true;
     if (socket->state() == QAbstractSocket::UnconnectedState)
@@ -72,8 +70,7 @@ void KxModbusUdpDevice::connectToTheDevice()
 {
     if (socket->state() == QAbstractSocket::ConnectedState)
         return;
-    qCDebug(lcNetUdp) << "[MBUDPD]"
-                      << "connectToTheDevice" << productId << serial << address << "Port" << port;
+    tcDebug(lcNetUdp) << "connectToTheDevice" << productId << serial << address << "Port" << port;
     socket->connectToHost(address, port, QIODevice::ReadWrite);
 }
 
@@ -83,8 +80,7 @@ void KxModbusUdpDevice::onConnected()
     loopTimer->start();
     receiveTimer->start();
     lastResponseTime = kxNetNowMs();
-    qCDebug(lcNetUdp) << "[MBUDPD]"
-                      << "onConnected" << productId << "|" << serial << "| Address" << address
+    tcDebug(lcNetUdp) << "onConnected" << productId << "|" << serial << "| Address" << address
                       << "Port" << port << "| On local port" << localPort;
     emit deviceConnected(serial);
 }
@@ -97,16 +93,14 @@ void KxModbusUdpDevice::disconnectFromTheDevice()
     if (socket->state() == QAbstractSocket::UnconnectedState ||
         socket->state() == QAbstractSocket::ClosingState)
         return;
-    qCDebug(lcNetUdp) << "[MBUDPD]"
-                      << "disconnectFromTheDevice" << productId << "|" << serial
+    tcDebug(lcNetUdp) << "disconnectFromTheDevice" << productId << "|" << serial
                       << "Closing the socket";
     socket->abort();
 }
 
 void KxModbusUdpDevice::onDisconnected()
 {
-    qCDebug(lcNetUdp) << "[MBUDPD]"
-                      << "onDisconnected" << productId << "|" << serial;
+    tcDebug(lcNetUdp) << "onDisconnected" << productId << "|" << serial;
     loopTimer->stop();
     receiveTimer->stop();
     if (destroyRequested)
@@ -117,8 +111,7 @@ void KxModbusUdpDevice::onDisconnected()
 
 void KxModbusUdpDevice::onSocketError(QAbstractSocket::SocketError socketError)
 {
-    qCWarning(lcNetUdp) << "[MBUDPD]"
-                        << "onSocketError" << productId << "|" << serial
+    tcWarning(lcNetUdp) << "onSocketError" << productId << "|" << serial
                         << "| Socket error:" << socketError << "|" << socket->errorString();
     disconnectFromTheDevice();
 }
@@ -173,12 +166,10 @@ void KxModbusUdpDevice::sendReadRequestToTheDevice(ushort kxReg)
 
 bool KxModbusUdpDevice::sendWriteRequestToTheDevice(ushort kxReg, QByteArray data)
 {
-    qCDebug(lcNetUdp).noquote() << "[MBUDPD]"
-                                << "sendWriteRequestToTheDevice" << productId << "|" << serial
+    tcDebug(lcNetUdp).noquote() << "sendWriteRequestToTheDevice" << productId << "|" << serial
                                 << kxNetRegText(kxReg) << "| Data" << kxNetHexBytes(data);
     if (data.size() + data.size() % 2 > kMaxWritePayload) {
-        qCWarning(lcNetUdp) << "[MBUDPD]"
-                            << "sendWriteRequestToTheDevice" << productId << "|" << serial
+        tcWarning(lcNetUdp) << "sendWriteRequestToTheDevice" << productId << "|" << serial
                             << "| Value too long:" << data.size() << "bytes";
         return false;
     }
@@ -204,8 +195,7 @@ void KxModbusUdpDevice::loopRequests()
 {
     const qint64 now = kxNetNowMs();
     if (now - lastResponseTime > qint64(maxTimeWithoutResponse) * 1000) {
-        qCDebug(lcNetUdp) << "[MBUDPD]"
-                          << "Max time without response reached! Last response" << lastResponseTime
+        tcDebug(lcNetUdp) << "Max time without response reached! Last response" << lastResponseTime
                           << "vs" << now << "| Device will be disconnected.";
         disconnectFromTheDevice();
         return;
@@ -273,8 +263,7 @@ void KxModbusUdpDevice::handleRecord(const QByteArray& datagram, quint16 tid,
         QString logged = kxNetHexBytes(datagram.left(kLoggedDatagramBytes));
         if (datagram.size() > kLoggedDatagramBytes)
             logged += QLatin1String("'[...]");
-        qCDebug(lcNetUdp).noquote() << "[MBUDPD]"
-                                    << "Write Response" << productId << serial << "|"
+        tcDebug(lcNetUdp).noquote() << "Write Response" << productId << serial << "|"
                                     << kxNetRegText(kxReg) << "| Data:" << logged;
         emit kxRegWriteResponse(serial, kxReg, fresh);
         return;

@@ -19,8 +19,7 @@ KxModbusUdpInterface::KxModbusUdpInterface(quint8 interfaceId,
                                            const QList<QByteArray>& serviceTypes, QObject* parent)
     : QObject(parent), KxIf::Interface(interfaceId)
 {
-    qCDebug(lcNetTransport)
-        << "[MBUDPI]"
+    tcDebug(lcNetTransport)
         << "KxModbusUdpInterface::KxModbusUdpInterface(KxIf::InterfaceId, QList<QByteArray>, "
            "QObject*)"
         << "| KxIf::InterfaceId" << interfaceId << "| Services:" << serviceTypes;
@@ -39,8 +38,7 @@ KxModbusUdpInterface::KxModbusUdpInterface(quint8 interfaceId,
 
 KxModbusUdpInterface::~KxModbusUdpInterface()
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "virtual KxModbusUdpInterface::~KxModbusUdpInterface()";
+    tcDebug(lcNetTransport) << "virtual KxModbusUdpInterface::~KxModbusUdpInterface()";
     clearAll();
     // The connection objects are children: they go with this object, and
     // their queued signals with them.
@@ -48,8 +46,7 @@ KxModbusUdpInterface::~KxModbusUdpInterface()
 
 void KxModbusUdpInterface::clearAll()
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "void KxModbusUdpInterface::clearAll()";
+    tcDebug(lcNetTransport) << "void KxModbusUdpInterface::clearAll()";
     sendControl(0, KxIf::CtrlMessage::Disconnected);
     stopScan();
     for (KxModbusUdpDevice* udp : std::as_const(udpDevices)) {
@@ -136,23 +133,20 @@ void KxModbusUdpInterface::notifyResult(quint16 deviceId, quint16 kxReg, qint32 
 
 void KxModbusUdpInterface::stopScan()
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "stopScan";
+    tcDebug(lcNetTransport) << "stopScan";
     scanner->stopScan();
 }
 
 void KxModbusUdpInterface::startScan()
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "startScan";
+    tcDebug(lcNetTransport) << "startScan";
     closeAllConnections();
     scanner->startScan();
 }
 
 void KxModbusUdpInterface::resumeScan()
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "resumeScan";
+    tcDebug(lcNetTransport) << "resumeScan";
     const qint64 now = kxNetNowMs();
     for (auto it = scanner->lastSeen.begin(); it != scanner->lastSeen.end(); ++it)
         it.value() = now;
@@ -161,8 +155,7 @@ void KxModbusUdpInterface::resumeScan()
 
 void KxModbusUdpInterface::closeAllConnections()
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "closeAllConnections";
+    tcDebug(lcNetTransport) << "closeAllConnections";
     for (auto it = udpDevices.cbegin(); it != udpDevices.cend(); ++it)
         it.value()->disconnectFromTheDevice();
     for (auto it = tcpDevices.cbegin(); it != tcpDevices.cend(); ++it) {
@@ -185,8 +178,7 @@ void KxModbusUdpInterface::onDeviceDiscovered(MdnsScanner::DeviceData deviceData
         id = nextDeviceId++;
         deviceIdsBySerial.insert(serial, id);
         serialsByDeviceId.insert(id, serial);
-        qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "onDeviceDiscovered" << serial
+        tcDebug(lcNetTransport) << "onDeviceDiscovered" << serial
                                 << "| KxIf::DeviceId defined on:" << id;
     }
     connectionKinds.insert({serial, kMdns});
@@ -207,8 +199,7 @@ void KxModbusUdpInterface::onDeviceDiscovered(MdnsScanner::DeviceData deviceData
     }
 
     if (!isAnnounced(id)) {
-        qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "onDeviceDiscovered" << serial << "| KxIf::DeviceId" << id
+        tcDebug(lcNetTransport) << "onDeviceDiscovered" << serial << "| KxIf::DeviceId" << id
                                 << "| KxIf Status to Added";
         deviceStates.insert(id, DeviceState::Added);
         sendControl(id, KxIf::CtrlMessage::Added);
@@ -221,8 +212,7 @@ void KxModbusUdpInterface::onDeviceDiscovered(MdnsScanner::DeviceData deviceData
         const char connectable = tcp->available && !inWindow ? 1 : 0;
         notifyValue(id, KxNetReg::Connectable, QByteArray(1, connectable), KxIf::Message::Ok);
         if (inWindow && !tcpConnected(serial) && !tcp->isDeviceConnecting()) {
-            qCDebug(lcNetTransport)
-                << "[MBUDPI]"
+            tcDebug(lcNetTransport)
                 << "onDeviceDiscovered" << serial << fresh.service
                 << "| Try to connect through TCP due device comes from an update";
             tcp->connectToTheDevice(false);
@@ -236,8 +226,7 @@ void KxModbusUdpInterface::onDeviceDiscovered(MdnsScanner::DeviceData deviceData
             updateDeadlines[serial] -= kUpdateWindowShortenMs;
         if (fresh.mode == "app" && !inWindow && !udpConnected(serial) && !tcpConnected(serial) &&
             !tcp->isDeviceConnecting()) {
-            qCDebug(lcNetTransport) << "[MBUDPI]"
-                                    << "onDeviceDiscovered" << serial << fresh.service
+            tcDebug(lcNetTransport) << "onDeviceDiscovered" << serial << fresh.service
                                     << "| Try to connect through UDP";
             notifyValue(id, KxNetReg::Connectable, QByteArray(1, 1), KxIf::Message::Ok);
             udp->connectToTheDevice();
@@ -251,15 +240,13 @@ void KxModbusUdpInterface::onDeviceRemoved(MdnsScanner::DeviceData deviceData)
     const quint16 id = deviceIdsBySerial.value(gone.serial);
     if (id == 0)
         return;
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "onDeviceRemoved" << gone.serial << "| KxIf::DeviceId" << id;
+    tcDebug(lcNetTransport) << "onDeviceRemoved" << gone.serial << "| KxIf::DeviceId" << id;
     onDeviceDisconnected(gone.serial, kMdns);
 }
 
 void KxModbusUdpInterface::onUdpDeviceConnected(QByteArray serialNumber)
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "onUdpDeviceConnected" << serialNumber << "| UDP Connected";
+    tcDebug(lcNetTransport) << "onUdpDeviceConnected" << serialNumber << "| UDP Connected";
     onDeviceConnected(serialNumber, kUdp);
     KxModbusUdpDevice* udp = udpDevices.value(serialNumber);
     if (!udp)
@@ -279,8 +266,7 @@ void KxModbusUdpInterface::onUdpDeviceConnected(QByteArray serialNumber)
 
 void KxModbusUdpInterface::onTcpDeviceConnected(QByteArray serialNumber)
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "onTcpDeviceConnected" << serialNumber << "| TCP Connected";
+    tcDebug(lcNetTransport) << "onTcpDeviceConnected" << serialNumber << "| TCP Connected";
     onDeviceConnected(serialNumber, kTcp);
     KxDirectTcpDevice* tcp = tcpDevices.value(serialNumber);
     if (tcp && !wiredTcp.contains(tcp)) {
@@ -303,14 +289,12 @@ void KxModbusUdpInterface::onDeviceConnected(QByteArray serialNumber, QString co
         const bool none = found == deviceStates.cend();
         const DeviceState old = none ? DeviceState::Removed : found.value();
         if (old == DeviceState::Removed) {
-            qCDebug(lcNetTransport) << "[MBUDPI]"
-                                    << "onDeviceConnected" << serialNumber << "| KxIf::DeviceId"
+            tcDebug(lcNetTransport) << "onDeviceConnected" << serialNumber << "| KxIf::DeviceId"
                                     << id << "| KxIf Status to Added";
             deviceStates.insert(id, DeviceState::Added);
             sendControl(id, KxIf::CtrlMessage::Added);
         } else if (old == DeviceState::Added || old == DeviceState::Disconnected) {
-            qCDebug(lcNetTransport) << "[MBUDPI]"
-                                    << "onDeviceConnected" << serialNumber << "| KxIf::DeviceId"
+            tcDebug(lcNetTransport) << "onDeviceConnected" << serialNumber << "| KxIf::DeviceId"
                                     << id << "| KxIf Status to Connected & Ready";
             sendControl(id, KxIf::CtrlMessage::Connected);
             sendControl(id, KxIf::CtrlMessage::Ready);
@@ -322,15 +306,13 @@ void KxModbusUdpInterface::onDeviceConnected(QByteArray serialNumber, QString co
 
 void KxModbusUdpInterface::onUdpDeviceDisconnected(QByteArray serialNumber)
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "onUdpDeviceDisconnected" << serialNumber << "| UDP Disconnected";
+    tcDebug(lcNetTransport) << "onUdpDeviceDisconnected" << serialNumber << "| UDP Disconnected";
     onDeviceDisconnected(serialNumber, kUdp);
 }
 
 void KxModbusUdpInterface::onTcpDeviceDisconnected(QByteArray serialNumber)
 {
-    qCDebug(lcNetTransport) << "[MBUDPI]"
-                            << "onTcpDeviceDisconnected" << serialNumber << "| TCP Disconnected";
+    tcDebug(lcNetTransport) << "onTcpDeviceDisconnected" << serialNumber << "| TCP Disconnected";
     onDeviceDisconnected(serialNumber, kTcp);
 }
 
@@ -345,15 +327,13 @@ void KxModbusUdpInterface::onDeviceDisconnected(QByteArray serialNumber, QString
     if (deviceStates.value(id, DeviceState::Removed) == DeviceState::Connected &&
         !connectionKinds.contains({serialNumber, kTcp}) &&
         !connectionKinds.contains({serialNumber, kUdp})) {
-        qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "onDeviceDisconnected" << serialNumber << "| KxIf::DeviceId"
+        tcDebug(lcNetTransport) << "onDeviceDisconnected" << serialNumber << "| KxIf::DeviceId"
                                 << id << "| KxIf Status from Connected to Disconnected";
         sendControl(id, KxIf::CtrlMessage::Disconnected);
         deviceStates.insert(id, DeviceState::Disconnected);
     }
     if (connectionKinds.isEmpty() && isAnnounced(id)) {
-        qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "onDeviceDisconnected" << serialNumber << "| KxIf::DeviceId"
+        tcDebug(lcNetTransport) << "onDeviceDisconnected" << serialNumber << "| KxIf::DeviceId"
                                 << id << "| KxIf Status to Removed";
         sendControl(id, KxIf::CtrlMessage::Removed);
         deviceStates.insert(id, DeviceState::Removed);
@@ -367,16 +347,14 @@ void KxModbusUdpInterface::onLoopTimerTimeout()
         KxDirectTcpDevice* tcp = tcpDevices.value(it.key());
         if (tcp && tcp->socketState() == QAbstractSocket::ConnectedState &&
             now - it.value() > qint64(tcpInactivityTimeout) * 1000) {
-            qCDebug(lcNetTransport) << "[MBUDPI]"
-                                    << "onLoopTimerTimeout" << it.key()
+            tcDebug(lcNetTransport) << "onLoopTimerTimeout" << it.key()
                                     << "| Will be disconnected due to inactivity timeout";
             tcp->disconnectFromTheDevice(false);
         }
     }
     for (auto it = updateDeadlines.begin(); it != updateDeadlines.end();) {
         if (it.value() <= now) {
-            qCDebug(lcNetTransport)
-                << "[MBUDPI]"
+            tcDebug(lcNetTransport)
                 << "onLoopTimerTimeout" << it.key() << "Out of Update Status due Timeout";
             it = updateDeadlines.erase(it);
         } else {

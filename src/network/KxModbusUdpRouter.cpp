@@ -118,16 +118,14 @@ bool KxModbusUdpRouter::deviceZeroSet(const KxIf::Message& msg)
     for (quint32 rate : kBaudRates)
         supported = supported || (fits && rate == baud);
     if (supported) {
-        qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "setRequest" << mIf.interfaceId() << msg.deviceId << "|"
+        tcDebug(lcNetTransport) << "setRequest" << mIf.interfaceId() << msg.deviceId << "|"
                                 << kxNetRegText(msg.registerId) << "| Baudrate negociated:" << baud;
         QByteArray answer(4, '\0');
         for (int i = 0; i < 4; ++i)
             answer[i] = char(baud >> (8 * i));
         mIf.notifyValue(0, msg.registerId, answer, Result::Ok);
     } else {
-        qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "setRequest" << mIf.interfaceId() << msg.deviceId << "|"
+        tcDebug(lcNetTransport) << "setRequest" << mIf.interfaceId() << msg.deviceId << "|"
                                 << kxNetRegText(msg.registerId)
                                 << "| Unsupported baudrate:" << baud;
         mIf.notifyResult(0, msg.registerId, Result::BadParameter);
@@ -173,8 +171,7 @@ bool KxModbusUdpRouter::publishRequest(const KxIf::Message& msg)
 
     const bool udpUp = mIf.udpConnected(serial);
     if (tcp && (!udpUp || mIf.comesFromAnUpdate(serial))) {
-        qCDebug(lcNetTransport).noquote()
-            << "[MBUDPI]"
+        tcDebug(lcNetTransport).noquote()
             << "publishRequest"
             << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via TCP";
         tcp->queueRead(kxReg);
@@ -184,8 +181,7 @@ bool KxModbusUdpRouter::publishRequest(const KxIf::Message& msg)
 
     udp->addKxRegToPeriodicRequest(kxReg);
     const KxModbusUdpDevice::KxRegData stored = udp->getPeriodicKxRegValue(kxReg);
-    qCDebug(lcNetTransport).noquote()
-        << "[MBUDPI]"
+    tcDebug(lcNetTransport).noquote()
         << "publishRequest"
         << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via UDP";
     switch (stored.status) {
@@ -212,8 +208,7 @@ int KxModbusUdpRouter::read(KxIf::Message& msg)
 {
     if (msg.deviceId == 0)
         return deviceZeroRead(msg);
-    qCDebug(lcNetTransport).noquote()
-        << "[MBUDPI]"
+    tcDebug(lcNetTransport).noquote()
         << "read" << mIf.interfaceId() << msg.deviceId
         << QLatin1String("0x") +
                QString::number(msg.registerId, 16).rightJustified(4, QLatin1Char('0')).toUpper();
@@ -222,8 +217,7 @@ int KxModbusUdpRouter::read(KxIf::Message& msg)
         return 0;
     const QByteArray serial = found.value();
     if (mIf.tcpConnected(serial))
-        qCDebug(lcNetTransport) << "[MBUDPI]"
-                                << "read" << serial
+        tcDebug(lcNetTransport) << "read" << serial
                                 << "| KxIf::reads through TCP are no suported yet!";
     KxModbusUdpDevice* udp = mIf.udpDevice(serial);
     if (!udp)
@@ -273,8 +267,7 @@ bool KxModbusUdpRouter::setRequest(const KxIf::Message& msg)
             const bool idle = !udpUp && !mIf.tcpConnected(serial) && !tcp->isDeviceConnecting();
             const bool wanted = idle && ((first != 0 && mIf.comesFromAnUpdate(serial)) ||
                                          (bootMode && tcp->available));
-            qCDebug(lcNetTransport)
-                << "[MBUDPI]"
+            tcDebug(lcNetTransport)
                 << "setRequest" << mIf.interfaceId() << id << "| KX_REG_CONNECT:" << first
                 << ", Will TCP try to connect?" << (wanted ? "YES" : "NO");
             if (wanted) {
@@ -296,8 +289,7 @@ bool KxModbusUdpRouter::setRequest(const KxIf::Message& msg)
                            (bootMode || preferTcp || KxNetReg::isUpdateEnableGroup(kxReg) ||
                             (isUpdateRelated(kxReg) && mIf.comesFromAnUpdate(serial)));
         if (toTcp) {
-            qCDebug(lcNetTransport).noquote()
-                << "[MBUDPI]"
+            tcDebug(lcNetTransport).noquote()
                 << "setRequest"
                 << "Device" << serial << "|" << kxNetRegText(kxReg) << "| Handled via TCP";
             if (!tcp->queueWrite(kxReg, payload)) {
@@ -305,8 +297,7 @@ bool KxModbusUdpRouter::setRequest(const KxIf::Message& msg)
                 return false;
             }
             if (kxReg == KxNetReg::UpdateEnable) {
-                qCDebug(lcNetTransport).noquote()
-                    << "[MBUDPI]"
+                tcDebug(lcNetTransport).noquote()
                     << "setRequest" << mIf.interfaceId() << id << "|" << kxNetRegText(kxReg)
                     << "| Data:"
                     << "0x" + kxNetHexBytes(payload) << "| KX_REG_UPDATE_ENABLE";
@@ -374,14 +365,13 @@ void KxModbusUdpRouter::reply(const char* slot, const QByteArray& serial, quint1
     const bool hasObject =
         viaTcp ? mIf.tcpDevice(serial) != nullptr : mIf.udpDevice(serial) != nullptr;
     if (viaTcp)
-        qCDebug(lcNetTransport).noquote()
-            << "[MBUDPI]" << slot << serial << kxNetRegText(kxReg) << ":" << data.value
-            << "| Status"
+        tcDebug(lcNetTransport).noquote()
+            << slot << serial << kxNetRegText(kxReg) << ":" << data.value << "| Status"
             << QLatin1String("0x") +
                    QString::number(data.status, 16).rightJustified(4, QLatin1Char('0')).toUpper()
             << "| RawData:" << kxNetHexBytes(data.rawData);
     if (id == 0 || !hasObject) {
-        qCWarning(lcNetTransport) << "[MBUDPI]" << slot << "Device" << serial
+        tcWarning(lcNetTransport) << slot << "Device" << serial
                                   << "has no KxIf::deviceId or KxModbusUdpDevice associated";
         return;
     }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/logcore/TaggedCategory.h"
+
 #include <QtCore/QLoggingCategory>
 
-// The network transports log through these categories; each line also
-// carries its class tag ("[MDNSSC]", "[MBUDPI]", "[MBUDPD]", "[KDTCPD]",
-// "[KRGMBC]").
-Q_DECLARE_LOGGING_CATEGORY(lcMdnsScanner)
-Q_DECLARE_LOGGING_CATEGORY(lcNetTransport)
-Q_DECLARE_LOGGING_CATEGORY(lcNetUdp)
-Q_DECLARE_LOGGING_CATEGORY(lcNetTcp)
-Q_DECLARE_LOGGING_CATEGORY(lcNetCodec)
+// The network transports log through these categories, each with its class
+// tag.
+TC_DECLARE_TAGGED_CATEGORY(lcMdnsScanner, "[MDNSSC]")
+TC_DECLARE_TAGGED_CATEGORY(lcNetTransport, "[MBUDPI]")
+TC_DECLARE_TAGGED_CATEGORY(lcNetUdp, "[MBUDPD]")
+TC_DECLARE_TAGGED_CATEGORY(lcNetTcp, "[KDTCPD]")
+TC_DECLARE_TAGGED_CATEGORY(lcNetCodec, "[KRGMBC]")
 
 // Bytes as upper-case hexadecimal pairs separated by apostrophes.
 QString kxNetHexBytes(const QByteArray& bytes);

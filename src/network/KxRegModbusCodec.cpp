@@ -63,8 +63,7 @@ KxRegModbusCodec::loadKxRegPropsFromJson(const QString& fileName)
     QHash<quint16, KxRegProps> props;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qCWarning(lcNetCodec) << "[KRGMBC]"
-                              << "loadKxRegPropsFromJson" << fileName << file.errorString();
+        tcWarning(lcNetCodec) << "loadKxRegPropsFromJson" << fileName << file.errorString();
         return props;
     }
     const QJsonArray regs =
@@ -107,8 +106,7 @@ KxRegModbusCodec::decodeMultiResponse(const QByteArray& datagram)
         r.functionCode = byteAt(buffer, 7);
         if (r.functionCode & 0x80) {
             r.exceptionCode = byteAt(buffer, 8);
-            qCWarning(lcNetCodec).noquote()
-                << "[KRGMBC]"
+            tcWarning(lcNetCodec).noquote()
                 << "decodeResponse"
                 << "Modbus Error"
                 << "| FC:"
@@ -145,15 +143,13 @@ QString KxRegModbusCodec::decodeValue(const QString& type, const QByteArray& pay
                                                         : QString::number(raw);
             ok = true;
         } else {
-            qCWarning(lcNetCodec) << "[KRGMBC]"
-                                  << "decodeValue"
+            tcWarning(lcNetCodec) << "decodeValue"
                                   << "Unmanaged type" << type << "due data bits length" << bits;
         }
     } else if (type.startsWith(QLatin1String("bytearray"))) {
         const int n = typeNumber(type.mid(9));
         if (payload.size() < n) {
-            qCWarning(lcNetCodec) << "[KRGMBC]"
-                                  << "decodeValue"
+            tcWarning(lcNetCodec) << "decodeValue"
                                   << "Error handling the KxReg type:" << type << "| nBytes:" << n
                                   << "| payload:" << payload;
         } else {
@@ -180,8 +176,7 @@ QString KxRegModbusCodec::decodeValue(const QString& type, const QByteArray& pay
         text = QString::fromUtf8(payload);
     }
     if (!ok && !type.startsWith(QLatin1String("string")) && type != QLatin1String("block"))
-        qCWarning(lcNetCodec) << "[KRGMBC]"
-                              << "decodeValue"
+        tcWarning(lcNetCodec) << "decodeValue"
                               << "Non-Handled Type:" << type;
     if (handled)
         *handled = ok;

@@ -14,8 +14,7 @@ MdnsScanner::MdnsScanner(const QList<QByteArray>& types, QObject* parent)
 
 MdnsScanner::~MdnsScanner()
 {
-    qCDebug(lcMdnsScanner) << "[MDNSSC]"
-                           << "virtual MdnsScanner::~MdnsScanner()";
+    tcDebug(lcMdnsScanner) << "virtual MdnsScanner::~MdnsScanner()";
     queryTimer->stop();
     checkTimer->stop();
     delete server;
@@ -35,8 +34,7 @@ void MdnsScanner::init()
 
 void MdnsScanner::startScan()
 {
-    qCDebug(lcMdnsScanner) << "[MDNSSC]"
-                           << "void MdnsScanner::startScan()";
+    tcDebug(lcMdnsScanner) << "void MdnsScanner::startScan()";
     if (!server) {
         server = new QMdnsEngine::Server(mEndpoint);
         connect(server, &QMdnsEngine::Server::messageReceived, this,
@@ -153,8 +151,7 @@ void MdnsScanner::onMessageReceived(const QMdnsEngine::Message& message)
             data.insert(it.key(), it.value());
         const QByteArray dataSerial = data.value("serial");
         const bool known = knownDevices.contains(dataSerial);
-        qCDebug(lcMdnsScanner).noquote()
-            << "[MDNSSC]"
+        tcDebug(lcMdnsScanner).noquote()
             << (known ? QStringLiteral("Already known device")
                       : QStringLiteral("New device discovered")) +
                    QStringLiteral(" | Serial ") + QString::fromUtf8(dataSerial) +
@@ -175,8 +172,7 @@ void MdnsScanner::onCheckDevicesTimeout()
     const QList<QByteArray> serials = lastSeen.keys();
     for (const QByteArray& serial : serials) {
         if (now - lastSeen.value(serial) > qint64(deviceTimeoutSec) * 1000) {
-            qCDebug(lcMdnsScanner)
-                << "[MDNSSC]"
+            tcDebug(lcMdnsScanner)
                 << "Device" << serial
                 << "does not respond anymore | Attached services:" << deviceServices.value(serial);
             removeDevice(serial);

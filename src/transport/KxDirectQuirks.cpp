@@ -2,16 +2,11 @@
 
 #include "transport/KxDirectBytes.h"
 #include "transport/KxIf.h"
+#include "transport/KxRegisterIds.h"
 
 #include <utility>
 
 namespace {
-
-constexpr quint16 RegLoadCurrent = 0xEDAD;
-constexpr quint16 RegChargerVoltage = 0xEDD5;
-constexpr quint16 RegChargerCurrent = 0xEDD7;
-constexpr quint16 RegChannel1Voltage = 0xED8D;
-constexpr quint16 RegChannel1Current = 0xED8F;
 
 bool isThresholdRegister(quint16 reg)
 {
@@ -44,7 +39,8 @@ KxDirectQuirks::KxDirectQuirks(Link link) : mLink(std::move(link)) {}
 
 bool KxDirectQuirks::isMilliampsRegister(quint16 registerId)
 {
-    return registerId == 0xED6C || registerId == 0xED7C || registerId == 0xED8C;
+    return registerId == KxReg::DcChannel3CurrentMa || registerId == KxReg::DcChannel2CurrentMa ||
+           registerId == KxReg::DcChannel1CurrentMa;
 }
 
 bool KxDirectQuirks::thresholdProduct() const
@@ -78,7 +74,7 @@ void KxDirectQuirks::publishDeciAmps(quint16 milliampsRegister, qint32 milliamps
 
 void KxDirectQuirks::textValue(quint16 registerId, qint32 value)
 {
-    if (registerId == RegLoadCurrent)
+    if (registerId == KxReg::DcOutputCurrent)
         mLoadCurrent = quint16(value);
     else if (isMilliampsRegister(registerId))
         publishDeciAmps(registerId, value);
@@ -96,16 +92,16 @@ bool KxDirectQuirks::fromDevice(quint16 registerId, const quint8*& data, int& le
         length = 2;
     } else if (hides(registerId)) {
         return false;
-    } else if (registerId == RegLoadCurrent) {
+    } else if (registerId == KxReg::DcOutputCurrent) {
         mLoadCurrent = length > 0 ? quint16(word()) : 0;
-        if (mBatteryCurrentWanted && !mLink.get(RegChargerCurrent))
+        if (mBatteryCurrentWanted && !mLink.get(KxReg::ChrBatteryCurrent))
             mBatteryCurrentWanted = false;
-    } else if (registerId == RegChargerVoltage) {
+    } else if (registerId == KxReg::ChrBatteryVoltage) {
         if (mChargerVoltageDirect)
             mChargerVoltageDirect = false;
         else if (remapProduct())
-            publishAs = RegChannel1Voltage;
-    } else if (registerId == RegChargerCurrent) {
+            publishAs = KxReg::DcChannel1Voltage;
+    } else if (registerId == KxReg::ChrBatteryCurrent) {
         if (mChargerCurrentDirect) {
             mChargerCurrentDirect = false;
         } else if (remapProduct()) {
@@ -113,7 +109,7 @@ bool KxDirectQuirks::fromDevice(quint16 registerId, const quint8*& data, int& le
             putWord(scratch, quint16(word() - mLoadCurrent));
             data = scratch;
             length = 2;
-            publishAs = RegChannel1Current;
+            publishAs = KxReg::DcChannel1Current;
         }
     }
     return true;
@@ -121,7 +117,7 @@ bool KxDirectQuirks::fromDevice(quint16 registerId, const quint8*& data, int& le
 
 bool KxDirectQuirks::mayAskAfter(quint16 registerId) const
 {
-    return registerId == RegLoadCurrent && mBatteryCurrentWanted;
+    return registerId == KxReg::DcOutputCurrent && mBatteryCurrentWanted;
 }
 
 qint32 KxDirectQuirks::toDevice(quint16 registerId, const quint8*& data, int& length,
@@ -142,36 +138,36 @@ qint32 KxDirectQuirks::toDevice(quint16 registerId, const quint8*& data, int& le
 
 quint16 KxDirectQuirks::registerToGet(quint16 asked) const
 {
-    if (remapProduct() && asked == RegChannel1Voltage)
-        return RegChargerVoltage;
-    if (remapProduct() && asked == RegChannel1Current)
-        return RegLoadCurrent;
+    if (remapProduct() && asked == KxReg::DcChannel1Voltage)
+        return KxReg::ChrBatteryVoltage;
+    if (remapProduct() && asked == KxReg::DcChannel1Current)
+        return KxReg::DcOutputCurrent;
     return asked;
 }
 
 void KxDirectQuirks::getSent(quint16 asked)
 {
-    if (asked == RegChannel1Current && remapProduct())
+    if (asked == KxReg::DcChannel1Current && remapProduct())
         mBatteryCurrentWanted = true;
-    else if (asked == RegChargerVoltage)
+    else if (asked == KxReg::ChrBatteryVoltage)
         mChargerVoltageDirect = true;
-    else if (asked == RegChargerCurrent)
+    else if (asked == KxReg::ChrBatteryCurrent)
         mChargerCurrentDirect = true;
 }
 
 quint16 KxDirectQuirks::failedAnswer(quint16 registerId)
 {
     quint16 answer = registerId;
-    if (registerId == RegChargerVoltage) {
+    if (registerId == KxReg::ChrBatteryVoltage) {
         if (!mChargerVoltageDirect && remapProduct())
-            answer = RegChannel1Voltage;
+            answer = KxReg::DcChannel1Voltage;
         mChargerVoltageDirect = false;
-    } else if (registerId == RegLoadCurrent && mBatteryCurrentWanted) {
-        answer = RegChannel1Current;
+    } else if (registerId == KxReg::DcOutputCurrent && mBatteryCurrentWanted) {
+        answer = KxReg::DcChannel1Current;
         mBatteryCurrentWanted = false;
-    } else if (registerId == RegChargerCurrent) {
+    } else if (registerId == KxReg::ChrBatteryCurrent) {
         if (!mChargerCurrentDirect && remapProduct())
-            answer = RegChannel1Current;
+            answer = KxReg::DcChannel1Current;
         mChargerCurrentDirect = false;
         mBatteryCurrentWanted = false;
     }

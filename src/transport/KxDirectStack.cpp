@@ -11,12 +11,10 @@ using KxBytes::le32;
 using KxIf::CtrlMessage;
 using KxIf::Message;
 
-const quint8 KxDirectStack::mIfProdId[4] = {0x00, 0xFE, 0xFE, 0x00};
-
 KxDirectStack::KxDirectStack(quint8 interfaceId, bool firstPing, quint8 firstPingDelay)
     : KxIf::Interface(interfaceId), mIdentity(identityLink()),
       mKeepAlive(firstPing ? firstPingDelay : 0, keepAliveLink()), mQuirks(quirksLink()),
-      mLineSpeed(*this, lineSpeedLink()), mTunnel(tunnelLink())
+      mLineSpeed(*this, lineSpeedLink()), mTunnel(tunnelLink()), mInterface(interfaceLink())
 {
     KxDirectLog::markSecretRegisters();
 }
@@ -84,31 +82,6 @@ void KxDirectStack::ctrl(quint16 deviceId, CtrlMessage::Opcode opcode, quint32 t
     sendCtrl(message);
 }
 
-bool KxDirectStack::interfaceValue(quint16 registerId, const quint8*& data, int& length)
-{
-    static const quint8 one[4] = {1, 0, 0, 0};
-    switch (registerId) {
-    case KxReg::Description: {
-        const char* name = nullptr;
-        unsigned char nameLength = 0;
-        description(name, nameLength);
-        data = reinterpret_cast<const quint8*>(name);
-        length = nameLength;
-        return true;
-    }
-    case KxReg::Capabilities3:
-        data = one;
-        length = 4;
-        return true;
-    case KxReg::ProductId:
-        data = mIfProdId;
-        length = 4;
-        return true;
-    default:
-        return false;
-    }
-}
-
 // --- parts --------------------------------------------------------------
 
 KxDirectIdentity::Link KxDirectStack::identityLink()
@@ -173,6 +146,21 @@ KxDirectLineSpeed::Link KxDirectStack::lineSpeedLink()
     };
     link.ready = [this] {
         hexReady();
+    };
+    return link;
+}
+
+KxDirectInterfaceDevice::Link KxDirectStack::interfaceLink()
+{
+    KxDirectInterfaceDevice::Link link;
+    link.description = [this](const char*& name, unsigned char& length) {
+        description(name, length);
+    };
+    link.setLineSpeed = [this](const quint8* data, int length) {
+        return mLineSpeed.request(data, length);
+    };
+    link.publish = [this](quint16 reg, const quint8* data, int length, qint32 result) {
+        publish(InterfaceDevice, reg, data, length, result);
     };
     return link;
 }
@@ -520,12 +508,7 @@ bool KxDirectStack::publishRequest(const Message& message)
 {
     const quint16 reg = message.registerId;
     if (message.deviceId == InterfaceDevice) {
-        const quint8* data = nullptr;
-        int length = 0;
-        if (interfaceValue(reg, data, length))
-            publish(InterfaceDevice, reg, data, length);
-        else
-            publish(InterfaceDevice, reg, nullptr, 0, Message::UnknownRegister);
+        mInterface.get(reg);
         return true;
     }
 
@@ -583,12 +566,8 @@ bool KxDirectStack::setRequest(const Message& message)
 
     logI(KxDirectLog::Module, "setRequest %u %04X %u", device, reg, unsigned(length));
 
-    if (device == InterfaceDevice) {
-        if (reg == KxReg::LineSpeed)
-            return mLineSpeed.request(data, length);
-        publish(InterfaceDevice, reg, nullptr, 0, Message::NotCarried);
-        return true;
-    }
+    if (device == InterfaceDevice)
+        return mInterface.set(reg, data, length);
 
     if (mStatus != Identified)
         return false;
@@ -623,7 +602,7 @@ int KxDirectStack::read(Message& message)
     const quint16 reg = message.registerId;
 
     if (message.deviceId == InterfaceDevice) {
-        if (!interfaceValue(reg, source, size))
+        if (!mInterface.value(reg, source, size))
             return 0;
     } else {
         if (mStatus != Identified) {

@@ -2,6 +2,7 @@
 
 #include "transport/KxDirectHex.h"
 #include "transport/KxDirectIdentity.h"
+#include "transport/KxDirectInterfaceDevice.h"
 #include "transport/KxDirectKeepAlive.h"
 #include "transport/KxDirectLineSpeed.h"
 #include "transport/KxDirectQuirks.h"
@@ -19,8 +20,8 @@
 // publishes what the device reports and announces the device as it comes
 // and goes. Its parts do the rest: the identification, the keep-alive that
 // notices a lost link, the product quirks, the line-speed change (device 0's
-// line-speed register) and the tunnel that lends the raw line to a
-// requester.
+// line-speed register), the tunnel that lends the raw line to a requester
+// and device 0's own registers.
 //
 // It knows no port: a driver feeds received bytes to receive(), supplies
 // txData, description and the line-speed operations and calls tick() every
@@ -46,9 +47,6 @@ public:
     static constexpr quint8 LinkLossTicks = KxDirectKeepAlive::LinkLossTicks;
     // The largest payload that fits one set frame.
     static constexpr int MaxSetPayload = (TxBufferSize - 11) / 2;
-
-    // The interface's own product id 0xFEFE, as the product-id register carries it.
-    static const quint8 mIfProdId[4];
 
     explicit KxDirectStack(quint8 interfaceId, bool firstPing = true,
                            quint8 firstPingDelay = FirstPingTicks);
@@ -115,8 +113,7 @@ private:
     KxDirectQuirks::Link quirksLink();
     KxDirectLineSpeed::Link lineSpeedLink();
     KxDirectTunnel::Link tunnelLink();
-    // Device 0's own registers; false for one it does not have.
-    bool interfaceValue(quint16 registerId, const quint8*& data, int& length);
+    KxDirectInterfaceDevice::Link interfaceLink();
     // Publishes an identity register; false for one that is none.
     bool answerIdentity(quint16 registerId);
     // Sends a requester's get/set; a write failure is answered here.
@@ -130,4 +127,5 @@ private:
     KxDirectQuirks mQuirks;
     KxDirectLineSpeed mLineSpeed;
     KxDirectTunnel mTunnel;
+    KxDirectInterfaceDevice mInterface;
 };

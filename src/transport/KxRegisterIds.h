@@ -75,6 +75,13 @@ constexpr std::uint16_t EvcsNetworkStatus = 0xE3B4;
 // that never reach a log.
 constexpr std::uint16_t PinCode = 0xEC10;
 constexpr std::uint16_t BleAdvertisementKey = 0xEC65;
+// More secrets: an inverter's grid-code password, and a charging station's
+// Wi-Fi settings (passwords and passphrase), web credentials and gateway
+// pairing command (the gateway's password).
+constexpr std::uint16_t GridCodePassword = 0xF85F;
+constexpr std::uint16_t EvcsNetworkSettings = 0xE3B3;
+constexpr std::uint16_t EvcsAccess = 0xE392;
+constexpr std::uint16_t EvcsPairCommand = 0xE37F;
 constexpr std::uint16_t AuxInput = 0xEEF8;
 
 // Stored trends: per trend its configuration and sub-trend time references
@@ -112,5 +119,75 @@ constexpr std::uint16_t TestMode = 0xF456;
 constexpr std::uint16_t TestAdcCalGain1 = 0xF458;
 constexpr char TestModeGuardWord[] = "KCAL";
 constexpr int TestModeGuardWordSize = sizeof(TestModeGuardWord) - 1;
+
+// Values of the device families, as the dictionary names them: what the
+// Bluetooth advertisement records carry and the serial stack's product quirks
+// read. A channel current in mA (CurrentMa) has its counterpart in 0.1 A
+// three registers up.
+constexpr std::uint16_t Uptime = 0x0120;
+constexpr std::uint16_t DeviceState = 0x0201;
+constexpr std::uint16_t AcInActive = 0x0204;
+constexpr std::uint16_t DeviceOffReason2 = 0x0207;
+constexpr std::uint16_t AcActiveInputL1Current = 0x0234;
+constexpr std::uint16_t WarningsAlarms = 0x031A;
+constexpr std::uint16_t WarningReason = 0x031C;
+constexpr std::uint16_t AlarmReason = 0x031E;
+constexpr std::uint16_t BatteryCellVoltage = 0x0381;
+constexpr std::uint16_t BatteryMidPointVoltage = 0x0382;
+constexpr std::uint16_t Ttg = 0x0FFE;
+constexpr std::uint16_t Soc = 0x0FFF;
+constexpr std::uint16_t Irradiance = 0x10C0;
+constexpr std::uint16_t BleTxRadioPower = 0x10C4;
+constexpr std::uint16_t TimeSinceLastSun = 0x10C5;
+constexpr std::uint16_t AlternatorVoltage = 0x1200;
+constexpr std::uint16_t AlternatorTemperature = 0x1201;
+constexpr std::uint16_t AlternatorSpeed = 0x1202;
+constexpr std::uint16_t BmsFlags = 0x2100;
+constexpr std::uint16_t BmsError = 0x2101;
+constexpr std::uint16_t BmsWarningsAlarms = 0x2107;
+constexpr std::uint16_t BmsIo = 0x2108;
+constexpr std::uint16_t AcOutVoltage = 0x2200;
+constexpr std::uint16_t AcOutCurrent = 0x2201;
+constexpr std::uint16_t AcOutRealPower = 0x2204;
+constexpr std::uint16_t AcOutApparentPower = 0x2205;
+constexpr std::uint16_t AcIn1RealPower = 0x2234;
+constexpr std::uint16_t AcIn2RealPower = 0x2244;
+constexpr std::uint16_t KxBusError = 0xE40B;
+constexpr std::uint16_t BalancerStatus = 0xEA15;
+constexpr std::uint16_t BatteryErrorFlags = 0xEC80;
+constexpr std::uint16_t InternalTemperature = 0xECA1;
+constexpr std::uint16_t DcChannel3CurrentMa = 0xED6C;
+constexpr std::uint16_t DcChannel3Voltage = 0xED6D;
+constexpr std::uint16_t DcChannel3Current = 0xED6F;
+constexpr std::uint16_t DcChannel2CurrentMa = 0xED7C;
+constexpr std::uint16_t DcChannel2Voltage = 0xED7D;
+constexpr std::uint16_t DcChannel2Current = 0xED7F;
+constexpr std::uint16_t DcChannel1HighVoltage = 0xED8A;
+constexpr std::uint16_t DcChannel1CurrentMa = 0xED8C;
+constexpr std::uint16_t DcChannel1Voltage = 0xED8D;
+constexpr std::uint16_t DcChannel1Current = 0xED8F;
+constexpr std::uint16_t DcOutputStatus = 0xEDA8;
+constexpr std::uint16_t DcOutputVoltage = 0xEDA9;
+constexpr std::uint16_t DcOutputCurrent = 0xEDAD;
+constexpr std::uint16_t DcOutputCurrentPercentage = 0xEDB0;
+constexpr std::uint16_t DcInputVoltage = 0xEDBB;
+constexpr std::uint16_t DcInputPower = 0xEDBC;
+constexpr std::uint16_t DcInputCurrent = 0xEDBD;
+constexpr std::uint16_t ChrTodayYield = 0xEDD3;
+// A solar charger's battery voltage and current (the current includes the
+// load output's).
+constexpr std::uint16_t ChrBatteryVoltage = 0xEDD5;
+constexpr std::uint16_t ChrBatteryCurrent = 0xEDD7;
+constexpr std::uint16_t ChrErrorCode = 0xEDDA;
+constexpr std::uint16_t BatTemperature = 0xEDEC;
+constexpr std::uint16_t MonitorMode = 0xEEB8;
+constexpr std::uint16_t Cah = 0xEEFF;
+
+// The energy meter clears all of its energy counters on a write of this
+// guard word (four ASCII bytes, no terminator) to EnergyCountersReset and
+// ignores any other value, so a stray write cannot wipe the readings.
+constexpr std::uint16_t EnergyCountersReset = 0xFD80;
+constexpr char EnergyCountersResetGuardWord[] = "RSTC";
+constexpr int EnergyCountersResetGuardWordSize = sizeof(EnergyCountersResetGuardWord) - 1;
 
 } // namespace KxReg

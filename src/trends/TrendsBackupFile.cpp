@@ -3,6 +3,7 @@
 #include "TcVersion.h"
 #include "settings/CompressedFile.h"
 #include "trends/TrendsJsonCodec.h"
+#include "trends/TrendsLog.h"
 #include "trends/TrendsState.h"
 
 #include <QtCore/QCryptographicHash>
@@ -52,7 +53,7 @@ bool TrendsBackupFile::hasSerial(const QString& serial, const char* operation)
 {
     if (!serial.isEmpty())
         return true;
-    qWarning().noquote() << TrendsState::kTag << operation << "No serial number.";
+    tcWarning(lcTrends).noquote() << operation << "No serial number.";
     return false;
 }
 
@@ -64,8 +65,8 @@ bool TrendsBackupFile::save(const QString& serial, quint16 productId,
     const QString file = path(serial);
     QDir().mkpath(QDir::cleanPath(mFolder));
     if (!staysInFolder(file)) {
-        qWarning().noquote() << TrendsState::kTag << "saveBurstDataToFile"
-                             << "Failed to save trends data in" << file;
+        tcWarning(lcTrends).noquote() << "saveBurstDataToFile"
+                                      << "Failed to save trends data in" << file;
         return false;
     }
     const QJsonObject outer{{QLatin1String("appName"), QStringLiteral("TamseloConnect")},
@@ -75,11 +76,11 @@ bool TrendsBackupFile::save(const QString& serial, quint16 productId,
     const bool ok = CompressedFile::writeCompressedFile(
         QJsonDocument(outer).toJson(QJsonDocument::Compact), QUrl::fromLocalFile(file));
     if (ok)
-        qDebug().noquote() << TrendsState::kTag << "saveBurstDataToFile"
-                           << "Trends data saved in" << file;
+        tcDebug(lcTrends).noquote() << "saveBurstDataToFile"
+                                    << "Trends data saved in" << file;
     else
-        qWarning().noquote() << TrendsState::kTag << "saveBurstDataToFile"
-                             << "Failed to save trends data in" << file;
+        tcWarning(lcTrends).noquote() << "saveBurstDataToFile"
+                                      << "Failed to save trends data in" << file;
     return ok;
 }
 
@@ -90,15 +91,16 @@ QJsonObject TrendsBackupFile::load(const QString& serial) const
     const QString file = path(serial);
     const QFileInfo info(file);
     if (!info.exists()) {
-        qDebug().noquote() << TrendsState::kTag << "loadBurstDataFromFile"
-                           << "Trends data file not found. File:" << file;
+        tcDebug(lcTrends).noquote() << "loadBurstDataFromFile"
+                                    << "Trends data file not found. File:" << file;
         return {};
     }
-    qDebug().noquote() << TrendsState::kTag << "loadBurstDataFromFile"
-                       << "File size:" << info.size() << "bytes. File:" << file;
+    tcDebug(lcTrends).noquote() << "loadBurstDataFromFile"
+                                << "File size:" << info.size() << "bytes. File:" << file;
     if (info.size() > kMaxBackupBytes || !staysInFolder(file)) {
-        qDebug().noquote() << TrendsState::kTag << "loadBurstDataFromFile"
-                           << "No valid trends data version 2 found in file. File:" << file;
+        tcDebug(lcTrends).noquote()
+            << "loadBurstDataFromFile"
+            << "No valid trends data version 2 found in file. File:" << file;
         return {};
     }
     return readBackup(CompressedFile::readFile(QUrl::fromLocalFile(info.canonicalFilePath())),
@@ -118,8 +120,8 @@ QJsonObject TrendsBackupFile::readBackup(const QByteArray& content, const QStrin
     if (number == 2 && trends.value(QLatin1String("data")).isObject() &&
         TrendsJsonCodec::refusal(trends).isEmpty())
         return trends;
-    qDebug().noquote() << TrendsState::kTag << "loadBurstDataFromFile"
-                       << "No valid trends data version 2 found in file. File:" << path;
+    tcDebug(lcTrends).noquote() << "loadBurstDataFromFile"
+                                << "No valid trends data version 2 found in file. File:" << path;
     return {};
 }
 
@@ -129,16 +131,16 @@ bool TrendsBackupFile::remove(const QString& serial) const
         return false;
     const QString file = path(serial);
     if (!QFileInfo::exists(file)) {
-        qDebug().noquote() << TrendsState::kTag << "deleteBurstDataFile"
-                           << "Trends data file not found. File:" << file;
+        tcDebug(lcTrends).noquote() << "deleteBurstDataFile"
+                                    << "Trends data file not found. File:" << file;
         return false;
     }
     if (staysInFolder(file) && QFile::remove(file)) {
-        qDebug().noquote() << TrendsState::kTag << "deleteBurstDataFile"
-                           << "Trends data file deleted:" << file;
+        tcDebug(lcTrends).noquote() << "deleteBurstDataFile"
+                                    << "Trends data file deleted:" << file;
         return true;
     }
-    qWarning().noquote() << TrendsState::kTag << "deleteBurstDataFile"
-                         << "Failed to delete trends data file:" << file;
+    tcWarning(lcTrends).noquote() << "deleteBurstDataFile"
+                                  << "Failed to delete trends data file:" << file;
     return false;
 }

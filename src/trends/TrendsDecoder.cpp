@@ -1,5 +1,7 @@
 #include "trends/TrendsDecoder.h"
 
+#include "trends/TrendsLog.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -20,9 +22,9 @@ QList<float> decodeWords(const QByteArray& data, const std::function<float(float
 {
     QList<float> out;
     if (data.size() % qsizetype(sizeof(T)) != 0) {
-        qWarning().noquote() << TrendsState::kTag << "convertByteArrayToFloatVector"
-                             << "The size of the byteArray" << data.size()
-                             << "is not a multiple of the size of the T type" << sizeof(T);
+        tcWarning(lcTrends).noquote() << "convertByteArrayToFloatVector"
+                                      << "The size of the byteArray" << data.size()
+                                      << "is not a multiple of the size of the T type" << sizeof(T);
         return out;
     }
     const qsizetype count = data.size() / qsizetype(sizeof(T));
@@ -92,8 +94,9 @@ void TrendsDecoder::buildTrendsData()
     for (int i = 0; i < count; ++i)
         buildTrendData(uchar(i));
     joinGaps();
-    qDebug().noquote() << TrendsState::kTag << "buildTrendsData"
-                       << "Trends data built in" << float(elapsed.elapsed()) / 1000.0f << "seconds";
+    tcDebug(lcTrends).noquote() << "buildTrendsData"
+                                << "Trends data built in" << float(elapsed.elapsed()) / 1000.0f
+                                << "seconds";
 }
 
 void TrendsDecoder::applyRetention(uchar trendIndex)
@@ -112,9 +115,9 @@ void TrendsDecoder::applyRetention(uchar trendIndex)
     }
     if (keep == entry->size())
         return;
-    qDebug().noquote() << TrendsState::kTag << "applyRetention"
-                       << "Trend" << trendIndex << "keeps its newest" << keep << "of"
-                       << entry->size() << "replies";
+    tcDebug(lcTrends).noquote() << "applyRetention"
+                                << "Trend" << trendIndex << "keeps its newest" << keep << "of"
+                                << entry->size() << "replies";
     entry->resize(keep);
 }
 

@@ -2,6 +2,7 @@
 
 #include "transport/KxRegisterIds.h"
 #include "trends/TrendsDecoder.h"
+#include "trends/TrendsLog.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QtEndian>
@@ -118,8 +119,8 @@ void TrendsFetcher::onAvailableKxregs(KxQItem::State state)
         return;
     }
     if (state != KxQItem::Synchronized) {
-        qDebug().noquote() << TrendsState::kTag << "onAvailableKxregs"
-                           << "AvailableKxregs item not synchronized";
+        tcDebug(lcTrends).noquote() << "onAvailableKxregs"
+                                    << "AvailableKxregs item not synchronized";
         return;
     }
     disconnect(mItemAvailableKxregs, nullptr, this, nullptr);
@@ -130,9 +131,9 @@ void TrendsFetcher::onAvailableKxregs(KxQItem::State state)
             continue;
         // The per-trend tables hold eight trends; a ninth id has no index.
         if (mState.availableKxregs.size() >= TrendsState::kMaxTrends) {
-            qWarning().noquote() << TrendsState::kTag << "onAvailableKxregs"
-                                 << "More than" << TrendsState::kMaxTrends
-                                 << "trends, ignored:" << kxregText(id);
+            tcWarning(lcTrends).noquote()
+                << "onAvailableKxregs"
+                << "More than" << TrendsState::kMaxTrends << "trends, ignored:" << kxregText(id);
             continue;
         }
         mState.availableKxregs.append(id);
@@ -140,8 +141,8 @@ void TrendsFetcher::onAvailableKxregs(KxQItem::State state)
     QStringList names;
     for (quint16 id : std::as_const(mState.availableKxregs))
         names << kxregText(id);
-    qDebug().noquote() << TrendsState::kTag << "onAvailableKxregs"
-                       << "Available KxRegs:" << names.join(QStringLiteral(", "));
+    tcDebug(lcTrends).noquote() << "onAvailableKxregs"
+                                << "Available KxRegs:" << names.join(QStringLiteral(", "));
     mDecoder.loadDefinitions();
     if (mState.availableKxregs.isEmpty())
         fail(QStringLiteral("No available KxRegs for stored Trends"));
@@ -153,15 +154,15 @@ void TrendsFetcher::onInactivityTimeout()
 {
     ++mRetries;
     if (mRetries > kMaxRetries) {
-        qDebug().noquote()
-            << TrendsState::kTag << "onInactivityTimeout"
+        tcDebug(lcTrends).noquote()
+            << "onInactivityTimeout"
             << "Inactivity timeout reached and maximum retries exceeded! Finishing with error...";
         fail(QStringLiteral("Inactivity timeout reached too many times, aborting"));
         return;
     }
-    qDebug().noquote() << TrendsState::kTag << "onInactivityTimeout"
-                       << "Inactivity timeout reached, retrying..."
-                       << "Retry" << mRetries << "of" << kMaxRetries;
+    tcDebug(lcTrends).noquote() << "onInactivityTimeout"
+                                << "Inactivity timeout reached, retrying..."
+                                << "Retry" << mRetries << "of" << kMaxRetries;
     if (mPushes.hasPendingPushes()) {
         mPushes.reaskPendingPushes();
         return;
@@ -196,8 +197,8 @@ void TrendsFetcher::onStoredTrendsCleared(KxQItem::State state)
     if (state != KxQItem::Synchronized ||
         item->getLocalValue().toUInt() != uint(KxReg::TrendClearCommand))
         return;
-    qDebug().noquote() << TrendsState::kTag << "onStoredTrendsCleared"
-                       << "Stored trends cleared successfully";
+    tcDebug(lcTrends).noquote() << "onStoredTrendsCleared"
+                                << "Stored trends cleared successfully";
     disconnect(item, &KxQItem::stateChanged, this, &TrendsFetcher::onStoredTrendsCleared);
     mClearTimer.stop();
     emit cleared();

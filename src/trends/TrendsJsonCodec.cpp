@@ -1,6 +1,7 @@
 #include "trends/TrendsJsonCodec.h"
 
 #include "trends/TrendsDecoder.h"
+#include "trends/TrendsLog.h"
 
 #include <QtCore/QDebug>
 
@@ -177,8 +178,8 @@ void TrendsJsonCodec::loadJsonData_v2(const QJsonObject& trends)
         if (id > 0xFFFFFFFFULL || quint16(id) == 0 ||
             mState.availableKxregs.contains(quint16(id)) ||
             mState.availableKxregs.size() >= TrendsState::kMaxTrends) {
-            qWarning().noquote() << TrendsState::kTag << "loadJsonData_v2"
-                                 << "Invalid KXREG in kxreg_map:" << v.toString();
+            tcWarning(lcTrends).noquote() << "loadJsonData_v2"
+                                          << "Invalid KXREG in kxreg_map:" << v.toString();
             continue;
         }
         mState.availableKxregs.append(quint16(id));
@@ -256,8 +257,8 @@ void TrendsJsonCodec::loadJsonData_v1(const QJsonObject& trends)
             continue;
         quint64 id = 0;
         if (!readHex(v.toString(), &id, true) || id > 0xFFFFFFFFULL) {
-            qWarning().noquote() << TrendsState::kTag << "loadJsonData_v1"
-                                 << "Invalid KXREG in kxreg_map:" << v.toString();
+            tcWarning(lcTrends).noquote() << "loadJsonData_v1"
+                                          << "Invalid KXREG in kxreg_map:" << v.toString();
             continue;
         }
         mState.availableKxregs.append(quint16(id));
@@ -267,8 +268,8 @@ void TrendsJsonCodec::loadJsonData_v1(const QJsonObject& trends)
             continue;
         const QJsonObject row = v.toObject();
         if (!row.contains(QLatin1String("ts")) || !row.contains(QLatin1String("v"))) {
-            qWarning().noquote() << TrendsState::kTag << "loadJsonData_v1"
-                                 << "Malformed data entry in JSON";
+            tcWarning(lcTrends).noquote() << "loadJsonData_v1"
+                                          << "Malformed data entry in JSON";
             continue;
         }
         const double ts = double(row.value(QLatin1String("ts")).toInteger());

@@ -1,6 +1,7 @@
 #include "trends/TrendsManager.h"
 
 #include "settings/AppFolders.h"
+#include "trends/TrendsLog.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
@@ -12,9 +13,9 @@ TrendsManager::TrendsManager(KxQItem* root, QObject* parent)
 {
     mDecoder.setDeviceAuxiliaryMode([this] { return deviceAuxiliaryMode(); });
     connect(&mFetcher, &TrendsFetcher::fetched, this, [this] {
-        qDebug().noquote() << TAG << "saveBurstData"
-                           << "Total pushes:" << mFetcher.pushesReceived() << "/"
-                           << mFetcher.pushesRequested() << "| Data request completed!";
+        tcDebug(lcTrends).noquote() << "saveBurstData"
+                                    << "Total pushes:" << mFetcher.pushesReceived() << "/"
+                                    << mFetcher.pushesRequested() << "| Data request completed!";
         buildTrendsData();
         updateFinished();
     });
@@ -85,8 +86,10 @@ void TrendsManager::fetchData(QString service)
     mIsMqtt = service.contains(QLatin1String(".mqtt"));
     mFetcher.attach(device());
 
-    auto line = qDebug().noquote();
-    line << TAG << "fetchData"
+    QDebug line = QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC)
+                      .debug(lcTrends())
+                      .noquote();
+    line << lcTrendsTag << "fetchData"
          << "| Service:" << mService << "| CustomName:" << customName << "| Serial:" << mSerial;
     if (mIsMqtt)
         line << "| is Mqtt Connection";
@@ -99,8 +102,8 @@ void TrendsManager::fetchData(QString service)
     QList<quint32> fileReboots;
     QList<TimeTuple> fileTuples;
     if (loadBurstDataFromFile()) {
-        qDebug().noquote() << TAG << "fetchData"
-                           << "Load trends from file";
+        tcDebug(lcTrends).noquote() << "fetchData"
+                                    << "Load trends from file";
         fileReboots = mState.reboots;
         fileTuples = mState.timeTuples;
         buildTrendsData();
@@ -109,8 +112,8 @@ void TrendsManager::fetchData(QString service)
             return;
         }
     } else {
-        qDebug().noquote() << TAG << "fetchData"
-                           << "Can't load trends from file";
+        tcDebug(lcTrends).noquote() << "fetchData"
+                                    << "Can't load trends from file";
         if (mIsMqtt) {
             finishWithError(QStringLiteral("Mqtt connection and no backup trends file"));
             return;
@@ -128,7 +131,7 @@ void TrendsManager::refetch()
 
 void TrendsManager::updateFinished()
 {
-    qDebug().noquote() << TAG << "updateFinished";
+    tcDebug(lcTrends).noquote() << "updateFinished";
     mFetcher.stop();
     setFlags(false, true, false);
     if (!mState.burstData.isEmpty() && !mIsMqtt && !mIsDemo && !mSerial.isEmpty())
@@ -138,41 +141,42 @@ void TrendsManager::updateFinished()
 
 void TrendsManager::finishWithError(const QString& text)
 {
-    qWarning().noquote() << TAG << "finishWithError" << text;
+    tcWarning(lcTrends).noquote() << "finishWithError" << text;
     mFetcher.stop();
     setFlags(false, false, true);
 }
 
 void TrendsManager::reportTrendsData() const
 {
-    qDebug().noquote() << TAG << "reportTrendsData";
+    tcDebug(lcTrends).noquote() << "reportTrendsData";
     const int count = quint8(mState.availableKxregs.size());
     for (int i = 0; i < count; ++i) {
         const quint16 r = mState.availableKxregs.at(i);
         const QString head = QString::asprintf("0x%4X", r);
         const QMap<qint64, float> values = mState.trendData.value(r);
-        qDebug().noquote() << TAG << head << "| TrendIdx:" << i << "| Kxreg:" << head
-                           << "| Number of samples:" << values.size();
+        tcDebug(lcTrends).noquote() << head << "| TrendIdx:" << i << "| Kxreg:" << head
+                                    << "| Number of samples:" << values.size();
         if (!values.isEmpty()) {
-            qDebug().noquote() << TAG << head << "   Oldest sample timestamp:" << values.firstKey()
-                               << " ---> " << TrendsState::localText(values.firstKey());
-            qDebug().noquote() << TAG << head << "   Latest sample timestamp:" << values.lastKey()
-                               << " ---> " << TrendsState::localText(values.lastKey());
+            tcDebug(lcTrends).noquote()
+                << head << "   Oldest sample timestamp:" << values.firstKey() << " ---> "
+                << TrendsState::localText(values.firstKey());
+            tcDebug(lcTrends).noquote() << head << "   Latest sample timestamp:" << values.lastKey()
+                                        << " ---> " << TrendsState::localText(values.lastKey());
         }
         for (const GapsDataClass::GapData& g : mState.gaps.value(r).gaps)
-            qDebug().noquote() << TAG << head << "   Gaps:" << TrendsState::localText(g.start)
-                               << TrendsState::localText(g.end);
+            tcDebug(lcTrends).noquote() << head << "   Gaps:" << TrendsState::localText(g.start)
+                                        << TrendsState::localText(g.end);
         for (const GapsDataClass::GapData& g : mState.uncertainTimeLapses.value(r).gaps)
-            qDebug().noquote() << TAG << head
-                               << "   Uncertain time lapses:" << TrendsState::localText(g.start)
-                               << TrendsState::localText(g.end);
+            tcDebug(lcTrends).noquote()
+                << head << "   Uncertain time lapses:" << TrendsState::localText(g.start)
+                << TrendsState::localText(g.end);
     }
 }
 
 void TrendsManager::clearStoredTrends(QString service)
 {
-    qDebug().noquote() << TAG << "clearStoredTrends"
-                       << "Clearing stored trends";
+    tcDebug(lcTrends).noquote() << "clearStoredTrends"
+                                << "Clearing stored trends";
     if (!service.isEmpty())
         mService = service;
     KxQItem* serviceRoot =
@@ -195,7 +199,7 @@ void TrendsManager::onCleared()
 
 void TrendsManager::clearData()
 {
-    qDebug().noquote() << TAG << "clearData";
+    tcDebug(lcTrends).noquote() << "clearData";
     mFetcher.stop();
     mFetchingTrends = false;
     emit fetchingTrends();
@@ -230,8 +234,8 @@ QJsonDocument TrendsManager::getJson() const
 void TrendsManager::fromJson(QVariant jsonDoc, QString service)
 {
     if (!jsonDoc.canConvert<QVariantMap>()) {
-        qWarning().noquote() << TAG << "fromJson"
-                             << "Invalid JSON for trends data.";
+        tcWarning(lcTrends).noquote() << "fromJson"
+                                      << "Invalid JSON for trends data.";
         finishWithError(QStringLiteral("Invalid JSON for trends data."));
         return;
     }
@@ -249,8 +253,9 @@ void TrendsManager::fromJson(QVariant jsonDoc, QString service)
     const int version = TrendsJsonCodec::acceptedVersion(map, &refused);
     if (version == 0) {
         setFlags(false, false, true);
-        qWarning().noquote() << TAG << "fromJson"
-                             << "Missing or invalid 'data' or 'kxreg_map' in JSON" << refused;
+        tcWarning(lcTrends).noquote()
+            << "fromJson"
+            << "Missing or invalid 'data' or 'kxreg_map' in JSON" << refused;
         return;
     }
     const QJsonObject trends = QJsonObject::fromVariantMap(map);
@@ -260,8 +265,8 @@ void TrendsManager::fromJson(QVariant jsonDoc, QString service)
         mCodec.loadJsonData_v2(trends);
         buildTrendsData();
     }
-    qDebug().noquote() << TAG << "fromJson"
-                       << "Loaded data with" << mState.availableKxregs.size() << "KXREGs.";
+    tcDebug(lcTrends).noquote() << "fromJson"
+                                << "Loaded data with" << mState.availableKxregs.size() << "KXREGs.";
     updateFinished();
 }
 

@@ -45,7 +45,6 @@ class TrendsManager : public QObject
                    temperatureUnitChanged)
 
 public:
-    static constexpr const char* TAG = TrendsState::kTag;
     static constexpr int kMaxTrends = TrendsState::kMaxTrends;
     static constexpr int kMaxSubTrends = TrendsPushReader::kMaxSubTrends;
     static constexpr quint32 kInvalid32 = TrendsState::kInvalid32;

@@ -1,5 +1,7 @@
 #include "trends/TrendsPushReader.h"
 
+#include "trends/TrendsLog.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QtEndian>
 
@@ -84,7 +86,7 @@ void TrendsPushReader::requestTrendsConfig()
 {
     const int count = quint8(mState.availableKxregs.size());
     for (int n = 0; n < count; ++n) {
-        qDebug().noquote() << TrendsState::kTag << "Getting configuration data for Trend" << n;
+        tcDebug(lcTrends).noquote() << "Getting configuration data for Trend" << n;
         const QString base = QStringLiteral("/Trends/%1/").arg(n);
         // Both come from one register, asked anew: the sample counts grow.
         KxQItem* subTrends = mDevice.item(base + QLatin1String("NumOfSubTrends"));
@@ -121,8 +123,7 @@ void TrendsPushReader::setNumOfSubtrends(KxQItem* item)
     disconnect(item, nullptr, this, nullptr);
     if (n >= uint(TrendsState::kMaxTrends))
         return;
-    qDebug().noquote() << TrendsState::kTag << "Number of subTrends for Trend" << n << "is"
-                       << value;
+    tcDebug(lcTrends).noquote() << "Number of subTrends for Trend" << n << "is" << value;
     // Eight sub-trends at most: a larger count would index past the tables.
     mNumOfSubTrends[n] = quint8(qMin<uint>(value & 0xFF, kMaxSubTrends));
     checkStartSubTrends(uchar(n));
@@ -135,7 +136,7 @@ void TrendsPushReader::setMaxPushSamples(KxQItem* item)
     disconnect(item, nullptr, this, nullptr);
     if (n >= uint(TrendsState::kMaxTrends))
         return;
-    qDebug().noquote() << TrendsState::kTag << "Max Push Samples for Trend" << n << "is" << value;
+    tcDebug(lcTrends).noquote() << "Max Push Samples for Trend" << n << "is" << value;
     mMaxPushSamples[n] = value & 0xFFFF;
     checkStartSubTrends(uchar(n));
 }
@@ -143,8 +144,8 @@ void TrendsPushReader::setMaxPushSamples(KxQItem* item)
 void TrendsPushReader::checkStartSubTrends(uchar trend)
 {
     if (mMaxPushSamples.at(trend) != TrendsState::kInvalid32 && mNumOfSubTrends.at(trend) != 0xFF) {
-        qDebug().noquote() << TrendsState::kTag << "checkStartSubTrends"
-                           << "Trend" << trend;
+        tcDebug(lcTrends).noquote() << "checkStartSubTrends"
+                                    << "Trend" << trend;
         if (mNumOfSubTrends.at(trend) == 0)
             requestTrendData(trend); // nothing to configure: answered at once
         for (uchar k = 0; k < mNumOfSubTrends.at(trend); ++k)
@@ -222,10 +223,10 @@ bool TrendsPushReader::isSubtrendDataCompleted(uchar trend, uchar subTrend) cons
     if (ref == TrendsState::kInvalid32 || step == TrendsState::kInvalid32 ||
         samples == TrendsState::kInvalid32)
         return false;
-    qDebug().noquote() << TrendsState::kTag << "Trend" << trend << ", subtrend:" << subTrend
-                       << "Configuration data fetched!"
-                       << "{ Time Ref:" << ref << ", Time step:" << step
-                       << ", Max samples:" << samples << "}";
+    tcDebug(lcTrends).noquote() << "Trend" << trend << ", subtrend:" << subTrend
+                                << "Configuration data fetched!"
+                                << "{ Time Ref:" << ref << ", Time step:" << step
+                                << ", Max samples:" << samples << "}";
     return true;
 }
 
@@ -241,8 +242,8 @@ void TrendsPushReader::requestTrendData(uchar trend)
 {
     if (mSubTrendsConfigured.at(trend) != mNumOfSubTrends.at(trend) || mTrendAsked.at(trend))
         return;
-    qDebug().noquote() << TrendsState::kTag << "Trend" << trend << "| Ready to ask data"
-                       << "| Number of Subtrends" << mNumOfSubTrends.at(trend);
+    tcDebug(lcTrends).noquote() << "Trend" << trend << "| Ready to ask data"
+                                << "| Number of Subtrends" << mNumOfSubTrends.at(trend);
     mPendingPushes.remove(trend);
     mRequestedTimeRefs.remove(trend);
     mTrendAsked[trend] = true;
@@ -291,9 +292,9 @@ void TrendsPushReader::askData(uchar trend, uchar subTrend)
     const quint32 step = mTimeSteps.at(trend).at(subTrend);
     const quint32 pushSize = mMaxPushSamples.at(trend);
     const bool skip = ref == 0 || ref >= TrendsState::kInvalid32 - 1 || step == 0 || pushSize == 0;
-    qDebug().noquote() << TrendsState::kTag << "askData"
-                       << "Trend" << trend << ", subtrend" << subTrend << ", askTimeRef" << ref
-                       << ", skipRequest?" << (skip ? "true" : "false");
+    tcDebug(lcTrends).noquote() << "askData"
+                                << "Trend" << trend << ", subtrend" << subTrend << ", askTimeRef"
+                                << ref << ", skipRequest?" << (skip ? "true" : "false");
     const QList<TrendBurst> bursts = mState.burstData.value(trend);
     const quint32 held = bursts.isEmpty() ? 0 : bursts.constFirst().timeRef;
     const QList<QPair<quint32, uchar>> plan =
@@ -303,22 +304,23 @@ void TrendsPushReader::askData(uchar trend, uchar subTrend)
         ++mPushesRequested;
         ++mPendingPushes[trend];
         mRequestedTimeRefs[trend].append(timeRef);
-        qDebug().noquote() << TrendsState::kTag << "askData"
-                           << "Trend" << trend << ", Pushes Requested"
-                           << QString::asprintf("%4d", mPushesRequested) << ", Requested TimeRef"
-                           << TrendsState::refText(timeRef);
+        tcDebug(lcTrends).noquote() << "askData"
+                                    << "Trend" << trend << ", Pushes Requested"
+                                    << QString::asprintf("%4d", mPushesRequested)
+                                    << ", Requested TimeRef" << TrendsState::refText(timeRef);
     }
-    qDebug().noquote() << TrendsState::kTag << "askData"
-                       << "Trend" << trend << ", Pushes requested for this trend:"
-                       << QString::asprintf("%4u", mPendingPushes.value(trend))
-                       << ", Total pushes requested:" << QString::asprintf("%4d", mPushesRequested);
+    tcDebug(lcTrends).noquote() << "askData"
+                                << "Trend" << trend << ", Pushes requested for this trend:"
+                                << QString::asprintf("%4u", mPendingPushes.value(trend))
+                                << ", Total pushes requested:"
+                                << QString::asprintf("%4d", mPushesRequested);
 }
 
 void TrendsPushReader::askTimeRef(uchar trend, quint32 timeRef, uchar count)
 {
     if (!mItemAskData) {
-        qDebug().noquote() << TrendsState::kTag << "askTimeRef"
-                           << "mItemAskData is null";
+        tcDebug(lcTrends).noquote() << "askTimeRef"
+                                    << "mItemAskData is null";
         return;
     }
     mItemAskData->setValue(pushRequest(trend, timeRef, count));
@@ -422,9 +424,9 @@ void TrendsPushReader::completeIfAnswered()
 {
     if (!allTrendsAnswered())
         return;
-    qDebug().noquote() << TrendsState::kTag << "saveBurstData"
-                       << "Total pushes:" << mPushesReceived << "/" << mPushesRequested
-                       << "| Data request completed!";
+    tcDebug(lcTrends).noquote() << "saveBurstData"
+                                << "Total pushes:" << mPushesReceived << "/" << mPushesRequested
+                                << "| Data request completed!";
     mActive = false;
     emit completed();
 }

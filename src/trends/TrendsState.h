@@ -30,7 +30,6 @@ using TrendTimeTuple = QPair<quint32, quint32>; // (time reference, UTC seconds)
 // answer queries work on it by reference.
 struct TrendsState
 {
-    static constexpr const char* kTag = "[TRENDS]";
     static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     static constexpr int kMaxTrends = 8;
     static constexpr quint32 kInvalid32 = 0xFFFFFFFF;

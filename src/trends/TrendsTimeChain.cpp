@@ -1,5 +1,7 @@
 #include "trends/TrendsTimeChain.h"
 
+#include "trends/TrendsLog.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QtEndian>
@@ -68,8 +70,8 @@ void TrendsTimeChain::getLastTimeRef()
     } else {
         // Always asked anew: a value from an earlier fetch is the clock as it
         // was then, and every newer sample would be missed.
-        qDebug().noquote() << TrendsState::kTag << "getLastTimeRef"
-                           << "LastTimeRef not yet synchronized";
+        tcDebug(lcTrends).noquote() << "getLastTimeRef"
+                                    << "LastTimeRef not yet synchronized";
         connect(mItemLastTimeRef, &KxQItem::stateChanged, this, &TrendsTimeChain::onLastTimeRef,
                 Qt::UniqueConnection);
         if (mItemLastTimeRef->state() != KxQItem::Idle)
@@ -92,8 +94,7 @@ void TrendsTimeChain::onLastTimeRef(KxQItem::State state)
         return;
     disconnect(mItemLastTimeRef, nullptr, this, nullptr);
     mState.lastTimeRef = mItemLastTimeRef->getLocalValue().toUInt();
-    qDebug().noquote() << TrendsState::kTag << "LastTimeRef"
-                       << TrendsState::refText(mState.lastTimeRef);
+    tcDebug(lcTrends).noquote() << "LastTimeRef" << TrendsState::refText(mState.lastTimeRef);
     if (mState.lastTimeRef == 0 || mState.lastTimeRef == TrendsState::kInvalid32)
         fail(QStringLiteral("Last Time Refence is 0."));
     else
@@ -103,9 +104,9 @@ void TrendsTimeChain::onLastTimeRef(KxQItem::State state)
 void TrendsTimeChain::getActiveTimeTuple()
 {
     mActiveTimeTupleNow = quint32(now());
-    qDebug().noquote() << TrendsState::kTag << "Set/Get Active time tuple with values"
-                       << QString::asprintf("{ %8u , %10u }", mState.lastTimeRef,
-                                            mActiveTimeTupleNow);
+    tcDebug(lcTrends).noquote() << "Set/Get Active time tuple with values"
+                                << QString::asprintf("{ %8u , %10u }", mState.lastTimeRef,
+                                                     mActiveTimeTupleNow);
     mItemActiveTimeTuple = mDevice.item(QStringLiteral("/Trends/ActiveTimeTuple"));
     connect(mItemActiveTimeTuple, &KxQItem::stateChanged, this, &TrendsTimeChain::onActiveTimeTuple,
             Qt::UniqueConnection);
@@ -127,10 +128,11 @@ void TrendsTimeChain::onActiveTimeTuple(KxQItem::State state)
     }
     mState.activeTimeTupleTRef = wordAt(value, 0);
     mState.activeTimeTupleTs = wordAt(value, 1);
-    qDebug().noquote() << TrendsState::kTag << "Active Time Tuple fetched"
-                       << QString::asprintf("{ %8u , %10u }", mState.activeTimeTupleTRef,
-                                            mState.activeTimeTupleTs)
-                       << "| Timestamp" << TrendsState::localText(mState.activeTimeTupleTs);
+    tcDebug(lcTrends).noquote() << "Active Time Tuple fetched"
+                                << QString::asprintf("{ %8u , %10u }", mState.activeTimeTupleTRef,
+                                                     mState.activeTimeTupleTs)
+                                << "| Timestamp"
+                                << TrendsState::localText(mState.activeTimeTupleTs);
     disconnect(mItemActiveTimeTuple, nullptr, this, nullptr);
     if (mState.activeTimeTupleTRef == TrendsState::kInvalid32 ||
         mState.activeTimeTupleTs == TrendsState::kInvalid32)
@@ -169,8 +171,8 @@ void TrendsTimeChain::getTimeTupleList()
 
 void TrendsTimeChain::requestTimeTupleList(quint32 timeRef)
 {
-    qDebug().noquote() << TrendsState::kTag << "Requesting time tuple list with time ref value:"
-                       << TrendsState::refText(timeRef);
+    tcDebug(lcTrends).noquote() << "Requesting time tuple list with time ref value:"
+                                << TrendsState::refText(timeRef);
     if (mItemTimeTuple)
         mItemTimeTuple->setValue(TrendsDevice::le32(timeRef));
     emit activity();
@@ -198,13 +200,13 @@ void TrendsTimeChain::onTimeTuplesList(KxQItem::State state)
         if ((r == 0 && s == 0) || r == TrendsState::kInvalid32) {
             complete = true;
         } else if (r <= fileNewest) {
-            qDebug().noquote() << TrendsState::kTag << "Stop adding more tuples."
-                               << "Time tuple list from file already contains older tuples."
-                               << "Most recent tuple time ref from file:"
-                               << TrendsState::refText(fileNewest)
-                               << "Tuple time ref from device:" << TrendsState::refText(r);
-            qDebug().noquote() << TrendsState::kTag << "Adding time tuples from file to the list"
-                               << mFileTimeTuples.size();
+            tcDebug(lcTrends).noquote()
+                << "Stop adding more tuples."
+                << "Time tuple list from file already contains older tuples."
+                << "Most recent tuple time ref from file:" << TrendsState::refText(fileNewest)
+                << "Tuple time ref from device:" << TrendsState::refText(r);
+            tcDebug(lcTrends).noquote()
+                << "Adding time tuples from file to the list" << mFileTimeTuples.size();
             mState.timeTuples.append(mFileTimeTuples);
             complete = true;
         } else if (!mState.timeTuples.isEmpty() && r >= mState.timeTuples.constLast().first) {
@@ -215,21 +217,19 @@ void TrendsTimeChain::onTimeTuplesList(KxQItem::State state)
     }
     if (!complete && mState.timeTuples.size() < TrendsState::kMaxListEntries) {
         const quint32 next = mState.timeTuples.constLast().first - 1;
-        qDebug().noquote() << TrendsState::kTag
-                           << "Time tuple list not completed yet. Requesting with value"
-                           << TrendsState::refText(next);
+        tcDebug(lcTrends).noquote() << "Time tuple list not completed yet. Requesting with value"
+                                    << TrendsState::refText(next);
         requestTimeTupleList(next);
         return;
     }
-    qDebug().noquote() << TrendsState::kTag << "Time Tuple list complete {"
-                       << "size:" << mState.timeTuples.size() << "}";
+    tcDebug(lcTrends).noquote() << "Time Tuple list complete {"
+                                << "size:" << mState.timeTuples.size() << "}";
     for (int i = 0; i < mState.timeTuples.size(); ++i)
-        qDebug().noquote() << TrendsState::kTag << ">> Time Tuple"
-                           << QString::asprintf("[ %3d ]", i)
-                           << QString::asprintf("{ %8u , %10u }", mState.timeTuples.at(i).first,
-                                                mState.timeTuples.at(i).second)
-                           << "| Timestamp:"
-                           << TrendsState::localText(mState.timeTuples.at(i).second);
+        tcDebug(lcTrends).noquote()
+            << ">> Time Tuple" << QString::asprintf("[ %3d ]", i)
+            << QString::asprintf("{ %8u , %10u }", mState.timeTuples.at(i).first,
+                                 mState.timeTuples.at(i).second)
+            << "| Timestamp:" << TrendsState::localText(mState.timeTuples.at(i).second);
     disconnect(mItemTimeTuple, nullptr, this, nullptr);
     getRebootList();
 }
@@ -248,8 +248,8 @@ void TrendsTimeChain::getRebootList()
 
 void TrendsTimeChain::requestRebootList(quint32 timeRef)
 {
-    qDebug().noquote() << TrendsState::kTag << "Requesting reboot list with time ref value:"
-                       << TrendsState::refText(timeRef);
+    tcDebug(lcTrends).noquote() << "Requesting reboot list with time ref value:"
+                                << TrendsState::refText(timeRef);
     if (mItemRebootList)
         mItemRebootList->setValue(TrendsDevice::le32(timeRef));
     emit activity();
@@ -278,30 +278,29 @@ void TrendsTimeChain::onRebootList(KxQItem::State state)
         } else if (v > fileNewest) {
             complete = true; // a page that does not move back in time ends the walk
         } else {
-            qDebug().noquote() << TrendsState::kTag << "Stop adding more reboots."
-                               << "Reboot list from file already contains older reboots."
-                               << "Most recent reboot from file:"
-                               << TrendsState::refText(fileNewest)
-                               << "Reboot time ref from device:" << TrendsState::refText(v);
-            qDebug().noquote() << TrendsState::kTag << "Adding reboots from file to the list"
-                               << mFileReboots.size();
+            tcDebug(lcTrends).noquote()
+                << "Stop adding more reboots."
+                << "Reboot list from file already contains older reboots."
+                << "Most recent reboot from file:" << TrendsState::refText(fileNewest)
+                << "Reboot time ref from device:" << TrendsState::refText(v);
+            tcDebug(lcTrends).noquote()
+                << "Adding reboots from file to the list" << mFileReboots.size();
             mState.reboots.append(mFileReboots);
             complete = true;
         }
     }
     if (!complete && mState.reboots.size() < TrendsState::kMaxListEntries) {
         const quint32 next = mState.reboots.constLast() - 1;
-        qDebug().noquote() << TrendsState::kTag
-                           << "Reboot list not completed yet. Request again with value:"
-                           << TrendsState::refText(next);
+        tcDebug(lcTrends).noquote() << "Reboot list not completed yet. Request again with value:"
+                                    << TrendsState::refText(next);
         requestRebootList(next);
         return;
     }
-    qDebug().noquote() << TrendsState::kTag << "Reboot List completed: {"
-                       << "size:" << mState.reboots.size() << "}";
+    tcDebug(lcTrends).noquote() << "Reboot List completed: {"
+                                << "size:" << mState.reboots.size() << "}";
     for (int i = 0; i < mState.reboots.size(); ++i)
-        qDebug().noquote() << TrendsState::kTag << ">> Reboot" << QString::asprintf("[ %3d ]", i)
-                           << TrendsState::refText(mState.reboots.at(i));
+        tcDebug(lcTrends).noquote() << ">> Reboot" << QString::asprintf("[ %3d ]", i)
+                                    << TrendsState::refText(mState.reboots.at(i));
     disconnect(mItemRebootList, nullptr, this, nullptr);
     finish();
 }
@@ -311,14 +310,12 @@ void TrendsTimeChain::finish()
     // Without a tuple or a valid active one no sample can be timed: the
     // fetch waits for its inactivity time-out and starts again.
     if (mState.timeTuples.isEmpty()) {
-        qDebug().noquote() << TrendsState::kTag
-                           << "Tuple list is still empty, can't request trends";
+        tcDebug(lcTrends).noquote() << "Tuple list is still empty, can't request trends";
         return;
     }
     if (mState.activeTimeTupleTRef == 0 || mState.activeTimeTupleTRef == TrendsState::kInvalid32 ||
         mState.activeTimeTupleTs == 0 || mState.activeTimeTupleTs == TrendsState::kInvalid32) {
-        qDebug().noquote() << TrendsState::kTag
-                           << "Active time tuple is invalid, can't request trends";
+        tcDebug(lcTrends).noquote() << "Active time tuple is invalid, can't request trends";
         return;
     }
     computeCorrection();
@@ -332,7 +329,7 @@ void TrendsTimeChain::computeCorrection()
         const qint64 elapsed = now() - qint64(mState.activeTimeTupleTs);
         const quint32 ticks = mState.lastTimeRef - mState.activeTimeTupleTRef;
         mState.correction = double(float(elapsed) / float(ticks));
-        qDebug().noquote() << TrendsState::kTag << "Correction fixed"
-                           << QString::number(mState.correction, 'f', 4);
+        tcDebug(lcTrends).noquote()
+            << "Correction fixed" << QString::number(mState.correction, 'f', 4);
     }
 }

@@ -521,7 +521,6 @@ protected:
         QTRY_VERIFY(drawer->property("closed").toBool());
     }
 
-    // A 32-bit register value as the device sends it.
     // The rows of a CSV file as python's csv module splits them.
     static QList<QStringList> csvRows(const QString& file)
     {
@@ -552,6 +551,21 @@ protected:
         return g ? g->property(item).value<QObject*>() : nullptr;
     }
 
+    // The history of `items` exported as the page's button does it, into
+    // `fileName` in the home folder, and read back as the csv module reads
+    // it; no rows when the export failed.
+    QList<QStringList> exportedHistory(QObject* items, const QString& fileName) const
+    {
+        const QString file = QDir(m_home.path()).filePath(fileName);
+        QVariant written;
+        if (!QMetaObject::invokeMethod(items, "exportHistoryToCSV", Q_RETURN_ARG(QVariant, written),
+                                       Q_ARG(QVariant, QUrl::fromLocalFile(file).toString())) ||
+            !written.toBool())
+            return {};
+        return csvRows(file);
+    }
+
+    // A 32-bit register value as the device sends it.
     static QByteArray littleEndian32(quint32 value)
     {
         QByteArray bytes(4, '\0');

@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStringList>
@@ -23,6 +24,9 @@ std::atomic<QtMessageHandler> LogHandler::mQtDefaultHandler{nullptr};
 QQueue<QByteArray> LogHandler::mLogQueue;
 qsizetype LogHandler::mLogQueueBytes = 0;
 QMutex LogHandler::mLogQueueMutex;
+
+// The log files' own housekeeping.
+Q_LOGGING_CATEGORY(lcLogFiles, "kx.app.log")
 
 namespace {
 
@@ -218,14 +222,14 @@ void LogHandler::setUpEventLog()
     }
 
     if (!mEventLogFiles.isEmpty()) {
-        qDebug() << "Found previous event logs" << mEventLogFiles;
+        qCDebug(lcLogFiles) << "Found previous event logs" << mEventLogFiles;
         removeOldestEventLogs();
         // A new run goes on with the newest file; the size check of the
         // first line decides whether it still takes lines.
         mEventLogFile = mEventLogFiles.last();
         mEventLogLineMayBeOpen = true;
     } else {
-        qDebug() << "No previous event logs found";
+        qCDebug(lcLogFiles) << "No previous event logs found";
         setNewEventLog();
     }
 
@@ -248,21 +252,22 @@ void LogHandler::setNewEventLog()
         mEventLogPathTemplate.arg(QDateTime::currentMSecsSinceEpoch(), 16, 16, QLatin1Char('0'));
     mEventLogFiles.append(path);
     mEventLogFile = path;
-    qDebug() << "New event log file name" << path;
+    qCDebug(lcLogFiles) << "New event log file name" << path;
 }
 
 void LogHandler::writeEventLog(const QString& line)
 {
     const QFileInfo current(mEventLogFile);
     if (!mEventLogFile.isEmpty() && current.size() > MaxEventLogFileSize) {
-        qDebug() << "Starting a new file because the current size too large:" << current.size();
+        qCDebug(lcLogFiles) << "Starting a new file because the current size too large:"
+                            << current.size();
         setNewEventLog();
     }
 
     QFile file;
     if (!openEventLog(file)) {
         // The line is lost; deleting files now could leave no log at all.
-        qWarning() << "Error opening event log" << file.fileName();
+        qCWarning(lcLogFiles) << "Error opening event log" << file.fileName();
         return;
     }
     QByteArray bytes = line.toUtf8();
@@ -274,7 +279,7 @@ void LogHandler::writeEventLog(const QString& line)
     // at close.
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     if (!written)
-        qCritical() << "Error writing event" << line;
+        qCCritical(lcLogFiles) << "Error writing event" << line;
     mEventLogLineMayBeOpen = !written;
     file.close();
 
@@ -285,7 +290,7 @@ void LogHandler::removeOldestEventLogs()
 {
     while (mEventLogFiles.size() > MaxEventLogFiles) {
         const QString oldest = mEventLogFiles.takeFirst();
-        qDebug() << "Too much event log file. Removing the oldest" << oldest;
+        qCDebug(lcLogFiles) << "Too much event log file. Removing the oldest" << oldest;
         QFile::remove(oldest); // a file that stays is only disk space
     }
 }
@@ -335,8 +340,8 @@ QString LogHandler::intToString(const char* format, const QVariant& value)
 
 QString LogHandler::valueToString(const QVariant& value)
 {
-    qDebug() << "settingToString: Trying to convert to string:" << value << value.typeId()
-             << value.typeName();
+    qCDebug(lcLogFiles) << "settingToString: Trying to convert to string:" << value
+                        << value.typeId() << value.typeName();
     if (value.typeId() == QMetaType::QByteArray)
         return QLatin1String("h'") + QString::fromLatin1(value.toByteArray().toHex());
     return value.toString();
@@ -512,33 +517,33 @@ QString LogHandler::readCompressedLog(const QUrl& logUrl) const
         return QString();
     QFile file(logUrl.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Support log not readable:" << file.fileName();
+        qCWarning(lcLogFiles) << "Support log not readable:" << file.fileName();
         return QString();
     }
     // The block starts with the size it claims to uncompress to, and
     // qUncompress allocates that much before it reads a byte: a few bytes
     // of a foreign or damaged file must not ask for gigabytes.
     if (file.size() > MaxSupportLogSize) {
-        qWarning() << "Support log too large:" << file.fileName();
+        qCWarning(lcLogFiles) << "Support log too large:" << file.fileName();
         return QString();
     }
     const QByteArray data = file.readAll();
     file.close();
     if (data.size() < 4) {
-        qWarning() << "Not a support log:" << file.fileName();
+        qCWarning(lcLogFiles) << "Not a support log:" << file.fileName();
         return QString();
     }
     const quint32 declared = (quint32(quint8(data.at(0))) << 24) |
                              (quint32(quint8(data.at(1))) << 16) |
                              (quint32(quint8(data.at(2))) << 8) | quint32(quint8(data.at(3)));
     if (declared > quint32(MaxSupportLogSize)) {
-        qWarning() << "Support log declares" << declared
-                   << "bytes, more than a report holds:" << file.fileName();
+        qCWarning(lcLogFiles) << "Support log declares" << declared
+                              << "bytes, more than a report holds:" << file.fileName();
         return QString();
     }
     const QByteArray text = qUncompress(data);
     if (text.isEmpty())
-        qWarning() << "Not a support log:" << file.fileName();
+        qCWarning(lcLogFiles) << "Not a support log:" << file.fileName();
     return QString::fromUtf8(text);
 }
 

@@ -1,6 +1,6 @@
 #include "app/shell/DeviceGuardWords.h"
 
-#include "transport/EnergyMeterRegisterIds.h"
+#include "platform/version/TcQmlModules.h"
 #include "transport/KxRegisterIds.h"
 
 #include <QtCore/QByteArray>
@@ -11,7 +11,7 @@
 void DeviceGuardWords::registerQmlSingleton()
 {
     qmlRegisterSingletonType(
-        "com.tamselo.kxlib", 1, 0, "DeviceGuardWords",
+        TcQmlModule::kKxLib, 1, 0, "DeviceGuardWords",
         [](QQmlEngine*, QJSEngine* engine) -> QJSValue {
             QJSValue words = engine->newObject();
             words.setProperty(QStringLiteral("tavokShuntTestMode"),

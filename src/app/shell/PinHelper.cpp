@@ -1,5 +1,7 @@
 #include "app/shell/PinHelper.h"
 
+#include "platform/version/TcQmlModules.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
@@ -26,7 +28,7 @@ void PinHelper::registerQmlSingleton()
 {
     // The engine owns the instance it asks for.
     qmlRegisterSingletonType<PinHelper>(
-        "com.tamselo.bytearrayhelper", 1, 0, "PinHelper",
+        TcQmlModule::kByteArrayHelper, 1, 0, "PinHelper",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new PinHelper; });
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/RandomBytes.h"
 
+#include "platform/version/TcQmlModules.h"
+
 #include <QtCore/QRandomGenerator>
 #include <QtQml/QQmlEngine>
 
@@ -9,7 +11,7 @@ void RandomBytes::registerQmlSingleton()
 {
     // The engine owns the instance it asks for.
     qmlRegisterSingletonType<RandomBytes>(
-        "com.tamselo.bytearrayhelper", 1, 0, "RandomBytes",
+        TcQmlModule::kByteArrayHelper, 1, 0, "RandomBytes",
         [](QQmlEngine*, QJSEngine*) -> QObject* { return new RandomBytes; });
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup/FirmwareUpdates.h"
 
+#include "app/startup/StartupLog.h"
 #include "ble/dfu/BleUpdaterError.h"
 #include "devices/scanner/KxDeviceScanner.h"
 #include "firmware/DetachedUpdateFinderHandler.h"
@@ -11,6 +12,7 @@
 #include "firmware/MinimumFirmwareVersionReader.h"
 #include "firmware/XupUpdaterError.h"
 #include "kxbusupdater/VffUpdaterError.h"
+#include "platform/version/TcQmlModules.h"
 #include "transport/DynamicHub.h"
 
 #include <QtCore/QDebug>
@@ -52,7 +54,7 @@ FirmwareUpdates::FirmwareUpdates(const QString& applicationFolder, const QUrl& f
     const QStringList problems =
         mMinimumVersions->init(QString::fromLatin1(MinimumFirmwareVersionReader::BuiltInPath));
     for (const QString& problem : problems)
-        qWarning() << "[MAIN  ]" << problem;
+        tcWarning(lcMain) << problem;
     MinimumFirmwareVersionReader* table = mMinimumVersions;
     mFinders->setMandatoryUpdateDecider([table](kx::ProdId productId, kx::AppVersion version) {
         return table->isUpdateMandatory(productId, version);
@@ -132,10 +134,10 @@ void FirmwareUpdates::chain(KxIf::DynamicHub& hub, KxQItemService& itemService)
 
 void FirmwareUpdates::publish(QQmlContext& context) const
 {
-    qmlRegisterType<XupUpdaterError>("com.tamselo.tamselo_connect", 1, 0, "XupUpdaterError");
-    qmlRegisterType<DupUpdaterError>("com.tamselo.kxdirect_lib", 1, 0, "DupUpdaterError");
-    qmlRegisterType<BleUpdaterError>("com.tamselo.ble_updater_lib", 1, 0, "BleUpdaterError");
-    qmlRegisterType<VffUpdaterError>("com.tamselo.kxbus_updater_lib", 1, 0, "VffUpdaterError");
+    qmlRegisterType<XupUpdaterError>(TcQmlModule::kApp, 1, 0, "XupUpdaterError");
+    qmlRegisterType<DupUpdaterError>(TcQmlModule::kKxDirectLib, 1, 0, "DupUpdaterError");
+    qmlRegisterType<BleUpdaterError>(TcQmlModule::kBleUpdaterLib, 1, 0, "BleUpdaterError");
+    qmlRegisterType<VffUpdaterError>(TcQmlModule::kKxbusUpdaterLib, 1, 0, "VffUpdaterError");
     context.setContextProperty(QStringLiteral("MinimumFwVersionReader"), mMinimumVersions);
     context.setContextProperty(QStringLiteral("FirmwareManager"), mLibrary.get());
     context.setContextProperty(QStringLiteral("DupUpdateFinder"), mFinders->getDupUpdateFinder());

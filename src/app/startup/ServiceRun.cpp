@@ -8,6 +8,7 @@
 #include "devices/store/ProductDb.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "platform/qslog/QsLog.h"
+#include "platform/version/TcQmlModules.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>
@@ -83,7 +84,7 @@ int runService()
     engine->addImportPath(QStringLiteral("qrc:/"));
     Startup::logVersion();
     // Without types, only so that product objects importing it load.
-    qmlRegisterModule("com.tamselo.tamselo_connect", 1, 0);
+    qmlRegisterModule(TcQmlModule::kApp, 1, 0);
 
     std::unique_ptr<ProductDb> productDb = ProductDb::createReadOnly(engine);
     ProductsHelper::init(*engine, QString::fromLatin1(Startup::kProductsJson));

@@ -10,6 +10,7 @@
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/RandomBytes.h"
 #include "app/startup/FirmwareUpdates.h"
+#include "app/startup/StartupLog.h"
 #include "ble/KxBleTransportFactory.h"
 #include "devices/kxbus/KxbusInterfaceService.h"
 #include "devices/products/KxProductTable.h"
@@ -22,6 +23,7 @@
 #include "gateway/QtMqttStack.h"
 #include "network/KxNetworkTransportFactory.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "platform/version/TcQmlModules.h"
 #include "registers/helpers/ConnManCodec.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "settings/InstallerPassword.h"
@@ -46,8 +48,7 @@ void setApplicationNames()
 
 void logVersion()
 {
-    qDebug() << "[MAIN  ]"
-             << "Application version:" << TcVersion::kText;
+    tcDebug(lcMain) << "Application version:" << TcVersion::kText;
 }
 
 void installLogging()
@@ -192,7 +193,7 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     }
     mHub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(mItemService.get()));
 
-    const char* const kxLib = "com.tamselo.kxlib";
+    const char* const kxLib = TcQmlModule::kKxLib;
     qmlRegisterType<TcQuickItem>(kxLib, 1, 0, "KxQuickItem");
     qmlRegisterType<ChargerError>(kxLib, 1, 0, "ChargerError");
     qmlRegisterType<KxbusError>(kxLib, 1, 0, "KxbusError");

@@ -15,6 +15,7 @@
 #include "app/startup/FirmwareUpdates.h"
 #include "app/startup/ProcessClock.h"
 #include "app/startup/StartupCommon.h"
+#include "app/startup/StartupLog.h"
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/DevicesFilter.h"
@@ -30,6 +31,7 @@
 #include "gateway/console/RemoteConsoleController.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "platform/qslog/QsLog.h"
+#include "platform/version/TcQmlModules.h"
 #include "registers/helpers/GridCodesHelper.h"
 #include "registers/helpers/KxRegsHelper.h"
 #include "security/NetworkKeyStore.h"
@@ -63,7 +65,7 @@
 
 namespace {
 
-const char* const kAppModule = "com.tamselo.tamselo_connect";
+const char* const kAppModule = TcQmlModule::kApp;
 
 // Diagnostics hook: a QML file named here is loaded into the same engine
 // after the main page, so a test (or a developer) can look at the context the
@@ -78,8 +80,7 @@ const char* const kReportFirstFrameVariable = "TAMSELO_REPORT_FIRST_FRAME";
 void registerThemeFaces(ThemeFonts::Faces faces)
 {
     if (!ThemeFonts::registerApplicationFonts(faces))
-        qWarning() << "[MAIN  ]"
-                   << "Not every font of the theme could be loaded";
+        tcWarning(lcMain) << "Not every font of the theme could be loaded";
 }
 
 } // namespace
@@ -205,7 +206,7 @@ bool WindowRun::start()
                      QuickConnectFromQR::getInstance(), &QuickConnectFromQR::handleUrl);
 
     ItemModelTypes::registerQmlTypes();
-    qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
+    qmlRegisterType<ByteArrayUtilHelper>(TcQmlModule::kByteArrayHelper, 1, 0,
                                          "ByteArrayUtilHelper");
     qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
                                             QStringLiteral("Do not instance"));
@@ -350,8 +351,7 @@ bool WindowRun::loadProbe()
     const QByteArray probe = qgetenv(kProbeVariable);
     if (probe.isEmpty())
         return true;
-    qDebug() << "[MAIN  ]"
-             << "Loading QML probe" << probe;
+    tcDebug(lcMain) << "Loading QML probe" << probe;
     // The probe's handle on the window: its members, as pages see them.
     mEngine->rootContext()->setContextProperty(QStringLiteral("probeWindow"),
                                                mEngine->rootObjects().value(0));
@@ -410,7 +410,7 @@ void WindowRun::aboutToQuit()
 
 int runWindow(int& argc, char** argv)
 {
-    qDebug() << "Start gui app";
+    qCDebug(lcMain) << "Start gui app";
     Startup::setApplicationNames();
     Startup::installLogging();
 

@@ -1,11 +1,11 @@
 #include "devices/models/DeviceUpdatesListModel.h"
 
+#include "devices/models/ParentDeviceChain.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>
-#include <QtCore/QSet>
 
 #include <utility>
 
@@ -13,7 +13,6 @@ Q_LOGGING_CATEGORY(lcKxDeviceUpdates, "kx.devices.updates")
 
 namespace {
 
-const QString kParentDevicePath = QStringLiteral("Interfaces/ParentDevice");
 const QString kAvailablePath = QStringLiteral("Update/Available");
 const QString kMandatoryPath = QStringLiteral("Update/Mandatory");
 const QString kProgressPath = QStringLiteral("Update/Progress");
@@ -34,11 +33,6 @@ int readInt(KxQItem* item)
 {
     return synchronizedValue(item).toInt();
 }
-QString readText(KxQItem* item)
-{
-    return synchronizedValue(item).toString();
-}
-
 QString uidOf(const DeviceUpdatesListModel::DeviceData* data)
 {
     return data && data->service ? data->service->uniqueId() : QString();
@@ -159,28 +153,18 @@ void DeviceUpdatesListModel::watch(KxQItem* item, void (DeviceUpdatesListModel::
 
 void DeviceUpdatesListModel::addToTree(const QString& name)
 {
-    QString next = name;
-    while (!next.isEmpty()) {
-        KxQItem* service = KxQItems::getRoot()->itemGet(next);
-        if (!service)
-            return;
-        // A parent link that leads back into the chain would walk for ever.
-        for (const auto& entry : mChain) {
-            if (entry->service == service) {
-                qCWarning(lcKxDeviceUpdates).noquote()
-                    << logPrefix() << mServiceName << "Parent link cycle at" << next;
-                return;
-            }
-        }
+    QString cycleAt;
+    const QList<ParentDeviceChain::Link> links = ParentDeviceChain::walk(name, &cycleAt);
+    for (const ParentDeviceChain::Link& link : links) {
         qCDebug(lcKxDeviceUpdates).noquote()
-            << logPrefix() << mServiceName << "Adding to tree" << next;
+            << logPrefix() << mServiceName << "Adding to tree" << link.name;
 
         auto entry = std::make_unique<DeviceData>();
-        entry->service = service;
-        entry->parentDevice = service->itemGetOrCreate(kParentDevicePath, true, true);
-        entry->availableItem = service->itemGetOrCreate(kAvailablePath, true, true);
-        entry->mandatoryItem = service->itemGetOrCreate(kMandatoryPath, true, true);
-        entry->progressItem = service->itemGetOrCreate(kProgressPath, true, true);
+        entry->service = link.service;
+        entry->parentDevice = link.parentDevice;
+        entry->availableItem = link.service->itemGetOrCreate(kAvailablePath, true, true);
+        entry->mandatoryItem = link.service->itemGetOrCreate(kMandatoryPath, true, true);
+        entry->progressItem = link.service->itemGetOrCreate(kProgressPath, true, true);
         if (entry->parentDevice)
             watch(entry->parentDevice, &DeviceUpdatesListModel::parentDeviceChanged);
         if (entry->availableItem)
@@ -191,22 +175,21 @@ void DeviceUpdatesListModel::addToTree(const QString& name)
             watch(entry->progressItem, &DeviceUpdatesListModel::updateProgressItemChanged);
         // The tree does not tell list models when a service goes; its
         // removedFromTree() does, while the items still exist.
-        disconnect(service, nullptr, this, nullptr);
-        connect(service, &KxQItem::removedFromTree, this, &DeviceUpdatesListModel::rebuildChain);
+        disconnect(link.service, nullptr, this, nullptr);
+        connect(link.service, &KxQItem::removedFromTree, this,
+                &DeviceUpdatesListModel::rebuildChain);
 
         entry->available = readFlag(entry->availableItem);
         entry->mandatory = entry->available && readFlag(entry->mandatoryItem);
         entry->progress = readInt(entry->progressItem);
         qCDebug(lcKxDeviceUpdates).noquote()
-            << logPrefix() << mServiceName << "Added" << next << entry->available
+            << logPrefix() << mServiceName << "Added" << link.name << entry->available
             << entry->mandatory << entry->progress;
-
-        KxQItem* parentLink = entry->parentDevice;
         mChain.push_back(std::move(entry));
-        if (!parentLink || parentLink->state() != KxQItem::Synchronized)
-            return;
-        next = readText(parentLink);
     }
+    if (!cycleAt.isEmpty())
+        qCWarning(lcKxDeviceUpdates).noquote()
+            << logPrefix() << mServiceName << "Parent link cycle at" << cycleAt;
 }
 
 void DeviceUpdatesListModel::parseTree(QList<DeviceData*>& rows, QString& mandatory)

@@ -2,11 +2,13 @@
 
 #include "devices/models/KxQItemListModel.h"
 #include "platform/kxqitems/KxQItem.h"
+#include "platform/logcore/TaggedCategory.h"
 
 #include <QtCore/QLoggingCategory>
 
 #include <functional>
 
+TC_DECLARE_TAGGED_CATEGORY(lcDevicesFilter, "[DEVFIL]")
 Q_LOGGING_CATEGORY(lcDevicesFilter, "kx.devices.filter")
 
 DevicesFilter::DevicesFilter(Show show, int sortFlags, QObject* parent)
@@ -24,8 +26,7 @@ void DevicesFilter::setSourceModel(QAbstractItemModel* model)
 {
     auto* listModel = qobject_cast<KxQItemListModel*>(model);
     if (!listModel) {
-        qCCritical(lcDevicesFilter).noquote() << "[DEVFIL]"
-                                              << "setSourceModel"
+        tcCritical(lcDevicesFilter).noquote() << "setSourceModel"
                                               << "source model is not derived of KxQItemListModel";
         if (m_source)
             disconnect(m_source, nullptr, this, nullptr);

@@ -18,8 +18,7 @@ FilteredItem::FilteredItem(KxQItem* item, QObject* parent) : QObject(parent), mI
 FilteredItem::~FilteredItem()
 {
     if (mItem)
-        qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                 << "Destroy FilteredItem" << mItem->uniqueId();
+        tcDebug(lcServiceFilter) << "Destroy FilteredItem" << mItem->uniqueId();
 }
 
 QString FilteredItem::id() const
@@ -48,8 +47,7 @@ void FilteredItem::filter()
     if (!v.isValid()) {
         if (mAccepted) {
             mAccepted = false;
-            qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                     << "Value invalid -> accepted false" << id() << mServiceUid;
+            tcDebug(lcServiceFilter) << "Value invalid -> accepted false" << id() << mServiceUid;
             emit acceptedChanged(false);
         }
         return;
@@ -60,8 +58,7 @@ void FilteredItem::filter()
     if (match == mAccepted)
         return;
     mAccepted = match;
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "Accepted changed" << id() << mServiceUid << "->"
+    tcDebug(lcServiceFilter) << "Accepted changed" << id() << mServiceUid << "->"
                              << (match ? "true" : "false") << "pattern:"
                              << (mPattern.isEmpty() ? QStringLiteral("<empty>") : mPattern)
                              << "value:" << text
@@ -73,8 +70,7 @@ void FilteredItem::setFilter(const QString& pattern)
 {
     if (pattern == mRegExp.pattern())
         return;
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "FilteredItem setFilter" << id() << pattern;
+    tcDebug(lcServiceFilter) << "FilteredItem setFilter" << id() << pattern;
     mRegExp = QRegularExpression(pattern);
     mRegExp.optimize();
     mPattern = mRegExp.pattern();

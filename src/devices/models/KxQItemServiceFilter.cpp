@@ -44,8 +44,7 @@ KxQItemServiceFilter::KxQItemServiceFilter(QObject* parent)
     mRebuildTimer.setSingleShot(true);
     mRebuildTimer.setInterval(0);
     if (!mRoot) {
-        qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                 << "No root item";
+        tcDebug(lcServiceFilter) << "No root item";
         return;
     }
     connect(mRoot, &KxQItem::childAdded, this, &KxQItemServiceFilter::onServiceAdded);
@@ -77,8 +76,7 @@ void KxQItemServiceFilter::setUidRegExp(const QStringList& list)
     }
     const QString pattern = parts.join(QLatin1Char('|'));
     mUidRegExp.setPattern(pattern);
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "UID filter changed"
+    tcDebug(lcServiceFilter) << "UID filter changed"
                              << "count:" << list.size() << "pattern:" << pattern;
     emit uidRegExpChanged();
 }
@@ -113,8 +111,7 @@ void KxQItemServiceFilter::initService(KxQItem* service)
     mServices.append(service);
     const QString uid = service->uniqueId();
     if (passesUidFilter(uid)) {
-        qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                 << "UID matched (init)" << uid;
+        tcDebug(lcServiceFilter) << "UID matched (init)" << uid;
         mWatchedServices.insert(service);
         appendOrUpdateFilteredItem(service);
         connect(service, &KxQItem::childAdded, this, &KxQItemServiceFilter::onChildAdded);
@@ -156,8 +153,7 @@ void KxQItemServiceFilter::onUidFilterChanged()
         if (passesUidFilter(uid)) {
             if (!mWatchedServices.contains(service)) {
                 mWatchedServices.insert(service);
-                qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                         << "UID matched (add)" << uid;
+                tcDebug(lcServiceFilter) << "UID matched (add)" << uid;
                 // Watched like a service that passed when first seen, so an
                 // item that a waiting service gains later is noticed.
                 connect(service, &KxQItem::childAdded, this, &KxQItemServiceFilter::onChildAdded,
@@ -168,13 +164,11 @@ void KxQItemServiceFilter::onUidFilterChanged()
             if (mWatchedServices.contains(service)) {
                 mWatchedServices.remove(service);
                 disconnect(service, nullptr, this, nullptr);
-                qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                         << "UID unmatched (remove)" << uid;
+                tcDebug(lcServiceFilter) << "UID unmatched (remove)" << uid;
             }
             if (mFilteredItems.contains(uid)) {
                 removeItemsForUid(uid);
-                qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                         << "Removed filtered items for UID" << uid;
+                tcDebug(lcServiceFilter) << "Removed filtered items for UID" << uid;
             }
         }
     }
@@ -188,15 +182,13 @@ void KxQItemServiceFilter::setItemsValueFilter(const QVariantMap& map)
         if (expression.isValid())
             filters.insert(it.key(), expression);
         else
-            qCWarning(lcServiceFilter)
-                << "[DMFLTR]"
+            tcWarning(lcServiceFilter)
                 << "Invalid regex for" << it.key() << ":" << expression.errorString();
     }
     if (filters == mItemsValueFilter)
         return;
     mItemsValueFilter = filters;
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "itemsValueFilter changed"
+    tcDebug(lcServiceFilter) << "itemsValueFilter changed"
                              << "keys:" << mItemsValueFilter.size();
     emit itemsValueFilterChanged();
     const QList<QString> keys = mItemsValueFilter.keys();
@@ -233,8 +225,7 @@ void KxQItemServiceFilter::removeFilteredItemsNotIn(const QSet<QString>& allowed
         }
     }
     if (!touched.isEmpty()) {
-        qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                 << "Removed filtered items"
+        tcDebug(lcServiceFilter) << "Removed filtered items"
                                  << "touched uids:" << touched.size()
                                  << "allowed keys:" << allowedKeys.size();
         for (const QString& uid : std::as_const(touched))
@@ -245,8 +236,7 @@ void KxQItemServiceFilter::removeFilteredItemsNotIn(const QSet<QString>& allowed
 
 void KxQItemServiceFilter::updateFilteredItems()
 {
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "Update filtered items for UIDs:" << mWatchedServices.size();
+    tcDebug(lcServiceFilter) << "Update filtered items for UIDs:" << mWatchedServices.size();
     const QSet<KxQItem*> services = mWatchedServices;
     for (KxQItem* service : services)
         appendOrUpdateFilteredItem(service);
@@ -288,8 +278,7 @@ void KxQItemServiceFilter::appendOrUpdateFilteredItem(KxQItem* service)
         mFilteredItems[uid].insert(path, row);
         connect(row, &FilteredItem::acceptedChanged, this,
                 &KxQItemServiceFilter::onItemAcceptedChanged);
-        qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                 << "Created FilteredItem" << uid << "path:" << path;
+        tcDebug(lcServiceFilter) << "Created FilteredItem" << uid << "path:" << path;
 
         const QString deviceUid = mDesc2Uids.value(uid);
         if (!deviceUid.isEmpty() && mKnownData.contains(deviceUid)) {
@@ -303,8 +292,7 @@ void KxQItemServiceFilter::appendOrUpdateFilteredItem(KxQItem* service)
         row->setUseCachedValues(cached);
     }
     if (allPresent) {
-        qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                 << "All items fetched/created, updating:" << uid;
+        tcDebug(lcServiceFilter) << "All items fetched/created, updating:" << uid;
         updateUidOkAndMaybeRebuild(uid);
     }
 }
@@ -340,8 +328,7 @@ void KxQItemServiceFilter::updateUidOkAndMaybeRebuild(const QString& uid)
     if (ok == mUidOk.value(uid, false))
         return;
     mUidOk.insert(uid, ok);
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "UID acceptance changed" << uid << "->" << flagText(ok);
+    tcDebug(lcServiceFilter) << "UID acceptance changed" << uid << "->" << flagText(ok);
     scheduleModelRebuild();
 }
 
@@ -364,8 +351,7 @@ void KxQItemServiceFilter::setFilterOptions(FilterOptions options)
     if (options == mFilterOptions)
         return;
     mFilterOptions = options;
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "Filter options changed"
+    tcDebug(lcServiceFilter) << "Filter options changed"
                              << "AnyMatch:" << flagText(options.testFlag(AnyMatch))
                              << "AllMatch:" << flagText(options.testFlag(AllMatch))
                              << "CachedValues:" << flagText(options.testFlag(CachedValues))
@@ -412,8 +398,7 @@ void KxQItemServiceFilter::fetchKnownData(KxQItem* description2Item)
         ++count;
     }
     if (count > 0)
-        qCDebug(lcServiceFilter) << "[DMFLTR]"
-                                 << "Applied known data"
+        tcDebug(lcServiceFilter) << "Applied known data"
                                  << "service:" << uid << "uid:" << deviceUid << "count:" << count;
 }
 
@@ -432,8 +417,7 @@ void KxQItemServiceFilter::removeItemsForUid(const QString& uid)
         dropRow(row);
     mFilteredItems.remove(uid);
     mUidOk.remove(uid);
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "Removed UID" << uid;
+    tcDebug(lcServiceFilter) << "Removed UID" << uid;
     scheduleModelRebuild();
 }
 
@@ -480,8 +464,7 @@ void KxQItemServiceFilter::rebuildFilteredModelNow()
         mFilteredUids = uids;
         emit filteredUidsChanged();
     }
-    qCDebug(lcServiceFilter) << "[DMFLTR]"
-                             << "Model rebuilt"
+    tcDebug(lcServiceFilter) << "Model rebuilt"
                              << "entries:" << entriesBefore << "->" << mFilteredModel.size()
                              << "uids:" << uidsBefore << "->" << mFilteredUids.size();
 }

@@ -1,15 +1,16 @@
 #include "devices/models/ParentDevicesListModel.h"
 
+#include "devices/models/ParentDeviceChain.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "platform/logcore/TaggedCategory.h"
 
 #include <QtCore/QLoggingCategory>
 
+TC_DECLARE_TAGGED_CATEGORY(lcKxParentDevices, "[PDLMDL]")
 Q_LOGGING_CATEGORY(lcKxParentDevices, "kx.devices.parents")
 
 namespace {
-
-const QString kParentDevicePath = QStringLiteral("Interfaces/ParentDevice");
 
 QList<KxQItem*> servicesOf(const ParentDevicesListModel::DeviceList& list)
 {
@@ -24,7 +25,7 @@ QList<KxQItem*> servicesOf(const ParentDevicesListModel::DeviceList& list)
 
 ParentDevicesListModel::ParentDevicesListModel(QObject* parent) : QAbstractListModel(parent)
 {
-    qCDebug(lcKxParentDevices).noquote() << "[PDLMDL]" << Q_FUNC_INFO;
+    tcDebug(lcKxParentDevices).noquote() << Q_FUNC_INFO;
 }
 
 ParentDevicesListModel::~ParentDevicesListModel() = default;
@@ -38,7 +39,7 @@ QString ParentDevicesListModel::rootService() const
 
 int ParentDevicesListModel::rowCount(const QModelIndex& parent) const
 {
-    qCDebug(lcKxParentDevices).noquote() << "[PDLMDL]" << Q_FUNC_INFO << mRows.size();
+    tcDebug(lcKxParentDevices).noquote() << Q_FUNC_INFO << mRows.size();
     // A row has no children; views and the model tester rely on that.
     return parent.isValid() ? 0 : static_cast<int>(mRows.size());
 }
@@ -56,43 +57,20 @@ QHash<int, QByteArray> ParentDevicesListModel::roleNames() const
     return {{ServiceRole, "service"}};
 }
 
-QString ParentDevicesListModel::synchronizedValue(KxQItem* item)
+void ParentDevicesListModel::createUnfilteredList(DeviceList& list, const QString& name)
 {
-    if (!item || item->state() != KxQItem::Synchronized)
-        return {};
-    return item->getValue().toString();
-}
-
-KxQItem* ParentDevicesListModel::createUnfilteredList(DeviceList& list, const QString& name)
-{
-    QSet<KxQItem*> visited;
-    return createUnfilteredList(list, name, visited);
-}
-
-KxQItem* ParentDevicesListModel::createUnfilteredList(DeviceList& list, const QString& name,
-                                                      QSet<KxQItem*>& visited)
-{
-    qCDebug(lcKxParentDevices).noquote() << "[PDLMDL]" << Q_FUNC_INFO << name;
-    if (name.isEmpty())
-        return nullptr;
-    KxQItem* service = KxQItems::getRoot()->itemGet(name);
-    if (!service)
-        return nullptr;
-    // A parent link that leads back into the chain would recurse for ever; the
-    // chain ends below the member that is met a second time.
-    if (visited.contains(service)) {
-        qCWarning(lcKxParentDevices).noquote()
-            << "[PDLMDL] Parent link cycle at" << name << "in chain of" << mServiceName;
-        return nullptr;
+    tcDebug(lcKxParentDevices).noquote() << Q_FUNC_INFO << name;
+    QString cycleAt;
+    const QList<ParentDeviceChain::Link> links = ParentDeviceChain::walk(name, &cycleAt);
+    if (!cycleAt.isEmpty())
+        tcWarning(lcKxParentDevices).noquote()
+            << "Parent link cycle at" << cycleAt << "in chain of" << mServiceName;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        KxQItem* parentService = i + 1 < links.size() ? links.at(i + 1).service : nullptr;
+        list.append(DeviceData{links.at(i).service, links.at(i).parentDevice, parentService, -1});
+        tcDebug(lcKxParentDevices)
+            << "Added" << links.at(i).name << "to parent list of" << mServiceName;
     }
-    visited.insert(service);
-
-    KxQItem* parentDevice = service->itemGetOrCreate(kParentDevicePath, true, true);
-    KxQItem* parentService = createUnfilteredList(list, synchronizedValue(parentDevice), visited);
-    list.prepend(DeviceData{service, parentDevice, parentService, -1});
-    qCDebug(lcKxParentDevices) << "[PDLMDL] Prepended" << name << "to parent list of"
-                               << mServiceName;
-    return service;
 }
 
 void ParentDevicesListModel::createFilteredList(DeviceList& chain, DeviceList& rows)
@@ -144,7 +122,7 @@ void ParentDevicesListModel::setServiceName(const QString& name)
 {
     if (name == mServiceName)
         return;
-    qCDebug(lcKxParentDevices).noquote() << "[PDLMDL]" << Q_FUNC_INFO << name;
+    tcDebug(lcKxParentDevices).noquote() << Q_FUNC_INFO << name;
     mServiceName = name;
     if (mServiceName.endsWith(QLatin1Char('/')))
         mServiceName.chop(1);
@@ -176,7 +154,7 @@ void ParentDevicesListModel::setMatchPattern(const QString& pattern)
 {
     if (pattern == mMatchPattern.pattern())
         return;
-    qCDebug(lcKxParentDevices).noquote() << "[PDLMDL]" << Q_FUNC_INFO << pattern;
+    tcDebug(lcKxParentDevices).noquote() << Q_FUNC_INFO << pattern;
     mMatchPattern.setPattern(pattern);
     refilter();
     emit matchPatternChanged();
@@ -186,7 +164,7 @@ void ParentDevicesListModel::setFilterPattern(const QString& pattern)
 {
     if (pattern == mFilterPattern.pattern())
         return;
-    qCDebug(lcKxParentDevices).noquote() << "[PDLMDL]" << Q_FUNC_INFO << pattern;
+    tcDebug(lcKxParentDevices).noquote() << Q_FUNC_INFO << pattern;
     mFilterPattern.setPattern(pattern);
     refilter();
     emit filterPatternChanged();
@@ -224,8 +202,8 @@ void ParentDevicesListModel::chainChanged(KxQItem* item)
     const QList<KxQItem*> newRows = servicesOf(rows);
     const int oldCount = static_cast<int>(mRows.size());
     const int newCount = static_cast<int>(rows.size());
-    qCDebug(lcKxParentDevices).noquote()
-        << "[PDLMDL]" << Q_FUNC_INFO << (item ? item->uniqueId() : QString())
+    tcDebug(lcKxParentDevices).noquote()
+        << Q_FUNC_INFO << (item ? item->uniqueId() : QString())
         << (item ? item->state() : KxQItem::Idle) << (item ? item->getLocalValue() : QVariant())
         << mChain.size() << chain.size() << oldCount << newCount << a;
 
@@ -241,13 +219,13 @@ void ParentDevicesListModel::chainChanged(KxQItem* item)
     // after a service left the tree it may not be, and a reset is sound.
     if (a >= 0 && a == lastNew && first < oldCount && newCount == first &&
         oldRows.mid(0, first) == newRows) {
-        qCDebug(lcKxParentDevices).noquote() << "[PDLMDL] removing" << first << oldCount - 1;
+        tcDebug(lcKxParentDevices).noquote() << "removing" << first << oldCount - 1;
         beginRemoveRows(QModelIndex(), first, oldCount - 1);
         storeLists(chain, rows);
         endRemoveRows();
     } else if (a >= 0 && a == lastOld && first < newCount && oldCount == first &&
                newRows.mid(0, first) == oldRows) {
-        qCDebug(lcKxParentDevices).noquote() << "[PDLMDL] inserting" << first << newCount - 1;
+        tcDebug(lcKxParentDevices).noquote() << "inserting" << first << newCount - 1;
         beginInsertRows(QModelIndex(), first, newCount - 1);
         storeLists(chain, rows);
         endInsertRows();

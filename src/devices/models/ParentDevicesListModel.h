@@ -3,7 +3,6 @@
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QList>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -64,11 +63,9 @@ private slots:
 
 private:
     void refilter();
-    KxQItem* createUnfilteredList(DeviceList& list, const QString& name);
-    KxQItem* createUnfilteredList(DeviceList& list, const QString& name, QSet<KxQItem*>& visited);
+    void createUnfilteredList(DeviceList& list, const QString& name);
     void createFilteredList(DeviceList& chain, DeviceList& rows);
     void storeLists(DeviceList& chain, DeviceList& rows);
-    static QString synchronizedValue(KxQItem* item);
     void disconnectDeviceData(const DeviceData& data) const;
     void disconnectAll() const;
     void chainChanged(KxQItem* sender);

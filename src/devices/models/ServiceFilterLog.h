@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QtCore/QLoggingCategory>
+#include "platform/logcore/TaggedCategory.h"
 
-// The service filter list and its filtered items log through this category,
-// each line led by "[DMFLTR]".
-Q_DECLARE_LOGGING_CATEGORY(lcServiceFilter)
+// The service filter list and its filtered items log through this category.
+TC_DECLARE_TAGGED_CATEGORY(lcServiceFilter, "[DMFLTR]")

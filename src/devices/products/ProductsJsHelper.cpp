@@ -1,8 +1,13 @@
 #include "devices/products/ProductsJsHelper.h"
 
+#include "platform/logcore/TaggedCategory.h"
+
 #include <QtCore/QThread>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
+
+TC_DECLARE_TAGGED_CATEGORY(lcProductsJs, "[PRODJS]")
+Q_LOGGING_CATEGORY(lcProductsJs, "kx.devices.productsjs")
 
 ProductsJsHelper::ProductsJsHelper(QQmlEngine* engine, QObject* parent)
     : QObject(parent), mEngine(engine)
@@ -21,8 +26,8 @@ QObject* ProductsJsHelper::wrapper()
     if (mWrapper)
         mWrapper->setParent(mEngine);
     else
-        qWarning().noquote() << "[PRODJS] QmlProductsWrapper not created:"
-                             << component.errorString().trimmed();
+        tcWarning(lcProductsJs).noquote()
+            << "QmlProductsWrapper not created:" << component.errorString().trimmed();
     return mWrapper;
 }
 

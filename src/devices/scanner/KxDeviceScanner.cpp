@@ -168,8 +168,7 @@ void KxDeviceScanner::setBluetoothUpdateContent(KxIf::Address address,
     if (mBle)
         mBle->setUpdateContent(address, content);
     else
-        qCWarning(lcKxScanner) << "[KXDSCN]"
-                               << "No Bluetooth transport: the firmware file is dropped";
+        tcWarning(lcKxScanner) << "No Bluetooth transport: the firmware file is dropped";
 }
 
 void KxDeviceScanner::deviceRootItemSet(KxIf::Address address, KxQItem* rootItem)
@@ -204,8 +203,7 @@ void KxDeviceScanner::setBleScanFailed(bool failed)
     if (failed == mBleScanFailed)
         return;
     if (failed)
-        qCWarning(lcKxScanner) << "[KXDSCN]"
-                               << "BLE scanning stopped unexpectedly";
+        tcWarning(lcKxScanner) << "BLE scanning stopped unexpectedly";
     mBleScanFailed = failed;
     emit bleScanFailedChanged();
 }
@@ -228,8 +226,7 @@ QList<KxDeviceScanner::PortEntry> KxDeviceScanner::portsToScan() const
         // A device that is not there is left out, as the system's list would:
         // otherwise an unplugged device would still take an id.
         if (!QFileInfo::exists(path)) {
-            qCDebug(lcKxScanner).noquote() << "[KXDSCN]"
-                                           << "Extra serial port not present:" << path;
+            tcDebug(lcKxScanner).noquote() << "Extra serial port not present:" << path;
             continue;
         }
         if (known.contains(canonical(path)))
@@ -259,8 +256,7 @@ void KxDeviceScanner::scanSerialPorts()
                 mBusInterface =
                     mFactory->createBusInterface(port.systemLocation, mRoot, BusFirmwareFolder);
                 if (!mBusInterface) {
-                    qCDebug(lcKxScanner).noquote()
-                        << "[KXDSCN]"
+                    tcDebug(lcKxScanner).noquote()
                         << "No bus interface for JD3 port" << port.portName;
                     break;
                 }
@@ -336,8 +332,7 @@ bool KxDeviceScanner::portListMayHaveChanged()
 
 void KxDeviceScanner::openSerialTransport(const PortEntry& port, quint8 interfaceId)
 {
-    qCDebug(lcKxScanner).noquote()
-        << "[KXDSCN]"
+    tcDebug(lcKxScanner).noquote()
         << "Opening QtKxDirectStack for port" << port.portName << "Manu" << port.manufacturer;
     auto* stack = new QtKxDirectStack(port.portName, interfaceId, FirstPing, FirstPingTicks, this);
     mSerial.append({stack, port.portName});
@@ -361,8 +356,7 @@ void KxDeviceScanner::watchSerialPorts()
         served.insert(t.portName);
         lastId = qMax(lastId, t.stack->interfaceId());
         if (!t.stack->portOpen() && present.contains(t.portName)) {
-            qCDebug(lcKxScanner).noquote() << "[KXDSCN]"
-                                           << "Port back, opening it again:" << t.portName;
+            tcDebug(lcKxScanner).noquote() << "Port back, opening it again:" << t.portName;
             t.stack->start();
         }
     }
@@ -407,7 +401,7 @@ void KxDeviceScanner::removeTransport(KxScanTransport*& transport, const char* w
 {
     if (!transport)
         return;
-    qCDebug(lcKxScanner) << "[KXDSCN]" << what;
+    tcDebug(lcKxScanner) << what;
     const quint8 id = transport->hubInterface().interfaceId();
     delete transport;
     transport = nullptr;
@@ -420,8 +414,7 @@ void KxDeviceScanner::removeSerialTransports()
     // next scan numbers the ports afresh.
     const QList<SerialTransport> serial = std::exchange(mSerial, {});
     for (const SerialTransport& t : serial) {
-        qCDebug(lcKxScanner).noquote() << "[KXDSCN]"
-                                       << "Removing QtKxDirectStack for port" << t.portName;
+        tcDebug(lcKxScanner).noquote() << "Removing QtKxDirectStack for port" << t.portName;
         const quint8 id = t.stack->interfaceId();
         delete t.stack;
         announceRemoved(id);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtCore/QLoggingCategory>
+#include "platform/logcore/TaggedCategory.h"
 
-// The device scanner logs through this category, each line led by "[KXDSCN]".
-Q_DECLARE_LOGGING_CATEGORY(lcKxScanner)
+// The device scanner logs through this category.
+TC_DECLARE_TAGGED_CATEGORY(lcKxScanner, "[KXDSCN]")

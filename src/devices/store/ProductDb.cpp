@@ -2,6 +2,7 @@
 
 #include "devices/store/SettingsLockId.h"
 
+#include "platform/logcore/TaggedCategory.h"
 #include "platform/qslog/QsLog.h"
 
 #include <QtCore/QCryptographicHash>
@@ -15,6 +16,10 @@
 #include <QtSql/QSqlQuery>
 
 #include <algorithm>
+
+// The store's errors, which the support log must carry.
+TC_DECLARE_TAGGED_CATEGORY(lcProductDb, "[PRODDB]")
+Q_LOGGING_CATEGORY(lcProductDb, "kx.devices.productdb")
 
 namespace {
 
@@ -361,8 +366,7 @@ void ProductDb::syncKnownProducts(const QString& serial, uint16_t productId,
 
 void ProductDb::forgetKnownProduct(const QString& uniqueId)
 {
-    qCritical() << "[PRODDB]"
-                << "QPNPIN DB ProductDb::forgetKnownProduct" << uniqueId;
+    tcCritical(lcProductDb) << "QPNPIN DB ProductDb::forgetKnownProduct" << uniqueId;
 
     QSqlQuery select(mDb);
     select.prepare(QStringLiteral("SELECT productSerial FROM knownProducts WHERE uniqueId = ?"));
@@ -812,8 +816,8 @@ void ProductDb::dbRemoveProductSettingsLockPIN(const QString& serial)
                  << "Result of DELETE product PIN:" << boolText(ok) << error
                  << query.numRowsAffected();
     QLOG_DEBUG() << "FORGET PIN " << serial << boolText(ok) << error;
-    qCritical() << "QPNPIN DB ProductDb::dbRemoveProductSettingsLockPIN" << serial << boolText(ok)
-                << error;
+    qCCritical(lcProductDb) << "QPNPIN DB ProductDb::dbRemoveProductSettingsLockPIN" << serial
+                            << boolText(ok) << error;
 }
 
 QList<ProductDb::KnownProductEncryptedPin> ProductDb::getProductsSettingsLockPIN()

@@ -1,4 +1,5 @@
 #include "gateway/console/GuiV2AssetCache.h"
+#include "gateway/console/ConsoleLog.h"
 #include "gateway/console/GuiV2Build.h"
 
 #include <QtCore/QDebug>
@@ -302,9 +303,9 @@ void GuiV2AssetCache::onAssetFinished(QNetworkReply* reply)
             mCriticalFailure = true;
     } else if (critical) {
         mCriticalFailure = true;
-        qWarning() << "gui-v2 required asset failed" << name << error;
+        qCWarning(lcConsoleAssets) << "gui-v2 required asset failed" << name << error;
     } else {
-        qInfo() << "gui-v2 optional asset missing" << name;
+        qCInfo(lcConsoleAssets) << "gui-v2 optional asset missing" << name;
     }
     if (--mPending == 0)
         finalize();
@@ -368,7 +369,7 @@ void GuiV2AssetCache::onWasmFinished(QNetworkReply* reply, const WasmSource& sou
         return;
     const QString error = failure(reply);
     if (!error.isEmpty()) {
-        qInfo() << "gui-v2 wasm source failed" << reply->url().toString() << error;
+        qCInfo(lcConsoleAssets) << "gui-v2 wasm source failed" << reply->url().toString() << error;
         if (hostUnreachable(reply->error()))
             while (mNextWasmSource < mWasmSources.size() &&
                    mWasmSources.at(mNextWasmSource).base == source.base)
@@ -382,12 +383,13 @@ void GuiV2AssetCache::onWasmFinished(QNetworkReply* reply, const WasmSource& sou
     const bool whole = (!encoding.isEmpty() && encoding != "identity") || !length.isValid() ||
                        length.toLongLong() == body.size();
     if (!whole) {
-        qWarning() << "gui-v2 wasm cut short" << body.size() << "of" << length.toLongLong()
-                   << "bytes";
+        qCWarning(lcConsoleAssets)
+            << "gui-v2 wasm cut short" << body.size() << "of" << length.toLongLong() << "bytes";
         mCriticalFailure = true;
     } else if (!guiv2::moduleMatches(body, source.compressed, mVersion)) {
         // Nothing that does not hash to the build's name is kept or served.
-        qWarning() << "gui-v2 wasm does not match its digest" << reply->url().toString();
+        qCWarning(lcConsoleAssets)
+            << "gui-v2 wasm does not match its digest" << reply->url().toString();
         mCriticalFailure = true;
     } else if (!writeFile(mDownloadFolder, source.file, body)) {
         mCriticalFailure = true;

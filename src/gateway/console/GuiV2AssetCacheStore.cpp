@@ -1,5 +1,6 @@
 // The persistent side of the console build cache: the index file, the
 // completeness test, writing files and the two clean-up rules.
+#include "gateway/console/ConsoleLog.h"
 #include "gateway/console/GuiV2AssetCache.h"
 #include "gateway/console/GuiV2Build.h"
 
@@ -100,7 +101,7 @@ void GuiV2AssetCache::saveIndex(const QJsonObject& index) const
         return;
     file.write(QJsonDocument(index).toJson(QJsonDocument::Compact));
     if (!file.commit())
-        qWarning() << "gui-v2 cache cannot save its index" << file.errorString();
+        qCWarning(lcConsoleAssets) << "gui-v2 cache cannot save its index" << file.errorString();
 }
 
 void GuiV2AssetCache::recordUse(const QString& version, bool downloaded)
@@ -159,7 +160,7 @@ bool GuiV2AssetCache::writeFile(const QString& folder, const QString& name, cons
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        qWarning() << "gui-v2 cache cannot write" << path << file.errorString();
+        qCWarning(lcConsoleAssets) << "gui-v2 cache cannot write" << path << file.errorString();
         return false;
     }
     return true;
@@ -199,13 +200,14 @@ bool GuiV2AssetCache::makeRoom()
     for (const Entry& e : order)
         total += e.size;
     if (free + total < mFreeSpaceBudget) {
-        qWarning() << "gui-v2 cache: not enough free space," << free << "bytes free";
+        qCWarning(lcConsoleAssets)
+            << "gui-v2 cache: not enough free space," << free << "bytes free";
         return false;
     }
     for (const Entry& e : order) {
         if (free >= mFreeSpaceBudget)
             break;
-        qInfo() << "gui-v2 cache: evicting" << e.name << "to make room";
+        qCInfo(lcConsoleAssets) << "gui-v2 cache: evicting" << e.name << "to make room";
         QDir(mCacheRoot + QLatin1Char('/') + e.name).removeRecursively();
         index.remove(e.name);
         free += e.size;

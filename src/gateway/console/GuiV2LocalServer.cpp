@@ -1,4 +1,5 @@
 #include "gateway/console/GuiV2LocalServer.h"
+#include "gateway/console/ConsoleLog.h"
 #include "gateway/console/GuiV2Build.h"
 #include "gateway/console/GuiV2Http.h"
 #include "gateway/console/MqttWsBridge.h"
@@ -22,7 +23,7 @@ constexpr char kSocketCookie[] = "tc-console";
 
 void log(const char* text)
 {
-    qInfo().noquote() << "[RemoteConsoleServer]" << text;
+    tcInfo(lcRemoteConsoleServer).noquote() << text;
 }
 
 QString randomSecret()

@@ -1,6 +1,7 @@
 #include "gateway/console/RemoteConsoleController.h"
 
 #include "gateway/PortalEndpoints.h"
+#include "gateway/console/ConsoleLog.h"
 #include "gateway/console/GuiV2AssetCache.h"
 #include "gateway/console/GuiV2LocalServer.h"
 #include "gateway/console/LocalMqttBridge.h"
@@ -159,6 +160,6 @@ void RemoteConsoleController::reopenLocalEndpoints()
     const quint16 brokerPort = mBroker->restart();
     mServer->setBrokerPort(brokerPort);
     if (mServer->rootPath().isEmpty() || mServer->start(mServer->rootPath(), brokerPort) == 0)
-        qWarning().noquote()
-            << "[RemoteConsole] could not serve the console again after being suspended";
+        tcWarning(lcRemoteConsole).noquote()
+            << "could not serve the console again after being suspended";
 }

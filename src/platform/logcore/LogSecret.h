@@ -9,7 +9,7 @@
 // secrets (PINs, PUKs, keys, passwords) must reach a log only in redacted
 // form. Two ways to get there:
 //
-//   qDebug() << "[PINMGR] new pin" << kxlog::secret(pin);       // a value
+//   tcDebug(lcPins) << "new pin" << kxlog::secret(pin);         // a value
 //   QLOG_DEBUG() << "[QISRVD] payload" << kxlog::payloadForLog(reg, bytes);
 //
 // and at start-up, for registers whose payload is secret:

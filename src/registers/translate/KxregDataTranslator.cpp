@@ -117,12 +117,10 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
         if (!mUnsupportedPaths.contains(path)) {
             mUnsupportedPaths.insert(path);
             if (path.startsWith(QLatin1String("/Trends/")))
-                qCDebug(lcKxregTranslate) << "[KXGTLR]"
-                                          << "requestValue"
+                tcDebug(lcKxregTranslate) << "requestValue"
                                           << "Unsupported path:" << path;
             else
-                qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                            << "requestValue"
+                tcWarning(lcKxregTranslate) << "requestValue"
                                             << "Unsupported path:" << path;
         }
         item->produceValue(QVariant(), KxQItem::Requested);
@@ -135,8 +133,7 @@ void KxregDataTranslator::requestValue(KxQItem* item, const QString& path)
     const QList<Path::KxregConversion>* conversions =
         def->findKxregConversionsForProduct(mProductId, 0, nullptr);
     if (!conversions) {
-        qCWarning(lcKxregTranslate).noquote()
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate).noquote()
             << "requestValue"
             << "No KXREGs found for" << path << "for productId" << kxregHexId(mProductId);
         item->produceValue(QVariant(), KxQItem::Offline);
@@ -182,8 +179,7 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
         // A short acknowledgement cannot name a register; dropping it is
         // safer than reporting a result against a guessed one.
         if (!message.data || message.length < 4) {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "publish"
                 << "Short acknowledgement of" << message.length << "bytes dropped";
             return;
@@ -199,16 +195,14 @@ void KxregDataTranslator::publish(const KxIf::Message& message)
         // line per register.
         if (!mUnmappedRegisters.contains(r)) {
             mUnmappedRegisters.insert(r);
-            qCInfo(lcKxregTranslate).noquote() << "[KXGTLR]"
-                                               << "publish"
+            tcInfo(lcKxregTranslate).noquote() << "publish"
                                                << "KXREG has no associated path:" << kxregHexId(r);
         }
         return;
     }
     const ushort length = message.data ? message.length : 0;
     if (length >= 1 && !def->fromKxreg) {
-        qCWarning(lcKxregTranslate).noquote()
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate).noquote()
             << "publish"
             << "KXREG has no translation function:" << kxregHexId(r);
         return;
@@ -274,8 +268,7 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
             for (const Path::KxregConversion& c : *conversions) {
                 if (c.kxregDef->isCommand || c.kxregDef == def)
                     continue;
-                qCDebug(lcKxregTranslate).noquote()
-                    << "[KXGTLR]"
+                tcDebug(lcKxregTranslate).noquote()
                     << "publish"
                     << "Calling reset on" << item->uniqueId()
                     << "because of onChangeRetrieveAll on kxreg" << kxregHexId(kxregId);
@@ -290,8 +283,7 @@ void KxregDataTranslator::resetDependants(const Kxreg* def, ushort kxregId)
             KxQItem* item = mRootItem->itemGet(it->first->path);
             if (!item || !isResettable(item))
                 continue;
-            qCDebug(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
+            tcDebug(lcKxregTranslate).noquote()
                 << "publish"
                 << "Calling reset on" << item->uniqueId() << "because of onChangeRetrieve on kxreg"
                 << kxregHexId(kxregId);
@@ -304,8 +296,7 @@ void KxregDataTranslator::handleAck(ushort ackedId, int result)
 {
     const auto range = mDictionary.pathsByKxreg().equal_range(ackedId);
     if (range.first == range.second) {
-        qCWarning(lcKxregTranslate).noquote()
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate).noquote()
             << "handleAck"
             << "Acked KXREG has no associated path:" << kxregHexId(ackedId);
         return;
@@ -317,8 +308,7 @@ void KxregDataTranslator::handleAck(ushort ackedId, int result)
             mRootItem->itemGetOrCreate(it->first->path + QLatin1String("Result"), true, false);
         if (!item)
             continue;
-        qCDebug(lcKxregTranslate).noquote()
-            << "[KXGTLR]"
+        tcDebug(lcKxregTranslate).noquote()
             << "handleAck"
             << "Ack from device: " << item->uniqueId() << QString::number(result, 16);
         item->produceValue(QVariant(result), KxQItem::Synchronized, true);
@@ -351,8 +341,7 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
             if (push && marker != (pass == 1))
                 continue;
             if (!conversions) {
-                qCDebug(lcKxregTranslate).noquote()
-                    << "[KXGTLR]"
+                tcDebug(lcKxregTranslate).noquote()
                     << "updateItem"
                     << "KXREG not for this product" << kxregHexId(kxregId);
                 continue;
@@ -366,15 +355,13 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
                 const int n = int(conversions->size());
                 const int active = n == 1 ? 0 : mActiveAlternatives.value(p, n - 1);
                 if (active < j) {
-                    qCDebug(lcKxregTranslate)
-                        << "[KXGTLR]"
+                    tcDebug(lcKxregTranslate)
                         << "updateItem"
                         << "Skipping because a higher priority kxreg is active";
                     continue;
                 }
                 if (state == KxQItem::Offline && active > j) {
-                    qCDebug(lcKxregTranslate)
-                        << "[KXGTLR]"
+                    tcDebug(lcKxregTranslate)
                         << "updateItem"
                         << "Skipping because state is offline and lower priority is active";
                     continue;
@@ -393,8 +380,7 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
                                          QString::number(values.at(k).toUInt()));
                         m = indexSearch.match(itemPath);
                     } else {
-                        qCDebug(lcKxregTranslate)
-                            << "[KXGTLR]"
+                        tcDebug(lcKxregTranslate)
                             << "updateItem"
                             << "Skipping because of ipath functionality with invalid data:"
                             << itemPath;
@@ -437,8 +423,7 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
             KxQItem* item = mRootItem->itemGetOrCreate(itemPath, true, false);
             if (!item)
                 continue;
-            qCDebug(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
+            tcDebug(lcKxregTranslate).noquote()
                 << "updateItem"
                 << "From device: " << item->uniqueId() << resolution << stateString(item->state())
                 << LoggedValue{secret, item->getLocalValue()} << "=>" << stateString(state)
@@ -447,8 +432,7 @@ void KxregDataTranslator::updateItem(ushort kxregId, const QList<QVariant>& valu
                 item->produceValue(item->getLocalValue(), KxQItem::Requested);
             item->produceValue(value, state, true);
             if (resolution != 0.0f) {
-                qCDebug(lcKxregTranslate).noquote()
-                    << "[KXGTLR]"
+                tcDebug(lcKxregTranslate).noquote()
                     << "updateItem"
                     << "Setting resolution of" << item->uniqueId() << "to" << resolution;
                 item->itemProduceProperty("resolution", QVariant(double(resolution)),
@@ -479,8 +463,7 @@ void KxregDataTranslator::deviceRefused(ushort kxregId)
     mKxregValues.remove(kxregId); // may hold the refused field of an index write
     const QList<KxQItem*> items = itemsOf(kxregId);
     for (KxQItem* item : items) {
-        qCDebug(lcKxregTranslate).noquote()
-            << "[KXGTLR]"
+        tcDebug(lcKxregTranslate).noquote()
             << "publish"
             << "Refused by device:" << item->uniqueId() << stateString(item->state());
         switch (item->state()) {
@@ -529,12 +512,10 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
     const QString path = mRootItem ? item->getRelId(mRootItem) : QString();
     const Path* def = mDictionary.path(path);
     const bool secret = def && pathHasSecret(def);
-    qCDebug(lcKxregTranslate).noquote() << "[KXGTLR]"
-                                        << "setValue"
+    tcDebug(lcKxregTranslate).noquote() << "setValue"
                                         << "To device:" << path << LoggedValue{secret, value};
     if (!def) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "setValue"
+        tcWarning(lcKxregTranslate) << "setValue"
                                     << "Unsupported path:" << path;
         item->produceValue(QVariant(), KxQItem::Offline);
         return;
@@ -543,16 +524,14 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
     const QList<Path::KxregConversion>* conversions =
         def->findKxregConversionsForProduct(mProductId, 0, nullptr);
     if (!conversions || conversions->isEmpty()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "setValue"
+        tcWarning(lcKxregTranslate) << "setValue"
                                     << "No KXREGs specified for this product:" << path;
         // As a read of the path ends: this product has no such setting.
         item->produceValue(QVariant(), KxQItem::Offline);
         return;
     }
     if (conversions->size() > 1) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "setValue"
             << "Setting paths with alternative kxregs is not supported at the moment:" << path;
         refuseWrite(item, *conversions);
@@ -561,8 +540,7 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
     const Path::KxregConversion& c = conversions->first();
     const Kxreg* reg = c.kxregDef;
     if (!reg->toKxreg) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "setValue"
+        tcWarning(lcKxregTranslate) << "setValue"
                                     << "No conversion function for" << path;
         refuseWrite(item, *conversions);
         return;
@@ -576,8 +554,7 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
         // settings the user never touched.
         const auto stored = mKxregValues.constFind(reg->id);
         if (stored == mKxregValues.constEnd() || c.param < 0) {
-            qCCritical(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
+            tcCritical(lcKxregTranslate).noquote()
                 << "setValue"
                 << "Refusing index write to" << path << "of KXREG" << kxregHexId(reg->id)
                 << "whose other fields have not been read";
@@ -591,8 +568,7 @@ void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
     }
     const QByteArray payload = reg->toKxreg(values);
     if (payload.isEmpty() && reg->encoderRefusesWithEmpty) {
-        qCCritical(lcKxregTranslate).noquote()
-            << "[KXGTLR]"
+        tcCritical(lcKxregTranslate).noquote()
             << "setValue"
             << "Value out of range for" << path << "of KXREG" << kxregHexId(reg->id) << ":"
             << LoggedValue{secret, value};

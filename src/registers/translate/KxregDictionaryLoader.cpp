@@ -3,6 +3,7 @@
 #include "platform/logcore/LogSecret.h"
 #include "registers/translate/KxregTranslateLog.h"
 #include "registers/translate/KxregTranslators.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -20,8 +21,16 @@ using Path = KxregDictionary::Path;
 // advertisement key, an inverter's grid-code password, and a charging
 // station's Wi-Fi settings (passwords and passphrase), web credentials and
 // gateway pairing command (the gateway's password).
-constexpr ushort kSecretRegisters[] = {0xEC10, 0xEC11, 0x01A0, 0x01A1, 0x01A3,
-                                       0xEC65, 0xF85F, 0xE3B3, 0xE392, 0xE37F};
+constexpr ushort kSecretRegisters[] = {KxReg::PinCode,
+                                       KxReg::Puk,
+                                       KxReg::SettingsLockKey,
+                                       KxReg::SettingsLockRecover,
+                                       KxReg::SettingsLockUnlock,
+                                       KxReg::BleAdvertisementKey,
+                                       KxReg::GridCodePassword,
+                                       KxReg::EvcsNetworkSettings,
+                                       KxReg::EvcsAccess,
+                                       KxReg::EvcsPairCommand};
 
 // Unsigned number: hexadecimal with a "0x" prefix, or decimal.
 bool parseProductNumber(const QString& text, ushort* out)
@@ -110,8 +119,7 @@ bool injected(const Table* table, ushort id, const char* what, typename Table::m
 {
     if (!table || !table->contains(id))
         return false;
-    qCDebug(lcKxregTranslate).noquote()
-        << "[KXGTLR]"
+    tcDebug(lcKxregTranslate).noquote()
         << "init"
         << "Using injected" << what << "for KXREG id:" << kxregHexId(id);
     *out = table->value(id);
@@ -165,8 +173,7 @@ std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const Q
     const ushort scale = scaleValue.isDouble() ? ushort(scaleValue.toInteger()) : ushort(0);
 
     if (!translateFunction.isEmpty() && scale != 0) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "kxreg" << name << "has a translation function and a scale specified";
         return nullptr;
@@ -179,8 +186,7 @@ std::unique_ptr<KxregDictionary::Kxreg> KxregDictionaryLoader::readKxreg(const Q
     def->resolution = scale != 0 ? float(1.0 / scale) : 0.0f;
     readTranslators(def.get(), translateFunction, type, scale);
     if (!translateFunction.isEmpty() && !def->fromKxreg && !def->toKxreg) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "translation function defined for kxreg" << name
                                     << "but no translation function found!!";
         return nullptr;
@@ -235,8 +241,7 @@ void KxregDictionaryLoader::resolveRetrieves()
         if (Kxreg* target = mKxregsByName.value(p.target))
             p.owner->onChangeRetrieve.append(target);
         else
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "init"
                 << "Unknown kxreg name" << p.target << "in onChangeRetrieve of" << p.owner->name;
     }
@@ -259,20 +264,17 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const QJs
     QString path = jsonText(o, QLatin1String("path"));
     QString ipath = jsonText(o, QLatin1String("ipath"));
     if (path.isEmpty()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "empty path found for" << name;
         return nullptr;
     }
     if (!path.startsWith(QLatin1Char('/'))) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "of" << name << "does not start with a /";
         path.prepend(QLatin1Char('/'));
     }
     if (!ipath.isEmpty() && !ipath.startsWith(QLatin1Char('/'))) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "ipath" << ipath << "of" << name << "does not start with a /";
         ipath.prepend(QLatin1Char('/'));
@@ -292,8 +294,7 @@ std::unique_ptr<KxregDictionary::Path> KxregDictionaryLoader::readItem(const QJs
         if (!entry.conversions.isEmpty() || selections.size() > 1) {
             def->kxregs.append(entry);
         } else {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "init"
                 << "path" << path << "not added for product range" << selection.selector
                 << "due to missing valid kxregs/kxreg definition";
@@ -334,8 +335,7 @@ KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxr
     };
 
     if (kxreg.isUndefined()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "has no kxreg defined";
         return {};
     }
@@ -345,15 +345,13 @@ KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxr
         const QJsonObject selectors = kxreg.toObject();
         const QStringList keys = selectors.keys(); // sorted by key text
         if (!selectors.contains(QLatin1String("others"))) {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "init"
                 << "path" << path << "product specific kxreg must at least contain \"others\"";
             return {};
         }
         if (keys.last() != QLatin1String("others")) {
-            qCWarning(lcKxregTranslate)
-                << "[KXGTLR]"
+            tcWarning(lcKxregTranslate)
                 << "init"
                 << "path" << path << "product specific kxreg last entry must be \"others\"";
             return {};
@@ -364,15 +362,13 @@ KxregDictionaryLoader::readSelections(const QString& path, const QJsonValue& kxr
                 add(part, selectors.value(key));
         }
     } else {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "path" << path << "has an unsupported kxreg definition:" << int(kxreg.type());
     }
 
     if (selections.isEmpty()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path
                                     << "has a kxreg definition that is not a (comma separated) "
                                        "string or array of strings.";
@@ -395,8 +391,7 @@ bool KxregDictionaryLoader::readRange(const QString& path, const QString& select
                 parseProductNumber(bounds.at(1), &range->high) && range->high >= range->low;
     }
     if (!valid) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "path" << path << "has an invalid product range:" << selector;
     }
@@ -427,23 +422,20 @@ bool KxregDictionaryLoader::readConversion(const QString& path, const QString& a
 {
     const Atom atom = parseAtom(atomText);
     if (atom.name.isEmpty()) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "contains invalid kxreg name" << atomText;
         return false;
     }
     Kxreg* reg = mKxregsByName.value(atom.name);
     if (!reg) {
-        qCWarning(lcKxregTranslate)
-            << "[KXGTLR]"
+        tcWarning(lcKxregTranslate)
             << "init"
             << "path" << path << "has an unknown kxreg definition" << atom.name;
         return false;
     }
     if (atom.conversion == Path::Index) {
         if (!reg->fromKxreg) {
-            qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                        << "init"
+            tcWarning(lcKxregTranslate) << "init"
                                         << "path" << path << "contains index conversion but kxreg"
                                         << atom.name << "has no fromKxreg translation function";
             return false;
@@ -451,14 +443,12 @@ bool KxregDictionaryLoader::readConversion(const QString& path, const QString& a
         if (reg->toKxreg || altType == Path::ByValue)
             reg->keepValues = true;
     } else if (altType == Path::ByValue) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "uses alternate kxregs but" << atom.name
                                     << "has a non-index conversion";
         return false;
     } else if (atom.conversion != Path::Value && reg->hasTranslateFunction) {
-        qCWarning(lcKxregTranslate) << "[KXGTLR]"
-                                    << "init"
+        tcWarning(lcKxregTranslate) << "init"
                                     << "path" << path << "a non index conversion but kxreg"
                                     << atom.name << "has a translation function";
         return false;
@@ -484,10 +474,8 @@ void KxregDictionaryLoader::dropUnusedKxregs()
 {
     for (const QString& name : std::as_const(mUnusedNames)) {
         if (const Kxreg* reg = mKxregsByName.value(name))
-            qCDebug(lcKxregTranslate).noquote()
-                << "[KXGTLR]"
-                << QString::asprintf("kxreg %s (%04X) is defined, but not used", qPrintable(name),
-                                     uint(reg->id));
+            tcDebug(lcKxregTranslate).noquote() << QString::asprintf(
+                "kxreg %s (%04X) is defined, but not used", qPrintable(name), uint(reg->id));
     }
     // Definitions no path uses (also those replaced under their name) are
     // freed; a reference to one could reset no item anyway.

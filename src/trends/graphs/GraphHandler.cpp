@@ -1,5 +1,6 @@
 #include "trends/graphs/GraphHandler.h"
 
+#include "platform/logcore/TaggedCategory.h"
 #include "trends/graphs/SeriesDecimation.h"
 
 #include <QtCharts/QAreaSeries>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <limits>
 
+TC_DECLARE_TAGGED_CATEGORY(lcGraphs, "[GRAPHS]")
 Q_LOGGING_CATEGORY(lcGraphs, "kx.trends.graphs")
 
 namespace {
@@ -189,8 +191,7 @@ void GraphHandler::initialize(QDateTimeAxis* xAxis, QValueAxis* leftAxis, QValue
     if (mChart)
         connect(mChart, &QChart::plotAreaChanged, this, &GraphHandler::thinShownHistory,
                 Qt::UniqueConnection);
-    qCDebug(lcGraphs).noquote() << "[GRAPHS]"
-                                << "Initialized axes.";
+    tcDebug(lcGraphs).noquote() << "Initialized axes.";
     resetSeries(graphCount, leftIndex, rightIndex);
 }
 
@@ -209,8 +210,7 @@ void GraphHandler::resetSeries(int graphCount, int leftIndex, int rightIndex)
         mHistorySeries.insert(i, {});
         mGapsByIndex.insert(static_cast<quint16>(i), {});
     }
-    qCDebug(lcGraphs).noquote() << "[GRAPHS]"
-                                << "Initialized series (" << graphCount << " series in total)";
+    tcDebug(lcGraphs).noquote() << "Initialized series (" << graphCount << " series in total)";
     displayGraphs(leftIndex, rightIndex);
 }
 
@@ -271,8 +271,8 @@ void GraphHandler::showSide(int index, QValueAxis* axis, Qt::Alignment alignment
             displayHistoryGraph(mChart, history, mXAxis, axis, colour);
         for (const QPointer<QLineSeries>& series : history)
             findAndSetMinMax(mStoredPoints.value(series.data()), min, max);
-        qCDebug(lcGraphs).noquote()
-            << (alignment == Qt::AlignLeft ? "[GRAPHS] Displaying left history graph: "
+        tcDebug(lcGraphs).noquote()
+            << (alignment == Qt::AlignLeft ? "Displaying left history graph: "
                                            : "Displaying right history graph: ")
             << index << " series: " << present(history);
     }
@@ -294,8 +294,7 @@ void GraphHandler::displayGraphs(int leftGraphIndex, int rightGraphIndex)
         emit leftMinChanged();
         emit leftMaxChanged();
         emit leftGraphIndexChanged();
-        qCDebug(lcGraphs).noquote() << "[GRAPHS]"
-                                    << "Displaying graph: " << leftGraphIndex
+        tcDebug(lcGraphs).noquote() << "Displaying graph: " << leftGraphIndex
                                     << " series: " << mLiveSeries.value(leftGraphIndex).data();
     }
     if (rightGraphIndex != 0 && mLiveSeries.value(rightGraphIndex)) {
@@ -304,8 +303,7 @@ void GraphHandler::displayGraphs(int leftGraphIndex, int rightGraphIndex)
         emit rightMinChanged();
         emit rightMaxChanged();
         emit rightGraphIndexChanged();
-        qCDebug(lcGraphs).noquote() << "[GRAPHS]"
-                                    << "Displaying graph: " << rightGraphIndex
+        tcDebug(lcGraphs).noquote() << "Displaying graph: " << rightGraphIndex
                                     << " series: " << mLiveSeries.value(rightGraphIndex).data();
     }
     thinShownHistory();

@@ -9,8 +9,6 @@
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QUrl>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
@@ -141,13 +139,8 @@ void TestBuckBoostE2e::historyExportReadByCsv()
     QVERIFY(history);
     QTRY_VERIFY(
         history->property("historyCycle2StartTime").value<QObject*>()->property("valid").toBool());
-    const QString file = QDir(m_home.path()).filePath(QStringLiteral("ChargeCycleHistory.csv"));
-    QVariant written;
-    QVERIFY(QMetaObject::invokeMethod(m_items, "exportHistoryToCSV",
-                                      Q_RETURN_ARG(QVariant, written),
-                                      Q_ARG(QVariant, QUrl::fromLocalFile(file).toString())));
-    QVERIFY(written.toBool());
-    const QList<QStringList> rows = csvRows(file);
+    const QList<QStringList> rows =
+        exportedHistory(m_items, QStringLiteral("ChargeCycleHistory.csv"));
     QCOMPARE(rows.size(), 3);
     for (const QStringList& row : rows)
         QCOMPARE(row.size(), 16);

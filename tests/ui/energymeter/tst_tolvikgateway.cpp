@@ -2,18 +2,12 @@
 // the gateway's value mirror made in the program's item tree, shows what the
 // gateway simulator holds and publishes, and its settings writes reach the
 // gateway over a real mosquitto.
-#include "devices/products/ProductsHelper.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
-#include "tests/gateway/MirrorSession.h"
-#include "tests/qml/DevicePageTypes.h"
-#include "tests/qml/QuickPageSetup.h"
-#include "tests/sim/GatewaySim.h"
-#include "tests/sim/MosquittoBroker.h"
+#include "tests/gateway/GatewayPageRig.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QStandardPaths>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -25,8 +19,6 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
 namespace {
 const QString kGateway = QStringLiteral("c0619ab1d2f0");
-// Discovery takes up to four attempts of 5 s each.
-constexpr int kDiscoveryMs = 40000;
 constexpr int kReaderProductId = 0xC02F;
 } // namespace
 
@@ -76,10 +68,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        quickpage::prepareApplication(QStringLiteral("tst_tolvikgateway"));
-        ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
-        quickpage::registerDevicePageTypes();
+        GatewayPageRig::prepareApplication(QStringLiteral("tst_tolvikgateway"));
         mReady = start();
         if (!mReady.isEmpty())
             qWarning("gateway set-up failed: %s", qPrintable(mReady));
@@ -87,28 +76,22 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        quickpage::prepareEngine(*engine, mColorScheme);
-        QQmlContext* context = engine->rootContext();
-        context->setContextProperty(QStringLiteral("GatewayReader"), &mReader);
-        context->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
-        context->setContextProperty(QStringLiteral("SetupError"), mReady);
+        mRig.prepareEngine(*engine, mReady);
+        engine->rootContext()->setContextProperty(QStringLiteral("GatewayReader"), &mReader);
     }
 
     void cleanupTestCase()
     {
-        mSession.reset();
-        mSim.reset();
+        mRig.session.reset();
+        mRig.sim.reset();
     }
 
 private:
     QString start()
     {
-        const QString error = mBroker.start();
+        QString error = mRig.startGateway(30000);
         if (!error.isEmpty())
             return error;
-        mSim = GatewaySim::connected(kGateway, mBroker.tcpPort(), 30000);
-        if (!mSim)
-            return QStringLiteral("the gateway simulator did not connect");
         // A reader with two phases wired, its portal link on and the stable
         // update channel.
         const QList<QPair<const char*, QJsonValue>> values = {
@@ -125,31 +108,27 @@ private:
             {"AutoUpdate/Feed", 0},
         };
         for (const auto& [path, value] : values)
-            mSim->setValue(QStringLiteral("settings/0/") + QLatin1String(path), value);
-        mSession = std::make_unique<MirrorSession>(kGateway, mBroker.tcpPort(), nullptr,
-                                                   KxQItems::getRoot());
-        if (!QTest::qWaitFor([this] { return !mSession->settingsUid().isEmpty(); }, kDiscoveryMs))
-            return QStringLiteral("the reader's service never appeared");
+            mRig.sim->setValue(QStringLiteral("settings/0/") + QLatin1String(path), value);
+        error =
+            mRig.openSession(nullptr, KxQItems::getRoot(), QStringLiteral("the reader's service"));
+        if (!error.isEmpty())
+            return error;
         // What the program's gateway session says of a child it reaches.
-        KxQItem* service = KxQItems::getRoot()->itemGet(mSession->settingsUid());
+        KxQItem* service = KxQItems::getRoot()->itemGet(mRig.session->settingsUid());
         if (!service)
             return QStringLiteral("the reader's service is not in the item tree");
         service->itemGetOrCreateAndProduce(QStringLiteral("Mgmt/Connection"),
                                            QStringLiteral("MQTT"));
         service->itemGetOrCreateAndProduce(QStringLiteral("ConnectionProgress"), 1);
         service->itemGetOrCreateAndProduce(QStringLiteral("Connected"), true);
-        mReader.uid = mSession->settingsUid();
+        mReader.uid = mRig.session->settingsUid();
         mReader.harness = QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)).toString();
-        mReader.sim = mSim.get();
+        mReader.sim = mRig.sim.get();
         return QString();
     }
 
-    DesktopColorScheme mColorScheme{false};
-    MosquittoBroker mBroker;
-    std::unique_ptr<GatewaySim> mSim;
-    std::unique_ptr<MirrorSession> mSession;
+    GatewayPageRig mRig{kGateway};
     GatewayReader mReader;
-    ProductsHelper mProductsHelper;
     QString mReady;
 };
 

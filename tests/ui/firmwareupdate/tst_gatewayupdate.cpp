@@ -2,15 +2,9 @@
 // update to the portal controller, which uploads the file to the gateway
 // simulator on a real mosquitto and follows its reports. The page shows the
 // progress the gateway reports and one result.
-#include "devices/products/ProductsHelper.h"
-#include "tests/gateway/MirrorSession.h"
+#include "tests/gateway/GatewayPageRig.h"
 #include "tests/gateway/PortalTestSupport.h"
-#include "tests/qml/DevicePageTypes.h"
-#include "tests/qml/QuickPageSetup.h"
-#include "tests/sim/GatewaySim.h"
-#include "tests/sim/MosquittoBroker.h"
 
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -23,8 +17,6 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
 namespace {
 const QString kGateway = QStringLiteral("c0619ab1d2e3");
-// Discovery takes up to four attempts of 5 s each.
-constexpr int kDiscoveryMs = 40000;
 } // namespace
 
 // What the page test drives: which reply the gateway gives to the update
@@ -58,10 +50,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        quickpage::prepareApplication(QStringLiteral("tst_gatewayupdate"));
-        ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
-        quickpage::registerDevicePageTypes();
+        GatewayPageRig::prepareApplication(QStringLiteral("tst_gatewayupdate"));
         mReady = start();
         if (!mReady.isEmpty())
             qWarning("gateway set-up failed: %s", qPrintable(mReady));
@@ -69,58 +58,51 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        quickpage::prepareEngine(*engine, mColorScheme);
+        mRig.prepareEngine(*engine, mReady);
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("MqttController"), mController.get());
         context->setContextProperty(QStringLiteral("GatewayScript"), &mScript);
-        context->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
-        context->setContextProperty(QStringLiteral("SetupError"), mReady);
     }
 
     void cleanupTestCase()
     {
-        mSession.reset();
+        mRig.session.reset();
         mController.reset();
-        mSim.reset();
+        mRig.sim.reset();
     }
 
 private:
     QString start()
     {
-        QString error = mBroker.start();
+        QString error = mPortal.start();
         if (error.isEmpty())
-            error = mPortal.start();
+            error = mRig.startGateway(PortalTest::kWaitMs);
         if (!error.isEmpty())
             return error;
-        mSim = GatewaySim::connected(kGateway, mBroker.tcpPort(), PortalTest::kWaitMs);
-        if (!mSim)
-            return QStringLiteral("the gateway simulator did not connect");
-        mSim->setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
-        mSim->setValue(QStringLiteral("settings/0/ProductId"), 0xA3A0);
-        mSim->setScript(QStringLiteral("file-upload-single"), mSim->acceptUpload());
+        GatewaySim& sim = *mRig.sim;
+        sim.setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
+        sim.setValue(QStringLiteral("settings/0/ProductId"), 0xA3A0);
+        sim.setScript(QStringLiteral("file-upload-single"), sim.acceptUpload());
         mController =
             std::make_unique<PortalTest::Controller>(MqttController::AccountRestore::WhenAsked);
-        mSession = std::make_unique<MirrorSession>(kGateway, mBroker.tcpPort(), mController.get());
-        if (!QTest::qWaitFor([this] { return !mSession->settingsUid().isEmpty(); }, kDiscoveryMs))
-            return QStringLiteral("the gateway's settings service never appeared");
+        error = mRig.openSession(mController.get(), nullptr,
+                                 QStringLiteral("the gateway's settings service"));
+        if (!error.isEmpty())
+            return error;
         QFile image(mFiles.filePath(QStringLiteral("image.dup")));
         if (!image.open(QIODevice::WriteOnly) || image.write(QByteArray(4096, '\x5a')) != 4096)
             return QStringLiteral("no image file");
-        mScript.childUid = mSession->settingsUid();
+        mScript.childUid = mRig.session->settingsUid();
         mScript.imageFile = image.fileName();
-        mScript.sim = mSim.get();
+        mScript.sim = mRig.sim.get();
         return QString();
     }
 
-    DesktopColorScheme mColorScheme{false};
-    MosquittoBroker mBroker;
+    GatewayPageRig mRig{kGateway};
     PortalTest::Portal mPortal;
     QTemporaryDir mFiles;
-    std::unique_ptr<GatewaySim> mSim;
     std::unique_ptr<PortalTest::Controller> mController;
-    std::unique_ptr<MirrorSession> mSession;
     GatewayScript mScript;
-    ProductsHelper mProductsHelper;
     QString mReady;
 };
 

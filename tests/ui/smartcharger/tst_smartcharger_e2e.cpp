@@ -9,8 +9,6 @@
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QUrl>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlExtensionPlugin>
@@ -23,14 +21,6 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 namespace {
 
 constexpr int FindTimeoutMs = 30000;
-
-QByteArray le32(quint32 v)
-{
-    QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        out[i] = char((v >> (8 * i)) & 0xFF);
-    return out;
-}
 
 } // namespace
 
@@ -147,7 +137,7 @@ void TestSmartChargerE2e::offReasonsInTheDrawer()
 {
     QObject* drawer = m_page->findChild<QObject*>(QStringLiteral("offReasonPanel"));
     QVERIFY(drawer);
-    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), le32(0x48));
+    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), littleEndian32(0x48));
     QObject* reason = member(m_items, "live_data", "deviceOffReason");
     QTRY_COMPARE_WITH_TIMEOUT(reason->property("value").toInt(), 0x48, FindTimeoutMs);
     QMetaObject::invokeMethod(m_items, "checkDeviceOffReason",
@@ -163,7 +153,7 @@ void TestSmartChargerE2e::offReasonsInTheDrawer()
     QCOMPARE(names, (QStringList{QStringLiteral("#OR4: Disabled by remote or BMS"),
                                  QStringLiteral("#OR7: Charge disabled by BMS")}));
     QMetaObject::invokeMethod(drawer, "removeAllNotifications");
-    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), le32(0));
+    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), littleEndian32(0));
     QTRY_COMPARE_WITH_TIMEOUT(reason->property("value").toInt(), 0, FindTimeoutMs);
 }
 
@@ -175,7 +165,7 @@ void TestSmartChargerE2e::offReasonShownOnBothTabs()
     QVERIFY(button);
     QVERIFY(!button->isVisible());
     setRegister(QStringLiteral("KX_REG_DEVICE_STATE"), QByteArray(1, '\0'));
-    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), le32(0x0009));
+    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), littleEndian32(0x0009));
     QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), FindTimeoutMs);
     shot(QStringLiteral("700-offreason"));
 
@@ -190,7 +180,7 @@ void TestSmartChargerE2e::offReasonShownOnBothTabs()
                  QStringLiteral("Charge is disabled due to:<br> Low mains, Remote input inactive"));
     shot(QStringLiteral("700-graph-off"));
 
-    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), le32(0));
+    setRegister(QStringLiteral("KX_REG_DEVICE_OFF_REASON_2"), littleEndian32(0));
     setRegister(QStringLiteral("KX_REG_DEVICE_STATE"), QByteArray(1, char(3)));
     QTRY_VERIFY_WITH_TIMEOUT(!button->isVisible(), FindTimeoutMs);
     shot(QStringLiteral("700-graph"));
@@ -209,13 +199,8 @@ void TestSmartChargerE2e::historyExportReadByCsv()
         3);
     QTRY_VERIFY(
         history->property("historyCycle3StartTime").value<QObject*>()->property("valid").toBool());
-    const QString file = QDir(m_home.path()).filePath(QStringLiteral("ChargeCycleHistory.csv"));
-    QVariant written;
-    QVERIFY(QMetaObject::invokeMethod(m_items, "exportHistoryToCSV",
-                                      Q_RETURN_ARG(QVariant, written),
-                                      Q_ARG(QVariant, QUrl::fromLocalFile(file).toString())));
-    QVERIFY(written.toBool());
-    const QList<QStringList> rows = csvRows(file);
+    const QList<QStringList> rows =
+        exportedHistory(m_items, QStringLiteral("ChargeCycleHistory.csv"));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(0).first(), QStringLiteral("Cycle #"));
     for (const QStringList& row : rows)

@@ -1,0 +1,3 @@
+#include "app/startup/StartupLog.h"
+
+Q_LOGGING_CATEGORY(lcMain, "kx.app.startup")

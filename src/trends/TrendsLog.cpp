@@ -1,0 +1,3 @@
+#include "trends/TrendsLog.h"
+
+Q_LOGGING_CATEGORY(lcTrends, "kx.trends")
