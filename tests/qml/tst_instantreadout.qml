@@ -363,6 +363,31 @@ Item {
             compare(set.getAlarms().map(a => a.name), data.names)
         }
 
+        // A polled meter reports its error code again and again: each time
+        // the set makes a new list of the same alarms, which keep their turn.
+        function test_sameAlarmsKeepTheirTurn() {
+            const set = makeSet("BroadcastDataEnergyMeter.qml", { "/Alarms/PhaseRotation": 1, "/ErrorCode": 119 })
+            tryVerify(() => set.getAlarms().length === 2)
+            const row = createTemporaryObject(alarmRowComponent, top)
+            const turn = findChild(row, "turnTimer")
+            row.value = set.getAlarms()
+            turn.interval = 100
+            turn.restart()
+            tryCompare(row, "valueIndex", 1, 1000)
+            turn.interval = 60000
+            compare(row.text, "#119 Settings data lost")
+            TestTree.produce(uid("/ErrorCode"), 119)
+            row.value = set.getAlarms()
+            compare(row.valueIndex, 1)
+            compare(row.text, "#119 Settings data lost")
+            // One alarm fewer is another list: it starts again.
+            TestTree.produce(uid("/Alarms/PhaseRotation"), 0)
+            tryVerify(() => set.getAlarms().length === 1)
+            row.value = set.getAlarms()
+            compare(row.valueIndex, 0)
+            compare(row.text, "#119 Settings data lost")
+        }
+
         function test_alarmLevels_data() {
             return [
                 { tag: "warning", level: 1, name: "Warning", color: "#008080", width: 16 },
