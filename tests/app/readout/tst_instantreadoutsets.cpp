@@ -100,7 +100,7 @@ void TstInstantReadoutSets::snapshot_data()
     QTest::newRow("battery at the top of its range")
         << 0xA0E0
         << Values{{"Dc/0/Voltage", 13.2},
-                  {"Dc/0/0/Voltage", 2.6 + 1.26},
+                  {"Dc/0/0/Voltage", 386 / 100.0},
                   {"Dc/0/1/Voltage", 3.3},
                   {"Dc/0/2/Voltage", 3.3},
                   {"Dc/0/3/Voltage", 3.3}}
