@@ -38,6 +38,16 @@ Item {
         }
     }
 
+    Component {
+        id: paneComponent
+        Rectangle {
+            width: 300
+            height: 120
+            color: VStyle.tamseloColor
+            ButtonDaRaruzNetworking {}
+        }
+    }
+
     TestCase {
         name: "DaRaruzNetworking"
         when: windowShown
@@ -141,6 +151,20 @@ Item {
             }
             dialog.close()
             tryCompare(dialog, "visible", false)
+        }
+
+        // The icon in the corner of a main pane of either theme's colour.
+        function test_pictures() {
+            if (ShotsDir === "")
+                skip("no pictures asked for")
+            network([[0xED8D, "HQ1"]], [])
+            for (const theme of [1, 2]) {
+                VStyle.themeMode = theme
+                const host = createTemporaryObject(paneComponent, top)
+                wait(300)
+                grabImage(host).save(ShotsDir + "/dararuz-network-button-" + (theme === 2 ? "dark" : "light") + ".png")
+            }
+            VStyle.themeMode = 0
         }
 
         // The flag follows the sender with the dialog closed, and keeps its
