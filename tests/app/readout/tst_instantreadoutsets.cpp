@@ -4,6 +4,7 @@
 #include "devices/store/ProductDb.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "tests/app/readout/ReadoutRecordTexts.h"
 #include "tests/platform/kxqitems/KxTestTree.h"
 #include "tests/qml/QuickPageSetup.h"
 
@@ -39,15 +40,6 @@ namespace {
 
 using Values = QList<QPair<QString, QVariant>>;
 using Texts = QMap<QString, QString>;
-
-QStringList texts(const QJsonValue& array)
-{
-    QStringList list;
-    const QJsonArray values = array.toArray();
-    for (const QJsonValue& v : values)
-        list.append(v.toString());
-    return list;
-}
 
 } // namespace
 
@@ -158,8 +150,8 @@ void TstInstantReadoutSets::snapshot()
                 if (got.value(it.key()) != it.value())
                     return false;
             }
-            return texts(published.last().value("alarms")) == alarms &&
-                   texts(published.last().value("errors")) == errors;
+            return readoutTexts(published.last().value("alarms")) == alarms &&
+                   readoutTexts(published.last().value("errors")) == errors;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(matches(),
                                   published.isEmpty()
