@@ -657,8 +657,9 @@ Pane {
                 visible: bleMacAddress.valid && bleAdvertisementKey.valid
 
                 ButtonFlat {
+                    objectName: "showEncryptionButton"
                     text: qsTr("Show")
-                    onClicked: encryptionDialogLoader.active = true
+                    onClicked: encryptionDialogLoader.show()
                 }
             }
         }
@@ -840,11 +841,19 @@ Pane {
 
     Loader {
         id: encryptionDialogLoader
+        objectName: "encryptionDialogLoader"
         active: false
         source: typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("EncryptionDataDialog.qml") : ""
+        // Made once, opened at every press; its values follow the items.
+        function show() {
+            if (item)
+                item.open()
+            else
+                active = true
+        }
         onLoaded: {
-            item.macAddress = Utils.fromByteArrayToAddressString(bleMacAddress.value)
-            item.encryptionKey = Utils.fromByteArrayToHexString(bleAdvertisementKey.value)
+            item.macAddress = Qt.binding(() => Utils.fromByteArrayToAddressString(bleMacAddress.value) || "")
+            item.encryptionKey = Qt.binding(() => Utils.fromByteArrayToHexString(bleAdvertisementKey.value) || "")
             item.title = qsTr("Instant readout encryption data")
             item.warningMessage1 = qsTr("Only share this data with people you trust.")
             item.warningMessage2 = qsTr("Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.")

@@ -61,11 +61,25 @@ Pane {
         return String(addressText).replace("yyww", "%").replace("ww", "%")
     }
 
+    // Only an address of the documented form becomes a pattern: any other
+    // text from the network could carry wildcards of its own.
+    function isAddressText(addressText) {
+        return /^HQ([0-9]{2}|yy)ww[0-9A-Za-z]{5}$/.test(String(addressText))
+    }
+
+    // Answers of the store by address: the lines are built again at every
+    // change of the network's registers.
+    property var _storedProducts: ({})
+
     function _storedProduct(addressText) {
-        if (typeof ProductDB === "undefined" || ProductDB === null)
+        if (typeof ProductDB === "undefined" || ProductDB === null || !isAddressText(addressText))
             return undefined
-        var found = ProductDB.getProductMask(serialPattern(addressText))
-        return found && found.length > 0 ? found[0] : undefined
+        var key = String(addressText)
+        if (!Object.prototype.hasOwnProperty.call(_storedProducts, key)) {
+            var found = ProductDB.getProductMask(serialPattern(key))
+            _storedProducts[key] = found && found.length > 0 ? found[0] : undefined
+        }
+        return _storedProducts[key]
     }
 
     function getProductFromDB(addressText) {
@@ -84,6 +98,11 @@ Pane {
         return value !== undefined && value !== null
     }
 
+    // The lines are rich text; a sender's address and a stored name are not.
+    function _senderText(addressText) {
+        return Utils.escapeHtml(getProductFromDB(addressText))
+    }
+
     function _line(text, icon) {
         return { description: text, icon: icon }
     }
@@ -96,24 +115,24 @@ Pane {
         if (voltage !== undefined && voltage === temperature) {
             lines.push(_line((out ? qsTr("Using output battery voltage and temperature sense from:<br>%1")
                                   : qsTr("Using battery voltage and temperature sense from:<br>%1"))
-                             .arg(getProductFromDB(voltage)),
+                             .arg(_senderText(voltage)),
                              "qrc:/theme/ic_battery_voltage_temp_white.svg"))
         } else {
             if (voltage !== undefined)
                 lines.push(_line((out ? qsTr("Using output battery voltage sense from:<br>%1")
                                       : qsTr("Using battery voltage sense from:<br>%1"))
-                                 .arg(getProductFromDB(voltage)),
+                                 .arg(_senderText(voltage)),
                                  "qrc:/theme/ic_battery_voltage_white.svg"))
             if (temperature !== undefined)
                 lines.push(_line(qsTr("Using external battery temperature sense from:<br>%1")
-                                 .arg(getProductFromDB(temperature)),
+                                 .arg(_senderText(temperature)),
                                  "qrc:/theme/ic_thermometer_white.svg"))
         }
         var current = _sender(_current)
         if (current !== undefined)
             lines.push(_line((out ? qsTr("Using ouput battery current sense from:<br>%1")
                                   : qsTr("Using external battery current sense from:<br>%1"))
-                             .arg(getProductFromDB(current)),
+                             .arg(_senderText(current)),
                              "qrc:/theme/ic_battery_current_white.svg"))
         if (_sender(_parallel) !== undefined)
             lines.push(_line(qsTr("Synchronised charging"), "qrc:/theme/ic_parallel_operation.svg"))
@@ -127,7 +146,7 @@ Pane {
         for (var i = 0; i < named.length; ++i) {
             var sender = _sender(named[i][0])
             if (sender !== undefined)
-                lines.push(_line(qsTr(named[i][1]).arg(getProductFromDB(sender)), named[i][2]))
+                lines.push(_line(qsTr(named[i][1]).arg(_senderText(sender)), named[i][2]))
         }
         return lines
     }
@@ -291,6 +310,7 @@ Pane {
         y: 8
         VLabel {
             objectName: "nameLine"
+            textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
             font.pixelSize: 14
@@ -307,6 +327,7 @@ Pane {
         }
         VLabel {
             objectName: "serialLine"
+            textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
             font.pixelSize: 12

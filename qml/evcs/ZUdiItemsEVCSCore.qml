@@ -30,27 +30,7 @@ ProductZUdiItems {
         return parseInt(String(v), 10)
     }
 
-    readonly property var _stateTexts: ({
-                                            "0": qsTr("Disconnected"),
-                                            "1": qsTr("Connected"),
-                                            "2": qsTr("Charging"),
-                                            "3": qsTr("Charged"),
-                                            "4": qsTr("Waiting for sun"),
-                                            "6": qsTr("Waiting for start"),
-                                            "7": qsTr("Low SoC"),
-                                            "8": qsTr("GND not present"),
-                                            "9": qsTr("Welded contacts"),
-                                            "10": qsTr("CP input short-circuit"),
-                                            "11": qsTr("Residual current"),
-                                            "12": qsTr("Undervoltage detected"),
-                                            "13": qsTr("Overvoltage detected"),
-                                            "14": qsTr("Overtemperature"),
-                                            "20": qsTr("Charging limit"),
-                                            "21": qsTr("Start charging"),
-                                            "22": qsTr("Switching to 3 phase mode"),
-                                            "23": qsTr("Switching to 1 phase mode"),
-                                            "24": qsTr("Stop charging")
-                                        })
+    readonly property EVCSStateTexts _stateTexts: EVCSStateTexts {}
 
     // The charger state as the pages show it; empty while the station has
     // not said.
@@ -61,13 +41,7 @@ ProductZUdiItems {
     }
 
     function getStateString(state, str) {
-        var key = _currentFirmware ? _int(state) : state
-        if (String(key) === "5")
-            return _currentFirmware ? qsTr("Waiting for Tag") : qsTr("Waiting for RFID")
-        if (_currentFirmware && String(key) === "25")
-            return qsTr("Standby")
-        var text = _stateTexts[String(key)]
-        return text !== undefined ? text : str
+        return _stateTexts.getStateString(state, str, _currentFirmware)
     }
 
     readonly property var _notifications: ({

@@ -35,13 +35,26 @@ BroadcastDataDelegate {
     numberOfValues: 0
     foldState: show ? "unfolded" : "folded"
 
-    // Every new list starts again at its first entry, even one of the same
-    // alarms.
+    // The ids of the entries of the list on show.
+    property var _shownIds: []
+
+    function _ids(list) {
+        return list.map(entry => entry && typeof entry === "object"
+                        ? String(entry.id !== undefined ? entry.id : entry.name) : String(entry))
+    }
+
+    // A list of other alarms starts again at its first entry. The same alarms
+    // reported again (a polled device re-reads its error code) keep their
+    // turn, or the row would never get past the first.
     onValueChanged: {
         const list = Array.isArray(value) ? value : []
+        const ids = _ids(list)
+        const same = ids.length === _shownIds.length && ids.every((id, i) => id === _shownIds[i])
+        _shownIds = ids
         numberOfValues = list.length
-        valueIndex = 0
-        setText(_entryName(0))
+        if (!same || valueIndex >= list.length)
+            valueIndex = 0
+        setText(_entryName(valueIndex))
     }
     onNumberOfValuesChanged: {
         if (!show && numberOfValues > 0) {

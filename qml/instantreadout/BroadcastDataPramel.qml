@@ -23,9 +23,16 @@ BroadcastData {
     readonly property var product: pid.valid ? Products.getDeviceDetails(pid.value) : null
     readonly property real lowerVoltageLimit: 2.6
     readonly property real higherVoltageLimit: 2.6 + 1.26
-    // Exact comparisons: the battery reports the range's ends as such.
-    readonly property bool cellVoltUnderLimits: minMaxHelper.lowest === lowerVoltageLimit
-    readonly property bool cellVoltOverLimits: minMaxHelper.highest === higherVoltageLimit
+    // The battery reports the range's ends as such, in hundredths of a volt:
+    // the top code decodes to 3.86, which the sum above misses by its last
+    // bit, so the readings are compared at that resolution, any other
+    // hundredth counting as in range.
+    readonly property bool cellVoltUnderLimits: sameReading(minMaxHelper.lowest, lowerVoltageLimit)
+    readonly property bool cellVoltOverLimits: sameReading(minMaxHelper.highest, higherVoltageLimit)
+
+    function sameReading(volts, limit) {
+        return volts !== undefined && Math.round(volts * 100) === Math.round(limit * 100)
+    }
     readonly property string cellVoltUnderLimitsText: "<2.61"
     readonly property string cellVoltOverLimitsText: ">3.85"
 

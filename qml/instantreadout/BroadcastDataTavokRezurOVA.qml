@@ -1,19 +1,16 @@
 import QtQml
 import qml
 
-// Instant readout of the modular BMS: voltage, current, state of charge,
-// remaining time, temperature and consumed charge, with the BMS's alarm
-// items and error code.
-BroadcastData {
+// Instant readout of the modular BMS: the compact BMS's values, over the
+// modular BMS's table and the first seven of its alarm items.
+BroadcastDataBms {
     id: root
 
-    readonly property AlarmsAndErrorsTavokRezurOVA alarmsAndErrors: AlarmsAndErrorsTavokRezurOVA {
+    temperatureName: qsTr("Temperature")
+    alarmsAndErrors: AlarmsAndErrorsTavokRezurOVA {
         drawer: null
     }
-    readonly property ZUdiItem bmsError: ZUdiItem {
-        bind: Utils.path(root.bindPrefix, "/ErrorCode")
-    }
-    readonly property ZUdiItemGroup alarmItems: ZUdiItemGroup {
+    alarmItems: ZUdiItemGroup {
         readonly property ZUdiItem lowCellVoltage: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Alarms/LowCellVoltage") }
         readonly property ZUdiItem highCurrent: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Alarms/HighCurrent") }
         readonly property ZUdiItem highInternalTemperature: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Alarms/HighInternalTemperature") }
@@ -22,59 +19,4 @@ BroadcastData {
         readonly property ZUdiItem loadDisconnect: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Alarms/LoadDisconnect") }
         readonly property ZUdiItem lowSoc: ZUdiItem { bind: Utils.path(root.bindPrefix, "/Alarms/LowSoc") }
     }
-
-    function getAlarms() {
-        return collectAlarms(alarmsAndErrors, alarmItems, bmsError, alarmsAndErrors.bmsErrors, [])
-    }
-
-    values: [
-        BroadcastDataValue {
-            name: qsTr("Battery voltage")
-            bind: Utils.path(root.bindPrefix, "/Dc/0/Voltage")
-            item.unit: "V"
-            item.decimals: 2
-            icon: "qrc:/theme/ic_battery_voltage_solid_gray.svg"
-            summary: 2
-        },
-        BroadcastDataValue {
-            id: current
-            name: qsTr("Current")
-            bind: Utils.path(root.bindPrefix, "/Dc/0/Current")
-            item.unit: "A"
-            item.decimals: 2
-            icon: "qrc:/theme/ic_battery_current_solid_gray.svg"
-        },
-        BroadcastDataValue {
-            id: soc
-            name: qsTr("State of charge")
-            bind: Utils.path(root.bindPrefix, "/Soc")
-            item.unit: "%"
-            item.decimals: 0
-            icon: "qrc:/theme/ic_battery_soc_solid_gray.svg"
-            summary: 1
-        },
-        BroadcastDataValue {
-            id: timeToGo
-            name: qsTr("Remaining time")
-            bind: Utils.path(root.bindPrefix, "/TimeToGo")
-            text: root.remainingTimeText(timeToGo._own, soc.item)
-            show: current.show
-            icon: "qrc:/theme/ic_battery_time_solid_gray.svg"
-        },
-        BroadcastDataValue {
-            name: qsTr("Temperature")
-            bind: Utils.path(root.bindPrefix, "/Dc/0/Temperature")
-            item.unitConverter: TemperatureUnitConverter
-            item.unit: TemperatureUnitConverter.getDisplayUnitString()
-            item.decimals: 0
-            icon: "qrc:/theme/ic_temperature_solid_gray.svg"
-        },
-        BroadcastDataValue {
-            name: qsTr("Consumed Ah")
-            bind: Utils.path(root.bindPrefix, "/ConsumedAmphours")
-            item.unit: "Ah"
-            item.decimals: 0
-            icon: "qrc:/theme/ic_battery_amphours_solid_gray.svg"
-        }
-    ]
 }

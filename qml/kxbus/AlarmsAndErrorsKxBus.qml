@@ -80,6 +80,15 @@ QtObject {
         return slash < 0 ? "" : bind.substring(slash)
     }
 
+    // The active record of an alarm item, for readers without a drawer.
+    function getAlarmIfActive(item) {
+        if (!item || item.value === undefined || item.value === null)
+            return undefined
+        var record = alarmsAndWarnings[_path(item)]
+        var level = parseInt(item.value, 10)
+        return record && (level === 1 || level === 2) && record[level] ? record[level] : ""
+    }
+
     function notifyAlarms(item) {
         if (!item || item.value === undefined || item.value === null || !drawer)
             return

@@ -346,6 +346,12 @@ TestCase {
             { tag: "no sender", output: false, slots: [[parallel, "---"], [curr, "---"]], lines: [] },
             { tag: "synchronised charging", output: false, slots: [[parallel, "HQ21wwSTORE"]],
               lines: ["Synchronised charging"] },
+            // Text of another form from the network is no pattern and no markup.
+            { tag: "sender with wildcards", output: false, slots: [[volt, "HQ21ww_TORE"], [temp, "HQ%"]],
+              lines: ["Using battery voltage sense from:<br>HQ21ww_TORE",
+                      "Using external battery temperature sense from:<br>HQ%"] },
+            { tag: "sender with markup", output: false, slots: [[curr, "<img src='x'>"]],
+              lines: ["Using external battery current sense from:<br>&lt;img src=&#39;x&#39;&gt;"] },
         ]
     }
 

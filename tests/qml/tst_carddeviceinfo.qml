@@ -211,6 +211,29 @@ Item {
             compare(findChild(card, "serialRow").description, "HQ&lt;i&gt;1&lt;/i&gt;")
         }
 
+        // The dialog comes at every press, with the device's address and
+        // key as the other phone needs them.
+        function test_encryptionDataOnEveryShow() {
+            TestTree.produce(uid + "/BleAdvertisementMode", 1)
+            TestTree.produce(uid + "/BleMacAddress", [0xC0, 0xFF, 0xEE, 0x12, 0x34, 0x0A])
+            TestTree.produce(uid + "/BleExtraAdvertisementKey",
+                             [0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF])
+            var card = makeCard()
+            var row = findChild(card, "encryptionRow")
+            tryVerify(function () { return row.item && row.item.visible })
+            var button = findChild(row.item, "showEncryptionButton")
+            var loader = findChild(card, "encryptionDialogLoader")
+            for (var round = 0; round < 2; ++round) {
+                mouseClick(button)
+                tryVerify(function () { return loader.item && loader.item.opened })
+                compare(loader.item.macAddress, "c0ffee12340a")
+                compare(loader.item.encryptionKey, "00112233445566778899aabbccddeeff")
+                compare(loader.item.title, "Instant readout encryption data")
+                loader.item.close()
+                tryCompare(loader.item, "visible", false)
+            }
+        }
+
         function test_firmwareOffer_data() {
             return [
                 { tag: "none offered", to: 0xFFFFFF, button: "Manual update", status: "This is the latest version!" },

@@ -173,12 +173,17 @@ Item {
             compare(set.getAlarms().map(a => a.name), ["alarm " + uid("/Alarms/A")])
         }
 
-        function makeSet(file, values) {
+        // `service` stands for a device reached otherwise than the default
+        // one, such as through a gateway.
+        function makeSet(file, values, service) {
+            const prefix = service || top.service
+            if (prefix !== top.service)
+                TestTree.addService(prefix)
             for (const path in values)
-                TestTree.produce(uid(path), values[path])
+                TestTree.produce(Utils.path(prefix, path), values[path])
             const component = Qt.createComponent("qrc:/qml/instantreadout/" + file)
             compare(component.status, Component.Ready, component.errorString())
-            return createTemporaryObject(component, top, { "bindPrefix": top.service })
+            return createTemporaryObject(component, top, { "bindPrefix": prefix })
         }
 
         // What each family's set shows for what its device reports: texts
@@ -232,17 +237,88 @@ Item {
                   values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 2.6 + 1.26, "/Dc/0/1/Voltage": 3.32,
                             "/Dc/0/2/Voltage": 3.34, "/Dc/0/3/Voltage": 2.6 },
                   shown: { "Highest cell": ">3.85V", "Average cell": "--", "Lowest cell": "<2.61V" } },
+                // The decoder's top and bottom codes: 386 and 260 hundredths.
+                { tag: "battery cells at the decoded range's ends", file: "BroadcastDataPramel.qml",
+                  values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 386 / 100, "/Dc/0/1/Voltage": 3.32,
+                            "/Dc/0/2/Voltage": 3.34, "/Dc/0/3/Voltage": 260 / 100 },
+                  shown: { "Highest cell": ">3.85V", "Average cell": "--", "Lowest cell": "<2.61V" } },
+                { tag: "battery cells a hundredth inside the range", file: "BroadcastDataPramel.qml",
+                  values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 3.85, "/Dc/0/1/Voltage": 3.32,
+                            "/Dc/0/2/Voltage": 3.34, "/Dc/0/3/Voltage": 2.61 },
+                  shown: { "Highest cell": "3.85V", "Lowest cell": "2.61V" } },
                 { tag: "battery with a cell missing", file: "BroadcastDataPramel.qml",
                   values: { "/Dc/0/Voltage": 13.24, "/Dc/0/0/Voltage": 3.30, "/Dc/0/1/Voltage": 3.32,
                             "/Dc/0/2/Voltage": 3.34, "/Balancer/Status": 2 },
                   shown: { "Cell balance": "Balancing" }, hidden: ["Highest cell", "Average cell", "Lowest cell"] },
                 { tag: "alternator sensor", file: "BroadcastDataRavindel.qml",
-                  values: { "/Alternator/Voltage": 14.1, "/Speed": 2400 }, shown: { "Alternator voltage": "14.10V", "Alternator speed": "2400RPM" } }
+                  values: { "/Alternator/Voltage": 14.1, "/Speed": 2400 }, shown: { "Alternator voltage": "14.10V", "Alternator speed": "2400RPM" } },
+                { tag: "compact bms charging", file: "BroadcastDataBms.qml",
+                  values: { "/Dc/0/Current": 3.5, "/Soc": 80, "/Dc/0/Temperature": 21 },
+                  shown: { "Current": "3.50A", "Remaining time": "\u221E", "Battery temp.": "21\u00B0C" } },
+                { tag: "modular bms names its temperature otherwise", file: "BroadcastDataTavokRezurOVA.qml",
+                  values: { "/Dc/0/Temperature": 21, "/Dc/0/Current": -1.0, "/TimeToGo": 59 },
+                  shown: { "Temperature": "21\u00B0C", "Remaining time": "59s" }, hidden: ["Battery temp."] },
+                { tag: "alternator bms control lines", file: "BroadcastDataRezurOVA.qml",
+                  values: { "/Io/AllowToCharge": 1, "/Io/AllowToDischarge": 0, "/Load/CurrentPercentage": 45, "/Pv/V": 13.9 },
+                  shown: { "BMS ATC": "On", "BMS ATD": "Off", "Charge current": "45%", "Alternator/Starter": "13.90V" },
+                  hidden: ["BMS remote"] },
+                { tag: "inverter over Bluetooth reads L1", file: "BroadcastDataInverter.qml",
+                  values: { "/Ac/Out/L1/P": 410, "/Ac/Out/L1/S": 450, "/Ac/In/1/L1/P": 120, "/Settings/Ess/Mode": 4 },
+                  shown: { "AC Load": "410W", "AC Input": "120W" }, hidden: ["Total Power"] },
+                { tag: "inverter without real power shows the apparent", file: "BroadcastDataInverter.qml",
+                  values: { "/Ac/Out/L1/S": 450, "/History/Daily/0/Yield": 1.5 }, shown: { "AC Load": "450W", "Yield today": "1.50kWh" } },
+                { tag: "inverter through a gateway on L3", file: "BroadcastDataInverter.qml", service: "com.test.readout.mqtt",
+                  values: { "/Settings/System/AcPhase": 2, "/Ac/Out/L1/P": 410, "/Ac/Out/L3/P": 333, "/Ac/In/1/L3/P": 222 },
+                  shown: { "AC Load": "333W", "AC Input": "222W" } },
+                { tag: "inverter set to a phase it has no item for", file: "BroadcastDataInverter.qml", service: "com.test.readout.mqtt",
+                  values: { "/Settings/System/AcPhase": 5, "/Ac/Out/L1/P": 410, "/Dc/0/Voltage": 24.1 },
+                  shown: { "Battery voltage": "24.10V" }, hidden: ["AC Load", "AC Input"] },
+                { tag: "inverter as PV inverter through a gateway", file: "BroadcastDataInverter.qml", service: "com.test.readout.mqtt",
+                  values: { "/Settings/Ess/Mode": 4, "/Dc/0/Voltage": 24.1, "/Ac/Power": 1500, "/Ac/L2/Energy/Forward": 12,
+                            "/StatusCode": 3, "/Position": 2 },
+                  shown: { "Total Power": "1500W", "L2 Energy": "12kWh", "Status": "Startup 3", "Position": "AC input 2" },
+                  hidden: ["Battery voltage"] },
+                { tag: "PV inverter running", file: "BroadcastDataInverter.qml", service: "com.test.readout.mqtt",
+                  values: { "/Settings/Ess/Mode": 4, "/StatusCode": 7 }, shown: { "Status": "Running" } },
+                { tag: "PV inverter status without a text", file: "BroadcastDataAlvestInverter.qml", service: "com.test.readout.mqtt",
+                  values: { "/Settings/Ess/Mode": 4, "/StatusCode": 11 }, shown: { "Status": "--" } },
+                { tag: "HS unit on one phase", file: "BroadcastDataDorvaHS.qml",
+                  values: { "/Ac/Out/L1/P": 1200, "/Dc/0/HighVoltage": 51.6 },
+                  shown: { "AC Output": "1200W", "Battery voltage": "52V" } },
+                { tag: "HS unit on three phases", file: "BroadcastDataDorvaHS.qml",
+                  values: { "/Ac/Out/L1/P": 1200, "/Ac/Out/L2/P": 800, "/Ac/Out/L3/P": 0, "/Ac/In/1/L1/P": 15 },
+                  shown: { "AC Output": "2000W", "AC Input": "15W" } },
+                { tag: "bus system sustains in float", file: "BroadcastDataKxbusSystem.qml",
+                  values: { "/State": 5, "/Dc/0/PreferRenewableEnergy": 1 }, shown: { "State": "Sustain" } },
+                { tag: "bus system in float", file: "BroadcastDataKxbusSystem.qml",
+                  values: { "/State": 5, "/Dc/0/PreferRenewableEnergy": 0 }, shown: { "State": "Float" } },
+                { tag: "bus system on its second input", file: "BroadcastDataKxbusSystem.qml",
+                  values: { "/Ac/ActiveIn/ActiveInput": 1, "/Ac/In/1/L1/P": 10, "/Ac/In/2/L1/P": 20, "/Ac/Out/L1/P": 30, "/Ac/Out/P": 90 },
+                  shown: { "AC Input 2": "20W", "AC Load": "90W" }, hidden: ["AC Input 1"] },
+                { tag: "split-phase meter", file: "BroadcastDataEnergyMeter.qml",
+                  values: { "/Settings/EnergyMeter/PhaseConfiguration": 4, "/Ac/L1/Power": 100, "/Ac/L3/Power": 300, "/Ac/Power": 400 },
+                  shown: { "L1 Power": "100W", "L2 Power": "--", "Total Power": "400W" }, hidden: ["L3 Power"] },
+                { tag: "meter without a configuration", file: "BroadcastDataEnergyMeter.qml",
+                  values: { "/Ac/L1/Power": 100, "/Ac/Power": 400 }, shown: { "Total Power": "400W" }, hidden: ["L1 Power"] },
+                { tag: "charging station charging", file: "BroadcastEVCS.qml",
+                  values: { "/Status": 2, "/Ac/L1/Power": 2300, "/Ac/L2/Power": 2300, "/Ac/L3/Power": 2300 },
+                  shown: { "Status": "Charging", "Power": "6.90kW" } },
+                { tag: "charging station in an unknown state", file: "BroadcastEVCS.qml",
+                  values: { "/Status": 17, "/Ac/L1/Power": 2300, "/Ac/L2/Power": 2300 },
+                  shown: { "Status": "Unknown state (17)" }, hidden: ["Power"] },
+                { tag: "charging station automatic", file: "BroadcastEVCS.qml",
+                  values: { "/Mode": 1, "/Current": 6.4, "/SetCurrent": 10 }, shown: { "Charging current": "6A" } },
+                { tag: "charging station scheduled", file: "BroadcastEVCS.qml",
+                  values: { "/Mode": 2, "/Current": 6.4 }, shown: { "Charging current": "6.40A" } },
+                { tag: "charging station manual", file: "BroadcastEVCS.qml",
+                  values: { "/Mode": 0, "/Current": 6.4, "/SetCurrent": 10 }, shown: { "Charging current": "10A" } },
+                { tag: "test product", file: "BroadcastDataTestApplication.qml",
+                  values: { "/Uptime": 3600, "/Dc/0/Temperature": 30 }, shown: { "Uptime": "3600s", "Temperature": "30\u00B0C" } }
             ]
         }
 
         function test_familySets(data) {
-            const set = makeSet(data.file, data.values)
+            const set = makeSet(data.file, data.values, data.service)
             const shownNames = Object.keys(data.shown || {})
             tryVerify(() => shownNames.every(n => texts(set)[n] === data.shown[n]), 3000,
                       JSON.stringify(texts(set)))
@@ -259,15 +335,66 @@ Item {
                 { tag: "alternator sensor has none", file: "BroadcastDataRavindel.qml",
                   values: { "/ErrorCode": 116, "/Alarms/LowVoltage": 2 }, names: [] },
                 { tag: "battery sensor has none", file: "BroadcastDataQuiltar.qml",
-                  values: { "/ErrorCode": 116 }, names: [] }
+                  values: { "/ErrorCode": 116 }, names: [] },
+                { tag: "compact bms alarm before error", file: "BroadcastDataBms.qml",
+                  values: { "/ErrorCode": 5, "/Alarms/HighCurrent": 2 },
+                  names: ["A-B02: High current", "E-B05: Battery configuration invalid"] },
+                { tag: "compact bms warning", file: "BroadcastDataBms.qml",
+                  values: { "/Alarms/HighCurrent": 1, "/Alarms/HighBatteryTemperature": 0 }, names: ["W-B02: High current"] },
+                { tag: "modular bms reads seven items", file: "BroadcastDataTavokRezurOVA.qml",
+                  values: { "/Alarms/HighBatteryTemperature": 2, "/Alarms/LowBankVoltage": 2 }, names: [] },
+                { tag: "alternator bms flags after the alarms", file: "BroadcastDataRezurOVA.qml",
+                  values: { "/Bms/Flags": 0x9800, "/Alarms/ShortCircuit": 2 },
+                  names: ["A-A12: Short circuit", "A-B11: Under voltage", "W-B12: Under voltage warning", "A-B15: Over temperature"] },
+                { tag: "current-limiting bms short circuit warning", file: "BroadcastDataZezurORODA.qml",
+                  values: { "/Alarms/ShortCircuit": 1 }, names: ["W-A12: Short circuit"] },
+                { tag: "meter phase rotation then error", file: "BroadcastDataEnergyMeter.qml",
+                  values: { "/Alarms/PhaseRotation": 1, "/ErrorCode": 119 },
+                  names: ["Wrong phase rotation detected", "#119 Settings data lost"] },
+                { tag: "charging station errors then warnings", file: "BroadcastEVCS.qml",
+                  values: { "/Devices/0/Errors": 0x40100001, "/Devices/0/Warnings": 1 },
+                  names: ["E-01: GND not present.", "E-31: Welded contacts L1", "W-101: Initial setup not completed"] },
+                { tag: "bus system alarms without a phase prefix", file: "BroadcastDataKxbusSystem.qml",
+                  values: { "/Alarms/PhaseRotation": 1, "/Alarms/L1/Overload": 2 },
+                  names: ["Phase rotation warning", "Overload alarm"] },
+                { tag: "inverter has no low-temperature row", file: "BroadcastDataInverter.qml",
+                  values: { "/Alarms/LowTemperature": 2, "/Alarms/Overload": 1, "/ErrorCode": 2 },
+                  names: ["Overload warning", "#2 Battery voltage too high"] },
+                { tag: "test product has none", file: "BroadcastDataTestApplication.qml",
+                  values: { "/ErrorCode": 119 }, names: [] }
             ]
         }
 
         function test_familyAlarms(data) {
-            const set = makeSet(data.file, data.values)
+            const set = makeSet(data.file, data.values, data.service)
             tryVerify(() => set.getAlarms().length === data.names.length, 3000)
             wait(20)
             compare(set.getAlarms().map(a => a.name), data.names)
+        }
+
+        // A polled meter reports its error code again and again: each time
+        // the set makes a new list of the same alarms, which keep their turn.
+        function test_sameAlarmsKeepTheirTurn() {
+            const set = makeSet("BroadcastDataEnergyMeter.qml", { "/Alarms/PhaseRotation": 1, "/ErrorCode": 119 })
+            tryVerify(() => set.getAlarms().length === 2)
+            const row = createTemporaryObject(alarmRowComponent, top)
+            const turn = findChild(row, "turnTimer")
+            row.value = set.getAlarms()
+            turn.interval = 100
+            turn.restart()
+            tryCompare(row, "valueIndex", 1, 1000)
+            turn.interval = 60000
+            compare(row.text, "#119 Settings data lost")
+            TestTree.produce(uid("/ErrorCode"), 119)
+            row.value = set.getAlarms()
+            compare(row.valueIndex, 1)
+            compare(row.text, "#119 Settings data lost")
+            // One alarm fewer is another list: it starts again.
+            TestTree.produce(uid("/Alarms/PhaseRotation"), 0)
+            tryVerify(() => set.getAlarms().length === 1)
+            row.value = set.getAlarms()
+            compare(row.valueIndex, 0)
+            compare(row.text, "#119 Settings data lost")
         }
 
         function test_alarmLevels_data() {

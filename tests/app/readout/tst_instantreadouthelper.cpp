@@ -2,6 +2,7 @@
 #include "devices/store/ProductDb.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "tests/app/readout/ReadoutRecordTexts.h"
 #include "tests/platform/kxqitems/KxTestTree.h"
 
 #include <QtCore/QJsonArray>
@@ -72,15 +73,6 @@ void report(TestService& service, const QVariant& productId, const QString& desc
 {
     service.item->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
     service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"), description2);
-}
-
-QStringList texts(const QJsonValue& array)
-{
-    QStringList list;
-    const QJsonArray values = array.toArray();
-    for (const QJsonValue& v : values)
-        list.append(v.toString());
-    return list;
 }
 
 } // namespace
@@ -265,9 +257,10 @@ void TstInstantReadoutHelper::readOutOfValuesAndAlarms()
     QCOMPARE(record.value("broadcastDataComponent").toString(),
              QStringLiteral("BroadcastDataMppt.qml"));
     QCOMPARE(record.value("lastUpdate").toInteger(), f.now * 1000);
-    QCOMPARE(texts(record.value("errors")), QStringList{QStringLiteral("L3")});
-    QCOMPARE(texts(record.value("alarms")), (QStringList{QStringLiteral("L1"), QStringLiteral("L2"),
-                                                         QStringLiteral("L4"), QString()}));
+    QCOMPARE(readoutTexts(record.value("errors")), QStringList{QStringLiteral("L3")});
+    QCOMPARE(
+        readoutTexts(record.value("alarms")),
+        (QStringList{QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L4"), QString()}));
     const QJsonArray delegates = record.value("delegates").toArray();
     // The nameless value and the hidden one are left out.
     QCOMPARE(delegates.size(), 2);

@@ -349,12 +349,7 @@ namespace {
 // it; the test fails on an entry that exists or that nothing names anymore.
 const QStringList kPending = {
     // Pages and components
-    QStringLiteral("BroadcastDataAlvestInverter.qml"), QStringLiteral("BroadcastDataBms.qml"),
-    QStringLiteral("BroadcastDataDcDcConverter.qml"), QStringLiteral("BroadcastDataDorvaHS.qml"),
-    QStringLiteral("BroadcastDataEnergyMeter.qml"), QStringLiteral("BroadcastDataInverter.qml"),
-    QStringLiteral("BroadcastDataKxbusSystem.qml"), QStringLiteral("BroadcastDataRezurOVA.qml"),
-    QStringLiteral("BroadcastDataTestApplication.qml"),
-    QStringLiteral("BroadcastDataZezurORODA.qml"), QStringLiteral("BroadcastEVCS.qml"),
+    QStringLiteral("BroadcastDataDcDcConverter.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),
