@@ -348,8 +348,6 @@ namespace {
 // firmware folders. Each entry leaves this list with the change that adds
 // it; the test fails on an entry that exists or that nothing names anymore.
 const QStringList kPending = {
-    // Pages and components
-    QStringLiteral("BroadcastDataDcDcConverter.qml"),
     // Built-in firmware folders
     QStringLiteral("qrc:/ble-firmware/"), QStringLiteral("qrc:/ble-firmware/branvo_l/"),
     QStringLiteral("qrc:/ble-firmware/kpl/"),
