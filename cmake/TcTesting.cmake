@@ -108,7 +108,7 @@ endfunction()
 # run one at a time: a terminal number one test has let go of can be
 # handed to the next test's simulator while the first program still holds
 # the port's lock, and the second program then cannot open it.
-# Together they are one long chain (some ten minutes), so they come first
+# Together they are one long chain (about 800 s), so they come first
 # whenever the lock is free: started late, the chain would run on alone after
 # every other test has ended. ctest starts tests by descending cost.
 function(tc_serial_scan_test name)
