@@ -63,9 +63,21 @@ set(TC_TEST_ENV
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/ubsan.supp)
 
+# How many of ctest's slots a test takes. The tests of the labels below spend
+# nearly all their time waiting on real clocks, ptys, sockets and brokers (a
+# few per cent of a core each, measured), so they take one slot; every other
+# test (the QML engine, the program, the benchmarks) takes two, a core's
+# worth. scripts/test.sh runs ctest with two slots per core: the machine is
+# never asked for more CPU than before, and the waiting tests fill what the
+# busy ones leave, instead of a two-core run waiting out one sleep at a time.
+set(TC_WAITING_TEST_LABELS
+    ble devices firmware gateway kxbus network platform registers security settings
+    sim tools transport trends)
+
 # Sets a test's environment: the common variables, and settings, data and
 # cache folders of its own, so tests never touch the user's files nor each
-# other's when ctest runs them in parallel.
+# other's when ctest runs them in parallel. Also gives the test its slots
+# (after its LABELS, which are set first).
 # FULL_LEAK_STACKS: the leak checker records whole allocation stacks (slower),
 # for tests whose windows leave Qt's own image textures behind at exit: only
 # a whole stack reaches the frames that lsan.supp names for them.
@@ -78,6 +90,14 @@ function(tc_set_test_env test)
     set(home ${CMAKE_BINARY_DIR}/test-home/${test})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
         "${env};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache")
+    get_test_property(${test} LABELS labels)
+    set(slots 2)
+    foreach(label IN LISTS labels)
+        if(label IN_LIST TC_WAITING_TEST_LABELS)
+            set(slots 1)
+        endif()
+    endforeach()
+    set_tests_properties(${test} PROPERTIES PROCESSORS ${slots})
 endfunction()
 
 # tc_add_qtest(<name> LABEL <subsystem> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>]
@@ -89,8 +109,11 @@ endfunction()
 # run one at a time: a terminal number one test has let go of can be
 # handed to the next test's simulator while the first program still holds
 # the port's lock, and the second program then cannot open it.
+# Together they are one long chain (about 800 s), so they come first
+# whenever the lock is free: started late, the chain would run on alone after
+# every other test has ended. ctest starts tests by descending cost.
 function(tc_serial_scan_test name)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK serial_scan)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK serial_scan COST 1000)
 endfunction()
 
 function(tc_add_qtest name)

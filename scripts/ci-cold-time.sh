@@ -3,7 +3,8 @@
 # machine runs it: a fresh clone of REV (default HEAD, committed work only),
 # no compiler cache, two jobs pinned to two cores (TC_COLD_CPUS, default
 # 0,1). Prints the wall-clock and CPU time (user+sys) of each stage, and of
-# the build and the tests within it; the whole log stays in TMPDIR.
+# the build and the tests within it, then each build's time by kind of step
+# (scripts/ninja-steps.py); the whole log stays in TMPDIR.
 # Needs the machine to itself for figures worth comparing: other builds
 # running beside it stretch the wall-clock times, the CPU times much less.
 set -euo pipefail
@@ -41,4 +42,8 @@ awk '
         }
     }' "$log"
 echo "total: $((SECONDS - start)) s wall; exit status $status"
+# Where each build's time went, by kind of step (compiles, AutoMoc, links...).
+for dir in "$work"/src/build-*/; do
+    if [ -f "$dir/.ninja_log" ]; then python3 "$repo/scripts/ninja-steps.py" "${dir%/}"; fi
+done
 exit "$status"

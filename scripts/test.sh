@@ -52,7 +52,10 @@ git ls-files -z --cached --others --exclude-standard \
 stage "build and test"
 tc_configure build-test -G Ninja "${test_opts[@]}"
 cmake --build build-test -j "$TC_JOBS"
-(cd build-test && ctest --output-on-failure --timeout 600 -j "$TC_JOBS")
+# Two slots per core in both test stages: a test that keeps a core busy takes
+# two, one that mostly waits on clocks and wires takes one (PROCESSORS, after
+# the labels that cmake/TcTesting.cmake lists).
+(cd build-test && ctest --output-on-failure --timeout 600 -j $((2 * TC_JOBS)))
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
@@ -60,7 +63,7 @@ if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     # link are built.
     tc_configure build-asan -G Ninja "${asan_opts[@]}"
     cmake --build build-asan -j "$TC_JOBS"
-    (cd build-asan && ctest --output-on-failure --timeout 900 -j "$TC_JOBS")
+    (cd build-asan && ctest --output-on-failure --timeout 900 -j $((2 * TC_JOBS)))
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then

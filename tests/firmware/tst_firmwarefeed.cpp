@@ -196,10 +196,20 @@ void TestFirmwareFeed::newFilesTakenIn()
     QCOMPARE(iface->getReleaseNotesByProductId(0xA050, 0x0300FF), QString());
     QCOMPARE(iface->getReleaseNotesFileNameByProductId(0xA050), QStringLiteral("00000042.md"));
 
-    // The same stamp again: nothing new.
+    // The same stamp again: nothing new. The batch's end fetches the notes
+    // of the release that has none yet; while that fetch is under way a check
+    // is refused as busy (and would only retry on the two-minute timer), so
+    // the test asks again, as the user would, until a check runs.
     QSignalSpy nothingNew(iface.get(), &FirmwareManagerIface::noNewFirmwareFound);
-    iface->requestRemoteFirmware();
-    QTRY_COMPARE_WITH_TIMEOUT(nothingNew.size(), 1, kWaitMs);
+    QSignalSpy refused(iface.get(), &FirmwareManagerIface::firmwareCheckingError);
+    for (int attempt = 0; attempt < 100 && nothingNew.isEmpty(); ++attempt) {
+        const qsizetype before = refused.size();
+        iface->requestRemoteFirmware();
+        QTRY_VERIFY_WITH_TIMEOUT(!nothingNew.isEmpty() || refused.size() > before, kWaitMs);
+    }
+    QCOMPARE(nothingNew.size(), 1);
+    for (const QList<QVariant>& error : refused)
+        QCOMPARE(error.at(0).toString(), QStringLiteral("Request already in progress"));
     QTRY_VERIFY_WITH_TIMEOUT(!iface->checkingOnlineFirmware(), kWaitMs);
     QCOMPARE(mServer->hits(prefix + "/new.xup"), 1);
     iface.reset();

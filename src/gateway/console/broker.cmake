@@ -15,7 +15,5 @@ tc_add_library(kx_consolebroker
     console/MqttSession.h
     console/MqttWsBridge.cpp
     console/MqttWsBridge.h)
-set_target_properties(kx_consolebroker PROPERTIES AUTOMOC ON)
-target_compile_definitions(kx_consolebroker PRIVATE QT_NO_FOREACH)
 target_link_libraries(kx_consolebroker PUBLIC kx_logcore Qt6::Core Qt6::Network Qt6::WebSockets)
 tc_layer(kx_consolebroker gateway)
