@@ -22,6 +22,7 @@
 #include "registers/translate/KxregDictionary.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/sim/SimulatorControl.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"
 #include "trends/graphs/GraphHandler.h"
@@ -563,6 +564,13 @@ protected:
             !written.toBool())
             return {};
         return csvRows(file);
+    }
+
+    // The simulator's write-log line of the register named `name`.
+    QString logLine(const char* name, const QByteArray& bytes) const
+    {
+        return SimulatorControl::logLine(m_sim->registerIdOf(QString::fromLatin1(name)).value(),
+                                         bytes);
     }
 
     // A 32-bit register value as the device sends it.

@@ -41,12 +41,6 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QString logLine(const char* name, const QByteArray& bytes) const
-    {
-        return SimulatorControl::logLine(m_sim->registerIdOf(QString::fromLatin1(name)).value(),
-                                         bytes);
-    }
-
     FileManager m_files;
     std::unique_ptr<SimulatorControl> m_control;
     std::unique_ptr<VuraviEmergencyCharge> m_emergency;

@@ -46,11 +46,6 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QString logLine(const char* name, const QByteArray& bytes) const
-    {
-        return SimulatorControl::logLine(m_sim->registerIdOf(QString::fromLatin1(name)).value(),
-                                         bytes);
-    }
     QByteArray value(const char* name) const
     {
         return m_sim->registerValue(m_sim->registerIdOf(QString::fromLatin1(name)).value());

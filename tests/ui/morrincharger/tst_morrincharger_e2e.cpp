@@ -50,12 +50,6 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QString logLine(const char* name, const QByteArray& bytes) const
-    {
-        return SimulatorControl::logLine(m_sim->registerIdOf(QString::fromLatin1(name)).value(),
-                                         bytes);
-    }
-
     QQuickItem* find(QQuickItem* from, const char* name)
     {
         QQuickItem* found = nullptr;

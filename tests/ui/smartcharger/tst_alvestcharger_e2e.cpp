@@ -48,12 +48,6 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QString logLine(const char* name, const QByteArray& bytes) const
-    {
-        return SimulatorControl::logLine(m_sim->registerIdOf(QString::fromLatin1(name)).value(),
-                                         bytes);
-    }
-
     std::unique_ptr<SimulatorControl> m_control;
     QQuickItem* m_page = nullptr;
     QObject* m_items = nullptr;
