@@ -1,0 +1,26 @@
+#!/bin/sh
+# Brings the translation sources in resources/translations/ up to date with
+# the texts of qml/ and src/: new texts are added unfinished, texts no longer
+# in the code are dropped, and locations are written relative to the file so
+# that the output does not depend on where the tree is checked out.
+#
+#   scripts/update-translations.sh            update every language file
+#   scripts/update-translations.sh OUT.ts     write one file elsewhere (checks)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+lupdate=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
+langs="cs da de en es fi fr it ja ko nl pl pt ro ru sv tr uk vi zh"
+
+if [ $# -gt 0 ]; then
+    files="$*"
+else
+    files=
+    for l in $langs; do
+        files="$files $root/resources/translations/tamseloconnect_$l.ts"
+    done
+fi
+
+cd "$root"
+# shellcheck disable=SC2086
+"$lupdate" -silent -no-obsolete -locations relative -extensions qml,js,cpp,h \
+    qml src -ts $files
