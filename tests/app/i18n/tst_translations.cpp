@@ -67,6 +67,7 @@ private slots:
     void qmlBindingsFollowSwitch();
     void everyLanguageLoads_data();
     void everyLanguageLoads();
+    void systemLanguageOffListApplies();
 };
 
 void TstTranslations::initTestCase()
@@ -297,6 +298,20 @@ void TstTranslations::everyLanguageLoads()
         QCOMPARE(text, QStringLiteral("Restore device?"));
     else if (!languagesInProgress().contains(code))
         QVERIFY2(text != QLatin1String("Restore device?"), qPrintable(text));
+}
+
+// Languages the settings list does not offer still apply through "auto" when
+// the system speaks them; run with that system language by the ctest entries
+// tst_translations_system_<code>.
+void TstTranslations::systemLanguageOffListApplies()
+{
+    const QString code = qEnvironmentVariable("TC_SYSTEM_LANGUAGE");
+    if (code.isEmpty())
+        QSKIP("TC_SYSTEM_LANGUAGE names the system language of this run");
+    QVERIFY(systemIs(qPrintable(code)));
+    Translations translations;
+    QCOMPARE(translations.selectedLanguage(), QStringLiteral("auto"));
+    QCOMPARE(storedLanguage(), QVariant(QStringLiteral("auto")));
 }
 
 QTEST_GUILESS_MAIN(TstTranslations)
