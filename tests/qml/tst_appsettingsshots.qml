@@ -101,6 +101,12 @@ TestCase {
         ProfileManager.setProfile(" ")
         let page = createTemporaryObject(settingsComponent, host)
         save(page, "appsettings", data.theme)
+        // The language names are written in their own scripts: the Japanese,
+        // Korean and Chinese ones come from the system's CJK fallback face.
+        const languages = findChild(page, "languageRow").dialog
+        languages.open()
+        save(page, "appsettings-languages", data.theme)
+        languages.close()
         page.destroy()
         ProfileManager.setProfile("b62e07d9a41c58f3e29d0b7a6c1f4835")
         page = createTemporaryObject(settingsComponent, host)
