@@ -43,8 +43,7 @@ const char* const kLanguages[] = {"cs", "da", "de", "en", "es", "fi", "fr", "it"
 // tests/app/i18n/CMakeLists.txt; their page texts may still be English.
 QStringList languagesInProgress()
 {
-    return qEnvironmentVariable("TC_LANGUAGES_IN_PROGRESS")
-        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QStringLiteral(TC_LANGUAGES_IN_PROGRESS).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 } // namespace
 
