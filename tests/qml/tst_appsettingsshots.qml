@@ -96,6 +96,22 @@ TestCase {
         return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
     }
 
+    // The settings page in German, whose texts run longest of the finished
+    // languages: rows and buttons must not clip.
+    function test_germanShots_data() {
+        return test_shots_data()
+    }
+
+    function test_germanShots(data) {
+        VStyle.themeMode = data.theme
+        ProfileManager.setProfile(" ")
+        Translations.selectLanguage("de")
+        const page = createTemporaryObject(settingsComponent, host)
+        save(page, "appsettings-de", data.theme)
+        page.destroy()
+        Translations.selectLanguage("auto")
+    }
+
     function test_shots(data) {
         VStyle.themeMode = data.theme
         ProfileManager.setProfile(" ")
