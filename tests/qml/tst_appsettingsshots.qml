@@ -109,7 +109,10 @@ TestCase {
         const page = createTemporaryObject(settingsComponent, host)
         save(page, "appsettings-de", data.theme)
         page.destroy()
-        Translations.selectLanguage("auto")
+        // English has a file, so it replaces the stored German: "auto" would
+        // leave German stored for the next run whenever the system language
+        // has no file.
+        Translations.selectLanguage("en")
     }
 
     function test_shots(data) {
