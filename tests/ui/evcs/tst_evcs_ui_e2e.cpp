@@ -1,9 +1,10 @@
 // The charging station's item sets over the item service with the shipped
 // dictionary and a station double on the transport seam, which answers the
 // registers of its profile and refuses the rest: the reduced set, and the
-// device page that chooses it, never ask for what old firmware lacks, a pairing with the gateway's password logs
-// "****" in the event log and the password nowhere, and the reduced set's
-// probe of the station's web service believes only a station's reply.
+// device page that chooses it, never ask for what old firmware lacks, a
+// pairing with the gateway's password logs "****" in the event log and the
+// password nowhere, and the reduced set's probe of the station's web service
+// believes only a station's reply.
 #include "app/log/LogHandler.h"
 #include "app/shell/DesktopColorScheme.h"
 #include "registers/service/KxQItemService.h"
@@ -135,6 +136,9 @@ private:
     // Answers every read the service sent, from the profile or refused.
     void answerReads();
     std::unique_ptr<QObject> createSet(const QString& type);
+    // A component of the given source with the device's prefix as its
+    // `bindPrefix`.
+    std::unique_ptr<QObject> create(const QByteArray& qml, const char* fileName);
     QSet<quint16> readRegisters() const;
     // The settings root over the full item set, in a window of its own.
     std::unique_ptr<QObject> createSettingsRoot();
@@ -215,9 +219,18 @@ void TestEvcsUiE2e::answerReads()
 
 std::unique_ptr<QObject> TestEvcsUiE2e::createSet(const QString& type)
 {
+    return create("import QtQml\nimport qml\n" + type.toUtf8() + " { connected: true }\n",
+                  "evcs_e2e.qml");
+}
+
+std::unique_ptr<QObject> TestEvcsUiE2e::create(const QByteArray& qml, const char* fileName)
+{
     QQmlComponent component(mEngine.get());
-    component.setData("import QtQml\nimport qml\n" + type.toUtf8() + " { connected: true }\n",
-                      QUrl(QStringLiteral("qrc:/qml/evcs_e2e.qml")));
+    component.setData(qml, QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(fileName)));
+    if (!component.isReady()) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
         {{QStringLiteral("bindPrefix"), mDevice->serviceItem()->id()}}));
     if (!object)
@@ -424,41 +437,25 @@ StationProfile stationNew()
 
 std::unique_ptr<QObject> TestEvcsUiE2e::createSettingsRoot()
 {
-    QQmlComponent component(mEngine.get());
-    component.setData("import QtQuick\nimport QtQuick.Window\nimport qml\n"
-                      "Window {\n  width: 700; height: 900; visible: true\n"
-                      "  property string prefix: \"\"\n"
-                      "  property alias items: set\n"
-                      "  ZUdiItemsEVCSDevice { id: set; connected: true; bindPrefix: prefix }\n"
-                      "  PageSettingsEVCS { objectName: \"root\"; anchors.fill: parent;"
-                      " bindPrefix: prefix; items: set }\n}\n",
-                      QUrl(QStringLiteral("qrc:/qml/evcs_e2e_root.qml")));
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(
-        {{QStringLiteral("prefix"), mDevice->serviceItem()->id()}}));
-    if (!object)
-        qWarning().noquote() << component.errorString();
-    return object;
+    return create("import QtQuick\nimport QtQuick.Window\nimport qml\n"
+                  "Window {\n  id: w; width: 700; height: 900; visible: true\n"
+                  "  property string bindPrefix: \"\"\n"
+                  "  property alias items: set\n"
+                  "  ZUdiItemsEVCSDevice { id: set; connected: true; bindPrefix: w.bindPrefix }\n"
+                  "  PageSettingsEVCS { objectName: \"root\"; anchors.fill: parent;"
+                  " bindPrefix: w.bindPrefix; items: set }\n}\n",
+                  "evcs_e2e_root.qml");
 }
 
 std::unique_ptr<QObject> TestEvcsUiE2e::createDevicePage()
 {
-    QQmlComponent component(mEngine.get());
-    component.setData("import QtQuick\nimport QtQuick.Window\nimport QtQuick.Controls\n"
-                      "import qml\n"
-                      "Window {\n  width: 700; height: 900; visible: true\n"
-                      "  property string prefix: \"\"\n"
-                      "  StackView { anchors.fill: parent; initialItem: PageEVCSDevice {"
-                      " objectName: \"evcsPage\"; bindPrefix: prefix } }\n}\n",
-                      QUrl(QStringLiteral("qrc:/qml/evcs_e2e_page.qml")));
-    if (!component.isReady()) {
-        qWarning().noquote() << component.errorString();
-        return nullptr;
-    }
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(
-        {{QStringLiteral("prefix"), mDevice->serviceItem()->id()}}));
-    if (!object)
-        qWarning().noquote() << component.errorString();
-    return object;
+    return create("import QtQuick\nimport QtQuick.Window\nimport QtQuick.Controls\n"
+                  "import qml\n"
+                  "Window {\n  id: w; width: 700; height: 900; visible: true\n"
+                  "  property string bindPrefix: \"\"\n"
+                  "  StackView { anchors.fill: parent; initialItem: PageEVCSDevice {"
+                  " objectName: \"evcsPage\"; bindPrefix: w.bindPrefix } }\n}\n",
+                  "evcs_e2e_page.qml");
 }
 
 void TestEvcsUiE2e::press(QObject* root, const char* rowName)
