@@ -394,16 +394,15 @@ TestCase {
         verify(shown(page, "savedPasswordsRow"))
     }
 
-    // The list offers only languages whose translation the program carries.
+    // The list offers the languages whose translation the program carries;
+    // Portuguese, Romanian, Swedish and Finnish apply only through "Auto".
     function test_languageChoice() {
         const page = makePage()
         const row = findChild(page, "languageRow")
         const codes = []
         for (let i = 0; i < row.values.count; ++i)
             codes.push(row.values.get(i).value)
-        verify(codes.indexOf("auto") === 0, codes)
-        verify(codes.indexOf("de") !== -1, codes)
-        verify(codes.indexOf("cs") === -1, codes)
+        compare(codes.join(","), "auto,cs,da,de,en,es,fr,it,ja,ko,nl,pl,ru,tr,uk,vi,zh")
         row.currentIndex = codes.indexOf("de")
         row.onAcceptedAction()
         compare(Translations.selectedLanguage, "de")
