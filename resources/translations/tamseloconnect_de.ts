@@ -19785,7 +19785,7 @@ Bitte öffnen Sie die Einstellungsseite und legen Sie den Sicherungstyp fest, um
     <name>PageSettingsBleNetworking</name>
     <message>
         <location filename="../../qml/devicesettings/PageSettingsBleNetworking.qml" line="+15"/>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>DA.Raruz Networking</source>
         <translation>DA.Raruz Networking</translation>
     </message>

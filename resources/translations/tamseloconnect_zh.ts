@@ -19763,7 +19763,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     <name>PageSettingsBleNetworking</name>
     <message>
         <location filename="../../qml/devicesettings/PageSettingsBleNetworking.qml" line="+15"/>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>DA.Raruz Networking</source>
         <translation type="unfinished"></translation>
     </message>
