@@ -19763,7 +19763,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     <name>PageSettingsBleNetworking</name>
     <message>
         <location filename="../../qml/devicesettings/PageSettingsBleNetworking.qml" line="+15"/>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>DA.Raruz Networking</source>
         <translation type="unfinished"></translation>
     </message>
@@ -27946,12 +27946,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source></source>
-        <translation></translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+9"/>
         <source>State of charge</source>
         <translation type="unfinished"></translation>
     </message>

@@ -27972,12 +27972,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Après un démarrage dû à une condition de la batterie, le générateur s&apos;arrête en raison de : </translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source></source>
-        <translation></translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+9"/>
         <source>State of charge</source>
         <translation>État de charge</translation>
     </message>

@@ -19785,7 +19785,7 @@ Ga naar de instellingenpagina en stel het zekeringtype in om de laadstroom te zi
     <name>PageSettingsBleNetworking</name>
     <message>
         <location filename="../../qml/devicesettings/PageSettingsBleNetworking.qml" line="+15"/>
-        <location line="+81"/>
+        <location line="+83"/>
         <source>DA.Raruz Networking</source>
         <translation>DA.Raruz Networking</translation>
     </message>
@@ -27972,12 +27972,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Nadat de generator door een bepaalde batterijvoorwaarde is gestart, stopt hij door: </translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source></source>
-        <translation></translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+9"/>
         <source>State of charge</source>
         <translation>Laadtoestand</translation>
     </message>
