@@ -5599,12 +5599,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
     <message>
         <location line="+2"/>
         <source>Battery prevents charging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>De batterij verhindert het laden. Dit kan gebeuren als er (nog) geen communicatie met de batterij is of als de batterijconfiguratie ongeldig is.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery prevents discharging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>De batterij verhindert het ontladen. Dit kan gebeuren als er (nog) geen communicatie met de batterij is of als de batterijconfiguratie ongeldig is.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -5724,12 +5724,12 @@ Bluetooth kan weer worden ingeschakeld, </translation>
     <message>
         <location line="+1"/>
         <source>Charge current is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Laadstroom is te hoog</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Discharge current is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Ontlaadstroom is te hoog</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -14584,22 +14584,22 @@ wachtwoord</translation>
     <message>
         <location filename="../../qml/compactbms/PageDebugPimbrel.qml" line="+36"/>
         <source>Unknown</source>
-        <translation type="unfinished">Onbekend</translation>
+        <translation>Onbekend</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Balanced</source>
-        <translation type="unfinished">Gebalanceerd</translation>
+        <translation>Gebalanceerd</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Balancing</source>
-        <translation type="unfinished">Balanceren</translation>
+        <translation>Balanceren</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Imbalance</source>
-        <translation type="unfinished">Onbalans</translation>
+        <translation>Onbalans</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -22959,17 +22959,17 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location line="+2"/>
         <source>Vector</source>
-        <translation type="unfinished"></translation>
+        <translation>Vector</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Arithmethic</source>
-        <translation type="unfinished"></translation>
+        <translation>Rekenkundig</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Absolute</source>
-        <translation type="unfinished"></translation>
+        <translation>Absoluut</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -32370,57 +32370,57 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="+284"/>
         <source>Battery voltage</source>
-        <translation type="unfinished">Batterijspanning</translation>
+        <translation>Batterijspanning</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery voltage</source>
-        <translation type="unfinished">Spanning uitgangsbatterij</translation>
+        <translation>Batterijspanning uitgang</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery temperature</source>
-        <translation type="unfinished">Batterijtemperatuur</translation>
+        <translation>Batterijtemperatuur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Batterijtemperatuur uitgang</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Starter voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Startaccuspanning</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery current</source>
-        <translation type="unfinished">Batterijstroom</translation>
+        <translation>Batterijstroom</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery current</source>
-        <translation type="unfinished"></translation>
+        <translation>Batterijstroom uitgang</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Synchronised charging</source>
-        <translation type="unfinished">Gesynchroniseerd laden</translation>
+        <translation>Gesynchroniseerd laden</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator voltage</source>
-        <translation type="unfinished">Dynamospanning</translation>
+        <translation>Dynamospanning</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator temperature</source>
-        <translation type="unfinished">Dynamotemperatuur</translation>
+        <translation>Dynamotemperatuur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator speed</source>
-        <translation type="unfinished">Dynamotoerental</translation>
+        <translation>Dynamotoerental</translation>
     </message>
 </context>
 <context>
@@ -34900,1372 +34900,1372 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="-288"/>
         <source>Morocco Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Marokko (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casablanca</source>
-        <translation type="unfinished"></translation>
+        <translation>Casablanca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Central Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>West-Centraal-Afrika (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Central Africa</source>
-        <translation type="unfinished"></translation>
+        <translation>West-Centraal-Afrika</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>South Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuid-Afrika (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Harare</source>
-        <translation type="unfinished"></translation>
+        <translation>Harare</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pretoria</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretoria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Namibia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Namibië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Windhoek</source>
-        <translation type="unfinished"></translation>
+        <translation>Windhoek</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Egypt Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Egypte (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cairo</source>
-        <translation type="unfinished"></translation>
+        <translation>Caïro</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Oost-Afrika (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nairobi</source>
-        <translation type="unfinished"></translation>
+        <translation>Nairobi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Argentina Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Argentinië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Buenos Aires</source>
-        <translation type="unfinished"></translation>
+        <translation>Buenos Aires</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. South America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Oost-Zuid-Amerika (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brasilia</source>
-        <translation type="unfinished"></translation>
+        <translation>Brasilia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Groenland (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland</source>
-        <translation type="unfinished"></translation>
+        <translation>Groenland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Montevideo (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo</source>
-        <translation type="unfinished"></translation>
+        <translation>Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Newfoundland (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland</source>
-        <translation type="unfinished"></translation>
+        <translation>Newfoundland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuid-Amerika Oost (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cayenne</source>
-        <translation type="unfinished"></translation>
+        <translation>Cayenne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fortaleza</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortaleza</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Atlantische standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Time (Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Atlantische tijd (Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Brazilian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Centraal-Brazilië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cuiaba</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuiabá</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific SA Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Pacifisch Zuid-Amerika (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Santiago</source>
-        <translation type="unfinished"></translation>
+        <translation>Santiago</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paraguay Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Paraguay (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Asuncion</source>
-        <translation type="unfinished"></translation>
+        <translation>Asunción</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Western Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>West-Zuid-Amerika (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgetown</source>
-        <translation type="unfinished"></translation>
+        <translation>Georgetown</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>La Paz</source>
-        <translation type="unfinished"></translation>
+        <translation>La Paz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manaus</source>
-        <translation type="unfinished"></translation>
+        <translation>Manaus</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>San Juan</source>
-        <translation type="unfinished"></translation>
+        <translation>San Juan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Venezuela Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Venezuela (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caracas</source>
-        <translation type="unfinished"></translation>
+        <translation>Caracas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Eastern-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Eastern-tijd (VS en Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuid-Amerika Pacifisch (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bogota</source>
-        <translation type="unfinished"></translation>
+        <translation>Bogota</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lima</source>
-        <translation type="unfinished"></translation>
+        <translation>Lima</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quito</source>
-        <translation type="unfinished"></translation>
+        <translation>Quito</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>VS Eastern-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Indiana (East)</source>
-        <translation type="unfinished"></translation>
+        <translation>Indiana (oost)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canada Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Canada (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Saskatchewan</source>
-        <translation type="unfinished"></translation>
+        <translation>Saskatchewan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Midden-Amerika (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America</source>
-        <translation type="unfinished"></translation>
+        <translation>Midden-Amerika</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Central-standaardtijd (Mexico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guadalajara</source>
-        <translation type="unfinished"></translation>
+        <translation>Guadalajara</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mexico City</source>
-        <translation type="unfinished"></translation>
+        <translation>Mexico-Stad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monterrey</source>
-        <translation type="unfinished"></translation>
+        <translation>Monterrey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Central-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Time (Us &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Central-tijd (VS en Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Mountain-standaardtijd (Mexico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chihuahua</source>
-        <translation type="unfinished"></translation>
+        <translation>Chihuahua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mazatlan</source>
-        <translation type="unfinished"></translation>
+        <translation>Mazatlán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Mountain-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Mountain-tijd (VS en Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>VS Mountain-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arizona</source>
-        <translation type="unfinished"></translation>
+        <translation>Arizona</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pacific-standaardtijd (Mexico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baja California</source>
-        <translation type="unfinished"></translation>
+        <translation>Baja California</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Pacific-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pacific-tijd (VS en Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaskan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Alaska (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaska</source>
-        <translation type="unfinished"></translation>
+        <translation>Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii-Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaï-Aleoeten</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii_Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaï-Aleoeten</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Zealand Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Nieuw-Zeeland (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>McMurdo</source>
-        <translation type="unfinished"></translation>
+        <translation>McMurdo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Centraal-Pacifisch (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Macquarie</source>
-        <translation type="unfinished"></translation>
+        <translation>Macquarie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>West-Pacifisch (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DumontDUrville</source>
-        <translation type="unfinished"></translation>
+        <translation>Dumont d&apos;Urville</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>West-Australië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casey</source>
-        <translation type="unfinished"></translation>
+        <translation>Casey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SE Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuidoost-Azië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Davis</source>
-        <translation type="unfinished"></translation>
+        <translation>Davis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Centraal-Azië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>West-Azië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mawson</source>
-        <translation type="unfinished"></translation>
+        <translation>Mawson</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syowa</source>
-        <translation type="unfinished"></translation>
+        <translation>Syowa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Palmer</source>
-        <translation type="unfinished"></translation>
+        <translation>Palmer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rothera</source>
-        <translation type="unfinished"></translation>
+        <translation>Rothera</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>West-Europese standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Longyearbyen</source>
-        <translation type="unfinished"></translation>
+        <translation>Longyearbyen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kamchatka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Kamtsjatka (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Petropavlovsk-Kamchatsky - Old</source>
-        <translation type="unfinished"></translation>
+        <translation>Petropavlovsk-Kamtsjatski - oud</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Magadan (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan</source>
-        <translation type="unfinished"></translation>
+        <translation>Magadan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Vladivostok (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Jakoetsk (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Jakoetsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Tokio (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Osaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Osaka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sapporo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sapporo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo</source>
-        <translation type="unfinished"></translation>
+        <translation>Tokio</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Korea Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Korea (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Seoul</source>
-        <translation type="unfinished"></translation>
+        <translation>Seoel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Singapore (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuala Lampur</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuala Lumpur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore</source>
-        <translation type="unfinished"></translation>
+        <translation>Singapore</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaanbaatar (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaanbaatar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Taipei (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei</source>
-        <translation type="unfinished"></translation>
+        <translation>Taipei</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Noord-Azië Oost (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Irkutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Irkoetsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>China Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>China (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beijing</source>
-        <translation type="unfinished"></translation>
+        <translation>Peking</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chongquing</source>
-        <translation type="unfinished"></translation>
+        <translation>Chongqing</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hong Kong</source>
-        <translation type="unfinished"></translation>
+        <translation>Hongkong</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Urumqi</source>
-        <translation type="unfinished"></translation>
+        <translation>Ürümqi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangkok</source>
-        <translation type="unfinished"></translation>
+        <translation>Bangkok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hanoi</source>
-        <translation type="unfinished"></translation>
+        <translation>Hanoi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jakarta</source>
-        <translation type="unfinished"></translation>
+        <translation>Jakarta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Noord-Azië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Krasnoyarsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Krasnojarsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Myanmar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Myanmar (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yangon (Rangoon)</source>
-        <translation type="unfinished"></translation>
+        <translation>Yangon (Rangoon)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N. Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Noord-Centraal-Azië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Novosibirsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Novosibirsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Astana</source>
-        <translation type="unfinished"></translation>
+        <translation>Astana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangladesh Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Bangladesh (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dhaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Dhaka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nepal Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Nepal (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kathmandu</source>
-        <translation type="unfinished"></translation>
+        <translation>Kathmandu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Lanka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Sri Lanka (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Jayawardenepura</source>
-        <translation type="unfinished"></translation>
+        <translation>Sri Jayewardenepura</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>India Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>India (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chennai</source>
-        <translation type="unfinished"></translation>
+        <translation>Chennai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kolkata</source>
-        <translation type="unfinished"></translation>
+        <translation>Kolkata</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mumbai</source>
-        <translation type="unfinished"></translation>
+        <translation>Mumbai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Delhi</source>
-        <translation type="unfinished"></translation>
+        <translation>New Delhi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tashkent</source>
-        <translation type="unfinished"></translation>
+        <translation>Tasjkent</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pakistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Pakistan (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Islamabad</source>
-        <translation type="unfinished"></translation>
+        <translation>Islamabad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Karachi</source>
-        <translation type="unfinished"></translation>
+        <translation>Karachi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Jekaterinenburg (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg</source>
-        <translation type="unfinished"></translation>
+        <translation>Jekaterinenburg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Georgië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tbilisi</source>
-        <translation type="unfinished"></translation>
+        <translation>Tbilisi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caucasus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaukasus (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yerevan</source>
-        <translation type="unfinished"></translation>
+        <translation>Jerevan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azerbaijan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Azerbeidzjan (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baku</source>
-        <translation type="unfinished"></translation>
+        <translation>Bakoe</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Arabische standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Abu Dhabi</source>
-        <translation type="unfinished"></translation>
+        <translation>Abu Dhabi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Muscat</source>
-        <translation type="unfinished"></translation>
+        <translation>Muscat</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Afghanistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Afghanistan (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kabul</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaboel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Iran Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Iran (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tehran</source>
-        <translation type="unfinished"></translation>
+        <translation>Teheran</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Arabische standaardtijd (Irak)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baghdad</source>
-        <translation type="unfinished"></translation>
+        <translation>Bagdad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arab Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Arabische standaardtijd (Golf)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuwait</source>
-        <translation type="unfinished"></translation>
+        <translation>Koeweit</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riyadh</source>
-        <translation type="unfinished"></translation>
+        <translation>Riyad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syria Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Syrië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Damascus</source>
-        <translation type="unfinished"></translation>
+        <translation>Damascus</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Middle East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Midden-Oosten (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beirut</source>
-        <translation type="unfinished"></translation>
+        <translation>Beiroet</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jordan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Jordanië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amman</source>
-        <translation type="unfinished"></translation>
+        <translation>Amman</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Israel Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Israël (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jerusalem</source>
-        <translation type="unfinished"></translation>
+        <translation>Jeruzalem</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenwich Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Greenwich-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monrovia</source>
-        <translation type="unfinished"></translation>
+        <translation>Monrovia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reykjavik</source>
-        <translation type="unfinished"></translation>
+        <translation>Reykjavik</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Azoren (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores</source>
-        <translation type="unfinished"></translation>
+        <translation>Azoren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaapverdië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaapverdische Eilanden</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tasmania Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Tasmanië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hobart</source>
-        <translation type="unfinished"></translation>
+        <translation>Hobart</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Oost-Australië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brisbane</source>
-        <translation type="unfinished"></translation>
+        <translation>Brisbane</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Oost-Australische standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canderra</source>
-        <translation type="unfinished"></translation>
+        <translation>Canberra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Melbourne</source>
-        <translation type="unfinished"></translation>
+        <translation>Melbourne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sydney</source>
-        <translation type="unfinished"></translation>
+        <translation>Sydney</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cen. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Centraal-Australië (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Adelaide</source>
-        <translation type="unfinished"></translation>
+        <translation>Adelaide</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Centraal-Australische standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Darwin</source>
-        <translation type="unfinished"></translation>
+        <translation>Darwin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Perth</source>
-        <translation type="unfinished"></translation>
+        <translation>Perth</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dublin</source>
-        <translation type="unfinished"></translation>
+        <translation>Dublin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Edinburgh</source>
-        <translation type="unfinished"></translation>
+        <translation>Edinburgh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lisbon</source>
-        <translation type="unfinished"></translation>
+        <translation>Lissabon</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>London</source>
-        <translation type="unfinished"></translation>
+        <translation>Londen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Centraal-Europa (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belgrade</source>
-        <translation type="unfinished"></translation>
+        <translation>Belgrado</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bratislava</source>
-        <translation type="unfinished"></translation>
+        <translation>Bratislava</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Budapest</source>
-        <translation type="unfinished"></translation>
+        <translation>Boedapest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ljubljana</source>
-        <translation type="unfinished"></translation>
+        <translation>Ljubljana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prague</source>
-        <translation type="unfinished"></translation>
+        <translation>Praag</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central European Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Centraal-Europese standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sarajevo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sarajevo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Skopje</source>
-        <translation type="unfinished"></translation>
+        <translation>Skopje</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warsaw</source>
-        <translation type="unfinished"></translation>
+        <translation>Warschau</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zagreb</source>
-        <translation type="unfinished"></translation>
+        <translation>Zagreb</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Romance Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Romaanse standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brussels</source>
-        <translation type="unfinished"></translation>
+        <translation>Brussel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Copenhagen</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopenhagen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Madrid</source>
-        <translation type="unfinished"></translation>
+        <translation>Madrid</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paris</source>
-        <translation type="unfinished"></translation>
+        <translation>Parijs</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amsterdam</source>
-        <translation type="unfinished"></translation>
+        <translation>Amsterdam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Berlin</source>
-        <translation type="unfinished"></translation>
+        <translation>Berlijn</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bern</source>
-        <translation type="unfinished"></translation>
+        <translation>Bern</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rome</source>
-        <translation type="unfinished"></translation>
+        <translation>Rome</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Stockholm</source>
-        <translation type="unfinished"></translation>
+        <translation>Stockholm</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vienna</source>
-        <translation type="unfinished"></translation>
+        <translation>Wenen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Oost-Europese standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chisinau</source>
-        <translation type="unfinished"></translation>
+        <translation>Chisinau</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>FLE Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>FLE-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Helsinki</source>
-        <translation type="unfinished"></translation>
+        <translation>Helsinki</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kyiv</source>
-        <translation type="unfinished"></translation>
+        <translation>Kyiv</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riga</source>
-        <translation type="unfinished"></translation>
+        <translation>Riga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sofia</source>
-        <translation type="unfinished"></translation>
+        <translation>Sofia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tallinn</source>
-        <translation type="unfinished"></translation>
+        <translation>Tallinn</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vilnius</source>
-        <translation type="unfinished"></translation>
+        <translation>Vilnius</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GTB Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>GTB-standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Athens</source>
-        <translation type="unfinished"></translation>
+        <translation>Athene</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bucharest</source>
-        <translation type="unfinished"></translation>
+        <translation>Boekarest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belarus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Wit-Rusland (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Minsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Minsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Russian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Russische standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Moscow</source>
-        <translation type="unfinished"></translation>
+        <translation>Moskou</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>St. Petersburg</source>
-        <translation type="unfinished"></translation>
+        <translation>Sint-Petersburg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Volgograd</source>
-        <translation type="unfinished"></translation>
+        <translation>Wolgograd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Turkey Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Turkije (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Istanbul</source>
-        <translation type="unfinished"></translation>
+        <translation>Istanboel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mauritius Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Mauritius (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Louis</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Louis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Christmaseiland (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Christmaseiland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tonga Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Tonga (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nuku&apos;alofa</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuku&apos;alofa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Fiji (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji</source>
-        <translation type="unfinished"></translation>
+        <translation>Fiji</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Marshall Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Marshalleilanden</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auckland</source>
-        <translation type="unfinished"></translation>
+        <translation>Auckland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wellington</source>
-        <translation type="unfinished"></translation>
+        <translation>Wellington</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Solomon Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Salomonseilanden</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Caledonia</source>
-        <translation type="unfinished"></translation>
+        <translation>Nieuw-Caledonië</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guam</source>
-        <translation type="unfinished"></translation>
+        <translation>Guam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Moresby</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Moresby</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Samoa (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa</source>
-        <translation type="unfinished"></translation>
+        <translation>Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaiian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaïaanse standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaï</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Paaseiland (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Paaseiland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT +12</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT +12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time+12</source>
-        <translation type="unfinished"></translation>
+        <translation>Gecoördineerde wereldtijd+12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Gecoördineerde wereldtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Midden-Atlantische standaardtijd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic</source>
-        <translation type="unfinished"></translation>
+        <translation>Midden-Atlantisch</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -02</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-02</source>
-        <translation type="unfinished"></translation>
+        <translation>Gecoördineerde wereldtijd-02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -11</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-11</source>
-        <translation type="unfinished"></translation>
+        <translation>Gecoördineerde wereldtijd-11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dateline Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Datumgrens (standaardtijd)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>International Date Line West</source>
-        <translation type="unfinished"></translation>
+        <translation>Internationale datumgrens west</translation>
     </message>
 </context>
 <context>
