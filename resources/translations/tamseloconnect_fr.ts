@@ -5599,12 +5599,12 @@ Le Bluetooth peut être réactivé, </translation>
     <message>
         <location line="+2"/>
         <source>Battery prevents charging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>La batterie empêche la charge. Cela peut se produire s&apos;il n&apos;y a pas (encore) de communication avec la batterie ou si la configuration de la batterie n&apos;est pas valide.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery prevents discharging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>La batterie empêche la décharge. Cela peut se produire s&apos;il n&apos;y a pas (encore) de communication avec la batterie ou si la configuration de la batterie n&apos;est pas valide.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -5724,12 +5724,12 @@ Le Bluetooth peut être réactivé, </translation>
     <message>
         <location line="+1"/>
         <source>Charge current is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Courant de charge trop élevé</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Discharge current is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Courant de décharge trop élevé</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -14584,22 +14584,22 @@ mot de passe</translation>
     <message>
         <location filename="../../qml/compactbms/PageDebugPimbrel.qml" line="+36"/>
         <source>Unknown</source>
-        <translation type="unfinished">Inconnu</translation>
+        <translation>Inconnu</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Balanced</source>
-        <translation type="unfinished">Équilibrée</translation>
+        <translation>Équilibré</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Balancing</source>
-        <translation type="unfinished">Équilibrage</translation>
+        <translation>Équilibrage</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Imbalance</source>
-        <translation type="unfinished">Déséquilibre</translation>
+        <translation>Déséquilibre</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -22959,17 +22959,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+2"/>
         <source>Vector</source>
-        <translation type="unfinished"></translation>
+        <translation>Vectoriel</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Arithmethic</source>
-        <translation type="unfinished"></translation>
+        <translation>Arithmétique</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Absolute</source>
-        <translation type="unfinished"></translation>
+        <translation>Absolu</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -32370,57 +32370,57 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="+284"/>
         <source>Battery voltage</source>
-        <translation type="unfinished">Tension de batterie</translation>
+        <translation>Tension de la batterie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery voltage</source>
-        <translation type="unfinished">Tension de la batterie de sortie</translation>
+        <translation>Tension de la batterie en sortie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery temperature</source>
-        <translation type="unfinished">Température de la batterie</translation>
+        <translation>Température de la batterie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Température de la batterie en sortie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Starter voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Tension de démarrage</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery current</source>
-        <translation type="unfinished">Courant batterie</translation>
+        <translation>Courant de la batterie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery current</source>
-        <translation type="unfinished"></translation>
+        <translation>Courant de la batterie en sortie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Synchronised charging</source>
-        <translation type="unfinished">Charge synchronisée</translation>
+        <translation>Charge synchronisée</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator voltage</source>
-        <translation type="unfinished">Tension de l&apos;alternateur</translation>
+        <translation>Tension de l&apos;alternateur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator temperature</source>
-        <translation type="unfinished">Température de l&apos;alternateur</translation>
+        <translation>Température de l&apos;alternateur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator speed</source>
-        <translation type="unfinished">Régime de l&apos;alternateur</translation>
+        <translation>Régime de l&apos;alternateur</translation>
     </message>
 </context>
 <context>
@@ -34900,1372 +34900,1372 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="-288"/>
         <source>Morocco Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Maroc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casablanca</source>
-        <translation type="unfinished"></translation>
+        <translation>Casablanca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Central Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Afrique centre-ouest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Central Africa</source>
-        <translation type="unfinished"></translation>
+        <translation>Afrique centre-ouest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>South Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Afrique du Sud</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Harare</source>
-        <translation type="unfinished"></translation>
+        <translation>Harare</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pretoria</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretoria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Namibia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Namibie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Windhoek</source>
-        <translation type="unfinished"></translation>
+        <translation>Windhoek</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Egypt Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Égypte</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cairo</source>
-        <translation type="unfinished"></translation>
+        <translation>Le Caire</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Afrique de l&apos;Est</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nairobi</source>
-        <translation type="unfinished"></translation>
+        <translation>Nairobi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Argentina Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Argentine</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Buenos Aires</source>
-        <translation type="unfinished"></translation>
+        <translation>Buenos Aires</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. South America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Amérique du Sud orientale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brasilia</source>
-        <translation type="unfinished"></translation>
+        <translation>Brasilia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Groenland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland</source>
-        <translation type="unfinished"></translation>
+        <translation>Groenland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo</source>
-        <translation type="unfinished"></translation>
+        <translation>Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Terre-Neuve</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland</source>
-        <translation type="unfinished"></translation>
+        <translation>Terre-Neuve</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Amérique du Sud (Est)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cayenne</source>
-        <translation type="unfinished"></translation>
+        <translation>Cayenne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fortaleza</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortaleza</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de l&apos;Atlantique</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Time (Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure de l&apos;Atlantique (Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Brazilian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Brésil central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cuiaba</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuiabá</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific SA Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Amérique du Sud (Pacifique)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Santiago</source>
-        <translation type="unfinished"></translation>
+        <translation>Santiago</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paraguay Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Paraguay</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Asuncion</source>
-        <translation type="unfinished"></translation>
+        <translation>Asunción</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Western Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Amérique du Sud (Ouest)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgetown</source>
-        <translation type="unfinished"></translation>
+        <translation>Georgetown</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>La Paz</source>
-        <translation type="unfinished"></translation>
+        <translation>La Paz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manaus</source>
-        <translation type="unfinished"></translation>
+        <translation>Manaus</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>San Juan</source>
-        <translation type="unfinished"></translation>
+        <translation>San Juan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Venezuela Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Venezuela</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caracas</source>
-        <translation type="unfinished"></translation>
+        <translation>Caracas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de l&apos;Est</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure de l&apos;Est (États-Unis et Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Amérique du Sud (côte pacifique)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bogota</source>
-        <translation type="unfinished"></translation>
+        <translation>Bogota</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lima</source>
-        <translation type="unfinished"></translation>
+        <translation>Lima</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quito</source>
-        <translation type="unfinished"></translation>
+        <translation>Quito</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de l&apos;Est (États-Unis)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Indiana (East)</source>
-        <translation type="unfinished"></translation>
+        <translation>Indiana (Est)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canada Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Canada</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Saskatchewan</source>
-        <translation type="unfinished"></translation>
+        <translation>Saskatchewan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Amérique centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America</source>
-        <translation type="unfinished"></translation>
+        <translation>Amérique centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Centre (Mexique)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guadalajara</source>
-        <translation type="unfinished"></translation>
+        <translation>Guadalajara</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mexico City</source>
-        <translation type="unfinished"></translation>
+        <translation>Mexico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monterrey</source>
-        <translation type="unfinished"></translation>
+        <translation>Monterrey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Centre</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Time (Us &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure du Centre (États-Unis et Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale des Rocheuses (Mexique)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chihuahua</source>
-        <translation type="unfinished"></translation>
+        <translation>Chihuahua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mazatlan</source>
-        <translation type="unfinished"></translation>
+        <translation>Mazatlán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale des Rocheuses</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure des Rocheuses (États-Unis et Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale des Rocheuses (États-Unis)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arizona</source>
-        <translation type="unfinished"></translation>
+        <translation>Arizona</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Pacifique (Mexique)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baja California</source>
-        <translation type="unfinished"></translation>
+        <translation>Basse-Californie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Pacifique</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure du Pacifique (États-Unis et Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaskan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de l&apos;Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaska</source>
-        <translation type="unfinished"></translation>
+        <translation>Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii-Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaï-Aléoutiennes</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii_Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaï-Aléoutiennes</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Zealand Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Nouvelle-Zélande</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>McMurdo</source>
-        <translation type="unfinished"></translation>
+        <translation>McMurdo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Pacifique central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Macquarie</source>
-        <translation type="unfinished"></translation>
+        <translation>Macquarie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Pacifique occidental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DumontDUrville</source>
-        <translation type="unfinished"></translation>
+        <translation>Dumont d&apos;Urville</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Australie occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casey</source>
-        <translation type="unfinished"></translation>
+        <translation>Casey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SE Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Asie du Sud-Est</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Davis</source>
-        <translation type="unfinished"></translation>
+        <translation>Davis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Asie centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Asie occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mawson</source>
-        <translation type="unfinished"></translation>
+        <translation>Mawson</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syowa</source>
-        <translation type="unfinished"></translation>
+        <translation>Syowa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Palmer</source>
-        <translation type="unfinished"></translation>
+        <translation>Palmer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rothera</source>
-        <translation type="unfinished"></translation>
+        <translation>Rothera</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Europe de l&apos;Ouest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Longyearbyen</source>
-        <translation type="unfinished"></translation>
+        <translation>Longyearbyen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kamchatka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Kamtchatka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Petropavlovsk-Kamchatsky - Old</source>
-        <translation type="unfinished"></translation>
+        <translation>Petropavlovsk-Kamtchatski - ancien</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Magadan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan</source>
-        <translation type="unfinished"></translation>
+        <translation>Magadan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Iakoutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Iakoutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Tokyo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Osaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Osaka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sapporo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sapporo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo</source>
-        <translation type="unfinished"></translation>
+        <translation>Tokyo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Korea Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Corée</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Seoul</source>
-        <translation type="unfinished"></translation>
+        <translation>Séoul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Singapour</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuala Lampur</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuala Lumpur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore</source>
-        <translation type="unfinished"></translation>
+        <translation>Singapour</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Oulan-Bator</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar</source>
-        <translation type="unfinished"></translation>
+        <translation>Oulan-Bator</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Taipei</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei</source>
-        <translation type="unfinished"></translation>
+        <translation>Taipei</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Asie du Nord-Est</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Irkutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Irkoutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>China Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Chine</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beijing</source>
-        <translation type="unfinished"></translation>
+        <translation>Pékin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chongquing</source>
-        <translation type="unfinished"></translation>
+        <translation>Chongqing</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hong Kong</source>
-        <translation type="unfinished"></translation>
+        <translation>Hong Kong</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Urumqi</source>
-        <translation type="unfinished"></translation>
+        <translation>Ürümqi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangkok</source>
-        <translation type="unfinished"></translation>
+        <translation>Bangkok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hanoi</source>
-        <translation type="unfinished"></translation>
+        <translation>Hanoï</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jakarta</source>
-        <translation type="unfinished"></translation>
+        <translation>Jakarta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Asie du Nord</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Krasnoyarsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Krasnoïarsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Myanmar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Myanmar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yangon (Rangoon)</source>
-        <translation type="unfinished"></translation>
+        <translation>Yangon (Rangoun)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N. Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Asie centrale du Nord</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Novosibirsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Novossibirsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Astana</source>
-        <translation type="unfinished"></translation>
+        <translation>Astana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangladesh Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Bangladesh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dhaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Dacca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nepal Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Népal</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kathmandu</source>
-        <translation type="unfinished"></translation>
+        <translation>Katmandou</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Lanka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Sri Lanka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Jayawardenepura</source>
-        <translation type="unfinished"></translation>
+        <translation>Sri Jayawardenapura</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>India Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de l&apos;Inde</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chennai</source>
-        <translation type="unfinished"></translation>
+        <translation>Chennai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kolkata</source>
-        <translation type="unfinished"></translation>
+        <translation>Calcutta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mumbai</source>
-        <translation type="unfinished"></translation>
+        <translation>Bombay</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Delhi</source>
-        <translation type="unfinished"></translation>
+        <translation>New Delhi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tashkent</source>
-        <translation type="unfinished"></translation>
+        <translation>Tachkent</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pakistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Pakistan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Islamabad</source>
-        <translation type="unfinished"></translation>
+        <translation>Islamabad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Karachi</source>
-        <translation type="unfinished"></translation>
+        <translation>Karachi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Iekaterinbourg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg</source>
-        <translation type="unfinished"></translation>
+        <translation>Iekaterinbourg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Géorgie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tbilisi</source>
-        <translation type="unfinished"></translation>
+        <translation>Tbilissi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caucasus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Caucase</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yerevan</source>
-        <translation type="unfinished"></translation>
+        <translation>Erevan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azerbaijan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Azerbaïdjan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baku</source>
-        <translation type="unfinished"></translation>
+        <translation>Bakou</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Arabie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Abu Dhabi</source>
-        <translation type="unfinished"></translation>
+        <translation>Abou Dabi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Muscat</source>
-        <translation type="unfinished"></translation>
+        <translation>Mascate</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Afghanistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Afghanistan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kabul</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaboul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Iran Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Iran</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tehran</source>
-        <translation type="unfinished"></translation>
+        <translation>Téhéran</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale arabe (Irak)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baghdad</source>
-        <translation type="unfinished"></translation>
+        <translation>Bagdad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arab Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale arabe (Golfe)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuwait</source>
-        <translation type="unfinished"></translation>
+        <translation>Koweït</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riyadh</source>
-        <translation type="unfinished"></translation>
+        <translation>Riyad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syria Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Syrie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Damascus</source>
-        <translation type="unfinished"></translation>
+        <translation>Damas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Middle East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Moyen-Orient</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beirut</source>
-        <translation type="unfinished"></translation>
+        <translation>Beyrouth</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jordan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Jordanie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amman</source>
-        <translation type="unfinished"></translation>
+        <translation>Amman</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Israel Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Israël</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jerusalem</source>
-        <translation type="unfinished"></translation>
+        <translation>Jérusalem</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenwich Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Greenwich</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monrovia</source>
-        <translation type="unfinished"></translation>
+        <translation>Monrovia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reykjavik</source>
-        <translation type="unfinished"></translation>
+        <translation>Reykjavik</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale des Açores</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores</source>
-        <translation type="unfinished"></translation>
+        <translation>Açores</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale du Cap-Vert</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Îles du Cap-Vert</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tasmania Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Tasmanie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hobart</source>
-        <translation type="unfinished"></translation>
+        <translation>Hobart</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Australie orientale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brisbane</source>
-        <translation type="unfinished"></translation>
+        <translation>Brisbane</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Australie de l&apos;Est</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canderra</source>
-        <translation type="unfinished"></translation>
+        <translation>Canberra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Melbourne</source>
-        <translation type="unfinished"></translation>
+        <translation>Melbourne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sydney</source>
-        <translation type="unfinished"></translation>
+        <translation>Sydney</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cen. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Australie centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Adelaide</source>
-        <translation type="unfinished"></translation>
+        <translation>Adélaïde</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Australie du Centre</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Darwin</source>
-        <translation type="unfinished"></translation>
+        <translation>Darwin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Perth</source>
-        <translation type="unfinished"></translation>
+        <translation>Perth</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dublin</source>
-        <translation type="unfinished"></translation>
+        <translation>Dublin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Edinburgh</source>
-        <translation type="unfinished"></translation>
+        <translation>Édimbourg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lisbon</source>
-        <translation type="unfinished"></translation>
+        <translation>Lisbonne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>London</source>
-        <translation type="unfinished"></translation>
+        <translation>Londres</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Europe centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belgrade</source>
-        <translation type="unfinished"></translation>
+        <translation>Belgrade</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bratislava</source>
-        <translation type="unfinished"></translation>
+        <translation>Bratislava</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Budapest</source>
-        <translation type="unfinished"></translation>
+        <translation>Budapest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ljubljana</source>
-        <translation type="unfinished"></translation>
+        <translation>Ljubljana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prague</source>
-        <translation type="unfinished"></translation>
+        <translation>Prague</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central European Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Europe centrale (Ouest)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sarajevo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sarajevo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Skopje</source>
-        <translation type="unfinished"></translation>
+        <translation>Skopje</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warsaw</source>
-        <translation type="unfinished"></translation>
+        <translation>Varsovie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zagreb</source>
-        <translation type="unfinished"></translation>
+        <translation>Zagreb</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Romance Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale romane</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brussels</source>
-        <translation type="unfinished"></translation>
+        <translation>Bruxelles</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Copenhagen</source>
-        <translation type="unfinished"></translation>
+        <translation>Copenhague</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Madrid</source>
-        <translation type="unfinished"></translation>
+        <translation>Madrid</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paris</source>
-        <translation type="unfinished"></translation>
+        <translation>Paris</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amsterdam</source>
-        <translation type="unfinished"></translation>
+        <translation>Amsterdam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Berlin</source>
-        <translation type="unfinished"></translation>
+        <translation>Berlin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bern</source>
-        <translation type="unfinished"></translation>
+        <translation>Berne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rome</source>
-        <translation type="unfinished"></translation>
+        <translation>Rome</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Stockholm</source>
-        <translation type="unfinished"></translation>
+        <translation>Stockholm</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vienna</source>
-        <translation type="unfinished"></translation>
+        <translation>Vienne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Europe de l&apos;Est</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chisinau</source>
-        <translation type="unfinished"></translation>
+        <translation>Chisinau</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>FLE Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale FLE</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Helsinki</source>
-        <translation type="unfinished"></translation>
+        <translation>Helsinki</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kyiv</source>
-        <translation type="unfinished"></translation>
+        <translation>Kyiv</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riga</source>
-        <translation type="unfinished"></translation>
+        <translation>Riga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sofia</source>
-        <translation type="unfinished"></translation>
+        <translation>Sofia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tallinn</source>
-        <translation type="unfinished"></translation>
+        <translation>Tallinn</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vilnius</source>
-        <translation type="unfinished"></translation>
+        <translation>Vilnius</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GTB Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale GTB</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Athens</source>
-        <translation type="unfinished"></translation>
+        <translation>Athènes</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bucharest</source>
-        <translation type="unfinished"></translation>
+        <translation>Bucarest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belarus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Biélorussie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Minsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Minsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Russian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Russie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Moscow</source>
-        <translation type="unfinished"></translation>
+        <translation>Moscou</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>St. Petersburg</source>
-        <translation type="unfinished"></translation>
+        <translation>Saint-Pétersbourg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Volgograd</source>
-        <translation type="unfinished"></translation>
+        <translation>Volgograd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Turkey Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Turquie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Istanbul</source>
-        <translation type="unfinished"></translation>
+        <translation>Istanbul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mauritius Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de Maurice</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Louis</source>
-        <translation type="unfinished"></translation>
+        <translation>Port-Louis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de l&apos;île Christmas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Île Christmas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tonga Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale des Tonga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nuku&apos;alofa</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuku&apos;alofa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale des Fidji</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji</source>
-        <translation type="unfinished"></translation>
+        <translation>Fidji</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Marshall Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Îles Marshall</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auckland</source>
-        <translation type="unfinished"></translation>
+        <translation>Auckland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wellington</source>
-        <translation type="unfinished"></translation>
+        <translation>Wellington</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Solomon Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Îles Salomon</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Caledonia</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvelle-Calédonie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guam</source>
-        <translation type="unfinished"></translation>
+        <translation>Guam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Moresby</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Moresby</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale des Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa</source>
-        <translation type="unfinished"></translation>
+        <translation>Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaiian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale d&apos;Hawaï</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaï</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de l&apos;île de Pâques</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Île de Pâques</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT +12</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT +12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time+12</source>
-        <translation type="unfinished"></translation>
+        <translation>Temps universel coordonné+12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Temps universel coordonné</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de l&apos;Atlantique central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic</source>
-        <translation type="unfinished"></translation>
+        <translation>Atlantique central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -02</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-02</source>
-        <translation type="unfinished"></translation>
+        <translation>Temps universel coordonné-02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -11</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-11</source>
-        <translation type="unfinished"></translation>
+        <translation>Temps universel coordonné-11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dateline Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure normale de la ligne de changement de date</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>International Date Line West</source>
-        <translation type="unfinished"></translation>
+        <translation>Ligne de changement de date internationale (Ouest)</translation>
     </message>
 </context>
 <context>
