@@ -21405,7 +21405,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location line="+8"/>
         <source>Abort</source>
-        <translation>Cancelar</translation>
+        <translation>Interrumpir</translation>
     </message>
     <message>
         <location line="+0"/>

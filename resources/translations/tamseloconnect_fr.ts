@@ -5364,7 +5364,7 @@ Le Bluetooth peut être réactivé, </translation>
     <message>
         <location line="+6"/>
         <source>Discard</source>
-        <translation>Annuler</translation>
+        <translation>Abandonner</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -21494,7 +21494,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="-52"/>
         <source> or add a new network to the list to confirm the new settings&lt;br&gt; Press the &lt;b&gt;Discard&lt;/b&gt; button to restore this page to the current settings.</source>
-        <translation> ou ajoutez un nouveau réseau à la liste pour confirmer les nouveaux réglages&lt;br&gt; Appuyez sur le bouton &lt;b&gt;Annuler&lt;/b&gt; pour rétablir les réglages actuels sur cette page.</translation>
+        <translation> ou ajoutez un nouveau réseau à la liste pour confirmer les nouveaux réglages&lt;br&gt; Appuyez sur le bouton &lt;b&gt;Abandonner&lt;/b&gt; pour rétablir les réglages actuels sur cette page.</translation>
     </message>
     <message>
         <location line="+8"/>
