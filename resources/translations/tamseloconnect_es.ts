@@ -5599,12 +5599,12 @@ El Bluetooth puede volver a activarse, </translation>
     <message>
         <location line="+2"/>
         <source>Battery prevents charging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>La batería impide la carga. Esto puede ocurrir si (todavía) no hay comunicación con la batería o si la configuración de la batería no es válida.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery prevents discharging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>La batería impide la descarga. Esto puede ocurrir si (todavía) no hay comunicación con la batería o si la configuración de la batería no es válida.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -5724,12 +5724,12 @@ El Bluetooth puede volver a activarse, </translation>
     <message>
         <location line="+1"/>
         <source>Charge current is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Corriente de carga demasiado alta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Discharge current is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Corriente de descarga demasiado alta</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -14584,22 +14584,22 @@ contraseña</translation>
     <message>
         <location filename="../../qml/compactbms/PageDebugPimbrel.qml" line="+36"/>
         <source>Unknown</source>
-        <translation type="unfinished">Desconocido</translation>
+        <translation>Desconocido</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Balanced</source>
-        <translation type="unfinished">Equilibrada</translation>
+        <translation>Equilibrada</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Balancing</source>
-        <translation type="unfinished">Equilibrando</translation>
+        <translation>Equilibrando</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Imbalance</source>
-        <translation type="unfinished">Desequilibrio</translation>
+        <translation>Desequilibrio</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -22959,17 +22959,17 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location line="+2"/>
         <source>Vector</source>
-        <translation type="unfinished"></translation>
+        <translation>Vectorial</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Arithmethic</source>
-        <translation type="unfinished"></translation>
+        <translation>Aritmético</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Absolute</source>
-        <translation type="unfinished"></translation>
+        <translation>Absoluto</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -32370,57 +32370,57 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="+284"/>
         <source>Battery voltage</source>
-        <translation type="unfinished">Tensión de batería</translation>
+        <translation>Tensión de batería</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery voltage</source>
-        <translation type="unfinished">Tensión de la batería de salida</translation>
+        <translation>Tensión de la batería de salida</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery temperature</source>
-        <translation type="unfinished">Temperatura de batería</translation>
+        <translation>Temperatura de batería</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Temperatura de la batería de salida</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Starter voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Tensión de arranque</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery current</source>
-        <translation type="unfinished">Corriente de batería</translation>
+        <translation>Corriente de batería</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery current</source>
-        <translation type="unfinished"></translation>
+        <translation>Corriente de la batería de salida</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Synchronised charging</source>
-        <translation type="unfinished">Carga sincronizada</translation>
+        <translation>Carga sincronizada</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator voltage</source>
-        <translation type="unfinished">Tensión del alternador</translation>
+        <translation>Tensión del alternador</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator temperature</source>
-        <translation type="unfinished">Temperatura del alternador</translation>
+        <translation>Temperatura del alternador</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator speed</source>
-        <translation type="unfinished">Velocidad del alternador</translation>
+        <translation>Velocidad del alternador</translation>
     </message>
 </context>
 <context>
@@ -34900,1372 +34900,1372 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="-288"/>
         <source>Morocco Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Marruecos</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casablanca</source>
-        <translation type="unfinished"></translation>
+        <translation>Casablanca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Central Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de África central occidental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Central Africa</source>
-        <translation type="unfinished"></translation>
+        <translation>África central occidental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>South Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Sudáfrica</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Harare</source>
-        <translation type="unfinished"></translation>
+        <translation>Harare</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pretoria</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretoria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Namibia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Namibia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Windhoek</source>
-        <translation type="unfinished"></translation>
+        <translation>Windhoek</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Egypt Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Egipto</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cairo</source>
-        <translation type="unfinished"></translation>
+        <translation>El Cairo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de África oriental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nairobi</source>
-        <translation type="unfinished"></translation>
+        <translation>Nairobi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Argentina Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Argentina</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Buenos Aires</source>
-        <translation type="unfinished"></translation>
+        <translation>Buenos Aires</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. South America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Sudamérica oriental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brasilia</source>
-        <translation type="unfinished"></translation>
+        <translation>Brasilia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Groenlandia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland</source>
-        <translation type="unfinished"></translation>
+        <translation>Groenlandia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo</source>
-        <translation type="unfinished"></translation>
+        <translation>Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Terranova</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland</source>
-        <translation type="unfinished"></translation>
+        <translation>Terranova</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Sudamérica oriental (SA)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cayenne</source>
-        <translation type="unfinished"></translation>
+        <translation>Cayena</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fortaleza</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortaleza</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Atlántico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Time (Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora del Atlántico (Canadá)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Brazilian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Brasil central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cuiaba</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuiabá</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific SA Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Pacífico sudamericano</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Santiago</source>
-        <translation type="unfinished"></translation>
+        <translation>Santiago</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paraguay Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Paraguay</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Asuncion</source>
-        <translation type="unfinished"></translation>
+        <translation>Asunción</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Western Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Sudamérica occidental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgetown</source>
-        <translation type="unfinished"></translation>
+        <translation>Georgetown</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>La Paz</source>
-        <translation type="unfinished"></translation>
+        <translation>La Paz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manaus</source>
-        <translation type="unfinished"></translation>
+        <translation>Manaos</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>San Juan</source>
-        <translation type="unfinished"></translation>
+        <translation>San Juan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Venezuela Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Venezuela</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caracas</source>
-        <translation type="unfinished"></translation>
+        <translation>Caracas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Este</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora del Este (EE. UU. y Canadá)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Pacífico sudamericano (SA)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bogota</source>
-        <translation type="unfinished"></translation>
+        <translation>Bogotá</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lima</source>
-        <translation type="unfinished"></translation>
+        <translation>Lima</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quito</source>
-        <translation type="unfinished"></translation>
+        <translation>Quito</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Este (EE. UU.)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Indiana (East)</source>
-        <translation type="unfinished"></translation>
+        <translation>Indiana (Este)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canada Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Canadá</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Saskatchewan</source>
-        <translation type="unfinished"></translation>
+        <translation>Saskatchewan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Centroamérica</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America</source>
-        <translation type="unfinished"></translation>
+        <translation>Centroamérica</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar central (México)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guadalajara</source>
-        <translation type="unfinished"></translation>
+        <translation>Guadalajara</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mexico City</source>
-        <translation type="unfinished"></translation>
+        <translation>Ciudad de México</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monterrey</source>
-        <translation type="unfinished"></translation>
+        <translation>Monterrey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Time (Us &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora central (EE. UU. y Canadá)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de las Montañas (México)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chihuahua</source>
-        <translation type="unfinished"></translation>
+        <translation>Chihuahua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mazatlan</source>
-        <translation type="unfinished"></translation>
+        <translation>Mazatlán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de las Montañas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora de las Montañas (EE. UU. y Canadá)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de las Montañas (EE. UU.)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arizona</source>
-        <translation type="unfinished"></translation>
+        <translation>Arizona</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Pacífico (México)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baja California</source>
-        <translation type="unfinished"></translation>
+        <translation>Baja California</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Pacífico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora del Pacífico (EE. UU. y Canadá)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaskan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaska</source>
-        <translation type="unfinished"></translation>
+        <translation>Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii-Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawái-Aleutianas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii_Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawái-Aleutianas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Zealand Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Nueva Zelanda</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>McMurdo</source>
-        <translation type="unfinished"></translation>
+        <translation>McMurdo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Pacífico central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Macquarie</source>
-        <translation type="unfinished"></translation>
+        <translation>Macquarie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Pacífico occidental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DumontDUrville</source>
-        <translation type="unfinished"></translation>
+        <translation>Dumont d&apos;Urville</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Australia occidental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casey</source>
-        <translation type="unfinished"></translation>
+        <translation>Casey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SE Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Sudeste Asiático</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Davis</source>
-        <translation type="unfinished"></translation>
+        <translation>Davis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Asia central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Asia occidental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mawson</source>
-        <translation type="unfinished"></translation>
+        <translation>Mawson</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syowa</source>
-        <translation type="unfinished"></translation>
+        <translation>Syowa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Palmer</source>
-        <translation type="unfinished"></translation>
+        <translation>Palmer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rothera</source>
-        <translation type="unfinished"></translation>
+        <translation>Rothera</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Europa occidental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Longyearbyen</source>
-        <translation type="unfinished"></translation>
+        <translation>Longyearbyen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kamchatka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Kamchatka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Petropavlovsk-Kamchatsky - Old</source>
-        <translation type="unfinished"></translation>
+        <translation>Petropávlovsk-Kamchatski (antigua)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Magadán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan</source>
-        <translation type="unfinished"></translation>
+        <translation>Magadán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Yakutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Yakutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Tokio</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Osaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Osaka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sapporo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sapporo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo</source>
-        <translation type="unfinished"></translation>
+        <translation>Tokio</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Korea Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Corea</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Seoul</source>
-        <translation type="unfinished"></translation>
+        <translation>Seúl</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Singapur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuala Lampur</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuala Lumpur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore</source>
-        <translation type="unfinished"></translation>
+        <translation>Singapur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Ulán Bator</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulán Bator</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Taipéi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei</source>
-        <translation type="unfinished"></translation>
+        <translation>Taipéi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Asia septentrional oriental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Irkutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Irkutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>China Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de China</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beijing</source>
-        <translation type="unfinished"></translation>
+        <translation>Pekín</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chongquing</source>
-        <translation type="unfinished"></translation>
+        <translation>Chongqing</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hong Kong</source>
-        <translation type="unfinished"></translation>
+        <translation>Hong Kong</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Urumqi</source>
-        <translation type="unfinished"></translation>
+        <translation>Urumqi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangkok</source>
-        <translation type="unfinished"></translation>
+        <translation>Bangkok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hanoi</source>
-        <translation type="unfinished"></translation>
+        <translation>Hanói</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jakarta</source>
-        <translation type="unfinished"></translation>
+        <translation>Yakarta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Asia septentrional</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Krasnoyarsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Krasnoyarsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Myanmar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Myanmar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yangon (Rangoon)</source>
-        <translation type="unfinished"></translation>
+        <translation>Yangón (Rangún)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N. Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Asia central septentrional</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Novosibirsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Novosibirsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Astana</source>
-        <translation type="unfinished"></translation>
+        <translation>Astaná</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangladesh Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Bangladés</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dhaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Daca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nepal Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Nepal</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kathmandu</source>
-        <translation type="unfinished"></translation>
+        <translation>Katmandú</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Lanka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Sri Lanka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Jayawardenepura</source>
-        <translation type="unfinished"></translation>
+        <translation>Sri Jayawardenepura</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>India Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de la India</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chennai</source>
-        <translation type="unfinished"></translation>
+        <translation>Chennai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kolkata</source>
-        <translation type="unfinished"></translation>
+        <translation>Calcuta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mumbai</source>
-        <translation type="unfinished"></translation>
+        <translation>Bombay</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Delhi</source>
-        <translation type="unfinished"></translation>
+        <translation>Nueva Delhi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tashkent</source>
-        <translation type="unfinished"></translation>
+        <translation>Taskent</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pakistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Pakistán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Islamabad</source>
-        <translation type="unfinished"></translation>
+        <translation>Islamabad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Karachi</source>
-        <translation type="unfinished"></translation>
+        <translation>Karachi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Ekaterimburgo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg</source>
-        <translation type="unfinished"></translation>
+        <translation>Ekaterimburgo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Georgia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tbilisi</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiflis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caucasus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Cáucaso</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yerevan</source>
-        <translation type="unfinished"></translation>
+        <translation>Ereván</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azerbaijan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Azerbaiyán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baku</source>
-        <translation type="unfinished"></translation>
+        <translation>Bakú</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Arabia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Abu Dhabi</source>
-        <translation type="unfinished"></translation>
+        <translation>Abu Dabi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Muscat</source>
-        <translation type="unfinished"></translation>
+        <translation>Mascate</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Afghanistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Afganistán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kabul</source>
-        <translation type="unfinished"></translation>
+        <translation>Kabul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Iran Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Irán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tehran</source>
-        <translation type="unfinished"></translation>
+        <translation>Teherán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar árabe</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baghdad</source>
-        <translation type="unfinished"></translation>
+        <translation>Bagdad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arab Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Arabia Saudí</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuwait</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuwait</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riyadh</source>
-        <translation type="unfinished"></translation>
+        <translation>Riad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syria Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Siria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Damascus</source>
-        <translation type="unfinished"></translation>
+        <translation>Damasco</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Middle East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Oriente Medio</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beirut</source>
-        <translation type="unfinished"></translation>
+        <translation>Beirut</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jordan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Jordania</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amman</source>
-        <translation type="unfinished"></translation>
+        <translation>Amán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Israel Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Israel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jerusalem</source>
-        <translation type="unfinished"></translation>
+        <translation>Jerusalén</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenwich Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Greenwich</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monrovia</source>
-        <translation type="unfinished"></translation>
+        <translation>Monrovia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reykjavik</source>
-        <translation type="unfinished"></translation>
+        <translation>Reikiavik</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Azores</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores</source>
-        <translation type="unfinished"></translation>
+        <translation>Azores</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Cabo Verde</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Islas de Cabo Verde</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tasmania Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Tasmania</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hobart</source>
-        <translation type="unfinished"></translation>
+        <translation>Hobart</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Australia oriental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brisbane</source>
-        <translation type="unfinished"></translation>
+        <translation>Brisbane</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Australia oriental (AUS)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canderra</source>
-        <translation type="unfinished"></translation>
+        <translation>Canberra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Melbourne</source>
-        <translation type="unfinished"></translation>
+        <translation>Melbourne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sydney</source>
-        <translation type="unfinished"></translation>
+        <translation>Sídney</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cen. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Australia central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Adelaide</source>
-        <translation type="unfinished"></translation>
+        <translation>Adelaida</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Australia central (AUS)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Darwin</source>
-        <translation type="unfinished"></translation>
+        <translation>Darwin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Perth</source>
-        <translation type="unfinished"></translation>
+        <translation>Perth</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dublin</source>
-        <translation type="unfinished"></translation>
+        <translation>Dublín</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Edinburgh</source>
-        <translation type="unfinished"></translation>
+        <translation>Edimburgo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lisbon</source>
-        <translation type="unfinished"></translation>
+        <translation>Lisboa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>London</source>
-        <translation type="unfinished"></translation>
+        <translation>Londres</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Europa central</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belgrade</source>
-        <translation type="unfinished"></translation>
+        <translation>Belgrado</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bratislava</source>
-        <translation type="unfinished"></translation>
+        <translation>Bratislava</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Budapest</source>
-        <translation type="unfinished"></translation>
+        <translation>Budapest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ljubljana</source>
-        <translation type="unfinished"></translation>
+        <translation>Liubliana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prague</source>
-        <translation type="unfinished"></translation>
+        <translation>Praga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central European Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar centroeuropea</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sarajevo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sarajevo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Skopje</source>
-        <translation type="unfinished"></translation>
+        <translation>Skopie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warsaw</source>
-        <translation type="unfinished"></translation>
+        <translation>Varsovia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zagreb</source>
-        <translation type="unfinished"></translation>
+        <translation>Zagreb</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Romance Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar romance</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brussels</source>
-        <translation type="unfinished"></translation>
+        <translation>Bruselas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Copenhagen</source>
-        <translation type="unfinished"></translation>
+        <translation>Copenhague</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Madrid</source>
-        <translation type="unfinished"></translation>
+        <translation>Madrid</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paris</source>
-        <translation type="unfinished"></translation>
+        <translation>París</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amsterdam</source>
-        <translation type="unfinished"></translation>
+        <translation>Ámsterdam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Berlin</source>
-        <translation type="unfinished"></translation>
+        <translation>Berlín</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bern</source>
-        <translation type="unfinished"></translation>
+        <translation>Berna</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rome</source>
-        <translation type="unfinished"></translation>
+        <translation>Roma</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Stockholm</source>
-        <translation type="unfinished"></translation>
+        <translation>Estocolmo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vienna</source>
-        <translation type="unfinished"></translation>
+        <translation>Viena</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Europa oriental</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chisinau</source>
-        <translation type="unfinished"></translation>
+        <translation>Chisináu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>FLE Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar FLE</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Helsinki</source>
-        <translation type="unfinished"></translation>
+        <translation>Helsinki</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kyiv</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiev</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riga</source>
-        <translation type="unfinished"></translation>
+        <translation>Riga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sofia</source>
-        <translation type="unfinished"></translation>
+        <translation>Sofía</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tallinn</source>
-        <translation type="unfinished"></translation>
+        <translation>Tallin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vilnius</source>
-        <translation type="unfinished"></translation>
+        <translation>Vilna</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GTB Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar GTB</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Athens</source>
-        <translation type="unfinished"></translation>
+        <translation>Atenas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bucharest</source>
-        <translation type="unfinished"></translation>
+        <translation>Bucarest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belarus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Bielorrusia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Minsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Minsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Russian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Rusia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Moscow</source>
-        <translation type="unfinished"></translation>
+        <translation>Moscú</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>St. Petersburg</source>
-        <translation type="unfinished"></translation>
+        <translation>San Petersburgo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Volgograd</source>
-        <translation type="unfinished"></translation>
+        <translation>Volgogrado</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Turkey Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Turquía</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Istanbul</source>
-        <translation type="unfinished"></translation>
+        <translation>Estambul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mauritius Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Mauricio</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Louis</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Louis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de la Isla de Navidad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Isla de Navidad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tonga Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Tonga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nuku&apos;alofa</source>
-        <translation type="unfinished"></translation>
+        <translation>Nukualofa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Fiyi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji</source>
-        <translation type="unfinished"></translation>
+        <translation>Fiyi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Marshall Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Islas Marshall</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auckland</source>
-        <translation type="unfinished"></translation>
+        <translation>Auckland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wellington</source>
-        <translation type="unfinished"></translation>
+        <translation>Wellington</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Solomon Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Islas Salomón</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Caledonia</source>
-        <translation type="unfinished"></translation>
+        <translation>Nueva Caledonia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guam</source>
-        <translation type="unfinished"></translation>
+        <translation>Guam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Moresby</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Moresby</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa</source>
-        <translation type="unfinished"></translation>
+        <translation>Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaiian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de Hawái</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawái</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de la Isla de Pascua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Isla de Pascua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT +12</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT +12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time+12</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora universal coordinada+12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora universal coordinada</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar del Atlántico medio</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic</source>
-        <translation type="unfinished"></translation>
+        <translation>Atlántico medio</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -02</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-02</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora universal coordinada-02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -11</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-11</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora universal coordinada-11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dateline Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora estándar de la línea internacional de cambio de fecha</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>International Date Line West</source>
-        <translation type="unfinished"></translation>
+        <translation>Línea internacional de cambio de fecha (oeste)</translation>
     </message>
 </context>
 <context>

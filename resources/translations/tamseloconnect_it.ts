@@ -5599,12 +5599,12 @@ Il Bluetooth può essere riattivato, </translation>
     <message>
         <location line="+2"/>
         <source>Battery prevents charging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>La batteria impedisce la carica. Ciò può accadere se non c&apos;è (ancora) comunicazione con la batteria o se la configurazione della batteria non è valida.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery prevents discharging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>La batteria impedisce la scarica. Ciò può accadere se non c&apos;è (ancora) comunicazione con la batteria o se la configurazione della batteria non è valida.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -5724,12 +5724,12 @@ Il Bluetooth può essere riattivato, </translation>
     <message>
         <location line="+1"/>
         <source>Charge current is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Corrente di carica troppo alta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Discharge current is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Corrente di scarica troppo alta</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -14584,22 +14584,22 @@ password</translation>
     <message>
         <location filename="../../qml/compactbms/PageDebugPimbrel.qml" line="+36"/>
         <source>Unknown</source>
-        <translation type="unfinished">Sconosciuto</translation>
+        <translation>Sconosciuto</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Balanced</source>
-        <translation type="unfinished">Bilanciata</translation>
+        <translation>Bilanciata</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Balancing</source>
-        <translation type="unfinished">Bilanciamento</translation>
+        <translation>Bilanciamento</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Imbalance</source>
-        <translation type="unfinished">Squilibrio</translation>
+        <translation>Squilibrio</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -22959,17 +22959,17 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <message>
         <location line="+2"/>
         <source>Vector</source>
-        <translation type="unfinished"></translation>
+        <translation>Vettoriale</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Arithmethic</source>
-        <translation type="unfinished"></translation>
+        <translation>Aritmetico</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Absolute</source>
-        <translation type="unfinished"></translation>
+        <translation>Assoluto</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -32370,57 +32370,57 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="+284"/>
         <source>Battery voltage</source>
-        <translation type="unfinished">Tensione batteria</translation>
+        <translation>Tensione batteria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery voltage</source>
-        <translation type="unfinished">Tensione della batteria di uscita</translation>
+        <translation>Tensione della batteria di uscita</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery temperature</source>
-        <translation type="unfinished">Temperatura batteria</translation>
+        <translation>Temperatura batteria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Temperatura della batteria di uscita</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Starter voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Tensione di avviamento</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery current</source>
-        <translation type="unfinished">Corrente batteria</translation>
+        <translation>Corrente batteria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output battery current</source>
-        <translation type="unfinished"></translation>
+        <translation>Corrente della batteria di uscita</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Synchronised charging</source>
-        <translation type="unfinished">Carica sincronizzata</translation>
+        <translation>Carica sincronizzata</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator voltage</source>
-        <translation type="unfinished">Tensione dell&apos;alternatore</translation>
+        <translation>Tensione dell&apos;alternatore</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator temperature</source>
-        <translation type="unfinished">Temperatura dell&apos;alternatore</translation>
+        <translation>Temperatura dell&apos;alternatore</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alternator speed</source>
-        <translation type="unfinished">Velocità dell&apos;alternatore</translation>
+        <translation>Velocità dell&apos;alternatore</translation>
     </message>
 </context>
 <context>
@@ -34900,1372 +34900,1372 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="-288"/>
         <source>Morocco Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Marocco</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casablanca</source>
-        <translation type="unfinished"></translation>
+        <translation>Casablanca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Central Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Africa centro-occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Central Africa</source>
-        <translation type="unfinished"></translation>
+        <translation>Africa centro-occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>South Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Sudafrica</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Harare</source>
-        <translation type="unfinished"></translation>
+        <translation>Harare</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pretoria</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretoria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Namibia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Namibia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Windhoek</source>
-        <translation type="unfinished"></translation>
+        <translation>Windhoek</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Egypt Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Egitto</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cairo</source>
-        <translation type="unfinished"></translation>
+        <translation>Il Cairo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Africa orientale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nairobi</source>
-        <translation type="unfinished"></translation>
+        <translation>Nairobi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Argentina Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Argentina</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Buenos Aires</source>
-        <translation type="unfinished"></translation>
+        <translation>Buenos Aires</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. South America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Sud America orientale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brasilia</source>
-        <translation type="unfinished"></translation>
+        <translation>Brasilia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Groenlandia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland</source>
-        <translation type="unfinished"></translation>
+        <translation>Groenlandia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo</source>
-        <translation type="unfinished"></translation>
+        <translation>Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Terranova</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland</source>
-        <translation type="unfinished"></translation>
+        <translation>Terranova</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Sud America orientale (SA)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cayenne</source>
-        <translation type="unfinished"></translation>
+        <translation>Caienna</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fortaleza</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortaleza</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Atlantico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Time (Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora dell&apos;Atlantico (Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Brazilian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Brasile centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cuiaba</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuiabá</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific SA Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Pacifico sudamericano</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Santiago</source>
-        <translation type="unfinished"></translation>
+        <translation>Santiago</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paraguay Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Paraguay</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Asuncion</source>
-        <translation type="unfinished"></translation>
+        <translation>Asunción</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Western Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Sud America occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgetown</source>
-        <translation type="unfinished"></translation>
+        <translation>Georgetown</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>La Paz</source>
-        <translation type="unfinished"></translation>
+        <translation>La Paz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manaus</source>
-        <translation type="unfinished"></translation>
+        <translation>Manaus</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>San Juan</source>
-        <translation type="unfinished"></translation>
+        <translation>San Juan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Venezuela Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Venezuela</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caracas</source>
-        <translation type="unfinished"></translation>
+        <translation>Caracas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard orientale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora orientale (USA e Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Pacifico sudamericano (SA)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bogota</source>
-        <translation type="unfinished"></translation>
+        <translation>Bogotá</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lima</source>
-        <translation type="unfinished"></translation>
+        <translation>Lima</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quito</source>
-        <translation type="unfinished"></translation>
+        <translation>Quito</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard orientale (USA)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Indiana (East)</source>
-        <translation type="unfinished"></translation>
+        <translation>Indiana (Est)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canada Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Canada</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Saskatchewan</source>
-        <translation type="unfinished"></translation>
+        <translation>Saskatchewan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;America centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America</source>
-        <translation type="unfinished"></translation>
+        <translation>America centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard centrale (Messico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guadalajara</source>
-        <translation type="unfinished"></translation>
+        <translation>Guadalajara</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mexico City</source>
-        <translation type="unfinished"></translation>
+        <translation>Città del Messico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monterrey</source>
-        <translation type="unfinished"></translation>
+        <translation>Monterrey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Time (Us &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora centrale (USA e Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard delle Montagne Rocciose (Messico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chihuahua</source>
-        <translation type="unfinished"></translation>
+        <translation>Chihuahua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mazatlan</source>
-        <translation type="unfinished"></translation>
+        <translation>Mazatlán</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard delle Montagne Rocciose</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora delle Montagne Rocciose (USA e Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard delle Montagne Rocciose (USA)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arizona</source>
-        <translation type="unfinished"></translation>
+        <translation>Arizona</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Pacifico (Messico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baja California</source>
-        <translation type="unfinished"></translation>
+        <translation>Bassa California</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Pacifico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora del Pacifico (USA e Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaskan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaska</source>
-        <translation type="unfinished"></translation>
+        <translation>Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii-Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaii-Aleutine</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii_Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaii-Aleutine</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Zealand Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Nuova Zelanda</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>McMurdo</source>
-        <translation type="unfinished"></translation>
+        <translation>McMurdo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Pacifico centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Macquarie</source>
-        <translation type="unfinished"></translation>
+        <translation>Macquarie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Pacifico occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DumontDUrville</source>
-        <translation type="unfinished"></translation>
+        <translation>Dumont d&apos;Urville</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Australia occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casey</source>
-        <translation type="unfinished"></translation>
+        <translation>Casey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SE Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Sud-est asiatico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Davis</source>
-        <translation type="unfinished"></translation>
+        <translation>Davis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Asia centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Asia occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mawson</source>
-        <translation type="unfinished"></translation>
+        <translation>Mawson</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syowa</source>
-        <translation type="unfinished"></translation>
+        <translation>Syowa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Palmer</source>
-        <translation type="unfinished"></translation>
+        <translation>Palmer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rothera</source>
-        <translation type="unfinished"></translation>
+        <translation>Rothera</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Europa occidentale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Longyearbyen</source>
-        <translation type="unfinished"></translation>
+        <translation>Longyearbyen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kamchatka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Kamčatka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Petropavlovsk-Kamchatsky - Old</source>
-        <translation type="unfinished"></translation>
+        <translation>Petropavlovsk-Kamčatskij (vecchia)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Magadan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan</source>
-        <translation type="unfinished"></translation>
+        <translation>Magadan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Jakutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Jakutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Tokyo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Osaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Osaka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sapporo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sapporo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo</source>
-        <translation type="unfinished"></translation>
+        <translation>Tokyo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Korea Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Corea</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Seoul</source>
-        <translation type="unfinished"></translation>
+        <translation>Seul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Singapore</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuala Lampur</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuala Lumpur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore</source>
-        <translation type="unfinished"></translation>
+        <translation>Singapore</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Ulan Bator</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulan Bator</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Taipei</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei</source>
-        <translation type="unfinished"></translation>
+        <translation>Taipei</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Asia settentrionale orientale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Irkutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Irkutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>China Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Cina</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beijing</source>
-        <translation type="unfinished"></translation>
+        <translation>Pechino</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chongquing</source>
-        <translation type="unfinished"></translation>
+        <translation>Chongqing</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hong Kong</source>
-        <translation type="unfinished"></translation>
+        <translation>Hong Kong</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Urumqi</source>
-        <translation type="unfinished"></translation>
+        <translation>Ürümqi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangkok</source>
-        <translation type="unfinished"></translation>
+        <translation>Bangkok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hanoi</source>
-        <translation type="unfinished"></translation>
+        <translation>Hanoi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jakarta</source>
-        <translation type="unfinished"></translation>
+        <translation>Giacarta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Asia settentrionale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Krasnoyarsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Krasnojarsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Myanmar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Myanmar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yangon (Rangoon)</source>
-        <translation type="unfinished"></translation>
+        <translation>Yangon (Rangoon)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N. Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Asia centro-settentrionale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Novosibirsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Novosibirsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Astana</source>
-        <translation type="unfinished"></translation>
+        <translation>Astana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangladesh Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Bangladesh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dhaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Dacca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nepal Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Nepal</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kathmandu</source>
-        <translation type="unfinished"></translation>
+        <translation>Katmandu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Lanka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dello Sri Lanka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Jayawardenepura</source>
-        <translation type="unfinished"></translation>
+        <translation>Sri Jayawardenepura</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>India Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;India</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chennai</source>
-        <translation type="unfinished"></translation>
+        <translation>Chennai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kolkata</source>
-        <translation type="unfinished"></translation>
+        <translation>Calcutta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mumbai</source>
-        <translation type="unfinished"></translation>
+        <translation>Mumbai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Delhi</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuova Delhi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tashkent</source>
-        <translation type="unfinished"></translation>
+        <translation>Tashkent</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pakistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Pakistan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Islamabad</source>
-        <translation type="unfinished"></translation>
+        <translation>Islamabad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Karachi</source>
-        <translation type="unfinished"></translation>
+        <translation>Karachi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Ekaterinburg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg</source>
-        <translation type="unfinished"></translation>
+        <translation>Ekaterinburg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Georgia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tbilisi</source>
-        <translation type="unfinished"></translation>
+        <translation>Tbilisi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caucasus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Caucaso</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yerevan</source>
-        <translation type="unfinished"></translation>
+        <translation>Erevan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azerbaijan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Azerbaigian</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baku</source>
-        <translation type="unfinished"></translation>
+        <translation>Baku</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Arabia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Abu Dhabi</source>
-        <translation type="unfinished"></translation>
+        <translation>Abu Dhabi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Muscat</source>
-        <translation type="unfinished"></translation>
+        <translation>Mascate</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Afghanistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Afghanistan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kabul</source>
-        <translation type="unfinished"></translation>
+        <translation>Kabul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Iran Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Iran</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tehran</source>
-        <translation type="unfinished"></translation>
+        <translation>Teheran</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard araba</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baghdad</source>
-        <translation type="unfinished"></translation>
+        <translation>Baghdad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arab Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Arabia Saudita</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuwait</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuwait</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riyadh</source>
-        <translation type="unfinished"></translation>
+        <translation>Riad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syria Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Siria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Damascus</source>
-        <translation type="unfinished"></translation>
+        <translation>Damasco</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Middle East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Medio Oriente</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beirut</source>
-        <translation type="unfinished"></translation>
+        <translation>Beirut</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jordan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Giordania</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amman</source>
-        <translation type="unfinished"></translation>
+        <translation>Amman</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Israel Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Israele</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jerusalem</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerusalemme</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenwich Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Greenwich</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monrovia</source>
-        <translation type="unfinished"></translation>
+        <translation>Monrovia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reykjavik</source>
-        <translation type="unfinished"></translation>
+        <translation>Reykjavík</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard delle Azzorre</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores</source>
-        <translation type="unfinished"></translation>
+        <translation>Azzorre</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Capo Verde</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Isole di Capo Verde</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tasmania Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Tasmania</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hobart</source>
-        <translation type="unfinished"></translation>
+        <translation>Hobart</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Australia orientale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brisbane</source>
-        <translation type="unfinished"></translation>
+        <translation>Brisbane</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Australia orientale (AUS)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canderra</source>
-        <translation type="unfinished"></translation>
+        <translation>Canberra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Melbourne</source>
-        <translation type="unfinished"></translation>
+        <translation>Melbourne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sydney</source>
-        <translation type="unfinished"></translation>
+        <translation>Sydney</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cen. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Australia centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Adelaide</source>
-        <translation type="unfinished"></translation>
+        <translation>Adelaide</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Australia centrale (AUS)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Darwin</source>
-        <translation type="unfinished"></translation>
+        <translation>Darwin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Perth</source>
-        <translation type="unfinished"></translation>
+        <translation>Perth</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dublin</source>
-        <translation type="unfinished"></translation>
+        <translation>Dublino</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Edinburgh</source>
-        <translation type="unfinished"></translation>
+        <translation>Edimburgo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lisbon</source>
-        <translation type="unfinished"></translation>
+        <translation>Lisbona</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>London</source>
-        <translation type="unfinished"></translation>
+        <translation>Londra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Europa centrale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belgrade</source>
-        <translation type="unfinished"></translation>
+        <translation>Belgrado</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bratislava</source>
-        <translation type="unfinished"></translation>
+        <translation>Bratislava</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Budapest</source>
-        <translation type="unfinished"></translation>
+        <translation>Budapest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ljubljana</source>
-        <translation type="unfinished"></translation>
+        <translation>Lubiana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prague</source>
-        <translation type="unfinished"></translation>
+        <translation>Praga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central European Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard centroeuropea</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sarajevo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sarajevo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Skopje</source>
-        <translation type="unfinished"></translation>
+        <translation>Skopje</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warsaw</source>
-        <translation type="unfinished"></translation>
+        <translation>Varsavia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zagreb</source>
-        <translation type="unfinished"></translation>
+        <translation>Zagabria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Romance Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard romanza</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brussels</source>
-        <translation type="unfinished"></translation>
+        <translation>Bruxelles</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Copenhagen</source>
-        <translation type="unfinished"></translation>
+        <translation>Copenaghen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Madrid</source>
-        <translation type="unfinished"></translation>
+        <translation>Madrid</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paris</source>
-        <translation type="unfinished"></translation>
+        <translation>Parigi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amsterdam</source>
-        <translation type="unfinished"></translation>
+        <translation>Amsterdam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Berlin</source>
-        <translation type="unfinished"></translation>
+        <translation>Berlino</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bern</source>
-        <translation type="unfinished"></translation>
+        <translation>Berna</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rome</source>
-        <translation type="unfinished"></translation>
+        <translation>Roma</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Stockholm</source>
-        <translation type="unfinished"></translation>
+        <translation>Stoccolma</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vienna</source>
-        <translation type="unfinished"></translation>
+        <translation>Vienna</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Europa orientale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chisinau</source>
-        <translation type="unfinished"></translation>
+        <translation>Chișinău</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>FLE Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard FLE</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Helsinki</source>
-        <translation type="unfinished"></translation>
+        <translation>Helsinki</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kyiv</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiev</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riga</source>
-        <translation type="unfinished"></translation>
+        <translation>Riga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sofia</source>
-        <translation type="unfinished"></translation>
+        <translation>Sofia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tallinn</source>
-        <translation type="unfinished"></translation>
+        <translation>Tallinn</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vilnius</source>
-        <translation type="unfinished"></translation>
+        <translation>Vilnius</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GTB Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard GTB</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Athens</source>
-        <translation type="unfinished"></translation>
+        <translation>Atene</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bucharest</source>
-        <translation type="unfinished"></translation>
+        <translation>Bucarest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belarus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Bielorussia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Minsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Minsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Russian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Russia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Moscow</source>
-        <translation type="unfinished"></translation>
+        <translation>Mosca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>St. Petersburg</source>
-        <translation type="unfinished"></translation>
+        <translation>San Pietroburgo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Volgograd</source>
-        <translation type="unfinished"></translation>
+        <translation>Volgograd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Turkey Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della Turchia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Istanbul</source>
-        <translation type="unfinished"></translation>
+        <translation>Istanbul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mauritius Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Mauritius</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Louis</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Louis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Isola di Natale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Isola di Natale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tonga Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard di Tonga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nuku&apos;alofa</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuku&apos;alofa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard delle Figi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji</source>
-        <translation type="unfinished"></translation>
+        <translation>Figi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Marshall Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Isole Marshall</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auckland</source>
-        <translation type="unfinished"></translation>
+        <translation>Auckland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wellington</source>
-        <translation type="unfinished"></translation>
+        <translation>Wellington</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Solomon Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Isole Salomone</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Caledonia</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuova Caledonia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guam</source>
-        <translation type="unfinished"></translation>
+        <translation>Guam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Moresby</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Moresby</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard delle Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa</source>
-        <translation type="unfinished"></translation>
+        <translation>Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaiian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard delle Hawaii</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaii</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard dell&apos;Isola di Pasqua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Isola di Pasqua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT +12</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT +12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time+12</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo coordinato universale+12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo coordinato universale</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard del Medio Atlantico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic</source>
-        <translation type="unfinished"></translation>
+        <translation>Medio Atlantico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -02</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-02</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo coordinato universale-02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -11</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-11</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo coordinato universale-11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dateline Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ora standard della linea internazionale del cambio di data</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>International Date Line West</source>
-        <translation type="unfinished"></translation>
+        <translation>Linea internazionale del cambio di data (ovest)</translation>
     </message>
 </context>
 <context>
