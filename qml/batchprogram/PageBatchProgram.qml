@@ -270,6 +270,7 @@ VPage {
         id: preFilter
         uidFilter: []
         itemsValueFilter: BatchProgram.filter.ValidServiceItems
+        productStore: ProductDB
         filterOptions: KxQItemFilteredList.AllMatch | KxQItemFilteredList.DontCreateItems
         onFilteredModelChanged: {
             if (scanTimer.running && root.scanTriggered)
@@ -282,6 +283,7 @@ VPage {
         // Each uid is taken literally by the filter.
         uidFilter: Array.from(preFilter.filteredUids)
         itemsValueFilter: root.currentItemsFilter
+        productStore: ProductDB
         filterOptions: KxQItemFilteredList.AnyMatch | KxQItemFilteredList.CachedValues
         onFilteredModelChanged: root.uidsChanged(model)
     }

@@ -5,6 +5,7 @@
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/ItemModelTypes.h"
 #include "devices/models/KxQItemServiceFilter.h"
+#include "devices/store/ProductDb.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "trends/graphs/GraphHandler.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -66,6 +68,10 @@ private slots:
     void initTestCase();
     void loadsWithoutWarnings_data();
     void loadsWithoutWarnings();
+
+private:
+    QTemporaryDir mStoreFolder;
+    std::unique_ptr<ProductDb> mProductDb;
 };
 
 void TstQmlFiles::initTestCase()
@@ -79,6 +85,8 @@ void TstQmlFiles::initTestCase()
                                           "KxQItemFilteredList");
     GraphHandler::registerQmlType();
     ItemModelTypes::registerQmlTypes();
+    QVERIFY(mStoreFolder.isValid());
+    mProductDb = std::make_unique<ProductDb>(ProductDb::Location{mStoreFolder.path(), QString()});
 }
 
 void TstQmlFiles::loadsWithoutWarnings_data()
@@ -111,6 +119,7 @@ void TstQmlFiles::loadsWithoutWarnings()
     QQmlEngine engine;
     // The context properties every page may rely on, as the window run sets them.
     quickpage::prepareEngine(engine, colorScheme);
+    engine.rootContext()->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
     // A singleton cannot be a component of its own: it is created through a
     // reference by its type name, the way pages reach it.
     QFile source(url.mid(3));
