@@ -95,7 +95,7 @@ VPage {
     }
 
     function settingsFileSelected(file) {
-        const ids = typeof SettingsManager !== "undefined" ? SettingsManager.getProductIds(String(file)) : []
+        const ids = SettingsManager.getProductIds(String(file))
         let matches = false
         for (let i = 0; i < ids.length; ++i)
             matches = matches || Number(ids[i]) === _deviceModel.baseProductId

@@ -5,6 +5,7 @@
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/ItemModelTypes.h"
 #include "devices/models/KxQItemServiceFilter.h"
+#include "devices/products/ProductsHelper.h"
 #include "devices/store/ProductDb.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/QuickPageSetup.h"
@@ -72,6 +73,7 @@ private slots:
 private:
     QTemporaryDir mStoreFolder;
     std::unique_ptr<ProductDb> mProductDb;
+    ProductsHelper mProductsHelper;
 };
 
 void TstQmlFiles::initTestCase()
@@ -85,6 +87,7 @@ void TstQmlFiles::initTestCase()
                                           "KxQItemFilteredList");
     GraphHandler::registerQmlType();
     ItemModelTypes::registerQmlTypes();
+    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
     QVERIFY(mStoreFolder.isValid());
     mProductDb = std::make_unique<ProductDb>(ProductDb::Location{mStoreFolder.path(), QString()});
 }
@@ -120,6 +123,15 @@ void TstQmlFiles::loadsWithoutWarnings()
     // The context properties every page may rely on, as the window run sets them.
     quickpage::prepareEngine(engine, colorScheme);
     engine.rootContext()->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
+    engine.rootContext()->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
+    // As the main window does before any page: the catalogue library asks
+    // the helper.
+    QQmlComponent catalogue(&engine);
+    catalogue.setData("import QtQml\nimport qml\nQtObject { Component.onCompleted: "
+                      "Products.ProductsHelper = ProductsHelper }\n",
+                      QUrl(QStringLiteral("qrc:/qml/catalogue_probe.qml")));
+    const std::unique_ptr<QObject> catalogueReady(catalogue.create());
+    QVERIFY2(catalogueReady, qPrintable(catalogue.errorString()));
     // A singleton cannot be a component of its own: it is created through a
     // reference by its type name, the way pages reach it.
     QFile source(url.mid(3));
