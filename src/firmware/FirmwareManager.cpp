@@ -100,40 +100,29 @@ void FirmwareManager::releaseThreadResources()
 
 void FirmwareManager::setProcessingFirmware(bool value)
 {
-    if (value == mProcessingFirmware)
-        return;
-    mProcessingFirmware = value;
-    emit processingFirmwareChanged(value);
+    changeProcessingFirmware(value);
 }
 
 void FirmwareManager::setCheckingOnlineFirmware(bool value)
 {
-    if (value == mCheckingOnlineFirmware)
-        return;
-    mCheckingOnlineFirmware = value;
-    emit checkingOnlineFirmwareChanged(value);
+    changeCheckingOnlineFirmware(value);
 }
 
 void FirmwareManager::setDisableFirmwareManager(bool value)
 {
-    if (value == mDisableFirmwareManager)
+    if (value == disableFirmwareManager())
         return;
-    mDisableFirmwareManager = value;
     QSettings settings;
     settings.beginGroup(kSettingsGroup);
     settings.setValue(kDisableKey, value);
-    emit disableFirmwareManagerChanged(value);
+    changeDisableFirmwareManager(value);
     tcWarning(lcFirmware) << "Firmware manager disabled state changed to:" << value;
 }
 
 void FirmwareManager::updateDownloadCount(int total, int active)
 {
-    if (total == mTotalDownloads && active == mActiveDownloads)
-        return;
-    mTotalDownloads = total;
-    mActiveDownloads = active;
-    tcDebug(lcFirmware) << "Download count updated - Total:" << total << "Active:" << active;
-    emit downloadCountChanged(total, active);
+    if (changeDownloadCount(total, active))
+        tcDebug(lcFirmware) << "Download count updated - Total:" << total << "Active:" << active;
 }
 
 void FirmwareManager::init()
@@ -171,11 +160,11 @@ void FirmwareManager::init()
     {
         QSettings settings;
         settings.beginGroup(kSettingsGroup);
-        mDisableFirmwareManager = settings.value(kDisableKey, false).toBool();
+        restoreDisableFirmwareManager(settings.value(kDisableKey, false).toBool());
     }
     if (!initFirmwareFolders())
         tcWarning(lcFirmware) << "Failed to initialize firmware folders";
-    if (mDisableFirmwareManager) {
+    if (disableFirmwareManager()) {
         tcWarning(lcFirmware) << "Local firmware processing is disabled via settings";
         publishBuiltInOnly();
         return;

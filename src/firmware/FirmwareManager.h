@@ -2,6 +2,7 @@
 
 #include "firmware/DownloadManager.h"
 #include "firmware/FirmwareCatalog.h"
+#include "firmware/FirmwareLibraryStatus.h"
 #include "firmware/FirmwarePaths.h"
 #include "firmware/MinimumFirmwareVersionReader.h"
 
@@ -51,7 +52,7 @@ struct FirmwareManagerSetup
 // built-in firmware once per program version, keeps its database and maps,
 // and publishes its folders to the update finders. The list models belong to
 // the GUI thread: they get every change as a queued call.
-class FirmwareManager : public QObject
+class FirmwareManager : public FirmwareLibraryStatus
 {
     Q_OBJECT
 public:
@@ -70,14 +71,9 @@ public:
     // Any thread: long loops stop at their next step.
     void stop();
 
-    bool processingFirmware() const { return mProcessingFirmware; }
-    bool checkingOnlineFirmware() const { return mCheckingOnlineFirmware; }
-    bool disableFirmwareManager() const { return mDisableFirmwareManager; }
-    int totalDownloads() const { return mTotalDownloads; }
-    int activeDownloads() const { return mActiveDownloads; }
-    void setProcessingFirmware(bool value);
-    void setCheckingOnlineFirmware(bool value);
-    void setDisableFirmwareManager(bool value);
+    void setProcessingFirmware(bool value) override;
+    void setCheckingOnlineFirmware(bool value) override;
+    void setDisableFirmwareManager(bool value) override;
     void updateDownloadCount(int total, int active);
 
     QString localFirmwarePath() const { return mBase; }
@@ -99,16 +95,6 @@ public:
     // Firmware thread; for tests that look at the library after a start.
     const FirmwareCatalog& catalog() const { return mCatalog; }
     FirmwarePaths firmwarePaths() const { return mPaths; }
-
-signals:
-    void firmwaresReady(FirmwarePaths paths);
-    void firmwaresUpdated();
-    void processingFirmwareChanged(bool processing);
-    void checkingOnlineFirmwareChanged(bool checking);
-    void noNewFirmwareFound();
-    void firmwareCheckingError(QString errorMessage);
-    void disableFirmwareManagerChanged(bool disabled);
-    void downloadCountChanged(int totalDownloads, int activeDownloads);
 
 private slots:
     void init();
@@ -165,11 +151,6 @@ private:
     static constexpr int PollIntervalMs = 600000;
     static constexpr int RetryIntervalMs = 120000;
     QTimer* mPollTimer = nullptr;
-    bool mProcessingFirmware = false;
-    bool mCheckingOnlineFirmware = false;
-    bool mDisableFirmwareManager = false;
-    int mTotalDownloads = 0;
-    int mActiveDownloads = 0;
     std::atomic_bool mStop{false};
     // Owned by the interface on the GUI thread, which outlives this thread.
     FirmwareListModel* mFirmwareList = nullptr;

@@ -59,7 +59,7 @@ QString FirmwareManager::versionText() const
 
 void FirmwareManager::requestRemoteFirmware()
 {
-    if (mCheckingOnlineFirmware || !mDatabase)
+    if (checkingOnlineFirmware() || !mDatabase)
         return;
     setCheckingOnlineFirmware(true);
     mRemoteFirmware.clear();
