@@ -7,31 +7,32 @@ FirmwareLibraryStatus::FirmwareLibraryStatus(QObject* parent) : QObject(parent)
     qRegisterMetaType<FirmwarePaths>("FirmwarePaths");
 }
 
+bool FirmwareLibraryStatus::changeFlag(bool& flag, bool value,
+                                       void (FirmwareLibraryStatus::*changed)(bool))
+{
+    if (value == flag)
+        return false;
+    flag = value;
+    emit(this->*changed)(value);
+    return true;
+}
+
 bool FirmwareLibraryStatus::changeProcessingFirmware(bool value)
 {
-    if (value == mProcessingFirmware)
-        return false;
-    mProcessingFirmware = value;
-    emit processingFirmwareChanged(value);
-    return true;
+    return changeFlag(mProcessingFirmware, value,
+                      &FirmwareLibraryStatus::processingFirmwareChanged);
 }
 
 bool FirmwareLibraryStatus::changeCheckingOnlineFirmware(bool value)
 {
-    if (value == mCheckingOnlineFirmware)
-        return false;
-    mCheckingOnlineFirmware = value;
-    emit checkingOnlineFirmwareChanged(value);
-    return true;
+    return changeFlag(mCheckingOnlineFirmware, value,
+                      &FirmwareLibraryStatus::checkingOnlineFirmwareChanged);
 }
 
 bool FirmwareLibraryStatus::changeDisableFirmwareManager(bool value)
 {
-    if (value == mDisableFirmwareManager)
-        return false;
-    mDisableFirmwareManager = value;
-    emit disableFirmwareManagerChanged(value);
-    return true;
+    return changeFlag(mDisableFirmwareManager, value,
+                      &FirmwareLibraryStatus::disableFirmwareManagerChanged);
 }
 
 bool FirmwareLibraryStatus::changeDownloadCount(int total, int active)

@@ -57,6 +57,8 @@ protected:
     void follow(const FirmwareLibraryStatus& source);
 
 private:
+    bool changeFlag(bool& flag, bool value, void (FirmwareLibraryStatus::*changed)(bool));
+
     bool mProcessingFirmware = false;
     bool mCheckingOnlineFirmware = false;
     bool mDisableFirmwareManager = false;
