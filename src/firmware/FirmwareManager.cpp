@@ -41,22 +41,28 @@ QString syncVersionText(quint32 value)
     return QStringLiteral("0X%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
 }
 
+QString libraryFolder(const FirmwareManagerSetup& setup)
+{
+    const QString data =
+        setup.dataFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            : setup.dataFolder;
+    return data + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kLibraryFolder);
+}
+
 } // namespace
 
 FirmwareManager::FirmwareManager(const FirmwareManagerSetup& setup, FirmwareListModel* firmwareList,
                                  DownloadListModel* downloadList)
-    : mAppVersion(setup.appVersion
+    : mBase(libraryFolder(setup)),
+      mReleaseNotes(mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kReleaseNotesFolder)),
+      mAppVersion(setup.appVersion
                       ? setup.appVersion
                       : FirmwareUtils::versionToHexTC(QLatin1String(TcVersion::kText))),
       mFirstRequestDelayMs(setup.firstRequestDelayMs), mSetup(setup),
       mRequest(std::make_unique<FirmwareRequest>()), mFirmwareList(firmwareList),
       mDownloadList(downloadList)
 {
-    const QString data =
-        setup.dataFolder.isEmpty()
-            ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-            : setup.dataFolder;
-    mBase = data + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kLibraryFolder);
     mRequest->setBaseUrl(setup.feedBase);
     if (setup.sslConfiguration)
         mRequest->setSslConfiguration(*setup.sslConfiguration);

@@ -4,6 +4,7 @@
 #include "firmware/FirmwareCatalog.h"
 #include "firmware/FirmwareLibraryStatus.h"
 #include "firmware/FirmwarePaths.h"
+#include "firmware/FirmwareReleaseNotes.h"
 #include "firmware/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QJsonArray>
@@ -85,7 +86,6 @@ public:
     Q_INVOKABLE void requestRemoteReleaseNotes();
     Q_INVOKABLE QString getReleaseNotesFileNameByProductId(quint16 productId) const;
     Q_INVOKABLE QString getReleaseNotesByProductId(quint16 productId, uint fwVersion = 0) const;
-    bool checkIfExistReleaseNotesFile(quint32 releaseId) const;
     Q_INVOKABLE QString convertQrcPathToUrlLocalPath(const QString& qrcPath) const;
     // Any thread: reads the last published state.
     Q_INVOKABLE QString getFirmwareFolderByProductId(quint16 productId) const;
@@ -123,7 +123,6 @@ private:
     void restartPollTimer(int intervalMs);
     void checkAndUpdateFwFolderMap(QList<quint16> productIds);
     QString versionText() const;
-    QString releaseNotesFolder() const;
     void takeIn(const FileMetadata& record, const QString& finalPath);
     void retire(const QString& id, const QString& finalPath);
     void afterDownloads();
@@ -134,6 +133,7 @@ private:
     FirmwarePaths mPaths;
     MinimumFirmwareVersionReader mMinimumVersions;
     QString mBase;
+    FirmwareReleaseNotes mReleaseNotes;
     quint32 mAppVersion = 0;
     int mFirstRequestDelayMs = 15000;
     FirmwareManagerSetup mSetup;
