@@ -2,6 +2,7 @@
 // of a feed answer with the library and the intake of downloaded files.
 #include "firmware/DownloadListModel.h"
 #include "firmware/FirmwareDatabase.h"
+#include "firmware/FirmwareFeedEntry.h"
 #include "firmware/FirmwareLog.h"
 #include "firmware/FirmwareManager.h"
 #include "firmware/FirmwareReleaseNotes.h"
@@ -17,19 +18,6 @@
 #include <QtCore/QTimer>
 
 #include <memory>
-
-namespace {
-
-quint32 feedHex(QString text)
-{
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        text.remove(0, 2);
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 16);
-    return ok ? value : 0;
-}
-
-} // namespace
 
 void FirmwareManager::restartPollTimer(int intervalMs)
 {
@@ -156,55 +144,18 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
 
     QList<quint16> ids;
     for (const QJsonValue& value : firmwares)
-        ids.append(
-            quint16(feedHex(value.toObject().value(QStringLiteral("idProduct")).toString())));
+        ids.append(FirmwareFeedEntry::productId(value.toObject()));
     checkAndUpdateFwFolderMap(ids);
 
     const QString downloadFolder = mBase + QLatin1Char('/') +
                                    QLatin1String(FirmwareLibrary::kDownloadFolder) +
                                    QLatin1Char('/');
     for (const QJsonValue& value : firmwares) {
-        const QJsonObject entry = value.toObject();
-        FileMetadata m;
-        m.md5 = entry.value(QStringLiteral("md5sum")).toString().toLower();
-        m.originalName = entry.value(QStringLiteral("fileName")).toString();
-        const qsizetype dot = m.originalName.lastIndexOf(QLatin1Char('.'));
-        m.extension = dot < 0 ? QString() : m.originalName.mid(dot + 1);
-        m.originPath = entry.value(QStringLiteral("downloadUrl")).toString();
-        m.addProductId(feedHex(entry.value(QStringLiteral("idProduct")).toString()));
-        m.releaseId = FirmwareUtils::feedNumber(entry.value(QStringLiteral("idRelease")));
-        m.firmwareVersion =
-            FirmwareUtils::feedNumber(entry.value(QStringLiteral("firmwareVersion")));
-        m.minVersion = FirmwareUtils::parseVersionString(
-            entry.value(QStringLiteral("minVersion")).toString(), m.extension);
-        m.minVersionSettings = FirmwareUtils::parseVersionString(
-            entry.value(QStringLiteral("minVersionSettings")).toString(), m.extension);
-        const QJsonValue unwanted = entry.value(QStringLiteral("unwantedVersions"));
-        if (unwanted.isArray())
-            for (const QJsonValue& version : unwanted.toArray())
-                m.unwantedVersions.append(feedHex(version.toString()));
-        tcDebug(lcFirmware) << "Received firmware data {"
-                            << "md5sum" << m.md5 << ","
-                            << "fileName" << m.originalName << ","
-                            << "idProduct" << entry.value(QStringLiteral("idProduct")).toString()
-                            << ","
-                            << "releaseId" << m.releaseId << ","
-                            << "firmwareVersion" << m.firmwareVersion << ","
-                            << "minVersion" << m.minVersion << ","
-                            << "minVersionSettings" << m.minVersionSettings << "}";
-        // What the feed says names files and folders here: only a plain md5,
-        // a single file name with a plain extension and an https address
-        // are taken.
-        const QUrl url(m.originPath);
-        if (!FirmwareUtils::isValidMd5(m.md5) || !FirmwareUtils::isSafeFileName(m.originalName) ||
-            !FirmwareUtils::isValidExtension(m.extension) || !url.isValid() ||
-            !(url.scheme() == QLatin1String("https") ||
-              (url.scheme() == QLatin1String("http") && !mSetup.plainHttpHost.isEmpty() &&
-               url.host() == mSetup.plainHttpHost))) {
-            tcWarning(lcFirmware) << "Ignoring unsafe feed entry:" << m.originalName << m.md5
-                                  << m.originPath;
+        std::optional<FileMetadata> read =
+            FirmwareFeedEntry::read(value.toObject(), mSetup.plainHttpHost);
+        if (!read)
             continue;
-        }
+        FileMetadata& m = *read;
         const quint32 product = m.productIds.first();
         mCatalog.releases.insert(product, m.releaseId);
         const QString folder = mFolderMap.value(quint16(product));
