@@ -21,7 +21,7 @@ SettingsPage {
                                                      : undefined
     readonly property var _s: items ? items.settings : null
     readonly property var _caps: items ? items.capabilities : null
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property var _ethernet: _s && _s.ethernetStatus.valid ? _s.ethernetStatus.value : undefined
     property bool showNetworkSettings: _ethernet > 0
     property bool isEthernetEstablished: _ethernet === 2

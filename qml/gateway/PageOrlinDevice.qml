@@ -304,8 +304,7 @@ DevicePage {
             return
         remoteConsoleView = consoleViewComponent.createObject(Overlay.overlay, {
                                                                   "keepWarm": Qt.binding(function () {
-                                                                      return typeof PlatformHelper !== "undefined"
-                                                                      && PlatformHelper.canPreloadWebContent()
+                                                                      return PlatformHelper.canPreloadWebContent()
                                                                   }),
                                                                   "hide": Qt.binding(function () {
                                                                       return !root.connected

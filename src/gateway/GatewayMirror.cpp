@@ -15,7 +15,6 @@
 #include <utility>
 
 namespace {
-constexpr const char* kTag = "[OGATE ]";
 constexpr quint16 kRegProductId = KxReg::ProductId;
 constexpr quint16 kRegAppVersion = KxReg::AppVersion;
 constexpr quint16 kRegUpdateAvailable = KxReg::UpdateAvailable;
@@ -65,7 +64,7 @@ void GatewayMirror::setDataClient(DbusMqttClient* client)
 void GatewayMirror::mqttDbusSubscribe(const QString& topic)
 {
     if (mDisconnected || !mDataClient) {
-        qCDebug(lcKxGateway) << kTag << "Subscribe attempt while disconnected from bocker, ignoring"
+        tcDebug(lcKxGateway) << "Subscribe attempt while disconnected from bocker, ignoring"
                              << topic;
         return;
     }
@@ -75,8 +74,7 @@ void GatewayMirror::mqttDbusSubscribe(const QString& topic)
 void GatewayMirror::mqttDbusUnsubscribe(const QString& topic)
 {
     if (mDisconnected || !mDataClient) {
-        qCDebug(lcKxGateway) << kTag
-                             << "Unsubscribe attempt while disconnected from bocker, ignoring"
+        tcDebug(lcKxGateway) << "Unsubscribe attempt while disconnected from bocker, ignoring"
                              << topic;
         return;
     }
@@ -86,8 +84,7 @@ void GatewayMirror::mqttDbusUnsubscribe(const QString& topic)
 void GatewayMirror::mqttDbusRead(const QString& topic, const QString& payload)
 {
     if (mDisconnected || !mDataClient) {
-        qCDebug(lcKxGateway) << kTag << "Read attempt while disconnected from bocker, ignoring"
-                             << topic;
+        tcDebug(lcKxGateway) << "Read attempt while disconnected from bocker, ignoring" << topic;
         return;
     }
     if (topic.startsWith(QLatin1String("R/")))
@@ -97,8 +94,7 @@ void GatewayMirror::mqttDbusRead(const QString& topic, const QString& payload)
 void GatewayMirror::mqttDbusWrite(const QString& topic, const QString& payload)
 {
     if (mDisconnected || !mDataClient) {
-        qCDebug(lcKxGateway) << kTag << "Write attempt while disconnected from bocker, ignoring"
-                             << topic;
+        tcDebug(lcKxGateway) << "Write attempt while disconnected from bocker, ignoring" << topic;
         return;
     }
     mDataClient->write(topic, payload);
@@ -118,14 +114,13 @@ void GatewayMirror::requestValue(const QString& uid, quint16 deviceId)
 {
     const KxMqttDevice* child = mChildrenById.value(deviceId);
     if (!child) {
-        qCDebug(lcKxGateway) << kTag << "Device with id" << deviceId << "not found in Gateway"
-                             << mDeviceId;
+        tcDebug(lcKxGateway) << "Device with id" << deviceId << "not found in Gateway" << mDeviceId;
         return;
     }
     const QString path = childPath(*child, uid);
     if (path.isEmpty())
         return;
-    qCDebug(lcKxGateway) << kTag << "Sending read for" << uid << "->" << path;
+    tcDebug(lcKxGateway) << "Sending read for" << uid << "->" << path;
     // The subscription stays: later values of the path arrive unasked.
     mqttDbusSubscribe(QLatin1Char('N') + child->topicPrefix + path);
     mqttDbusRead(QLatin1Char('R') + child->topicPrefix + path, QString());
@@ -135,13 +130,12 @@ void GatewayMirror::setValue(const QString& uid, const QVariant& value, quint16 
 {
     const KxMqttDevice* child = mChildrenById.value(deviceId);
     if (!child) {
-        qCDebug(lcKxGateway) << kTag << "Device with id" << deviceId << "not found in Gateway"
-                             << mDeviceId;
+        tcDebug(lcKxGateway) << "Device with id" << deviceId << "not found in Gateway" << mDeviceId;
         return;
     }
     // Values stay out of the log: settings include the gateway's passwords.
-    qCDebug(lcKxGateway) << kTag << "Setting value to" << uid << "deviceId" << deviceId
-                         << "topicPrefix" << child->topicPrefix;
+    tcDebug(lcKxGateway) << "Setting value to" << uid << "deviceId" << deviceId << "topicPrefix"
+                         << child->topicPrefix;
     const QString path = childPath(*child, uid);
     if (path.isEmpty())
         return;
@@ -190,7 +184,7 @@ void GatewayMirror::onPathWriteTimeout()
 
 void GatewayMirror::onDbusMqttMessage(const QByteArray& payload, const QString& topic)
 {
-    qCDebug(lcKxGateway) << kTag << "DbusMqqt message:" << topic << payload.size() << "bytes";
+    tcDebug(lcKxGateway) << "DbusMqqt message:" << topic << payload.size() << "bytes";
     if (mProcessingChildren || mDisconnected || !topic.startsWith(QLatin1Char('N')))
         return;
     if (collectDiscoveryMessage(payload, topic))
@@ -202,7 +196,7 @@ bool GatewayMirror::collectDiscoveryMessage(const QByteArray& payload, const QSt
 {
     if (mKeepAliveMode == KeepAliveMode::Unknown && topic.endsWith(QLatin1String("/keepalive"))) {
         if (GatewayTopics::parsePayload(payload, QLatin1String("value")).toInt() == 1) {
-            qCDebug(lcKxGateway) << kTag << "Selective keepalive available";
+            tcDebug(lcKxGateway) << "Selective keepalive available";
             mKeepAliveMode = KeepAliveMode::Selective;
             startChildDeviceDiscovery(true);
         }
@@ -215,8 +209,7 @@ bool GatewayMirror::collectDiscoveryMessage(const QByteArray& payload, const QSt
                 .toString();
         mKeepAliveMode = KeepAliveMode::Echo;
         if (echo == mFullPublishEcho) {
-            qCDebug(lcKxGateway) << kTag
-                                 << "Received a full publish completed with matching echo:" << true
+            tcDebug(lcKxGateway) << "Received a full publish completed with matching echo:" << true
                                  << "Found services:" << mDiscoveredServices.size();
             discoveryDataReady();
         }
@@ -242,19 +235,19 @@ void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
     KxMqttDevice* child = mChildrenByTopic.value(split.prefix);
     if (!child) {
         if (!mDiscoveredServices.contains(split.prefix)) {
-            qCDebug(lcKxGateway) << kTag << "New service found, triggering device discovery"
+            tcDebug(lcKxGateway) << "New service found, triggering device discovery"
                                  << split.prefix;
             startChildDeviceDiscovery(false);
         }
         return;
     }
     if (!child->rootItem) {
-        qCDebug(lcKxGateway) << kTag << "No root item for" << split.prefix;
+        tcDebug(lcKxGateway) << "No root item for" << split.prefix;
         return;
     }
     KxQItem* item = child->rootItem->itemGet(split.path);
     if (!item) {
-        qCDebug(lcKxGateway) << kTag << "Item not found:" << split.path;
+        tcDebug(lcKxGateway) << "Item not found:" << split.path;
         return;
     }
     const QVariant value = GatewayTopics::payloadValue(payload, QLatin1String("value"));
@@ -267,7 +260,7 @@ void GatewayMirror::fullPublishRequest(bool full)
 {
     if (mDisconnected)
         return;
-    qCDebug(lcKxGateway) << kTag << "Full publish requested" << full;
+    tcDebug(lcKxGateway) << "Full publish requested" << full;
     const QString keepAlive = QStringLiteral("R/%1/keepalive").arg(mIdentifier);
     const QString serial = QStringLiteral("R/%1/system/0/Serial").arg(mIdentifier);
     if (!full) {
@@ -307,11 +300,11 @@ void GatewayMirror::fullPublishRequest(const QString& topicPrefix)
 {
     if (mDisconnected || topicPrefix.isEmpty())
         return;
-    qCDebug(lcKxGateway) << kTag << "Service full publish requested" << topicPrefix;
+    tcDebug(lcKxGateway) << "Service full publish requested" << topicPrefix;
     if (topicPrefix.startsWith(QLatin1Char('/') + mIdentifier + QLatin1Char('/')))
         mqttDbusRead(QLatin1Char('R') + topicPrefix, QString());
     else
-        qCDebug(lcKxGateway) << kTag << "Ignoring service full publish with unmatched prefix"
+        tcDebug(lcKxGateway) << "Ignoring service full publish with unmatched prefix"
                              << topicPrefix;
 }
 
@@ -338,12 +331,12 @@ void GatewayMirror::deviceRootItemSet(quint16 deviceId, KxQItem* rootItem)
 
 void GatewayMirror::onDbusMqttSubscribed(const QString& topic, quint8 qos)
 {
-    qCDebug(lcKxGateway) << kTag << "Dbus-Mqtt Subscribed to" << topic << qos;
+    tcDebug(lcKxGateway) << "Dbus-Mqtt Subscribed to" << topic << qos;
 }
 
 void GatewayMirror::onDbusMqttUnsubscribed(const QString& topic)
 {
-    qCDebug(lcKxGateway) << kTag << "Dbus-Mqtt Unsubscribed from" << topic;
+    tcDebug(lcKxGateway) << "Dbus-Mqtt Unsubscribed from" << topic;
 }
 
 // Discovery.
@@ -399,7 +392,7 @@ QPair<QString, QString> GatewayMirror::connectionOf(const Values& values)
 
 void GatewayMirror::onDbusMqttConnected()
 {
-    qCDebug(lcKxGateway) << kTag << "Connected to dbus-mqtt";
+    tcDebug(lcKxGateway) << "Connected to dbus-mqtt";
     mDisconnected = false;
     mDataClientId = mDataClient ? mDataClient->clientId() : QString();
     mDiscoveryAttempts = 0;
@@ -413,13 +406,13 @@ void GatewayMirror::startChildDeviceDiscovery(bool force)
 {
     if (!force && (mDisconnected || mDiscoveryRunning))
         return;
-    qCDebug(lcKxGateway) << kTag << "Starting Orlin child device discovery";
+    tcDebug(lcKxGateway) << "Starting Orlin child device discovery";
     mDiscoveryRunning = true;
     mDiscoveryTimer.start(kDiscoveryWaitMs);
     if (mDiscoveryAttempts == 0) {
         for (const QString& path : topicsOfInterest()) {
             const QString topic = QStringLiteral("N/%1/+/+/%2").arg(mIdentifier, path);
-            qCDebug(lcKxGateway) << kTag << "Subscribing to basic topic" << topic;
+            tcDebug(lcKxGateway) << "Subscribing to basic topic" << topic;
             mqttDbusSubscribe(topic);
         }
     }
@@ -444,7 +437,7 @@ void GatewayMirror::processDiscoveredChildren()
 {
     if (mDisconnected)
         return;
-    qCDebug(lcKxGateway) << kTag << "Received list devices response";
+    tcDebug(lcKxGateway) << "Received list devices response";
     mProcessingChildren = true;
     const QSet<QString> previous = mChildConnectionIds;
     QSet<QString> current;
@@ -467,7 +460,7 @@ void GatewayMirror::processDiscoveredChildren()
 
         if (!hasValue(collected, "KxregLink") && !grantedServices().contains(serviceType) &&
             !isExceptionProductId(number(collected, "ProductId"))) {
-            qCDebug(lcKxGateway) << kTag << "Skipping product:" << connectionId;
+            tcDebug(lcKxGateway) << "Skipping product:" << connectionId;
             continue;
         }
         Values values = collected;
@@ -489,7 +482,7 @@ void GatewayMirror::processDiscoveredChildren()
     // A gateway that answered nothing at all has not said that its children
     // are gone; only a collection that names services can drop the others.
     if (mDiscoveredServices.isEmpty() && !previous.isEmpty()) {
-        qCDebug(lcKxGateway) << kTag << "Nothing collected, keeping the known children";
+        tcDebug(lcKxGateway) << "Nothing collected, keeping the known children";
         current = previous;
     }
     mChildConnectionIds = current;
@@ -575,7 +568,7 @@ void GatewayMirror::removeChildren()
 {
     const QList<KxMqttDevice*> children = mChildrenByConnection.values();
     for (KxMqttDevice* child : children) {
-        qCDebug(lcKxGateway) << kTag << "Remove orlin child: " << child->deviceId;
+        tcDebug(lcKxGateway) << "Remove orlin child: " << child->deviceId;
         mHost->unregisterDeviceId(child->deviceId);
         sendCtrl(child->deviceId, KxIf::CtrlMessage::Removed, false);
         delete child;

@@ -3,7 +3,6 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -49,14 +48,6 @@ public:
         FileNotWritten = 10,
     };
     Q_ENUM(Error)
-
-    // A folder the template scan walks.
-    struct PathInfo
-    {
-        QString path;
-        bool recursive = false;
-        QDirIterator::IteratorFlags flags = QDirIterator::NoIteratorFlags;
-    };
 
     // A copy of a bus unit's settings is read back and repeated while any
     // unit still differs; a unit that never takes the value must not keep
@@ -134,13 +125,10 @@ private:
     void reportRefusedSettings();
     QString templateFor(uint productId) const;
 
-    void loadDefaultSettingsFiles();
-    // The register type of each item path, from the two dictionary tables.
-    // Read on first use: parsing them cost the window's start-up a tenth of
-    // its work, and most runs never save, restore or demo a settings file.
+    // The register type of each item path. Read on first use: parsing the
+    // tables cost the window's start-up a tenth of its work, and most runs
+    // never save, restore or demo a settings file.
     const QHash<QString, QString>& itemTypes() const;
-    static QHash<QString, QString> readItemTypes(const QString& registerFile,
-                                                 const QString& itemListFile);
 
     KxQItem* mRoot;
     std::unique_ptr<KxQItemLoader> mLoader;
@@ -160,7 +148,6 @@ private:
     QStringList mCopyDestinations;
     int mCopyPasses = 0;
     QHash<uint, QString> mTemplates;
-    QList<PathInfo> mTemplateFolders;
     mutable QHash<QString, QString> mItemTypes;
     mutable bool mItemTypesRead = false;
     // Made after the tables it reads.
