@@ -169,12 +169,12 @@ void GatewayMirror::onPathWriteTimeout()
         if (!item)
             continue;
         if (!write.readBack && item->state() == KxQItem::Storing) {
-            qCDebug(lcKxGateway) << kTag << "Write unanswered, reading back" << item->uniqueId();
+            tcDebug(lcKxGateway) << "Write unanswered, reading back" << item->uniqueId();
             item->produceValue(item->getLocalValue(), KxQItem::Requested, true);
             requestValue(item->uniqueId(), write.deviceId);
             mPathWrites.append({item, write.deviceId, true});
         } else if (write.readBack && item->state() == KxQItem::Requested) {
-            qCDebug(lcKxGateway) << kTag << "Read back unanswered" << item->uniqueId();
+            tcDebug(lcKxGateway) << "Read back unanswered" << item->uniqueId();
             item->produceValue(QVariant(), KxQItem::Offline);
         }
     }
