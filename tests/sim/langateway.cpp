@@ -90,11 +90,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("ready"), QStringLiteral("File written when up."),
-                      QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("ready"), QStringLiteral("File written when up."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("password"), QStringLiteral("The web log-in's password."),
                       QStringLiteral("text")});
-    parser.addPositionalArgument(QStringLiteral("children"), QStringLiteral("Two register tables."));
+    parser.addPositionalArgument(QStringLiteral("children"),
+                                 QStringLiteral("Two register tables."));
     parser.process(app);
     const QStringList tables = parser.positionalArguments();
     if (tables.size() != 2 || !parser.isSet(QStringLiteral("ready")) ||
@@ -130,7 +131,8 @@ int main(int argc, char** argv)
         return fail(first.errorString());
     if (!second.loadRegisters(tables.at(1)))
         return fail(second.errorString());
-    std::unique_ptr<GatewaySim> gateway = GatewaySim::connected(kIdentifier, broker.tcpPort(), 10000);
+    std::unique_ptr<GatewaySim> gateway =
+        GatewaySim::connected(kIdentifier, broker.tcpPort(), 10000);
     if (!gateway)
         return fail(QStringLiteral("the gateway simulator did not reach the broker"));
     // Listed by name: "Aft" before "Roof" whatever order they are found in.
@@ -144,8 +146,8 @@ int main(int argc, char** argv)
     DescriptionServer descriptions(description(web.port()));
     if (!descriptions.listen(QHostAddress::LocalHost, 0))
         return fail(QStringLiteral("no description port"));
-    const QByteArray location = "http://127.0.0.1:" + QByteArray::number(descriptions.serverPort()) +
-                                "/description.xml";
+    const QByteArray location =
+        "http://127.0.0.1:" + QByteArray::number(descriptions.serverPort()) + "/description.xml";
 
     QUdpSocket ssdp;
     if (!ssdp.bind(QHostAddress::AnyIPv4, kSsdpPort,
@@ -157,11 +159,11 @@ int main(int argc, char** argv)
             const QNetworkDatagram search = ssdp.receiveDatagram();
             if (!search.data().startsWith("M-SEARCH"))
                 continue;
-            ssdp.writeDatagram("HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nLOCATION: " +
-                                   location +
-                                   "\r\nST: upnp:rootdevice\r\n"
-                                   "USN: uuid:com.duraraverodiz-lan::upnp:rootdevice\r\n\r\n",
-                               search.senderAddress(), quint16(search.senderPort()));
+            ssdp.writeDatagram(
+                "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nLOCATION: " + location +
+                    "\r\nST: upnp:rootdevice\r\n"
+                    "USN: uuid:com.duraraverodiz-lan::upnp:rootdevice\r\n\r\n",
+                search.senderAddress(), quint16(search.senderPort()));
         }
     });
 

@@ -4,20 +4,21 @@
 // confirmation of its certificate and its password, its page connected over
 // the secure websocket with its two children listed by name, and each child
 // opening its own page. With a shots folder the gateway page is saved in the
-// light and the dark theme. Ends the program with 0 after the last step, with
+// theme the run was started in. Ends the program with 0 after the last step, with
 // 1 and the step that did not come when 90 s pass.
 import QtQml
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import qml
 import com.tamselo.kxlib 1.0
 
 Item {
     id: probe
 
-    // Filled in by run_gateway_lan.sh; empty for no pictures.
+    // Filled in by run_gateway_lan.sh: the shots folder (empty for no
+    // pictures) and the theme the run was started in.
     readonly property string shotsDir: "@SHOTS_DIR@"
+    readonly property string theme: "@THEME@"
     readonly property string password: "@PASSWORD@"
     property int step: 0
     property int waited: 0
@@ -25,17 +26,21 @@ Item {
     property var logIn: null
     property var opened: []
     property bool grabbing: false
+    // Qt.exit returns; the steps stop with it.
+    property bool finished: false
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     readonly property var steps: ["the gateway in the list", "the certificate to confirm",
         "the password asked for", "the gateway page with its two children",
         "the pictures and the first child's row", "the first child's page",
-        "the gateway page again", "the second child's page", "the gateway page at the end"]
+        "the gateway page again", "the second child's page", "the gateway page at the end",
+        "the device list at the end"]
 
     function log(text) {
         console.warn("PROBE", text)
     }
 
     function fail(text) {
+        finished = true
         log("FAIL: " + text)
         Qt.exit(1)
     }
@@ -162,7 +167,7 @@ Item {
     }
 
     function tick() {
-        if (grabbing)
+        if (grabbing || finished)
             return
         const popup = probeWindow.onboardingPopupItem
         if (popup && popup.visible) {
@@ -231,10 +236,9 @@ Item {
             if (names.length !== 2 || names[0] !== "Aft battery" || names[1] !== "Roof array")
                 return fail("children listed: " + names)
             ++step
-            shoot("gateway-lan-light", () => {
-                VStyle.themeMode = 2
-                wait.restart()
-            })
+            // Values still arriving settle before the picture.
+            settle.restart()
+            grabbing = true
             return
         }
         case 4:
@@ -258,6 +262,13 @@ Item {
                 return
             if (opened[0] === opened[1])
                 return fail("both rows opened " + opened[0])
+            // The program ends from its list, as the user leaves it.
+            probeWindow.handleBackKey()
+            break
+        case 9:
+            if (stack.depth !== 1 || stack.busy)
+                return
+            finished = true
             log("DONE gateway on the local network: " + opened)
             Qt.exit(0)
             return
@@ -270,14 +281,10 @@ Item {
         id: events
     }
 
-    // The dark picture once the theme has been applied.
     Timer {
-        id: wait
-        interval: 700
-        onTriggered: probe.shoot("gateway-lan-dark", () => {
-            VStyle.themeMode = 1
-            probe.grabbing = false
-        })
+        id: settle
+        interval: 1500
+        onTriggered: probe.shoot("gateway-lan-" + probe.theme, () => { probe.grabbing = false })
     }
 
     Timer {

@@ -7,7 +7,7 @@
 # websocket. The probe walks list, log-in, gateway page and both children.
 # Fails on the probe's failure, a hang, or any QML warning; skipped (77)
 # where no network namespace can be made. TC_SHOTS_DIR, when set, gets the
-# gateway page in both themes.
+# gateway page in both themes, from a second run in the dark one.
 # Usage: run_gateway_lan.sh PROGRAM LANGATEWAYSIM PROBE.qml CHILD.json CHILD.json
 if [ "$1" != "--inside" ]; then
     if [ "$(id -u)" = 0 ]; then
@@ -43,7 +43,6 @@ trap cleanup EXIT
 password="harbour-$$"
 shots=${TC_SHOTS_DIR:-}
 [ -n "$shots" ] && mkdir -p "$shots"
-sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@PASSWORD@|$password|" "$probe" >"$work/probe.qml"
 
 "$simulator" --ready "$work/ready" --password "$password" "$first" "$second" \
     >"$work/sim.log" 2>&1 &
@@ -59,10 +58,25 @@ if [ ! -e "$work/ready" ]; then
     exit 1
 fi
 
-XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
-    QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS= TAMSELO_QML_PROBE="$work/probe.qml" \
-    timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >"$work/out.log" 2>&1
-code=$?
+# One run; with pictures wanted, one per theme, each from a fresh settings
+# folder that names its theme.
+themes=light
+[ -n "$shots" ] && themes="light dark"
+code=0
+for theme in $themes; do
+    rm -rf "$work/config" "$work/data" "$work/cache"
+    mkdir -p "$work/config/Tamselo Energy"
+    mode=1
+    [ "$theme" = dark ] && mode=2
+    printf '[General]\nthemeMode=%s\n' $mode >"$work/config/Tamselo Energy/Tamselo Connect.conf"
+    sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@PASSWORD@|$password|" -e "s|@THEME@|$theme|" \
+        "$probe" >"$work/probe.qml"
+    XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+        QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS= TAMSELO_QML_PROBE="$work/probe.qml" \
+        timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >>"$work/out.log" 2>&1
+    run=$?
+    [ $run -ne 0 ] && code=$run
+done
 cat "$work/out.log"
 kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
 sim=
@@ -72,7 +86,7 @@ if [ $code -ne 0 ]; then
     echo "FAIL: program exited with $code"
     fail=1
 fi
-if ! grep -q "PROBE DONE" "$work/out.log"; then
+if [ "$(grep -c "PROBE DONE" "$work/out.log")" -ne "$(echo $themes | wc -w)" ]; then
     echo "FAIL: the probe did not finish"
     fail=1
 fi
