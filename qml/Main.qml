@@ -23,6 +23,7 @@ ApplicationWindow {
     // The left panel, once made (see shellReady).
     readonly property var drawerPanelItem: drawerPanelLoader.item
     readonly property alias appEventsItem: appEvents
+    readonly property alias gatewayLogInItem: gatewayLogIn
     readonly property alias featureHighlightsPopupItem: featureHighlightsPopup
     readonly property alias featureHighlightsLoaderItem: featureHighlightsLoader
     property bool installerKxBusPassEntered: false

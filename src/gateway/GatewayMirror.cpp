@@ -39,6 +39,11 @@ int number(const GatewayMirror::Values& values, const char* key)
 {
     return values.value(QLatin1String(key)).toInt();
 }
+
+bool hasProductId(const KxMqttDevice& child)
+{
+    return child.productIdRegister[1] != 0xFF || child.productIdRegister[2] != 0xFF;
+}
 } // namespace
 
 GatewayMirror::GatewayMirror(GatewayChildHost* host, const QString& identifier, QObject* parent)
@@ -239,6 +244,13 @@ void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
                                  << split.prefix;
             startChildDeviceDiscovery(false);
         }
+        return;
+    }
+    if (child->hasKxregLink && !hasProductId(*child) && split.path == QLatin1String("ProductId")) {
+        const int productId = GatewayTopics::payloadValue(payload, QLatin1String("value")).toInt();
+        child->productIdRegister = {0x00, quint8(productId & 0xFF), quint8((productId >> 8) & 0xFF),
+                                    0xFE};
+        notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
         return;
     }
     if (!child->rootItem) {
@@ -508,9 +520,14 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
     const bool isNew = child == nullptr;
     if (isNew)
         child = new KxMqttDevice;
-    child->productIdRegister = {0x00, quint8(productId & 0xFF), quint8((productId >> 8) & 0xFF),
-                                0xFE};
     child->hasKxregLink = hasValue(values, "KxregLink");
+    // The hub names a register-linked child once, by the first product id it
+    // is told: a collection cut short before the product id came tells none,
+    // and the product id is told when it comes (here or as a value).
+    const bool productUnknown = child->hasKxregLink && !hasProductId(*child);
+    if (!child->hasKxregLink || hasValue(values, "ProductId"))
+        child->productIdRegister = {0x00, quint8(productId & 0xFF), quint8((productId >> 8) & 0xFF),
+                                    0xFE};
     if (firmwareVersion == 0)
         child->firmwareVersionRegister = {0x00, 0xFF, 0xFF, 0xFF};
     else
@@ -533,7 +550,8 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
         mChildrenByTopic.insert(child->topicPrefix, child);
         if (child->hasKxregLink) {
             sendCtrl(child->deviceId, KxIf::CtrlMessage::Added, true);
-            notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
+            if (hasProductId(*child))
+                notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
         } else {
             mHost->registerMqttDBusService(GatewayTopics::section(child->topicPrefix, 2, 3),
                                            child->deviceId, quint16(productId));
@@ -542,6 +560,8 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
                     QStringLiteral("Connectable"), child->connectionType == QLatin1String("kxbus"));
         }
     }
+    if (!isNew && productUnknown && hasProductId(*child))
+        notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
     if (child->hasKxregLink) {
         mHost->findUpdate(*child);
         const auto& version = child->firmwareVersionRegister;
