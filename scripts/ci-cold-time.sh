@@ -3,9 +3,7 @@
 # machine runs it: a fresh clone of REV (default HEAD, committed work only),
 # no compiler cache, two jobs pinned to two cores (TC_COLD_CPUS, default
 # 0,1). Prints the wall-clock and CPU time (user+sys) of each stage, and of
-# the build and the tests within it (the build of the sanitizer and fuzz
-# stages: what is left of it after the previous stage's tests, beside which
-# it runs), then each build's time by kind of step
+# the build and the tests within it, then each build's time by kind of step
 # (scripts/ninja-steps.py); the whole log stays in TMPDIR.
 # Needs the machine to itself for figures worth comparing: other builds
 # running beside it stretch the wall-clock times, the CPU times much less.

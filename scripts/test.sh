@@ -72,56 +72,24 @@ run_tests() {
     return "$status"
 }
 
-# The tests leave most of a small machine's CPU idle (they wait on clocks,
-# wires and the chain), so the next stage's build runs beside them at the
-# lowest priority and takes what they leave. Its output follows when its
-# stage begins, and its CPU time counts there. In a session of its own, so
-# that a failed test stops it whole.
-next_build= next_build_log=
-trap 'if [ -n "$next_build" ]; then kill -- -"$next_build" 2>/dev/null || true; fi' EXIT
-start_next_build() {
-    next_build_log=$(mktemp)
-    setsid nice -n 19 cmake --build "$@" -j "$TC_JOBS" >"$next_build_log" 2>&1 &
-    next_build=$!
-}
-finish_next_build() {
-    local status=0
-    wait "$next_build" || status=$?
-    next_build=
-    cat "$next_build_log"
-    rm -f "$next_build_log"
-    return "$status"
-}
-start_fuzz_build() {
-    CC=clang CXX=clang++ tc_configure build-fuzz -G Ninja "${fuzz_opts[@]}"
-    start_next_build build-fuzz --target tc_fuzzers
-}
-
 stage "build and test"
 tc_configure build-test -G Ninja "${test_opts[@]}"
 cmake --build build-test -j "$TC_JOBS"
-if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
-    # Without the program, only the listed tests and the libraries that they
-    # link are built.
-    tc_configure build-asan -G Ninja "${asan_opts[@]}"
-    start_next_build build-asan
-elif [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
-    start_fuzz_build
-fi
 run_tests build-test 600
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    finish_next_build
-    if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
-        start_fuzz_build
-    fi
+    # Without the program, only the listed tests and the libraries that they
+    # link are built.
+    tc_configure build-asan -G Ninja "${asan_opts[@]}"
+    cmake --build build-asan -j "$TC_JOBS"
     run_tests build-asan 900
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzzers"
-    finish_next_build
+    CC=clang CXX=clang++ tc_configure build-fuzz -G Ninja "${fuzz_opts[@]}"
+    cmake --build build-fuzz --target tc_fuzzers -j "$TC_JOBS"
     (cd build-fuzz && ctest --output-on-failure -j "$TC_JOBS")
 fi
 stage_end
