@@ -112,8 +112,13 @@ endfunction()
 # Together they are one long chain (about 800 s), so they come first
 # whenever the lock is free: started late, the chain would run on alone after
 # every other test has ended. ctest starts tests by descending cost.
+# scripts/test.sh runs the chain (label serial_scan) in a ctest of its own
+# beside the other tests, which it runs at a lower priority: on a small
+# machine the chain then keeps the pace it has alone, and the rest fill the
+# cores around it.
 function(tc_serial_scan_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK serial_scan COST 1000)
+    set_property(TEST ${name} APPEND PROPERTY LABELS serial_scan)
 endfunction()
 
 function(tc_add_qtest name)

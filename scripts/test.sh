@@ -49,13 +49,33 @@ git ls-files -z --cached --others --exclude-standard \
     '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hpp' |
     xargs -0 -r clang-format --dry-run -Werror
 
+# run_tests <build-dir> <timeout>: every test of the folder. The tests that
+# open a simulator's pty by its path (label serial_scan) run one at a time,
+# a chain as long as a small machine needs for all the others together: it
+# runs in a ctest of its own, and the others beside it at a lower priority, so
+# that they take only the time the chain leaves. Two slots per core for the
+# others: a test that keeps a core busy takes two, one that mostly waits on
+# clocks and wires takes one (PROCESSORS, after the labels that
+# cmake/TcTesting.cmake lists). The chain's report follows the others'.
+run_tests() {
+    local dir=$1 timeout=$2 status=0 chain chain_log
+    chain_log=$(mktemp)
+    (cd "$dir" && ctest --output-on-failure --timeout "$timeout" -L '^serial_scan$') \
+        >"$chain_log" 2>&1 &
+    chain=$!
+    (cd "$dir" && nice -n 10 ctest --output-on-failure --timeout "$timeout" \
+        -LE '^serial_scan$' -j $((2 * TC_JOBS))) || status=1
+    wait "$chain" || status=1
+    printf '\n--- the serial port chain (label serial_scan) ---\n'
+    cat "$chain_log"
+    rm -f "$chain_log"
+    return "$status"
+}
+
 stage "build and test"
 tc_configure build-test -G Ninja "${test_opts[@]}"
 cmake --build build-test -j "$TC_JOBS"
-# Two slots per core in both test stages: a test that keeps a core busy takes
-# two, one that mostly waits on clocks and wires takes one (PROCESSORS, after
-# the labels that cmake/TcTesting.cmake lists).
-(cd build-test && ctest --output-on-failure --timeout 600 -j $((2 * TC_JOBS)))
+run_tests build-test 600
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
@@ -63,7 +83,7 @@ if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     # link are built.
     tc_configure build-asan -G Ninja "${asan_opts[@]}"
     cmake --build build-asan -j "$TC_JOBS"
-    (cd build-asan && ctest --output-on-failure --timeout 900 -j $((2 * TC_JOBS)))
+    run_tests build-asan 900
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then

@@ -5,7 +5,7 @@
 namespace {
 
 // Codes of the update runner (4, 10, 29) and of the serial update procedure.
-const std::map<int, const char*>& errors()
+const std::map<int, const char*>& dupErrors()
 {
     static const std::map<int, const char*> table = {
         {0, QT_TRANSLATE_NOOP("DupUpdaterError", "No error")},
@@ -82,6 +82,6 @@ const std::map<int, const char*>& errors()
 
 QString DupUpdaterError::getDescription(int code)
 {
-    return updaterErrorText("DupUpdaterError", "D%1 ", errors(),
+    return updaterErrorText("DupUpdaterError", "D%1 ", dupErrors(),
                             QT_TRANSLATE_NOOP("DupUpdaterError", "Unknown error occurred."), code);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::map<int, const char*>& errors()
+const std::map<int, const char*>& xupErrors()
 {
     static const std::map<int, const char*> table = {
         {0, QT_TRANSLATE_NOOP("XupUpdaterError", "Successful")},
@@ -148,6 +148,6 @@ const std::map<int, const char*>& errors()
 
 QString XupUpdaterError::getDescription(int error)
 {
-    return updaterErrorText("XupUpdaterError", "X%1 - ", errors(),
+    return updaterErrorText("XupUpdaterError", "X%1 - ", xupErrors(),
                             QT_TRANSLATE_NOOP("XupUpdaterError", "Unknown error occurred."), error);
 }

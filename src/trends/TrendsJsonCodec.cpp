@@ -54,6 +54,12 @@ QString TrendsJsonCodec::refusal(const QJsonObject& trends)
     const QJsonValue correction = d.value(QLatin1String("correction"));
     if (correction.isDouble() && !std::isfinite(correction.toDouble()))
         return QStringLiteral("a correction that is not finite");
+    // The time words are read through a 64-bit integer: a number beyond one
+    // is no time the program wrote, and converting it would be undefined.
+    for (const char* key : {"lastTimeRef", "activeTimeTupleTRef", "activeTimeTupleTs"}) {
+        if (!(std::abs(d.value(QLatin1String(key)).toDouble()) < 9.2e18))
+            return QStringLiteral("a time reference out of range");
+    }
     for (const char* key : {"reboots", "timeTuples"}) {
         if (d.value(QLatin1String(key)).toArray().size() > TrendsState::kMaxListEntries)
             return QStringLiteral("too many %1").arg(QLatin1String(key));

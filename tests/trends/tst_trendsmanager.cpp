@@ -383,6 +383,12 @@ void TstTrendsManager::fromJsonRefuses_data()
     notFinite.insert(QStringLiteral("data"), d);
     QTest::newRow("correction not finite") << notFinite;
 
+    QJsonObject farTime = trendsV2();
+    QJsonObject farData = farTime.value(QLatin1String("data")).toObject();
+    farData.insert(QStringLiteral("lastTimeRef"), 1.7e81);
+    farTime.insert(QStringLiteral("data"), farData);
+    QTest::newRow("time reference beyond 64 bits") << farTime.toVariantMap();
+
     QJsonObject three = trendsV2();
     three.insert(QStringLiteral("version"), 3);
     QTest::newRow("version 3") << three.toVariantMap();
