@@ -10,6 +10,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -85,7 +86,6 @@ uint itemNumber(KxQItem* service, const QString& path)
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent) : QObject(parent), mRoot(root)
 {
-    mTemplateFolders.append(PathInfo{kTemplateFolder, false, QDirIterator::NoIteratorFlags});
     loadDefaultSettingsFiles();
     mLoader = std::make_unique<KxQItemLoader>(root);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
@@ -95,37 +95,35 @@ SettingsManager::~SettingsManager() = default;
 
 void SettingsManager::loadDefaultSettingsFiles()
 {
+    mTemplates = readTemplateTable();
+}
+
+QHash<uint, QString> SettingsManager::readTemplateTable()
+{
     SharedSettingsTables& shared = sharedSettingsTables();
     const QMutexLocker lock(&shared.mutex);
-    if (shared.templatesRead) {
-        mTemplates = shared.templates;
-        return;
-    }
+    if (shared.templatesRead)
+        return shared.templates;
     shared.templatesRead = true;
-    for (const PathInfo& folder : std::as_const(mTemplateFolders)) {
-        QDirIterator::IteratorFlags flags = folder.flags;
-        if (folder.recursive)
-            flags |= QDirIterator::Subdirectories;
-        QDirIterator it(folder.path, {QStringLiteral("*.vozo")},
-                        QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, flags);
-        QStringList found;
-        while (it.hasNext())
-            found.append(it.next());
-        // The walk's own order is not stable across builds; a product listed
-        // by two templates must always get the same one.
-        std::sort(found.begin(), found.end());
-        for (const QString& path : std::as_const(found)) {
-            SettingsFile file(path);
-            if (!file.readFile()) {
-                qCWarning(lcSettings) << "[STMNGR]"
-                                      << "Unable to load default file" << path;
-                continue;
-            }
-            for (uint productId : std::as_const(file.productIds))
-                shared.templates.insert(productId, path);
+    QDirIterator it(kTemplateFolder, {QStringLiteral("*.vozo")},
+                    QDir::Files | QDir::Readable | QDir::NoDotAndDotDot);
+    QStringList found;
+    while (it.hasNext())
+        found.append(it.next());
+    // The walk's own order is not stable across builds; a product listed by
+    // two templates must always get the same one.
+    std::sort(found.begin(), found.end());
+    for (const QString& path : std::as_const(found)) {
+        SettingsFile file(path);
+        if (!file.readFile()) {
+            qCWarning(lcSettings) << "[STMNGR]"
+                                  << "Unable to load default file" << path;
+            continue;
         }
+        for (uint productId : std::as_const(file.productIds))
+            shared.templates.insert(productId, path);
     }
-    mTemplates = shared.templates;
+    return shared.templates;
 }
 
 const QHash<QString, QString>& SettingsManager::itemTypes() const

@@ -3,7 +3,6 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -50,20 +49,17 @@ public:
     };
     Q_ENUM(Error)
 
-    // A folder the template scan walks.
-    struct PathInfo
-    {
-        QString path;
-        bool recursive = false;
-        QDirIterator::IteratorFlags flags = QDirIterator::NoIteratorFlags;
-    };
-
     // A copy of a bus unit's settings is read back and repeated while any
     // unit still differs; a unit that never takes the value must not keep
     // the copy going for ever.
     static constexpr int MaxCopyPasses = 5;
 
     explicit SettingsManager(KxQItem* root = KxQItems::getRoot(), QObject* parent = nullptr);
+
+    // Product id → built-in template, read once for every manager of the
+    // process. Thread-safe: the window run reads it beside making its
+    // application object.
+    static QHash<uint, QString> readTemplateTable();
     ~SettingsManager() override;
 
     bool busy() const { return mBusy; }
@@ -160,7 +156,6 @@ private:
     QStringList mCopyDestinations;
     int mCopyPasses = 0;
     QHash<uint, QString> mTemplates;
-    QList<PathInfo> mTemplateFolders;
     mutable QHash<QString, QString> mItemTypes;
     mutable bool mItemTypesRead = false;
     // Made after the tables it reads.

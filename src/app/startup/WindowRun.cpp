@@ -60,7 +60,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
-#include <QtWebView/QtWebView>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -415,7 +414,6 @@ int runWindow(int& argc, char** argv)
     Startup::installLogging();
 
     Startup::prepareWebEngine();
-    QtWebView::initialize();
     // Read on a worker while the application object is made. Both outlive
     // the run, so one that ends early (a link handed on) still waits for the
     // worker before the dictionary goes.
@@ -426,6 +424,8 @@ int runWindow(int& argc, char** argv)
             ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
             KxRegsHelper::init();
             dictionary.load();
+            // The settings manager made in start() then only copies it.
+            SettingsManager::readTemplateTable();
         });
     // The default media back end lacks the decoders for the tutorial clips
     // here and crashes on a bare player; the choice is read once, early.

@@ -32,6 +32,12 @@ QStringList resourcePaths(Faces faces)
 
 bool registerApplicationFonts(Faces faces)
 {
+    // The system's fonts are read in first. Read after ours (on the first
+    // text drawn), a system face of the same family and style would replace
+    // ours: the icons then came from the system's compressed icon font,
+    // unpacked at start, and the text from whatever Roboto it has installed.
+    QFontDatabase::families();
+
     bool ok = true;
     const QStringList paths = resourcePaths(faces);
     for (const QString& path : paths) {
