@@ -427,6 +427,10 @@ int runWindow(int& argc, char** argv)
             // The settings manager made in start() then only copies it.
             SettingsManager::readTemplateTable();
         });
+    // Beside it: the system's font configuration, which the first page's
+    // faces and text otherwise wait for.
+    std::future<void> fontsRead = std::async(std::launch::async | std::launch::deferred,
+                                             ThemeFonts::readSystemFontConfiguration);
     // The default media back end lacks the decoders for the tutorial clips
     // here and crashes on a bare player; the choice is read once, early.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

@@ -4,6 +4,8 @@
 #include <QtCore/QResource>
 #include <QtGui/QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
 namespace ThemeFonts {
 
 QStringList resourcePaths(Faces faces)
@@ -56,6 +58,13 @@ bool registerApplicationFonts(Faces faces)
         ok = id >= 0 && ok;
     }
     return ok;
+}
+
+void readSystemFontConfiguration()
+{
+    // The font database takes the configuration made here; made twice at
+    // once, the library keeps one and drops the other.
+    FcInit();
 }
 
 } // namespace ThemeFonts
