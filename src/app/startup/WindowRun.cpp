@@ -51,6 +51,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QFont>
 #include <QtGui/QScreen>
@@ -62,9 +63,14 @@
 #include <QtQuickControls2/QQuickStyle>
 #include <QtWidgets/QApplication>
 
+#include <malloc.h>
+
 namespace {
 
 const char* const kAppModule = TcQmlModule::kApp;
+
+// From the first frame until the start's passing allocations are freed.
+constexpr int kStartupSettledMs = 5000;
 
 // Diagnostics hook: a QML file named here is loaded into the same engine
 // after the main page, so a test (or a developer) can look at the context the
@@ -265,6 +271,11 @@ bool WindowRun::start()
         if (MqttController* portal = MqttController::getInstance())
             portal->restoreAccount();
     });
+    // Start-up frees much of what it allocated (the dictionary's and the
+    // first page's passing objects, on the workers' own heaps too), but the
+    // allocator keeps freed pages mapped. Once the first page and its
+    // devices have settled, they go back to the system.
+    afterFirstFrame([] { QTimer::singleShot(kStartupSettledMs, [] { malloc_trim(0); }); });
     if (!loadProbe()) {
         aboutToQuit();
         return false;
