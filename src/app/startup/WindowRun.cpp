@@ -138,7 +138,8 @@ bool WindowRun::start()
     mProductDb = std::make_unique<ProductDb>(mEngine.get());
     Startup::connectSupportLog(mProductDb.get());
     KxQItemServiceFilter::mDatabase = mProductDb.get();
-    mPinManager = std::make_unique<PinManager>(*mProductDb);
+    mPinManager =
+        std::make_unique<PinManager>(*mProductDb, nullptr, PinManager::KeyRead::WhenAsked);
     mNetworkKeys = std::make_unique<NetworkKeyStore>(*mProductDb);
     mNetworkKeys->follow(*mPinManager);
     // The PIN manager over the product store comes here.
@@ -267,6 +268,10 @@ bool WindowRun::start()
     // The other weights and the italics are for later pages; a window lays
     // its text out anew when the font database changes.
     afterFirstFrame([] { registerThemeFaces(ThemeFonts::Faces::Others); });
+    afterFirstFrame([this] {
+        if (mPinManager)
+            mPinManager->readKey();
+    });
     afterFirstFrame([] {
         if (MqttController* portal = MqttController::getInstance())
             portal->restoreAccount();
