@@ -452,6 +452,11 @@ int runWindow(int& argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    // The product store needs the SQL driver before the first page; its
+    // library is loaded beside the engine's making (waited for before the
+    // application object goes).
+    std::future<void> sqlDriverLoaded =
+        std::async(std::launch::async | std::launch::deferred, ProductDb::loadDriver);
 
     // Read once Qt has taken its own options out of the arguments.
     const Startup::CommandLine commandLine =
