@@ -9,9 +9,9 @@ import qml
 // popups and the dialogs that belong to no page. Pages created below it reach
 // its members by name (stackView, settings, pushPage, back, drawer, ...).
 //
-// Back-end objects that later parts of the program provide (the portal
-// controller, the quick-connect decoder, the file handler, the demo lock) are
-// looked up with typeof, so the window runs, and says nothing, without them.
+// The objects _context() names are looked up with typeof: the lock screen and
+// the web-view pool are not published on every platform, and a test's window
+// runs without the rest.
 ApplicationWindow {
     id: appWindow
 
@@ -23,6 +23,7 @@ ApplicationWindow {
     // The left panel, once made (see shellReady).
     readonly property var drawerPanelItem: drawerPanelLoader.item
     readonly property alias appEventsItem: appEvents
+    readonly property alias gatewayLogInItem: gatewayLogIn
     readonly property alias featureHighlightsPopupItem: featureHighlightsPopup
     readonly property alias featureHighlightsLoaderItem: featureHighlightsLoader
     property bool installerKxBusPassEntered: false
@@ -216,7 +217,7 @@ ApplicationWindow {
     function _context(name) {
         switch (name) {
         case "ProductsHelper": return typeof ProductsHelper !== "undefined" ? ProductsHelper : null
-        case "ProfileManager": return typeof ProfileManager !== "undefined" ? ProfileManager : null
+        case "ProfileManager": return ProfileManager
         case "updateChecker": return typeof updateChecker !== "undefined" ? updateChecker : null
         case "LockedScreenController":
             return typeof LockedScreenController !== "undefined" ? LockedScreenController : null

@@ -16,7 +16,7 @@ SettingsPage {
     property var product: null
 
     readonly property var stackView: parent
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property var _settings: items ? items.settings : null
     readonly property var _live: items ? items.live_data : null
     readonly property bool readyForLoadPages: isDemoProduct || (connected && items !== null && items.allSettingsFetched)

@@ -19,7 +19,7 @@ SettingsPage {
     // Once chosen while its item was synchronised, "Custom" stays offered.
     property bool customPresetSeen: false
 
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property var _battery: items ? items.battery_settings : null
     readonly property var _live: items ? items.live_data : null
     readonly property var _caps: items ? items.capabilities : null

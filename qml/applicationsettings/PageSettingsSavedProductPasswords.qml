@@ -13,7 +13,7 @@ VPage {
     // Overridable so that a test can put objects of its own in their place.
     property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
     property var portal: typeof MqttController !== "undefined" ? MqttController : null
-    property var platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    property var platform: PlatformHelper
 
     readonly property real column1: 0.45
     readonly property real column2: 0.45

@@ -15,13 +15,13 @@ SettingsPage {
 
     // Back ends by their context names; overridable so that a test can put
     // objects of its own in their place.
-    property var profileManager: typeof ProfileManager !== "undefined" ? ProfileManager : null
+    property var profileManager: ProfileManager
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
     property var portal: typeof MqttController !== "undefined" ? MqttController : null
     property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
     property var logHandler: typeof LogHandler !== "undefined" ? LogHandler : null
-    property var fileHandler: typeof FileHandler !== "undefined" ? FileHandler : null
-    property var platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    property var fileHandler: FileHandler
+    property var platform: PlatformHelper
     property var translations: typeof Translations !== "undefined" ? Translations : null
     property var trends: typeof trendsManager !== "undefined" ? trendsManager : null
     // The main window's store of theme mode and screen keeping.
@@ -757,7 +757,7 @@ SettingsPage {
         width: 32
         height: 32
         opacity: 0.8
-        source: typeof FileHandler !== "undefined" && FileHandler.fileExists(file) ? file : ""
+        source: FileHandler.fileExists(file) ? file : ""
         sourceSize: Qt.size(32, 32)
         fillMode: Image.PreserveAspectFit
 

@@ -152,6 +152,17 @@ Item {
     }
 
 
+    // The device restarts after an update: the offers it loses while it is
+    // away are counted once it is back, or the row would ask for the update
+    // it has just had.
+    Connections {
+        target: root.row
+        function onConnectedChanged() {
+            if (root.row.connected)
+                root.checkUpdateAvailable()
+        }
+    }
+
     ZUdiItem {
         id: _updateContents
         bind: root.row ? root.row.path("/Update/Contents") : ""

@@ -95,7 +95,7 @@ VPage {
     }
 
     function settingsFileSelected(file) {
-        const ids = typeof SettingsManager !== "undefined" ? SettingsManager.getProductIds(String(file)) : []
+        const ids = SettingsManager.getProductIds(String(file))
         let matches = false
         for (let i = 0; i < ids.length; ++i)
             matches = matches || Number(ids[i]) === _deviceModel.baseProductId
@@ -270,6 +270,7 @@ VPage {
         id: preFilter
         uidFilter: []
         itemsValueFilter: BatchProgram.filter.ValidServiceItems
+        productStore: ProductDB
         filterOptions: KxQItemFilteredList.AllMatch | KxQItemFilteredList.DontCreateItems
         onFilteredModelChanged: {
             if (scanTimer.running && root.scanTriggered)
@@ -282,6 +283,7 @@ VPage {
         // Each uid is taken literally by the filter.
         uidFilter: Array.from(preFilter.filteredUids)
         itemsValueFilter: root.currentItemsFilter
+        productStore: ProductDB
         filterOptions: KxQItemFilteredList.AnyMatch | KxQItemFilteredList.CachedValues
         onFilteredModelChanged: root.uidsChanged(model)
     }

@@ -15,7 +15,7 @@ ZUdiItemGroup {
     property var errorFormatter: null
     // A DC-DC converter's cycles end and are typed in words of their own.
     property bool dcConverter: false
-    property var fileWriter: typeof FileHandler !== "undefined" ? FileHandler : null
+    property var fileWriter: FileHandler
 
     function _p(path) {
         return Utils.path(group.bindPrefix, path)

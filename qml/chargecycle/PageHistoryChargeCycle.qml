@@ -20,7 +20,7 @@ Pane {
 
     readonly property bool canReset: productFamily.indexOf("BRANVO-II") !== 0
     // The platform services; a test hands in its own.
-    property var platformHelper: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    property var platformHelper: PlatformHelper
     readonly property bool _twoPanes: VStyle.useLargeScreenLayout
 
     function _setFullScreen(on) {

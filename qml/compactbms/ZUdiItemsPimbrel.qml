@@ -29,8 +29,7 @@ ProductZUdiItems {
                                                                                         ? "Nuvrel NG" : isRezurOva
                                                                                           ? "Rezur OVA NG 12-200"
                                                                                           : "Rezur OVA NG"
-    readonly property bool isDevelopmentMode: typeof ProfileManager !== "undefined" && !!ProfileManager
-                                              && !!ProfileManager.activeProfile
+    readonly property bool isDevelopmentMode: !!ProfileManager.activeProfile
                                               && ProfileManager.activeProfile.showTestersDebugItems === true
     readonly property bool isStandbySupported: isNuvrelBmsKxCan
     readonly property bool isHeaterSupported: isNuvrelBms || isNuvrelBmsKxCan

@@ -22,7 +22,7 @@ SettingsPage {
     property Component alternatorPage: null
     readonly property var stackView: parent
 
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property var _settings: items ? items.settings : null
     readonly property var _live: items ? items.live_data : null
     readonly property bool readyForLoadPages: isDemoProduct || (connected && items !== null && items.allSettingsFetched)

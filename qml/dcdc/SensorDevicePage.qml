@@ -20,8 +20,7 @@ DevicePage {
     property ZUdiItem uptimeRowItem: null
     property Component graphsComponent: null
     // The uptime is for developers only.
-    property bool showDebugRows: typeof PlatformHelper !== "undefined" && PlatformHelper !== null
-                                 && PlatformHelper.isDebugBuild === true
+    property bool showDebugRows: PlatformHelper.isDebugBuild === true
 
     readonly property bool large: VStyle.useLargeScreenLayout
 

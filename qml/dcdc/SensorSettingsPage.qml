@@ -11,7 +11,7 @@ SettingsPage {
     property var stackView: parent
     property color closeIconColor: VStyle.titleTextColor
     readonly property bool readyForLoadPages: true
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property bool _itemsLoadAllowed: typeof itemsLoadAllowed === "undefined" || itemsLoadAllowed === true
 
     title: qsTr("Settings")

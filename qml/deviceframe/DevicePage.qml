@@ -98,7 +98,7 @@ VPage {
 
     // --- Services looked up once by name; absent, the frame does without ------
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
-    readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    readonly property var _platform: PlatformHelper
     readonly property var _quickConnect: typeof QuickConnectFromQR !== "undefined" ? QuickConnectFromQR : null
     readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
     readonly property bool _mqttBusy: _mqtt !== null && _mqtt.isBusy === true

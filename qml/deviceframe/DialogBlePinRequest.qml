@@ -12,7 +12,7 @@ VDialog {
     property string deviceName: ""
     property alias pinField: pinField
 
-    readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    readonly property var _platform: PlatformHelper
 
     function requestPin(name) {
         deviceName = name

@@ -169,7 +169,11 @@ Rectangle {
     }
 
     width: parent ? parent.width : 0
-    height: delegateHeight + (readoutLoader.item ? readoutLoader.height + 6 : 0)
+    // The row with its instant-readout block, for lists that size rows
+    // themselves.
+    readonly property real fullHeight: delegateHeight
+                                       + (readoutLoader.item ? readoutLoader.height + 6 : 0)
+    height: fullHeight
     visible: show
     color: VStyle.cardBackgroundColor
     enabled: !validPid || kxbusFwSupported

@@ -59,8 +59,7 @@ QtObject {
     readonly property real kNoKey: 4294967295
     // The program's PIN store and profiles; a test hands in its own.
     property var pinStore: typeof PinManager !== "undefined" && PinManager ? PinManager : null
-    property var profileManager: typeof ProfileManager !== "undefined" && ProfileManager
-                                 ? ProfileManager : null
+    property var profileManager: ProfileManager
     readonly property var _portal: typeof MqttController !== "undefined" && MqttController
                                    ? MqttController : null
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null

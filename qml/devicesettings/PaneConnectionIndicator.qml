@@ -87,8 +87,8 @@ Pane {
             opacity: 0.7
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
-            visible: root.isBluetoothConnection && typeof PlatformHelper !== "undefined"
-                     && PlatformHelper.bondingInProgress === true && VStyle.isAndroid
+            visible: root.isBluetoothConnection && PlatformHelper.bondingInProgress === true
+                     && VStyle.isAndroid
             text: qsTr("Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).")
         }
 

@@ -73,7 +73,7 @@ QtObject {
                                          && itemsLoadAllowed === true
     // The program's settings manager, trend history and product store, each
     // looked for once by name; absent, the set does without them.
-    property var settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    property var settingsManager: SettingsManager
     property var trendHistory: typeof trendsManager !== "undefined" ? trendsManager : null
     property var productStore: typeof ProductDB !== "undefined" ? ProductDB : null
     // Network keys go to the product store only through this one, encrypted.

@@ -16,8 +16,7 @@ QtObject {
             return
         if (typeof ProductsHelper !== "undefined")
             Products.ProductsHelper = ProductsHelper
-        if (typeof ProfileManager !== "undefined")
-            Products.ProfileManager = ProfileManager
+        Products.ProfileManager = ProfileManager
         helpersSet = typeof ProductsHelper !== "undefined"
     }
 

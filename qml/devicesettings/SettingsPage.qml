@@ -52,8 +52,7 @@ VPage {
                                          ? MinimumFwVersionReader : null
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
     // Holds only a salted hash: the entry is checked there.
-    readonly property var _installerPassword: typeof InstallerPassword !== "undefined"
-                                              && InstallerPassword ? InstallerPassword : null
+    readonly property var _installerPassword: InstallerPassword
 
     function _updateLockStatus() {
         if (!hasSettingsLock)

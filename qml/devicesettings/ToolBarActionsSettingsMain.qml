@@ -44,10 +44,9 @@ RowLayout {
     readonly property bool _isDemo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _noUpdateNeeded: typeof noUpdateNeededForSettings === "undefined"
                                             || noUpdateNeededForSettings === true
-    readonly property bool _settingsLoaded: typeof SettingsManager !== "undefined" && SettingsManager
-                                            && SettingsManager.settingsLoaded === true
+    readonly property bool _settingsLoaded: SettingsManager.settingsLoaded === true
     readonly property var _stack: typeof stackView !== "undefined" ? stackView : null
-    readonly property var _fileHandler: typeof FileHandler !== "undefined" ? FileHandler : null
+    readonly property var _fileHandler: FileHandler
     readonly property var _trends: typeof trendsManager !== "undefined" ? trendsManager : null
     property string _pendingPath: ""
     property bool _savedDuringCall: false
@@ -92,7 +91,7 @@ RowLayout {
     // success: silence after the call is a failure.
     function saveTo(path) {
         _savedDuringCall = false
-        var manager = typeof SettingsManager !== "undefined" ? SettingsManager : null
+        var manager = SettingsManager
         if (manager && typeof manager.saveSettingsFromDevice === "function") {
             if (_trends && _trends.trendsFetched)
                 manager.saveSettingsFromDevice(bindPrefix, path, _trends.getJson())
@@ -141,7 +140,7 @@ RowLayout {
         sharing = true
         var folder = _fileHandler ? String(_fileHandler.getTempLocation()) : ""
         var path = (folder + "/" + shareFileName()).replace("file://", "")
-        if (saveTo(path) && typeof PlatformHelper !== "undefined" && PlatformHelper)
+        if (saveTo(path))
             PlatformHelper.shareFile(path)
     }
 
@@ -199,7 +198,7 @@ RowLayout {
     spacing: 0
 
     Connections {
-        target: typeof SettingsManager !== "undefined" ? SettingsManager : null
+        target: SettingsManager
         enabled: !root.disableToolBarSettingsManagerConnections
         ignoreUnknownSignals: true
 

@@ -24,11 +24,10 @@ SettingsPage {
     property double startTimeQpn: 0
     // The device's age for "nothing sent yet".
     readonly property double never: 4294967295
-    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper
-                                        && PlatformHelper.isDebugBuild === true
+    readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     readonly property var _live: items ? items.live_data : null
     readonly property var _settings: items ? items.settings : null
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property bool qpnOn: qpnSwitch.checked
 
     // Updates off read as "Disabled" (9, known only here) whatever the feed.

@@ -13,8 +13,8 @@ SettingsPage {
     property string bindPrefix: ""
     readonly property var stackView: parent
     readonly property bool _connected: typeof connected === "undefined" || connected === true
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
-    readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    readonly property var _settingsManager: SettingsManager
+    readonly property var _platform: PlatformHelper
     readonly property bool _hasGeneral: items !== null && items !== undefined && items.general !== undefined
     readonly property bool _hasNetwork: items !== null && items !== undefined && items.network !== undefined
     readonly property bool _isV2: items !== null && items !== undefined && items.isAnV2Evcs === true

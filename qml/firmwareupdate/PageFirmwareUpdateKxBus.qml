@@ -15,7 +15,7 @@ PageFirmwareUpdate {
 
     property bool comesFromTroubleshooting: false
     // The bus interface's settings service; tests hand in their own.
-    property var settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    property var settingsManager: SettingsManager
     property int fsmIntervalMs: 1000
     property int connectionTimeoutMs: 30000
 
@@ -75,7 +75,7 @@ PageFirmwareUpdate {
                 + Utils.pad(d.getFullYear() % 100, 2) + "." + Utils.pad(d.getHours(), 2) + "-" + Utils.pad(d.getMinutes(), 2)
         var name = (product ? String(product.family) : "") + "_" + (product ? String(product.model) : "") + "__" + stamp + ".vozo"
         name = name.replace(/[\/ ]/g, "_")
-        var folder = typeof FileHandler !== "undefined" ? String(FileHandler.getTempLocation()) : ""
+        var folder = String(FileHandler.getTempLocation())
         return (folder + "/" + name).replace("file://", "")
     }
 
@@ -179,8 +179,7 @@ PageFirmwareUpdate {
             break
         case "WaitToSettingsBeenLoaded":
             recoveredDialog.open()
-            if (typeof FileHandler !== "undefined")
-                FileHandler.removeFile("file:" + savedSettingsFileName)
+            FileHandler.removeFile("file:" + savedSettingsFileName)
             _recoveringFileName.setValue("")
             next = "End"
             break

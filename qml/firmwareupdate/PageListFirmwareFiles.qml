@@ -31,12 +31,12 @@ VPage {
                                                ? String(product.firmwareFileExtension) : ""
     readonly property bool selectorUnlocked: _debugBuild || _unlocked
     property bool _unlocked: false
-    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper.isDebugBuild === true
+    readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     readonly property int filterIndex: selectorUnlocked ? selector.currentIndex : 0
     readonly property bool compatibilityFilter: filterIndex === 0 || filterIndex === 2
     readonly property ListModel shownModel: showBuiltInAndUserFirmware ? mergedList
                                                                        : (filterIndex < 2 ? userList : productList)
-    readonly property url userFolder: typeof FileHandler !== "undefined" ? FileHandler.getFirmwareLocation() : ""
+    readonly property url userFolder: FileHandler.getFirmwareLocation()
     property string productFolder: {
         var pid = Utils.isList(productIdFilter) ? (productIdFilter.length > 0 ? productIdFilter[0] : 0)
                                                 : (productIdFilter === undefined || productIdFilter === null ? 0 : productIdFilter)
@@ -132,7 +132,7 @@ VPage {
     // A file of the program's firmware folder is deleted; a file the user
     // added from the dialog stays where the user keeps it: only its entry goes.
     function removeEntry(entry) {
-        if (entry.source === "user" && typeof FileHandler !== "undefined")
+        if (entry.source === "user")
             FileHandler.removeFile(entry.fileUrl)
         _dropEverywhere(entry.fileUrl)
     }

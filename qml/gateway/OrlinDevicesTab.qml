@@ -162,7 +162,9 @@ Pane {
                     isOrlinChild: true
                     isLocalMqttDevice: false
                     visible: productId > 0 && !(bindPrefix.indexOf("_dbus_") !== -1 && !product.page)
-                    height: visible ? delegateHeight : 0
+                    // As in the device list: the row grows with its
+                    // instant-readout block instead of running under the next.
+                    height: visible ? fullHeight : 0
                 }
 
                 footer: Rectangle {

@@ -84,6 +84,9 @@ DevicePage {
     readonly property alias addToAccount: addToAccount
     readonly property alias listProductsTimer: listProductsTimer
     property var _passwordDialogObject: null
+    // The window's log-in dialogs, which leave the password to this page
+    // while it exists; kept from the start so the count is given back.
+    property var _logInDialogs: null
 
     // --- Portal addresses -----------------------------------------------------
     function getQPNUrl(path, allowBeta) {
@@ -217,6 +220,11 @@ DevicePage {
         _passwordDialogObject.open()
     }
 
+    function closePasswordDialog() {
+        if (_passwordDialogObject && _passwordDialogObject.visible)
+            _passwordDialogObject.close()
+    }
+
     function openCreateInstallationDialog() {
         addToAccount.open()
     }
@@ -299,13 +307,16 @@ DevicePage {
     StackView.onActivated: Qt.callLater(_reconnectIfReturned)
 
     Component.onCompleted: {
+        if (typeof appWindow !== "undefined" && appWindow && appWindow.gatewayLogInItem) {
+            _logInDialogs = appWindow.gatewayLogInItem
+            ++_logInDialogs.pagePasswordPrompts
+        }
         // Without the console host (a page under test) there is nothing to show.
         if (typeof RemoteConsole === "undefined" || !RemoteConsole || remoteConsoleView)
             return
         remoteConsoleView = consoleViewComponent.createObject(Overlay.overlay, {
                                                                   "keepWarm": Qt.binding(function () {
-                                                                      return typeof PlatformHelper !== "undefined"
-                                                                      && PlatformHelper.canPreloadWebContent()
+                                                                      return PlatformHelper.canPreloadWebContent()
                                                                   }),
                                                                   "hide": Qt.binding(function () {
                                                                       return !root.connected
@@ -314,6 +325,8 @@ DevicePage {
     }
 
     Component.onDestruction: {
+        if (_logInDialogs)
+            --_logInDialogs.pagePasswordPrompts
         if (remoteConsoleView && typeof remoteConsoleView.releaseWarm === "function")
             remoteConsoleView.releaseWarm()
     }
@@ -377,6 +390,13 @@ DevicePage {
         ignoreUnknownSignals: true
         function onRequestPassword() {
             root.openPasswordDialog()
+        }
+        // The log-in went on or ended: the question is answered.
+        function onTryWebSocketAccess() {
+            root.closePasswordDialog()
+        }
+        function onAccessError() {
+            root.closePasswordDialog()
         }
     }
 

@@ -17,7 +17,7 @@ SettingsPage {
     property CellularOperatorName operatorName: CellularOperatorName {}
 
     readonly property var _settings: items !== null ? items.settings : null
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
 
     // Updates off read as "Disabled" whatever feed is kept.
     function shownFeed() {

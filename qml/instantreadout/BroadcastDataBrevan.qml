@@ -6,8 +6,7 @@ import qml
 BroadcastData {
     id: root
 
-    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper
-                                        && PlatformHelper.isDebugBuild === true
+    readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     readonly property AlarmsAndErrorsBrevan alarmsAndErrors: AlarmsAndErrorsBrevan {
         notifications: null
     }

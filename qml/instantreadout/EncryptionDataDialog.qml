@@ -17,7 +17,7 @@ VDialog {
     property string warningMessage1: "WARNING#1"
     property string warningMessage2: "WARNING#2"
     property bool startFocus: false
-    property var platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    property var platform: PlatformHelper
 
     title: qsTr("Instant Readout<br>Encryption Data")
     width: Math.min(VStyle.windowWidth - 30, 360)

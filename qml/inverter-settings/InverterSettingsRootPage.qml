@@ -32,8 +32,7 @@ SettingsPage {
                                                              && items.ess_settings.essMode !== undefined
                                                              && items.ess_settings.essMode.valid
                                                              && Number(items.ess_settings.essMode.value) === 4)
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager
-                                                                                   : null
+    readonly property var _settingsManager: SettingsManager
 
     readonly property bool _inverterCharger: items !== null && items.capabilities.isInverterCharger.value === true
     readonly property bool _solarCharger: items !== null && items.capabilities.hasSolarCharger.value === true

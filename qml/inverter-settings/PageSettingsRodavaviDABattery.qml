@@ -45,7 +45,7 @@ SettingsPage {
                                               && Number(items.dyncutoff_settings.dynCutoffVoltageEnabled.value) === 0
     readonly property real _chargerMax: _battery !== null && _battery.chargerMaxCurrent.valid
                                         ? Number(_battery.chargerMaxCurrent.value) : -1
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property bool _storageMode: items !== null && _value(items.capabilities.hasStorageMode, 0) === 1
     readonly property bool _adaptive: _battery !== null && _value(_battery.adaptiveMode, 0) === 1
     // Equalisation is possible unless its voltage is 0 (no value counts as

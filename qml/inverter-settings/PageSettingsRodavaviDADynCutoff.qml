@@ -10,7 +10,7 @@ SettingsPage {
 
     readonly property var _cutoff: items !== null ? items.dyncutoff_settings : null
     readonly property bool useBuiltinValues: isBuiltinPreset()
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
 
     function isBuiltinPreset() {
         var type = items !== null ? items.battery_settings.batteryType : null

@@ -9,7 +9,7 @@ SettingsPage {
     id: root
 
     readonly property var _inverter: items !== null ? items.inverter_settings : null
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
 
     function _member(name) {
         return _inverter !== null && _inverter[name] !== undefined ? _inverter[name] : null

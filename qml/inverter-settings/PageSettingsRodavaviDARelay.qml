@@ -21,7 +21,7 @@ SettingsPage {
     readonly property int mode: _relay !== null && _relay.relayMode.valid ? Number(_relay.relayMode.value) : -1
     readonly property int stopCondition: _relay !== null && _relay.stopGenBatteryCondition.valid
                                          ? Number(_relay.stopGenBatteryCondition.value) : -1
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property var _voltage: items !== null ? items.battery_settings.batteryVoltageSetting : null
 
     function _takeBatteryVoltage() {
@@ -383,22 +383,22 @@ SettingsPage {
                             ListElement {
                                 text: qsTr("Battery voltage")
                                 value: 0
-                                description: qsTr("")
+                                description: ""
                             }
                             ListElement {
                                 text: qsTr("State of charge")
                                 value: 1
-                                description: qsTr("")
+                                description: ""
                             }
                             ListElement {
                                 text: qsTr("Bulk charge finished")
                                 value: 2
-                                description: qsTr("")
+                                description: ""
                             }
                             ListElement {
                                 text: qsTr("Absorption charge finished")
                                 value: 3
-                                description: qsTr("")
+                                description: ""
                             }
                         }
                     }

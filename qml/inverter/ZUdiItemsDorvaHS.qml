@@ -28,7 +28,7 @@ ProductZUdiItems {
     readonly property bool neutralByPassed: gridCode > 0 && gridCodes !== null
                                             && gridCodes.isNeutralByPassed(gridCode) === true
 
-    property var fileWriter: typeof FileHandler !== "undefined" ? FileHandler : null
+    property var fileWriter: FileHandler
 
     function _p(path) {
         return Utils.path(root.bindPrefix, path)

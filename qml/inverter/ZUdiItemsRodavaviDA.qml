@@ -41,7 +41,7 @@ ProductZUdiItems {
     // answers count as "no".
     property var gridCodes: typeof GridCodesHelper !== "undefined" ? GridCodesHelper : null
     property var settingsSync: typeof SettingsSyncHelper !== "undefined" ? SettingsSyncHelper : null
-    property var fileWriter: typeof FileHandler !== "undefined" ? FileHandler : null
+    property var fileWriter: FileHandler
 
     function _p(path) {
         return Utils.path(root.bindPrefix, path)

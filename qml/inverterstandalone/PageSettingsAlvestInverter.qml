@@ -21,7 +21,7 @@ SettingsPage {
     property bool solarFamily: false
 
     readonly property var stackView: parent
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property bool _ready: items !== null && items.live_data !== undefined
     readonly property var _s: !_ready ? null : solarFamily ? items.inverter_settings : items.settings
     readonly property var _live: _ready ? items.live_data : null

@@ -13,7 +13,7 @@ SettingsPage {
     property bool connected: true
 
     readonly property var stackView: parent
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property bool settingsChanged: items !== null && items.unstoredSettings === true
 
     warnBeforePop: settingsChanged

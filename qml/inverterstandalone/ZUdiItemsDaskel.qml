@@ -17,7 +17,7 @@ ZUdiItemsStandaloneInverter {
     readonly property string historyPrefix: Utils.path(bindPrefix, "/History/Daily")
     property int _localScaleVoltage: 0
     // The program's file manager; absent, nothing can be written.
-    property var fileWriter: typeof FileHandler !== "undefined" ? FileHandler : null
+    property var fileWriter: FileHandler
 
     readonly property bool japanMode: Rules.japanMode(live_data.acOutMaxVoltageSetpoint,
                                                       live_data.acOutMinVoltageSetpoint)

@@ -394,8 +394,7 @@ DevicePage {
         }
     }
 
-    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper
-                                        && PlatformHelper.isDebugBuild === true
+    readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
 
     // The history and trends pages belong to other parts of the program;
     // until they exist the tabs say so.

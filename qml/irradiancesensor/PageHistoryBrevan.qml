@@ -89,8 +89,7 @@ Pane {
     property bool validMaximums: false
     property var historicMaximums: _emptyMaximums()
     readonly property bool busy: fsmState === "AskingForDayN" || fsmState === "GettingDayN"
-    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && !!PlatformHelper
-                                        && PlatformHelper.isDebugBuild === true
+    readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     property alias fullScreenGraph: fullScreen
     property alias selectDatesDialog: datesDialog
     property alias clearHistoryDialog: clearDialog
@@ -481,7 +480,7 @@ Pane {
     }
 
     function _showsRepairs() {
-        return typeof ProfileManager !== "undefined" && !!ProfileManager.activeProfile
+        return !!ProfileManager.activeProfile
                 && ProfileManager.activeProfile.showRepairsItems === true
     }
 
@@ -491,8 +490,6 @@ Pane {
 
     // True when the file was written; the exporter tells the user otherwise.
     function exportHistoryToCSV(file) {
-        if (typeof FileHandler === "undefined" || !FileHandler)
-            return false
         return FileHandler.writeFile(historyCsv(), String(file)) === true
     }
 

@@ -237,8 +237,7 @@ Pane {
         var h = Math.round(chart.height * scale)
         chart.grabToImage(function (result) {
             root.lastCopiedSize = Qt.size(w, h)
-            if (typeof PlatformHelper !== "undefined" && PlatformHelper)
-                PlatformHelper.copyImage(result.image)
+            PlatformHelper.copyImage(result.image)
         }, Qt.size(w, h))
     }
 

@@ -32,8 +32,6 @@ Rectangle {
     }
 
     function copyToAll() {
-        if (typeof SettingsManager === "undefined")
-            return
         var ids = Utils.getKxBusAvailableDevices(shortIdsItem.valid ? shortIdsItem.value : undefined)
         var destinations = []
         for (var i = 0; i < ids.length; ++i) {

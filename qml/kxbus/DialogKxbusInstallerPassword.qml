@@ -10,8 +10,7 @@ import qml
 DialogInputText {
     id: root
 
-    readonly property var _installerPassword: typeof InstallerPassword !== "undefined"
-                                              && InstallerPassword ? InstallerPassword : null
+    readonly property var _installerPassword: InstallerPassword
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
     // Not a child: the dialog's children go under the field.
     readonly property Timer feedbackTimer: Timer { interval: 3000 }

@@ -41,12 +41,12 @@ SettingsPage {
     readonly property var _fwDialog: typeof incompatibleFwVersionDialog !== "undefined" ? incompatibleFwVersionDialog
                                                                                         : null
     readonly property bool _systemConfigOffered: typeof systemConfigOffered !== "undefined" && systemConfigOffered === true
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
-    readonly property var _files: typeof FileHandler !== "undefined" ? FileHandler : null
+    readonly property var _settingsManager: SettingsManager
+    readonly property var _files: FileHandler
     readonly property var _numOfDorvas: items && items.live_data ? items.live_data.numOfDorvas : null
     readonly property int _kxbusError: items && items.alarms && items.alarms.kxbusError.valid
                                        ? Number(items.alarms.kxbusError.value) : 0
-    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper.isDebugBuild === true
+    readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     readonly property string _recoveringFile: recoveringFileItem.valid && recoveringFileItem.value !== null
                                               ? String(recoveringFileItem.value) : ""
     readonly property bool _gateway: items !== null && items.isMqttConnection === true

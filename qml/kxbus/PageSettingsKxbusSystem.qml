@@ -25,8 +25,8 @@ SettingsPage {
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _panelActive: typeof settingsPageIsActive !== "undefined" && settingsPageIsActive === true
     readonly property bool _systemConfigOffered: typeof systemConfigOffered !== "undefined" && systemConfigOffered === true
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
-    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper.isDebugBuild === true
+    readonly property var _settingsManager: SettingsManager
+    readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     readonly property bool _gateway: items !== null && items.isMqttConnection === true
 
     // The short ids of the mask, phase by phase (id mod 3), each ascending.

@@ -14,8 +14,7 @@ SlideKxbusSystemConfig {
     // The wizard's: bindPrefix, topFragmentNormalHeight, topFragmentColor,
     // nextSlide(), close().
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
-    readonly property var _installerPassword: typeof InstallerPassword !== "undefined"
-                                              ? InstallerPassword : null
+    readonly property var _installerPassword: InstallerPassword
     readonly property bool _passEntered: _appWindow !== null
                                          && _appWindow.installerKxBusPassEntered === true
     readonly property bool fyrVersionValid: !fyr.valid || Number(fyr.value) >= 1120120

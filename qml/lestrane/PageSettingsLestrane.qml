@@ -18,7 +18,7 @@ SettingsPage {
     readonly property bool expanded: stackView !== null && stackView !== undefined && stackView.state === "expanded"
     property var outputChannels: []
     property var inputChannels: []
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
 
     function _two(n) {
         return n < 10 ? "0" + n : String(n)

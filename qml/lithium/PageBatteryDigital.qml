@@ -41,8 +41,7 @@ Pane {
     readonly property int nrOfBatteriesValue: _count(nrOfBatteries, maxBatteries)
     readonly property int nrOfCellsValue: _count(nrOfCells, maxCells)
     readonly property bool showBatteryConfigDetails: nrOfBatteries.valid && nrOfBatteriesValue > 1
-    readonly property bool showBatteryCalibration: typeof ProfileManager !== "undefined"
-                                                   && !!ProfileManager.activeProfile
+    readonly property bool showBatteryCalibration: !!ProfileManager.activeProfile
                                                    && (ProfileManager.activeProfile.showRepairsItems === true
                                                        || ProfileManager.activeProfile.showTestersDebugItems === true)
     readonly property bool connected: items !== null && items !== undefined && items.connected === true

@@ -12,7 +12,7 @@ SettingsPage {
 
     readonly property var stackView: parent
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property var _s: items ? items.bms_settings : null
     readonly property var _p: items ? items.bms_parameters : null
 

@@ -18,7 +18,7 @@ SettingsPage {
     readonly property bool _demo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
     readonly property bool _connected: typeof connected === "undefined" || connected === true
     readonly property bool readyForLoadPages: _demo || (_connected && items !== null && items.allSettingsFetched)
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
 
     readonly property var _s: items ? items.settings : null
     readonly property var _caps: items ? items.capabilities : null

@@ -8,8 +8,7 @@ PageSmartCharger {
     id: root
 
     // The build's answer; tests may set it.
-    property bool debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper !== null
-                              && PlatformHelper.isDebugBuild === true
+    property bool debugBuild: PlatformHelper.isDebugBuild === true
     readonly property Component _smartChargerSettings: Component {
         PageSettingsSmartCharger {
             bindPrefix: root.bindPrefix

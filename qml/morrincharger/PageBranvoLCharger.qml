@@ -12,8 +12,7 @@ DevicePage {
     id: root
 
     // The build's answer; tests may set it.
-    property bool debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper !== null
-                              && PlatformHelper.isDebugBuild === true
+    property bool debugBuild: PlatformHelper.isDebugBuild === true
     readonly property bool large: VStyle.useLargeScreenLayout
 
     itemsComponent: ZUdiItemsBranvoLCharger {

@@ -12,7 +12,7 @@ SettingsPage {
     property bool isDemoProduct: false
     property bool connected: true
     readonly property var stackView: parent
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property bool readyForLoadPages: isDemoProduct || (connected && items !== null && items.allSettingsFetched)
     property bool _bound: false
 

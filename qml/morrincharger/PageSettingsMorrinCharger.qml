@@ -9,7 +9,7 @@ SettingsPage {
     id: root
 
     readonly property var stackView: parent
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property var _settings: items ? items.settings : null
     readonly property var _live: items ? items.live_data : null
     readonly property int _firmware: items && items.common.firmwareVersion.valid

@@ -19,7 +19,7 @@ SettingsPage {
 
     // The first firmware whose engine detection has its own page.
     readonly property int engineDetectionPageFirmware: 0x10500
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
     readonly property var _settings: items ? items.settings : null
     readonly property var _live: items ? items.live_data : null
     readonly property bool readyForLoadPages: isDemoProduct || connected

@@ -32,8 +32,8 @@ Rectangle {
     // The file's one product id, or 0 when it names several or none.
     readonly property int pid: pidOf(settingsInfo ? settingsInfo.prodIds : "")
 
-    readonly property var _manager: typeof SettingsManager !== "undefined" ? SettingsManager : null
-    readonly property var _files: typeof FileHandler !== "undefined" ? FileHandler : null
+    readonly property var _manager: SettingsManager
+    readonly property var _files: FileHandler
     readonly property var _firstId: getIds(settingsInfo ? String(settingsInfo.prodIds) : "")[0]
 
     property alias optionsMenu: optionsMenu
@@ -198,10 +198,7 @@ Rectangle {
         MenuItem {
             objectName: "shareItem"
             text: qsTr("Share")
-            onTriggered: {
-                if (typeof PlatformHelper !== "undefined")
-                    PlatformHelper.shareFile(root.filePath)
-            }
+            onTriggered: PlatformHelper.shareFile(root.filePath)
         }
         MenuItem {
             objectName: "removeItem"

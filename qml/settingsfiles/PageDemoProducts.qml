@@ -14,8 +14,8 @@ VPage {
     property bool indexReady: false
     property int _pendingFamilyScans: 0
     readonly property string _query: searchPane.text
-    readonly property var _manager: typeof SettingsManager !== "undefined" ? SettingsManager : null
-    readonly property var _profiles: typeof ProfileManager !== "undefined" ? ProfileManager : null
+    readonly property var _manager: SettingsManager
+    readonly property var _profiles: ProfileManager
     property var _lock: typeof LockedScreenController !== "undefined" ? LockedScreenController : null
     property var _window: typeof appWindow !== "undefined" ? appWindow : null
 

@@ -12,7 +12,7 @@ VPage {
 
     property int productIdFilter: 0
     property bool showFileName: true
-    property string settingsLocation: typeof FileHandler !== "undefined" ? String(FileHandler.getSettingsLocation()) : ""
+    property string settingsLocation: String(FileHandler.getSettingsLocation())
 
     property alias folderModel: folderModel
     property alias list: list

@@ -16,8 +16,8 @@ VPage {
     property color toolBarPrimaryColor: VStyle.toolbarColor
     property color toolBarSecondaryColor: VStyle.primaryProfileContrastColor
 
-    readonly property var _files: typeof FileHandler !== "undefined" ? FileHandler : null
-    readonly property var _manager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _files: FileHandler
+    readonly property var _manager: SettingsManager
     readonly property string _filter: searchBox.text !== "" ? searchBox.text : searchBox.preeditText
     property alias folderModel: folderModel
     property alias messageDialog: messageDialog

@@ -27,9 +27,9 @@ QtObject {
     readonly property int maxRetryDelayMs: 300000
 
     property bool _storedEnabled: false
-    readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
-    readonly property var _files: typeof FileHandler !== "undefined" ? FileHandler : null
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    readonly property var _platform: PlatformHelper
+    readonly property var _files: FileHandler
+    readonly property var _settingsManager: SettingsManager
 
     readonly property Settings lockSettings: Settings {
         category: "LOCK_SCREEN_DEMO"

@@ -6,8 +6,8 @@ import qml
 // quick-connect link cuts the stack back to the device list, a release-notes
 // link opens the firmware page as a preview, a file opened from outside is
 // reported, a self-update download shows its progress, and gateway and portal
-// errors are reported. Senders that later parts of the program provide are
-// looked up with typeof; without them the connections wait for nothing.
+// errors are reported. A window without a sender (a test's) leaves its
+// connection waiting for nothing.
 Item {
     id: root
 
@@ -29,11 +29,11 @@ Item {
     // The senders, overridable so that scripted ones can stand in.
     property var quickConnect: typeof QuickConnectFromQR !== "undefined" ? QuickConnectFromQR
                                                                          : null
-    property var fileHandler: typeof FileHandler !== "undefined" ? FileHandler : null
+    property var fileHandler: FileHandler
     property var mqttController: typeof MqttController !== "undefined" ? MqttController : null
     property var urlHandler: typeof UrlHandler !== "undefined" ? UrlHandler : null
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
-    property var profileManager: typeof ProfileManager !== "undefined" ? ProfileManager : null
+    property var profileManager: ProfileManager
     // The file-type values of the file manager; fixed by its enumeration.
     readonly property int firmwareFileType: typeof FileManager !== "undefined"
                                             && FileManager.FirmwareFile !== undefined

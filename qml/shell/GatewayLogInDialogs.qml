@@ -16,6 +16,9 @@ Item {
     readonly property var certificateDialog: certificateLoader.item
     readonly property var passwordDialog: passwordLoader.item
     readonly property var failureDialog: failureLoader.item
+    // Pages that ask for the gateway password themselves while they exist:
+    // one prompt for one log-in, never two stacked.
+    property int pagePasswordPrompts: 0
     property bool _passwordRefused: false
     // Set while a dialog closes on the manager's word, not the user's.
     property bool _closing: false
@@ -46,6 +49,8 @@ Item {
             root._passwordRefused = true
         }
         function onRequestPassword() {
+            if (root.pagePasswordPrompts > 0)
+                return
             passwordLoader.active = true
             const dialog = passwordLoader.item
             dialog.text = ""

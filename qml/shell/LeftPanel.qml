@@ -28,7 +28,7 @@ Page {
     readonly property var infoDialog: infoLoader.item
 
     // Overridable so that a manager of a test's own can stand in.
-    property var settingsManager: typeof SettingsManager !== "undefined" ? SettingsManager : null
+    property var settingsManager: SettingsManager
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
 
     // The user manual on the short-link host; the link opener adds the language.

@@ -11,8 +11,7 @@ SettingsPage {
 
     readonly property var stackView: parent
     readonly property bool _remote: typeof isOrlinChild !== "undefined" && isOrlinChild === true
-    readonly property var _settingsManager: typeof SettingsManager !== "undefined"
-                                            ? SettingsManager : null
+    readonly property var _settingsManager: SettingsManager
 
     function _capable(item) {
         return item !== undefined && item !== null && item.value === 1

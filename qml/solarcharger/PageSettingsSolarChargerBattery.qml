@@ -37,8 +37,7 @@ SettingsPage {
     readonly property var _settings: items ? items.settings : null
     readonly property bool chargerEnabled: _settings !== null && _settings.mode.valid
                                            && Number(_settings.mode.value) === chargerOn
-    readonly property var _profile: typeof ProfileManager !== "undefined" && ProfileManager
-                                    ? ProfileManager.activeProfile : null
+    readonly property var _profile: ProfileManager.activeProfile
 
     readonly property int chargerOn: 0x01
     readonly property int chargerOff: 0x04

@@ -19,7 +19,7 @@ Pane {
                                         && items.live_data.nrOfTrackers.valid
                                         && Number(items.live_data.nrOfTrackers.value) > 1
     property bool showTrackers: false
-    readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    readonly property var _platform: PlatformHelper
 
     function _setFullScreen(on) {
         if (_platform)

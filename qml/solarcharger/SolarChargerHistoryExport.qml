@@ -15,8 +15,8 @@ Item {
     // The file handed to the share function where there is no save dialog.
     property string fileName: "SolarHistory.csv"
     readonly property string iconName: VStyle.isDesktop ? "save" : "share"
-    readonly property var _files: typeof FileHandler !== "undefined" ? FileHandler : null
-    readonly property var _platform: typeof PlatformHelper !== "undefined" ? PlatformHelper : null
+    readonly property var _files: FileHandler
+    readonly property var _platform: PlatformHelper
     property alias failureDialog: failure
 
     signal exported(string url, bool ok)

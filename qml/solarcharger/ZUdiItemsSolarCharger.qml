@@ -370,7 +370,7 @@ ProductZUdiItems {
     }
 
     // The program's file manager; absent, nothing can be written.
-    property var fileWriter: typeof FileHandler !== "undefined" ? FileHandler : null
+    property var fileWriter: FileHandler
 
     // True when the file was written; the pages tell the user otherwise.
     function exportHistoryToCSV(file) {

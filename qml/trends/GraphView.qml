@@ -346,7 +346,7 @@ Rectangle {
     }
 
     function _showsRepairs() {
-        return typeof ProfileManager !== "undefined" && !!ProfileManager.activeProfile
+        return !!ProfileManager.activeProfile
                 && ProfileManager.activeProfile.showRepairsItems === true
     }
 

@@ -19,7 +19,7 @@ Item {
     readonly property color overviewColor: advancePageVisible ? buttonColor : buttonSelectedColor
     readonly property color advanceColor: advancePageVisible ? buttonSelectedColor : buttonColor
     // Stored trends of a demo device or of a loaded settings file are not the device's to clear.
-    readonly property bool clearAllowed: !(typeof SettingsManager !== "undefined" && SettingsManager.settingsLoaded)
+    readonly property bool clearAllowed: !SettingsManager.settingsLoaded
                                          && !(typeof isDemoProduct !== "undefined" && isDemoProduct === true)
 
     signal toggleView

@@ -85,7 +85,7 @@ Rectangle {
     }
 
     function getCsvData() {
-        var repair = typeof ProfileManager !== "undefined" && !!ProfileManager.activeProfile
+        var repair = !!ProfileManager.activeProfile
                 && ProfileManager.activeProfile.showRepairsItems === true
         var configs = [mainBarConfig, secondBarConfig, lineConfig].filter(function (c) { return c.kxregId !== 0 })
         var lines = [TrendsCsv.header(repair, configs.map(function (c) { return c.name + " (" + c.unit + ")" }))]

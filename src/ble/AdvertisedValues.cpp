@@ -58,17 +58,15 @@ void AdvertisedValues::update(const QByteArray& productBlock)
         AdvertisementRecord::decode(record, size, mKeyKnown ? &mKey : nullptr);
     switch (decoded.status) {
     case AdvertisementRecord::Status::KeyMismatch:
-        qCWarning(lcBleDevice) << "[KXSMTD]"
-                               << "Advertisement key of" << mDevice.addressText()
-                               << "no longer matches; not used until a connection reports it "
-                                  "again";
+        tcWarning(lcBleRaruzDevice) << "Advertisement key of" << mDevice.addressText()
+                                    << "no longer matches; not used until a connection reports it "
+                                       "again";
         mKeyKnown = false;
         invalidate();
         return;
     case AdvertisementRecord::Status::Decoded:
-        qCDebug(lcBleDevice) << "[KXSMTD]"
-                             << "Received a new" << AdvertisementRecord::typeName(type)
-                             << "record from the advertisement";
+        tcDebug(lcBleRaruzDevice) << "Received a new" << AdvertisementRecord::typeName(type)
+                                  << "record from the advertisement";
         for (const AdvertisementRecord::Value& value : decoded.values)
             publish(value);
         return;
@@ -106,7 +104,6 @@ void AdvertisedValues::clear()
 
 void AdvertisedValues::ageOut()
 {
-    qCDebug(lcBleDevice) << "[KXSMTD]"
-                         << "AdvDataInvalideTimer";
+    tcDebug(lcBleRaruzDevice) << "AdvDataInvalideTimer";
     invalidate();
 }

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "platform/logcore/TaggedCategory.h"
+
 #include <QtCore/QByteArray>
-#include <QtCore/QLoggingCategory>
 #include <QtCore/QString>
 
-// The Bluetooth classes log through these categories; each line also carries
-// its class tag ("[KXIBLE]" transport, "[KXBLED]" device base, "[BLESIM]" the
-// simulated adapter).
-Q_DECLARE_LOGGING_CATEGORY(lcBleTransport)
-Q_DECLARE_LOGGING_CATEGORY(lcBleDevice)
-Q_DECLARE_LOGGING_CATEGORY(lcBleSim)
-Q_DECLARE_LOGGING_CATEGORY(lcBleService)
-Q_DECLARE_LOGGING_CATEGORY(lcBleRaruz)
+// The Bluetooth classes log through these categories, each line behind its
+// class tag.
+TC_DECLARE_TAGGED_CATEGORY(lcBleTransport, "[KXIBLE]")
+TC_DECLARE_TAGGED_CATEGORY(lcBleDevice, "[KXBLED]")
+TC_DECLARE_TAGGED_CATEGORY(lcBleRaruzDevice, "[KXSMTD]")
+TC_DECLARE_TAGGED_CATEGORY(lcBleLegacyDevice, "[LEGDEV]")
+TC_DECLARE_TAGGED_CATEGORY(lcBleAutoUpdate, "[AUTOUP]")
+TC_DECLARE_TAGGED_CATEGORY(lcBleSim, "[BLESIM]")
+TC_DECLARE_TAGGED_CATEGORY(lcBleService, "[KXSRV ]")
+TC_DECLARE_TAGGED_CATEGORY(lcBleServiceBase, "[BLESST]")
+TC_DECLARE_TAGGED_CATEGORY(lcBleRaruz, "[KXSMRT]")
 
 // Bytes as lower-case hexadecimal without separators.
 inline QString bleHex(const QByteArray& bytes)

@@ -14,10 +14,10 @@ BleServiceBase::BleServiceBase(BleService& wrapped, const char* tag)
     connect(&service, &BleService::characteristicWritten, this,
             &BleServiceBase::serviceCharacteristicWritten);
     if (service.state() == QLowEnergyService::RemoteService) {
-        qCInfo(lcBleService) << "[BLESST]" << logTag << "start detailed discover";
+        tcInfo(lcBleServiceBase) << logTag << "start detailed discover";
         service.discoverDetails();
     } else if (service.state() == QLowEnergyService::RemoteServiceDiscovering) {
-        qCInfo(lcBleService) << "[BLESST]" << logTag << "Waiting for service to be discovered";
+        tcInfo(lcBleServiceBase) << logTag << "Waiting for service to be discovered";
     }
 }
 
@@ -52,8 +52,8 @@ void BleServiceBase::writeCharacteristic(const BleCharacteristic& characteristic
 void BleServiceBase::performQueuedWrite()
 {
     if (service.state() == QLowEnergyService::InvalidService) {
-        qCWarning(lcBleService) << "[BLESST]" << logTag
-                                << "Flushing write queue because service state is already invalid";
+        tcWarning(lcBleServiceBase)
+            << logTag << "Flushing write queue because service state is already invalid";
         writeQueue.clear();
         return;
     }
@@ -87,9 +87,9 @@ void BleServiceBase::serviceCharacteristicWritten(const BleCharacteristic& info,
 
 void BleServiceBase::serviceError(QLowEnergyService::ServiceError error)
 {
-    qCCritical(lcBleService) << "[BLESST]" << logTag << "service error: "
-                             << QMetaEnum::fromType<QLowEnergyService::ServiceError>().valueToKey(
-                                    int(error));
+    tcCritical(lcBleServiceBase)
+        << logTag << "service error: "
+        << QMetaEnum::fromType<QLowEnergyService::ServiceError>().valueToKey(int(error));
     if (error == QLowEnergyService::NoError)
         return;
     setState(NotAvailable);

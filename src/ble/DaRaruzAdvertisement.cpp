@@ -61,8 +61,7 @@ void DaRaruzAdvertisement::parseAdvertisingData(const QBluetoothDeviceInfo& info
 {
     const QByteArray block = productBlock(info);
     if (!block.isEmpty()) {
-        qCDebug(lcBleDevice) << "[KXSMTD]"
-                             << "   manufacturer data" << bleHex(block);
+        tcDebug(lcBleRaruzDevice) << "   manufacturer data" << bleHex(block);
         const quint8 flags = quint8(block[1]);
         productId = quint16(quint8(block[2]) | (quint8(block[3]) << 8));
         connectable = !(flags & 0x80);
@@ -77,13 +76,12 @@ void DaRaruzAdvertisement::parseAdvertisingData(const QBluetoothDeviceInfo& info
         static const char* const found[] = {"", "      bootloader found!!",
                                             "      end product found!!", "      gateway found!!",
                                             "      gateway4 found!!"};
-        qCDebug(lcBleDevice) << "[KXSMTD]" << found[mode];
+        tcDebug(lcBleRaruzDevice) << found[mode];
         return;
     }
     const QList<QBluetoothUuid> uuids = info.serviceUuids();
     for (const QBluetoothUuid& uuid : uuids) {
-        qCDebug(lcBleDevice) << "[KXSMTD]"
-                             << "   advertisement uuid" << uuid.toString();
+        tcDebug(lcBleRaruzDevice) << "   advertisement uuid" << uuid.toString();
         quint16 id = 0;
         const Mode m = uuidMode(uuid, id);
         if (m == None || mode != None)

@@ -65,8 +65,7 @@ void DaRaruzAdvertising::update(const QBluetoothDeviceInfo& info)
     bool flag = mConnectable;
     quint16 productId = 0xFFFF;
     parse(mode, productId, flag);
-    qCDebug(lcBleDevice) << "[KXSMTD]"
-                         << "Advertisement update" << int(mode) << productId << flag;
+    tcDebug(lcBleRaruzDevice) << "Advertisement update" << int(mode) << productId << flag;
     if (mode != mMode || flag != mConnectable) {
         mMode = mode;
         mConnectable = flag;
@@ -100,11 +99,10 @@ void DaRaruzAdvertising::setMode(Mode mode, quint16 productId)
 
 void DaRaruzAdvertising::modeChanged(quint16 productId)
 {
-    qCDebug(lcBleDevice) << "[KXSMTD]"
-                         << "handleModeChange" << int(mMode) << productId << mConnectable;
+    tcDebug(lcBleRaruzDevice) << "handleModeChange" << int(mMode) << productId << mConnectable;
     if (mMode == DaRaruzAdvertisement::None) {
-        qCInfo(lcBleDevice) << "[KXSMTD]"
-                            << "Device" << mPeer.addressText() << "is not a known tamselo device";
+        tcInfo(lcBleRaruzDevice) << "Device" << mPeer.addressText()
+                                 << "is not a known tamselo device";
         return;
     }
     mIdentity.setBootloader(mMode == DaRaruzAdvertisement::Bootloader);

@@ -49,8 +49,7 @@ DaRaruzDevice::DaRaruzDevice(const QBluetoothDeviceInfo& info,
       }}),
       mPaths(mTree, smartService), mUpdates(finder)
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Device" << addressText() << "created";
+    tcInfo(lcBleRaruzDevice) << "Device" << addressText() << "created";
     // What the peer hands out under these never shows in a log.
     for (quint16 reg : {KxReg::PinCode, KxReg::Puk, KxReg::BleAdvertisementKey})
         kxlog::markSecretRegister(reg);
@@ -67,19 +66,16 @@ DaRaruzDevice::DaRaruzDevice(const QBluetoothDeviceInfo& info,
 
     mAdvertising.begin();
 
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Device set to random address";
+    tcInfo(lcBleRaruzDevice) << "Device set to random address";
     controller->setRemoteAddressType(QLowEnergyController::RandomAddress);
 }
 
 DaRaruzDevice::~DaRaruzDevice()
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Device" << addressText() << "is being deleted";
+    tcInfo(lcBleRaruzDevice) << "Device" << addressText() << "is being deleted";
     if (mTree.root()) {
         if (controller->state() != QLowEnergyController::UnconnectedState)
-            qCCritical(lcBleDevice)
-                << "[KXSMTD]"
+            tcCritical(lcBleRaruzDevice)
                 << "Device" << addressText() << "is being deleted while it is still connected";
         reportRemoved();
         mTree.removeDeviceTree(mTree.root());
@@ -112,8 +108,7 @@ void DaRaruzDevice::advertisementUpdate(const QBluetoothDeviceInfo& info)
 
 void DaRaruzDevice::reDiscovered()
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Device" << addressText() << "rediscovered";
+    tcInfo(lcBleRaruzDevice) << "Device" << addressText() << "rediscovered";
     mAdvertising.reDiscovered();
 }
 
@@ -147,8 +142,7 @@ void DaRaruzDevice::setUpdateContent(const QByteArray& content)
 
 void DaRaruzDevice::startUpdate()
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Starting update for device" << addressText();
+    tcInfo(lcBleRaruzDevice) << "Starting update for device" << addressText();
     mUpdates.updater().start();
 }
 
@@ -172,8 +166,7 @@ void DaRaruzDevice::updaterUpdateFinished(bool success)
 
 void DaRaruzDevice::updaterDisconnect()
 {
-    qCDebug(lcBleDevice) << "[KXSMTD]"
-                         << "Updater requesting disconnection";
+    tcDebug(lcBleRaruzDevice) << "Updater requesting disconnection";
     disconnectFromDevice(AnyDeviceId);
 }
 
@@ -187,13 +180,11 @@ void DaRaruzDevice::publishToAll(const KxIf::Message& message)
 
 void DaRaruzDevice::connectToDevice(unsigned short deviceId)
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "connectToDevice" << addressText() << "for deviceId" << deviceId;
+    tcInfo(lcBleRaruzDevice) << "connectToDevice" << addressText() << "for deviceId" << deviceId;
     mTree.connectedDevices().insert(deviceId);
     if (controller->state() != QLowEnergyController::UnconnectedState || !mTree.root())
         return;
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "connecting to device" << stateName(mTree.root()->state);
+    tcInfo(lcBleRaruzDevice) << "connecting to device" << stateName(mTree.root()->state);
     mTree.setDeviceWaitingTimeout(mTree.root());
     if (!disconnectedTimer.isActive())
         disconnectedTimerTimeout();
@@ -203,8 +194,7 @@ void DaRaruzDevice::disconnectedTimerTimeout()
 {
     if (!mTree.root())
         return;
-    qCDebug(lcBleDevice) << "[KXSMTD]"
-                         << "disconnectedTimer timeout" << stateName(mTree.root()->state);
+    tcDebug(lcBleRaruzDevice) << "disconnectedTimer timeout" << stateName(mTree.root()->state);
     if (mTree.root()->state != Dev::DisconnectTimer)
         return;
     mTree.setDeviceConnecting(mTree.root());
@@ -216,9 +206,8 @@ void DaRaruzDevice::connectWatchdogTimeout()
 {
     if (!mTree.root() || mTree.root()->state == Dev::Connected)
         return;
-    qCWarning(lcBleDevice) << "[KXSMTD]"
-                           << "Connection to" << addressText() << "not up after"
-                           << connectWatchdogMs << "ms; giving up";
+    tcWarning(lcBleRaruzDevice) << "Connection to" << addressText() << "not up after"
+                                << connectWatchdogMs << "ms; giving up";
     const bool linkRequested = mTree.root()->state != Dev::DisconnectTimer;
     disconnectFromDevice(AnyDeviceId);
     // A controller that never got anywhere reports nothing more: the hub
@@ -229,8 +218,8 @@ void DaRaruzDevice::connectWatchdogTimeout()
 
 void DaRaruzDevice::disconnectFromDevice(unsigned short deviceId)
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "disconnectFromDevice" << addressText() << "for deviceId" << deviceId;
+    tcInfo(lcBleRaruzDevice) << "disconnectFromDevice" << addressText() << "for deviceId"
+                             << deviceId;
     if (deviceId == AnyDeviceId) {
         mTree.connectedDevices().clear();
     } else {
@@ -257,17 +246,14 @@ void DaRaruzDevice::ctrlConnected()
 
 void DaRaruzDevice::ctrlDiscoveryFinished()
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "service discovery finished for device" << addressText();
+    tcInfo(lcBleRaruzDevice) << "service discovery finished for device" << addressText();
     mTree.publishConnecting(60);
     const QList<QBluetoothUuid> uuids = controller->services();
     for (const QBluetoothUuid& uuid : uuids)
-        qCInfo(lcBleDevice) << "[KXSMTD]"
-                            << "   " << uuid.toString();
+        tcInfo(lcBleRaruzDevice) << "   " << uuid.toString();
     BleService* service = controller->createServiceObject(BleUuids::kxServiceUuid, this);
     if (!service) {
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "Every tamselo device should have a KxService";
+        tcCritical(lcBleRaruzDevice) << "Every tamselo device should have a KxService";
         disconnectFromDevice(AnyDeviceId);
         return;
     }
@@ -298,8 +284,7 @@ void DaRaruzDevice::kxServiceStateChanged(BleServiceBase::State newState)
         BleService* service =
             controller->createServiceObject(ble::dfu::DfuService::ServiceUuid, this);
         if (!service) {
-            qCCritical(lcBleDevice)
-                << "[KXSMTD]"
+            tcCritical(lcBleRaruzDevice)
                 << "Device says it has a Dfu bootloader, but no Dfu service found.";
             disconnectFromDevice(AnyDeviceId);
             return;
@@ -324,8 +309,7 @@ void DaRaruzDevice::kxServiceStateChanged(BleServiceBase::State newState)
         notifyValue(root->deviceId, KxReg::UpdateAvailable, mUpdates.availableValue());
 
     if (hasDfu && inBootloader) {
-        qCInfo(lcBleDevice) << "[KXSMTD]"
-                            << "Setting to connected because:" << !hasDfu << inBootloader;
+        tcInfo(lcBleRaruzDevice) << "Setting to connected because:" << !hasDfu << inBootloader;
         mTree.setDeviceConnected(root);
         return;
     }
@@ -338,12 +322,11 @@ void DaRaruzDevice::openRequestService(bool hasDfu, bool inBootloader)
         hasDfu || !inBootloader ? BleUuids::daRaruzServiceUuid0 : BleUuids::daRaruzServiceUuid1;
     BleService* service = controller->createServiceObject(uuid, this);
     if (!service) {
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "The device should have a DaRaruzService but did not find one. "
-                                   "Refreshing device cache (when possible).";
-        qCWarning(lcBleDevice) << "[KXSMTD]"
-                               << "Refresing device cache of device" << addressText()
-                               << "not possible on this platform";
+        tcCritical(lcBleRaruzDevice)
+            << "The device should have a DaRaruzService but did not find one. "
+               "Refreshing device cache (when possible).";
+        tcWarning(lcBleRaruzDevice) << "Refresing device cache of device" << addressText()
+                                    << "not possible on this platform";
         disconnectFromDevice(AnyDeviceId);
         return;
     }
@@ -370,38 +353,35 @@ void DaRaruzDevice::openRequestService(bool hasDfu, bool inBootloader)
 void DaRaruzDevice::daRaruzServiceStateChanged(BleServiceBase::State newState)
 {
     if (newState == BleServiceBase::Available && smartService) {
-        qCInfo(lcBleDevice) << "[KXSMTD]"
-                            << "DaRaruz service became available. Retrieving device list.";
+        tcInfo(lcBleRaruzDevice) << "DaRaruz service became available. Retrieving device list.";
         mTree.publishConnecting(90);
         smartService->writeCbor(QByteArray(1, char(DaRaruzService::GetDeviceList)));
     } else if (newState == BleServiceBase::NotAvailable) {
         const auto s = controller->state();
         if (s != QLowEnergyController::ClosingState &&
             s != QLowEnergyController::UnconnectedState) {
-            qCWarning(lcBleDevice) << "[KXSMTD]"
-                                   << "DaRaruzService changed state to NotAvailable. Scheduling "
-                                      "disconnect.";
+            tcWarning(lcBleRaruzDevice)
+                << "DaRaruzService changed state to NotAvailable. Scheduling "
+                   "disconnect.";
             disconnectFromDevice(AnyDeviceId);
         } else {
-            qCWarning(lcBleDevice) << "[KXSMTD]"
-                                   << "DaRaruzService changed state to NotAvailable, probably due "
-                                      "to the controller disconnecting or becoming unconnected.";
+            tcWarning(lcBleRaruzDevice)
+                << "DaRaruzService changed state to NotAvailable, probably due "
+                   "to the controller disconnecting or becoming unconnected.";
         }
     }
 }
 
 void DaRaruzDevice::ctrlError(QLowEnergyController::Error error)
 {
-    qCWarning(lcBleDevice) << "[KXSMTD]"
-                           << "controller error" << enumName(error);
+    tcWarning(lcBleRaruzDevice) << "controller error" << enumName(error);
     disconnectFromDevice(AnyDeviceId);
 }
 
 void DaRaruzDevice::ctrlDisconnected()
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "controller disconnected for device" << addressText()
-                        << (mTree.root() ? stateName(mTree.root()->state) : "");
+    tcInfo(lcBleRaruzDevice) << "controller disconnected for device" << addressText()
+                             << (mTree.root() ? stateName(mTree.root()->state) : "");
     connectWatchdog.stop();
     disconnectedTimer.start(ReconnectGraceMs);
     mUpdates.dropContent();
@@ -425,8 +405,7 @@ void DaRaruzDevice::ctrlDisconnected()
 
 void DaRaruzDevice::reportRemoved()
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Reporting all devices removed for device" << addressText();
+    tcInfo(lcBleRaruzDevice) << "Reporting all devices removed for device" << addressText();
     if (mTree.root())
         mTree.setDeviceRemoved(mTree.root());
 }
@@ -442,9 +421,8 @@ void DaRaruzDevice::daRaruzServiceDeviceListChanged()
 
 void DaRaruzDevice::handleDeviceList(const QList<DaRaruzService::DeviceListItem>& received)
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Got a new device list for" << addressText() << "of length"
-                        << received.size();
+    tcInfo(lcBleRaruzDevice) << "Got a new device list for" << addressText() << "of length"
+                             << received.size();
     if (!mTree.root())
         return;
     if (mTree.root()->state != Dev::Connected)
@@ -509,14 +487,12 @@ void DaRaruzDevice::daRaruzServiceResponse(quint16 instance, DaRaruzService::Opc
                                            DaRaruzService::Responses response)
 {
     if (response != 0)
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "Got a non succesfull response" << response << "for opcode"
-                                << int(opcode) << "from device" << addressText() << "with instance"
-                                << instance;
+        tcCritical(lcBleRaruzDevice)
+            << "Got a non succesfull response" << response << "for opcode" << int(opcode)
+            << "from device" << addressText() << "with instance" << instance;
     if (opcode == DaRaruzService::Connect || opcode == DaRaruzService::Disconnect) {
         if (pendingInstances.isEmpty()) {
-            qCWarning(lcBleDevice)
-                << "[KXSMTD]"
+            tcWarning(lcBleRaruzDevice)
                 << "Response to opcode" << int(opcode) << "without a pending instance; dropped";
             return;
         }
@@ -546,8 +522,7 @@ void DaRaruzDevice::daRaruzServiceError(DaRaruzService::Errors error)
 {
     if (error == 0)
         return;
-    qCCritical(lcBleDevice) << "[KXSMTD]"
-                            << "Got an error" << error << "from device" << addressText();
+    tcCritical(lcBleRaruzDevice) << "Got an error" << error << "from device" << addressText();
     if (error == 3)
         disconnectFromDevice(AnyDeviceId);
 }

@@ -60,8 +60,7 @@ void DaRaruzDeviceTree::publishToAll(const KxIf::Message& message)
     for (const DevPtr& dev : std::as_const(mDevices)) {
         if (dev->state != Dev::Added && dev->state != Dev::Connected &&
             dev->state != Dev::Disconnected) {
-            qCWarning(lcBleDevice)
-                << "[KXSMTD]"
+            tcWarning(lcBleRaruzDevice)
                 << "Skipping publish of" << hexReg(message.registerId).mid(2) << "for device"
                 << dev->deviceId << "because state is" << Dev::stateName(dev->state);
             continue;
@@ -133,9 +132,8 @@ void DaRaruzDeviceTree::setDeviceConnected(const DevPtr& dev)
 {
     if (!dev)
         return;
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Device connected" << mPeer.addressText() << dev->deviceId
-                        << dev->instance << Dev::stateName(dev->state);
+    tcInfo(lcBleRaruzDevice) << "Device connected" << mPeer.addressText() << dev->deviceId
+                             << dev->instance << Dev::stateName(dev->state);
     if (dev->state != Dev::Connecting && dev->state != Dev::EnablingKxregs &&
         dev->state != Dev::EnablingPaths)
         return;
@@ -187,18 +185,15 @@ void DaRaruzDeviceTree::merge(const QList<DaRaruzService::DeviceListItem>& recei
 {
     QList<DaRaruzService::DeviceListItem> list = received.mid(0, MaxLogicalDevices);
     if (received.size() > MaxLogicalDevices)
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "Device list longer than" << MaxLogicalDevices
-                                << "ignored past it";
+        tcCritical(lcBleRaruzDevice)
+            << "Device list longer than" << MaxLogicalDevices << "ignored past it";
     const bool hasRoot = std::any_of(
         list.cbegin(), list.cend(), [](const auto& i) { return i.instance == 0 && i.parent == 0; });
     if (!hasRoot) {
         if (list.isEmpty())
-            qCCritical(lcBleDevice) << "[KXSMTD]"
-                                    << "Got a device list of length 0";
+            tcCritical(lcBleRaruzDevice) << "Got a device list of length 0";
         else
-            qCCritical(lcBleDevice)
-                << "[KXSMTD]"
+            tcCritical(lcBleRaruzDevice)
                 << "Received device list does not contain a {0, 0} root instance";
         list.append({0, 0});
     }
@@ -210,14 +205,14 @@ void DaRaruzDeviceTree::merge(const QList<DaRaruzService::DeviceListItem>& recei
     for (const auto& item : std::as_const(list)) {
         if (item.instance == item.parent) {
             if (item.instance != 0)
-                qCCritical(lcBleDevice) << "[KXSMTD]"
-                                        << "Instance" << item.instance << "has itself as parent";
+                tcCritical(lcBleRaruzDevice)
+                    << "Instance" << item.instance << "has itself as parent";
             continue;
         }
         if (item.instance == 0 || hasParent.contains(item.instance)) {
-            qCCritical(lcBleDevice) << "[KXSMTD]"
-                                    << "Instance" << item.parent << "has a child" << item.instance
-                                    << "which is already added meaning a no tree like dependancy";
+            tcCritical(lcBleRaruzDevice)
+                << "Instance" << item.parent << "has a child" << item.instance
+                << "which is already added meaning a no tree like dependancy";
             continue;
         }
         hasParent.insert(item.instance);
@@ -254,8 +249,7 @@ void DaRaruzDeviceTree::determineInstanceIds(const DevPtr& dev,
             mInstanceMap.insert(r->instance, r->deviceId);
             determineInstanceIds(r, map);
         } else {
-            qCCritical(lcBleDevice)
-                << "[KXSMTD]"
+            tcCritical(lcBleRaruzDevice)
                 << "Device was added based on advertisement (gateway) but there "
                    "is no child in the deviceMap for instance"
                 << dev->instance;
@@ -289,9 +283,9 @@ void DaRaruzDeviceTree::compareAndAdd(const DevPtr& dev, const QMultiHash<quint1
         // The list is the peer's: an instance it names twice, or one that
         // leads back up, gets one place in the tree and no more.
         if (placed.contains(instance)) {
-            qCCritical(lcBleDevice) << "[KXSMTD]"
-                                    << "Instance" << dev->instance << "has a child" << instance
-                                    << "which is already added meaning a no tree like dependancy";
+            tcCritical(lcBleRaruzDevice)
+                << "Instance" << dev->instance << "has a child" << instance
+                << "which is already added meaning a no tree like dependancy";
             continue;
         }
         placed.insert(instance);
@@ -366,8 +360,7 @@ void DaRaruzDeviceTree::removeDeviceTree(const DevPtr& dev)
 {
     if (!dev)
         return;
-    qCDebug(lcBleDevice) << "[KXSMTD]"
-                         << "Removing device tree of deviceId" << dev->deviceId;
+    tcDebug(lcBleRaruzDevice) << "Removing device tree of deviceId" << dev->deviceId;
     const QList<quint16> children = dev->children;
     for (quint16 id : children)
         removeDeviceTree(devFor(id));
@@ -389,14 +382,13 @@ DaRaruzDeviceTree::DevPtr DaRaruzDeviceTree::devForInstance(quint16 instance, co
 {
     const quint16 id = mInstanceMap.value(instance, Dev::AnyDeviceId);
     if (id == Dev::AnyDeviceId) {
-        qCCritical(lcBleDevice) << "[KXSMTD]" << what << instance;
+        tcCritical(lcBleRaruzDevice) << what << instance;
         mLink.giveUp();
         return {};
     }
     DevPtr dev = devFor(id);
     if (!dev) {
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "Cannot find device for deviceId:" << id;
+        tcCritical(lcBleRaruzDevice) << "Cannot find device for deviceId:" << id;
         mLink.giveUp();
     }
     return dev;

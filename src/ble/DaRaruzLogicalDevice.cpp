@@ -13,8 +13,7 @@ DaRaruzLogicalDevice::DaRaruzLogicalDevice(KxBleDevice* device, quint16 wantedId
 {
     deviceId = owner->bleInterface.registerDevice(owner, wantedId);
     if (deviceId == AnyDeviceId)
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "No more deviceIds while registering a device";
+        tcCritical(lcBleRaruzDevice) << "No more deviceIds while registering a device";
 }
 
 DaRaruzLogicalDevice::~DaRaruzLogicalDevice()

@@ -67,7 +67,7 @@ int DaRaruzMessages::sendList(quint8 opcode, InstanceId instance,
             ++next;
         }
         if (count == 0) {
-            qCCritical(lcBleRaruz) << "[KXSMRT] unable to send list item because of max CBOR "
+            tcCritical(lcBleRaruz) << "unable to send list item because of max CBOR "
                                       "length(2)"
                                    << entryTexts.value(next) << mService.chunkSize;
             ++next;
@@ -153,14 +153,12 @@ void DaRaruzMessages::readDeviceList(QDataStream& stream)
 {
     Cbor list(stream);
     if (list.kind() != Cbor::Array) {
-        qCCritical(lcBleRaruz) << "[KXSMRT]"
-                               << "parameter of device list is not an array" << int(list.kind());
+        tcCritical(lcBleRaruz) << "parameter of device list is not an array" << int(list.kind());
         list = Cbor(QList<Cbor>());
     }
     const QList<Cbor> elements = list.toArray();
     if (elements.size() % 2 != 0)
-        qCCritical(lcBleRaruz) << "[KXSMRT]"
-                               << "parameter of device list is not an array with (length % 2 == "
+        tcCritical(lcBleRaruz) << "parameter of device list is not an array with (length % 2 == "
                                   "0) but length"
                                << elements.size();
     QList<DaRaruzService::DeviceListItem> items;
@@ -168,8 +166,7 @@ void DaRaruzMessages::readDeviceList(QDataStream& stream)
         const Cbor& a = elements[k];
         const Cbor& b = elements[k + 1];
         if (a.kind() != Cbor::UnsignedInteger || b.kind() != Cbor::UnsignedInteger)
-            qCCritical(lcBleRaruz) << "[KXSMRT]"
-                                   << "elements of device list parameter are not unsigned but"
+            tcCritical(lcBleRaruz) << "elements of device list parameter are not unsigned but"
                                    << int(a.kind()) << "and" << int(b.kind());
         items.append({InstanceId(a.toUnsigned()), InstanceId(b.toUnsigned())});
     }
@@ -185,7 +182,7 @@ void DaRaruzMessages::read(const QByteArray& chunk)
         out = Cbor(stream);
         if (ok(out))
             return true;
-        qCCritical(lcBleRaruz) << "[KXSMRT]" << text << int(out.kind());
+        tcCritical(lcBleRaruz) << text << int(out.kind());
         return false;
     };
     const auto isUnsigned = [](const Cbor& c) {
@@ -207,8 +204,7 @@ void DaRaruzMessages::read(const QByteArray& chunk)
     while (!stream.atEnd()) {
         const Cbor opcode(stream);
         if (opcode.kind() != Cbor::UnsignedInteger) {
-            qCCritical(lcBleRaruz) << "[KXSMRT]"
-                                   << "opcode is not an unsigned " << int(opcode.kind());
+            tcCritical(lcBleRaruz) << "opcode is not an unsigned " << int(opcode.kind());
             return;
         }
         Cbor p1, p2, p3;
@@ -233,8 +229,7 @@ void DaRaruzMessages::read(const QByteArray& chunk)
             const auto instance = InstanceId(p1.toUnsigned());
             const auto reg = quint16(p2.toUnsigned());
             if (instance == 0 && reg == DaRaruzService::KeepAliveRegister) {
-                qCDebug(lcBleRaruz) << "[KXSMRT]"
-                                    << "Received KX_REG_CONNECTION_KEEP_ALIVE so starting timer";
+                tcDebug(lcBleRaruz) << "Received KX_REG_CONNECTION_KEEP_ALIVE so starting timer";
                 mLink.keepAliveHeard();
             }
             emit mService.itemValue(instance, reg, p3.toByteArray());
@@ -294,8 +289,7 @@ void DaRaruzMessages::read(const QByteArray& chunk)
                                        int(p3.toSigned()));
             break;
         default:
-            qCCritical(lcBleRaruz) << "[KXSMRT]"
-                                   << "Received unknown data opcode" << opcode.toUnsigned()
+            tcCritical(lcBleRaruz) << "Received unknown data opcode" << opcode.toUnsigned()
                                    << "skipping remainder" << DaRaruzService::dump(chunk);
             return;
         }

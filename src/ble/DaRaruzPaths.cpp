@@ -27,12 +27,10 @@ void DaRaruzPaths::setRootItem(unsigned short deviceId, KxQItem* rootItem)
 {
     DevPtr dev = mTree.devFor(deviceId);
     if (!dev) {
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "Received root item for unknown deviceId:" << deviceId;
+        tcCritical(lcBleRaruzDevice) << "Received root item for unknown deviceId:" << deviceId;
         return;
     }
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Received root item for" << dev->instance << deviceId;
+    tcInfo(lcBleRaruzDevice) << "Received root item for" << dev->instance << deviceId;
     dev->serviceRootItem = rootItem;
     if (!rootItem)
         return;
@@ -69,13 +67,11 @@ void DaRaruzPaths::requestPath(Dev& dev, KxQItem* item)
             mService->getPathValues(dev.instance, {index});
             return;
         }
-        qCWarning(lcBleDevice) << "[KXSMTD]"
-                               << "Path not found:" << path << dev.pathList;
+        tcWarning(lcBleRaruzDevice) << "Path not found:" << path << dev.pathList;
         item->produceValue(QVariant(), KxQItem::Offline);
         return;
     }
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "Adding" << path << "to pending path gets";
+    tcInfo(lcBleRaruzDevice) << "Adding" << path << "to pending path gets";
     if (dev.pendingPathGets.size() < MaxPaths)
         dev.pendingPathGets.insert(path);
     item->produceValue(item->getLocalValue(), KxQItem::Requested);
@@ -88,8 +84,7 @@ int DaRaruzPaths::writePath(Dev& dev, KxQItem* item, const QVariant& value)
     const QString path = dev.pathOf(item);
     const int index = dev.pathIndex(path);
     if (index < 0) {
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "Path not found:" << path << dev.pathList;
+        tcCritical(lcBleRaruzDevice) << "Path not found:" << path << dev.pathList;
         item->produceValue(item->getLocalValue(), KxQItem::Offline);
         return 0;
     }
@@ -107,41 +102,36 @@ void DaRaruzPaths::setPathList(Dev& dev, const QStringList& list)
 {
     dev.pathList = list.mid(0, MaxPaths);
     if (list.size() > MaxPaths)
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "Path list longer than" << MaxPaths << "ignored past it";
+        tcCritical(lcBleRaruzDevice) << "Path list longer than" << MaxPaths << "ignored past it";
     QHash<QString, int> indexes;
     for (int i = 0; i < dev.pathList.size(); ++i) {
         if (validPeerPath(dev.pathList[i]))
             indexes.insert(dev.pathList[i], i);
         else
-            qCWarning(lcBleDevice) << "[KXSMTD]"
-                                   << "Path" << dev.pathList[i] << "refused";
+            tcWarning(lcBleRaruzDevice) << "Path" << dev.pathList[i] << "refused";
     }
     dev.pathIndexes = indexes;
 }
 
 void DaRaruzPaths::pathList(quint16 instance, const QStringList& list)
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "daRaruzServicePathList for instance" << instance << "with list" << list;
+    tcInfo(lcBleRaruzDevice) << "daRaruzServicePathList for instance" << instance << "with list"
+                             << list;
     DevPtr dev = mTree.devForInstance(instance, "Got a path list for unknown instance:");
     if (!dev)
         return;
     setPathList(*dev, list);
     if (!dev->pendingPathGets.isEmpty()) {
-        qCInfo(lcBleDevice) << "[KXSMTD]"
-                            << "Fetching pending path gets" << dev->pendingPathGets;
+        tcInfo(lcBleRaruzDevice) << "Fetching pending path gets" << dev->pendingPathGets;
         QList<int> indexes;
         for (const QString& path : std::as_const(dev->pendingPathGets)) {
             const int index = dev->pathIndex(path);
             if (index != -1)
                 indexes.append(index);
             else
-                qCInfo(lcBleDevice) << "[KXSMTD]"
-                                    << "Path" << path << "not found";
+                tcInfo(lcBleRaruzDevice) << "Path" << path << "not found";
         }
-        qCInfo(lcBleDevice) << "[KXSMTD]"
-                            << "Getting path indexes" << indexes;
+        tcInfo(lcBleRaruzDevice) << "Getting path indexes" << indexes;
         if (mService)
             mService->getPathValues(dev->instance, indexes);
         dev->pendingPathGets.clear();
@@ -151,8 +141,8 @@ void DaRaruzPaths::pathList(quint16 instance, const QStringList& list)
 
 void DaRaruzPaths::askPathListAgain(const Dev& dev, int pathIndex, const char* what)
 {
-    qCWarning(lcBleDevice) << "[KXSMTD]" << what << "Requesting all again" << pathIndex
-                           << dev.pathList.size();
+    tcWarning(lcBleRaruzDevice) << what << "Requesting all again" << pathIndex
+                                << dev.pathList.size();
     if (mService)
         mService->getPathList(dev.instance);
 }
@@ -169,9 +159,8 @@ const QString* DaRaruzPaths::listedPath(const Dev& dev, int pathIndex, const cha
 
 void DaRaruzPaths::newPath(quint16 instance, int pathIndex, const QString& path)
 {
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "daRaruzServiceNewPath for instance" << instance << "with index"
-                        << pathIndex << "and path" << path;
+    tcInfo(lcBleRaruzDevice) << "daRaruzServiceNewPath for instance" << instance << "with index"
+                             << pathIndex << "and path" << path;
     DevPtr dev = mTree.devForInstance(instance, "Got a new path for unknown instance:");
     if (!dev)
         return;
@@ -194,16 +183,15 @@ void DaRaruzPaths::pathValue(quint16 instance, int pathIndex, const QVariant& va
     if (!dev)
         return;
     if (dev->state != Dev::Connected) {
-        qCInfo(lcBleDevice) << "[KXSMTD]"
-                            << "Got a path while we did not even get the path list:" << dev->state;
+        tcInfo(lcBleRaruzDevice) << "Got a path while we did not even get the path list:"
+                                 << dev->state;
         return;
     }
     const QString* path = listedPath(*dev, pathIndex, "Got a path value for an unknown index.");
     if (!path)
         return;
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "daRaruzServicePathValue for instance" << instance << "with index"
-                        << pathIndex << "is path" << *path << "and value" << value;
+    tcInfo(lcBleRaruzDevice) << "daRaruzServicePathValue for instance" << instance << "with index"
+                             << pathIndex << "is path" << *path << "and value" << value;
     if (dev->pathsRootItem)
         dev->pathsRootItem->itemGetOrCreateAndProduce(*path, value);
 }
@@ -216,9 +204,9 @@ void DaRaruzPaths::pathResponse(quint16 instance, int pathIndex, int reason)
     const QString* path = listedPath(*dev, pathIndex, "Got a path response for an unknown index.");
     if (!path)
         return;
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "daRaruzServicePathResponse for instance" << instance << "with index"
-                        << pathIndex << "is path" << *path << "and reason" << reason;
+    tcInfo(lcBleRaruzDevice) << "daRaruzServicePathResponse for instance" << instance
+                             << "with index" << pathIndex << "is path" << *path << "and reason"
+                             << reason;
     if (!dev->pathsRootItem)
         return;
     KxQItem* item = dev->pathsRootItem->itemGetOrCreate(*path, true, false);

@@ -35,15 +35,13 @@ void DaRaruzPinPuk::setPuk(const DaRaruzDeviceTree::DevPtr& dev, const KxIf::Mes
     mPukRequester = request.deviceId;
     mPukResult = 127;
     if (dev->state == DaRaruzLogicalDevice::Connected && mService) {
-        qCDebug(lcBleDevice) << "[KXSMTD]"
-                             << "Received PUK Code request while connected. Sending to "
-                                "KxService.";
+        tcDebug(lcBleRaruzDevice) << "Received PUK Code request while connected. Sending to "
+                                     "KxService.";
         mRequests.answer(request, puk);
         mService->pukCode(puk);
     } else {
-        qCDebug(lcBleDevice) << "[KXSMTD]"
-                             << "Received PUK Code request while disconnected. Requesting "
-                                "connection";
+        tcDebug(lcBleRaruzDevice) << "Received PUK Code request while disconnected. Requesting "
+                                     "connection";
         mPendingPuk = puk;
         emit mPeer.requestConnection();
     }

@@ -77,9 +77,9 @@ void DaRaruzRequests::expired(quint64 serial)
         if (mPending[i].serial != serial)
             continue;
         const PendingRequest p = mPending.takeAt(i);
-        qCWarning(lcBleDevice) << "[KXSMTD]"
-                               << "No answer for register" << hexReg(p.registerId) << "of deviceId"
-                               << p.deviceId << "within" << mWatchdogMs << "ms";
+        tcWarning(lcBleRaruzDevice)
+            << "No answer for register" << hexReg(p.registerId) << "of deviceId" << p.deviceId
+            << "within" << mWatchdogMs << "ms";
         KxIf::Message m;
         m.context = p.context;
         m.interfaceId = mPeer.interfaceId;
@@ -111,15 +111,13 @@ void DaRaruzRequests::itemValue(quint16 instance, quint16 kxreg, const QByteArra
     }
     const quint16 id = mTree.deviceIdOf(instance);
     if (id == Dev::AnyDeviceId) {
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "item value for kxreg" << hexReg(kxreg) << "with data"
-                                << DaRaruzService::dump(data) << "from unknown instance"
-                                << instance;
+        tcCritical(lcBleRaruzDevice)
+            << "item value for kxreg" << hexReg(kxreg) << "with data" << DaRaruzService::dump(data)
+            << "from unknown instance" << instance;
         return;
     }
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "item value for kxreg" << hexReg(kxreg) << "with data"
-                        << kxlog::payloadForLog(kxreg, data) << "from deviceId" << id;
+    tcInfo(lcBleRaruzDevice) << "item value for kxreg" << hexReg(kxreg) << "with data"
+                             << kxlog::payloadForLog(kxreg, data) << "from deviceId" << id;
     answered(id, kxreg);
     mPeer.notifyValue(id, kxreg, data);
 }
@@ -128,14 +126,13 @@ void DaRaruzRequests::valueResponse(quint16 instance, quint16 kxreg, int reason)
 {
     const quint16 id = mTree.deviceIdOf(instance);
     if (id == Dev::AnyDeviceId) {
-        qCCritical(lcBleDevice) << "[KXSMTD]"
-                                << "daRaruzServiceValueResponse for kxreg" << hexReg(kxreg)
-                                << "with reason" << reason << "for unknown deviceId" << instance;
+        tcCritical(lcBleRaruzDevice)
+            << "daRaruzServiceValueResponse for kxreg" << hexReg(kxreg) << "with reason" << reason
+            << "for unknown deviceId" << instance;
         return;
     }
-    qCInfo(lcBleDevice) << "[KXSMTD]"
-                        << "daRaruzServiceValueResponse for kxreg" << hexReg(kxreg) << "with reason"
-                        << reason << "for deviceId" << id;
+    tcInfo(lcBleRaruzDevice) << "daRaruzServiceValueResponse for kxreg" << hexReg(kxreg)
+                             << "with reason" << reason << "for deviceId" << id;
     const bool wrote = answered(id, kxreg);
     if (reason != 0) {
         mPeer.notifyValue(id, kxreg, {}, reason);

@@ -65,29 +65,25 @@ QBluetoothUuid DaRaruzService::derivedUuid(const QBluetoothUuid& serviceUuid, in
 
 void DaRaruzService::serviceStateChanged(QLowEnergyService::ServiceState newState)
 {
-    qCInfo(lcBleRaruz) << "[KXSMRT]"
-                       << "Service changed state to"
+    tcInfo(lcBleRaruz) << "Service changed state to"
                        << QMetaEnum::fromType<QLowEnergyService::ServiceState>().valueToKey(
                               int(newState));
     if (newState == QLowEnergyService::InvalidService) {
-        qCWarning(lcBleRaruz) << "[KXSMRT]"
-                              << "Service state changed to QLowEnergyService::InvalidService";
+        tcWarning(lcBleRaruz) << "Service state changed to QLowEnergyService::InvalidService";
         keepAliveTimer.stop();
         setState(NotAvailable);
         return;
     }
     if (newState != QLowEnergyService::RemoteServiceDiscovered)
         return;
-    qCInfo(lcBleRaruz) << "[KXSMRT]"
-                       << "get characteristics";
+    tcInfo(lcBleRaruz) << "get characteristics";
     const QBluetoothUuid own = service.serviceUuid();
     controlCharacteristic = service.characteristic(derivedUuid(own, 1));
     lastDataCharacteristic = service.characteristic(derivedUuid(own, 2));
     dataCharacteristic = service.characteristic(derivedUuid(own, 3));
     if (!controlCharacteristic.isValid() || !lastDataCharacteristic.isValid() ||
         !dataCharacteristic.isValid()) {
-        qCCritical(lcBleRaruz) << "[KXSMRT]"
-                               << "One of the characteristics is not valid:"
+        tcCritical(lcBleRaruz) << "One of the characteristics is not valid:"
                                << controlCharacteristic.isValid()
                                << lastDataCharacteristic.isValid() << dataCharacteristic.isValid();
         setState(NotAvailable);
@@ -111,14 +107,14 @@ void DaRaruzService::serviceStateChanged(QLowEnergyService::ServiceState newStat
     const auto notifying = QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate;
     for (const auto& check : checks) {
         if (!(check.c.properties & notifying)) {
-            qCCritical(lcBleRaruz) << "[KXSMRT]" << check.noNotify << check.c.properties;
+            tcCritical(lcBleRaruz) << check.noNotify << check.c.properties;
             setState(NotAvailable);
             return;
         }
     }
     for (const auto& check : checks) {
         if (!check.c.descriptor(raruzCccd).isValid()) {
-            qCCritical(lcBleRaruz) << "[KXSMRT]" << check.noDescriptor;
+            tcCritical(lcBleRaruz) << check.noDescriptor;
             setState(NotAvailable);
             return;
         }
@@ -139,14 +135,13 @@ void DaRaruzService::writeNotificationDescriptor(const BleCharacteristic& charac
                                                  const char* what)
 {
     const BleDescriptor d = characteristic.descriptor(raruzCccd);
-    qCInfo(lcBleRaruz) << "[KXSMRT]" << what << "Current value is" << bleHex(d.value);
+    tcInfo(lcBleRaruz) << what << "Current value is" << bleHex(d.value);
     service.writeDescriptor(characteristic, d, raruzNotifyOn);
 }
 
 void DaRaruzService::descriptorWritten(const BleDescriptor& descriptor, const QByteArray& newValue)
 {
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "descriptor" << descriptor.uuid << "written:" << raruzHexUpper(newValue);
+    tcDebug(lcBleRaruz) << "descriptor" << descriptor.uuid << "written:" << raruzHexUpper(newValue);
     const QBluetoothUuid& owner = descriptor.characteristicUuid;
     if (descriptor.uuid == raruzCccd && owner == controlCharacteristic.uuid) {
         writeNotificationDescriptor(lastDataCharacteristic,
@@ -156,28 +151,24 @@ void DaRaruzService::descriptorWritten(const BleDescriptor& descriptor, const QB
     } else if (descriptor.uuid == raruzCccd && owner == dataCharacteristic.uuid) {
         processControlData(service.characteristic(controlCharacteristic.uuid).value);
         if (state() != Available) {
-            qCInfo(lcBleRaruz) << "[KXSMRT]"
-                               << "Reading control characteristic";
+            tcInfo(lcBleRaruz) << "Reading control characteristic";
             service.readCharacteristic(controlCharacteristic);
         }
     } else {
-        qCCritical(lcBleRaruz) << "[KXSMRT]"
-                               << "unknown descriptor: " << descriptor.uuid;
+        tcCritical(lcBleRaruz) << "unknown descriptor: " << descriptor.uuid;
     }
 }
 
 void DaRaruzService::characteristicRead(const BleCharacteristic& characteristic,
                                         const QByteArray& value)
 {
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "characteristic " << characteristic.uuid
+    tcDebug(lcBleRaruz) << "characteristic " << characteristic.uuid
                         << " read: " << raruzHexUpper(value);
     if (characteristic.uuid == controlCharacteristic.uuid) {
         processControlData(value);
         return;
     }
-    qCCritical(lcBleRaruz) << "[KXSMRT]"
-                           << "Read data" << bleHex(value) << "on unknown characteristic"
+    tcCritical(lcBleRaruz) << "Read data" << bleHex(value) << "on unknown characteristic"
                            << characteristic.uuid;
     setState(NotAvailable);
 }
@@ -185,26 +176,22 @@ void DaRaruzService::characteristicRead(const BleCharacteristic& characteristic,
 void DaRaruzService::characteristicWritten(const BleCharacteristic& characteristic,
                                            const QByteArray& newValue)
 {
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "characteristic " << characteristic.uuid
+    tcDebug(lcBleRaruz) << "characteristic " << characteristic.uuid
                         << "written: " << raruzPiece(newValue);
     const QBluetoothUuid& u = characteristic.uuid;
     if (u == controlCharacteristic.uuid || u == lastDataCharacteristic.uuid ||
         u == dataCharacteristic.uuid)
         return;
-    qCCritical(lcBleRaruz) << "[KXSMRT]"
-                           << "Data" << raruzPiece(newValue) << "written to unknown characteristic"
+    tcCritical(lcBleRaruz) << "Data" << raruzPiece(newValue) << "written to unknown characteristic"
                            << u;
     setState(NotAvailable);
 }
 
 void DaRaruzService::processControlData(const QByteArray& bytes)
 {
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "processing control data:" << raruzHexUpper(bytes);
+    tcDebug(lcBleRaruz) << "processing control data:" << raruzHexUpper(bytes);
     if (bytes.size() < 5) {
-        qCCritical(lcBleRaruz) << "[KXSMRT]"
-                               << "control characteristic data length < 5";
+        tcCritical(lcBleRaruz) << "control characteristic data length < 5";
         return;
     }
     const auto u8 = [&](int i) {
@@ -217,8 +204,7 @@ void DaRaruzService::processControlData(const QByteArray& bytes)
     maxAttLength = bytes.size() >= 7 ? quint16(u8(5) | (u8(6) << 8)) : quint16(20);
     if (maxAttLength < 20)
         maxAttLength = 20;
-    qCInfo(lcBleRaruz) << "[KXSMRT]"
-                       << "Control characteristics"
+    tcInfo(lcBleRaruz) << "Control characteristics"
                        << "flags:" << flags << "maxInstances:" << maxInstances
                        << "maxFreeChunks:" << maxFreeChunks << "chunkSize:" << chunkSize
                        << "maxAttLength:" << maxAttLength;
@@ -227,8 +213,7 @@ void DaRaruzService::processControlData(const QByteArray& bytes)
     receivedChunkCount = 0;
     if (chunkSize > maxAttLength && peerProductId == raruzShortChunkProduct &&
         peerAppVersion <= raruzShortChunkLastVersion) {
-        qCInfo(lcBleRaruz) << "[KXSMRT]"
-                           << "Adjusting chunkSize to match maxAttLength because of faulty "
+        tcInfo(lcBleRaruz) << "Adjusting chunkSize to match maxAttLength because of faulty "
                               "Strevin firmware";
         chunkSize = quint8(maxAttLength & 0xFF);
     }
@@ -246,8 +231,7 @@ void DaRaruzService::processControlData(const QByteArray& bytes)
 
 void DaRaruzService::writeControl(const QByteArray& bytes)
 {
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "Writing to control:" << bleHex(bytes);
+    tcDebug(lcBleRaruz) << "Writing to control:" << bleHex(bytes);
     writeCharacteristic(controlCharacteristic, bytes);
 }
 
@@ -265,8 +249,7 @@ void DaRaruzService::writeCbor(const QByteArray& message)
         writeChunkToStack(message);
         return;
     }
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "No more free cbor chunks for data" << dump(message);
+    tcDebug(lcBleRaruz) << "No more free cbor chunks for data" << dump(message);
     if (!bufferedChunks.isEmpty() && bufferedChunks.last().size() + message.size() <= chunkSize)
         bufferedChunks.last().append(message);
     else
@@ -277,18 +260,15 @@ void DaRaruzService::writeChunkToStack(const QByteArray& chunk)
 {
     if (chunk.isEmpty() || chunk.size() > chunkSize)
         return;
-    qCInfo(lcBleRaruz) << "[KXSMRT]"
-                       << "Writing Cbor string" << dump(chunk);
+    tcInfo(lcBleRaruz) << "Writing Cbor string" << dump(chunk);
     const int piece = qMax<int>(1, maxAttLength);
     for (int at = 0; at < chunk.size(); at += piece) {
         const QByteArray part = chunk.mid(at, piece);
         if (at + piece < chunk.size()) {
-            qCDebug(lcBleRaruz) << "[KXSMRT]"
-                                << "Writing to data:" << raruzPiece(part);
+            tcDebug(lcBleRaruz) << "Writing to data:" << raruzPiece(part);
             writeCharacteristic(dataCharacteristic, part);
         } else {
-            qCDebug(lcBleRaruz) << "[KXSMRT]"
-                                << "Writing to lastData:" << raruzPiece(part);
+            tcDebug(lcBleRaruz) << "Writing to lastData:" << raruzPiece(part);
             writeCharacteristic(lastDataCharacteristic, part);
         }
     }
@@ -301,8 +281,7 @@ void DaRaruzService::characteristicChanged(const BleCharacteristic& characterist
                                            const QByteArray& newValue)
 {
     const QBluetoothUuid& u = characteristic.uuid;
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "characteristic " << u << " changed: "
+    tcDebug(lcBleRaruz) << "characteristic " << u << " changed: "
                         << (u == controlCharacteristic.uuid ? raruzHexUpper(newValue)
                                                             : raruzPiece(newValue));
     if (u == controlCharacteristic.uuid) {
@@ -312,8 +291,7 @@ void DaRaruzService::characteristicChanged(const BleCharacteristic& characterist
     if (u == dataCharacteristic.uuid || u == lastDataCharacteristic.uuid) {
         const bool last = u == lastDataCharacteristic.uuid;
         if (maxFreeChunks == 0) {
-            qCWarning(lcBleRaruz) << "[KXSMRT]"
-                                  << (last ? "Unexpected change of lastData (before max cbor "
+            tcWarning(lcBleRaruz) << (last ? "Unexpected change of lastData (before max cbor "
                                              "chunks is written)"
                                            : "Unexpected change of data (before max cbor chunks "
                                              "is written)")
@@ -322,8 +300,7 @@ void DaRaruzService::characteristicChanged(const BleCharacteristic& characterist
         }
         if (receiveBuffer.size() + newValue.size() > MaxReceiveBuffer) {
             // A peer that never ends its chunk must not grow the buffer for ever.
-            qCCritical(lcBleRaruz) << "[KXSMRT]"
-                                   << "receive buffer overflow, chunk dropped";
+            tcCritical(lcBleRaruz) << "receive buffer overflow, chunk dropped";
             receiveBuffer.clear();
             return;
         }
@@ -340,8 +317,7 @@ void DaRaruzService::characteristicChanged(const BleCharacteristic& characterist
         readMessages(chunk);
         return;
     }
-    qCCritical(lcBleRaruz) << "[KXSMRT]"
-                           << "Received data" << raruzPiece(newValue) << "on unknown characteristic"
+    tcCritical(lcBleRaruz) << "Received data" << raruzPiece(newValue) << "on unknown characteristic"
                            << u;
     setState(NotAvailable);
 }
@@ -349,8 +325,7 @@ void DaRaruzService::characteristicChanged(const BleCharacteristic& characterist
 void DaRaruzService::controlChanged(const QByteArray& value)
 {
     if (value.isEmpty()) {
-        qCCritical(lcBleRaruz) << "[KXSMRT]"
-                               << "control characteristic data length < 1";
+        tcCritical(lcBleRaruz) << "control characteristic data length < 1";
         return;
     }
     switch (quint8(value[0])) {
@@ -359,8 +334,7 @@ void DaRaruzService::controlChanged(const QByteArray& value)
         return;
     case ReadyToReceive: {
         if (value.size() < 2) {
-            qCCritical(lcBleRaruz)
-                << "[KXSMRT]"
+            tcCritical(lcBleRaruz)
                 << "control characteristic data length for Opcode::ReadyToReceive < 2";
             setState(NotAvailable);
             return;
@@ -368,8 +342,7 @@ void DaRaruzService::controlChanged(const QByteArray& value)
         const quint8 granted = quint8(value[1]);
         int f = freeChunks + granted;
         if (f > maxFreeChunks) {
-            qCCritical(lcBleRaruz)
-                << "[KXSMRT]"
+            tcCritical(lcBleRaruz)
                 << "free chunks > max free Chunks:" << maxFreeChunks << f << granted;
             f = maxFreeChunks;
         }
@@ -387,30 +360,26 @@ void DaRaruzService::controlChanged(const QByteArray& value)
         } else if (value.size() == 2) {
             emit error(Errors(qint8(value[1])));
         } else {
-            qCCritical(lcBleRaruz) << "[KXSMRT]"
-                                   << "control characteristic data length for Opcode::Error < 2";
+            tcCritical(lcBleRaruz) << "control characteristic data length for Opcode::Error < 2";
             setState(NotAvailable);
         }
         return;
     default:
-        qCCritical(lcBleRaruz) << "[KXSMRT]"
-                               << "Unexpected control opcode" << quint8(value[0]) << "with data"
+        tcCritical(lcBleRaruz) << "Unexpected control opcode" << quint8(value[0]) << "with data"
                                << bleHex(value);
     }
 }
 
 void DaRaruzService::freeChunkTimerTimeout()
 {
-    qCCritical(lcBleRaruz) << "[KXSMRT]"
-                           << "Free chunk timeout.";
+    tcCritical(lcBleRaruz) << "Free chunk timeout.";
     if (state() == Available)
         setState(NotAvailable);
 }
 
 void DaRaruzService::sendKeepAlive()
 {
-    qCDebug(lcBleRaruz) << "[KXSMRT]"
-                        << "Sending keep alive";
+    tcDebug(lcBleRaruz) << "Sending keep alive";
     messagesSinceKeepAlive = 0;
     setValue(0, KeepAliveRegister, QByteArray("\x10\x27", 2));
     messagesSinceKeepAlive = 0;

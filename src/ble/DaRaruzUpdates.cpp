@@ -45,8 +45,7 @@ void DaRaruzUpdates::check(const KxService& kx)
     const QList<UpdateFinder::BupFileInfo> files = mFinder->fileInfos();
     for (const UpdateFinder::BupFileInfo& f : files) {
         const quint32 version = f.appVersion.value;
-        qCDebug(lcBleDevice) << "[AUTOUP]"
-                             << "Inspecting file" << f.fileName << found << version << best;
+        tcDebug(lcBleAutoUpdate) << "Inspecting file" << f.fileName << found << version << best;
         if (version == 0xFFFFFF || (best != 0xFFFFFF && version <= best) ||
             (f.prodIds.isEmpty() && f.groupIds.isEmpty()) ||
             (prodId == 0xFFFF && groupId == 0xFFFF))
@@ -63,8 +62,7 @@ void DaRaruzUpdates::check(const KxService& kx)
     }
     if (!found)
         return;
-    qCInfo(lcBleDevice) << "[AUTOUP]"
-                        << "Found update" << chosen;
+    tcInfo(lcBleAutoUpdate) << "Found update" << chosen;
     mFound = true;
     mUpdater.setFileName(chosen);
     mAvailableValue = le16(quint16(1 + 2 * mandatory)) + QByteArray(1, '\0') + le24(kx.appVersion) +

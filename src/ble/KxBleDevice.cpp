@@ -20,8 +20,7 @@ KxBleDevice::KxBleDevice(const QBluetoothDeviceInfo& info, const QBluetoothAddre
       interfaceId(transport.interfaceId()),
       controller(transport.adapter().createController(info, localAdapter, this))
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "Device" << addressText() << "created";
+    tcInfo(lcBleDevice) << "Device" << addressText() << "created";
     setSubscriber(subscriber);
     setCtrlSubscriber(ctrlSubscriber);
     connect(controller, &BleController::errorOccurred, this, &KxBleDevice::controllerError);
@@ -36,8 +35,7 @@ KxBleDevice::KxBleDevice(const QBluetoothDeviceInfo& info, const QBluetoothAddre
 
 KxBleDevice::~KxBleDevice()
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "Device" << addressText() << "is being deleted";
+    tcInfo(lcBleDevice) << "Device" << addressText() << "is being deleted";
 }
 
 QString KxBleDevice::addressText() const
@@ -62,8 +60,7 @@ void KxBleDevice::notifyValue(quint16 deviceId, quint16 reg, const QByteArray& v
 
 void KxBleDevice::controllerConnected()
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "connected to device" << addressText();
+    tcInfo(lcBleDevice) << "connected to device" << addressText();
     ctrlConnected();
     controller->requestConnectionUpdate(7.5, 30, 0, 500);
     controller->discoverServices();
@@ -71,31 +68,27 @@ void KxBleDevice::controllerConnected()
 
 void KxBleDevice::controllerServiceDiscovered(const QBluetoothUuid& uuid)
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "service" << uuid.toString() << "discovered on device" << addressText();
+    tcInfo(lcBleDevice) << "service" << uuid.toString() << "discovered on device" << addressText();
     ctrlServiceDiscovered(uuid);
 }
 
 void KxBleDevice::controllerDiscoveryFinished()
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "service discovery finished for device" << addressText();
+    tcInfo(lcBleDevice) << "service discovery finished for device" << addressText();
     qCInfo(lcBleDevice) << "\t services" << controller->services();
     ctrlDiscoveryFinished();
 }
 
 void KxBleDevice::controllerError(QLowEnergyController::Error error)
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "controller error" << bleDeviceEnumName(error) << "for device"
+    tcInfo(lcBleDevice) << "controller error" << bleDeviceEnumName(error) << "for device"
                         << addressText();
     ctrlError(error);
 }
 
 void KxBleDevice::controllerStateChanged(QLowEnergyController::ControllerState state)
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "Controller changed state to" << bleDeviceEnumName(state) << "for device"
+    tcInfo(lcBleDevice) << "Controller changed state to" << bleDeviceEnumName(state) << "for device"
                         << addressText();
     if (state == QLowEnergyController::UnconnectedState) {
         ctrlDisconnected();
@@ -106,14 +99,12 @@ void KxBleDevice::controllerStateChanged(QLowEnergyController::ControllerState s
 
 void KxBleDevice::controllerDisconnected()
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "controller disconnected for device" << addressText();
+    tcInfo(lcBleDevice) << "controller disconnected for device" << addressText();
 }
 
 void KxBleDevice::disconnectFromController()
 {
-    qCInfo(lcBleDevice) << "[KXBLED]"
-                        << "Queueing disconnect from controller";
+    tcInfo(lcBleDevice) << "Queueing disconnect from controller";
     // The context object drops the call if this object goes first.
     QMetaObject::invokeMethod(
         this,
@@ -121,8 +112,7 @@ void KxBleDevice::disconnectFromController()
             const auto s = controller->state();
             if (s != QLowEnergyController::UnconnectedState &&
                 s != QLowEnergyController::ClosingState) {
-                qCInfo(lcBleDevice) << "[KXBLED]"
-                                    << "Disconnecting from controller";
+                tcInfo(lcBleDevice) << "Disconnecting from controller";
                 controller->disconnectFromDevice();
             }
         },

@@ -229,20 +229,17 @@ void KxBleInterface::kxBleDeviceRequestConnection()
 
 void KxBleInterface::kxBleDeviceDisconnected()
 {
-    qCDebug(lcBleTransport) << "[KXIBLE]"
-                            << "Starting ConnectUpdating timer";
+    tcDebug(lcBleTransport) << "Starting ConnectUpdating timer";
     connectUpdatingTimer.start();
 }
 
 void KxBleInterface::connectUpdating()
 {
     if (localDevice.discoveryActive()) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "Device discovery busy so not connecting to updating devices";
+        tcDebug(lcBleTransport) << "Device discovery busy so not connecting to updating devices";
         return;
     }
-    qCDebug(lcBleTransport) << "[KXIBLE]"
-                            << "Connecting to updating devices";
+    tcDebug(lcBleTransport) << "Connecting to updating devices";
     const auto current = foundDevices;
     for (KxBleDevice* d : current) {
         if (d && d->isUpdating() && !isConnectedOrConnecting(d))
@@ -253,25 +250,21 @@ void KxBleInterface::connectUpdating()
 void KxBleInterface::deviceRootItemSet(KxIf::Address address, KxQItem* rootItem)
 {
     if (address.interfaceId != interfaceId()) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "Received rootItem that is not for the BLE stack:"
+        tcDebug(lcBleTransport) << "Received rootItem that is not for the BLE stack:"
                                 << interfaceId() << address.interfaceId << address.deviceId;
         return;
     }
     if (address.deviceId == 0) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "Received rootItem for the interface itself";
+        tcDebug(lcBleTransport) << "Received rootItem for the interface itself";
         return;
     }
     if (KxBleDevice* d = device(address.deviceId)) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "Received rootItem that is for the BLE stack:"
+        tcDebug(lcBleTransport) << "Received rootItem that is for the BLE stack:"
                                 << address.deviceId;
         d->setRootItem(address.deviceId, rootItem);
         return;
     }
-    qCCritical(lcBleTransport) << "[KXIBLE]"
-                               << "Received rootItem for unknown deviceId:" << address.deviceId;
+    tcCritical(lcBleTransport) << "Received rootItem for unknown deviceId:" << address.deviceId;
 }
 
 void KxBleInterface::setUpdateContent(KxIf::Address address, const QByteArray& content)
@@ -339,15 +332,12 @@ void KxBleInterface::resumeScan()
 void KxBleInterface::scan(bool clear)
 {
     if (!powered()) {
-        qCWarning(lcBleTransport) << "[KXIBLE]"
-                                  << "Start scan requested but adapter powered off!";
+        tcWarning(lcBleTransport) << "Start scan requested but adapter powered off!";
         return;
     }
-    qCInfo(lcBleTransport) << "[KXIBLE]"
-                           << "Starting scan";
+    tcInfo(lcBleTransport) << "Starting scan";
     if (localDevice.discoveryActive()) {
-        qCWarning(lcBleTransport) << "[KXIBLE]"
-                                  << "Device discovery already active, doing nothing!";
+        tcWarning(lcBleTransport) << "Device discovery already active, doing nothing!";
         return;
     }
     // Normally the end of the last run has emptied the previous generation;
@@ -366,13 +356,11 @@ void KxBleInterface::scan(bool clear)
             if (!d)
                 continue;
             if (isConnectedOrConnecting(d)) {
-                qCCritical(lcBleTransport)
-                    << "[KXIBLE]"
+                tcCritical(lcBleTransport)
                     << "Disconnecting device" << d->addressText() << "because it still connected";
                 d->disconnectFromDevice(AnyDeviceId);
             }
-            qCInfo(lcBleTransport) << "[KXIBLE]"
-                                   << "Deleting previously found device (1):" << d->addressText();
+            tcInfo(lcBleTransport) << "Deleting previously found device (1):" << d->addressText();
             d->reportRemoved();
         }
     }
@@ -388,23 +376,20 @@ void KxBleInterface::scan(bool clear)
 
 void KxBleInterface::stopScan()
 {
-    qCInfo(lcBleTransport) << "[KXIBLE]"
-                           << "Device scan stopped";
+    tcInfo(lcBleTransport) << "Device scan stopped";
     scanStopRequested = true;
     localDevice.stopDiscovery();
 }
 
 void KxBleInterface::deviceDiscoveryAgentCanceled()
 {
-    qCInfo(lcBleTransport) << "[KXIBLE]"
-                           << "Device scan canceled";
+    tcInfo(lcBleTransport) << "Device scan canceled";
     deviceDiscoveryAgentFinished();
 }
 
 void KxBleInterface::deviceDiscoveryAgentFinished()
 {
-    qCInfo(lcBleTransport) << "[KXIBLE]"
-                           << "Device scan finished";
+    tcInfo(lcBleTransport) << "Device scan finished";
     scanRestartTimer.stop();
     if (scanRequested && !scanStopRequested) {
         scanRestartTimer.start(ScanRestartMs);
@@ -424,8 +409,7 @@ void KxBleInterface::deviceDiscoveryAgentFinished()
 
 void KxBleInterface::deviceDiscoveryAgentError(QBluetoothDeviceDiscoveryAgent::Error error)
 {
-    qCCritical(lcBleTransport) << "[KXIBLE]"
-                               << "Device discovery error:" << bleTransportEnumName(error);
+    tcCritical(lcBleTransport) << "Device discovery error:" << bleTransportEnumName(error);
     stopScan();
 }
 
@@ -433,8 +417,7 @@ void KxBleInterface::deviceDiscoveryAgentDeviceDiscovered(const QBluetoothDevice
 {
     if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
         return;
-    qCInfo(lcBleTransport) << "[KXIBLE]"
-                           << "Device discovered:" << info.address().toString() << info.deviceUuid()
+    tcInfo(lcBleTransport) << "Device discovered:" << info.address().toString() << info.deviceUuid()
                            << info.rssi() << info.name() << info.serviceUuids()
                            << makerDataHex(info);
     parseDeviceInfo(info);
@@ -448,8 +431,7 @@ void KxBleInterface::deviceDiscoveryAgentDeviceUpdated(const QBluetoothDeviceInf
     if (!(updatedFields & (QBluetoothDeviceInfo::Fields(QBluetoothDeviceInfo::Field::RSSI) |
                            QBluetoothDeviceInfo::Field::ManufacturerData)))
         return;
-    qCInfo(lcBleTransport) << "[KXIBLE]"
-                           << "Device updated:" << info.address().toString() << info.deviceUuid()
+    tcInfo(lcBleTransport) << "Device updated:" << info.address().toString() << info.deviceUuid()
                            << info.rssi() << info.name() << info.serviceUuids()
                            << makerDataHex(info);
     parseDeviceInfo(info);
@@ -461,8 +443,7 @@ void KxBleInterface::checkLostDevices()
     for (auto it = foundDevices.begin(); it != foundDevices.end();) {
         KxBleDevice* d = it.value();
         if (d && now - d->lastSeen > LostDeviceSilence) {
-            qCDebug(lcBleTransport) << "[KXIBLE]"
-                                    << "Removing device due to adv timeout" << it.key();
+            tcDebug(lcBleTransport) << "Removing device due to adv timeout" << it.key();
             previouslyFoundDevices.remove(it.key());
             d->deleteLater();
             it = foundDevices.erase(it);
@@ -474,14 +455,11 @@ void KxBleInterface::checkLostDevices()
 
 void KxBleInterface::deviceDestroyed(QObject* object)
 {
-    qCDebug(lcBleTransport) << "[KXIBLE]"
-                            << "device destroy obj:" << object;
+    tcDebug(lcBleTransport) << "device destroy obj:" << object;
     for (auto it = foundDevices.begin(); it != foundDevices.end(); ++it) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "device destroy key:" << it.key() << "value:" << it.value();
+        tcDebug(lcBleTransport) << "device destroy key:" << it.key() << "value:" << it.value();
         if (it.value() == object) {
-            qCDebug(lcBleTransport) << "[KXIBLE]"
-                                    << "Object destroyed" << object;
+            tcDebug(lcBleTransport) << "Object destroyed" << object;
             const QString address = it.key();
             previouslyFoundDevices.remove(address);
             foundDevices.remove(address);
@@ -494,14 +472,12 @@ void KxBleInterface::deviceDestroyed(QObject* object)
 
 void KxBleInterface::localDeviceHostModeStateChanged(QBluetoothLocalDevice::HostMode mode)
 {
-    qCInfo(lcBleTransport) << "[KXIBLE]"
-                           << "Bluetooth adapter mode changed to (1):"
+    tcInfo(lcBleTransport) << "Bluetooth adapter mode changed to (1):"
                            << bleTransportEnumName(mode);
     emit poweredChanged();
     if (mode != QBluetoothLocalDevice::HostPoweredOff)
         return;
-    qCWarning(lcBleTransport) << "[KXIBLE]"
-                              << "Bluetooth adapter powered off";
+    tcWarning(lcBleTransport) << "Bluetooth adapter powered off";
     localDevice.stopDiscovery();
     deleteAllDevices();
 }
@@ -527,14 +503,12 @@ void KxBleInterface::parseDeviceInfo(const QBluetoothDeviceInfo& info)
     const QString address = info.address().toString();
     auto cached = deviceInfos.find(address);
     if (cached == deviceInfos.end()) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "Device seen for the first time";
+        tcDebug(lcBleTransport) << "Device seen for the first time";
         cached = deviceInfos.insert(address, info);
     }
     QBluetoothDeviceInfo& view = cached.value();
     if (info.name() != view.name()) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "Name does not match. Creating a new DeviceInfo";
+        tcDebug(lcBleTransport) << "Name does not match. Creating a new DeviceInfo";
         QBluetoothDeviceInfo fresh = info;
         if (info.manufacturerData().isEmpty())
             copyMakerData(fresh, view);
@@ -544,8 +518,7 @@ void KxBleInterface::parseDeviceInfo(const QBluetoothDeviceInfo& info)
         view = fresh;
     } else if (!info.manufacturerData().isEmpty() || !info.serviceUuids().isEmpty()) {
         if (!sameMakerData(info, view) || info.serviceUuids() != view.serviceUuids()) {
-            qCDebug(lcBleTransport)
-                << "[KXIBLE]"
+            tcDebug(lcBleTransport)
                 << "Manufacturer data or service uuids do not match. Creating a new DeviceInfo";
             QBluetoothDeviceInfo fresh =
                 info.address().isNull() ? QBluetoothDeviceInfo(info.deviceUuid(), view.name(), 0)
@@ -576,8 +549,7 @@ void KxBleInterface::parseDeviceInfo(const QBluetoothDeviceInfo& info)
     }
     KxBleDevice* created = createDevice(view);
     if (!created) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "Unkown device";
+        tcDebug(lcBleTransport) << "Unkown device";
         return;
     }
     if (superseded) {
@@ -600,14 +572,12 @@ void KxBleInterface::attachDevice(const QString& address, KxBleDevice* d)
 KxBleDevice* KxBleInterface::createDevice(const QBluetoothDeviceInfo& cachedInfo)
 {
     if (DaRaruzDevice::validAdvertisement(cachedInfo)) {
-        qCDebug(lcBleTransport) << "[KXIBLE]"
-                                << "Tamselo DaRaruz Product";
+        tcDebug(lcBleTransport) << "Tamselo DaRaruz Product";
         return new DaRaruzDevice(cachedInfo, localDevice.address(), updateFinder, *this,
                                  subscriber(), ctrlSubscriber());
     }
     if (KxLegacyDevice::validAdvertisement(cachedInfo)) {
-        qCInfo(lcBleTransport) << "[KXIBLE]"
-                               << "Legacy dongle found";
+        tcInfo(lcBleTransport) << "Legacy dongle found";
         auto* legacy = new KxLegacyDevice(cachedInfo, localDevice.address(), *this, subscriber(),
                                           ctrlSubscriber());
         legacy->publishDevice();

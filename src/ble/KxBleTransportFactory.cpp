@@ -19,8 +19,7 @@ KxScanTransport* KxBleTransportFactory::create(quint8 interfaceId, KxBleStorageI
         auto* sim = new SimBleAdapter;
         QString error;
         if (!sim->loadScenarioFile(scenario, &error)) {
-            qCCritical(lcBleTransport)
-                << "[KXIBLE]"
+            tcCritical(lcBleTransport)
                 << "Bluetooth simulation scenario" << scenario << "not usable:" << error;
             delete sim;
             return nullptr;
@@ -30,8 +29,7 @@ KxScanTransport* KxBleTransportFactory::create(quint8 interfaceId, KxBleStorageI
         sim->runInRealTime();
         adapter = sim;
     } else if (QBluetoothLocalDevice::allDevices().isEmpty()) {
-        qCInfo(lcBleTransport) << "[KXIBLE]"
-                               << "No Bluetooth adapter";
+        tcInfo(lcBleTransport) << "No Bluetooth adapter";
         return nullptr;
     } else {
         adapter = new QtBleAdapter;

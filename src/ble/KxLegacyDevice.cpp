@@ -44,20 +44,17 @@ KxLegacyDevice::KxLegacyDevice(const QBluetoothDeviceInfo& info,
             &KxLegacyDevice::updaterStateChanged);
     mDeviceId = transport.registerDevice(this, KxBleInterface::AnyDeviceId);
     if (mDeviceId == KxBleInterface::AnyDeviceId)
-        qCCritical(lcBleDevice) << "[LEGDEV]"
-                                << " No more deviceIds while registering a device";
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "Legacy Device created: " << addressText() << "Device id: " << mDeviceId;
+        tcCritical(lcBleLegacyDevice) << " No more deviceIds while registering a device";
+    tcInfo(lcBleLegacyDevice) << "Legacy Device created: " << addressText()
+                              << "Device id: " << mDeviceId;
 }
 
 KxLegacyDevice::~KxLegacyDevice()
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "Exit";
+    tcInfo(lcBleLegacyDevice) << "Exit";
     if (controller->state() != QLowEnergyController::UnconnectedState)
-        qCCritical(lcBleDevice) << "[LEGDEV]"
-                                << "Device (1) is being deleted while it is still connected:"
-                                << addressText();
+        tcCritical(lcBleLegacyDevice)
+            << "Device (1) is being deleted while it is still connected:" << addressText();
     reportRemoved();
     bleInterface.unregisterDeviceId(mDeviceId);
     dropService();
@@ -169,16 +166,14 @@ bool KxLegacyDevice::setRequest(const KxIf::Message& request)
     if (request.registerId != KxReg::UpdateStart)
         return false;
     if (!updater.hasImage()) {
-        qCWarning(lcBleDevice) << "[LEGDEV]"
-                               << "No boot-loader image to update" << addressText() << "with";
+        tcWarning(lcBleLegacyDevice) << "No boot-loader image to update" << addressText() << "with";
         QByteArray ack(4, '\0');
         qToLittleEndian<quint16>(KxReg::UpdateStart, ack.data());
         qToLittleEndian<quint16>(quint16(0x8000 + BleUpdaterError::FileError), ack.data() + 2);
         notifyValue(mDeviceId, KxReg::Ack, ack);
         return true;
     }
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "Starting update for device" << addressText();
+    tcInfo(lcBleLegacyDevice) << "Starting update for device" << addressText();
     updateRequested = true;
     updater.start();
     return true;
@@ -199,34 +194,29 @@ int KxLegacyDevice::read(KxIf::Message& message)
 
 void KxLegacyDevice::connectToDevice(unsigned short id)
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "connectToDevice" << addressText() << "for deviceId" << id;
+    tcInfo(lcBleLegacyDevice) << "connectToDevice" << addressText() << "for deviceId" << id;
     if (controller->state() != QLowEnergyController::UnconnectedState)
         return;
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << " connecting to device";
+    tcInfo(lcBleLegacyDevice) << " connecting to device";
     control(KxIf::CtrlMessage::Connecting, 25);
     controller->connectToDevice();
 }
 
 void KxLegacyDevice::disconnectFromDevice(unsigned short id)
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "disconnectFromDevice" << addressText() << "for deviceId" << id;
+    tcInfo(lcBleLegacyDevice) << "disconnectFromDevice" << addressText() << "for deviceId" << id;
     disconnectFromController();
 }
 
 void KxLegacyDevice::ctrlConnected()
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "connected to device (1):" << addressText();
+    tcInfo(lcBleLegacyDevice) << "connected to device (1):" << addressText();
     control(KxIf::CtrlMessage::Connecting, 50);
 }
 
 void KxLegacyDevice::ctrlDiscoveryFinished()
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "service discovery finished for device (1):" << addressText();
+    tcInfo(lcBleLegacyDevice) << "service discovery finished for device (1):" << addressText();
     control(KxIf::CtrlMessage::Connecting, 75);
     // A dongle whose application offers its own text service is not in its boot loader.
     udfVersionValue[3] = char(LegacyBootFlags);
@@ -240,8 +230,7 @@ void KxLegacyDevice::ctrlDiscoveryFinished()
         dfuLowEnergyService =
             controller->createServiceObject(ble::dfu::Legacy::DfuService::ServiceUuid, this);
     if (!dfuLowEnergyService) {
-        qCCritical(lcBleDevice) << "[LEGDEV]"
-                                << "No Legacy DFU service found";
+        tcCritical(lcBleLegacyDevice) << "No Legacy DFU service found";
         disconnectFromDevice(KxBleInterface::AnyDeviceId);
         return;
     }
@@ -251,16 +240,14 @@ void KxLegacyDevice::ctrlDiscoveryFinished()
                 &KxLegacyDevice::dfuServiceStateChanged);
         updater.setService(dfuService);
     } else {
-        qCCritical(lcBleDevice) << "[LEGDEV]"
-                                << "Dfu service already exists";
+        tcCritical(lcBleLegacyDevice) << "Dfu service already exists";
     }
     control(KxIf::CtrlMessage::Connecting, 100);
 }
 
 void KxLegacyDevice::dfuServiceStateChanged(BleServiceBase::State newState)
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "dfuServiceStateChanged" << int(newState);
+    tcInfo(lcBleLegacyDevice) << "dfuServiceStateChanged" << int(newState);
     if (newState != BleServiceBase::Available)
         return;
     if (updateRequested)
@@ -271,8 +258,7 @@ void KxLegacyDevice::dfuServiceStateChanged(BleServiceBase::State newState)
 
 void KxLegacyDevice::ctrlDisconnected()
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "controller disconnected for device (1):" << addressText();
+    tcInfo(lcBleLegacyDevice) << "controller disconnected for device (1):" << addressText();
     // Once an update is under way, the dongle restarts on its own: no disconnection to report.
     if (!updateRequested)
         control(KxIf::CtrlMessage::Disconnected);
@@ -293,16 +279,15 @@ void KxLegacyDevice::dropService()
 
 void KxLegacyDevice::ctrlError(QLowEnergyController::Error error)
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "controller error"
-                        << QMetaEnum::fromType<QLowEnergyController::Error>().valueToKey(error);
+    tcInfo(lcBleLegacyDevice) << "controller error"
+                              << QMetaEnum::fromType<QLowEnergyController::Error>().valueToKey(
+                                     error);
     disconnectFromDevice(KxBleInterface::AnyDeviceId);
 }
 
 void KxLegacyDevice::updaterStateChanged(ble::dfu::Legacy::Updater::State state)
 {
-    qCInfo(lcBleDevice) << "[LEGDEV]"
-                        << "updaterStateChanged" << int(state);
+    tcInfo(lcBleLegacyDevice) << "updaterStateChanged" << int(state);
     if (state != ble::dfu::Legacy::Updater::Finished)
         return;
     reportRemoved();

@@ -52,8 +52,7 @@ void KxService::serviceStateChanged(QLowEnergyService::ServiceState newState)
 
 void KxService::getCharacteristics()
 {
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "get characteristics";
+    tcInfo(lcBleService) << "get characteristics";
     deviceInfoCharacteristic = service.characteristic(BleUuids::kxDeviceInfoUuid);
     pinCodeCharacteristic = service.characteristic(BleUuids::kxPinCodeUuid);
     pukCodeCharacteristic = service.characteristic(BleUuids::kxPukCode24Uuid);
@@ -61,8 +60,7 @@ void KxService::getCharacteristics()
     const char* problem = nullptr;
     if (!deviceInfoCharacteristic.isValid() || !pinCodeCharacteristic.isValid() ||
         !startDfuCharacteristic.isValid()) {
-        qCCritical(lcBleService) << "[KXSRV ]"
-                                 << "One of the characteristics is not valid:"
+        tcCritical(lcBleService) << "One of the characteristics is not valid:"
                                  << deviceInfoCharacteristic.isValid()
                                  << pinCodeCharacteristic.isValid()
                                  << startDfuCharacteristic.isValid();
@@ -78,7 +76,7 @@ void KxService::getCharacteristics()
     else if (pukCodeCharacteristic.isValid() && !pukCodeCharacteristic.descriptor(kxCccd).isValid())
         problem = "Puk code 24 descriptor is not valid";
     if (problem) {
-        qCCritical(lcBleService) << "[KXSRV ]" << problem;
+        tcCritical(lcBleService) << problem;
         setState(NotAvailable);
         return;
     }
@@ -97,8 +95,7 @@ void KxService::getCharacteristics()
 
 void KxService::processDeviceInfo(const QByteArray& value)
 {
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "processing device info:" << kxHexUpper(value);
+    tcInfo(lcBleService) << "processing device info:" << kxHexUpper(value);
     bootloaderVersion = 0xFFFFFF;
     appVersion = 0xFFFFFF;
     sdVersion = prodId = groupId = 0xFFFF;
@@ -119,41 +116,32 @@ void KxService::processDeviceInfo(const QByteArray& value)
     groupId = qFromLittleEndian<quint16>(d + 12);
     flags = qFromLittleEndian<quint32>(d + 14);
     instance = value.size() > 18 && quint8(value[18]) != 0xFF ? quint8(value[18]) : 0;
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "   bootloaderVersion:" << kxField(bootloaderVersion);
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "   appVersion:" << kxField(appVersion);
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "   sdVersion:" << kxField(sdVersion);
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "   prodId:" << kxField(prodId);
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "   groupId:" << kxField(groupId);
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "   flags:" << kxField(flags);
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "   instance:" << kxField(instance);
+    tcInfo(lcBleService) << "   bootloaderVersion:" << kxField(bootloaderVersion);
+    tcInfo(lcBleService) << "   appVersion:" << kxField(appVersion);
+    tcInfo(lcBleService) << "   sdVersion:" << kxField(sdVersion);
+    tcInfo(lcBleService) << "   prodId:" << kxField(prodId);
+    tcInfo(lcBleService) << "   groupId:" << kxField(groupId);
+    tcInfo(lcBleService) << "   flags:" << kxField(flags);
+    tcInfo(lcBleService) << "   instance:" << kxField(instance);
     deviceInfoRead = true;
 }
 
 void KxService::writeNotify(const BleCharacteristic& characteristic, bool on, const char* what)
 {
     const BleDescriptor d = service.characteristic(characteristic.uuid).descriptor(kxCccd);
-    qCInfo(lcBleService) << "[KXSRV ]" << what << "Current value is" << bleHex(d.value);
+    tcInfo(lcBleService) << what << "Current value is" << bleHex(d.value);
     service.writeDescriptor(characteristic, d,
                             on ? QByteArray("\x01\x00", 2) : QByteArray(2, '\0'));
 }
 
 void KxService::descriptorWritten(const BleDescriptor& descriptor, const QByteArray& value)
 {
-    qCDebug(lcBleService) << "[KXSRV ]"
-                          << "descriptor" << descriptor.uuid << "written with" << kxHexUpper(value);
+    tcDebug(lcBleService) << "descriptor" << descriptor.uuid << "written with" << kxHexUpper(value);
     if (descriptor.uuid != kxCccd)
         return;
     if (descriptor.characteristicUuid == pinCodeCharacteristic.uuid) {
         if (!pendingPinChange.isEmpty()) {
-            qCInfo(lcBleService) << "[KXSRV ]"
-                                 << "Writing pin code:";
+            tcInfo(lcBleService) << "Writing pin code:";
             lastWrittenCharacteristic = Written::Pin;
             writeCharacteristic(pinCodeCharacteristic, pendingPinChange);
             pendingPinChange.clear();
@@ -172,8 +160,7 @@ void KxService::descriptorWritten(const BleDescriptor& descriptor, const QByteAr
         const quint32 crc = crc32(answer) & 0xFFFFFF;
         QByteArray bytes(4, '\0');
         qToLittleEndian<quint32>(crc, bytes.data());
-        qCInfo(lcBleService) << "[KXSRV ]"
-                             << "Writing puk crc:";
+        tcInfo(lcBleService) << "Writing puk crc:";
         lastWrittenCharacteristic = Written::Puk;
         writeCharacteristic(pukCodeCharacteristic, bytes);
     }
@@ -181,8 +168,7 @@ void KxService::descriptorWritten(const BleDescriptor& descriptor, const QByteAr
 
 void KxService::characteristicRead(const BleCharacteristic& characteristic, const QByteArray& value)
 {
-    qCDebug(lcBleService) << "[KXSRV ]"
-                          << "chararacteristic" << characteristic.uuid
+    tcDebug(lcBleService) << "chararacteristic" << characteristic.uuid
                           << "read:" << kxHexUpper(value);
     if (characteristic.uuid == deviceInfoCharacteristic.uuid) {
         processDeviceInfo(value);
@@ -208,13 +194,11 @@ void KxService::characteristicChanged(const BleCharacteristic& characteristic,
             emit changePinResult(SetPinResult(value[0]));
         return;
     }
-    qCDebug(lcBleService) << "[KXSRV ]"
-                          << "chararacteristic" << characteristic.uuid << "changed to value"
+    tcDebug(lcBleService) << "chararacteristic" << characteristic.uuid << "changed to value"
                           << kxHexUpper(value);
     if (pukCodeCharacteristic.isValid() && characteristic.uuid == pukCodeCharacteristic.uuid) {
         if (value.size() == 8) {
-            qCInfo(lcBleService) << "[KXSRV ]"
-                                 << "Received a changed because the attribute was read";
+            tcInfo(lcBleService) << "Received a changed because the attribute was read";
             return;
         }
         writeNotify(pukCodeCharacteristic, false, "Disabling puk notification descriptor.");
@@ -234,8 +218,7 @@ void KxService::characteristicWritten(const BleCharacteristic& characteristic,
     if (u == pinCodeCharacteristic.uuid ||
         (pukCodeCharacteristic.isValid() && u == pukCodeCharacteristic.uuid))
         return;
-    qCDebug(lcBleService) << "[KXSRV ]"
-                          << "chararacteristic" << u << "written" << bleHex(value);
+    tcDebug(lcBleService) << "chararacteristic" << u << "written" << bleHex(value);
     if (u == startDfuCharacteristic.uuid) {
         emit startDfuWritten(value == QByteArray(1, '\0'));
         return;
@@ -260,8 +243,7 @@ void KxService::pukCode(const QByteArray& code)
 
 void KxService::startDfu(bool plain)
 {
-    qCInfo(lcBleService) << "[KXSRV ]"
-                         << "Writing startDfu:" << (plain ? "true" : "false");
+    tcInfo(lcBleService) << "Writing startDfu:" << (plain ? "true" : "false");
     lastWrittenCharacteristic = Written::StartDfu;
     writeCharacteristic(startDfuCharacteristic, plain ? QByteArray(1, '\0') : startDfuCommand());
 }
@@ -277,8 +259,7 @@ void KxService::serviceError(QLowEnergyService::ServiceError error)
 {
     if (error == QLowEnergyService::CharacteristicWriteError &&
         lastWrittenCharacteristic == Written::StartDfu) {
-        qCInfo(lcBleService) << "[KXSRV ]"
-                             << "Ignoring startDfu write error";
+        tcInfo(lcBleService) << "Ignoring startDfu write error";
         return;
     }
     BleServiceBase::serviceError(error);

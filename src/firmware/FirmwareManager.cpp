@@ -41,22 +41,28 @@ QString syncVersionText(quint32 value)
     return QStringLiteral("0X%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
 }
 
+QString libraryFolder(const FirmwareManagerSetup& setup)
+{
+    const QString data =
+        setup.dataFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            : setup.dataFolder;
+    return data + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kLibraryFolder);
+}
+
 } // namespace
 
 FirmwareManager::FirmwareManager(const FirmwareManagerSetup& setup, FirmwareListModel* firmwareList,
                                  DownloadListModel* downloadList)
-    : mAppVersion(setup.appVersion
+    : mBase(libraryFolder(setup)),
+      mReleaseNotes(mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kReleaseNotesFolder)),
+      mAppVersion(setup.appVersion
                       ? setup.appVersion
                       : FirmwareUtils::versionToHexTC(QLatin1String(TcVersion::kText))),
       mFirstRequestDelayMs(setup.firstRequestDelayMs), mSetup(setup),
       mRequest(std::make_unique<FirmwareRequest>()), mFirmwareList(firmwareList),
       mDownloadList(downloadList)
 {
-    const QString data =
-        setup.dataFolder.isEmpty()
-            ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-            : setup.dataFolder;
-    mBase = data + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kLibraryFolder);
     mRequest->setBaseUrl(setup.feedBase);
     if (setup.sslConfiguration)
         mRequest->setSslConfiguration(*setup.sslConfiguration);
@@ -100,40 +106,29 @@ void FirmwareManager::releaseThreadResources()
 
 void FirmwareManager::setProcessingFirmware(bool value)
 {
-    if (value == mProcessingFirmware)
-        return;
-    mProcessingFirmware = value;
-    emit processingFirmwareChanged(value);
+    changeProcessingFirmware(value);
 }
 
 void FirmwareManager::setCheckingOnlineFirmware(bool value)
 {
-    if (value == mCheckingOnlineFirmware)
-        return;
-    mCheckingOnlineFirmware = value;
-    emit checkingOnlineFirmwareChanged(value);
+    changeCheckingOnlineFirmware(value);
 }
 
 void FirmwareManager::setDisableFirmwareManager(bool value)
 {
-    if (value == mDisableFirmwareManager)
+    if (value == disableFirmwareManager())
         return;
-    mDisableFirmwareManager = value;
     QSettings settings;
     settings.beginGroup(kSettingsGroup);
     settings.setValue(kDisableKey, value);
-    emit disableFirmwareManagerChanged(value);
+    changeDisableFirmwareManager(value);
     tcWarning(lcFirmware) << "Firmware manager disabled state changed to:" << value;
 }
 
 void FirmwareManager::updateDownloadCount(int total, int active)
 {
-    if (total == mTotalDownloads && active == mActiveDownloads)
-        return;
-    mTotalDownloads = total;
-    mActiveDownloads = active;
-    tcDebug(lcFirmware) << "Download count updated - Total:" << total << "Active:" << active;
-    emit downloadCountChanged(total, active);
+    if (changeDownloadCount(total, active))
+        tcDebug(lcFirmware) << "Download count updated - Total:" << total << "Active:" << active;
 }
 
 void FirmwareManager::init()
@@ -171,11 +166,11 @@ void FirmwareManager::init()
     {
         QSettings settings;
         settings.beginGroup(kSettingsGroup);
-        mDisableFirmwareManager = settings.value(kDisableKey, false).toBool();
+        restoreDisableFirmwareManager(settings.value(kDisableKey, false).toBool());
     }
     if (!initFirmwareFolders())
         tcWarning(lcFirmware) << "Failed to initialize firmware folders";
-    if (mDisableFirmwareManager) {
+    if (disableFirmwareManager()) {
         tcWarning(lcFirmware) << "Local firmware processing is disabled via settings";
         publishBuiltInOnly();
         return;

@@ -2,7 +2,9 @@
 
 #include "firmware/DownloadManager.h"
 #include "firmware/FirmwareCatalog.h"
+#include "firmware/FirmwareLibraryStatus.h"
 #include "firmware/FirmwarePaths.h"
+#include "firmware/FirmwareReleaseNotes.h"
 #include "firmware/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QJsonArray>
@@ -51,7 +53,7 @@ struct FirmwareManagerSetup
 // built-in firmware once per program version, keeps its database and maps,
 // and publishes its folders to the update finders. The list models belong to
 // the GUI thread: they get every change as a queued call.
-class FirmwareManager : public QObject
+class FirmwareManager : public FirmwareLibraryStatus
 {
     Q_OBJECT
 public:
@@ -70,14 +72,9 @@ public:
     // Any thread: long loops stop at their next step.
     void stop();
 
-    bool processingFirmware() const { return mProcessingFirmware; }
-    bool checkingOnlineFirmware() const { return mCheckingOnlineFirmware; }
-    bool disableFirmwareManager() const { return mDisableFirmwareManager; }
-    int totalDownloads() const { return mTotalDownloads; }
-    int activeDownloads() const { return mActiveDownloads; }
-    void setProcessingFirmware(bool value);
-    void setCheckingOnlineFirmware(bool value);
-    void setDisableFirmwareManager(bool value);
+    void setProcessingFirmware(bool value) override;
+    void setCheckingOnlineFirmware(bool value) override;
+    void setDisableFirmwareManager(bool value) override;
     void updateDownloadCount(int total, int active);
 
     QString localFirmwarePath() const { return mBase; }
@@ -89,7 +86,6 @@ public:
     Q_INVOKABLE void requestRemoteReleaseNotes();
     Q_INVOKABLE QString getReleaseNotesFileNameByProductId(quint16 productId) const;
     Q_INVOKABLE QString getReleaseNotesByProductId(quint16 productId, uint fwVersion = 0) const;
-    bool checkIfExistReleaseNotesFile(quint32 releaseId) const;
     Q_INVOKABLE QString convertQrcPathToUrlLocalPath(const QString& qrcPath) const;
     // Any thread: reads the last published state.
     Q_INVOKABLE QString getFirmwareFolderByProductId(quint16 productId) const;
@@ -99,16 +95,6 @@ public:
     // Firmware thread; for tests that look at the library after a start.
     const FirmwareCatalog& catalog() const { return mCatalog; }
     FirmwarePaths firmwarePaths() const { return mPaths; }
-
-signals:
-    void firmwaresReady(FirmwarePaths paths);
-    void firmwaresUpdated();
-    void processingFirmwareChanged(bool processing);
-    void checkingOnlineFirmwareChanged(bool checking);
-    void noNewFirmwareFound();
-    void firmwareCheckingError(QString errorMessage);
-    void disableFirmwareManagerChanged(bool disabled);
-    void downloadCountChanged(int totalDownloads, int activeDownloads);
 
 private slots:
     void init();
@@ -137,7 +123,6 @@ private:
     void restartPollTimer(int intervalMs);
     void checkAndUpdateFwFolderMap(QList<quint16> productIds);
     QString versionText() const;
-    QString releaseNotesFolder() const;
     void takeIn(const FileMetadata& record, const QString& finalPath);
     void retire(const QString& id, const QString& finalPath);
     void afterDownloads();
@@ -148,6 +133,7 @@ private:
     FirmwarePaths mPaths;
     MinimumFirmwareVersionReader mMinimumVersions;
     QString mBase;
+    FirmwareReleaseNotes mReleaseNotes;
     quint32 mAppVersion = 0;
     int mFirstRequestDelayMs = 15000;
     FirmwareManagerSetup mSetup;
@@ -165,11 +151,6 @@ private:
     static constexpr int PollIntervalMs = 600000;
     static constexpr int RetryIntervalMs = 120000;
     QTimer* mPollTimer = nullptr;
-    bool mProcessingFirmware = false;
-    bool mCheckingOnlineFirmware = false;
-    bool mDisableFirmwareManager = false;
-    int mTotalDownloads = 0;
-    int mActiveDownloads = 0;
     std::atomic_bool mStop{false};
     // Owned by the interface on the GUI thread, which outlives this thread.
     FirmwareListModel* mFirmwareList = nullptr;

@@ -1,10 +1,11 @@
 // The firmware manager's online side: the feed checks, the reconciliation
-// of a feed answer with the library, the intake of downloaded files and the
-// release notes.
+// of a feed answer with the library and the intake of downloaded files.
 #include "firmware/DownloadListModel.h"
 #include "firmware/FirmwareDatabase.h"
+#include "firmware/FirmwareFeedEntry.h"
 #include "firmware/FirmwareLog.h"
 #include "firmware/FirmwareManager.h"
+#include "firmware/FirmwareReleaseNotes.h"
 #include "firmware/FirmwareRequest.h"
 
 #include <QtCore/QDebug>
@@ -17,31 +18,6 @@
 #include <QtCore/QTimer>
 
 #include <memory>
-
-namespace {
-
-quint32 feedNumber(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return quint32(value.toDouble());
-    return value.toString().toUInt();
-}
-
-quint32 feedHex(QString text)
-{
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        text.remove(0, 2);
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 16);
-    return ok ? value : 0;
-}
-
-QString releaseNotesName(quint32 releaseId)
-{
-    return QStringLiteral("%1.md").arg(releaseId, 8, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 void FirmwareManager::restartPollTimer(int intervalMs)
 {
@@ -59,7 +35,7 @@ QString FirmwareManager::versionText() const
 
 void FirmwareManager::requestRemoteFirmware()
 {
-    if (mCheckingOnlineFirmware || !mDatabase)
+    if (checkingOnlineFirmware() || !mDatabase)
         return;
     setCheckingOnlineFirmware(true);
     mRemoteFirmware.clear();
@@ -168,54 +144,18 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
 
     QList<quint16> ids;
     for (const QJsonValue& value : firmwares)
-        ids.append(
-            quint16(feedHex(value.toObject().value(QStringLiteral("idProduct")).toString())));
+        ids.append(FirmwareFeedEntry::productId(value.toObject()));
     checkAndUpdateFwFolderMap(ids);
 
     const QString downloadFolder = mBase + QLatin1Char('/') +
                                    QLatin1String(FirmwareLibrary::kDownloadFolder) +
                                    QLatin1Char('/');
     for (const QJsonValue& value : firmwares) {
-        const QJsonObject entry = value.toObject();
-        FileMetadata m;
-        m.md5 = entry.value(QStringLiteral("md5sum")).toString().toLower();
-        m.originalName = entry.value(QStringLiteral("fileName")).toString();
-        const qsizetype dot = m.originalName.lastIndexOf(QLatin1Char('.'));
-        m.extension = dot < 0 ? QString() : m.originalName.mid(dot + 1);
-        m.originPath = entry.value(QStringLiteral("downloadUrl")).toString();
-        m.addProductId(feedHex(entry.value(QStringLiteral("idProduct")).toString()));
-        m.releaseId = feedNumber(entry.value(QStringLiteral("idRelease")));
-        m.firmwareVersion = feedNumber(entry.value(QStringLiteral("firmwareVersion")));
-        m.minVersion = FirmwareUtils::parseVersionString(
-            entry.value(QStringLiteral("minVersion")).toString(), m.extension);
-        m.minVersionSettings = FirmwareUtils::parseVersionString(
-            entry.value(QStringLiteral("minVersionSettings")).toString(), m.extension);
-        const QJsonValue unwanted = entry.value(QStringLiteral("unwantedVersions"));
-        if (unwanted.isArray())
-            for (const QJsonValue& version : unwanted.toArray())
-                m.unwantedVersions.append(feedHex(version.toString()));
-        tcDebug(lcFirmware) << "Received firmware data {"
-                            << "md5sum" << m.md5 << ","
-                            << "fileName" << m.originalName << ","
-                            << "idProduct" << entry.value(QStringLiteral("idProduct")).toString()
-                            << ","
-                            << "releaseId" << m.releaseId << ","
-                            << "firmwareVersion" << m.firmwareVersion << ","
-                            << "minVersion" << m.minVersion << ","
-                            << "minVersionSettings" << m.minVersionSettings << "}";
-        // What the feed says names files and folders here: only a plain md5,
-        // a single file name with a plain extension and an https address
-        // are taken.
-        const QUrl url(m.originPath);
-        if (!FirmwareUtils::isValidMd5(m.md5) || !FirmwareUtils::isSafeFileName(m.originalName) ||
-            !FirmwareUtils::isValidExtension(m.extension) || !url.isValid() ||
-            !(url.scheme() == QLatin1String("https") ||
-              (url.scheme() == QLatin1String("http") && !mSetup.plainHttpHost.isEmpty() &&
-               url.host() == mSetup.plainHttpHost))) {
-            tcWarning(lcFirmware) << "Ignoring unsafe feed entry:" << m.originalName << m.md5
-                                  << m.originPath;
+        std::optional<FileMetadata> read =
+            FirmwareFeedEntry::read(value.toObject(), mSetup.plainHttpHost);
+        if (!read)
             continue;
-        }
+        FileMetadata& m = *read;
         const quint32 product = m.productIds.first();
         mCatalog.releases.insert(product, m.releaseId);
         const QString folder = mFolderMap.value(quint16(product));
@@ -251,7 +191,7 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
     bool notesMissing = false;
     const QMap<quint32, quint32> releases = mCatalog.releases;
     for (auto it = releases.cbegin(); it != releases.cend() && !stopping(); ++it) {
-        if (!checkIfExistReleaseNotesFile(it.value()))
+        if (!mReleaseNotes.has(it.value()))
             notesMissing = true;
         const auto active = mCatalog.active.constFind(it.key());
         if (active != mCatalog.active.cend() && active->releaseId != it.value()) {
@@ -462,9 +402,9 @@ void FirmwareManager::afterDownloads()
     if (mBatchFailed)
         restartPollTimer(RetryIntervalMs);
     // Notes that came before their files found no product to go with.
-    const bool notesMissing = std::any_of(
-        mCompletedDownloads.cbegin(), mCompletedDownloads.cend(),
-        [this](const FileMetadata& m) { return !checkIfExistReleaseNotesFile(m.releaseId); });
+    const bool notesMissing =
+        std::any_of(mCompletedDownloads.cbegin(), mCompletedDownloads.cend(),
+                    [this](const FileMetadata& m) { return !mReleaseNotes.has(m.releaseId); });
     if (notesMissing)
         requestRemoteReleaseNotes();
     emit firmwaresReady(mPaths);
@@ -474,69 +414,9 @@ void FirmwareManager::afterDownloads()
     tcInfo(lcFirmware) << "DW Post-download actions completed successfully";
 }
 
-QString FirmwareManager::releaseNotesFolder() const
-{
-    return QDir::cleanPath(mBase + QLatin1Char('/') +
-                           QLatin1String(FirmwareLibrary::kReleaseNotesFolder));
-}
-
-bool FirmwareManager::checkIfExistReleaseNotesFile(quint32 releaseId) const
-{
-    const QString folder = releaseNotesFolder();
-    return QDir(folder).exists() && QFileInfo::exists(QDir::cleanPath(folder + QLatin1Char('/') +
-                                                                      releaseNotesName(releaseId)));
-}
-
 void FirmwareManager::onReleaseNotesListReceived(const QJsonArray& notes)
 {
-    const char* const where = "onReleaseNotesListReceived";
-    const QString folder = releaseNotesFolder();
-    QDir().mkpath(folder);
-    for (const QJsonValue& value : notes) {
-        const QJsonObject entry = value.toObject();
-        const quint32 release = feedNumber(entry.value(QStringLiteral("idRelease")));
-        const QString text = entry.value(QStringLiteral("changelog")).toString();
-        quint32 product = 0;
-        for (auto it = mCatalog.releases.cbegin(); it != mCatalog.releases.cend(); ++it) {
-            if (it.value() == release) {
-                product = it.key();
-                break;
-            }
-        }
-        if (product == 0 || !mCatalog.active.contains(product))
-            continue;
-        if (mCatalog.active.value(product).releaseId != release) {
-            FileMetadata copy = mCatalog.active.value(product);
-            copy.releaseId = release;
-            mCatalog.addFileMetadata(copy, true);
-        }
-        const QString name = releaseNotesName(release);
-        const QString file = QDir::cleanPath(folder + QLatin1Char('/') + name);
-        if (QFileInfo::exists(file)) {
-            QFile stored(file);
-            const QString old =
-                stored.open(QIODevice::ReadOnly) ? QString::fromUtf8(stored.readAll()) : QString();
-            stored.close();
-            if (!text.isEmpty() && text.size() == old.size())
-                continue;
-            if (text.isEmpty())
-                tcDebug(lcFirmware) << where << "Release notes is empty, file needs to be removed."
-                                    << "ReleaseId" << release;
-            if (text.size() != old.size())
-                tcDebug(lcFirmware)
-                    << where << "Release notes size different, file needs to be updated."
-                    << "ReleaseId" << release;
-            const bool removed = QFile::remove(file);
-            tcDebug(lcFirmware) << where << "File removed" << name << "|"
-                                << (removed ? "OK" : "FAILED");
-        }
-        if (text.isEmpty())
-            continue;
-        if (FirmwareUtils::writeFileAtomically(file, text.toUtf8()))
-            tcDebug(lcFirmware) << where << "File correctly saved" << name;
-        else
-            tcDebug(lcFirmware) << where << "Failed when open the file" << name;
-    }
+    mReleaseNotes.store(notes, mCatalog);
     updateModelFromDatamodel();
 }
 
@@ -550,18 +430,14 @@ QString FirmwareManager::getReleaseNotesFileNameByProductId(quint16 productId) c
                             << FirmwareUtils::numberToHex(productId, 4);
         return {};
     }
-    return releaseNotesName(found->releaseId);
+    return FirmwareReleaseNotes::fileName(found->releaseId);
 }
 
 QString FirmwareManager::getReleaseNotesByProductId(quint16 productId, uint fwVersion) const
 {
     const char* const where = "getReleaseNotesByProductId";
-    const QString folder = releaseNotesFolder();
-    if (!QDir(folder).exists()) {
-        tcDebug(lcFirmware) << where << "Release notes directory does not exist:" << folder;
-        return {};
-    }
     quint32 held = 0;
+    quint32 release = 0;
     {
         const QMutexLocker lock(&mPublishedLock);
         const auto found = mPublishedActive.constFind(productId);
@@ -571,6 +447,7 @@ QString FirmwareManager::getReleaseNotesByProductId(quint16 productId, uint fwVe
             return {};
         }
         held = found->firmwareVersion;
+        release = found->releaseId;
     }
     if (fwVersion != 0 && FirmwareUtils::getThreeBytesFwVersion(held) !=
                               FirmwareUtils::getThreeBytesFwVersion(fwVersion)) {
@@ -582,16 +459,5 @@ QString FirmwareManager::getReleaseNotesByProductId(quint16 productId, uint fwVe
             << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(held), 0);
         return {};
     }
-    const QString path =
-        QDir::cleanPath(folder + QLatin1Char('/') + getReleaseNotesFileNameByProductId(productId));
-    QFile file(path);
-    if (!file.exists()) {
-        tcDebug(lcFirmware) << where << "Release notes file does not exist:" << path;
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        tcWarning(lcFirmware) << where << "Release notes file cannot be opened:" << path;
-        return {};
-    }
-    return QString::fromUtf8(file.readAll());
+    return mReleaseNotes.read(release);
 }

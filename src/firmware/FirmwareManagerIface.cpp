@@ -8,53 +8,15 @@
 #include <QtGui/QDesktopServices>
 
 FirmwareManagerIface::FirmwareManagerIface(const FirmwareManagerSetup& setup, QObject* parent)
-    : QObject(parent), mFirmwareList(std::make_unique<FirmwareListModel>()),
+    : FirmwareLibraryStatus(parent), mFirmwareList(std::make_unique<FirmwareListModel>()),
       mDownloadList(std::make_unique<DownloadListModel>()),
       mManager(std::make_unique<FirmwareManager>(setup, mFirmwareList.get(), mDownloadList.get()))
 {
-    qRegisterMetaType<FirmwarePaths>("FirmwarePaths");
     FirmwareManager* m = mManager.get();
-    constexpr auto queued = Qt::QueuedConnection;
-    connect(m, &FirmwareManager::firmwaresReady, this, &FirmwareManagerIface::firmwaresReady,
-            queued);
-    connect(m, &FirmwareManager::firmwaresUpdated, this, &FirmwareManagerIface::firmwaresUpdated,
-            queued);
-    connect(
-        m, &FirmwareManager::processingFirmwareChanged, this,
-        [this](bool value) {
-            mProcessingFirmware = value;
-            emit processingFirmwareChanged(value);
-        },
-        queued);
-    connect(
-        m, &FirmwareManager::checkingOnlineFirmwareChanged, this,
-        [this](bool value) {
-            mCheckingOnlineFirmware = value;
-            emit checkingOnlineFirmwareChanged(value);
-        },
-        queued);
-    connect(m, &FirmwareManager::noNewFirmwareFound, this,
-            &FirmwareManagerIface::noNewFirmwareFound, queued);
-    connect(m, &FirmwareManager::firmwareCheckingError, this,
-            &FirmwareManagerIface::firmwareCheckingError, queued);
-    connect(
-        m, &FirmwareManager::disableFirmwareManagerChanged, this,
-        [this](bool value) {
-            mDisableFirmwareManager = value;
-            emit disableFirmwareManagerChanged(value);
-        },
-        queued);
-    connect(
-        m, &FirmwareManager::downloadCountChanged, this,
-        [this](int total, int active) {
-            mTotalDownloads = total;
-            mActiveDownloads = active;
-            emit downloadCountChanged(total, active);
-        },
-        queued);
+    follow(*m);
     mThread.setObjectName(QStringLiteral("FirmwareManagerThread"));
     m->moveToThread(&mThread);
-    connect(&mThread, &QThread::started, m, &FirmwareManager::start, queued);
+    connect(&mThread, &QThread::started, m, &FirmwareManager::start, Qt::QueuedConnection);
 }
 
 FirmwareManagerIface::~FirmwareManagerIface()

@@ -49,6 +49,13 @@ QString FirmwareUtils::numberToHex(quint32 value, int width)
            QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')).toUpper();
 }
 
+quint32 FirmwareUtils::feedNumber(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return quint32(value.toDouble());
+    return value.toString().toUInt();
+}
+
 QString FirmwareUtils::convertResourcePathToLocalPath(const QString& resourcePath,
                                                       const QString& libraryFolder)
 {

@@ -4,6 +4,7 @@
 #include "firmware/MinimumFirmwareVersionReader.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
@@ -23,6 +24,8 @@ public:
     static quint32 getThreeBytesFwVersion(quint32 version);
     static quint32 versionToHexTC(const QString& text);
     static QString numberToHex(quint32 value, int width);
+    // A number of the feed, sent as a JSON number or as decimal text.
+    static quint32 feedNumber(const QJsonValue& value);
     static QString convertResourcePathToLocalPath(const QString& resourcePath,
                                                   const QString& libraryFolder);
     static QString getUniqueFilePath(const QString& folder, const QString& fileName);

@@ -17,7 +17,6 @@
 #include <utility>
 
 namespace {
-constexpr const char* kUpdateTag = "[OGATE ]";
 constexpr int kStartUpdateDelayMs = 300;
 constexpr int kStartUpdateRetryMs = 1000;
 constexpr int kStateDownloading = 300;
@@ -150,8 +149,7 @@ void GatewayChildUpdater::startUpdate()
     const QString path = localPathOf(mUpdateFileUrl);
     const QByteArray content = readWhole(path);
     if (content.isEmpty()) {
-        qCWarning(lcKxGateway) << kUpdateTag
-                               << "Firmware file cannot be read, update stopped:" << path;
+        tcWarning(lcKxGateway) << "Firmware file cannot be read, update stopped:" << path;
         endUpdate(kResultNotStarted, false);
         return;
     }
@@ -167,7 +165,7 @@ void GatewayChildUpdater::handleUpdateFileUploadResponse(const OpCommand& comman
     const bool accepted = command.is_finished() && (status == QLatin1String("filereceivedok") ||
                                                     status == QLatin1String("fileexists"));
     if (!accepted) {
-        qCDebug(lcKxGateway) << kUpdateTag << "Upload not accepted:" << status;
+        tcDebug(lcKxGateway) << "Upload not accepted:" << status;
         if (!mConfigFileMd5.isEmpty() && mUpdateFileUrl.isEmpty()) {
             // A configuration write: its state ends, nothing else ran.
             mConfigFileMd5.clear();
@@ -282,7 +280,7 @@ QString GatewayChildUpdater::configProgress(const QString& replyText, const char
     const QString status = feedback.value(QLatin1String("status")).toString();
     if (status == QLatin1String("working")) {
         const int code = feedback.value(QLatin1String("statuscode")).toInt();
-        qCDebug(lcKxGateway) << kUpdateTag << what << code;
+        tcDebug(lcKxGateway) << what << code;
         emit configStateChanged(code);
     }
     return status;
@@ -295,7 +293,7 @@ void GatewayChildUpdater::handleKxbusConfigReadResponse(const OpCommand& command
     QJsonObject feedback;
     const QString status = configProgress(replyText, "Reading ZI.Var config:", feedback);
     if (status == QLatin1String("finished")) {
-        qCDebug(lcKxGateway) << kUpdateTag << "ZI.Var settings read completed";
+        tcDebug(lcKxGateway) << "ZI.Var settings read completed";
         mConfigFileMd5 = feedback.value(QLatin1String("file_md5_hash")).toString();
         mConfigFileName = feedback.value(QLatin1String("filename")).toString();
         emit configStateChanged(kStateDownloading);
@@ -344,7 +342,7 @@ void GatewayChildUpdater::handleFileDownloadResponse(const OpCommand& command,
     if (!target.isEmpty())
         QDir().mkpath(QFileInfo(target).absolutePath());
     if (target.isEmpty() || !FileManager::writeFile(content, QUrl::fromLocalFile(target))) {
-        qCDebug(lcKxGateway) << kUpdateTag << "Failed store ZI.Var configuration file:" << target;
+        tcDebug(lcKxGateway) << "Failed store ZI.Var configuration file:" << target;
         if (mConfigState == UpdatingFirmware || mConfigState == ReadAfter) {
             // A migration that cannot keep the configuration does not go on
             // (or stay busy): the update is not started, or is over.
@@ -355,7 +353,7 @@ void GatewayChildUpdater::handleFileDownloadResponse(const OpCommand& command,
             mUpdateConnectionAddress.clear();
         }
     } else {
-        qCDebug(lcKxGateway) << kUpdateTag << "ZI.Var configuration file saved:" << target;
+        tcDebug(lcKxGateway) << "ZI.Var configuration file saved:" << target;
         if (mConfigState == UpdatingFirmware) {
             if (KxMqttDevice* child = mChildren(mUpdateTargetId))
                 update(*child, mUpdateFileUrl);
@@ -368,7 +366,7 @@ void GatewayChildUpdater::handleFileDownloadResponse(const OpCommand& command,
             mConfigState = Merged;
             completed = !out.isEmpty();
             if (!completed)
-                qCDebug(lcKxGateway) << kUpdateTag << "Failed to merge ZI.Var configuration files";
+                tcDebug(lcKxGateway) << "Failed to merge ZI.Var configuration files";
             // The migration is over: the update's hold on the device ends
             // here, whatever the merge gave.
             emit updateBusyChanged(false);
@@ -391,7 +389,7 @@ void GatewayChildUpdater::writeKxbusConfig(KxMqttDevice* child, const QUrl& url)
 {
     if (!child)
         return;
-    qCDebug(lcKxGateway) << kUpdateTag << "Write ZI.Var config" << url;
+    tcDebug(lcKxGateway) << "Write ZI.Var config" << url;
     emit configErrorChanged(0);
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
     const QByteArray content = readWhole(path);
@@ -417,7 +415,7 @@ void GatewayChildUpdater::handleKxbusConfigWriteResponse(const OpCommand& comman
     } else if (status == QLatin1String("error")) {
         const QString code =
             feedback.value(QLatin1String("errorcode")).toString().remove(QStringLiteral("jd2znt-"));
-        qCDebug(lcKxGateway) << kUpdateTag << "ZI.Var writting settings error" << code;
+        tcDebug(lcKxGateway) << "ZI.Var writting settings error" << code;
         bool ok = false;
         const int number = code.toInt(&ok, 10);
         emit configErrorChanged(ok ? number : 0);

@@ -11,7 +11,6 @@
 #include <utility>
 
 namespace {
-constexpr const char* kTag = "[OGATE ]";
 constexpr quint16 kRegConnectable = KxReg::Connectable;
 constexpr quint16 kRegProductId = KxReg::ProductId;
 constexpr quint16 kRegAppVersion = KxReg::AppVersion;
@@ -180,7 +179,7 @@ bool GatewayCommands::setRequest(const KxIf::Message& message)
 {
     const quint16 d = message.deviceId;
     const quint16 r = message.registerId;
-    qCDebug(lcKxGateway) << kTag << "Orlin set request for device " << d;
+    tcDebug(lcKxGateway) << "Orlin set request for device " << d;
     if (d != mGateway.deviceId) {
         setKxreg(d, r, bytes(message.data, message.data ? message.length : 0));
         return true;
@@ -207,7 +206,7 @@ int GatewayCommands::read(KxIf::Message& message)
         if (productId != 0xFFFF)
             source = &mGateway.productIdRegister;
     } else {
-        qCDebug(lcKxGateway) << kTag << "Read product id";
+        tcDebug(lcKxGateway) << "Read product id";
         if (const KxMqttDevice* child = mChildren(message.deviceId))
             source = &child->productIdRegister;
     }
@@ -228,8 +227,7 @@ void GatewayCommands::getKxreg(quint16 deviceId, int kxregId)
 
 void GatewayCommands::getKxreg(quint16 deviceId, int kxregId, const QString& connectionId)
 {
-    qCDebug(lcKxGateway) << kTag << "Send get kxreg" << kxregId << "for device" << deviceId
-                         << connectionId;
+    tcDebug(lcKxGateway) << "Send get kxreg" << kxregId << "for device" << deviceId << connectionId;
     QJsonObject request{{QStringLiteral("action"), QStringLiteral("get")},
                         {QStringLiteral("kxregid"), kxregId}};
     mCommandQueue.append({deviceId, connectionId, request});
@@ -242,7 +240,7 @@ void GatewayCommands::setKxreg(quint16 deviceId, int kxregId, const QByteArray& 
     const KxMqttDevice* child = mChildren(deviceId);
     if (!child)
         return;
-    qCDebug(lcKxGateway) << kTag << "Send set kxreg " << kxregId << " for device " << deviceId
+    tcDebug(lcKxGateway) << "Send set kxreg " << kxregId << " for device " << deviceId
                          << child->connectionId;
     QJsonArray bytesArray;
     for (char c : data)
@@ -286,7 +284,7 @@ void GatewayCommands::sendNextCommand()
         const QJsonObject object{{QStringLiteral("id"), batchId},
                                  {QStringLiteral("kxregs"), requests}};
         // The requests themselves stay out of the log: writes carry settings.
-        qCDebug(lcKxGateway) << kTag << "Send kxregs:" << batchId << "Count:" << requests.size();
+        tcDebug(lcKxGateway) << "Send kxregs:" << batchId << "Count:" << requests.size();
         const QString commandId = mqttRpcSendCommand(new KxregSetGet(object));
         if (!commandId.isEmpty()) {
             mPendingCommands.insert(commandId, batch);
@@ -302,8 +300,7 @@ QString GatewayCommands::mqttRpcSendCommand(OpCommand* command)
 {
     MqttRpcClientQt* client = mRpcClient ? mRpcClient.data() : mDataClient.data();
     if (!mConnected || !client) {
-        qCDebug(lcKxGateway) << kTag
-                             << "Sending RPC command while disconnected from bocker, ignoring";
+        tcDebug(lcKxGateway) << "Sending RPC command while disconnected from bocker, ignoring";
         delete command;
         return QString();
     }
@@ -363,7 +360,7 @@ void GatewayCommands::handleKxregResponse(const QueueEntry& entry, const QJsonAr
         if (data.isEmpty() || r != 0) {
             const qint32 h = hubResult(r, !data.isEmpty());
             if (h == KxIf::Message::UnknownRegister)
-                qCDebug(lcKxGateway) << kTag << "No such KXREG." << entry.connectionId
+                tcDebug(lcKxGateway) << "No such KXREG." << entry.connectionId
                                      << QString::number(registerId, 16) << r;
             answer(entry.deviceId, registerId, QByteArray(), h);
             continue;
@@ -404,7 +401,7 @@ void GatewayCommands::onMqttResult(const OpCommand& command, const QString& repl
         return done();
     }
     if (!id.isEmpty() && id == mUpdater->deviceUpdateCommandId()) {
-        qCDebug(lcKxGateway) << kTag << "UPDATE COMMAND:"
+        tcDebug(lcKxGateway) << "UPDATE COMMAND:"
                              << result.value(QLatin1String("status")).toString();
         mUpdater->handleDeviceUpdateResponse(command, replyText);
         return done();
@@ -438,8 +435,8 @@ void GatewayCommands::onMqttResult(const OpCommand& command, const QString& repl
             handleKxregResponse(batch.first(), kxregs);
             failUnanswered(batch, kxregs);
         } else {
-            qCDebug(lcKxGateway) << kTag << "MQTT command failed for device"
-                                 << batch.first().deviceId << batch.first().connectionId << result;
+            tcDebug(lcKxGateway) << "MQTT command failed for device" << batch.first().deviceId
+                                 << batch.first().connectionId << result;
             emit brokerError(
                 QStringLiteral("#R0"),
                 tr("An unexpected error occurred (#R0). Please contact technical support."));

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QtCore/QLoggingCategory>
+#include "platform/logcore/TaggedCategory.h"
 
-// Debug output of the gateway and portal clients.
-Q_DECLARE_LOGGING_CATEGORY(lcKxGateway)
+// Debug output of the gateway and portal clients, each line behind its
+// class tag.
+TC_DECLARE_TAGGED_CATEGORY(lcKxGateway, "[OGATE ]")
+TC_DECLARE_TAGGED_CATEGORY(lcMqttStack, "[QTMQTT]")
+TC_DECLARE_TAGGED_CATEGORY(lcMqttItem, "[MQTTITEM]")

@@ -4,6 +4,7 @@
 #include "gateway/GatewayLog.h"
 #include "gateway/GatewayTopics.h"
 #include "platform/kxqitems/KxQItem.h"
+#include "registers/service/KxregItemProducer.h"
 #include "transport/KxIf.h"
 
 #include "transport/KxRegisterIds.h"
@@ -11,8 +12,9 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <utility>
+
 namespace {
-constexpr const char* kTag = "[OGATE ]";
 constexpr quint16 kRegProductId = KxReg::ProductId;
 constexpr quint16 kRegAppVersion = KxReg::AppVersion;
 constexpr quint16 kRegUpdateAvailable = KxReg::UpdateAvailable;
@@ -37,6 +39,11 @@ int number(const GatewayMirror::Values& values, const char* key)
 {
     return values.value(QLatin1String(key)).toInt();
 }
+
+bool hasProductId(const KxMqttDevice& child)
+{
+    return child.productIdRegister[1] != 0xFF || child.productIdRegister[2] != 0xFF;
+}
 } // namespace
 
 GatewayMirror::GatewayMirror(GatewayChildHost* host, const QString& identifier, QObject* parent)
@@ -44,6 +51,9 @@ GatewayMirror::GatewayMirror(GatewayChildHost* host, const QString& identifier, 
 {
     mDiscoveryTimer.setSingleShot(true);
     connect(&mDiscoveryTimer, &QTimer::timeout, this, &GatewayMirror::discoveryDataReady);
+    mPathWriteTimer.setSingleShot(true);
+    mPathWriteTimer.setInterval(kPathWriteTimeoutMs);
+    connect(&mPathWriteTimer, &QTimer::timeout, this, &GatewayMirror::onPathWriteTimeout);
 }
 
 GatewayMirror::~GatewayMirror()
@@ -59,7 +69,7 @@ void GatewayMirror::setDataClient(DbusMqttClient* client)
 void GatewayMirror::mqttDbusSubscribe(const QString& topic)
 {
     if (mDisconnected || !mDataClient) {
-        qCDebug(lcKxGateway) << kTag << "Subscribe attempt while disconnected from bocker, ignoring"
+        tcDebug(lcKxGateway) << "Subscribe attempt while disconnected from bocker, ignoring"
                              << topic;
         return;
     }
@@ -69,8 +79,7 @@ void GatewayMirror::mqttDbusSubscribe(const QString& topic)
 void GatewayMirror::mqttDbusUnsubscribe(const QString& topic)
 {
     if (mDisconnected || !mDataClient) {
-        qCDebug(lcKxGateway) << kTag
-                             << "Unsubscribe attempt while disconnected from bocker, ignoring"
+        tcDebug(lcKxGateway) << "Unsubscribe attempt while disconnected from bocker, ignoring"
                              << topic;
         return;
     }
@@ -80,8 +89,7 @@ void GatewayMirror::mqttDbusUnsubscribe(const QString& topic)
 void GatewayMirror::mqttDbusRead(const QString& topic, const QString& payload)
 {
     if (mDisconnected || !mDataClient) {
-        qCDebug(lcKxGateway) << kTag << "Read attempt while disconnected from bocker, ignoring"
-                             << topic;
+        tcDebug(lcKxGateway) << "Read attempt while disconnected from bocker, ignoring" << topic;
         return;
     }
     if (topic.startsWith(QLatin1String("R/")))
@@ -91,8 +99,7 @@ void GatewayMirror::mqttDbusRead(const QString& topic, const QString& payload)
 void GatewayMirror::mqttDbusWrite(const QString& topic, const QString& payload)
 {
     if (mDisconnected || !mDataClient) {
-        qCDebug(lcKxGateway) << kTag << "Write attempt while disconnected from bocker, ignoring"
-                             << topic;
+        tcDebug(lcKxGateway) << "Write attempt while disconnected from bocker, ignoring" << topic;
         return;
     }
     mDataClient->write(topic, payload);
@@ -112,14 +119,13 @@ void GatewayMirror::requestValue(const QString& uid, quint16 deviceId)
 {
     const KxMqttDevice* child = mChildrenById.value(deviceId);
     if (!child) {
-        qCDebug(lcKxGateway) << kTag << "Device with id" << deviceId << "not found in Gateway"
-                             << mDeviceId;
+        tcDebug(lcKxGateway) << "Device with id" << deviceId << "not found in Gateway" << mDeviceId;
         return;
     }
     const QString path = childPath(*child, uid);
     if (path.isEmpty())
         return;
-    qCDebug(lcKxGateway) << kTag << "Sending read for" << uid << "->" << path;
+    tcDebug(lcKxGateway) << "Sending read for" << uid << "->" << path;
     // The subscription stays: later values of the path arrive unasked.
     mqttDbusSubscribe(QLatin1Char('N') + child->topicPrefix + path);
     mqttDbusRead(QLatin1Char('R') + child->topicPrefix + path, QString());
@@ -129,13 +135,12 @@ void GatewayMirror::setValue(const QString& uid, const QVariant& value, quint16 
 {
     const KxMqttDevice* child = mChildrenById.value(deviceId);
     if (!child) {
-        qCDebug(lcKxGateway) << kTag << "Device with id" << deviceId << "not found in Gateway"
-                             << mDeviceId;
+        tcDebug(lcKxGateway) << "Device with id" << deviceId << "not found in Gateway" << mDeviceId;
         return;
     }
     // Values stay out of the log: settings include the gateway's passwords.
-    qCDebug(lcKxGateway) << kTag << "Setting value to" << uid << "deviceId" << deviceId
-                         << "topicPrefix" << child->topicPrefix;
+    tcDebug(lcKxGateway) << "Setting value to" << uid << "deviceId" << deviceId << "topicPrefix"
+                         << child->topicPrefix;
     const QString path = childPath(*child, uid);
     if (path.isEmpty())
         return;
@@ -145,9 +150,46 @@ void GatewayMirror::setValue(const QString& uid, const QVariant& value, quint16 
                   QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
+bool GatewayMirror::writeByPath(quint16 deviceId, KxQItem* item, const QVariant& value)
+{
+    const KxMqttDevice* child = mChildrenById.value(deviceId);
+    if (mDisconnected || !mDataClient || !item || !child ||
+        childPath(*child, item->uniqueId()).isEmpty())
+        return false;
+    setValue(item->uniqueId(), value, deviceId);
+    mPathWrites.append({item, deviceId, false});
+    mPathWriteTimer.start();
+    return true;
+}
+
+void GatewayMirror::onPathWriteTimeout()
+{
+    // The gateway answers a write only by publishing the path again, and
+    // says nothing when it refuses one: a write still unanswered is asked
+    // for what the gateway holds, and a read unanswered as well cannot be
+    // had.
+    const QList<PathWrite> pending = std::exchange(mPathWrites, {});
+    for (const PathWrite& write : pending) {
+        KxQItem* item = write.item;
+        if (!item)
+            continue;
+        if (!write.readBack && item->state() == KxQItem::Storing) {
+            tcDebug(lcKxGateway) << "Write unanswered, reading back" << item->uniqueId();
+            item->produceValue(item->getLocalValue(), KxQItem::Requested, true);
+            requestValue(item->uniqueId(), write.deviceId);
+            mPathWrites.append({item, write.deviceId, true});
+        } else if (write.readBack && item->state() == KxQItem::Requested) {
+            tcDebug(lcKxGateway) << "Read back unanswered" << item->uniqueId();
+            item->produceValue(QVariant(), KxQItem::Offline);
+        }
+    }
+    if (!mPathWrites.isEmpty())
+        mPathWriteTimer.start();
+}
+
 void GatewayMirror::onDbusMqttMessage(const QByteArray& payload, const QString& topic)
 {
-    qCDebug(lcKxGateway) << kTag << "DbusMqqt message:" << topic << payload.size() << "bytes";
+    tcDebug(lcKxGateway) << "DbusMqqt message:" << topic << payload.size() << "bytes";
     if (mProcessingChildren || mDisconnected || !topic.startsWith(QLatin1Char('N')))
         return;
     if (collectDiscoveryMessage(payload, topic))
@@ -159,7 +201,7 @@ bool GatewayMirror::collectDiscoveryMessage(const QByteArray& payload, const QSt
 {
     if (mKeepAliveMode == KeepAliveMode::Unknown && topic.endsWith(QLatin1String("/keepalive"))) {
         if (GatewayTopics::parsePayload(payload, QLatin1String("value")).toInt() == 1) {
-            qCDebug(lcKxGateway) << kTag << "Selective keepalive available";
+            tcDebug(lcKxGateway) << "Selective keepalive available";
             mKeepAliveMode = KeepAliveMode::Selective;
             startChildDeviceDiscovery(true);
         }
@@ -172,8 +214,7 @@ bool GatewayMirror::collectDiscoveryMessage(const QByteArray& payload, const QSt
                 .toString();
         mKeepAliveMode = KeepAliveMode::Echo;
         if (echo == mFullPublishEcho) {
-            qCDebug(lcKxGateway) << kTag
-                                 << "Received a full publish completed with matching echo:" << true
+            tcDebug(lcKxGateway) << "Received a full publish completed with matching echo:" << true
                                  << "Found services:" << mDiscoveredServices.size();
             discoveryDataReady();
         }
@@ -199,19 +240,26 @@ void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
     KxMqttDevice* child = mChildrenByTopic.value(split.prefix);
     if (!child) {
         if (!mDiscoveredServices.contains(split.prefix)) {
-            qCDebug(lcKxGateway) << kTag << "New service found, triggering device discovery"
+            tcDebug(lcKxGateway) << "New service found, triggering device discovery"
                                  << split.prefix;
             startChildDeviceDiscovery(false);
         }
         return;
     }
+    if (child->hasKxregLink && !hasProductId(*child) && split.path == QLatin1String("ProductId")) {
+        const int productId = GatewayTopics::payloadValue(payload, QLatin1String("value")).toInt();
+        child->productIdRegister = {0x00, quint8(productId & 0xFF), quint8((productId >> 8) & 0xFF),
+                                    0xFE};
+        notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
+        return;
+    }
     if (!child->rootItem) {
-        qCDebug(lcKxGateway) << kTag << "No root item for" << split.prefix;
+        tcDebug(lcKxGateway) << "No root item for" << split.prefix;
         return;
     }
     KxQItem* item = child->rootItem->itemGet(split.path);
     if (!item) {
-        qCDebug(lcKxGateway) << kTag << "Item not found:" << split.path;
+        tcDebug(lcKxGateway) << "Item not found:" << split.path;
         return;
     }
     const QVariant value = GatewayTopics::payloadValue(payload, QLatin1String("value"));
@@ -224,7 +272,7 @@ void GatewayMirror::fullPublishRequest(bool full)
 {
     if (mDisconnected)
         return;
-    qCDebug(lcKxGateway) << kTag << "Full publish requested" << full;
+    tcDebug(lcKxGateway) << "Full publish requested" << full;
     const QString keepAlive = QStringLiteral("R/%1/keepalive").arg(mIdentifier);
     const QString serial = QStringLiteral("R/%1/system/0/Serial").arg(mIdentifier);
     if (!full) {
@@ -264,11 +312,11 @@ void GatewayMirror::fullPublishRequest(const QString& topicPrefix)
 {
     if (mDisconnected || topicPrefix.isEmpty())
         return;
-    qCDebug(lcKxGateway) << kTag << "Service full publish requested" << topicPrefix;
+    tcDebug(lcKxGateway) << "Service full publish requested" << topicPrefix;
     if (topicPrefix.startsWith(QLatin1Char('/') + mIdentifier + QLatin1Char('/')))
         mqttDbusRead(QLatin1Char('R') + topicPrefix, QString());
     else
-        qCDebug(lcKxGateway) << kTag << "Ignoring service full publish with unmatched prefix"
+        tcDebug(lcKxGateway) << "Ignoring service full publish with unmatched prefix"
                              << topicPrefix;
 }
 
@@ -284,17 +332,23 @@ void GatewayMirror::deviceRootItemSet(quint16 deviceId, KxQItem* rootItem)
     if (!child || !rootItem)
         return;
     child->rootItem = rootItem;
+    if (child->hasKxregLink) {
+        if (auto* producer = qobject_cast<KxregItemProducer*>(rootItem->producer()))
+            producer->setPathWriter(this, [this, deviceId](KxQItem* item, const QVariant& value) {
+                return writeByPath(deviceId, item, value);
+            });
+    }
     mHost->childRootItemKnown(rootItem->uniqueId(), child);
 }
 
 void GatewayMirror::onDbusMqttSubscribed(const QString& topic, quint8 qos)
 {
-    qCDebug(lcKxGateway) << kTag << "Dbus-Mqtt Subscribed to" << topic << qos;
+    tcDebug(lcKxGateway) << "Dbus-Mqtt Subscribed to" << topic << qos;
 }
 
 void GatewayMirror::onDbusMqttUnsubscribed(const QString& topic)
 {
-    qCDebug(lcKxGateway) << kTag << "Dbus-Mqtt Unsubscribed from" << topic;
+    tcDebug(lcKxGateway) << "Dbus-Mqtt Unsubscribed from" << topic;
 }
 
 // Discovery.
@@ -350,7 +404,7 @@ QPair<QString, QString> GatewayMirror::connectionOf(const Values& values)
 
 void GatewayMirror::onDbusMqttConnected()
 {
-    qCDebug(lcKxGateway) << kTag << "Connected to dbus-mqtt";
+    tcDebug(lcKxGateway) << "Connected to dbus-mqtt";
     mDisconnected = false;
     mDataClientId = mDataClient ? mDataClient->clientId() : QString();
     mDiscoveryAttempts = 0;
@@ -364,13 +418,13 @@ void GatewayMirror::startChildDeviceDiscovery(bool force)
 {
     if (!force && (mDisconnected || mDiscoveryRunning))
         return;
-    qCDebug(lcKxGateway) << kTag << "Starting Orlin child device discovery";
+    tcDebug(lcKxGateway) << "Starting Orlin child device discovery";
     mDiscoveryRunning = true;
     mDiscoveryTimer.start(kDiscoveryWaitMs);
     if (mDiscoveryAttempts == 0) {
         for (const QString& path : topicsOfInterest()) {
             const QString topic = QStringLiteral("N/%1/+/+/%2").arg(mIdentifier, path);
-            qCDebug(lcKxGateway) << kTag << "Subscribing to basic topic" << topic;
+            tcDebug(lcKxGateway) << "Subscribing to basic topic" << topic;
             mqttDbusSubscribe(topic);
         }
     }
@@ -395,7 +449,7 @@ void GatewayMirror::processDiscoveredChildren()
 {
     if (mDisconnected)
         return;
-    qCDebug(lcKxGateway) << kTag << "Received list devices response";
+    tcDebug(lcKxGateway) << "Received list devices response";
     mProcessingChildren = true;
     const QSet<QString> previous = mChildConnectionIds;
     QSet<QString> current;
@@ -418,7 +472,7 @@ void GatewayMirror::processDiscoveredChildren()
 
         if (!hasValue(collected, "KxregLink") && !grantedServices().contains(serviceType) &&
             !isExceptionProductId(number(collected, "ProductId"))) {
-            qCDebug(lcKxGateway) << kTag << "Skipping product:" << connectionId;
+            tcDebug(lcKxGateway) << "Skipping product:" << connectionId;
             continue;
         }
         Values values = collected;
@@ -440,7 +494,7 @@ void GatewayMirror::processDiscoveredChildren()
     // A gateway that answered nothing at all has not said that its children
     // are gone; only a collection that names services can drop the others.
     if (mDiscoveredServices.isEmpty() && !previous.isEmpty()) {
-        qCDebug(lcKxGateway) << kTag << "Nothing collected, keeping the known children";
+        tcDebug(lcKxGateway) << "Nothing collected, keeping the known children";
         current = previous;
     }
     mChildConnectionIds = current;
@@ -466,9 +520,14 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
     const bool isNew = child == nullptr;
     if (isNew)
         child = new KxMqttDevice;
-    child->productIdRegister = {0x00, quint8(productId & 0xFF), quint8((productId >> 8) & 0xFF),
-                                0xFE};
     child->hasKxregLink = hasValue(values, "KxregLink");
+    // The hub names a register-linked child once, by the first product id it
+    // is told: a collection cut short before the product id came tells none,
+    // and the product id is told when it comes (here or as a value).
+    const bool productUnknown = child->hasKxregLink && !hasProductId(*child);
+    if (!child->hasKxregLink || hasValue(values, "ProductId"))
+        child->productIdRegister = {0x00, quint8(productId & 0xFF), quint8((productId >> 8) & 0xFF),
+                                    0xFE};
     if (firmwareVersion == 0)
         child->firmwareVersionRegister = {0x00, 0xFF, 0xFF, 0xFF};
     else
@@ -491,7 +550,8 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
         mChildrenByTopic.insert(child->topicPrefix, child);
         if (child->hasKxregLink) {
             sendCtrl(child->deviceId, KxIf::CtrlMessage::Added, true);
-            notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
+            if (hasProductId(*child))
+                notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
         } else {
             mHost->registerMqttDBusService(GatewayTopics::section(child->topicPrefix, 2, 3),
                                            child->deviceId, quint16(productId));
@@ -500,6 +560,8 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
                     QStringLiteral("Connectable"), child->connectionType == QLatin1String("kxbus"));
         }
     }
+    if (!isNew && productUnknown && hasProductId(*child))
+        notifyRegister(child->deviceId, kRegProductId, child->productIdRegister.data(), 4);
     if (child->hasKxregLink) {
         mHost->findUpdate(*child);
         const auto& version = child->firmwareVersionRegister;
@@ -526,7 +588,7 @@ void GatewayMirror::removeChildren()
 {
     const QList<KxMqttDevice*> children = mChildrenByConnection.values();
     for (KxMqttDevice* child : children) {
-        qCDebug(lcKxGateway) << kTag << "Remove orlin child: " << child->deviceId;
+        tcDebug(lcKxGateway) << "Remove orlin child: " << child->deviceId;
         mHost->unregisterDeviceId(child->deviceId);
         sendCtrl(child->deviceId, KxIf::CtrlMessage::Removed, false);
         delete child;

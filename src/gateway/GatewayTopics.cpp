@@ -31,14 +31,12 @@ QJsonValue parsePayload(const QByteArray& payload, QLatin1String key)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCDebug(lcKxGateway) << "[OGATE ]"
-                             << "Invalid JSON on topic, ignoring message:" << error.errorString();
+        tcDebug(lcKxGateway) << "Invalid JSON on topic, ignoring message:" << error.errorString();
         return QJsonValue(QJsonValue::Null);
     }
     const QJsonValue value = document.object().value(key);
     if (value.isUndefined() || value.isNull()) {
-        qCDebug(lcKxGateway) << "[OGATE ]"
-                             << "Undefined, ignoring message";
+        tcDebug(lcKxGateway) << "Undefined, ignoring message";
         return QJsonValue(QJsonValue::Null);
     }
     return value;

@@ -42,10 +42,9 @@ void MqttItemProducer::rebind(GatewayMirror* gateway, quint16 deviceId)
 
 void MqttItemProducer::requestItemValue(KxQItem* item)
 {
-    qCDebug(lcKxGateway) << "[MQTTITEM] Getting value:" << item->uniqueId() << item->state();
+    tcDebug(lcMqttItem) << "Getting value:" << item->uniqueId() << item->state();
     if (!mGateway) {
-        qCDebug(lcKxGateway) << "[QTMQTT]"
-                             << "Requesting item while gateway is deleted deleted, ignoring"
+        tcDebug(lcMqttStack) << "Requesting item while gateway is deleted deleted, ignoring"
                              << item->uniqueId();
         return;
     }
@@ -61,8 +60,7 @@ int MqttItemProducer::writeItemValue(KxQItem* item, const QVariant& value)
     // Stays Storing until the gateway's notification of the new value.
     item->setState(KxQItem::Storing);
     if (!mGateway) {
-        qCDebug(lcKxGateway) << "[QTMQTT]"
-                             << "Setting value for a child of a gateway that has been deleted"
+        tcDebug(lcMqttStack) << "Setting value for a child of a gateway that has been deleted"
                              << item->uniqueId();
         return 0;
     }
@@ -74,8 +72,7 @@ int MqttItemProducer::writeItemValue(KxQItem* item, const QVariant& value)
 
 void MqttItemProducer::enqueueItem(KxQItem* item)
 {
-    qCDebug(lcKxGateway) << "[QTMQTT]"
-                         << "Enqueuing item" << item->uniqueId();
+    tcDebug(lcMqttStack) << "Enqueuing item" << item->uniqueId();
     mRequestQueue.append(item);
     mRequestTimer.start();
 }
@@ -89,12 +86,10 @@ void MqttItemProducer::onRequestTimeout()
         if (!item)
             continue;
         if (item->state() == KxQItem::Synchronized) {
-            qCDebug(lcKxGateway) << "[QTMQTT]"
-                                 << "Dequeuing item[Synchronised]" << item->uniqueId();
+            tcDebug(lcMqttStack) << "Dequeuing item[Synchronised]" << item->uniqueId();
             continue;
         }
-        qCDebug(lcKxGateway) << "[QTMQTT]"
-                             << "Dequeuing item[Offline]" << item->uniqueId();
+        tcDebug(lcMqttStack) << "Dequeuing item[Offline]" << item->uniqueId();
         item->produceValue(QVariant(), KxQItem::Offline);
     }
 }

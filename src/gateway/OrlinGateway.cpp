@@ -19,7 +19,6 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kSessionTag = "[OGATE ]";
 constexpr quint8 kTagProgress = 3;
 } // namespace
 
@@ -55,13 +54,12 @@ OrlinGateway::OrlinGateway(const QString& sender, const QString& location, QtMqt
     : OrlinGateway(stack_, subscriber, ctrlSubscriber, dupFinder_, xupFinder_, controller, parent)
 {
     hostAddress = QHostAddress(sender);
-    qCDebug(lcKxGateway) << kSessionTag << "OrlinGateway"
+    tcDebug(lcKxGateway) << "OrlinGateway"
                          << "Local orlin gateway created" << sender << location;
 
     const QUrl url(location, QUrl::TolerantMode);
     if (!isOwnLocation(url, hostAddress)) {
-        qCWarning(lcKxGateway) << kSessionTag
-                               << "Description not on the answering host, not fetched"
+        tcWarning(lcKxGateway) << "Description not on the answering host, not fetched"
                                << url.toDisplayString() << sender;
         return;
     }
@@ -108,7 +106,7 @@ OrlinGateway::OrlinGateway(const QJsonObject& installation, QtMqttStack& stack_,
             &OrlinGateway::onQpnSignOut);
     connect(mqttController.data(), &MqttController::isFavoriteChanged, this,
             &OrlinGateway::onIsFavoriteChanged);
-    qCDebug(lcKxGateway) << kSessionTag << "OrlinGateway"
+    tcDebug(lcKxGateway) << "OrlinGateway"
                          << "Qpn orlin gateway created" << identifier << gatewayName
                          << (hasMqtt ? "true" : "false") << siteId;
 }
@@ -143,7 +141,7 @@ void OrlinGateway::locationDownloaded()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        qCDebug(lcKxGateway) << kSessionTag << "Could not download location xml"
+        tcDebug(lcKxGateway) << "Could not download location xml"
                              << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
                                     reply->error())
                              << status;
@@ -151,7 +149,7 @@ void OrlinGateway::locationDownloaded()
     }
     const QByteArray body = reply->read(kDescriptionMaxBytes + 1);
     if (body.size() > kDescriptionMaxBytes) {
-        qCDebug(lcKxGateway) << kSessionTag << "Could not download location xml"
+        tcDebug(lcKxGateway) << "Could not download location xml"
                              << "too long";
         return;
     }
@@ -205,11 +203,11 @@ bool OrlinGateway::isConnectable() const
 void OrlinGateway::connectToDevice(quint16 id)
 {
     if (id != deviceId) {
-        qCDebug(lcKxGateway) << kSessionTag << "Connecting to orlin child device";
+        tcDebug(lcKxGateway) << "Connecting to orlin child device";
         setConnected(id);
         return;
     }
-    qCDebug(lcKxGateway) << kSessionTag << "Connecting to orlin gateway...";
+    tcDebug(lcKxGateway) << "Connecting to orlin gateway...";
     ++connectGeneration;
     rpcRetries = 0;
     dataRetries = 0;
@@ -236,7 +234,7 @@ void OrlinGateway::setBrokerUserAndPassword()
 
 void OrlinGateway::connectToMqttRpcBroker()
 {
-    qCDebug(lcKxGateway) << kSessionTag << "Connecting to MQTT-RPC broker...";
+    tcDebug(lcKxGateway) << "Connecting to MQTT-RPC broker...";
     setBusy(true);
     if (hostAddress.isNull()) {
         setBrokerUserAndPassword();
@@ -258,7 +256,7 @@ void OrlinGateway::connectToMqttRpcBroker()
 
 void OrlinGateway::onMqttConnected()
 {
-    qCDebug(lcKxGateway) << kSessionTag << "Connected to MQTT RPC broker";
+    tcDebug(lcKxGateway) << "Connected to MQTT RPC broker";
     rpcRetries = 0;
     if (!mqttOnLan && !mqttWssOnLan) {
         publishProgress(40, deviceId);
@@ -282,7 +280,7 @@ void OrlinGateway::onLocalMqttConnection(const QString& cookie)
     if (LocalSessionManager::instance()->currentGateway() != identifier)
         return;
     // The cookie opens the gateway: it stays out of the log.
-    qCDebug(lcKxGateway) << kSessionTag << "Local web session granted";
+    tcDebug(lcKxGateway) << "Local web session granted";
     localSessionCookie = cookie;
     stopWaitingForLocalSession();
     connectToDbusMqttBroker();
@@ -292,7 +290,7 @@ void OrlinGateway::onLocalAccessError(const QString& error)
 {
     if (LocalSessionManager::instance()->currentGateway() != identifier)
         return;
-    qCWarning(lcKxGateway) << kSessionTag << "The web log-in to the gateway failed:" << error;
+    tcWarning(lcKxGateway) << "The web log-in to the gateway failed:" << error;
     stopWaitingForLocalSession();
     // The user was told by the log-in's own dialogs; the device list leaves
     // the connecting state, as after a broker error.
@@ -302,7 +300,7 @@ void OrlinGateway::onLocalAccessError(const QString& error)
 
 void OrlinGateway::connectToDbusMqttBroker()
 {
-    qCDebug(lcKxGateway) << kSessionTag << "Connecting to DBUS-MQTT broker...";
+    tcDebug(lcKxGateway) << "Connecting to DBUS-MQTT broker...";
     closeDataClient();
     if (hostAddress.isNull()) {
         dataClient = new DbusMqttClient(mqttHost, brokerUser, brokerPassword, identifier);
@@ -354,8 +352,8 @@ void OrlinGateway::onMqttError(int errorCode)
 
 void OrlinGateway::onDbusMqttError(int errorCode)
 {
-    qCWarning(lcKxGateway) << kSessionTag << "Dbus-Mqtt Error";
-    qCWarning(lcKxGateway) << kSessionTag << errorCode;
+    tcWarning(lcKxGateway) << "Dbus-Mqtt Error";
+    tcWarning(lcKxGateway) << errorCode;
     const auto reconnect = [this] {
         closeDataClient();
         connectToDbusMqttBroker();
@@ -376,8 +374,7 @@ bool OrlinGateway::retryMqttConnection(int errorCode, int& retries,
         return false;
     const int generation = connectGeneration;
     if (MqttController::networkIsDown()) {
-        qCWarning(lcKxGateway) << kSessionTag
-                               << "MQTT connection failed without a network, waiting for it";
+        tcWarning(lcKxGateway) << "MQTT connection failed without a network, waiting for it";
         auto* watcher = new QObject(this);
         if (QNetworkInformation* info = QNetworkInformation::instance()) {
             connect(info, &QNetworkInformation::reachabilityChanged, watcher,
@@ -406,8 +403,8 @@ bool OrlinGateway::retryMqttConnection(int errorCode, int& retries,
     if (retries >= kRetryLimit)
         return false;
     ++retries;
-    qCWarning(lcKxGateway) << kSessionTag << "MQTT connection failed, trying again" << retries
-                           << "of" << kRetryLimit;
+    tcWarning(lcKxGateway) << "MQTT connection failed, trying again" << retries << "of"
+                           << kRetryLimit;
     QTimer::singleShot(kRetryDelayMs, this, [this, generation, reconnect] {
         if (generation == connectGeneration)
             reconnect();
@@ -445,7 +442,7 @@ void OrlinGateway::reportDbusMqttError(int errorCode)
 
 void OrlinGateway::publishProgress(quint8 percent, quint16 id)
 {
-    qCDebug(lcKxGateway) << kSessionTag << "publishProgress"
+    tcDebug(lcKxGateway) << "publishProgress"
                          << "Connecting to device... " << percent;
     const KxMqttDevice* child = id == deviceId ? nullptr : childById(id);
     if (id != deviceId && !child)
@@ -489,12 +486,11 @@ void OrlinGateway::setConnected(quint16 id)
 void OrlinGateway::disconnectFromDevice(quint16 id)
 {
     if (id != deviceId) {
-        qCDebug(lcKxGateway) << kSessionTag
-                             << "Disconnect received for child device. Ignoring as we only want "
+        tcDebug(lcKxGateway) << "Disconnect received for child device. Ignoring as we only want "
                                 "to disconnect when we disconnect from the parent";
         return;
     }
-    qCDebug(lcKxGateway) << kSessionTag << "Disconnecting from device" << dataClient << rpcClient;
+    tcDebug(lcKxGateway) << "Disconnecting from device" << dataClient << rpcClient;
     ++connectGeneration;
     rpcRetries = 0;
     dataRetries = 0;

@@ -15,7 +15,6 @@
 #include <utility>
 
 namespace {
-constexpr const char* kStackTag = "[QTMQTT]";
 constexpr quint16 kFirstDeviceId = 1;
 constexpr quint16 kLastDeviceId = 0xFFFE;
 const QString kChildServicesPath = QStringLiteral("/Interfaces/ChildServices");
@@ -33,12 +32,12 @@ QtMqttStack::QtMqttStack(quint8 interfaceId_, StackType type, const DupUpdateFin
 {
     usedDeviceIds.setBit(0);
     if (mStackType == StackType::Local) {
-        qCDebug(lcKxGateway) << kStackTag << "Creating local mqtt stack" << interfaceId_;
+        tcDebug(lcMqttStack) << "Creating local mqtt stack" << interfaceId_;
         ssdpClient = new SimpleSsdp(true, this);
         connect(ssdpClient, &SimpleSsdp::newDeviceDiscovered, this,
                 &QtMqttStack::ssdpDeviceDiscovered);
     } else {
-        qCDebug(lcKxGateway) << kStackTag << "Creating qpn mqtt stack" << interfaceId_;
+        tcDebug(lcMqttStack) << "Creating qpn mqtt stack" << interfaceId_;
     }
     // Without the account (it has ended) the portal stack stays empty.
     if (mStackType == StackType::Qpn && mqttController) {
@@ -117,8 +116,7 @@ int QtMqttStack::read(KxIf::Message& message)
 {
     if (message.deviceId != 0) {
         if (OrlinGateway* session = deviceOwners.value(message.deviceId)) {
-            qCDebug(lcKxGateway) << kStackTag << "Read Orlin (child) device value "
-                                 << message.deviceId;
+            tcDebug(lcMqttStack) << "Read Orlin (child) device value " << message.deviceId;
             return session->read(message);
         }
         message.result = KxIf::Message::NoDevice;
@@ -149,7 +147,7 @@ bool QtMqttStack::setRequest(const KxIf::Message& message)
         answer(message, identity ? KxIf::Message::ReadOnly : KxIf::Message::UnknownRegister);
         return true;
     }
-    qCDebug(lcKxGateway) << kStackTag << "setRequest"
+    tcDebug(lcMqttStack) << "setRequest"
                          << "SET DEVICE " << message.deviceId;
     OrlinGateway* session = deviceOwners.value(message.deviceId);
     if (!session) {
@@ -176,7 +174,7 @@ void QtMqttStack::startScan()
     if (mStackType == StackType::Qpn && mqttController)
         mqttController->clearDiscoveredDevices();
     if (mStackType == StackType::Local) {
-        qCDebug(lcKxGateway) << kStackTag << "Start upnp discovery";
+        tcDebug(lcMqttStack) << "Start upnp discovery";
         ssdpClient->startScan(QStringLiteral("upnp:rootdevice"));
     } else if (mqttController && mqttController->isSignedIntoQpn()) {
         mqttController->discoverOrlinDevices();
@@ -185,7 +183,7 @@ void QtMqttStack::startScan()
 
 void QtMqttStack::onSignInStatusChanged(bool signedIn)
 {
-    qCDebug(lcKxGateway) << kStackTag << "Sign in status changed, is signed in: "
+    tcDebug(lcMqttStack) << "Sign in status changed, is signed in: "
                          << (signedIn ? "true" : "false");
     if (!signedIn)
         startScan();
@@ -201,7 +199,7 @@ void QtMqttStack::ssdpDeviceDiscovered(const QMap<QByteArray, QByteArray>& heade
     const QString url = QString::fromUtf8(*location);
     if (knownLocations.contains(url) || !mqttController)
         return;
-    qCDebug(lcKxGateway) << kStackTag << "Location does not exist yet" << url;
+    tcDebug(lcMqttStack) << "Location does not exist yet" << url;
     knownLocations.insert(url);
     // The address the answer came from, never one the answer names.
     const QString sender = QString::fromUtf8(headers.value(SimpleSsdp::kSenderKey));
@@ -211,7 +209,7 @@ void QtMqttStack::ssdpDeviceDiscovered(const QMap<QByteArray, QByteArray>& heade
 
 void QtMqttStack::qpnDevicesDiscovered(const QJsonArray& installations)
 {
-    qCDebug(lcKxGateway) << kStackTag << "Got qpn devices" << installations.size();
+    tcDebug(lcMqttStack) << "Got qpn devices" << installations.size();
     for (const QJsonValue& installation : installations)
         createQpnOrlin(installation.toObject());
 }
@@ -229,10 +227,9 @@ void QtMqttStack::createQpnOrlin(const QJsonObject& installation)
 void QtMqttStack::registerGateway(OrlinGateway* session)
 {
     const QString identifier = session->getIdentifier();
-    qCDebug(lcKxGateway) << kStackTag << "registering OrlinGateway" << identifier;
+    tcDebug(lcMqttStack) << "registering OrlinGateway" << identifier;
     if (gatewaysByIdentifier.contains(identifier)) {
-        qCWarning(lcKxGateway) << kStackTag
-                               << "Orlin already discovered and added. Don't add it again."
+        tcWarning(lcMqttStack) << "Orlin already discovered and added. Don't add it again."
                                << identifier;
         gateways.remove(session);
         session->deleteLater();
@@ -240,14 +237,14 @@ void QtMqttStack::registerGateway(OrlinGateway* session)
     }
     const quint16 id = registerDevice(session, kNoDeviceId);
     if (id == kNoDeviceId) {
-        qCWarning(lcKxGateway) << kStackTag << "No device id left for" << identifier;
+        tcWarning(lcMqttStack) << "No device id left for" << identifier;
         gateways.remove(session);
         session->deleteLater();
         return;
     }
     session->setDeviceId(id);
     gatewaysByIdentifier.insert(identifier, session);
-    qCDebug(lcKxGateway) << kStackTag << "Added new orlin" << id;
+    tcDebug(lcMqttStack) << "Added new orlin" << id;
 
     KxIf::CtrlMessage added;
     added.interfaceId = interfaceId();
@@ -284,7 +281,7 @@ quint16 QtMqttStack::registerDevice(OrlinGateway* session, quint16 wantedId)
         return kNoDeviceId;
     deviceOwners.insert(id, session);
     usedDeviceIds.setBit(id);
-    qCDebug(lcKxGateway) << kStackTag << "Registered device " << id;
+    tcDebug(lcMqttStack) << "Registered device " << id;
     return id;
 }
 
@@ -292,10 +289,10 @@ void QtMqttStack::unregisterDeviceId(quint16 deviceId)
 {
     if (OrlinGateway* session = deviceOwners.value(deviceId)) {
         if (deviceId == session->getDeviceId()) {
-            qCDebug(lcKxGateway) << kStackTag << "Unregistering Orlin" << deviceId;
+            tcDebug(lcMqttStack) << "Unregistering Orlin" << deviceId;
             gatewaysByIdentifier.remove(session->getIdentifier());
         } else {
-            qCDebug(lcKxGateway) << kStackTag << "Unregistering Device Id" << deviceId;
+            tcDebug(lcMqttStack) << "Unregistering Device Id" << deviceId;
             if (KxQItem* child = session->childRootItem(deviceId))
                 removeChildService(session, child->uniqueId());
         }
@@ -326,13 +323,13 @@ void QtMqttStack::addChildService(OrlinGateway* session, const QString& uid)
         return;
     QStringList uids = childServices(list);
     if (uids.contains(uid)) {
-        qCCritical(lcKxGateway) << kStackTag << "Child Dbus services (unchanged):"
+        tcCritical(lcMqttStack) << "Child Dbus services (unchanged):"
                                 << uids.join(QLatin1Char(','));
         return;
     }
     uids.append(uid);
     list->produceValue(uids.join(QLatin1Char(',')), KxQItem::Synchronized);
-    qCCritical(lcKxGateway) << kStackTag << "Child Dbus services:" << uids;
+    tcCritical(lcMqttStack) << "Child Dbus services:" << uids;
 }
 
 void QtMqttStack::removeChildService(OrlinGateway* session, const QString& uid)
@@ -343,12 +340,11 @@ void QtMqttStack::removeChildService(OrlinGateway* session, const QString& uid)
         return;
     QStringList uids = childServices(list);
     if (uids.removeAll(uid) == 0) {
-        qCCritical(lcKxGateway) << kStackTag << "Service" << uid
-                                << "not found, nothing removed:" << uids;
+        tcCritical(lcMqttStack) << "Service" << uid << "not found, nothing removed:" << uids;
         return;
     }
     list->produceValue(uids.join(QLatin1Char(',')), KxQItem::Synchronized);
-    qCCritical(lcKxGateway) << kStackTag << "Child Dbus services after removal:" << uids;
+    tcCritical(lcMqttStack) << "Child Dbus services after removal:" << uids;
 }
 
 void QtMqttStack::setConnectProgress(KxQItem* rootItem, quint8 percent)

@@ -54,33 +54,28 @@ bool writeFile(const QByteArray& bytes, const QUrl& url)
 {
     const QString path = url.toLocalFile();
     if (path.isEmpty()) {
-        qCDebug(lcSettings) << "[FMNGR]"
-                            << "Not possible to write file:" << url.toString();
+        tcDebug(lcFileManager) << "Not possible to write file:" << url.toString();
         return false;
     }
     const QFileInfo info(path);
     if (!info.dir().exists() && !QDir().mkdir(info.path()))
-        qCWarning(lcSettings) << "[FMNGR]"
-                              << "Failed to create folder:" << info.path();
+        tcWarning(lcFileManager) << "Failed to create folder:" << info.path();
 
     // The old file stays in place until the new one is complete: a full disk
     // or a crash half-way must not cost the user the file they had.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCDebug(lcSettings) << "[FMNGR]"
-                            << "Not possible to write file:" << url.toString();
+        tcDebug(lcFileManager) << "Not possible to write file:" << url.toString();
         return false;
     }
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        qCWarning(lcSettings) << "[FMNGR]"
-                              << "Short write, file left as it was:" << url.toString();
+        tcWarning(lcFileManager) << "Short write, file left as it was:" << url.toString();
         return false;
     }
     if (!file.commit()) {
-        qCWarning(lcSettings) << "[FMNGR]"
-                              << "Not possible to write file:" << url.toString()
-                              << file.errorString();
+        tcWarning(lcFileManager) << "Not possible to write file:" << url.toString()
+                                 << file.errorString();
         return false;
     }
     return true;

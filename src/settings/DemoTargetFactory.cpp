@@ -62,8 +62,7 @@ DemoTargetFactory::Result DemoTargetFactory::create(const QString& path, int pid
     producer->setParent(service);
     producer->setServices(service);
     if (!mRoot || !mRoot->itemAddChild(uid, service)) {
-        qCWarning(lcSettings) << "[STMNGR]"
-                              << "Could not add demo service" << uid;
+        tcWarning(lcSettings) << "Could not add demo service" << uid;
         delete service;
         return {};
     }

@@ -26,8 +26,8 @@ bool appendFile(QFile& in, QFile& out)
         const QByteArray chunk = in.read(kMergeChunk);
         if (chunk.isEmpty()) {
             if (in.error() != QFileDevice::NoError)
-                qCDebug(lcSettings) << FileManager::TAG << "Read error on" << in.fileName() << ":"
-                                    << in.errorString();
+                tcDebug(lcFileManager)
+                    << "Read error on" << in.fileName() << ":" << in.errorString();
             return in.error() == QFileDevice::NoError;
         }
         if (out.write(chunk) != chunk.size())
@@ -75,9 +75,9 @@ bool FileManager::removeFile(const QUrl& path)
     const QString local = path.toLocalFile();
     const bool removed = !local.isEmpty() && QFile::remove(local);
     if (removed)
-        qCDebug(lcSettings) << TAG << local << "removed";
+        tcDebug(lcFileManager) << local << "removed";
     else
-        qCDebug(lcSettings) << TAG << "Failed to remove:" << local;
+        tcDebug(lcFileManager) << "Failed to remove:" << local;
     return removed;
 }
 
@@ -90,8 +90,7 @@ bool FileManager::removeTempFile(const QUrl& path)
     // A missing file or folder has no canonical path: nothing to remove.
     if (local.isEmpty() || folder.isEmpty() || real.isEmpty() || !info.isFile() ||
         !real.startsWith(folder + QLatin1Char('/'))) {
-        qCWarning(lcSettings) << FileManager::TAG
-                              << "Not removed, outside the temporary folder:" << local;
+        tcWarning(lcFileManager) << "Not removed, outside the temporary folder:" << local;
         return false;
     }
     return removeFile(QUrl::fromLocalFile(real));
@@ -134,21 +133,21 @@ QUrl FileManager::getUniqueFilePath(const QUrl& dest)
         if (!QFileInfo::exists(candidate))
             break;
     }
-    qCDebug(lcSettings) << TAG << "Destination file:" << path
-                        << "already exists. Destination changed to:" << candidate;
+    tcDebug(lcFileManager) << "Destination file:" << path
+                           << "already exists. Destination changed to:" << candidate;
     return QUrl::fromLocalFile(candidate);
 }
 
 void FileManager::createDestDir(const QFileInfo& info)
 {
     const QString folder = info.absolutePath();
-    qCDebug(lcSettings) << TAG << "Checking destination folder" << folder;
+    tcDebug(lcFileManager) << "Checking destination folder" << folder;
     if (QDir(folder).exists())
         return;
     if (QDir().mkdir(folder))
-        qCDebug(lcSettings) << TAG << "Destination folder doesn't exist creating it";
+        tcDebug(lcFileManager) << "Destination folder doesn't exist creating it";
     else
-        qCDebug(lcSettings) << TAG << "Destination folder doesn't exist but unable to create it";
+        tcDebug(lcFileManager) << "Destination folder doesn't exist but unable to create it";
 }
 
 QUrl FileManager::moveFile(const QUrl& orig, const QUrl& dest)
@@ -156,10 +155,10 @@ QUrl FileManager::moveFile(const QUrl& orig, const QUrl& dest)
     const QString target = getUniqueFilePath(dest).toLocalFile();
     createDestDir(QFileInfo(dest.toLocalFile()));
     if (!QFile::rename(orig.toLocalFile(), target)) {
-        qCDebug(lcSettings) << TAG << "Unable to move file to:" << target;
+        tcDebug(lcFileManager) << "Unable to move file to:" << target;
         return QUrl();
     }
-    qCDebug(lcSettings) << TAG << "Received file moved to:" << target;
+    tcDebug(lcFileManager) << "Received file moved to:" << target;
     return QUrl::fromLocalFile(target);
 }
 
@@ -174,29 +173,28 @@ QString FileManager::getFileMd5(const QUrl& url)
 
 QUrl FileManager::mergeFiles(const QUrl& a, const QUrl& b, const QUrl& out, bool renameToMd5)
 {
-    qCDebug(lcSettings) << TAG << "Merging A:" << a << "B:" << b << "Out:" << out;
+    tcDebug(lcFileManager) << "Merging A:" << a << "B:" << b << "Out:" << out;
     const QString pathA = a.toString();
     const QString pathB = b.toString();
     const QString pathOut = out.toString();
     // The same file under two spellings counts as a duplicate too: opening
     // the output would empty an input.
     if (a == b || a == out || b == out || sameFile(pathA, pathOut) || sameFile(pathB, pathOut)) {
-        qCDebug(lcSettings) << TAG << "Failed to merge files: duplicated urls A:" << a << "B:" << b
-                            << "Out:" << out;
+        tcDebug(lcFileManager) << "Failed to merge files: duplicated urls A:" << a << "B:" << b
+                               << "Out:" << out;
         return QUrl();
     }
     QFile fileA(pathA);
     QFile fileB(pathB);
     const bool openA = fileA.open(QIODevice::ReadOnly);
     if (!openA)
-        qCDebug(lcSettings) << TAG << "Cannot open" << a << "for reading:" << fileA.errorString();
+        tcDebug(lcFileManager) << "Cannot open" << a << "for reading:" << fileA.errorString();
     const bool openB = fileB.open(QIODevice::ReadOnly);
     if (!openB)
-        qCDebug(lcSettings) << TAG << "Cannot open" << b << "for reading:" << fileB.errorString();
+        tcDebug(lcFileManager) << "Cannot open" << b << "for reading:" << fileB.errorString();
     QFile fileOut(pathOut);
     if (!fileOut.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCDebug(lcSettings) << TAG << "Cannot open" << out
-                            << "for writing:" << fileOut.errorString();
+        tcDebug(lcFileManager) << "Cannot open" << out << "for writing:" << fileOut.errorString();
         return QUrl();
     }
     if (!openA || !openB)
@@ -245,10 +243,10 @@ QUrl FileManager::copyIn(const QString& source, const QString& folder, const QSt
     const QString target = getUniqueFilePath(QUrl::fromLocalFile(wanted)).toLocalFile();
     QDir().mkpath(folder);
     if (!QFile::copy(source, target)) {
-        qCDebug(lcSettings) << TAG << "Unable to copy file to:" << target;
+        tcDebug(lcFileManager) << "Unable to copy file to:" << target;
         return QUrl();
     }
-    qCDebug(lcSettings) << TAG << "Received file copied to:" << target;
+    tcDebug(lcFileManager) << "Received file copied to:" << target;
     return QUrl::fromLocalFile(target);
 }
 
@@ -265,14 +263,14 @@ void FileManager::handleURL(const QUrl& url)
             suffix.contains(QLatin1String("xml")) ? getFirmwareTypeExtension(url) : suffix;
         if (kind.isEmpty())
             return;
-        qCDebug(lcSettings) << TAG << "Firmware file received:" << info.absoluteFilePath();
+        tcDebug(lcFileManager) << "Firmware file received:" << info.absoluteFilePath();
         const QUrl copy = copyIn(path, AppFolders::firmware(),
                                  info.completeBaseName() + QLatin1Char('.') + validateSuffix(kind));
         emit incomingURL(copy.isEmpty() ? url.toString() : copy.toString(), FirmwareFile);
         return;
     }
     if (suffix.contains(QLatin1String("vozo"))) {
-        qCDebug(lcSettings) << TAG << "Settings file received:" << info.absoluteFilePath();
+        tcDebug(lcFileManager) << "Settings file received:" << info.absoluteFilePath();
         const QUrl copy =
             copyIn(path, AppFolders::settings(),
                    info.completeBaseName() + QLatin1Char('.') + validateSuffix(suffix));
@@ -280,5 +278,5 @@ void FileManager::handleURL(const QUrl& url)
         return;
     }
     // Not ours to delete: the file belongs to wherever the user keeps it.
-    qCDebug(lcSettings) << TAG << "Wrong extension, ignoring:" << info.absoluteFilePath();
+    tcDebug(lcFileManager) << "Wrong extension, ignoring:" << info.absoluteFilePath();
 }

@@ -16,8 +16,6 @@ class FileManager : public QObject
     Q_OBJECT
 
 public:
-    static constexpr const char* TAG = "[FMNGR]";
-
     enum FileType { FirmwareFile = 0, SettingsFile = 1 };
     Q_ENUM(FileType)
 

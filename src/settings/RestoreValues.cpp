@@ -80,22 +80,19 @@ int RestoreValues::collect(KxQItem* service, uint productId, kx::AppVersion firm
         settingsTemplate.getFilteredSettings(firmware, file.dataFwVersion, productId, reported);
     for (const SettingsFile::Setting* setting : settings) {
         if (skipPhases && setting->path == kPhaseConfigurationPath) {
-            qCInfo(lcSettings) << "[STMNGR]"
-                               << "Skipping the path" << setting->path
+            tcInfo(lcSettings) << "Skipping the path" << setting->path
                                << "due to Exception OCT-02-25";
             continue;
         }
         if (setting->path.startsWith(kFirstUseSetupFlagsPrefix)) {
-            qCInfo(lcSettings) << "[STMNGR]"
-                               << "Not applying the flag" << setting->path;
+            tcInfo(lcSettings) << "Not applying the flag" << setting->path;
             continue;
         }
         if (!settingsTemplate.isRegExSetting(setting->path)) {
             const auto value = file.data.constFind(setting->path);
             KxQItem* item = service->itemGet(setting->path);
             if (value != file.data.cend() && item) {
-                qCInfo(lcSettings) << "[STMNGR]"
-                                   << "Match for path:" << setting->path;
+                tcInfo(lcSettings) << "Match for path:" << setting->path;
                 mEntries.append(entryFor(item, setting->path, setting->label, value.value()));
             }
             continue;

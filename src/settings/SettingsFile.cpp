@@ -61,14 +61,12 @@ bool expandIds(const QJsonValue& value, QList<uint>& ids, IdBudget& budget)
         const uint first = hexNumber(parts.at(0));
         const uint last = parts.size() > 1 ? hexNumber(parts.at(1)) : first;
         if (first > kMaxProductId || last > kMaxProductId) {
-            qCWarning(lcSettings) << "[STFL]"
-                                  << "Product id out of range:" << entry;
+            tcWarning(lcSettingsFile) << "Product id out of range:" << entry;
             return false;
         }
         const qsizetype count = last < first ? 0 : qsizetype(last - first) + 1;
         if ((parts.size() > 1 && --budget.ranges < 0) || count > budget.ids) {
-            qCWarning(lcSettings) << "[STFL]"
-                                  << "Too many product ids at:" << entry;
+            tcWarning(lcSettingsFile) << "Too many product ids at:" << entry;
             return false;
         }
         budget.ids -= count;
@@ -299,8 +297,7 @@ bool SettingsFile::parse(const QByteArray& content)
     const auto readIds = [this, &budget](const QJsonValue& value, QList<uint>& ids) {
         if (expandIds(value, ids, budget))
             return true;
-        qCWarning(lcSettings) << "[STFL]"
-                              << "Product ids refused in" << filePath;
+        tcWarning(lcSettingsFile) << "Product ids refused in" << filePath;
         ids.clear();
         return false;
     };
@@ -318,14 +315,12 @@ bool SettingsFile::parse(const QByteArray& content)
 
     if (minFwVersion.number() == 0 || productIds.isEmpty() ||
         (settingsArray.isEmpty() && dataObject.isEmpty())) {
-        qCWarning(lcSettings) << "[STFL]"
-                              << "Invalid settings file" << filePath;
+        tcWarning(lcSettingsFile) << "Invalid settings file" << filePath;
         return false;
     }
     if (structureVersion != kStructureVersion) {
-        qCWarning(lcSettings) << "[STFL]"
-                              << "Wrong file structure version" << structureVersion
-                              << "!=" << kStructureVersion << "file" << filePath;
+        tcWarning(lcSettingsFile) << "Wrong file structure version" << structureVersion
+                                  << "!=" << kStructureVersion << "file" << filePath;
         return false;
     }
 
@@ -412,12 +407,10 @@ bool SettingsFile::saveFile() const
 {
     // Without a product id the file could never be read back.
     if (productIds.isEmpty()) {
-        qCWarning(lcSettings) << "[STFL]"
-                              << "No product id, not writing" << filePath;
+        tcWarning(lcSettingsFile) << "No product id, not writing" << filePath;
         return false;
     }
-    qCWarning(lcSettings) << "[STFL]"
-                          << "Writing settings to:" << filePath;
+    tcWarning(lcSettingsFile) << "Writing settings to:" << filePath;
     return CompressedFile::writeCompressedFile(toJson(), localUrl(filePath));
 }
 
@@ -449,8 +442,7 @@ QList<SettingsFile::Capability> SettingsFile::getReportedCapabilities() const
         Capability capability;
         capability.path = it.key();
         reported.append(capability);
-        qCInfo(lcSettings) << "[STFL]"
-                           << "Adding capability" << it.key() << "reported by settings file";
+        tcInfo(lcSettingsFile) << "Adding capability" << it.key() << "reported by settings file";
     }
     return reported;
 }
@@ -478,8 +470,7 @@ SettingsFile::getFilteredSettings(kx::AppVersion productVersion, kx::AppVersion 
                        capability->minFwVersion.isNewerThan(sourceVersion)) {
                 keep = false;
                 missingSettings.append(setting->label);
-                qCDebug(lcSettings)
-                    << "[STFL]"
+                tcDebug(lcSettingsFile)
                     << "Skipping " << setting->path << "product firmware too new for capability"
                     << productVersion << ">" << capability->minFwVersion;
             }
@@ -489,24 +480,23 @@ SettingsFile::getFilteredSettings(kx::AppVersion productVersion, kx::AppVersion 
         if (setting->minFwVersion.number() != 0) {
             if (!productVersion.isAtLeast(setting->minFwVersion)) {
                 keep = false;
-                qCDebug(lcSettings) << "[STFL]"
-                                    << "Skipping " << setting->path << "product firmware too old"
-                                    << productVersion << "<" << setting->minFwVersion;
+                tcDebug(lcSettingsFile)
+                    << "Skipping " << setting->path << "product firmware too old" << productVersion
+                    << "<" << setting->minFwVersion;
             } else if (!sourceVersion.isUnset() &&
                        setting->minFwVersion.isNewerThan(sourceVersion)) {
                 keep = false;
                 missingSettings.append(setting->label);
-                qCDebug(lcSettings) << "[STFL]"
-                                    << "Skipping " << setting->path << "product firmware too new"
-                                    << productVersion << ">" << setting->minFwVersion;
+                tcDebug(lcSettingsFile)
+                    << "Skipping " << setting->path << "product firmware too new" << productVersion
+                    << ">" << setting->minFwVersion;
             }
         }
         if (setting->maxFwVersion.number() != 0 &&
             productVersion.isNewerThan(setting->maxFwVersion)) {
             keep = false;
-            qCDebug(lcSettings) << "[STFL]"
-                                << "Skipping " << setting->path << "product firmware too new"
-                                << productVersion << ">" << setting->maxFwVersion;
+            tcDebug(lcSettingsFile) << "Skipping " << setting->path << "product firmware too new"
+                                    << productVersion << ">" << setting->maxFwVersion;
         }
         if (keep)
             result.append(setting);

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QtCore/QLoggingCategory>
+#include "platform/logcore/TaggedCategory.h"
 
-// Settings files, their container and the settings manager.
-Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+// The settings manager, settings files, their container and the settings
+// sync, each line behind its class tag.
+TC_DECLARE_TAGGED_CATEGORY(lcSettings, "[STMNGR]")
+TC_DECLARE_TAGGED_CATEGORY(lcSettingsFile, "[STFL]")
+TC_DECLARE_TAGGED_CATEGORY(lcSettingsSync, "[SSYNCH]")
+TC_DECLARE_TAGGED_CATEGORY(lcFileManager, "[FMNGR]")

@@ -5,16 +5,13 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLoader.h"
 #include "platform/kxqitems/KxQItemProducer.h"
+#include "settings/BuiltInSettingsTables.h"
 #include "settings/DemoTargetFactory.h"
 #include "settings/RestoreValues.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLog.h"
 
-#include <QtCore/QDirIterator>
-#include <QtCore/QFile>
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 
@@ -22,42 +19,10 @@
 
 namespace {
 
-const QString kTemplateFolder = QStringLiteral(":/settings_files");
-const QString kRegisterFile = QStringLiteral(":/ext/shared-definitions/json/kxregs.json");
-const QString kItemListFile = QStringLiteral(":/ext/shared-definitions/json/item_list.json");
-
-// The built-in templates and register definitions do not change while the
-// program runs: every manager (the batch page makes one per row) shares one
-// reading of them.
-struct SharedSettingsTables
-{
-    QMutex mutex;
-    bool templatesRead = false;
-    QHash<uint, QString> templates;
-    bool typesRead = false;
-    QHash<QString, QString> types;
-};
-
-SharedSettingsTables& sharedSettingsTables()
-{
-    static SharedSettingsTables tables;
-    return tables;
-}
-
 const QString kConnectionPath = QStringLiteral("/Mgmt/Connection");
 // Units on the bus answer through the bus interface: their items are only
 // watched, never created or asked for one by one.
 const QString kBusConnection = QStringLiteral("zi.var");
-
-QJsonObject readJsonObject(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QJsonObject();
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    return object;
-}
 
 // Every item below `item`, depth first in the tree's order.
 void collectDescendants(const KxQItem* item, QList<KxQItem*>& out)
@@ -86,82 +51,20 @@ uint itemNumber(KxQItem* service, const QString& path)
 
 SettingsManager::SettingsManager(KxQItem* root, QObject* parent) : QObject(parent), mRoot(root)
 {
-    loadDefaultSettingsFiles();
+    mTemplates = BuiltInSettingsTables::templates();
     mLoader = std::make_unique<KxQItemLoader>(root);
     mDemoTargets = std::make_unique<DemoTargetFactory>(root, mTemplates, mItemTypes);
 }
 
 SettingsManager::~SettingsManager() = default;
 
-void SettingsManager::loadDefaultSettingsFiles()
-{
-    mTemplates = readTemplateTable();
-}
-
-QHash<uint, QString> SettingsManager::readTemplateTable()
-{
-    SharedSettingsTables& shared = sharedSettingsTables();
-    const QMutexLocker lock(&shared.mutex);
-    if (shared.templatesRead)
-        return shared.templates;
-    shared.templatesRead = true;
-    QDirIterator it(kTemplateFolder, {QStringLiteral("*.vozo")},
-                    QDir::Files | QDir::Readable | QDir::NoDotAndDotDot);
-    QStringList found;
-    while (it.hasNext())
-        found.append(it.next());
-    // The walk's own order is not stable across builds; a product listed by
-    // two templates must always get the same one.
-    std::sort(found.begin(), found.end());
-    for (const QString& path : std::as_const(found)) {
-        SettingsFile file(path);
-        if (!file.readFile()) {
-            qCWarning(lcSettings) << "[STMNGR]"
-                                  << "Unable to load default file" << path;
-            continue;
-        }
-        for (uint productId : std::as_const(file.productIds))
-            shared.templates.insert(productId, path);
-    }
-    return shared.templates;
-}
-
 const QHash<QString, QString>& SettingsManager::itemTypes() const
 {
     if (!mItemTypesRead) {
         mItemTypesRead = true;
-        SharedSettingsTables& shared = sharedSettingsTables();
-        const QMutexLocker lock(&shared.mutex);
-        if (!shared.typesRead) {
-            shared.typesRead = true;
-            shared.types = readItemTypes(kRegisterFile, kItemListFile);
-        }
-        mItemTypes = shared.types;
+        mItemTypes = BuiltInSettingsTables::itemTypes();
     }
     return mItemTypes;
-}
-
-QHash<QString, QString> SettingsManager::readItemTypes(const QString& registerFile,
-                                                       const QString& itemListFile)
-{
-    QHash<QString, QString> typeByRegister;
-    const QJsonArray registers =
-        readJsonObject(registerFile).value(QLatin1String("kxregs")).toArray();
-    for (const QJsonValue& entry : registers) {
-        const QJsonObject object = entry.toObject();
-        typeByRegister.insert(object.value(QLatin1String("name")).toString(),
-                              object.value(QLatin1String("type")).toString());
-    }
-
-    QHash<QString, QString> types;
-    const QJsonArray items = readJsonObject(itemListFile).value(QLatin1String("items")).toArray();
-    for (const QJsonValue& entry : items) {
-        const QJsonObject object = entry.toObject();
-        const auto type = typeByRegister.constFind(object.value(QLatin1String("kxreg")).toString());
-        if (type != typeByRegister.constEnd())
-            types.insert(object.value(QLatin1String("path")).toString(), type.value());
-    }
-    return types;
 }
 
 QVariantMap SettingsManager::settingsInfo(const QString& path) const
@@ -178,17 +81,15 @@ QVariantMap SettingsManager::settingsInfo(const QString& path) const
 
 QString SettingsManager::createFakeTarget(const QString& path, int pid)
 {
-    qCInfo(lcSettings) << "[STMNGR]"
-                       << "Creating fake target from" << path << "and pid" << pid;
+    tcInfo(lcSettings) << "Creating fake target from" << path << "and pid" << pid;
     itemTypes(); // the factory reads them
     const DemoTargetFactory::Result made = mDemoTargets->create(path, pid);
     if (made.error == InvalidFile) {
         emit error(InvalidFile);
-        qCWarning(lcSettings) << "[STMNGR]"
-                              << "Invalid settings file";
+        tcWarning(lcSettings) << "Invalid settings file";
     } else if (made.error != NoError) {
         emit error(made.error);
-        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(made.error);
+        tcCritical(lcSettings) << errorDescription(made.error);
     }
     return made.uid;
 }
@@ -280,8 +181,7 @@ void SettingsManager::requestSettings(const QString& service)
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
     if (!serviceItem) {
         // The page waits for the end of the fetch; a device that is gone ends it.
-        qCWarning(lcSettings) << "[STMNGR]"
-                              << "No such service" << service;
+        tcWarning(lcSettings) << "No such service" << service;
         emit settingsFetched(service);
         return;
     }
@@ -290,8 +190,7 @@ void SettingsManager::requestSettings(const QString& service)
     bool fetch = true;
     if (KxQItem* connection = serviceItem->itemGetOrCreate(kConnectionPath, true, true))
         fetch = connection->getValue().toString().toLower() != kBusConnection;
-    qCInfo(lcSettings) << "[STMNGR]"
-                       << "Fetch all settings" << (fetch ? "true" : "false");
+    tcInfo(lcSettings) << "Fetch all settings" << (fetch ? "true" : "false");
 
     mSettingsLoaded = false;
     mPendingItems.clear();
@@ -314,8 +213,7 @@ void SettingsManager::requestSettings(const QString& service)
     if (templatePath.isEmpty()) {
         emit settingsFetched(service);
         emit error(SettingsDefinitionNotFound);
-        qCInfo(lcSettings) << "[STMNGR]"
-                           << "Settings definition not found for PID:" << productId;
+        tcInfo(lcSettings) << "Settings definition not found for PID:" << productId;
         return;
     }
     SettingsFile settingsTemplate(templatePath);
@@ -340,8 +238,7 @@ void SettingsManager::requestSettings(const QString& service)
     }
     mCollecting = false;
     if (mPendingItems.isEmpty()) {
-        qCInfo(lcSettings) << "[STMNGR]"
-                           << "All settings fetched for PID:" << productId;
+        tcInfo(lcSettings) << "All settings fetched for PID:" << productId;
         // Nothing to wait for: a second pass or a copy job that started this
         // read goes on now, or it would wait for an answer that never comes
         // and leave the manager busy.
@@ -371,8 +268,7 @@ void SettingsManager::checkItem(KxQItem* service, const QString& path, bool fetc
         item->getValue();
     ++mRequestedSettings;
     emit requestedSettingsChanged();
-    qCInfo(lcSettings) << "[STMNGR]"
-                       << "Item" << path << "requested, items left:" << mPendingItems.size();
+    tcInfo(lcSettings) << "Item" << path << "requested, items left:" << mPendingItems.size();
 }
 
 void SettingsManager::onStateChanged(KxQItem::State state)
@@ -387,17 +283,14 @@ void SettingsManager::onStateChanged(KxQItem::State state)
     mPendingItems.removeAll(uid);
     ++mFetchedSettings;
     emit fetchedSettingsChanged();
-    qCDebug(lcSettings) << "[STMNGR]"
-                        << "Item synchronized:" << uid;
-    qCDebug(lcSettings) << "[STMNGR]"
-                        << "Items pending to fetch: " << mPendingItems.size() << uid;
+    tcDebug(lcSettings) << "Item synchronized:" << uid;
+    tcDebug(lcSettings) << "Items pending to fetch: " << mPendingItems.size() << uid;
     if (!mPendingItems.isEmpty() || mCollecting)
         return;
 
     const KxQItem* serviceItem = item->producer() ? item->producer()->services() : nullptr;
     const QString service = serviceItem ? serviceItem->uniqueId() : QString();
-    qCDebug(lcSettings) << "[STMNGR]"
-                        << "All settings fetched for" << service;
+    tcDebug(lcSettings) << "All settings fetched for" << service;
     finishFetch(service);
 }
 
@@ -447,8 +340,7 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
 {
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
     if (!serviceItem) {
-        qCWarning(lcSettings) << "[STMNGR]"
-                              << "No such service" << service;
+        tcWarning(lcSettings) << "No such service" << service;
         return;
     }
     SettingsFile file(filePath);
@@ -492,8 +384,7 @@ void SettingsManager::saveSettingsFromDevice(const QString& service, const QStri
     if (!extended.isEmpty())
         file.addExtendedData(extended);
     else if (given)
-        qCWarning(lcSettings) << "[STMNGR]"
-                              << "Invalid JSON for extended data.";
+        tcWarning(lcSettings) << "Invalid JSON for extended data.";
 
     // A waiting caller hears of the failure instead of waiting for ever.
     if (file.saveFile())
@@ -525,8 +416,7 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     // to preview on.
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
     if (!serviceItem) {
-        qCWarning(lcSettings) << "[STMNGR]"
-                              << "No such service" << service;
+        tcWarning(lcSettings) << "No such service" << service;
         return;
     }
     const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
@@ -540,13 +430,12 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
     }
     if (mSettingsLoaded)
         mLoader->discard();
-    qCInfo(lcSettings) << "[STMNGR]"
-                       << "Loading settings file:" << filePath << service;
+    tcInfo(lcSettings) << "Loading settings file:" << filePath << service;
 
     const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
         emit error(SettingsDefinitionNotFound);
-        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(SettingsDefinitionNotFound);
+        tcCritical(lcSettings) << errorDescription(SettingsDefinitionNotFound);
         return;
     }
     setBusy(true);
@@ -556,34 +445,29 @@ void SettingsManager::loadSettings(const QString& service, const QString& filePa
         emit error(UnexpectedNumberOfDevices);
         mLoader->discard();
         setBusy(false);
-        qCCritical(lcSettings) << "[STMNGR]"
-                               << "Missing device, can't find" << values.missingUnit()
+        tcCritical(lcSettings) << "Missing device, can't find" << values.missingUnit()
                                << "in items tree";
         return;
     }
     if (checked != NoError) {
         emit error(checked);
-        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(checked);
+        tcCritical(lcSettings) << errorDescription(checked);
         setBusy(false);
         return;
     }
     for (const RestoreValues::Entry& entry : values.entries()) {
         if (entry.outOfBounds)
             emit settingOutOfBoundaries();
-        qCInfo(lcSettings) << "[STMNGR]"
-                           << "Adding value:" << entry.path << entry.value;
+        tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
         mLoader->addItem(entry.item, entry.value);
     }
-    qCInfo(lcSettings) << "[STMNGR]"
-                       << "Loading settings finished";
+    tcInfo(lcSettings) << "Loading settings finished";
     setBusy(false);
     if (!values.missingSettings().isEmpty()) {
         emit missingSettings(values.missingSettings());
-        qCInfo(lcSettings) << "[STMNGR]"
-                           << "Missing settings:" << values.missingSettings();
+        tcInfo(lcSettings) << "Missing settings:" << values.missingSettings();
     }
-    qCInfo(lcSettings) << "[STMNGR]"
-                       << "mSettingsFile" << mSettingsFile << "mServiceName" << mServiceName;
+    tcInfo(lcSettings) << "mSettingsFile" << mSettingsFile << "mServiceName" << mServiceName;
     if (!mServiceName.isEmpty() || !mSettingsFile.isEmpty()) {
         mServiceName.clear();
         mSettingsFile.clear();
@@ -606,6 +490,10 @@ void SettingsManager::commitSettings()
             mRefusalCheckDue = false;
             requestSettings(mServiceName);
         }
+    } else {
+        // Nothing to write: nothing may stay staged either, or a later load
+        // would compare the file with these values instead of the device's.
+        mLoader->discard();
     }
     setBusy(false);
     setSettingsLoaded(false);
@@ -625,8 +513,7 @@ void SettingsManager::reportRefusedSettings()
     const QStringList refused = values.differing();
     if (refused.isEmpty())
         return;
-    qCCritical(lcSettings) << "[STMNGR]"
-                           << "Settings refused by the device:" << refused;
+    tcCritical(lcSettings) << "Settings refused by the device:" << refused;
     emit error(RestoreFailed);
 }
 
@@ -646,8 +533,7 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
     KxQItem* originItem = mRoot ? mRoot->itemGet(origin) : nullptr;
     KxQItem* serviceItem = mRoot ? mRoot->itemGet(service) : nullptr;
     if (!originItem || !serviceItem) {
-        qCWarning(lcSettings) << "[STMNGR]"
-                              << "No such unit" << origin;
+        tcWarning(lcSettings) << "No such unit" << origin;
         return;
     }
     const uint productId = itemNumber(serviceItem, SettingsFile::productIdPath);
@@ -657,7 +543,7 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
     const QString templatePath = templateFor(productId);
     if (templatePath.isEmpty()) {
         emit error(SettingsDefinitionNotFound);
-        qCCritical(lcSettings) << "[STMNGR]" << errorDescription(SettingsDefinitionNotFound);
+        tcCritical(lcSettings) << errorDescription(SettingsDefinitionNotFound);
         return;
     }
     setBusy(true);
@@ -699,8 +585,7 @@ void SettingsManager::copySettings(const QString& service, const QString& origin
     ++mCopyPasses;
     if (!copied || mCopyPasses > MaxCopyPasses) {
         if (copied)
-            qCWarning(lcSettings) << "[STMNGR]"
-                                  << "Units still differ after" << MaxCopyPasses
+            tcWarning(lcSettings) << "Units still differ after" << MaxCopyPasses
                                   << "copies, giving up";
         mServiceName.clear();
         mCopyOrigin.clear();

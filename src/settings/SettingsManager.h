@@ -55,11 +55,6 @@ public:
     static constexpr int MaxCopyPasses = 5;
 
     explicit SettingsManager(KxQItem* root = KxQItems::getRoot(), QObject* parent = nullptr);
-
-    // Product id → built-in template, read once for every manager of the
-    // process. Thread-safe: the window run reads it beside making its
-    // application object.
-    static QHash<uint, QString> readTemplateTable();
     ~SettingsManager() override;
 
     bool busy() const { return mBusy; }
@@ -130,13 +125,10 @@ private:
     void reportRefusedSettings();
     QString templateFor(uint productId) const;
 
-    void loadDefaultSettingsFiles();
-    // The register type of each item path, from the two dictionary tables.
-    // Read on first use: parsing them cost the window's start-up a tenth of
-    // its work, and most runs never save, restore or demo a settings file.
+    // The register type of each item path. Read on first use: parsing the
+    // tables cost the window's start-up a tenth of its work, and most runs
+    // never save, restore or demo a settings file.
     const QHash<QString, QString>& itemTypes() const;
-    static QHash<QString, QString> readItemTypes(const QString& registerFile,
-                                                 const QString& itemListFile);
 
     KxQItem* mRoot;
     std::unique_ptr<KxQItemLoader> mLoader;

@@ -26,8 +26,7 @@ quint16 productIdFromText(QString text)
 
 SettingsSyncHelper::SettingsSyncHelper(QObject* parent) : QObject(parent)
 {
-    qCDebug(lcSettings) << "[SSYNCH]"
-                        << "SettingsSyncHelper" << jsonFileList;
+    tcDebug(lcSettingsSync) << "SettingsSyncHelper" << jsonFileList;
     for (const QString& path : jsonFileList)
         loadKxRegDataFromFile(path);
 }
@@ -45,11 +44,11 @@ void SettingsSyncHelper::loadKxRegDataFromFile(const QString& path)
     for (const QJsonValue& device : devices) {
         const quint16 id = productIdFromText(device.toString());
         products.insert(id);
-        qCDebug(lcSettings) << "[SSYNCH]"
-                            << "loadKxRegDataFromFile"
-                            << "ProductId:"
-                            << QStringLiteral("0x") +
-                                   QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
+        tcDebug(lcSettingsSync)
+            << "loadKxRegDataFromFile"
+            << "ProductId:"
+            << QStringLiteral("0x") +
+                   QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
     }
 
     const QJsonObject versions = root.value(QLatin1String("kxregs_settings_sync")).toObject();
@@ -60,16 +59,14 @@ void SettingsSyncHelper::loadKxRegDataFromFile(const QString& path)
         for (const QJsonValue& name : names) {
             const quint16 id = KxRegsHelper::getKxRegCodeFromKxRegName(name.toString());
             if (id == 0) {
-                qCDebug(lcSettings) << "[SSYNCH]"
-                                    << "loadKxRegDataFromFile"
-                                    << "WARNING! unrecognized KxReg" << name.toString();
+                tcDebug(lcSettingsSync) << "loadKxRegDataFromFile"
+                                        << "WARNING! unrecognized KxReg" << name.toString();
                 continue;
             }
             registers.insert(id);
         }
-        qCDebug(lcSettings) << "[SSYNCH]"
-                            << "loadKxRegDataFromFile"
-                            << "Version" << version << "|" << names;
+        tcDebug(lcSettingsSync) << "loadKxRegDataFromFile"
+                                << "Version" << version << "|" << names;
         for (const quint16 product : std::as_const(products))
             mTable.insert({product, version}, registers);
     }

@@ -106,6 +106,7 @@ private slots:
     void discovery();
     void itemsRoundTrip();
     void unansweredReadsGoOffline();
+    void productIdAfterTheCollection();
     void silentServiceIsRemoved();
     void unansweredDiscoveryKeepsChildren();
 
@@ -315,6 +316,41 @@ void TestGatewayMirror::discovery()
     QVERIFY(processed.wait(kDiscoveryGiveUpMs));
     QCOMPARE(mMirror->childById(chargerId), charger);
     QCOMPARE(mHost->count(chargerId, KxIf::CtrlMessage::Added), 1);
+}
+
+void TestGatewayMirror::productIdAfterTheCollection()
+{
+    // A collection cut short: the register-linked child came without its
+    // product id. The hub is told none, so it does not name the child by a
+    // wrong one; the product id names it when it comes.
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    QVERIFY(discover());
+    const QString prefix = QStringLiteral("/%1/tank/4/").arg(kGateway);
+    mMirror->processChildDevice({{QStringLiteral("KxregLink"), 1},
+                                 {QStringLiteral("ServiceName"), QStringLiteral("tank.ttyO4")},
+                                 {QStringLiteral("connectionId"), QStringLiteral("tank.ttyO4/D")},
+                                 {QStringLiteral("topicPrefix"), prefix}},
+                                0, 0);
+    const KxMqttDevice* tank = mMirror->childByTopic(prefix);
+    QVERIFY(tank);
+    QCOMPARE(tank->productId(), 0xFFFF);
+    QCOMPARE(mHost->count(tank->deviceId, KxIf::CtrlMessage::Added), 1);
+    const auto productIdTold = [this, tank] {
+        return mHost->notified.count(qMakePair(tank->deviceId, quint16(0x0100)));
+    };
+    QCOMPARE(productIdTold(), 0);
+    mMirror->onDbusMqttMessage(R"({"value":41043})",
+                               QLatin1Char('N') + prefix + QLatin1String("ProductId"));
+    QCOMPARE(tank->productId(), 0xA053);
+    QCOMPARE(productIdTold(), 1);
+    // Told once: a later collection with the same id tells nothing again.
+    mMirror->processChildDevice({{QStringLiteral("KxregLink"), 1},
+                                 {QStringLiteral("ProductId"), 0xA053},
+                                 {QStringLiteral("ServiceName"), QStringLiteral("tank.ttyO4")},
+                                 {QStringLiteral("connectionId"), QStringLiteral("tank.ttyO4/D")},
+                                 {QStringLiteral("topicPrefix"), prefix}},
+                                0, 0);
+    QCOMPARE(productIdTold(), 1);
 }
 
 void TestGatewayMirror::itemsRoundTrip()

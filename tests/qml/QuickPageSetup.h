@@ -19,7 +19,11 @@
 #include "app/shell/RandomBytes.h"
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/ParentDevicesListModel.h"
+#include "platform/kxqitems/KxQItems.h"
+#include "settings/FileManager.h"
+#include "settings/InstallerPassword.h"
 #include "settings/ProfileManager.h"
+#include "settings/SettingsManager.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtQml/QQmlComponent>
@@ -65,6 +69,10 @@ inline bool prepareApplication(const QString& applicationName)
 
 // `colorScheme` must outlive the engine. It does not follow this machine's
 // desktop, so the pictures do not depend on where they are taken.
+//
+// The window run always publishes these, and pages use them without asking
+// whether they exist; the ones made here are children of the engine. A runner
+// that needs its own sets it again afterwards.
 inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
 {
     // The module's qmldir (and with it its script libraries) lies at qrc:/qml.
@@ -73,6 +81,11 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
     context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
     context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
+    context->setContextProperty(QStringLiteral("FileHandler"), new FileManager(&engine));
+    context->setContextProperty(QStringLiteral("SettingsManager"),
+                                new SettingsManager(KxQItems::getRoot(), &engine));
+    context->setContextProperty(QStringLiteral("InstallerPassword"),
+                                new InstallerPassword(&engine));
 }
 
 // The style singleton as pages see it (owned by the engine); null if the

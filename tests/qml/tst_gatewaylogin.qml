@@ -182,6 +182,18 @@ Item {
             verify(dialogs.failureDialog.text.indexOf("not answered in time") >= 0)
         }
 
+        function test_pageThatAsksItselfIsTheOnlyPrompt() {
+            const dialogs = createTemporaryObject(logInComponent, root)
+            dialogs.pagePasswordPrompts = 1
+            manager.requestPassword()
+            wait(50)
+            verify(!dialogs.passwordDialog || !dialogs.passwordDialog.visible)
+            // The page gone, the window asks again.
+            dialogs.pagePasswordPrompts = 0
+            manager.requestPassword()
+            tryCompare(dialogs.passwordDialog, "opened", true)
+        }
+
         function test_grantClosesDialogs() {
             const dialogs = createTemporaryObject(logInComponent, root)
             manager.requestPassword()

@@ -5,6 +5,8 @@
 #include "devices/models/DeviceUpdatesListModel.h"
 #include "devices/models/ItemModelTypes.h"
 #include "devices/models/KxQItemServiceFilter.h"
+#include "devices/products/ProductsHelper.h"
+#include "devices/store/ProductDb.h"
 #include "settings/SettingsManager.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "trends/graphs/GraphHandler.h"
@@ -13,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -66,6 +69,11 @@ private slots:
     void initTestCase();
     void loadsWithoutWarnings_data();
     void loadsWithoutWarnings();
+
+private:
+    QTemporaryDir mStoreFolder;
+    std::unique_ptr<ProductDb> mProductDb;
+    ProductsHelper mProductsHelper;
 };
 
 void TstQmlFiles::initTestCase()
@@ -79,6 +87,9 @@ void TstQmlFiles::initTestCase()
                                           "KxQItemFilteredList");
     GraphHandler::registerQmlType();
     ItemModelTypes::registerQmlTypes();
+    ProductsHelper::load(QStringLiteral(":/ext/shared-definitions/json/products.json"));
+    QVERIFY(mStoreFolder.isValid());
+    mProductDb = std::make_unique<ProductDb>(ProductDb::Location{mStoreFolder.path(), QString()});
 }
 
 void TstQmlFiles::loadsWithoutWarnings_data()
@@ -111,6 +122,16 @@ void TstQmlFiles::loadsWithoutWarnings()
     QQmlEngine engine;
     // The context properties every page may rely on, as the window run sets them.
     quickpage::prepareEngine(engine, colorScheme);
+    engine.rootContext()->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
+    engine.rootContext()->setContextProperty(QStringLiteral("ProductsHelper"), &mProductsHelper);
+    // As the main window does before any page: the catalogue library asks
+    // the helper.
+    QQmlComponent catalogue(&engine);
+    catalogue.setData("import QtQml\nimport qml\nQtObject { Component.onCompleted: "
+                      "Products.ProductsHelper = ProductsHelper }\n",
+                      QUrl(QStringLiteral("qrc:/qml/catalogue_probe.qml")));
+    const std::unique_ptr<QObject> catalogueReady(catalogue.create());
+    QVERIFY2(catalogueReady, qPrintable(catalogue.errorString()));
     // A singleton cannot be a component of its own: it is created through a
     // reference by its type name, the way pages reach it.
     QFile source(url.mid(3));

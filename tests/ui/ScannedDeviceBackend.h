@@ -81,15 +81,32 @@ public:
 class ScannedDeviceBackend
 {
 public:
-    // `dictionary` must outlive the back end; `dataDir` holds the product store.
+    // What stands between the hub and the item service in a run that updates
+    // firmware: the updaters' file receivers, the data link from the hub
+    // through them to the service, and what the scanner reads before it
+    // starts. The objects behind it outlive the back end.
+    struct Between
+    {
+        KxQItemService::Updaters updaters;
+        std::function<void(KxIf::DynamicHub&, KxQItemService&)> chain;
+        std::function<void(KxDeviceScanner&)> beforeScan;
+    };
+
+    // `dictionary` must outlive the back end; `dataDir` holds the product
+    // store. Without `between` the hub feeds the item service directly.
     ScannedDeviceBackend(const KxregDictionary& dictionary, KxTransportFactory* factory,
-                         const QString& dataDir)
+                         const QString& dataDir, const Between* between = nullptr)
     {
         hub = std::make_unique<KxIf::DynamicHub>();
-        service = std::make_unique<KxQItemService>(KxQItems::getRoot(), dictionary,
-                                                   KxQItemService::Updaters());
-        service->setPublisher(hub.get());
-        hub->connect(static_cast<KxIf::SubscriberAbstract*>(service.get()));
+        service = std::make_unique<KxQItemService>(
+            KxQItems::getRoot(), dictionary,
+            between ? between->updaters : KxQItemService::Updaters());
+        if (between) {
+            between->chain(*hub, *service);
+        } else {
+            service->setPublisher(hub.get());
+            hub->connect(static_cast<KxIf::SubscriberAbstract*>(service.get()));
+        }
         hub->connect(static_cast<KxIf::CtrlSubscriberAbstract*>(service.get()));
         // The product store is also where Bluetooth keeps the peers' MAC
         // addresses and advertisement keys.
@@ -98,6 +115,8 @@ public:
                                                     hub.get(), nullptr, factory);
         // Only the simulator: the machine's own ports stay out of the test.
         scanner->setPortLister([] { return QList<KxDeviceScanner::PortEntry>(); });
+        if (between && between->beforeScan)
+            between->beforeScan(*scanner);
         QObject::connect(service.get(), &KxQItemService::deviceRootItemSet, scanner.get(),
                          &KxDeviceScanner::deviceRootItemSet, Qt::DirectConnection);
 

@@ -13,8 +13,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>
 #include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlContext>
 
 #include <csignal>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -80,13 +82,15 @@ int runService()
     Startup::setApplicationNames();
     Startup::installLogging();
 
-    auto* engine = new QQmlApplicationEngine;
+    // Declared before the engine, so it outlives the pages that read it.
+    Translations translations;
+    auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     Startup::logVersion();
     // Without types, only so that product objects importing it load.
     qmlRegisterModule(TcQmlModule::kApp, 1, 0);
 
-    std::unique_ptr<ProductDb> productDb = ProductDb::createReadOnly(engine);
+    std::unique_ptr<ProductDb> productDb = ProductDb::createReadOnly(engine.get());
     ProductsHelper::init(*engine, QString::fromLatin1(Startup::kProductsJson));
     ProductsHelper productsHelper;
 
@@ -95,33 +99,23 @@ int runService()
     // made. No firmware updaters: the firmware-file table stays empty.
     Startup::Dictionary dictionary;
     Startup::SharedBackend backend;
-    // Never freed: the engine keeps a plain reference.
-    backend.build(dictionary, *engine, productDb.get(), productsHelper, new Translations, {},
-                  QCoreApplication::instance());
+    backend.build(dictionary, productDb.get(), {}, QCoreApplication::instance());
+    backend.publish(*engine->rootContext(), productsHelper);
+    engine->rootContext()->setContextProperty(QStringLiteral("Translations"), &translations);
     KxDeviceScanner* scanner = backend.scanner();
 
     // Created before the scan, so it sees every device the scan brings.
     auto readoutCache =
-        std::make_unique<InstantReadoutHelper>(KxQItems::getRoot(), productDb.get(), engine);
+        std::make_unique<InstantReadoutHelper>(KxQItems::getRoot(), productDb.get(), engine.get());
     scanner->start(true, false, false);
-    // The portal's store-review account gets the demo products in the cache
-    // here, now and on every later sign-in, once the portal client and the
-    // demo products exist.
 
     const int code = QCoreApplication::exec();
 
     QLOG_INFO() << "Exiting application:" << code;
-    scanner->stop();
+    backend.stop();
     // Its records are evaluated by the engine: it goes first.
     readoutCache.reset();
-    delete engine;
+    engine.reset();
     QLOG_INFO() << "QML Application engine deleted";
-    backend.deleteScanner();
-    QLOG_INFO() << "device scanner deleted";
-    backend.unsubscribeAll();
-    backend.deleteItemService();
-    QLOG_INFO() << "qItemService deleted";
-    productDb.reset();
-    QLOG_INFO() << "dbHandler deleted";
     return code;
 }

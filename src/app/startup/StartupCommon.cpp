@@ -162,10 +162,12 @@ private:
 
 SharedBackend::SharedBackend() = default;
 
-SharedBackend::~SharedBackend() = default;
+SharedBackend::~SharedBackend()
+{
+    delete mScanner;
+}
 
-void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
-                          ProductsHelper& productsHelper, QObject* translations,
+void SharedBackend::build(Dictionary& dictionary, ProductDb* store,
                           const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent,
                           FirmwareUpdates* firmware)
 {
@@ -202,17 +204,27 @@ void SharedBackend::build(Dictionary& dictionary, QQmlEngine& engine, ProductDb*
     RandomBytes::registerQmlSingleton();
     PinHelper::registerQmlSingleton();
 
-    QQmlContext* context = engine.rootContext();
-    context->setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);
-    context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
-    context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
-    context->setContextProperty(QStringLiteral("Translations"), translations);
-    context->setContextProperty(QStringLiteral("AppVersion"),
-                                QString::fromLatin1(TcVersion::kText));
-    context->setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
     // The settings pages check the installer password against its hash.
     mInstallerPassword = std::make_unique<InstallerPassword>();
-    context->setContextProperty(QStringLiteral("InstallerPassword"), mInstallerPassword.get());
+}
+
+void SharedBackend::publish(QQmlContext& context, ProductsHelper& productsHelper) const
+{
+    context.setContextProperty(QStringLiteral("ProductsHelper"), &productsHelper);
+    context.setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
+    context.setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
+    context.setContextProperty(QStringLiteral("AppVersion"), QString::fromLatin1(TcVersion::kText));
+    context.setContextProperty(QStringLiteral("QtVersion"), QString::fromLatin1(qVersion()));
+    context.setContextProperty(QStringLiteral("InstallerPassword"), mInstallerPassword.get());
+    context.setContextProperty(QStringLiteral("DeviceDiscovery"), mScanner);
+    context.setContextProperty(QStringLiteral("ItemService"), mItemService.get());
+}
+
+void SharedBackend::stop()
+{
+    if (mScanner)
+        mScanner->stop();
+    unsubscribeAll();
 }
 
 void SharedBackend::unsubscribeAll()
@@ -221,12 +233,6 @@ void SharedBackend::unsubscribeAll()
         return;
     mHub->clearCtrlSubscribers();
     mHub->clearSubscribers();
-}
-
-void SharedBackend::deleteScanner()
-{
-    delete mScanner;
-    mScanner = nullptr;
 }
 
 } // namespace Startup

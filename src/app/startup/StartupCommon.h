@@ -13,7 +13,7 @@ class KxTransportFactory;
 class ProductDb;
 class ProductsHelper;
 class QObject;
-class QQmlEngine;
+class QQmlContext;
 
 namespace KxIf {
 class DynamicHub;
@@ -86,34 +86,34 @@ public:
     SharedBackend& operator=(const SharedBackend&) = delete;
 
     // Loads `dictionary` unless that was done already, builds and wires the
-    // device chain over `store`
-    // (the scanner becomes a child of `scannerParent`), then registers the
-    // QML types and sets the context properties that the pages of both runs
-    // and the products' QML objects use. `translations` is published as it is.
-    // With `firmware`, its updaters sit between the hub and the item service
-    // and the scanner gets its finders.
-    void build(Dictionary& dictionary, QQmlEngine& engine, ProductDb* store,
-               ProductsHelper& productsHelper, QObject* translations,
+    // device chain over `store` (the scanner becomes a child of
+    // `scannerParent`) and registers the QML types that the pages of both
+    // runs and the products' QML objects use. With `firmware`, its updaters
+    // sit between the hub and the item service and the scanner gets its
+    // finders.
+    void build(Dictionary& dictionary, ProductDb* store,
                const KxQItemService::Updaters& firmwareFiles, QObject* scannerParent,
                FirmwareUpdates* firmware = nullptr);
+    // The context properties that the pages of both runs read.
+    void publish(QQmlContext& context, ProductsHelper& productsHelper) const;
 
-    // Empties the hub's subscriber lists: from then on, whatever the
-    // transports still deliver reaches nobody.
+    // The scanner stops, then whatever the transports still deliver reaches
+    // nobody.
+    void stop();
+
+    // Empties the hub's subscriber lists.
     void unsubscribeAll();
 
     KxIf::DynamicHub* hub() const { return mHub; }
     KxDeviceScanner* scanner() const { return mScanner; }
     KxQItemService* itemService() const { return mItemService.get(); }
 
-    // The scanner first: it removes its transports, which still point at the hub.
-    void deleteScanner();
-    void deleteItemService() { mItemService.reset(); }
-
 private:
     // Never freed: a transport may still deliver while the process ends, and
     // the hub must be there to drop it.
     KxIf::DynamicHub* mHub = nullptr;
-    // A child of its parent; deleteScanner() deletes it earlier.
+    // A child of its parent, deleted earlier by the destructor: it removes
+    // its transports, which still point at the hub and the factory.
     KxDeviceScanner* mScanner = nullptr;
     // The transports beside the serial ones; the scanner asks it on start.
     std::unique_ptr<KxTransportFactory> mTransportFactory;

@@ -4,6 +4,7 @@
 #include "app/labelscan/LabelScanner.h"
 #include "app/link/LinkHandOff.h"
 #include "app/link/UrlLinkParser.h"
+#include "app/link/UrlProtocolHandler.h"
 #include "app/log/LogHandler.h"
 #include "app/net/SelfUpdateChecker.h"
 #include "app/shell/ByteArrayUtilHelper.h"
@@ -24,7 +25,6 @@
 #include "devices/models/KxQItemServiceFilter.h"
 #include "devices/models/ParentDevicesListModel.h"
 #include "devices/products/ProductsJsHelper.h"
-#include "devices/scanner/KxDeviceScanner.h"
 #include "devices/store/ProductDb.h"
 #include "gateway/MqttController.h"
 #include "gateway/PortalPinStorage.h"
@@ -38,6 +38,7 @@
 #include "security/PinManager.h"
 #include "security/quickconnect/QuickConnectFromQR.h"
 #include "security/websession/LocalSessionManager.h"
+#include "settings/BuiltInSettingsTables.h"
 #include "settings/FileManager.h"
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
@@ -50,6 +51,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -98,7 +100,7 @@ WindowRun::WindowRun(QApplication& app, const QString& link, Startup::Dictionary
 
 WindowRun::~WindowRun() = default;
 
-void WindowRun::registerTypesBeforeEngine()
+void WindowRun::registerTypes()
 {
     qmlRegisterType<DeviceUpdatesListModel>(kAppModule, 1, 0, "DeviceUpdatesList");
     qmlRegisterType<ParentDevicesListModel>(kAppModule, 1, 0, "ParentDevicesList");
@@ -106,6 +108,167 @@ void WindowRun::registerTypesBeforeEngine()
     qmlRegisterType<SettingsManager>(kAppModule, 1, 0, "ProductSettingsManager");
     GraphHandler::registerQmlType();
     qmlRegisterType<KxQItemServiceFilter>(kAppModule, 1, 0, "KxQItemFilteredList");
+    ItemModelTypes::registerQmlTypes();
+    qmlRegisterType<ByteArrayUtilHelper>(TcQmlModule::kByteArrayHelper, 1, 0,
+                                         "ByteArrayUtilHelper");
+    qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
+                                            QStringLiteral("Do not instance"));
+    qmlRegisterType<EdgeSwipe>(kAppModule, 1, 0, "EdgeSwipe");
+    LabelScanner::registerQmlType();
+    qmlRegisterUncreatableType<ProductDb>(kAppModule, 1, 0, "ProductDbDeviceStates",
+                                          QStringLiteral("Enums only"));
+}
+
+void WindowRun::makeParts()
+{
+    using Life = Startup::RunParts::Life;
+    QQmlEngine* engine = mEngine.get();
+    KxQItem* root = KxQItems::getRoot();
+
+    auto* productTable = mParts.own(std::make_unique<ProductsJsHelper>(engine));
+
+    auto* productDb = mParts.own(std::make_unique<ProductDb>(engine), "ProductDB");
+    Startup::connectSupportLog(productDb);
+    // Its key is asked of the keychain once the first page is on screen.
+    auto pins = std::make_unique<PinManager>(*productDb, nullptr, PinManager::KeyRead::WhenAsked);
+    PinManager* pinManager = pins.get();
+    mParts.own(std::move(pins), "PinManager",
+               Life{{},
+                    [this, pinManager] {
+                        afterFirstFrame([pins = QPointer<PinManager>(pinManager)] {
+                            if (pins)
+                                pins->readKey();
+                        });
+                    },
+                    {},
+                    {}});
+    auto* networkKeys =
+        mParts.own(std::make_unique<NetworkKeyStore>(*productDb), "NetworkKeyStore");
+    networkKeys->follow(*pinManager);
+
+    mParts.own(std::make_unique<Translations>(engine), "Translations");
+    mParts.own(std::make_unique<SettingsManager>(root, nullptr), "SettingsManager");
+    mParts.own(std::make_unique<TrendsManager>(root, nullptr), "trendsManager");
+
+    // A debug build may talk to another portal environment; the firmware feed
+    // follows the one in force at start. The stored account is read after the
+    // first frame; at quit the account ends while the application object
+    // still exists, since its network and keychain objects need it.
+    MqttController* portal = MqttController::getInstance(MqttController::AccountRestore::WhenAsked);
+    portal->setDebugBuild(PlatformHelper::instance()->isDebugBuild());
+    mParts.use(portal, "MqttController",
+               Life{{},
+                    [this] {
+                        afterFirstFrame([] {
+                            if (MqttController* account = MqttController::getInstance())
+                                account->restoreAccount();
+                        });
+                    },
+                    {},
+                    [] {
+                        MqttController::shutdown();
+                    }});
+
+    // The firmware updaters fill the firmware-file table ("xup", "dup",
+    // "evcsup"; the back end adds "bup" with its scanner) and are chained by
+    // the back end. Before the back end in this list, so the library stops
+    // and the updaters are unlinked after the hub dropped its subscribers.
+    auto* firmware = mParts.own(std::make_unique<Startup::FirmwareUpdates>(
+        QCoreApplication::applicationDirPath(), QUrl(portal->qpnApiHost()), productTable));
+    mParts.step(Life{[firmware](QQmlContext& context) { firmware->publish(context); },
+                     [firmware] { firmware->startLibrary(); },
+                     [firmware] {
+                         firmware->stopLibrary();
+                         firmware->unlink();
+                     },
+                     {}});
+    KxQItemService::Updaters firmwareFiles;
+    firmware->addFirmwareFiles(firmwareFiles);
+    // Dictionary, hub, scanner and item service.
+    auto* backend = mParts.own(std::make_unique<Startup::SharedBackend>());
+    backend->build(mDictionary, productDb, firmwareFiles, &mApp, firmware);
+    mParts.step(
+        Life{[this, backend](QQmlContext& context) { backend->publish(context, mProductsHelper); },
+             {},
+             [backend] { backend->stop(); },
+             {}});
+
+    auto* files = mParts.own(std::make_unique<FileManager>(), "FileHandler");
+    // A file opened with the program is taken in once the main window listens
+    // for incomingURL.
+    const QUrl opened = QUrl::fromUserInput(mLink, QDir::currentPath());
+    if (opened.isLocalFile() && QFileInfo(opened.toLocalFile()).isFile()) {
+        mParts.step(Life{{},
+                         [files, opened] {
+                             QMetaObject::invokeMethod(
+                                 files, [files, opened] { files->handleURL(opened); },
+                                 Qt::QueuedConnection);
+                         },
+                         {},
+                         {}});
+    }
+    // The style singleton follows the desktop's light or dark preference.
+    mParts.own(std::make_unique<DesktopColorScheme>(true), "DesktopColorScheme");
+    // Remembered passwords follow the portal account.
+    mParts.own(std::make_unique<PortalPinStorage>(*portal, *pinManager));
+
+    QuickConnectFromQR* quickConnect = QuickConnectFromQR::getInstance();
+    QuickConnectFromQR::setShortLinkHost(UrlLinkParser::shortLinkHost());
+    // A remote-product link is followed only with a signed-in portal account.
+    quickConnect->setSignInCheck([] { return MqttController::getInstance()->isSignedIntoQpn(); });
+    mParts.use(quickConnect, "QuickConnectFromQR");
+
+    // Only the inverter pages ask for grid codes: they are read beside the
+    // page loading instead of before it.
+    mParts.own(std::make_unique<GridCodesHelper>(
+                   std::async(std::launch::async | std::launch::deferred,
+                              [] {
+                                  return GridCodesHelper::readGridCodes(
+                                      GridCodesHelper::gridCodesDefaultJsonPath);
+                              })
+                       .share()),
+               "GridCodesHelper");
+    mParts.own(std::make_unique<KxRegsHelper>(), "KxRegsHelper");
+    // After the register dictionary: the table names its registers.
+    mParts.own(std::make_unique<SettingsSyncHelper>(), "SettingsSyncHelper");
+
+    auto* links = mParts.own(std::make_unique<UrlProtocolHandler>(), "UrlHandler");
+    // Before the start link is handled: it may be the one that activates a
+    // profile. A link from outside only asks; the window lets the user
+    // confirm it.
+    QObject::connect(links, &UrlProtocolHandler::profileActivationRequested,
+                     ProfileManager::getInstance(), &ProfileManager::requestProfile);
+    QObject::connect(links, &UrlProtocolHandler::portalLoginRequested, portal,
+                     qOverload<const QString&, const QString&, const QString&, const QString&>(
+                         &MqttController::createQpnAccessToken));
+    // No page exists yet: only the effects of the link that need none happen
+    // now; once the main page is up the link is posted again to our own
+    // listener, so its page effects happen too. Failure changes nothing.
+    if (!mLink.isEmpty()) {
+        links->handleUrl(mLink);
+        mParts.step(Life{{}, [this] { LinkHandOff::postUrlSchemeLink(mLink); }, {}, {}});
+    }
+    // After the start link: its quick connect needs the pages, and it comes
+    // again through our own listener once they are loaded.
+    QObject::connect(links, &UrlProtocolHandler::quickConnectRequested, quickConnect,
+                     &QuickConnectFromQR::handleUrl);
+
+    // It cancels a running conversion when the program quits.
+    mParts.own(std::make_unique<PRAVIKSQLiteQueueToXLSController>(), "PravikSqliteToXls");
+    auto* deviceList = mParts.own(std::make_unique<KxQItemListModel>(*root, *productDb));
+    auto* localDevices = mParts.own(
+        std::make_unique<DevicesFilter>(DevicesFilter::ShowLocal,
+                                        DevicesFilter::SortByName | DevicesFilter::SortKnownFirst),
+        "localDevices");
+    localDevices->setSourceModel(deviceList);
+    mParts.use(&LogHandler::instance(), "LogHandler");
+    mParts.use(LocalSessionManager::instance(), "LocalSessionManager");
+    // Its loopback server and broker outlast the pages.
+    mParts.own(std::make_unique<RemoteConsoleController>(), "RemoteConsole");
+
+    auto* network = mParts.own(std::make_unique<QNetworkAccessManager>());
+    mParts.own(std::make_unique<SelfUpdateChecker>(*network), "updateChecker");
+    mParts.own(std::make_unique<KeyEmitter>(mEngine.get()), "keyEmitter");
 }
 
 bool WindowRun::start()
@@ -116,144 +279,24 @@ bool WindowRun::start()
     // The faces the first page draws with come before it (registerFonts).
     QApplication::setFont(QFont(QStringLiteral("Roboto"), -1, -1, false));
 
-    registerTypesBeforeEngine();
+    registerTypes();
 
     mEngine = std::make_unique<QQmlApplicationEngine>();
     // The module's qmldir lies at qrc:/qml/qmldir; through it pages reach the
     // script libraries.
     mEngine->addImportPath(QStringLiteral("qrc:/"));
-    QQmlContext* context = mEngine->rootContext();
 
     // The worker of runWindow() may still be reading the tables.
     const bool tablesRead = mTablesRead.valid();
     if (tablesRead)
         mTablesRead.get();
     ProductsHelper::init(*mEngine, QString::fromLatin1(Startup::kProductsJson));
-    mProductsJsHelper = std::make_unique<ProductsJsHelper>(mEngine.get());
     if (!tablesRead)
         KxRegsHelper::init();
-    // The firmware manager starts here once it exists; its minimum-version
-    // table decides which updates are mandatory.
 
-    mProductDb = std::make_unique<ProductDb>(mEngine.get());
-    Startup::connectSupportLog(mProductDb.get());
-    KxQItemServiceFilter::mDatabase = mProductDb.get();
-    mPinManager =
-        std::make_unique<PinManager>(*mProductDb, nullptr, PinManager::KeyRead::WhenAsked);
-    mNetworkKeys = std::make_unique<NetworkKeyStore>(*mProductDb);
-    mNetworkKeys->follow(*mPinManager);
-    // The PIN manager over the product store comes here.
-
-    mTranslations = std::make_unique<Translations>(mEngine.get());
-    KxQItem* root = KxQItems::getRoot();
-    mSettingsManager = std::make_unique<SettingsManager>(root, nullptr);
-    mTrendsManager = std::make_unique<TrendsManager>(root, nullptr);
-    // The firmware updaters fill the firmware-file table ("xup", "dup",
-    // "evcsup"; the back end adds "bup" once its scanner exists) and are
-    // chained by the back end.
-    // A debug build may talk to another portal environment; the firmware
-    // feed follows the one in force at start.
-    MqttController* portalController =
-        MqttController::getInstance(MqttController::AccountRestore::WhenAsked);
-    portalController->setDebugBuild(PlatformHelper::instance()->isDebugBuild());
-    mFirmware = std::make_unique<Startup::FirmwareUpdates>(QCoreApplication::applicationDirPath(),
-                                                           QUrl(portalController->qpnApiHost()),
-                                                           mProductsJsHelper.get());
-    mFirmware->addFirmwareFiles(mFirmwareFiles);
-    mBackend.build(mDictionary, *mEngine, mProductDb.get(), mProductsHelper, mTranslations.get(),
-                   mFirmwareFiles, &mApp, mFirmware.get());
-
-    mFileManager = std::make_unique<FileManager>();
-    context->setContextProperty(QStringLiteral("FileHandler"), mFileManager.get());
-    // The style singleton follows the desktop's light or dark preference.
-    mColorScheme = std::make_unique<DesktopColorScheme>(true);
-    context->setContextProperty(QStringLiteral("DesktopColorScheme"), mColorScheme.get());
-    context->setContextProperty(
-        QStringLiteral("MqttController"),
-        MqttController::getInstance(MqttController::AccountRestore::WhenAsked));
-    // Remembered passwords follow the portal account.
-    mPinPortal = std::make_unique<PortalPinStorage>(*MqttController::getInstance(), *mPinManager);
-    QuickConnectFromQR::setShortLinkHost(UrlLinkParser::shortLinkHost());
-    // A remote-product link is followed only with a signed-in portal account.
-    QuickConnectFromQR::getInstance()->setSignInCheck(
-        [] { return MqttController::getInstance()->isSignedIntoQpn(); });
-    context->setContextProperty(QStringLiteral("QuickConnectFromQR"),
-                                QuickConnectFromQR::getInstance());
-    // Only the inverter pages ask for grid codes: they are read beside the
-    // page loading instead of before it.
-    mGridCodesHelper = std::make_unique<GridCodesHelper>(
-        std::async(std::launch::async | std::launch::deferred, [] {
-            return GridCodesHelper::readGridCodes(GridCodesHelper::gridCodesDefaultJsonPath);
-        }).share());
-    context->setContextProperty(QStringLiteral("GridCodesHelper"), mGridCodesHelper.get());
-    mKxRegsHelper = std::make_unique<KxRegsHelper>();
-    context->setContextProperty(QStringLiteral("KxRegsHelper"), mKxRegsHelper.get());
-    // After the register dictionary: the table names its registers.
-    mSettingsSync = std::make_unique<SettingsSyncHelper>();
-    context->setContextProperty(QStringLiteral("SettingsSyncHelper"), mSettingsSync.get());
-    mUrlHandler = std::make_unique<UrlProtocolHandler>();
-    context->setContextProperty(QStringLiteral("UrlHandler"), mUrlHandler.get());
-    // Before the start link is handled: it may be the one that activates a profile.
-    // A link from outside only asks; the window lets the user confirm it.
-    QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::profileActivationRequested,
-                     ProfileManager::getInstance(), &ProfileManager::requestProfile);
-    QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::portalLoginRequested,
-                     MqttController::getInstance(),
-                     qOverload<const QString&, const QString&, const QString&, const QString&>(
-                         &MqttController::createQpnAccessToken));
-
-    // No page exists yet: only the effects of the link that need none happen
-    // now; the link is posted again once the main page is loaded.
-    if (!mLink.isEmpty())
-        mUrlHandler->handleUrl(mLink);
-    // After the start link: its quick connect needs the pages, and it comes
-    // again through our own listener once they are loaded.
-    QObject::connect(mUrlHandler.get(), &UrlProtocolHandler::quickConnectRequested,
-                     QuickConnectFromQR::getInstance(), &QuickConnectFromQR::handleUrl);
-
-    ItemModelTypes::registerQmlTypes();
-    qmlRegisterType<ByteArrayUtilHelper>(TcQmlModule::kByteArrayHelper, 1, 0,
-                                         "ByteArrayUtilHelper");
-    qmlRegisterUncreatableType<FileManager>(kAppModule, 1, 0, "FileManager",
-                                            QStringLiteral("Do not instance"));
-    qmlRegisterType<EdgeSwipe>(kAppModule, 1, 0, "EdgeSwipe");
-    LabelScanner::registerQmlType();
-    qmlRegisterUncreatableType<ProductDb>(kAppModule, 1, 0, "ProductDbDeviceStates",
-                                          QStringLiteral("Enums only"));
-
-    context->setContextProperty(QStringLiteral("ProductDB"), mProductDb.get());
-    context->setContextProperty(QStringLiteral("PinManager"), mPinManager.get());
-    context->setContextProperty(QStringLiteral("NetworkKeyStore"), mNetworkKeys.get());
-    // One converter for the program's life; it cancels a running conversion
-    // when the program quits.
-    context->setContextProperty(QStringLiteral("PravikSqliteToXls"),
-                                new PRAVIKSQLiteQueueToXLSController(QCoreApplication::instance()));
-    context->setContextProperty(QStringLiteral("DeviceDiscovery"), mBackend.scanner());
-    // "RemoteConsole" goes here.
-    mDeviceListModel = std::make_unique<KxQItemListModel>(*root, *mProductDb);
-    mLocalDevices = std::make_unique<DevicesFilter>(
-        DevicesFilter::ShowLocal, DevicesFilter::SortByName | DevicesFilter::SortKnownFirst);
-    mLocalDevices->setSourceModel(mDeviceListModel.get());
-    context->setContextProperty(QStringLiteral("localDevices"), mLocalDevices.get());
-    // The update finders, "MinimumFwVersionReader" and "XupUpdaterError".
-    mFirmware->publish(*context);
-    context->setContextProperty(QStringLiteral("LogHandler"), &LogHandler::instance());
-    context->setContextProperty(QStringLiteral("trendsManager"), mTrendsManager.get());
-    context->setContextProperty(QStringLiteral("SettingsManager"), mSettingsManager.get());
-    context->setContextProperty(QStringLiteral("ItemService"), mBackend.itemService());
-    context->setContextProperty(QStringLiteral("LocalSessionManager"),
-                                LocalSessionManager::instance());
-    // Lives as long as the process: its loopback server and broker outlast pages.
-    context->setContextProperty(QStringLiteral("RemoteConsole"),
-                                new RemoteConsoleController(QCoreApplication::instance()));
-
+    makeParts();
+    mParts.publish(*mEngine->rootContext());
     logHost();
-
-    mNetworkManager = std::make_unique<QNetworkAccessManager>();
-    mUpdateChecker = std::make_unique<SelfUpdateChecker>(*mNetworkManager);
-    context->setContextProperty(QStringLiteral("updateChecker"), mUpdateChecker.get());
-    mKeyEmitter = std::make_unique<KeyEmitter>(mEngine.get());
-    context->setContextProperty(QStringLiteral("keyEmitter"), mKeyEmitter.get());
 
     registerFonts();
     mEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
@@ -268,14 +311,6 @@ bool WindowRun::start()
     // The other weights and the italics are for later pages; a window lays
     // its text out anew when the font database changes.
     afterFirstFrame([] { registerThemeFaces(ThemeFonts::Faces::Others); });
-    afterFirstFrame([this] {
-        if (mPinManager)
-            mPinManager->readKey();
-    });
-    afterFirstFrame([] {
-        if (MqttController* portal = MqttController::getInstance())
-            portal->restoreAccount();
-    });
     // Start-up frees much of what it allocated (the dictionary's and the
     // first page's passing objects, on the workers' own heaps too), but the
     // allocator keeps freed pages mapped. Once the first page and its
@@ -286,19 +321,7 @@ bool WindowRun::start()
         return false;
     }
 
-    // Our own listener gets the link once the loop runs, with the pages in
-    // place, so its page effects happen too. Failure changes nothing.
-    if (!mLink.isEmpty())
-        LinkHandOff::postUrlSchemeLink(mLink);
-    // A file opened with the program arrives the same way; it is taken in once
-    // the main window listens for incomingURL.
-    const QUrl opened = QUrl::fromUserInput(mLink, QDir::currentPath());
-    if (opened.isLocalFile() && QFileInfo(opened.toLocalFile()).isFile())
-        QMetaObject::invokeMethod(
-            mFileManager.get(), [this, opened] { mFileManager->handleURL(opened); },
-            Qt::QueuedConnection);
-
-    mFirmware->startLibrary();
+    mParts.start();
 
     QObject::connect(
         &mApp, &QCoreApplication::aboutToQuit, &mApp, [this] { aboutToQuit(); },
@@ -384,15 +407,7 @@ bool WindowRun::loadProbe()
 void WindowRun::aboutToQuit()
 {
     QLOG_INFO() << "App is about to quit";
-    QLOG_INFO() << "Stopping device scan";
-    if (KxDeviceScanner* scanner = mBackend.scanner())
-        scanner->stop();
-    QLOG_INFO() << "Firmware manager shutdown";
-    mFirmware->stopLibrary();
-
-    mBackend.unsubscribeAll();
-    // The serial hex updater is unlinked here too once it exists.
-    mFirmware->unlink();
+    mParts.stop();
 
     // The pages go before the objects they refer to.
     if (mEngine) {
@@ -403,24 +418,8 @@ void WindowRun::aboutToQuit()
     QLOG_INFO() << "QML Application engine deleted";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // While the application object still exists: the portal controller
-    // owns network and keychain objects that need it.
-    mPinPortal.reset();
-    MqttController::shutdown();
-
-    mBackend.deleteScanner();
-    QLOG_INFO() << "device scanner deleted";
-
-    mLocalDevices.reset();
-    mDeviceListModel.reset();
-    mBackend.deleteItemService();
-    // Filters QML made are gone with the engine, but the pointer must not
-    // outlive the store either.
-    KxQItemServiceFilter::mDatabase = nullptr;
-    mNetworkKeys.reset();
-    mPinManager.reset();
-    mProductDb.reset();
-    QLOG_INFO() << "dbHandler deleted";
+    mParts.drop();
+    QLOG_INFO() << "Back end deleted";
 }
 
 int runWindow(int& argc, char** argv)
@@ -441,7 +440,7 @@ int runWindow(int& argc, char** argv)
             KxRegsHelper::init();
             dictionary.load();
             // The settings manager made in start() then only copies it.
-            SettingsManager::readTemplateTable();
+            BuiltInSettingsTables::templates();
         });
     // Beside it: the system's font configuration, which the first page's
     // faces and text otherwise wait for.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/link/UrlProtocolHandler.h"
+#include "app/startup/RunParts.h"
 #include "app/startup/StartupCommon.h"
 #include "devices/products/ProductsHelper.h"
-#include "registers/service/KxQItemService.h"
 
 #include <QtCore/QString>
 
@@ -11,30 +10,13 @@
 #include <future>
 #include <memory>
 
-class DesktopColorScheme;
-class DevicesFilter;
-class GridCodesHelper;
-class KeyEmitter;
-class KxQItemListModel;
-class KxRegsHelper;
-class NetworkKeyStore;
-class PinManager;
-class PortalPinStorage;
-class ProductDb;
-class ProductsJsHelper;
 class QApplication;
-class QNetworkAccessManager;
 class QQmlApplicationEngine;
-class SelfUpdateChecker;
-class SettingsManager;
-class TrendsManager;
-class FileManager;
-class SettingsSyncHelper;
-class Translations;
 
-// The window run: builds the back end, wires it, hands the pages their
-// context, loads the main page and takes it all down again on quit. Lives on
-// the stack of runWindow(), so its members are the "locals of main".
+// The window run: the program's composition root. It makes the run's parts in
+// one ordered list, hands them to the pages' context, loads the main page,
+// starts the parts and at quit takes them down in reverse. Lives on the stack
+// of runWindow().
 class WindowRun
 {
 public:
@@ -54,7 +36,8 @@ public:
     bool start();
 
 private:
-    void registerTypesBeforeEngine();
+    void registerTypes();
+    void makeParts();
     void logHost();
     void reportFirstFrame();
     void registerFonts();
@@ -68,35 +51,10 @@ private:
     Startup::Dictionary& mDictionary;
     std::future<void> mTablesRead;
 
-    std::unique_ptr<QQmlApplicationEngine> mEngine;
     ProductsHelper mProductsHelper;
-    std::unique_ptr<ProductsJsHelper> mProductsJsHelper;
-    std::unique_ptr<ProductDb> mProductDb;
-    std::unique_ptr<PinManager> mPinManager;
-    std::unique_ptr<NetworkKeyStore> mNetworkKeys;
-    std::unique_ptr<PortalPinStorage> mPinPortal;
-    std::unique_ptr<Translations> mTranslations;
-    KxQItemService::Updaters mFirmwareFiles;
-    // Dictionary, hub, scanner (a child of the application object, deleted
-    // first by the quit handler) and item service.
-    Startup::SharedBackend mBackend;
-    // Declared after the back end, so destroyed before it: the updaters go
-    // while the item service they link to still exists; the finder thread
-    // ends with them.
-    std::unique_ptr<Startup::FirmwareUpdates> mFirmware;
-    std::unique_ptr<SettingsManager> mSettingsManager;
-    std::unique_ptr<TrendsManager> mTrendsManager;
-    std::unique_ptr<FileManager> mFileManager;
-    std::unique_ptr<SettingsSyncHelper> mSettingsSync;
-    std::unique_ptr<GridCodesHelper> mGridCodesHelper;
-    std::unique_ptr<KxRegsHelper> mKxRegsHelper;
-    std::unique_ptr<UrlProtocolHandler> mUrlHandler;
-    std::unique_ptr<KxQItemListModel> mDeviceListModel;
-    std::unique_ptr<DevicesFilter> mLocalDevices;
-    std::unique_ptr<QNetworkAccessManager> mNetworkManager;
-    std::unique_ptr<SelfUpdateChecker> mUpdateChecker;
-    std::unique_ptr<KeyEmitter> mKeyEmitter;
-    std::unique_ptr<DesktopColorScheme> mColorScheme;
+    Startup::RunParts mParts;
+    // After the parts, so destroyed before them: the pages go first.
+    std::unique_ptr<QQmlApplicationEngine> mEngine;
 };
 
 // The whole window run from the named application onwards; returns the exit

@@ -3,6 +3,9 @@
 #include "ble/dfu/DfuLog.h"
 
 Q_LOGGING_CATEGORY(lcBleDfu, "kx.ble.dfu")
+Q_LOGGING_CATEGORY(lcBleLegacyDfu, "kx.ble.dfu.legacy")
+Q_LOGGING_CATEGORY(lcBleUpdater, "kx.ble.dfu.updater")
+Q_LOGGING_CATEGORY(lcBleLegacyUpdater, "kx.ble.dfu.legacyupdater")
 
 namespace ble::dfu {
 

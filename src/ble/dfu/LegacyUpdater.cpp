@@ -10,7 +10,6 @@
 namespace ble::dfu::Legacy {
 
 namespace {
-constexpr char Tag[] = "[LEGUPD]";
 
 QString legHex(const QByteArray& bytes)
 {
@@ -20,7 +19,7 @@ QString legHex(const QByteArray& bytes)
 
 Updater::Updater(const QString& imagePath, QObject* parent) : QObject(parent), mImagePath(imagePath)
 {
-    qCInfo(lcBleDfu) << Tag << "Legacy Updater created";
+    tcInfo(lcBleLegacyUpdater) << "Legacy Updater created";
     responseTimer.setSingleShot(true);
     responseTimer.setInterval(ResponseTimeoutMs);
     connect(&responseTimer, &QTimer::timeout, this, &Updater::responseTimerTimeout);
@@ -30,7 +29,7 @@ Updater::~Updater() = default;
 
 void Updater::setService(Legacy::DfuService* service)
 {
-    qCDebug(lcBleDfu) << Tag << "setService; dfuService:" << static_cast<void*>(service);
+    tcDebug(lcBleLegacyUpdater) << "setService; dfuService:" << static_cast<void*>(service);
     if (dfuService && dfuService != service)
         dropServiceConnections();
     dfuService = service;
@@ -68,17 +67,17 @@ void Updater::loadImage()
 {
     if (mState != Idle)
         return;
-    qCInfo(lcBleDfu) << Tag << "Openening file" << mImagePath;
+    tcInfo(lcBleLegacyUpdater) << "Openening file" << mImagePath;
     QFile file(mImagePath);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!imageFormatOk(bytes)) {
         if (bytes.isEmpty())
-            qCCritical(lcBleDfu) << Tag << "Error opening file" << mImagePath;
+            tcCritical(lcBleLegacyUpdater) << "Error opening file" << mImagePath;
         else
-            qCCritical(lcBleDfu) << Tag << "Not a boot-loader image, refused:" << mImagePath;
-        qCDebug(lcBleDfu) << "[LEGUPD] new error:" << BleUpdaterError::FileError;
+            tcCritical(lcBleLegacyUpdater) << "Not a boot-loader image, refused:" << mImagePath;
+        tcDebug(lcBleLegacyUpdater) << "new error:" << BleUpdaterError::FileError;
         setError(BleUpdaterError::FileError);
         return;
     }
@@ -89,7 +88,7 @@ void Updater::loadImage()
 
 void Updater::setState(Legacy::Updater::State state)
 {
-    qCDebug(lcBleDfu) << "[LEGUPD] new state:" << int(state);
+    tcDebug(lcBleLegacyUpdater) << "new state:" << int(state);
     if (mState == state)
         return;
     mState = state;
@@ -114,13 +113,13 @@ void Updater::setError(BleUpdaterError::Error error)
 
 void Updater::writeControl(const QByteArray& bytes, const char* what)
 {
-    qCDebug(lcBleDfu) << Tag << what << legHex(bytes);
+    tcDebug(lcBleLegacyUpdater) << what << legHex(bytes);
     dfuService->writeCharacteristic(dfuService->control, bytes);
 }
 
 void Updater::writePacket(const QByteArray& bytes, const char* what)
 {
-    qCDebug(lcBleDfu) << Tag << what << legHex(bytes);
+    tcDebug(lcBleLegacyUpdater) << what << legHex(bytes);
     dfuService->writeCharacteristic(dfuService->packet, bytes);
 }
 
@@ -129,13 +128,13 @@ void Updater::start()
     if (mState == Idle)
         return;
     if (!dfuService) {
-        qCCritical(lcBleDfu) << Tag << "No DFU service to start the update with";
+        tcCritical(lcBleLegacyUpdater) << "No DFU service to start the update with";
         setError(BleUpdaterError::NoDfuService);
         setState(Aborted);
         return;
     }
-    qCInfo(lcBleDfu) << Tag << "Send start dfu  size:" << mImage.size();
-    qCDebug(lcBleDfu) << "[LEGUPD] new error:" << BleUpdaterError::NoError;
+    tcInfo(lcBleLegacyUpdater) << "Send start dfu  size:" << mImage.size();
+    tcDebug(lcBleLegacyUpdater) << "new error:" << BleUpdaterError::NoError;
     setError(BleUpdaterError::NoError);
     setProgress(1);
     writeControl(DfuService::startRequest(mImage.isEmpty() ? DfuService::NoImage
@@ -151,7 +150,7 @@ void Updater::startDfuNotify(Legacy::DfuService::Status stat)
     setProgress(2);
     setState(InitPacketSent);
     if (stat != DfuService::Status::Succes) {
-        qCCritical(lcBleDfu) << Tag << "start dfu:" << stat;
+        tcCritical(lcBleLegacyUpdater) << "start dfu:" << stat;
         return;
     }
     writeControl(DfuService::initParams(false), "init param control: ");
@@ -164,7 +163,7 @@ void Updater::initPacketNotify(Legacy::DfuService::Status stat)
 {
     setProgress(3);
     if (stat != DfuService::Status::Succes) {
-        qCCritical(lcBleDfu) << Tag << "init packet:" << stat;
+        tcCritical(lcBleLegacyUpdater) << "init packet:" << stat;
         return;
     }
     setState(ImageSending);
@@ -178,14 +177,14 @@ void Updater::initPacketNotify(Legacy::DfuService::Status stat)
 
 void Updater::packetNotify(quint32 count)
 {
-    qCDebug(lcBleDfu) << Tag << "notify:" << count;
+    tcDebug(lcBleLegacyUpdater) << "notify:" << count;
     if (mState != ImageSending)
         return;
     if (count == quint32(offset)) {
         sendPackets();
         return;
     }
-    qCCritical(lcBleDfu) << Tag << "packet notify";
+    tcCritical(lcBleLegacyUpdater) << "packet notify";
 }
 
 void Updater::sendPackets()
@@ -194,8 +193,7 @@ void Updater::sendPackets()
         return;
     for (int sent = 0; offset < mImage.size() && sent < packetsPerNotification; ++sent) {
         const QByteArray bytes = mImage.mid(offset, PacketSize);
-        qCDebug(lcBleDfu) << "[LEGDSV]"
-                          << "sendData" << legHex(bytes);
+        tcDebug(lcBleLegacyDfu) << "sendData" << legHex(bytes);
         dfuService->writeCharacteristic(dfuService->packet, bytes);
         // Also after the last, shorter packet: the device's count then
         // differs and the image-send response takes over.
@@ -203,7 +201,7 @@ void Updater::sendPackets()
     }
     if (!mImage.isEmpty())
         setProgress(int(qint64(offset) * 90 / mImage.size()) + 5);
-    qCDebug(lcBleDfu) << Tag << "send:" << offset;
+    tcDebug(lcBleLegacyUpdater) << "send:" << offset;
     responseTimer.start();
 }
 
@@ -211,7 +209,7 @@ void Updater::imageSendNotify(Legacy::DfuService::Status stat)
 {
     setProgress(98);
     if (stat != DfuService::Status::Succes) {
-        qCCritical(lcBleDfu) << Tag << "image send:" << stat;
+        tcCritical(lcBleLegacyUpdater) << "image send:" << stat;
         return;
     }
     setState(ValidateSent);
@@ -223,7 +221,7 @@ void Updater::validateNotify(Legacy::DfuService::Status stat)
 {
     setProgress(99);
     if (stat != DfuService::Status::Succes) {
-        qCCritical(lcBleDfu) << Tag << "validate:" << stat;
+        tcCritical(lcBleLegacyUpdater) << "validate:" << stat;
         return;
     }
     setState(ActivateSent);
@@ -236,7 +234,7 @@ void Updater::responseTimerTimeout()
 {
     if (mState <= ImageLoaded || mState >= Finished)
         return;
-    qCCritical(lcBleDfu) << Tag << "No answer from the boot loader in state" << int(mState);
+    tcCritical(lcBleLegacyUpdater) << "No answer from the boot loader in state" << int(mState);
     setError(BleUpdaterError::ResponseTimeout);
     setState(Aborted);
 }
@@ -255,7 +253,7 @@ void Updater::dropServiceConnections()
 
 void Updater::deviceDisconnected()
 {
-    qCDebug(lcBleDfu) << Tag << "Device disconnected";
+    tcDebug(lcBleLegacyUpdater) << "Device disconnected";
     responseTimer.stop();
     if (mState > ImageLoaded)
         setState(mState == ActivateSent ? Finished : Aborted);

@@ -25,7 +25,7 @@ Updater::Updater(QObject* parent) : QObject(parent), bupFile(this)
 
 Updater::~Updater()
 {
-    qCInfo(lcBleDfu) << LogTag << "Deconstructing DararuzUpdater";
+    tcInfo(lcBleUpdater) << "Deconstructing DararuzUpdater";
     if (busy()) {
         // The owner is being destroyed around this member: its slots must
         // not run any more, so the update ends without signals.
@@ -53,8 +53,8 @@ void Updater::setFileName(const QString& fileName)
     finishReported = false;
     bupFile.fromFile(fileName);
     if (!fileLoaded())
-        qCCritical(lcBleDfu) << LogTag << "Error opening file " << fileName << " with error "
-                             << bupFile.errorName();
+        tcCritical(lcBleUpdater) << "Error opening file " << fileName << " with error "
+                                 << bupFile.errorName();
     fileTaken();
 }
 
@@ -67,7 +67,7 @@ void Updater::setFileData(const QByteArray& data)
     finishReported = false;
     bupFile.fromBupData(data);
     if (!fileLoaded())
-        qCCritical(lcBleDfu) << LogTag << "Error with bup data. Error " << bupFile.errorName();
+        tcCritical(lcBleUpdater) << "Error with bup data. Error " << bupFile.errorName();
     fileTaken();
 }
 
@@ -78,14 +78,14 @@ void Updater::fileTaken()
         setState(FileLoaded);
         return;
     }
-    qCDebug(lcBleDfu) << LogTag << "new error:" << dfuKey(BleUpdaterError::FileError);
+    tcDebug(lcBleUpdater) << "new error:" << dfuKey(BleUpdaterError::FileError);
     setError(BleUpdaterError::FileError);
     handleUpdateFinished(BleUpdaterError::FileError);
 }
 
 void Updater::setState(Updater::State state)
 {
-    qCDebug(lcBleDfu) << "[UPDATE] new state:" << dfuKey(state);
+    tcDebug(lcBleUpdater) << "new state:" << dfuKey(state);
     if (mState == state)
         return;
     mState = state;
@@ -168,12 +168,12 @@ bool Updater::blockApplies(const BupFileBlock& block) const
 
 void Updater::start()
 {
-    qCDebug(lcBleDfu) << LogTag << "Starting " << dfuKey(mState);
+    tcDebug(lcBleUpdater) << "Starting " << dfuKey(mState);
     if (mState != FileLoaded)
         return;
     finishReported = false;
     if (!kxService) {
-        qCCritical(lcBleDfu) << LogTag << "No KxService to start the update with";
+        tcCritical(lcBleUpdater) << "No KxService to start the update with";
         handleUpdateFinished(BleUpdaterError::NoTamseloService);
         return;
     }
@@ -181,12 +181,12 @@ void Updater::start()
     // An empty image would leave the device with no application at all.
     if (std::any_of(blocks.cbegin(), blocks.cend(),
                     [](const BupFileBlock* b) { return b->firmware.isEmpty(); })) {
-        qCCritical(lcBleDfu) << LogTag << "File holds an empty image";
+        tcCritical(lcBleUpdater) << "File holds an empty image";
         handleUpdateFinished(BleUpdaterError::FileError);
         return;
     }
     if (!fileMatchesDevice()) {
-        qCCritical(lcBleDfu) << LogTag << "File is not for this product";
+        tcCritical(lcBleUpdater) << "File is not for this product";
         handleUpdateFinished(BleUpdaterError::FirmwareNotForProduct);
         return;
     }
@@ -233,8 +233,8 @@ void Updater::action()
                                                       : BleUpdaterError::NoError);
             break;
         }
-        qCDebug(lcBleDfu) << LogTag << "action" << dfuKey(before) << "->" << dfuKey(mState)
-                          << dfuKey(stepBefore) << "->" << dfuKey(mFirmwareUpdateState);
+        tcDebug(lcBleUpdater) << "action" << dfuKey(before) << "->" << dfuKey(mState)
+                              << dfuKey(stepBefore) << "->" << dfuKey(mFirmwareUpdateState);
         if (mState == before)
             return;
     }
@@ -252,8 +252,9 @@ void Updater::chooseNextBlock()
             setFirmwareUpdateState(FirmwareUpdateIdle);
             baseProgress = endProgress;
             endProgress = baseProgress + (100 - baseProgress) / int(blocks.size() - blockIdx);
-            qCDebug(lcBleDfu) << LogTag << "getBlock. blockIdx: " << blockIdx
-                              << " BaseProgress:" << baseProgress << " EndProgress:" << endProgress;
+            tcDebug(lcBleUpdater) << "getBlock. blockIdx: " << blockIdx
+                                  << " BaseProgress:" << baseProgress
+                                  << " EndProgress:" << endProgress;
             setState(ProcessingBlocks);
             return;
         }
@@ -261,12 +262,12 @@ void Updater::chooseNextBlock()
     // Nothing installed yet and nothing to install: ending in the check of
     // the running application would report the untouched device a success.
     if (firstBlock) {
-        qCCritical(lcBleDfu) << LogTag << "No block of the file is for this device";
+        tcCritical(lcBleUpdater) << "No block of the file is for this device";
         handleUpdateFinished(blocks.isEmpty() ? BleUpdaterError::FileError
                                               : BleUpdaterError::FirmwareNotForProduct);
         return;
     }
-    qCDebug(lcBleDfu) << LogTag << "getNextBlock done";
+    tcDebug(lcBleUpdater) << "getNextBlock done";
     currentBlock = nullptr;
     setState(CheckInApplication);
 }
@@ -276,7 +277,7 @@ void Updater::handleUpdateFinished(BleUpdaterError::Error error)
     // A second report of the same end (a failing service whose link then
     // drops, say) would acknowledge the update twice.
     if (mState == Idle && finishReported) {
-        qCDebug(lcBleDfu) << LogTag << "update already finished; not reporting" << dfuKey(error);
+        tcDebug(lcBleUpdater) << "update already finished; not reporting" << dfuKey(error);
         return;
     }
     setFirmwareUpdateState(FirmwareUpdateIdle);
@@ -306,7 +307,7 @@ void Updater::stopTimers()
 
 void Updater::setService(KxService* service)
 {
-    qCDebug(lcBleDfu) << LogTag << "setService, kxService:" << bool(service);
+    tcDebug(lcBleUpdater) << "setService, kxService:" << bool(service);
     kxService = service;
     if (service) {
         connect(service, &KxService::stateChanged, this, &Updater::kxServiceStateChanged,
@@ -321,23 +322,23 @@ void Updater::setService(KxService* service)
             if (mFirmwareUpdateState == WaitingForKxServiceAndBootloader)
                 kxServiceStateChanged(BleServiceBase::Available);
         } else {
-            qCInfo(lcBleDfu) << LogTag << "KxService not yet available. Waiting for Available";
+            tcInfo(lcBleUpdater) << "KxService not yet available. Waiting for Available";
         }
         return;
     }
     if (mState == WaitingForTamseloService) {
         action();
     } else if (mState == Idle || mState == FileLoaded) {
-        qCInfo(lcBleDfu) << LogTag << "KxService not yet available. Waiting for Available";
+        tcInfo(lcBleUpdater) << "KxService not yet available. Waiting for Available";
     } else {
-        qCCritical(lcBleDfu) << LogTag << "No kxService received while in update!";
+        tcCritical(lcBleUpdater) << "No kxService received while in update!";
         handleUpdateFinished(BleUpdaterError::NoTamseloService);
     }
 }
 
 void Updater::setService(DfuService* service)
 {
-    qCDebug(lcBleDfu) << LogTag << "setService, dfuService:" << bool(service);
+    tcDebug(lcBleUpdater) << "setService, dfuService:" << bool(service);
     dfuService = service;
     if (service) {
         connect(service, &DfuService::activateNotify, this, &Updater::dfuActivateNotify,
@@ -356,7 +357,7 @@ void Updater::setService(DfuService* service)
         connect(service, &DfuService::stateChanged, this, &Updater::dfuServiceStateChanged,
                 Qt::UniqueConnection);
         if (mFirmwareUpdateState == WaitingForDfuServiceAvailable) {
-            qCInfo(lcBleDfu) << LogTag << "DfuService not yet available. Waiting for Available";
+            tcInfo(lcBleUpdater) << "DfuService not yet available. Waiting for Available";
             if (service->state() == BleServiceBase::Available) {
                 setFirmwareUpdateState(DfuServiceAvailable);
                 action();
@@ -370,18 +371,17 @@ void Updater::setService(DfuService* service)
     // application, which has no such service (the next block of a file
     // starts that way): only the boot-loader steps need it.
     if (mFirmwareUpdateState < WaitingForDfuServiceAvailable || mFirmwareUpdateState > RunAcked) {
-        qCDebug(lcBleDfu) << LogTag
-                          << "No dfuService received but we are already waiting for "
-                             "disconnected, so wait for that";
+        tcDebug(lcBleUpdater) << "No dfuService received but we are already waiting for "
+                                 "disconnected, so wait for that";
         return;
     }
-    qCCritical(lcBleDfu) << LogTag << "No dfuService received while in update! Update finished!";
+    tcCritical(lcBleUpdater) << "No dfuService received while in update! Update finished!";
     handleUpdateFinished(BleUpdaterError::NoDfuService);
 }
 
 void Updater::deviceDisconnected()
 {
-    qCDebug(lcBleDfu) << LogTag << "device disconnected";
+    tcDebug(lcBleUpdater) << "device disconnected";
     kxService = nullptr;
     dfuService = nullptr;
     startDfuWrittenTimer.stop();
@@ -396,9 +396,9 @@ void Updater::deviceDisconnected()
         action();
         return;
     case WaitingForStartDfuWritten:
-        qCInfo(lcBleDfu) << LogTag
-                         << "We got a disconnected before the startDfuWritten ack... Continuing "
-                            "like nothing happened.";
+        tcInfo(lcBleUpdater)
+            << "We got a disconnected before the startDfuWritten ack... Continuing "
+               "like nothing happened.";
         setFirmwareUpdateState(Disconnected);
         action();
         return;
@@ -411,7 +411,7 @@ void Updater::deviceDisconnected()
         action();
         return;
     default:
-        qCCritical(lcBleDfu) << LogTag << "Unexpected disconnection.";
+        tcCritical(lcBleUpdater) << "Unexpected disconnection.";
         handleUpdateFinished(BleUpdaterError::UnexpectedDisconnect);
         return;
     }
@@ -423,7 +423,7 @@ void Updater::kxServiceStateChanged(KxService::State state)
     if (sender() && sender() != kxService.data())
         return;
     if (state == BleServiceBase::NotAvailable) {
-        qCCritical(lcBleDfu) << LogTag << "Tamselo service is not available";
+        tcCritical(lcBleUpdater) << "Tamselo service is not available";
         handleUpdateFinished(BleUpdaterError::NoTamseloService);
         return;
     }
@@ -439,7 +439,7 @@ void Updater::kxServiceStateChanged(KxService::State state)
         action();
         return;
     }
-    qCWarning(lcBleDfu) << LogTag << "Not in bootloader while we should.";
+    tcWarning(lcBleUpdater) << "Not in bootloader while we should.";
     handleUpdateFinished(BleUpdaterError::NotInBootloader);
 }
 
@@ -447,13 +447,13 @@ void Updater::kxServiceWriteError()
 {
     if (sender() && sender() != kxService.data())
         return;
-    qCCritical(lcBleDfu) << LogTag << "Write error.";
+    tcCritical(lcBleUpdater) << "Write error.";
     handleUpdateFinished(BleUpdaterError::WriteError);
 }
 
 void Updater::kxServiceStartDfuWritten(bool dummy)
 {
-    qCDebug(lcBleDfu) << LogTag << "StartDfu written:" << (dummy ? "true" : "false");
+    tcDebug(lcBleUpdater) << "StartDfu written:" << (dummy ? "true" : "false");
     startDfuWrittenTimer.stop();
     if (mState != ProcessingBlocks)
         return;
@@ -480,22 +480,21 @@ bool Updater::dfuStatusOk(DfuService::Status status)
     if (status == DfuService::Status::Succes)
         return true;
     const int code = std::min(BleUpdaterError::DfuStatusBase + int(status), 255);
-    qCCritical(lcBleDfu) << LogTag << "boot loader status" << int(status);
+    tcCritical(lcBleUpdater) << "boot loader status" << int(status);
     handleUpdateFinished(BleUpdaterError::Error(code));
     return false;
 }
 
 void Updater::dfuGeneral(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << LogTag << "dfuGeneral. status:" << int(stat);
+    tcDebug(lcBleUpdater) << "dfuGeneral. status:" << int(stat);
     if (mState == ProcessingBlocks)
         dfuStatusOk(stat);
 }
 
 void Updater::dfuStartNotify(DfuService::Status status, quint8 packets, quint8 packetSize)
 {
-    qCDebug(lcBleDfu) << LogTag << "dfuStartNotify. status:" << int(status) << packets
-                      << packetSize;
+    tcDebug(lcBleUpdater) << "dfuStartNotify. status:" << int(status) << packets << packetSize;
     if (mState != ProcessingBlocks)
         return;
     responseTimer.stop();
@@ -509,8 +508,7 @@ void Updater::dfuStartNotify(DfuService::Status status, quint8 packets, quint8 p
 
 void Updater::dfuDataNotify(DfuService::Status status, quint32 count)
 {
-    qCDebug(lcBleDfu) << LogTag << "dfuDataNotify. status:" << int(status)
-                      << " bytesReceived:" << count;
+    tcDebug(lcBleUpdater) << "dfuDataNotify. status:" << int(status) << " bytesReceived:" << count;
     // A receipt outside the transfer would send the image's end requests again.
     if (mState != ProcessingBlocks ||
         (mFirmwareUpdateState != PacketsSent && mFirmwareUpdateState != PacketsNotified))
@@ -537,25 +535,25 @@ void Updater::dfuAnswered(DfuService::Status status, FirmwareUpdateState next)
 
 void Updater::dfuValidateNotify(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << LogTag << "dfuValidateNotify. status:" << int(stat);
+    tcDebug(lcBleUpdater) << "dfuValidateNotify. status:" << int(stat);
     dfuAnswered(stat, ValidateAcked);
 }
 
 void Updater::dfuActivateNotify(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << LogTag << "dfuActivateNotify. status:" << int(stat);
+    tcDebug(lcBleUpdater) << "dfuActivateNotify. status:" << int(stat);
     dfuAnswered(stat, ActivateAcked);
 }
 
 void Updater::dfuRunNotify(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << LogTag << "dfuRunNotify. status:" << int(stat);
+    tcDebug(lcBleUpdater) << "dfuRunNotify. status:" << int(stat);
     dfuAnswered(stat, RunAcked);
 }
 
 void Updater::dfuResetNotify(DfuService::Status stat)
 {
-    qCDebug(lcBleDfu) << LogTag << "dfuResetNotify. status:" << int(stat);
+    tcDebug(lcBleUpdater) << "dfuResetNotify. status:" << int(stat);
     dfuAnswered(stat, mFirmwareUpdateState);
 }
 
@@ -568,7 +566,7 @@ void Updater::timedOut(BleUpdaterError::Error error)
 {
     if (mState == Idle)
         return;
-    qCCritical(lcBleDfu) << LogTag << "time-out:" << dfuKey(error);
+    tcCritical(lcBleUpdater) << "time-out:" << dfuKey(error);
     handleUpdateFinished(error);
 }
 
@@ -604,7 +602,7 @@ void Updater::responseTimerTimeout()
 
 void Updater::shortResponseTimerTimeout()
 {
-    qCCritical(lcBleDfu) << LogTag << "No response for too long. Sending next packets";
+    tcCritical(lcBleUpdater) << "No response for too long. Sending next packets";
     action();
 }
 

@@ -140,8 +140,6 @@ public:
     void sendPackets(int extra);
 
 private:
-    static constexpr char LogTag[] = "[UPDATE]";
-
     struct DeviceVersions
     {
         BupVersion3 app, bootloader;

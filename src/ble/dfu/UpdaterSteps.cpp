@@ -12,11 +12,11 @@ void Updater::firmwareUpdateAction()
 {
     for (;;) {
         const FirmwareUpdateState before = mFirmwareUpdateState;
-        qCDebug(lcBleDfu) << LogTag << "firmwareUpdateAction. old state: " << dfuKey(before);
+        tcDebug(lcBleUpdater) << "firmwareUpdateAction. old state: " << dfuKey(before);
         if (!runFirmwareStep())
             return; // the update ended
-        qCDebug(lcBleDfu) << LogTag
-                          << "firmwareUpdateAction. new state: " << dfuKey(mFirmwareUpdateState);
+        tcDebug(lcBleUpdater) << "firmwareUpdateAction. new state: "
+                              << dfuKey(mFirmwareUpdateState);
         if (mFirmwareUpdateState == before)
             break;
     }
@@ -210,12 +210,11 @@ void Updater::sendPackets(int extra)
     for (int i = 0; i < packets && bytesSent < quint32(image.size()); ++i) {
         const QByteArray packet = image.mid(bytesSent, packetSize);
         crc = DfuService::crc16(packet, crc);
-        qCDebug(lcBleDfu) << "[DFUSRV]"
-                          << "sendData" << QString::fromLatin1(packet.toHex().toUpper());
+        tcDebug(lcBleDfu) << "sendData" << QString::fromLatin1(packet.toHex().toUpper());
         dfuService->writeCharacteristic(dfuService->data, packet);
         bytesSent += quint32(packet.size());
     }
-    qCDebug(lcBleDfu) << LogTag << "BytesSent:" << bytesSent;
+    tcDebug(lcBleUpdater) << "BytesSent:" << bytesSent;
     responseTimer.start();
     if (bytesSent < quint32(image.size()))
         shortResponseTimer.start();

@@ -233,8 +233,7 @@ void SimBleAdapter::advance(std::chrono::nanoseconds step)
 
 void SimBleAdapter::runInRealTime()
 {
-    qCWarning(lcBleSim) << "[BLESIM]"
-                        << "simulated Bluetooth peers run on the wall clock";
+    tcWarning(lcBleSim) << "simulated Bluetooth peers run on the wall clock";
     mWall.start();
     mWallNs = 0;
     mRealTime.start();

@@ -38,8 +38,7 @@ void SimBleController::connectToDevice()
                 (mPeer && mPeer->hangsConnection()))
                 return;
             if (!mPeer || mPeer->refusesConnection() || (mPeer->link() && mPeer->link() != this)) {
-                qCInfo(lcBleSim) << "[BLESIM]"
-                                 << "connection refused";
+                tcInfo(lcBleSim) << "connection refused";
                 emit errorOccurred(QLowEnergyController::ConnectionError);
                 setState(QLowEnergyController::UnconnectedState);
                 return;

@@ -36,8 +36,7 @@ SimBleService* SimDfuBootloaderBase::makeService(const QBluetoothUuid& uuid,
 
 void SimDfuBootloaderBase::dropLink()
 {
-    qCInfo(lcBleSim) << "[BLESIM]"
-                     << "boot loader peer drops the link";
+    tcInfo(lcBleSim) << "boot loader peer drops the link";
     ++mLinkDrops;
     for (const QPointer<SimBleService>& s : std::as_const(mServices)) {
         if (s)

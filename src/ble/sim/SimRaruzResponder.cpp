@@ -208,8 +208,7 @@ void SimRaruzResponder::answer(const QByteArray& chunk)
             break;
         }
         default:
-            qCInfo(lcBleSim) << "[BLESIM]"
-                             << "request/response peer ignores opcode" << opcode;
+            tcInfo(lcBleSim) << "request/response peer ignores opcode" << opcode;
             return;
         }
     }

@@ -10,8 +10,6 @@
 
 Q_LOGGING_CATEGORY(lcServiceFilter, "kx.devices.servicefilter")
 
-ProductDb* KxQItemServiceFilter::mDatabase = nullptr;
-
 namespace {
 
 const QString kDescription2 = QStringLiteral("Description2");
@@ -38,8 +36,12 @@ QString sortText(const QVariantMap& entry, const QStringList& paths)
 
 } // namespace
 
-KxQItemServiceFilter::KxQItemServiceFilter(QObject* parent)
-    : QObject(parent), mRoot(KxQItems::getRoot())
+KxQItemServiceFilter::KxQItemServiceFilter(QObject* parent) : KxQItemServiceFilter(nullptr, parent)
+{
+}
+
+KxQItemServiceFilter::KxQItemServiceFilter(ProductDb* productStore, QObject* parent)
+    : QObject(parent), mRoot(KxQItems::getRoot()), mProductStore(productStore)
 {
     mRebuildTimer.setSingleShot(true);
     mRebuildTimer.setInterval(0);
@@ -371,7 +373,7 @@ void KxQItemServiceFilter::setFilterOptions(FilterOptions options)
 
 void KxQItemServiceFilter::fetchKnownData(KxQItem* description2Item)
 {
-    if (!description2Item || !mDatabase || !description2Item->itemParent())
+    if (!description2Item || !mProductStore || !description2Item->itemParent())
         return;
     const QString text = description2Item->getValue().toString();
     QString deviceUid;
@@ -384,7 +386,7 @@ void KxQItemServiceFilter::fetchKnownData(KxQItem* description2Item)
         return;
     mDesc2Uids.insert(uid, deviceUid);
     if (!mKnownData.contains(deviceUid))
-        mKnownData.insert(deviceUid, mDatabase->getProductByUniqueId(deviceUid));
+        mKnownData.insert(deviceUid, mProductStore->getProductByUniqueId(deviceUid));
     const QVariantMap record = mKnownData.value(deviceUid);
     if (record.isEmpty() || !mFilteredItems.contains(uid))
         return;
@@ -400,6 +402,21 @@ void KxQItemServiceFilter::fetchKnownData(KxQItem* description2Item)
     if (count > 0)
         tcDebug(lcServiceFilter) << "Applied known data"
                                  << "service:" << uid << "uid:" << deviceUid << "count:" << count;
+}
+
+void KxQItemServiceFilter::setProductStore(ProductDb* store)
+{
+    if (mProductStore == store)
+        return;
+    mProductStore = store;
+    // What the previous store knew is not this one's.
+    mKnownData.clear();
+    mDesc2Uids.clear();
+    for (KxQItem* service : std::as_const(mServices)) {
+        if (KxQItem* description2 = service->itemGet(kDescription2))
+            fetchKnownData(description2);
+    }
+    emit productStoreChanged();
 }
 
 void KxQItemServiceFilter::onDesc2ValueChanged(QVariant value)

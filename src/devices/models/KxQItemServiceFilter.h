@@ -1,8 +1,11 @@
 #pragma once
 
+#include "devices/store/ProductDb.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -12,7 +15,6 @@
 
 class FilteredItem;
 class KxQItem;
-class ProductDb;
 
 // The device services of the item tree that pass a uid filter and an
 // item-value filter, published as a list of entries ({service, items}) for
@@ -30,6 +32,9 @@ class KxQItemServiceFilter : public QObject
     Q_PROPERTY(QStringList sortItems READ sortItems WRITE setSortItems NOTIFY sortItemsChanged)
     Q_PROPERTY(FilterOptions filterOptions READ filterOptions WRITE setFilterOptions NOTIFY
                    filterOptionsChanged)
+    // Where known product data comes from; none, and there is none.
+    Q_PROPERTY(
+        ProductDb* productStore READ productStore WRITE setProductStore NOTIFY productStoreChanged)
 
 public:
     enum FilterOption {
@@ -42,10 +47,11 @@ public:
     Q_FLAG(FilterOptions)
 
     explicit KxQItemServiceFilter(QObject* parent = nullptr);
+    explicit KxQItemServiceFilter(ProductDb* productStore, QObject* parent = nullptr);
     ~KxQItemServiceFilter() override;
 
-    // The product store; set once at start-up, null while there is none.
-    static ProductDb* mDatabase;
+    ProductDb* productStore() const { return mProductStore; }
+    void setProductStore(ProductDb* store);
 
     QStringList uidFilter() const { return mUidFilter; }
     void setUidRegExp(const QStringList& list);
@@ -67,6 +73,7 @@ signals:
     void filteredUidsChanged();
     void sortItemsChanged();
     void filterOptionsChanged();
+    void productStoreChanged();
 
 private slots:
     void onServiceAdded(KxQItem* item);
@@ -107,6 +114,8 @@ private:
     QHash<QString, QVariantMap> mKnownData;
     QStringList mSortItems;
     QTimer mRebuildTimer;
+    // Guarded: a page may outlive the store at quit.
+    QPointer<ProductDb> mProductStore;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(KxQItemServiceFilter::FilterOptions)

@@ -60,9 +60,14 @@ QHash<QString, KxregItemProperties> makeItemProperties()
     };
 }
 
-} // namespace
+// What the service keeps or makes itself, by path below the device's item.
+const QHash<QString, KxregItemProperties>& itemProperties()
+{
+    static const QHash<QString, KxregItemProperties> properties = makeItemProperties();
+    return properties;
+}
 
-QHash<QString, KxregItemProperties> KxQItemServiceDevice::mItemProperties = makeItemProperties();
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Item producer
@@ -94,7 +99,7 @@ void KxQItemServiceDevice::ItemProducer::requestValue(KxregItem* item)
 
 KxregItemProperties KxQItemServiceDevice::ItemProducer::getProperties(KxregItem* item)
 {
-    return mItemProperties.value(item->getRelId(services()));
+    return itemProperties().value(item->getRelId(services()));
 }
 
 // ---------------------------------------------------------------------------
@@ -715,6 +720,10 @@ void KxQItemServiceDevice::setValue(KxregItem* item, const QVariant& value)
         item->produceValue(value, KxQItem::Synchronized);
         return;
     }
-    if (mTranslator)
-        mTranslator->setValue(item, value);
+    if (!mTranslator)
+        return;
+    if (!mTranslator->writesRegister(item->getRelId(mServiceItem)) && mProducer &&
+        mProducer->writeByPath(item, value))
+        return;
+    mTranslator->setValue(item, value);
 }

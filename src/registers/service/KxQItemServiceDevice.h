@@ -113,8 +113,6 @@ public:
     int readTimeout() const { return mReadTimeoutMs; }
     void setReadTimeout(int ms) { mReadTimeoutMs = ms; }
 
-    static QHash<QString, KxregItemProperties> mItemProperties;
-
 signals:
     void rootItemSet(KxQItemServiceDevice* device);
 

@@ -43,11 +43,7 @@ class TestKxQItemServiceFilter : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        KxQItemServiceFilter::mDatabase = nullptr;
-        emptyRoot();
-    }
+    void cleanup() { emptyRoot(); }
 
     void filterOptions_data()
     {
@@ -340,11 +336,10 @@ private slots:
         QTemporaryDir dir;
         ProductDb db(ProductDb::Location{dir.path(), QString()});
         db.syncKnownProducts("HQ0000bbcc", 0xA001, "Pump", "aabbcc", 1700000000);
-        KxQItemServiceFilter::mDatabase = &db;
 
         produce("dev1", "Description2", description2);
         produce("dev1", "Serial", "", KxQItem::Offline);
-        KxQItemServiceFilter filter;
+        KxQItemServiceFilter filter(&db);
         filter.setFilterOptions(KxQItemServiceFilter::CachedValues);
         filter.setItemsValueFilter({{"Serial", "^HQ"}, {"Other", "x"}});
         filter.setUidRegExp({"dev1"});
@@ -367,10 +362,9 @@ private slots:
         ProductDb db(ProductDb::Location{dir.path(), QString()});
         db.syncKnownProducts("HQ1", 0xA001, "One", "111111", 1700000000);
         db.syncKnownProducts("HQ2", 0xA002, "Two", "222222", 1700000000);
-        KxQItemServiceFilter::mDatabase = &db;
 
         produce("dev1", "Description2", "BLE 111111");
-        KxQItemServiceFilter filter;
+        KxQItemServiceFilter filter(&db);
         filter.setItemsValueFilter({{"CustomName", ".*"}});
         filter.setUidRegExp({"dev1"});
         settle();
@@ -382,6 +376,27 @@ private slots:
         // The store is asked once per unique id; the record stays cached.
         db.syncKnownProducts("HQ1", 0xA001, "Renamed", "111111", 1700000001);
         produce("dev1", "Description2", "BLE 111111");
+        QCOMPARE(name->knownValue(), QVariant("One"));
+    }
+
+    // A page sets the store as a property, possibly after the rows exist.
+    void knownDataFromStoreSetLater()
+    {
+        QTemporaryDir dir;
+        ProductDb db(ProductDb::Location{dir.path(), QString()});
+        db.syncKnownProducts("HQ1", 0xA001, "One", "111111", 1700000000);
+
+        produce("dev1", "Description2", "BLE 111111");
+        KxQItemServiceFilter filter;
+        filter.setItemsValueFilter({{"CustomName", ".*"}});
+        filter.setUidRegExp({"dev1"});
+        settle();
+        auto* name = filter.findChild<FilteredItem*>();
+        QVERIFY(name);
+        QVERIFY(!name->knownValue().isValid());
+        QSignalSpy changed(&filter, &KxQItemServiceFilter::productStoreChanged);
+        filter.setProductStore(&db);
+        QCOMPARE(changed.count(), 1);
         QCOMPARE(name->knownValue(), QVariant("One"));
     }
 };

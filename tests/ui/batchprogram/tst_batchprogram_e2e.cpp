@@ -11,6 +11,7 @@
 #include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "tests/ui/ScannedDeviceBackend.h"
+#include "tests/ui/batchprogram/BatchPageRun.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -52,7 +53,6 @@ private slots:
 
 private:
     QString writeSettingsFile(const QString& name, quint16 pid);
-    QVariantList rowsOf(const char* role) const;
 
     QTemporaryDir m_home;
     KxregDictionary m_dictionary;
@@ -72,9 +72,7 @@ void TestBatchProgramE2e::initTestCase()
     m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
         m_home.path(), QStringLiteral("tst_batchprogram_e2e"));
     quickpage::registerDevicePageTypes();
-    qmlRegisterType<KxQItemServiceFilter>("com.tamselo.tamselo_connect", 1, 0,
-                                          "KxQItemFilteredList");
-    qmlRegisterType<SettingsManager>("com.tamselo.tamselo_connect", 1, 0, "ProductSettingsManager");
+    batchpage::registerTypes();
 
     const std::array<quint16, 3> pids{PidA, PidA, PidB};
     QStringList ports;
@@ -98,17 +96,9 @@ void TestBatchProgramE2e::initTestCase()
     context->setContextProperty(QStringLiteral("FileHandler"), &m_files);
     QVERIFY(QTest::qWaitForWindowExposed(m_backend->quickWindow()));
 
-    QQmlComponent page(m_backend->engine.get());
-    page.setData("import QtQuick\nimport qml\nPageBatchProgram {}\n",
-                 QUrl(QStringLiteral("qrc:/qml/batch_e2e.qml")));
-    QVERIFY2(page.isReady(), qPrintable(page.errorString()));
-    QVariant pushed;
-    QVERIFY(QMetaObject::invokeMethod(m_backend->window.get(), "pushPage",
-                                      Q_RETURN_ARG(QVariant, pushed),
-                                      Q_ARG(QVariant, QVariant::fromValue(&page))));
-    QTRY_VERIFY_WITH_TIMEOUT((m_page = m_backend->stackTop()) &&
-                                 m_page->metaObject()->indexOfProperty("deviceModel") >= 0,
-                             FindTimeoutMs);
+    QString why;
+    m_page = batchpage::push(*m_backend, FindTimeoutMs, &why);
+    QVERIFY2(m_page, qPrintable(why));
     m_list = m_page->property("deviceModel").value<QObject*>();
     QVERIFY(m_list);
 }
@@ -138,18 +128,6 @@ QString TestBatchProgramE2e::writeSettingsFile(const QString& name, quint16 pid)
                                          {QStringLiteral("data"), data}})
                    .toJson());
     return path;
-}
-
-QVariantList TestBatchProgramE2e::rowsOf(const char* role) const
-{
-    QVariantList out;
-    const int count = m_list->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QJSValue row;
-        QMetaObject::invokeMethod(m_list, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, i));
-        out << row.property(QString::fromLatin1(role)).toVariant();
-    }
-    return out;
 }
 
 // Every unit the scanner found is a candidate; the dialog groups them.
@@ -183,12 +161,13 @@ void TestBatchProgramE2e::choosingAProductBondsItsUnits()
     QMetaObject::invokeMethod(m_page, "addPidFilter", Q_ARG(QVariant, int(PidA)));
     QTRY_COMPARE_WITH_TIMEOUT(m_list->property("count").toInt(), 2, FindTimeoutMs);
     QStringList serials;
-    for (const QVariant& s : rowsOf("serial"))
+    for (const QVariant& s : batchpage::rowsOf(m_list, "serial"))
         serials << s.toString();
     serials.sort();
     QCOMPARE(serials, (QStringList{QStringLiteral("HQ221500000"), QStringLiteral("HQ221500001")}));
-    QTRY_COMPARE_WITH_TIMEOUT(rowsOf("task"), (QVariantList{0, 0}), FindTimeoutMs);
-    QCOMPARE(rowsOf("error"), (QVariantList{0, 0}));
+    QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0, 0}),
+                              FindTimeoutMs);
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
     QCOMPARE(m_list->property("baseProductId").toInt(), int(PidA));
     QCOMPARE(m_list->property("count").toInt(), 2);
 }
@@ -202,11 +181,11 @@ void TestBatchProgramE2e::fileOfAnotherProductIsRefused()
     QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, fileB));
     QTRY_VERIFY(wrong->property("visible").toBool());
     QCOMPARE(wrong->property("title").toString(), QStringLiteral("Wrong file"));
-    QCOMPARE(rowsOf("settingsFile"), (QVariantList{QString(), QString()}));
+    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{QString(), QString()}));
 
     const QString fileA = writeSettingsFile(QStringLiteral("for-a.vozo"), PidA);
     QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, fileA));
-    QCOMPARE(rowsOf("settingsFile"), (QVariantList{fileA, fileA}));
+    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{fileA, fileA}));
 }
 
 // APPLY writes exactly what differs on both units of A, over their serial
@@ -229,7 +208,7 @@ void TestBatchProgramE2e::applyWritesTheBatchUnitsOnly()
     QMetaObject::invokeMethod(apply, "clicked");
     QTRY_VERIFY_WITH_TIMEOUT(m_list->property("busy").toBool(), FindTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("busy").toBool(), FindTimeoutMs);
-    QCOMPARE(rowsOf("error"), (QVariantList{0, 0}));
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
     QObject* success = m_page->findChild<QObject*>(QStringLiteral("successDialog"));
     QTRY_VERIFY(success->property("visible").toBool());
     // The file's one setting that differs from the units' own value.
@@ -276,8 +255,8 @@ void TestBatchProgramE2e::lockedUnitIsNotWritten()
     QObject* errorCard = m_page->findChild<QObject*>(QStringLiteral("errorCard"));
     QVERIFY(errorCard);
     QTRY_VERIFY_WITH_TIMEOUT(errorCard->property("visible").toBool(), FindTimeoutMs);
-    const QVariantList serials = rowsOf("serial");
-    const QVariantList errors = rowsOf("error");
+    const QVariantList serials = batchpage::rowsOf(m_list, "serial");
+    const QVariantList errors = batchpage::rowsOf(m_list, "error");
     const int locked = int(serials.indexOf(QStringLiteral("HQ221500001")));
     QVERIFY(locked >= 0);
     QCOMPARE(errors.at(locked).toInt(), 5);

@@ -1,0 +1,97 @@
+#!/bin/sh
+# The program as a user starts it, in a real X window (xvfb-run), with a
+# gateway on the local network: in a network namespace of its own, where
+# loopback is the only interface and carries the SSDP multicast group,
+# langatewaysim answers the program's search, wants its certificate
+# confirmed and its password given, and serves two children over the secure
+# websocket. The probe walks list, log-in, gateway page and both children.
+# Fails on the probe's failure, a hang, or any QML warning; skipped (77)
+# where no network namespace can be made. TC_SHOTS_DIR, when set, gets the
+# gateway page in both themes, from a second run in the dark one.
+# Usage: run_gateway_lan.sh PROGRAM LANGATEWAYSIM PROBE.qml CHILD.json CHILD.json
+if [ "$1" != "--inside" ]; then
+    if [ "$(id -u)" = 0 ]; then
+        isolate="unshare -n"
+    else
+        isolate="unshare -rn"
+    fi
+    if ! $isolate true 2>/dev/null; then
+        echo "SKIP: no network namespace"
+        exit 77
+    fi
+    exec $isolate sh "$0" --inside "$@"
+fi
+shift
+program=$1
+simulator=$2
+probe=$3
+first=$4
+second=$5
+set -e
+ip link set lo up
+ip link set lo multicast on
+ip route add 224.0.0.0/4 dev lo
+set +e
+
+work=$(mktemp -d)
+sim=
+cleanup() {
+    [ -n "$sim" ] && kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+password="harbour-$$"
+shots=${TC_SHOTS_DIR:-}
+[ -n "$shots" ] && mkdir -p "$shots"
+
+"$simulator" --ready "$work/ready" --password "$password" "$first" "$second" \
+    >"$work/sim.log" 2>&1 &
+sim=$!
+i=0
+while [ ! -e "$work/ready" ] && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+if [ ! -e "$work/ready" ]; then
+    cat "$work/sim.log"
+    echo "FAIL: the gateway did not come up"
+    exit 1
+fi
+
+# One run; with pictures wanted, one per theme, each from a fresh settings
+# folder that names its theme.
+themes=light
+[ -n "$shots" ] && themes="light dark"
+code=0
+for theme in $themes; do
+    rm -rf "$work/config" "$work/data" "$work/cache"
+    mkdir -p "$work/config/Tamselo Energy"
+    mode=1
+    [ "$theme" = dark ] && mode=2
+    printf '[General]\nthemeMode=%s\n' $mode >"$work/config/Tamselo Energy/Tamselo Connect.conf"
+    sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@PASSWORD@|$password|" -e "s|@THEME@|$theme|" \
+        "$probe" >"$work/probe.qml"
+    XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+        QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS= TAMSELO_QML_PROBE="$work/probe.qml" \
+        timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >>"$work/out.log" 2>&1
+    run=$?
+    [ $run -ne 0 ] && code=$run
+done
+cat "$work/out.log"
+kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
+sim=
+cat "$work/sim.log"
+fail=0
+if [ $code -ne 0 ]; then
+    echo "FAIL: program exited with $code"
+    fail=1
+fi
+if [ "$(grep -c "PROBE DONE" "$work/out.log")" -ne "$(echo $themes | wc -w)" ]; then
+    echo "FAIL: the probe did not finish"
+    fail=1
+fi
+if grep -E '\.qml:[0-9]+' "$work/out.log" | grep -v 'PROBE'; then
+    echo "FAIL: QML warnings above"
+    fail=1
+fi
+exit $fail

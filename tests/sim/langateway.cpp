@@ -1,0 +1,179 @@
+// A gateway on the local network for runs of the real program, everything on
+// loopback: it answers SSDP searches on the multicast group, serves its UPnP
+// description over HTTP, shows a certificate of its own making on its HTTPS
+// port, wants a password there, and relays the secure websocket to a
+// mosquitto it starts itself, on which the gateway simulator publishes two
+// register-linked children served from register tables. Meant for a network
+// namespace of its own (run_gateway_lan.sh): the search reaches it over the
+// loopback interface only.
+//
+// Usage: langatewaysim --ready FILE --password TEXT CHILD.json CHILD.json
+// Writes FILE once everything listens and runs until SIGTERM or SIGINT.
+#include "tests/sim/GatewaySim.h"
+#include "tests/sim/MosquittoBroker.h"
+#include "tests/sim/StandInLanGateway.h"
+#include "tests/sim/TestPki.h"
+#include "tests/sim/VuraviSimulator.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTextStream>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkDatagram>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtNetwork/QUdpSocket>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void onSignal(int)
+{
+    gStop = 1;
+}
+
+const QString kIdentifier = QStringLiteral("aabbcc000047");
+const QHostAddress kSsdpGroup(QStringLiteral("239.255.255.250"));
+constexpr quint16 kSsdpPort = 1900;
+
+// The gateway's UPnP description, the one document its search answer names.
+class DescriptionServer : public QTcpServer
+{
+public:
+    explicit DescriptionServer(QByteArray body) : mBody(std::move(body))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                  QByteArray::number(mBody.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + mBody);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+
+private:
+    QByteArray mBody;
+};
+
+QByteArray description(quint16 httpsPort)
+{
+    return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+           "<friendlyName>Orlin NQ (Harbour office)</friendlyName><modelName>Orlin NQ</modelName>"
+           "<UDN>uuid:gw-AA:BB:CC:00:00:47</UDN><X_QpnPortalId>" +
+           kIdentifier.toLatin1() +
+           "</X_QpnPortalId><X_OrlinVersion>v3.10</X_OrlinVersion>"
+           "<X_MqttWssOnLan>1</X_MqttWssOnLan><X_HttpsPort>" +
+           QByteArray::number(httpsPort) + "</X_HttpsPort></device></root>";
+}
+
+int fail(const QString& why)
+{
+    QTextStream(stderr) << "langatewaysim: " << why << '\n';
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption(
+        {QStringLiteral("ready"), QStringLiteral("File written when up."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("password"), QStringLiteral("The web log-in's password."),
+                      QStringLiteral("text")});
+    parser.addPositionalArgument(QStringLiteral("children"),
+                                 QStringLiteral("Two register tables."));
+    parser.process(app);
+    const QStringList tables = parser.positionalArguments();
+    if (tables.size() != 2 || !parser.isSet(QStringLiteral("ready")) ||
+        !parser.isSet(QStringLiteral("password")))
+        return fail(QStringLiteral("usage: --ready FILE --password TEXT CHILD.json CHILD.json"));
+
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &app, [] {
+        if (gStop)
+            QCoreApplication::quit();
+    });
+    stopper.start(100);
+
+    MosquittoBroker broker;
+    const QString brokerError = broker.start();
+    if (!brokerError.isEmpty())
+        return fail(brokerError);
+
+    QTemporaryDir pki;
+    QString error;
+    const QSslConfiguration tls = TestPki::selfSigned(pki.path(), QStringLiteral("gw-lan"), &error);
+    if (tls.isNull())
+        return fail(error);
+    StandInLanGateway web(tls, broker.tcpPort(), parser.value(QStringLiteral("password")).toUtf8());
+    if (!web.listen())
+        return fail(QStringLiteral("no HTTPS port"));
+
+    VuraviSimulator first;
+    VuraviSimulator second;
+    if (!first.loadRegisters(tables.at(0)))
+        return fail(first.errorString());
+    if (!second.loadRegisters(tables.at(1)))
+        return fail(second.errorString());
+    std::unique_ptr<GatewaySim> gateway =
+        GatewaySim::connected(kIdentifier, broker.tcpPort(), 10000);
+    if (!gateway)
+        return fail(QStringLiteral("the gateway simulator did not reach the broker"));
+    // Listed by name: "Aft" before "Roof" whatever order they are found in.
+    gateway->addRegisterChild(QStringLiteral("solarcharger/1"),
+                              QStringLiteral("com.duraraverodiz.solarcharger.ttyO1"),
+                              QStringLiteral("Roof array"), &first);
+    gateway->addRegisterChild(QStringLiteral("battery/2"),
+                              QStringLiteral("com.duraraverodiz.battery.ttyO2"),
+                              QStringLiteral("Aft battery"), &second);
+
+    DescriptionServer descriptions(description(web.port()));
+    if (!descriptions.listen(QHostAddress::LocalHost, 0))
+        return fail(QStringLiteral("no description port"));
+    const QByteArray location =
+        "http://127.0.0.1:" + QByteArray::number(descriptions.serverPort()) + "/description.xml";
+
+    QUdpSocket ssdp;
+    if (!ssdp.bind(QHostAddress::AnyIPv4, kSsdpPort,
+                   QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) ||
+        !ssdp.joinMulticastGroup(kSsdpGroup))
+        return fail(QStringLiteral("SSDP: ") + ssdp.errorString());
+    QObject::connect(&ssdp, &QUdpSocket::readyRead, &ssdp, [&ssdp, location] {
+        while (ssdp.hasPendingDatagrams()) {
+            const QNetworkDatagram search = ssdp.receiveDatagram();
+            if (!search.data().startsWith("M-SEARCH"))
+                continue;
+            ssdp.writeDatagram(
+                "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nLOCATION: " + location +
+                    "\r\nST: upnp:rootdevice\r\n"
+                    "USN: uuid:com.duraraverodiz-lan::upnp:rootdevice\r\n\r\n",
+                search.senderAddress(), quint16(search.senderPort()));
+        }
+    });
+
+    QFile ready(parser.value(QStringLiteral("ready")));
+    if (!ready.open(QIODevice::WriteOnly))
+        return fail(ready.errorString());
+    ready.write(kIdentifier.toLatin1() + '\n');
+    ready.close();
+    const int code = app.exec();
+    QTextStream(stdout) << "web log-ins: " << web.received().size()
+                        << ", websockets admitted: " << web.admittedWebSockets() << '\n';
+    return code;
+}
