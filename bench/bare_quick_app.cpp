@@ -4,9 +4,10 @@
 // program's first-frame line, measured the same way.
 //
 // Built a second time with TC_BARE_WEB_VIEW, it also readies the web-view
-// module before the application object, as the program's start-up must for
-// its web pages: that module brings the web engine's libraries in while the
-// application object is made, a cost no page of the program controls.
+// module before the application object: that module brings the web engine's
+// libraries in while the application object is made. The program no longer
+// does this at start (its web engine loads with the first web page); the
+// figure shows what that saves.
 
 #include "app/startup/ProcessClock.h"
 

@@ -2,7 +2,8 @@
 // window run beside a bare Qt Quick Controls application (bare_quick_app)
 // started the same way, and beside the same bare application with the
 // web-view module readied before its application object
-// (bare_quick_webview_app), as the program's start-up does. Both print the time themselves when
+// (bare_quick_webview_app), for scale: the program's start-up no longer
+// readies it, its web engine loads with the first web page. Both print the time themselves when
 // TAMSELO_REPORT_FIRST_FRAME is set; the launcher also times start() to that
 // line, which has finer resolution than the process's own clock-tick figure.
 // The window run's figure includes loading the register dictionary.

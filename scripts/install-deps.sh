@@ -24,7 +24,7 @@ packages=(
   qml6-module-qttest qml6-module-qtcore qml-qt6
   # other libraries
   qtkeychain-qt6-dev libquazip1-qt6-dev libpaho-mqtt-dev libboost-dev zlib1g-dev
-  libglib2.0-dev libssl-dev
+  libglib2.0-dev libssl-dev libfontconfig-dev
   # product label codes read from camera frames
   libzxing-dev
   # fonts bundled into the resources

@@ -42,7 +42,7 @@ bool isLegacyForm(const QString& stored)
 
 } // namespace
 
-PinManager::PinManager(ProductDb& productDb, QObject* parent)
+PinManager::PinManager(ProductDb& productDb, QObject* parent, KeyRead keyRead)
     : QObject(parent), mProductDb(productDb), mKeychain(new KeychainHelper(this)),
       mStatusString(QStringLiteral("WAITING FOR SYNC"))
 {
@@ -94,8 +94,16 @@ PinManager::PinManager(ProductDb& productDb, QObject* parent)
                 });
     }
 
+    if (keyRead == KeyRead::AtOnce)
+        readKey();
+}
+
+void PinManager::readKey()
+{
+    if (std::exchange(mKeyReadStarted, true))
+        return;
     mKeychainTimer.start();
-    mKeychain->readKeyBinary(keyName);
+    mKeychain->readKeyBinary(QLatin1String(kKeychainKey));
 }
 
 PinManager::~PinManager() = default;

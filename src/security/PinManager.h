@@ -41,8 +41,17 @@ public:
     // Where earlier releases kept the number their key was made from.
     static constexpr const char* kLegacySetting = "QPNPIN/KEY";
 
-    explicit PinManager(ProductDb& productDb, QObject* parent = nullptr);
+    // The window run asks for the key once its first page is on screen:
+    // reading the keychain starts its service connection, which that page
+    // does not need.
+    enum class KeyRead { AtOnce, WhenAsked };
+
+    explicit PinManager(ProductDb& productDb, QObject* parent = nullptr,
+                        KeyRead keyRead = KeyRead::AtOnce);
     ~PinManager() override;
+
+    // Starts reading the key from the keychain; once only.
+    void readKey();
 
     // False (and nothing remembered) for an empty device id or a password
     // that is not one to eight decimal digits.
@@ -129,6 +138,7 @@ private:
     ProductDb& mProductDb;
     KeychainHelper* mKeychain;
     QTimer mKeychainTimer;
+    bool mKeyReadStarted = false;
     KeyState mKeyState = KeyState::Loading;
     PinCipher mCipher{QByteArray()};
     QMap<QString, Entry> mKnownPins;

@@ -55,6 +55,23 @@ void TstThemeAssets::fontsRegister()
     const QStringList styles = QFontDatabase::styles(QStringLiteral("Roboto"));
     for (const char* style : {"Regular", "Medium", "Light"})
         QVERIFY2(styles.contains(QLatin1String(style)), style);
+
+    // Drawn from our own files even where the system has faces of the same
+    // family (this machine's icon font package has a compressed copy whose
+    // outlines differ byte for byte).
+    const struct
+    {
+        const char* family;
+        const char* path;
+    } faces[] = {{"Roboto", ":/theme/fonts/Roboto-Regular.ttf"},
+                 {"Material Icons", ":/theme/fonts/MaterialIcons-Regular.ttf"}};
+    for (const auto& face : faces) {
+        QFont font(QLatin1String(face.family));
+        font.setPixelSize(24);
+        const QRawFont own(QLatin1String(face.path), 24);
+        QVERIFY2(own.isValid(), face.path);
+        QVERIFY2(QRawFont::fromFont(font).fontTable("glyf") == own.fontTable("glyf"), face.family);
+    }
 }
 
 // The program registers its faces in two steps around the first frame: each

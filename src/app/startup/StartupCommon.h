@@ -40,10 +40,11 @@ void logVersion();
 // logging filter rule.
 void installLogging();
 
-// What the web-view module's engine needs before any application object
-// exists: a shared OpenGL context and the OpenGL scene graph. Its library is
-// linked into both runs, and it checks this when the application object is
-// made, so the service run needs it too.
+// What the web engine needs before any application object exists: a shared
+// OpenGL context and the OpenGL scene graph. With these set, the web-view
+// module and the engine behind it load when the first web page is made, not
+// at start: most runs never open one, and the engine's libraries cost start-up
+// time and resident memory.
 void prepareWebEngine();
 
 // Hands the product store to the log handler, for the support log. The store

@@ -38,6 +38,7 @@
 #include "security/PinManager.h"
 #include "security/quickconnect/QuickConnectFromQR.h"
 #include "security/websession/LocalSessionManager.h"
+#include "settings/BuiltInSettingsTables.h"
 #include "settings/FileManager.h"
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
@@ -50,7 +51,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QSysInfo>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QFont>
 #include <QtGui/QScreen>
@@ -60,12 +63,16 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
-#include <QtWebView/QtWebView>
 #include <QtWidgets/QApplication>
+
+#include <malloc.h>
 
 namespace {
 
 const char* const kAppModule = TcQmlModule::kApp;
+
+// From the first frame until the start's passing allocations are freed.
+constexpr int kStartupSettledMs = 5000;
 
 // Diagnostics hook: a QML file named here is loaded into the same engine
 // after the main page, so a test (or a developer) can look at the context the
@@ -122,7 +129,19 @@ void WindowRun::makeParts()
 
     auto* productDb = mParts.own(std::make_unique<ProductDb>(engine), "ProductDB");
     Startup::connectSupportLog(productDb);
-    auto* pinManager = mParts.own(std::make_unique<PinManager>(*productDb), "PinManager");
+    // Its key is asked of the keychain once the first page is on screen.
+    auto pins = std::make_unique<PinManager>(*productDb, nullptr, PinManager::KeyRead::WhenAsked);
+    PinManager* pinManager = pins.get();
+    mParts.own(std::move(pins), "PinManager",
+               Life{{},
+                    [this, pinManager] {
+                        afterFirstFrame([pins = QPointer<PinManager>(pinManager)] {
+                            if (pins)
+                                pins->readKey();
+                        });
+                    },
+                    {},
+                    {}});
     auto* networkKeys =
         mParts.own(std::make_unique<NetworkKeyStore>(*productDb), "NetworkKeyStore");
     networkKeys->follow(*pinManager);
@@ -292,6 +311,11 @@ bool WindowRun::start()
     // The other weights and the italics are for later pages; a window lays
     // its text out anew when the font database changes.
     afterFirstFrame([] { registerThemeFaces(ThemeFonts::Faces::Others); });
+    // Start-up frees much of what it allocated (the dictionary's and the
+    // first page's passing objects, on the workers' own heaps too), but the
+    // allocator keeps freed pages mapped. Once the first page and its
+    // devices have settled, they go back to the system.
+    afterFirstFrame([] { QTimer::singleShot(kStartupSettledMs, [] { malloc_trim(0); }); });
     if (!loadProbe()) {
         aboutToQuit();
         return false;
@@ -405,7 +429,6 @@ int runWindow(int& argc, char** argv)
     Startup::installLogging();
 
     Startup::prepareWebEngine();
-    QtWebView::initialize();
     // Read on a worker while the application object is made. Both outlive
     // the run, so one that ends early (a link handed on) still waits for the
     // worker before the dictionary goes.
@@ -416,12 +439,23 @@ int runWindow(int& argc, char** argv)
             ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
             KxRegsHelper::init();
             dictionary.load();
+            // The settings manager made in start() then only copies it.
+            BuiltInSettingsTables::templates();
         });
+    // Beside it: the system's font configuration, which the first page's
+    // faces and text otherwise wait for.
+    std::future<void> fontsRead = std::async(std::launch::async | std::launch::deferred,
+                                             ThemeFonts::readSystemFontConfiguration);
     // The default media back end lacks the decoders for the tutorial clips
     // here and crashes on a bare player; the choice is read once, early.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    // The product store needs the SQL driver before the first page; its
+    // library is loaded beside the engine's making (waited for before the
+    // application object goes).
+    std::future<void> sqlDriverLoaded =
+        std::async(std::launch::async | std::launch::deferred, ProductDb::loadDriver);
 
     // Read once Qt has taken its own options out of the arguments.
     const Startup::CommandLine commandLine =

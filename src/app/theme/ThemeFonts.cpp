@@ -4,6 +4,8 @@
 #include <QtCore/QResource>
 #include <QtGui/QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
 namespace ThemeFonts {
 
 QStringList resourcePaths(Faces faces)
@@ -32,6 +34,12 @@ QStringList resourcePaths(Faces faces)
 
 bool registerApplicationFonts(Faces faces)
 {
+    // The system's fonts are read in first. Read after ours (on the first
+    // text drawn), a system face of the same family and style would replace
+    // ours: the icons then came from the system's compressed icon font,
+    // unpacked at start, and the text from whatever Roboto it has installed.
+    QFontDatabase::families();
+
     bool ok = true;
     const QStringList paths = resourcePaths(faces);
     for (const QString& path : paths) {
@@ -50,6 +58,13 @@ bool registerApplicationFonts(Faces faces)
         ok = id >= 0 && ok;
     }
     return ok;
+}
+
+void readSystemFontConfiguration()
+{
+    // The font database takes the configuration made here; made twice at
+    // once, the library keeps one and drops the other.
+    FcInit();
 }
 
 } // namespace ThemeFonts

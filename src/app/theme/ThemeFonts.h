@@ -21,4 +21,9 @@ QStringList resourcePaths(Faces faces = Faces::All);
 // Registers the faces; returns false when one of them could not be loaded.
 bool registerApplicationFonts(Faces faces = Faces::All);
 
+// Reads the system's font configuration and font list, the larger part of
+// what the first registration or text costs. Thread-safe, and needs no
+// application object: the window run calls it on a worker at start.
+void readSystemFontConfiguration();
+
 } // namespace ThemeFonts

@@ -183,6 +183,15 @@ ProductDb::ProductDb(const Location& location, bool readOnly, QObject* parent)
         createTables();
 }
 
+void ProductDb::loadDriver()
+{
+    // A connection of this thread's own, made and removed at once; the
+    // driver's library stays loaded for the process.
+    const QString name = QStringLiteral("driver-load");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 ProductDb::~ProductDb()
 {
     mDb.close();

@@ -59,6 +59,11 @@ public:
     explicit ProductDb(const Location& location, QObject* parent = nullptr);
     ~ProductDb() override;
 
+    // Loads the SQL driver the store opens its connection with. Thread-safe:
+    // the window run calls it on a worker while it makes its window, so the
+    // store made on the GUI thread finds the driver loaded.
+    static void loadDriver();
+
     // Opens an existing store read-only; it neither creates nor migrates
     // anything, so it cannot disturb a window run working on the same files.
     static std::unique_ptr<ProductDb> createReadOnly(QQmlEngine* engine);

@@ -148,7 +148,7 @@ void LocalSessionManager::tryAccess(const QString& host, const QString& orlinId)
         mCertificateCheck->deleteLater();
     }
     mUserWait.stop();
-    mOffered = QSslCertificate();
+    mOffered.reset();
     mCurrentHost = host;
     mCurrentOrlinId = orlinId;
     mCookie = QNetworkCookie();
@@ -214,16 +214,17 @@ void LocalSessionManager::onCertificateShown(const QSslCertificate& certificate)
 
 void LocalSessionManager::acceptCertificate()
 {
-    if (mOffered.isNull() || !mRunning)
+    if (!mOffered || mOffered->isNull() || !mRunning)
         return;
     mUserWait.stop();
-    storePin(std::exchange(mOffered, QSslCertificate()));
+    const QSslCertificate accepted = *std::exchange(mOffered, std::nullopt);
+    storePin(accepted);
     readCookieThenProbe();
 }
 
 void LocalSessionManager::rejectCertificate()
 {
-    if (mOffered.isNull() || !mRunning)
+    if (!mOffered || mOffered->isNull() || !mRunning)
         return;
     fail(
         QStringLiteral("the certificate of the gateway %1 was not confirmed").arg(mCurrentOrlinId));
@@ -490,7 +491,7 @@ void LocalSessionManager::fail(const QString& error)
     ++mFlow;
     mLoginUrl.clear();
     mUserWait.stop();
-    mOffered = QSslCertificate();
+    mOffered.reset();
     mRunning = false;
     emit accessError(error);
 }

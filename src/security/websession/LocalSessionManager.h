@@ -13,6 +13,8 @@
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslError>
 
+#include <optional>
+
 class KeychainHelper;
 class QNetworkReply;
 class QSslSocket;
@@ -155,8 +157,10 @@ private:
     quint64 mFlow = 0;
     QPointer<QNetworkReply> mReply;
     QPointer<QSslSocket> mCertificateCheck;
-    // The certificate waiting for the user's confirmation.
-    QSslCertificate mOffered;
+    // The certificate waiting for the user's confirmation. Empty rather than
+    // a null certificate: making even a null one starts the TLS back end,
+    // which the program's start does not otherwise need.
+    std::optional<QSslCertificate> mOffered;
     // A log-in has begun and not yet ended in either signal.
     bool mRunning = false;
     QTimer mUserWait;

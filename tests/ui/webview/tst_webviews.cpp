@@ -1,18 +1,18 @@
 // Quick tests of the web view items and the remote console view, with the
-// real platform web view: it has to be set up before the application object
-// exists, which the stock test main does not allow.
+// real platform web view: the scene graph has to be set up for it before the
+// application object exists, which the stock test main does not allow.
 #include "gateway/console/RemoteConsoleController.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/sim/StandInConsoleGateway.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickWindow>
 #include <QtQuickTest/QtQuickTest>
-#include <QtWebView/QtWebView>
 
 Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
@@ -62,9 +62,11 @@ int main(int argc, char** argv)
     // containers as root.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web engine draws into the scene through OpenGL, as in the program.
+    // Set up as the program's window run does: a shared OpenGL context and
+    // the OpenGL scene graph, and no web-view initialisation, so the web
+    // engine is loaded by the first view these tests make.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebView::initialize();
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "tst_webviews", TC_WEBVIEW_TESTS_DIR, &setup);
