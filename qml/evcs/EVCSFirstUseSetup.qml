@@ -41,20 +41,32 @@ Column {
     readonly property bool showWaiting: showFirstUseSetup && !showStep1 && !showStep2 && !showStep3 && !showStep4
                                         && !showStep5
 
+    // What each step holds, as the setup has always shown it.
+    readonly property alias regionNames: locationStep.regionNames
+    property alias selectedRegion: locationStep.selectedRegion
+    readonly property alias countries: locationStep.countries
+    readonly property alias selectedCountry: locationStep.selectedCountry
+    readonly property alias subregions: locationStep.subregions
+    readonly property alias selectedSubregion: locationStep.selectedSubregion
+    readonly property alias timeZoneLocations: locationStep.timeZoneLocations
+    readonly property alias selectedZone: locationStep.selectedZone
+    readonly property alias selectedLocation: locationStep.selectedLocation
+    property alias utcOffset: locationStep.utcOffset
+    readonly property alias offPeakMessage: offPeakStep.offPeakMessage
+    property alias newcredentials: credentialsStep.newcredentials
+    property alias newPasswordDefined: credentialsStep.newPasswordDefined
+    property alias maxcurrvalue: maxCurrentStep.maxcurrvalue
+
     property int currentStep: 1
     property int totalSteps: items && items.supportFiveStepsFirstSetup === true ? 5 : 3
     property var copyofsettings: []
-    property var newcredentials: []
     readonly property bool isUserPasswordRequired: {
         var f = items && items.live_data ? items.live_data.flags : null
         return f !== null && f.valid && Utils.hasFlag(Number(f.value), 1)
     }
     property bool apPasswordDefined: false
-    property bool newPasswordDefined: false
     property bool showstatus: false
     property bool networkButtonsHeld: false
-    property var maxcurrvalue: _general && _general.maxCurrent.valid ? _general.maxCurrent.value : undefined
-    property string utcOffset: "+00:00"
 
     function nwtextStatus2(code) {
         switch (code) {
@@ -108,10 +120,6 @@ Column {
         var v = _network ? _network.settings.value : undefined
         copyofsettings = Array.isArray(v) ? v.slice() : []
     }
-    function _takeCredentials() {
-        var v = _access ? _access.credentials.value : undefined
-        newcredentials = Array.isArray(v) ? v.slice() : []
-    }
     function _setNetwork(index, value) {
         var copy = copyofsettings.slice()
         copy[index] = value
@@ -123,21 +131,13 @@ Column {
 
     Component.onCompleted: {
         _takeNetworkCopy()
-        _takeCredentials()
         _numberSteps()
-        _selectDefaultRegion()
     }
 
     Connections {
         target: root._network ? root._network.settings : null
         function onValueChanged() {
             root._takeNetworkCopy()
-        }
-    }
-    Connections {
-        target: root._access ? root._access.credentials : null
-        function onValueChanged() {
-            root._takeCredentials()
         }
     }
     Connections {
@@ -173,84 +173,6 @@ Column {
         return list
     }
 
-    // --- Location -------------------------------------------------------------------
-
-    readonly property string _utc: items && items.utcRegion ? items.utcRegion : "UTC"
-    readonly property var regionNames: items && items.regionNames ? items.regionNames : [_utc]
-    property string selectedRegion: ""
-    readonly property bool isUtcSelected: selectedRegion === _utc
-    readonly property var _tzData: items && items.tzRegionsData ? items.tzRegionsData : []
-    readonly property var selectedRegionData: items && items.findRegionData && selectedRegion !== ""
-                                              && _tzData.length >= 0 ? items.findRegionData(selectedRegion) : null
-    readonly property var countries: selectedRegionData && Array.isArray(selectedRegionData.countries)
-                                     ? selectedRegionData.countries : []
-    readonly property var selectedCountry: countryBox.currentIndex >= 0 && countryBox.currentIndex < countries.length
-                                           ? countries[countryBox.currentIndex] : null
-    readonly property var subregions: selectedCountry && Array.isArray(selectedCountry.subregions)
-                                      ? selectedCountry.subregions : []
-    readonly property var selectedSubregion: subregionBox.currentIndex >= 0 && subregionBox.currentIndex < subregions.length
-                                             ? subregions[subregionBox.currentIndex] : null
-    readonly property var timeZoneLocations: {
-        var out = []
-        if (!selectedRegionData || isUtcSelected)
-            return out
-        var zones = selectedRegionData.timezones || []
-        for (var i = 0; i < zones.length; ++i) {
-            var places = zones[i].entities || []
-            for (var j = 0; j < places.length; ++j)
-                out.push({
-                             "text": zones[i].name + "\n" + zones[i].labelGMT + "\n" + places[j],
-                             "name": String(zones[i].name).trim(),
-                             "labelGMT": zones[i].labelGMT
-                         })
-        }
-        return out
-    }
-    readonly property var selectedZone: zoneBox.currentIndex >= 0 && zoneBox.currentIndex < timeZoneLocations.length
-                                        ? timeZoneLocations[zoneBox.currentIndex] : null
-    readonly property string selectedLocation: isUtcSelected ? utcOffset : selectedZone ? selectedZone.name : ""
-    readonly property bool _regionValid: _others !== null && _others.timeZoneRegion.valid
-    readonly property bool _countryValid: _others !== null && _others.countryCode.valid
-
-    function storedTimeZoneLocationIndex() {
-        if (!items || selectedRegion !== items.storedRegion)
-            return -1
-        for (var i = 0; i < timeZoneLocations.length; ++i) {
-            if (timeZoneLocations[i].name === items.storedLocation)
-                return i
-        }
-        return -1
-    }
-    function _selectDefaultRegion() {
-        var index = regionNames.indexOf("Europe")
-        regionBox.currentIndex = index >= 0 ? index : 0
-        selectedRegion = _text(regionNames[regionBox.currentIndex])
-    }
-    function offsetText(hours, minutes) {
-        var h = Math.abs(hours)
-        return (hours < 0 ? "-" : "+") + (h < 10 ? "0" : "") + h + ":" + (minutes < 10 ? "0" : "") + minutes
-    }
-    onRegionNamesChanged: _selectDefaultRegion()
-    onCountriesChanged: countryBox.currentIndex = -1
-    onSubregionsChanged: subregionBox.currentIndex = -1
-    function _selectZone() {
-        var index = storedTimeZoneLocationIndex()
-        zoneBox.currentIndex = index >= 0 ? index : (timeZoneLocations.length > 0 ? 0 : -1)
-    }
-    onTimeZoneLocationsChanged: _selectZone()
-    // The stored zone may come after the table.
-    readonly property string _storedTz: items && items.storedTz ? items.storedTz : ""
-    on_StoredTzChanged: _selectZone()
-
-    function saveLocation() {
-        _others.timeZoneRegion.setValue(selectedRegion + " / " + selectedLocation)
-        _others.countryCode.setValue([String(selectedCountry.code), selectedSubregion ? Number(selectedSubregion.code) : 0])
-    }
-
-    ZUdiItem {
-        id: noItem
-    }
-
     spacing: 0
 
     CardSettingsNotification {
@@ -264,143 +186,22 @@ Column {
 
     // --- Step: location and time zone ---------------------------------------------
 
-    ItemsGroup {
-        objectName: "locationGroup"
+    EVCSSetupStepLocation {
+        id: locationStep
         width: root.width
         headerText: qsTr("Step %1: Location and time zone").arg(root.currentStep)
         show: root.showRegionAndCountrySetup
-
-        SettingItem {
-            objectName: "regionRow"
-            name: qsTr("Region")
-            visible: root._regionValid
-            acceptMouseEvents: false
-            AutoWidthComboBox {
-                id: regionBox
-                objectName: "regionBox"
-                widthFactor: 1.8
-                measureRole: ""
-                model: root.regionNames
-                onActivated: index => root.selectedRegion = root.regionNames[index]
-            }
-        }
-        SettingItem {
-            objectName: "countryRow"
-            name: qsTr("Country")
-            description: root.selectedCountry ? String(root.selectedCountry.code) : ""
-            visible: root._countryValid && root.countries.length > 0
-            acceptMouseEvents: false
-            AutoWidthComboBox {
-                id: countryBox
-                objectName: "countryBox"
-                model: root.countries
-                textRole: "name"
-                displayText: currentIndex < 0 ? qsTr("Select") : currentText
-            }
-        }
-        SettingItem {
-            objectName: "subregionRow"
-            name: qsTr("Country region")
-            visible: root._countryValid && root.countries.length > 0 && root.subregions.length > 0
-            acceptMouseEvents: false
-            AutoWidthComboBox {
-                id: subregionBox
-                objectName: "subregionBox"
-                model: root.subregions
-                textRole: "name"
-                displayText: currentIndex < 0 ? qsTr("Select") : currentText
-            }
-        }
-        SettingItem {
-            objectName: "zoneRow"
-            name: qsTr("Time zone")
-            description: root.selectedZone ? "(" + root.selectedZone.labelGMT + ")" : ""
-            visible: root._regionValid && !root.isUtcSelected
-            acceptMouseEvents: false
-            AutoWidthComboBox {
-                id: zoneBox
-                objectName: "zoneBox"
-                model: root.timeZoneLocations
-                textRole: "text"
-                measureRole: "name"
-                displayText: root.selectedZone ? root.selectedZone.name : ""
-            }
-        }
-        SettingItemTimePicker {
-            objectName: "offsetRow"
-            name: qsTr("Offset")
-            item: ZUdiItem {
-                value: root.utcOffset
-            }
-            visible: root.isUtcSelected && root._regionValid
-            isTz: true
-            mintime: -1440
-            maxtime: 1440
-            labelText: root.utcOffset
-            onClicked: {
-                itemHour = parseInt(root.utcOffset.substring(0, 3), 10)
-                itemMinute = parseInt(root.utcOffset.substring(4, 6), 10)
-            }
-            function setValueConversion(hours, minutes) {
-                root.utcOffset = root.offsetText(hours, minutes)
-                return root.utcOffset
-            }
-        }
-        EVCSSetupConfirmRow {
-            objectName: "locationConfirm"
-            name: qsTr("Confirm")
-            buttonText: qsTr("SAVE")
-            buttonEnabled: root.selectedRegion !== "" && root.selectedCountry !== null && root.selectedLocation !== ""
-                           && (root.subregions.length === 0 || root.selectedSubregion !== null)
-            writtenItems: root._others ? [root._others.timeZoneRegion, root._others.countryCode] : []
-            onConfirmed: root.saveLocation()
-        }
+        items: root.items
     }
 
     // --- Step: off-peak charging ---------------------------------------------------
 
-    readonly property string offPeakMessage: qsTr("According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). <br><br>You can disable it now or at any time after the 'First setup' procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.")
-
-    ItemsGroup {
-        objectName: "offPeakGroup"
+    EVCSSetupStepOffPeak {
+        id: offPeakStep
         width: root.width
         headerText: qsTr("Step %1 of %2: Off peak charging").arg(root.currentStep).arg(root.totalSteps)
         show: root.showOffPeakChargingSetup
-
-        SettingItemRadioButtonDialog {
-            id: offPeakRow
-            objectName: "offPeakRow"
-            name: qsTr("Off peak charging state")
-            buttonMinWidth: 100
-            dialogDescription: root.offPeakMessage
-            item: ZUdiItem {
-                value: root._others && root._others.offPeakCharging.valid
-                       && Array.isArray(root._others.offPeakCharging.value)
-                       ? Number(root._others.offPeakCharging.value[0]) : 1
-            }
-            values: ListModel {
-                ListElement {
-                    text: qsTr("Enabled")
-                    value: 1
-                }
-                ListElement {
-                    text: qsTr("Disabled")
-                    value: 0
-                }
-            }
-        }
-        SettingItem {
-            objectName: "offPeakMessageRow"
-            description: root.offPeakMessage
-            acceptMouseEvents: false
-        }
-        EVCSSetupConfirmRow {
-            objectName: "offPeakConfirm"
-            name: qsTr("Confirm")
-            buttonText: qsTr("SAVE")
-            writtenItems: root._others ? [root._others.offPeakCharging] : []
-            onConfirmed: root._others.offPeakCharging.setValue([Number(offPeakRow.item.value) === 1 ? 1 : 0])
-        }
+        others: root._others
     }
 
     // --- Step: Wi-Fi ------------------------------------------------------------------
@@ -517,75 +318,23 @@ Column {
 
     // --- Step: web access credentials ---------------------------------------------
 
-    ItemsGroup {
-        objectName: "credentialsGroup"
+    EVCSSetupStepCredentials {
+        id: credentialsStep
         width: root.width
         headerText: qsTr("Step %1 of %2: Change web access credentials").arg(root.currentStep).arg(root.totalSteps)
         show: root.showAccessCredentialsSetup
-
-        SettingItemText {
-            objectName: "setupUserRow"
-            name: qsTr("User")
-            text: root._text(root.newcredentials[0])
-            onClicked: {
-                userDialog.text = root._text(root.newcredentials[0])
-                userDialog.open()
-            }
-        }
-        SettingItemText {
-            objectName: "setupPasswordRow"
-            name: qsTr("Password")
-            text: root.isUserPasswordRequired && !root.newPasswordDefined ? "" : "********"
-            onClicked: passwordDialog.open()
-        }
-        EVCSSetupConfirmRow {
-            objectName: "credentialsConfirm"
-            name: qsTr("Confirm Access credentials?")
-            buttonText: qsTr("Confirm")
-            enabled: !root.isUserPasswordRequired || root.newPasswordDefined
-            writtenItems: root._access ? [root._access.credentials] : []
-            onConfirmed: root._access.credentials.setValue(root.newcredentials.slice())
-        }
-        SettingItem {
-            objectName: "passwordNeededRow"
-            description: qsTr("A new 'Password' needs to be set before continuing.")
-            visible: root.isUserPasswordRequired && !root.newPasswordDefined
-            acceptMouseEvents: false
-        }
+        access: root._access
+        isUserPasswordRequired: root.isUserPasswordRequired
     }
 
     // --- Step: maximum charging current -------------------------------------------
 
-    ItemsGroup {
-        objectName: "maxCurrentGroup"
+    EVCSSetupStepMaxCurrent {
+        id: maxCurrentStep
         width: root.width
         headerText: qsTr("Step %1 of %2: Set the maximum charging current").arg(root.currentStep).arg(root.totalSteps)
         show: root.showMaxCurrentSetup
-
-        SettingItemSpinBox {
-            objectName: "setupMaxCurrentRow"
-            name: qsTr("Maximum charging current")
-            item: ZUdiItem {
-                value: root.maxcurrvalue
-            }
-            from: root._general && root._general.maxCurrentMinLimit.isSynchronized
-                  ? Number(root._general.maxCurrentMinLimit.value) : 10
-            to: root._general && root._general.maxCurrentMaxLimit.isSynchronized
-                ? Number(root._general.maxCurrentMaxLimit.value) : 32
-            stepSize: 1
-            unit: "A"
-            function setValueConversion(v) {
-                root.maxcurrvalue = v
-                return v
-            }
-        }
-        EVCSSetupConfirmRow {
-            objectName: "maxCurrentConfirm"
-            name: qsTr("Confirm maximum charging current?")
-            buttonText: qsTr("Confirm")
-            writtenItems: root._general ? [root._general.maxCurrent] : []
-            onConfirmed: root._general.maxCurrent.setValue(root.maxcurrvalue)
-        }
+        general: root._general
     }
 
     // --- Found networks and the wait ------------------------------------------------
@@ -748,27 +497,4 @@ Column {
         }
     }
 
-    DialogInputText {
-        id: userDialog
-        objectName: "setupUserDialog"
-        title: qsTr("New username:")
-        preferedWidth: 250
-        onAccepted: {
-            var copy = root.newcredentials.slice()
-            copy[0] = text
-            root.newcredentials = copy
-        }
-    }
-
-    EVCSChangePasswordDialog {
-        id: passwordDialog
-        objectName: "setupPasswordDialog"
-        description: qsTr("Password must have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.")
-        onPasswordAccepted: (password) => {
-            var copy = root.newcredentials.slice()
-            copy[1] = password
-            root.newcredentials = copy
-            root.newPasswordDefined = true
-        }
-    }
 }
