@@ -339,46 +339,25 @@ Column {
 
     // --- Found networks and the wait ------------------------------------------------
 
-    ItemsGroup {
+    EVCSScanList {
         objectName: "setupScanGroup"
         width: root.width
-        headerText: qsTr("Please select WiFi network")
+        networkObjectName: "setupScanNetwork"
+        noWifiObjectName: "setupNoWifiRow"
         show: root.showWiFiSetup && root.wifiMode === 0 && !root.stationConnected
               && (root.scanList.length > 0 || root.scanWord === root._noWifiWord)
-
-        Column {
-            width: parent ? parent.width : 0
-            Repeater {
-                model: root.scanList
-                delegate: WirelessNetworkItemEVCS {
-                    required property var modelData
-                    required property int index
-                    objectName: "setupScanNetwork" + index
-                    model: modelData
-                    networkstatus: root.networkStatus
-                    showAddButton: true
-                    leftMargin: 22
-                    rightMargin: 8
-                    topMargin: 6
-                    bottomMargin: 6
-                    onAddClicked: {
-                        var entry = [modelData[0], root._text(modelData[1]), "", true]
-                        if (modelData[4] !== 0) {
-                            wifiPasswordDialog.pendingEntry = entry
-                            wifiPasswordDialog.open()
-                        } else {
-                            root._setNetwork(1, [entry])
-                            root._writeNetwork()
-                        }
-                    }
-                }
+        networks: root.scanList
+        networkStatus: root.networkStatus
+        noWifiFound: root.scanWord === root._noWifiWord
+        onAddClicked: (network) => {
+            var entry = [network[0], root._text(network[1]), "", true]
+            if (network[4] !== 0) {
+                wifiPasswordDialog.pendingEntry = entry
+                wifiPasswordDialog.open()
+            } else {
+                root._setNetwork(1, [entry])
+                root._writeNetwork()
             }
-        }
-        SettingItemText {
-            objectName: "setupNoWifiRow"
-            name: qsTr("No WiFi networks found")
-            description: qsTr("Press Scan to scan for networks.")
-            visible: root.scanWord === root._noWifiWord
         }
     }
 
@@ -391,46 +370,15 @@ Column {
 
     // --- Dialogs -------------------------------------------------------------------------
 
-    DialogInputText {
+    EVCSPassphraseDialog {
         id: apTextDialog
         objectName: "setupApTextDialog"
-        property int fieldIndex: -1
-        readonly property bool isPassphrase: fieldIndex === 10
-        readonly property bool textOk: !isPassphrase || text.length >= 8
-        maxWidth: 300
-        textItem.echoMode: isPassphrase && !apShowBox.checked ? TextInput.Password : TextInput.Normal
-        textItem.inputMethodHints: isPassphrase ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText : Qt.ImhNone
-        function openFor(index, label) {
-            fieldIndex = index
-            title = label
-            description = index === 10 ? qsTr("Passphrase have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.") : ""
-            apShowBox.checked = false
-            text = index === 10 && root.isUserPasswordRequired && !root.apPasswordDefined ? ""
-                                                                                           : root._text(root.copyofsettings[index])
-            open()
-        }
-        onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return apTextDialog.textOk
-                })
-        }
-        onAccepted: {
-            if (!textOk)
-                return
-            var value = text
-            text = ""
+        settings: root.copyofsettings
+        passphraseMissing: root.isUserPasswordRequired && !root.apPasswordDefined
+        onFieldAccepted: (index, value) => {
             if (isPassphrase)
                 root.apPasswordDefined = true
-            root._setNetwork(fieldIndex, value)
-        }
-        onRejected: text = ""
-        CheckBox {
-            id: apShowBox
-            objectName: "showPassphrase"
-            text: qsTr("Show Password")
-            visible: apTextDialog.isPassphrase
+            root._setNetwork(index, value)
         }
     }
 
@@ -474,26 +422,13 @@ Column {
         }
     }
 
-    DialogInputText {
+    EVCSWifiPasswordDialog {
         id: wifiPasswordDialog
         objectName: "setupWifiPasswordDialog"
-        title: qsTr("WiFi Password")
         preferedWidth: 250
-        property var pendingEntry: null
-        textItem.echoMode: textItem.activeFocus ? TextInput.Normal : TextInput.Password
-        textItem.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-        onAboutToShow: text = ""
-        onAccepted: {
-            var entry = pendingEntry
-            entry[2] = text
-            text = ""
-            pendingEntry = null
+        onEntryReady: (entry) => {
             root._setNetwork(1, [entry])
             root._writeNetwork()
-        }
-        onRejected: {
-            text = ""
-            pendingEntry = null
         }
     }
 
