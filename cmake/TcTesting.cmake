@@ -143,7 +143,7 @@ function(tc_add_qtest name)
     endif()
 endfunction()
 
-# tc_add_ui_e2e(<name> [TIMEOUT <s>] [SERIAL_SCAN] SOURCES <files...>
+# tc_add_ui_e2e(<name> [TIMEOUT <s>] [SERIAL_SCAN] [KEYRING] SOURCES <files...>
 #               [LIBS <targets...>] [DEFINES <NAME="value">...])
 # A UI end-to-end test under tests/ui: the program's QML module and the
 # back end it stands on, in a window over the real scanner, hub and item
@@ -151,13 +151,17 @@ endfunction()
 # (TC_HARNESS_QML) and the shared helpers of tests/qml and tests/ui. LIBS adds
 # a test's own transports.
 function(tc_add_ui_e2e name)
-    cmake_parse_arguments(T "SERIAL_SCAN" "TIMEOUT" "SOURCES;LIBS;DEFINES" ${ARGN})
+    cmake_parse_arguments(T "SERIAL_SCAN;KEYRING" "TIMEOUT" "SOURCES;LIBS;DEFINES" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS SerialPort Quick QuickControls2 Widgets)
     set(serial)
     if(T_SERIAL_SCAN)
         set(serial SERIAL_SCAN)
     endif()
-    tc_add_qtest(${name} LABEL qml TIMEOUT ${T_TIMEOUT} ${serial} FULL_LEAK_STACKS
+    set(keyring)
+    if(T_KEYRING)
+        set(keyring KEYRING)
+    endif()
+    tc_add_qtest(${name} LABEL qml TIMEOUT ${T_TIMEOUT} ${serial} ${keyring} FULL_LEAK_STACKS
         SOURCES ${T_SOURCES}
         LIBS kx_registers ${T_LIBS} kx_vuravisim kx_log kx_qmlplugin kx_devicemodels kx_scanner
              kx_products kx_i18n kx_quick kx_shell kx_settings kx_theme Qt6::SerialPort

@@ -29,6 +29,8 @@ packages=(
   libzxing-dev
   # fonts bundled into the resources
   fonts-roboto-unhinted fonts-material-design-icons-iconfont
+  # Japanese, Korean and Chinese glyphs, found through fontconfig's fallback
+  fonts-noto-cjk
   # tests, fuzzing and benchmarks
   mosquitto mosquitto-clients socat xvfb xauth imagemagick ffmpeg gnome-keyring dbus
   libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2 python3-cbor2 python3-cryptography

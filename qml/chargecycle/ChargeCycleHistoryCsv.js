@@ -53,7 +53,7 @@ function batteryType(type, dcConverter) {
         case 4: return qsTr("li-ion")
         }
     }
-    return qsTr("unknown")
+    return "unknown"
 }
 
 // The completed cycles the device says it holds, as far as the item family

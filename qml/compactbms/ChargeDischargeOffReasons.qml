@@ -19,7 +19,9 @@ Item {
     property bool r1Enabled: false
     property int r1Value: 0x0001
     property string r1Name: qsTr("#1: Disabled by battery")
-    property string r1Description: qsTranslate("ChargeDischargeOffReasons", "Battery prevents " + chargingDischargingString + ".This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.")
+    property string r1Description: isChargeOffReason
+                                   ? qsTranslate("ChargeDischargeOffReasons", "Battery prevents charging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.")
+                                   : qsTranslate("ChargeDischargeOffReasons", "Battery prevents discharging.This may occur if there is no communication with the battery (yet) or if the battery configuration is invalid.")
     property string r1Advice: qsTr("Check the alarm notifications to see if action is required.")
     property string r1Icon: "qrc:/theme/ic_alarm_hardware_fail.svg"
     property bool r2Enabled: false
@@ -85,7 +87,8 @@ Item {
     property bool r12Enabled: false
     property int r12Value: 0x0800
     property string r12Name: qsTr("#12: High current")
-    property string r12Description: qsTranslate("ChargeDischargeOffReasons", (isChargeOffReason ? "Charge" : "Discharge") + " current is too high")
+    property string r12Description: isChargeOffReason ? qsTranslate("ChargeDischargeOffReasons", "Charge current is too high")
+                                                      : qsTranslate("ChargeDischargeOffReasons", "Discharge current is too high")
     property string r12Advice: ""
     property string r12Icon: "qrc:/theme/ic_alarm_overload.svg"
     property bool r13Enabled: false

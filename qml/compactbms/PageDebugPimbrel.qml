@@ -33,7 +33,7 @@ SettingsPage {
         if (!_has(item))
             return ""
         var v = Number(item.value)
-        var names = ["Unknown", "Balanced", "Balancing", "Imbalance"]
+        var names = [QT_TR_NOOP("Unknown"), QT_TR_NOOP("Balanced"), QT_TR_NOOP("Balancing"), QT_TR_NOOP("Imbalance")]
         return v + ": " + (v >= 0 && v < names.length ? qsTr(names[v]) : "--")
     }
 

@@ -87,8 +87,10 @@ SettingsPage {
     Component.onCompleted: _reloadNetworks()
 
     Item {
+        objectName: "networkCardSlot"
         width: root.width
-        implicitHeight: card.implicitHeight + 8
+        // The card sizes itself by its height, not its implicit height.
+        implicitHeight: card.height + 8
 
         CardSettingsNotification {
             id: card

@@ -56,7 +56,7 @@ SettingsPage {
                      qsTr("The total energy counters are based on the individual phase energies. For each positive phase energy, the total forward energy increases; for each negative phase energy, the total reverse energy increases."),
                      qsTr("The total energy counters are based on the sum of the absolute value of all phase energies. Only the total forward energy increases; the total reverse energy counter is not used.")]
         // "Arithmethic" is the meter's own name for the method.
-        var names = ["Vector", "Arithmethic", "Absolute"]
+        var names = [QT_TR_NOOP("Vector"), QT_TR_NOOP("Arithmethic"), QT_TR_NOOP("Absolute")]
         for (var i = 0; i < 3; ++i)
             registrationMethodModel.append({ "value": i, "text": qsTr(names[i]), "description": texts[i] })
     }

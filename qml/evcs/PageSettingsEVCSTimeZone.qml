@@ -33,7 +33,8 @@ SettingsPage {
             var places = zones[i].entities || []
             for (var j = 0; j < places.length; ++j)
                 out.push({
-                             "text": zones[i].name + "\n" + zones[i].labelGMT + "\n" + places[j],
+                             "text": qsTranslate("TimeZones", String(zones[i].name).trim()) + "\n" + zones[i].labelGMT + "\n"
+                                     + qsTranslate("TimeZones", places[j]),
                              "name": String(zones[i].name).trim(),
                              "labelGMT": zones[i].labelGMT
                          })

@@ -383,22 +383,22 @@ SettingsPage {
                             ListElement {
                                 text: qsTr("Battery voltage")
                                 value: 0
-                                description: qsTr("")
+                                description: ""
                             }
                             ListElement {
                                 text: qsTr("State of charge")
                                 value: 1
-                                description: qsTr("")
+                                description: ""
                             }
                             ListElement {
                                 text: qsTr("Bulk charge finished")
                                 value: 2
-                                description: qsTr("")
+                                description: ""
                             }
                             ListElement {
                                 text: qsTr("Absorption charge finished")
                                 value: 3
-                                description: qsTr("")
+                                description: ""
                             }
                         }
                     }

@@ -4,12 +4,15 @@
 #include "gateway/GatewayLog.h"
 #include "gateway/GatewayTopics.h"
 #include "platform/kxqitems/KxQItem.h"
+#include "registers/service/KxregItemProducer.h"
 #include "transport/KxIf.h"
 
 #include "transport/KxRegisterIds.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+
+#include <utility>
 
 namespace {
 constexpr const char* kTag = "[OGATE ]";
@@ -44,6 +47,9 @@ GatewayMirror::GatewayMirror(GatewayChildHost* host, const QString& identifier, 
 {
     mDiscoveryTimer.setSingleShot(true);
     connect(&mDiscoveryTimer, &QTimer::timeout, this, &GatewayMirror::discoveryDataReady);
+    mPathWriteTimer.setSingleShot(true);
+    mPathWriteTimer.setInterval(kPathWriteTimeoutMs);
+    connect(&mPathWriteTimer, &QTimer::timeout, this, &GatewayMirror::onPathWriteTimeout);
 }
 
 GatewayMirror::~GatewayMirror()
@@ -143,6 +149,43 @@ void GatewayMirror::setValue(const QString& uid, const QVariant& value, quint16 
     object.insert(QLatin1String("value"), QJsonValue::fromVariant(value));
     mqttDbusWrite(QLatin1Char('W') + child->topicPrefix + path,
                   QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+}
+
+bool GatewayMirror::writeByPath(quint16 deviceId, KxQItem* item, const QVariant& value)
+{
+    const KxMqttDevice* child = mChildrenById.value(deviceId);
+    if (mDisconnected || !mDataClient || !item || !child ||
+        childPath(*child, item->uniqueId()).isEmpty())
+        return false;
+    setValue(item->uniqueId(), value, deviceId);
+    mPathWrites.append({item, deviceId, false});
+    mPathWriteTimer.start();
+    return true;
+}
+
+void GatewayMirror::onPathWriteTimeout()
+{
+    // The gateway answers a write only by publishing the path again, and
+    // says nothing when it refuses one: a write still unanswered is asked
+    // for what the gateway holds, and a read unanswered as well cannot be
+    // had.
+    const QList<PathWrite> pending = std::exchange(mPathWrites, {});
+    for (const PathWrite& write : pending) {
+        KxQItem* item = write.item;
+        if (!item)
+            continue;
+        if (!write.readBack && item->state() == KxQItem::Storing) {
+            qCDebug(lcKxGateway) << kTag << "Write unanswered, reading back" << item->uniqueId();
+            item->produceValue(item->getLocalValue(), KxQItem::Requested, true);
+            requestValue(item->uniqueId(), write.deviceId);
+            mPathWrites.append({item, write.deviceId, true});
+        } else if (write.readBack && item->state() == KxQItem::Requested) {
+            qCDebug(lcKxGateway) << kTag << "Read back unanswered" << item->uniqueId();
+            item->produceValue(QVariant(), KxQItem::Offline);
+        }
+    }
+    if (!mPathWrites.isEmpty())
+        mPathWriteTimer.start();
 }
 
 void GatewayMirror::onDbusMqttMessage(const QByteArray& payload, const QString& topic)
@@ -284,6 +327,12 @@ void GatewayMirror::deviceRootItemSet(quint16 deviceId, KxQItem* rootItem)
     if (!child || !rootItem)
         return;
     child->rootItem = rootItem;
+    if (child->hasKxregLink) {
+        if (auto* producer = qobject_cast<KxregItemProducer*>(rootItem->producer()))
+            producer->setPathWriter(this, [this, deviceId](KxQItem* item, const QVariant& value) {
+                return writeByPath(deviceId, item, value);
+            });
+    }
     mHost->childRootItemKnown(rootItem->uniqueId(), child);
 }
 

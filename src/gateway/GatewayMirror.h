@@ -5,6 +5,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -55,6 +56,12 @@ public:
     // Item reads and writes of a child's mirrored service.
     void requestValue(const QString& uid, quint16 deviceId);
     void setValue(const QString& uid, const QVariant& value, quint16 deviceId);
+    // A write by path of an item of a register-linked child: a value the
+    // gateway's service of the child holds and no register does. False when
+    // nothing could be sent. Ends Synchronized with the gateway's next value
+    // of the path; unanswered, the path is read back, and unanswered again
+    // the item goes Offline, so a refused write never looks stored.
+    bool writeByPath(quint16 deviceId, KxQItem* item, const QVariant& value);
 
     void fullPublishRequest(bool full);
     void fullPublishRequest(const QString& topicPrefix);
@@ -91,6 +98,7 @@ public:
     static QPair<QString, QString> connectionOf(const Values& values);
     static constexpr int kDiscoveryWaitMs = 5000;
     static constexpr int kDiscoveryQuietMs = 500;
+    static constexpr int kPathWriteTimeoutMs = 5000;
 
 public slots:
     void onDbusMqttMessage(const QByteArray& payload, const QString& topic);
@@ -112,6 +120,7 @@ private:
     void removeChild(KxMqttDevice* child);
     void sendCtrl(quint16 deviceId, quint32 opcode, bool withGateway);
     void notifyRegister(quint16 deviceId, quint16 registerId, const quint8* data, int length);
+    void onPathWriteTimeout();
 
     GatewayChildHost* mHost;
     QString mIdentifier;
@@ -132,4 +141,13 @@ private:
     QHash<QString, Values> mDiscoveredServices;
     QSet<QString> mChildConnectionIds;
     bool mProcessingChildren = false;
+
+    struct PathWrite
+    {
+        QPointer<KxQItem> item;
+        quint16 deviceId = 0;
+        bool readBack = false;
+    };
+    QList<PathWrite> mPathWrites;
+    QTimer mPathWriteTimer;
 };

@@ -608,6 +608,10 @@ void SettingsManager::commitSettings()
             mRefusalCheckDue = false;
             requestSettings(mServiceName);
         }
+    } else {
+        // Nothing to write: nothing may stay staged either, or a later load
+        // would compare the file with these values instead of the device's.
+        mLoader->discard();
     }
     setBusy(false);
     setSettingsLoaded(false);

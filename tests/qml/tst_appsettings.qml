@@ -394,16 +394,20 @@ TestCase {
         verify(shown(page, "savedPasswordsRow"))
     }
 
-    // The list offers only languages whose translation the program carries.
-    function test_languageChoice() {
-        const page = makePage()
-        const row = findChild(page, "languageRow")
+    function languageCodes(row) {
         const codes = []
         for (let i = 0; i < row.values.count; ++i)
             codes.push(row.values.get(i).value)
-        verify(codes.indexOf("auto") === 0, codes)
-        verify(codes.indexOf("de") !== -1, codes)
-        verify(codes.indexOf("cs") === -1, codes)
+        return codes
+    }
+
+    // Every language the program carries is offered, in the list's order;
+    // pt, ro, sv and fi apply through "auto" only.
+    function test_languageChoice() {
+        const page = makePage()
+        const row = findChild(page, "languageRow")
+        const codes = languageCodes(row)
+        compare(codes.join(" "), "auto cs da de en es fr it ja ko nl pl ru tr uk vi zh")
         row.currentIndex = codes.indexOf("de")
         row.onAcceptedAction()
         compare(Translations.selectedLanguage, "de")
@@ -413,6 +417,18 @@ TestCase {
         compare(row.name, "Sprache")
         compare(entries(page.tamseloLinksDialog, "name")[1], "Contact")
         Translations.selectLanguage("auto")
+    }
+
+    // A language whose file is missing is not offered.
+    function test_languageWithoutFileHidden() {
+        const files = {
+            fileExists: function (url) {
+                return String(url).indexOf("_cs.qm") === -1 && FileHandler.fileExists(url)
+            }
+        }
+        const codes = languageCodes(findChild(makePage({ fileHandler: files }), "languageRow"))
+        verify(codes.indexOf("cs") === -1, codes)
+        verify(codes.indexOf("da") !== -1, codes)
     }
 
     function test_temperatureUnitReachesTheStoreFirst() {

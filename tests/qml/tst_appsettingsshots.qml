@@ -96,11 +96,36 @@ TestCase {
         return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
     }
 
+    // The settings page in German, whose texts run longest of the finished
+    // languages: rows and buttons must not clip.
+    function test_germanShots_data() {
+        return test_shots_data()
+    }
+
+    function test_germanShots(data) {
+        VStyle.themeMode = data.theme
+        ProfileManager.setProfile(" ")
+        Translations.selectLanguage("de")
+        const page = createTemporaryObject(settingsComponent, host)
+        save(page, "appsettings-de", data.theme)
+        page.destroy()
+        // English has a file, so it replaces the stored German: "auto" would
+        // leave German stored for the next run whenever the system language
+        // has no file.
+        Translations.selectLanguage("en")
+    }
+
     function test_shots(data) {
         VStyle.themeMode = data.theme
         ProfileManager.setProfile(" ")
         let page = createTemporaryObject(settingsComponent, host)
         save(page, "appsettings", data.theme)
+        // The language names are written in their own scripts: the Japanese,
+        // Korean and Chinese ones come from the system's CJK fallback face.
+        const languages = findChild(page, "languageRow").dialog
+        languages.open()
+        save(page, "appsettings-languages", data.theme)
+        languages.close()
         page.destroy()
         ProfileManager.setProfile("b62e07d9a41c58f3e29d0b7a6c1f4835")
         page = createTemporaryObject(settingsComponent, host)

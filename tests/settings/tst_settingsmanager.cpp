@@ -856,6 +856,16 @@ void TstSettingsManager::previewIsNotCommittedByARead()
     QCOMPARE(device.producer.writes.size(), 1);
     QVERIFY(!manager.busy());
     QVERIFY(!manager.settingsLoaded());
+    // The read-back left nothing staged: once the device changes, the same
+    // file is a change again and is written again.
+    QCOMPARE(mode->state(), KxQItem::Synchronized);
+    mode->produceValue(3);
+    manager.loadSettings(device.uid, path);
+    QVERIFY(manager.settingsLoaded());
+    manager.commitSettings();
+    QCOMPARE(device.producer.writes.size(), 2);
+    QTRY_COMPARE(fetched.count(), 3);
+    QCOMPARE(mode->getLocalValue().toInt(), 4);
 }
 
 void TstSettingsManager::copy_data()

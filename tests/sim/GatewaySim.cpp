@@ -183,6 +183,8 @@ void GatewaySim::onDataRequest(const QByteArray& payload, const QString& topic)
         return;
     const QString base = topic.mid(2 + mPortalId.size() + 1);
     if (topic.startsWith(QLatin1String("W/"))) {
+        if (mRefusedWrites.contains(base))
+            return;
         const QJsonValue v =
             QJsonDocument::fromJson(payload).object().value(QLatin1String("value"));
         mValues.insert(base, v);

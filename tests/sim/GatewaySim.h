@@ -10,6 +10,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <functional>
@@ -59,6 +60,15 @@ public:
     // Forgets every value of one service ("<service>/<instance>").
     void removeService(const QString& service);
     QJsonValue value(const QString& path) const { return mValues.value(path); }
+    // The service behind the path refuses writes: the gateway keeps the
+    // value it holds and, having nothing new, publishes nothing.
+    void setWriteRefused(const QString& path, bool refused)
+    {
+        if (refused)
+            mRefusedWrites.insert(path);
+        else
+            mRefusedWrites.remove(path);
+    }
     // Which keep-alive requests make the gateway publish everything. Silent
     // answers nothing at all (also no reads or writes).
     enum class KeepAliveForm { Silent, Echo, Selective, Legacy };
@@ -134,6 +144,7 @@ private:
     QList<Request> mRpcRequests;
     QList<Request> mDataRequests;
     QMap<QString, QJsonValue> mValues;
+    QSet<QString> mRefusedWrites;
     QHash<QString, QByteArray> mFiles;
     // Register-reached children by connection id.
     QHash<QString, VuraviSimulator*> mRegisterChildren;

@@ -346,16 +346,14 @@ QList<QVariant> translateBleDevicesInRange(const uchar* data, ushort length)
 {
     constexpr int records = 2;
     constexpr int recordSize = 16;
-    // The fields of a record; the rest of it is not looked at.
-    constexpr int recordFields = 12;
+    // A format byte and two whole records; anything shorter is not a list
+    // the device finished writing, so none of it is trusted.
+    constexpr int payloadSize = 1 + records * recordSize;
     QList<QVariant> values;
-    if (length >= 22) {
+    if (length >= payloadSize) {
         values << QVariant(u8At(data, 0));
         for (int i = 0; i < records; ++i) {
-            const int at = 1 + recordSize * i;
-            if (length < at + recordFields)
-                break;
-            const uchar* record = data + at;
+            const uchar* record = data + 1 + recordSize * i;
             const quint32 address = u32At(record, 0);
             if (address == 0xFFFFFFFF)
                 break;

@@ -715,6 +715,10 @@ void KxQItemServiceDevice::setValue(KxregItem* item, const QVariant& value)
         item->produceValue(value, KxQItem::Synchronized);
         return;
     }
-    if (mTranslator)
-        mTranslator->setValue(item, value);
+    if (!mTranslator)
+        return;
+    if (!mTranslator->writesRegister(item->getRelId(mServiceItem)) && mProducer &&
+        mProducer->writeByPath(item, value))
+        return;
+    mTranslator->setValue(item, value);
 }

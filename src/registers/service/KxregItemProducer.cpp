@@ -32,3 +32,14 @@ KxregItemProperties KxregItemProducer::getProperties(KxregItem*)
 {
     return {};
 }
+
+void KxregItemProducer::setPathWriter(QObject* owner, PathWriter writer)
+{
+    mPathWriterOwner = owner;
+    mPathWriter = std::move(writer);
+}
+
+bool KxregItemProducer::writeByPath(KxQItem* item, const QVariant& value)
+{
+    return mPathWriterOwner && mPathWriter && mPathWriter(item, value);
+}

@@ -4,7 +4,10 @@
 
 #include "platform/kxqitems/KxQItemProducer.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
+
+#include <functional>
 
 class KxregItem;
 
@@ -30,4 +33,17 @@ public:
     virtual void setValue(KxregItem* item, const QVariant& value);
     virtual void requestValue(KxregItem* item);
     virtual KxregItemProperties getProperties(KxregItem* item);
+
+    // A device reached through a gateway has values that no register of it
+    // holds, only the gateway's own service of the device: their writes go
+    // to that service by path. The writer serves while `owner` lives; it
+    // returns false when it cannot send the write.
+    using PathWriter = std::function<bool(KxQItem* item, const QVariant& value)>;
+    void setPathWriter(QObject* owner, PathWriter writer);
+    // False when no writer took the write.
+    bool writeByPath(KxQItem* item, const QVariant& value);
+
+private:
+    QPointer<QObject> mPathWriterOwner;
+    PathWriter mPathWriter;
 };

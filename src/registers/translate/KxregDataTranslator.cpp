@@ -507,6 +507,14 @@ void KxregDataTranslator::refuseWrite(KxQItem* item,
     readBack(item, conversions);
 }
 
+bool KxregDataTranslator::writesRegister(const QString& path) const
+{
+    const Path* def = mDictionary.path(path);
+    const QList<Path::KxregConversion>* conversions =
+        def ? def->findKxregConversionsForProduct(mProductId, 0, nullptr) : nullptr;
+    return conversions && !conversions->isEmpty();
+}
+
 void KxregDataTranslator::setValue(KxQItem* item, const QVariant& value)
 {
     const QString path = mRootItem ? item->getRelId(mRootItem) : QString();

@@ -60,6 +60,8 @@ public:
     // A register item (KxregItem) passes through its KxQItem base; the path
     // of the item below the service item selects the definition.
     void setValue(KxQItem* item, const QVariant& value);
+    // Whether a write of `path` goes to one of this product's registers.
+    bool writesRegister(const QString& path) const;
 
     // Forgets the device's cached values, payloads and active alternatives
     // (the device disconnected).

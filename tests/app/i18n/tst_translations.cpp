@@ -33,6 +33,18 @@ bool systemIs(const char* language)
 {
     return QLocale::system().name().startsWith(QLatin1String(language));
 }
+
+// Every language the resources carry. The settings page offers all but pt,
+// ro, sv and fi, which apply through "auto".
+const char* const kLanguages[] = {"cs", "da", "de", "en", "es", "fi", "fr", "it", "ja", "ko",
+                                  "nl", "pl", "pt", "ro", "ru", "sv", "tr", "uk", "vi", "zh"};
+
+// Languages whose translators have not finished yet, from the one list in
+// tests/app/i18n/CMakeLists.txt; their page texts may still be English.
+QStringList languagesInProgress()
+{
+    return QStringLiteral(TC_LANGUAGES_IN_PROGRESS).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 } // namespace
 
 class TstTranslations : public QObject
@@ -52,6 +64,9 @@ private slots:
     void choiceSurvivesRestart();
     void qmlBindingsFollowSwitch_data();
     void qmlBindingsFollowSwitch();
+    void everyLanguageLoads_data();
+    void everyLanguageLoads();
+    void systemLanguageOffListApplies();
 };
 
 void TstTranslations::initTestCase()
@@ -251,6 +266,51 @@ void TstTranslations::qmlBindingsFollowSwitch()
 
     translations.selectLanguage(QStringLiteral("xx"));
     QCOMPARE(page->property("withEvent").toString(), QStringLiteral("Restore device?"));
+}
+
+void TstTranslations::everyLanguageLoads_data()
+{
+    QTest::addColumn<QString>("code");
+    for (const char* code : kLanguages)
+        QTest::newRow(code) << QString::fromLatin1(code);
+}
+
+void TstTranslations::everyLanguageLoads()
+{
+    QFETCH(QString, code);
+    // Start from a language that is surely different, so that the switch is seen.
+    QSettings().setValue(QLatin1String(Translations::settingsKey),
+                         code == QLatin1String("de") ? QStringLiteral("nl") : QStringLiteral("de"));
+    Translations translations;
+    QSignalSpy changed(&translations, &Translations::languageChanged);
+
+    translations.selectLanguage(code);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(translations.selectedLanguage(), code);
+    QCOMPARE(storedLanguage(), QVariant(code));
+
+    // A text of a page: English shows the source as it stands; a finished
+    // language shows something else.
+    const QString text =
+        QCoreApplication::translate("ToolBarActionsSettingsMain", "Restore device?");
+    if (code == QLatin1String("en"))
+        QCOMPARE(text, QStringLiteral("Restore device?"));
+    else if (!languagesInProgress().contains(code))
+        QVERIFY2(text != QLatin1String("Restore device?"), qPrintable(text));
+}
+
+// Languages the settings list does not offer still apply through "auto" when
+// the system speaks them; run with that system language by the ctest entries
+// tst_translations_system_<code>.
+void TstTranslations::systemLanguageOffListApplies()
+{
+    const QString code = qEnvironmentVariable("TC_SYSTEM_LANGUAGE");
+    if (code.isEmpty())
+        QSKIP("TC_SYSTEM_LANGUAGE names the system language of this run");
+    QVERIFY(systemIs(qPrintable(code)));
+    Translations translations;
+    QCOMPARE(translations.selectedLanguage(), QStringLiteral("auto"));
+    QCOMPARE(storedLanguage(), QVariant(QStringLiteral("auto")));
 }
 
 QTEST_GUILESS_MAIN(TstTranslations)

@@ -2,6 +2,7 @@
 #include "devices/store/ProductDb.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "tests/app/readout/ReadoutFixture.h"
 #include "tests/app/readout/ReadoutRecordTexts.h"
 #include "tests/platform/kxqitems/KxTestTree.h"
 
@@ -18,62 +19,17 @@
 
 namespace {
 
-constexpr int kCharger = 0xA001; // has the read-out component BroadcastDataMppt.qml
-constexpr int kPlain = 0xA002;   // has no read-out component
+// The cache over a stand-in product script and value sets, for what the
+// program's own sets never do; tst_instantreadoutsets runs it over those.
+constexpr int kCharger = 0xA001; // its set's values and alarms are set by the test
 constexpr int kBroken = 0xA003;  // names a component that does not exist
 constexpr int kBare = 0xA005;    // component without signal, alarms or value list
 
-// One cache over the process-wide tree with a store of its own, short
-// intervals, a clock the test sets and a record of everything published.
-struct Fixture
+// The cache over the test's stand-in module.
+struct Fixture : ReadoutFixture
 {
-    QTemporaryDir dir;
-    std::unique_ptr<ProductDb> db;
-    QQmlEngine engine;
-    qint64 now = 1'700'000'000;
-    QList<QPair<QString, QJsonObject>> published;
-    std::unique_ptr<InstantReadoutHelper> cache;
-
-    Fixture()
-    {
-        emptyRoot();
-        db = std::make_unique<ProductDb>(ProductDb::Location{dir.path(), QString()});
-        engine.addImportPath(QStringLiteral(TC_READOUT_QML_IMPORT_DIR));
-    }
-    ~Fixture()
-    {
-        cache.reset();
-        emptyRoot();
-    }
-    void know(const QString& uid, int productId, const QString& name)
-    {
-        db->syncKnownProducts(QStringLiteral("HQ") + uid, static_cast<uint16_t>(productId), name,
-                              uid, 0);
-        db->setProductBroadcastDisplayMode(uid, 1);
-    }
-    InstantReadoutHelper* start(int firstMs = 20, int changeMs = 200, int periodicMs = 60000)
-    {
-        InstantReadoutHelper::Timing timing;
-        timing.firstRefreshMs = firstMs;
-        timing.changeRefreshMs = changeMs;
-        timing.periodicRefreshMs = periodicMs;
-        cache = std::make_unique<InstantReadoutHelper>(
-            KxQItems::getRoot(), db.get(), &engine, timing,
-            [this](const QString& uid, const QJsonObject& record) {
-                published.append({uid, record});
-            },
-            [this]() { return now; });
-        return cache.get();
-    }
+    Fixture() { engine.addImportPath(QStringLiteral(TC_READOUT_QML_IMPORT_DIR)); }
 };
-
-// A device service that reports its product id and description after the
-// cache follows it, the way a Bluetooth device does.
-void report(TestService& service, const QVariant& productId, const QString& description2)
-{
-    service.item->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
-    service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"), description2);
-}
 
 } // namespace
 
@@ -82,15 +38,8 @@ class TstInstantReadoutHelper : public QObject
     Q_OBJECT
 
 private slots:
-    void followsOnlyDeviceServices_data();
-    void followsOnlyDeviceServices();
-    void evaluationOutcome_data();
-    void evaluationOutcome();
-    void storeRecordAndLateDescription();
-    void bleSpellingsShareOneRecord();
+    void missingComponentMakesNoObject();
     void readOutOfValuesAndAlarms();
-    void cachedThenExpired();
-    void changeBurstRefreshesOnce();
     void orphanedRecordPublishesShortRecord();
     void sortJsonOrdersNumericCaseless();
     void accessorsBlockFromOtherThread();
@@ -98,146 +47,39 @@ private slots:
     void demoProducts();
 };
 
-void TstInstantReadoutHelper::followsOnlyDeviceServices_data()
+// The catalogue names only sets that exist (the catalogue test holds it to
+// that), so a product naming a missing one comes from the stand-in script.
+void TstInstantReadoutHelper::missingComponentMakesNoObject()
 {
-    QTest::addColumn<QString>("serviceUid");
-    QTest::addColumn<QString>("description2");
-    QTest::addColumn<bool>("followed");
-    QTest::newRow("bluetooth device") << "dev.ble_01"
-                                      << "BLE HQ001" << true;
-    QTest::newRow("bluetooth interface") << "dev.ble_01.swinterface"
-                                         << "BLE HQ001" << false;
-    QTest::newRow("demo device") << "faketarget_3"
-                                 << "demo_bat1" << true;
-    QTest::newRow("other service") << "usb_4"
-                                   << "BLE HQ001" << false;
-    QTest::newRow("unknown bluetooth device") << "dev.ble_02"
-                                              << "BLE HQ999" << false;
-}
-
-void TstInstantReadoutHelper::followsOnlyDeviceServices()
-{
-    QFETCH(QString, serviceUid);
-    QFETCH(QString, description2);
-    QFETCH(bool, followed);
     Fixture f;
-    f.know(QStringLiteral("HQ001"), kCharger, QString());
-    InstantReadoutHelper* cache = f.start();
-    const QString uid = QString(description2).remove(QStringLiteral("BLE "));
-    // The store's own record comes first, without a service.
-    QCOMPARE(cache->device(uid) != nullptr, uid == QStringLiteral("HQ001"));
-
-    TestService service(serviceUid);
-    report(service, kCharger, description2);
-    // Later changes of the description admit again, never twice.
-    service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"),
-                                            description2 + QStringLiteral(" "));
-    service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"), description2);
-
-    const InstantReadoutHelper::Device* record = cache->device(uid);
-    QCOMPARE(record && !record->bindPrefix.isEmpty(), followed);
-    if (followed) {
-        QCOMPARE(record->bindPrefix, serviceUid);
-        QCOMPARE(record->broadcastDataComponent, QStringLiteral("BroadcastDataMppt.qml"));
-        QVERIFY(record->qmlObject);
-        QCOMPARE(record->qmlObject->property("bindPrefix").toString(), serviceUid);
-        QVERIFY(record->timer);
-        QCOMPARE(record->timer->isSingleShot(), !uid.startsWith(QStringLiteral("demo_")));
-    }
-}
-
-void TstInstantReadoutHelper::evaluationOutcome_data()
-{
-    QTest::addColumn<int>("productId");
-    QTest::addColumn<QString>("component");
-    QTest::addColumn<bool>("object");
-    QTest::addColumn<bool>("timer");
-    QTest::newRow("with read-out") << kCharger << "BroadcastDataMppt.qml" << true << true;
-    QTest::newRow("without read-out") << kPlain << "none" << false << false;
-    QTest::newRow("component missing") << kBroken << "BroadcastDataMissing.qml" << false << false;
-    QTest::newRow("unknown product") << 0x7777 << "none" << false << false;
-}
-
-void TstInstantReadoutHelper::evaluationOutcome()
-{
-    QFETCH(int, productId);
-    QFETCH(QString, component);
-    QFETCH(bool, object);
-    QFETCH(bool, timer);
-    Fixture f;
-    f.know(QStringLiteral("HQ001"), productId, QStringLiteral("Mine"));
+    f.know(QStringLiteral("HQ001"), kBroken, QStringLiteral("Mine"));
     InstantReadoutHelper* cache = f.start();
     TestService service(QStringLiteral("dev.ble_01"));
-    report(service, productId, QStringLiteral("HQ001"));
+    reportDevice(service, kBroken, QStringLiteral("HQ001"));
     const InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
     QVERIFY(record);
-    QCOMPARE(record->broadcastDataComponent, component);
-    QCOMPARE(bool(record->qmlObject), object);
-    QCOMPARE(record->timer != nullptr, timer);
+    QCOMPARE(record->broadcastDataComponent, QStringLiteral("BroadcastDataMissing.qml"));
+    QVERIFY(!record->qmlObject);
+    QVERIFY(!record->timer);
     QCOMPARE(record->customName, QStringLiteral("Mine"));
     // Evaluated once: a new description does not try again.
     service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"),
                                             QStringLiteral("BLE HQ001"));
-    QCOMPARE(record->broadcastDataComponent, component);
+    QCOMPARE(record->broadcastDataComponent, QStringLiteral("BroadcastDataMissing.qml"));
     QTest::qWait(60);
-    QCOMPARE(f.published.isEmpty(), !object);
+    QVERIFY(f.published.isEmpty());
 }
 
-void TstInstantReadoutHelper::storeRecordAndLateDescription()
-{
-    Fixture f;
-    f.know(QStringLiteral("HQ001"), kCharger, QString());
-    // The service has its product id before the cache starts, but no description.
-    TestService service(QStringLiteral("dev.ble_01"));
-    service.item->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), kCharger);
-    InstantReadoutHelper* cache = f.start();
-
-    const InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
-    QVERIFY(record);
-    QCOMPARE(record->customName, QStringLiteral("Chargers")); // the family for a nameless one
-    QCOMPARE(record->icon, QStringLiteral("/theme/ic_mppt.svg"));
-    QVERIFY(record->bindPrefix.isEmpty());
-    QVERIFY(record->broadcastDataComponent.isEmpty());
-    QVERIFY(!cache->setDeviceConnected(QStringLiteral("HQ001"), true));
-    QVERIFY(!cache->setDeviceConnected(QStringLiteral("nobody"), true));
-
-    service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"),
-                                            QStringLiteral("BLE HQ001"));
-    QCOMPARE(record->bindPrefix, QStringLiteral("dev.ble_01"));
-    QVERIFY(record->qmlObject);
-
-    QVERIFY(cache->setDeviceConnected(QStringLiteral("HQ001"), true));
-    QVERIFY(cache->setDeviceConnected(QStringLiteral("HQ001"), false));
-    QCOMPARE(service.producer->writes.size(), 2);
-    QCOMPARE(service.producer->writes.at(0).first->id(), QStringLiteral("Connect"));
-    QCOMPARE(service.producer->writes.at(0).second, QVariant(1));
-    QCOMPARE(service.producer->writes.at(1).second, QVariant(0));
-}
-
-void TstInstantReadoutHelper::bleSpellingsShareOneRecord()
-{
-    Fixture f;
-    f.know(QStringLiteral("HQ001"), kCharger, QStringLiteral("Mine"));
-    InstantReadoutHelper* cache = f.start();
-    TestService first(QStringLiteral("dev.ble_01"));
-    report(first, kCharger, QStringLiteral("BLE HQ001"));
-    const InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
-    QVERIFY(record);
-    QObject* object = record->qmlObject.data();
-    TestService second(QStringLiteral("dev.ble_02"));
-    report(second, kCharger, QStringLiteral("HQ001"));
-    QCOMPARE(cache->deviceUids().size(), 1);
-    QCOMPARE(record->bindPrefix, QStringLiteral("dev.ble_01"));
-    QCOMPARE(record->qmlObject.data(), object);
-}
-
+// Every real set names its values and hands back alarm records; the scripted
+// set gives a nameless value, a hidden one and an entry that is no record,
+// which the cache must leave out.
 void TstInstantReadoutHelper::readOutOfValuesAndAlarms()
 {
     Fixture f;
     f.know(QStringLiteral("HQ001"), kCharger, QStringLiteral("Mine"));
     InstantReadoutHelper* cache = f.start();
     TestService service(QStringLiteral("dev.ble_01"));
-    report(service, kCharger, QStringLiteral("BLE HQ001"));
+    reportDevice(service, kCharger, QStringLiteral("BLE HQ001"));
     QObject* object = cache->device(QStringLiteral("HQ001"))->qmlObject.data();
     object->setProperty("customName", QStringLiteral("Roof"));
     QVariantList alarms;
@@ -255,7 +97,7 @@ void TstInstantReadoutHelper::readOutOfValuesAndAlarms()
     QCOMPARE(record.value("customName").toString(), QStringLiteral("Roof"));
     QCOMPARE(record.value("icon").toString(), QStringLiteral("/theme/ic_mppt.svg"));
     QCOMPARE(record.value("broadcastDataComponent").toString(),
-             QStringLiteral("BroadcastDataMppt.qml"));
+             QStringLiteral("BroadcastDataScripted.qml"));
     QCOMPARE(record.value("lastUpdate").toInteger(), f.now * 1000);
     QCOMPARE(readoutTexts(record.value("errors")), QStringList{QStringLiteral("L3")});
     QCOMPARE(
@@ -281,80 +123,6 @@ void TstInstantReadoutHelper::readOutOfValuesAndAlarms()
     QCOMPARE(cache->device(QStringLiteral("HQ001"))->customName, QStringLiteral("Roof"));
 }
 
-void TstInstantReadoutHelper::cachedThenExpired()
-{
-    Fixture f;
-    f.know(QStringLiteral("HQ001"), kCharger, QStringLiteral("Mine"));
-    InstantReadoutHelper* cache = f.start(20, 200, 60000);
-    TestService service(QStringLiteral("dev.ble_01"));
-    report(service, kCharger, QStringLiteral("BLE HQ001"));
-    InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
-    QTRY_COMPARE(f.published.size(), 1);
-    QCOMPARE(record->timer->interval(), 60000);
-    const qint64 good = f.now;
-
-    // No value shown any more: the last good read-out is published again
-    // with its own time, and the periodic refresh goes on.
-    const QList<QPointer<QObject>> values =
-        InstantReadoutHelper::snapshotQmlList(record->qmlObject, "values");
-    QCOMPARE(values.size(), 4);
-    for (const QPointer<QObject>& value : values)
-        value->setProperty("show", false);
-    record->timer->stop();
-    f.now = good + 61;
-    cache->updateDeviceFromQml(record);
-    QCOMPARE(f.published.size(), 2);
-    QCOMPARE(f.published.at(1).second.value("lastUpdate").toInteger(), good * 1000);
-    QCOMPARE(f.published.at(1).second.value("delegates").toArray().size(), 2);
-    QVERIFY(record->timer->isActive());
-    // Listed for 60 s only.
-    QVERIFY(cache->getAllData().isEmpty());
-    QVERIFY(cache->getDeviceData(QStringLiteral("HQ001")).isEmpty());
-
-    // Past 120 s the record expires: nothing published, no refresh planned.
-    record->timer->stop();
-    f.now = good + 121;
-    cache->updateDeviceFromQml(record);
-    QCOMPARE(f.published.size(), 2);
-    QVERIFY(record->data.isEmpty());
-    QVERIFY(!record->timer->isActive());
-
-    // A change report brings it back.
-    values.at(0)->setProperty("show", true);
-    QMetaObject::invokeMethod(record->qmlObject, "instantReadoutChanged");
-    QTRY_COMPARE(f.published.size(), 3);
-    QCOMPARE(f.published.at(2).second.value("lastUpdate").toInteger(), f.now * 1000);
-    QCOMPARE(cache->getAllData().size(), 1);
-}
-
-void TstInstantReadoutHelper::changeBurstRefreshesOnce()
-{
-    Fixture f;
-    f.know(QStringLiteral("HQ001"), kCharger, QStringLiteral("Mine"));
-    InstantReadoutHelper* cache = f.start(20, 1000, 60000);
-    TestService service(QStringLiteral("dev.ble_01"));
-    report(service, kCharger, QStringLiteral("BLE HQ001"));
-    InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
-    QTRY_COMPARE(f.published.size(), 1);
-
-    QMetaObject::invokeMethod(record->qmlObject, "instantReadoutChanged");
-    QVERIFY(record->updatePending);
-    QCOMPARE(record->timer->interval(), 1000);
-    // Some of the wait has passed; the refresh has not come yet.
-    QTRY_VERIFY(record->timer->remainingTime() < 980);
-    QVERIFY(record->updatePending);
-    const int remaining = record->timer->remainingTime();
-    QMetaObject::invokeMethod(record->qmlObject, "instantReadoutChanged");
-    // Counted from the first report: a restarted wait would have the whole
-    // second left again.
-    QVERIFY2(record->timer->remainingTime() <= remaining,
-             qPrintable(QString::number(record->timer->remainingTime())));
-    QCOMPARE(f.published.size(), 1);
-    QTRY_COMPARE(f.published.size(), 2);
-    QVERIFY(!record->updatePending);
-    QCOMPARE(record->timer->interval(), 60000);
-}
-
 void TstInstantReadoutHelper::orphanedRecordPublishesShortRecord()
 {
     Fixture f;
@@ -362,7 +130,7 @@ void TstInstantReadoutHelper::orphanedRecordPublishesShortRecord()
     f.know(QStringLiteral("HQ005"), kBare, QStringLiteral("Bare one"));
     InstantReadoutHelper* cache = f.start();
     TestService service(QStringLiteral("dev.ble_01"));
-    report(service, kCharger, QStringLiteral("BLE HQ001"));
+    reportDevice(service, kCharger, QStringLiteral("BLE HQ001"));
     InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
     QTRY_COMPARE(f.published.size(), 1);
 
@@ -376,7 +144,7 @@ void TstInstantReadoutHelper::orphanedRecordPublishesShortRecord()
 
     // A component without value list, alarms or signal yields nothing shown.
     TestService bare(QStringLiteral("dev.ble_05"));
-    report(bare, kBare, QStringLiteral("HQ005"));
+    reportDevice(bare, kBare, QStringLiteral("HQ005"));
     InstantReadoutHelper::Device* bareRecord = cache->device(QStringLiteral("HQ005"));
     QVERIFY(bareRecord->qmlObject);
     cache->updateDeviceFromQml(bareRecord);
@@ -406,9 +174,10 @@ void TstInstantReadoutHelper::accessorsBlockFromOtherThread()
 {
     Fixture f;
     QQmlComponent component(&f.engine);
-    component.setData("import qml\nBroadcastDataMppt { customName: \"Far\"; alarmList: [{level: 3, "
-                      "name: \"E\"}] }\n",
-                      QUrl());
+    component.setData(
+        "import qml\nBroadcastDataScripted { customName: \"Far\"; alarmList: [{level: 3, "
+        "name: \"E\"}] }\n",
+        QUrl());
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
 

@@ -4,6 +4,7 @@
 #include "devices/store/ProductDb.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "tests/app/readout/ReadoutFixture.h"
 #include "tests/app/readout/ReadoutRecordTexts.h"
 #include "tests/platform/kxqitems/KxTestTree.h"
 #include "tests/qml/QuickPageSetup.h"
@@ -29,6 +30,15 @@ class TstInstantReadoutSets : public QObject
 
 private slots:
     void initTestCase();
+    void followsOnlyDeviceServices_data();
+    void followsOnlyDeviceServices();
+    void evaluationOutcome_data();
+    void evaluationOutcome();
+    void storeRecordAndLateDescription();
+    void bleSpellingsShareOneRecord();
+    void readOutOfValuesAndAlarms();
+    void cachedThenExpired();
+    void changeBurstRefreshesOnce();
     void snapshot_data();
     void snapshot();
 
@@ -41,6 +51,34 @@ namespace {
 using Values = QList<QPair<QString, QVariant>>;
 using Texts = QMap<QString, QString>;
 
+constexpr int kSolarCharger = 0xA053; // BroadcastDataMppt.qml
+constexpr int kNoReadout = 0xC02F;    // a product without a value set
+
+// The cache over the program's module and catalogue.
+// The colour scheme comes first, so that it outlives the engine.
+struct SchemeHolder
+{
+    DesktopColorScheme colorScheme{false};
+};
+
+struct Fixture : SchemeHolder, ReadoutFixture
+{
+    explicit Fixture(ProductsHelper& products)
+    {
+        quickpage::prepareEngine(engine, colorScheme);
+        engine.rootContext()->setContextProperty(QStringLiteral("ProductsHelper"), &products);
+    }
+};
+
+// A published record's values by name.
+Texts shownTexts(const QJsonObject& record)
+{
+    Texts out;
+    for (const QJsonValue& d : record.value("delegates").toArray())
+        out.insert(d.toObject().value("name").toString(), d.toObject().value("data").toString());
+    return out;
+}
+
 } // namespace
 
 void TstInstantReadoutSets::initTestCase()
@@ -48,6 +86,271 @@ void TstInstantReadoutSets::initTestCase()
     // The types and names the program's module needs, as the runs give them.
     quickpage::prepareApplication(QStringLiteral("tst_instantreadoutsets"));
     ProductsHelper::load(QString::fromLatin1(Startup::kProductsJson));
+}
+
+void TstInstantReadoutSets::followsOnlyDeviceServices_data()
+{
+    QTest::addColumn<QString>("serviceUid");
+    QTest::addColumn<QString>("description2");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("bluetooth device") << "dev.ble_01"
+                                      << "BLE HQ001" << true;
+    QTest::newRow("bluetooth interface") << "dev.ble_01.swinterface"
+                                         << "BLE HQ001" << false;
+    QTest::newRow("demo device") << "faketarget_3"
+                                 << "demo_bat1" << true;
+    QTest::newRow("other service") << "usb_4"
+                                   << "BLE HQ001" << false;
+    QTest::newRow("unknown bluetooth device") << "dev.ble_02"
+                                              << "BLE HQ999" << false;
+}
+
+void TstInstantReadoutSets::followsOnlyDeviceServices()
+{
+    QFETCH(QString, serviceUid);
+    QFETCH(QString, description2);
+    QFETCH(bool, followed);
+    Fixture f(mProducts);
+    f.know(QStringLiteral("HQ001"), kSolarCharger, QString());
+    InstantReadoutHelper* cache = f.start();
+    const QString uid = QString(description2).remove(QStringLiteral("BLE "));
+    // The store's own record comes first, without a service.
+    QCOMPARE(cache->device(uid) != nullptr, uid == QStringLiteral("HQ001"));
+
+    TestService service(serviceUid);
+    reportDevice(service, kSolarCharger, description2);
+    // Later changes of the description admit again, never twice.
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"),
+                                            description2 + QStringLiteral(" "));
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"), description2);
+
+    const InstantReadoutHelper::Device* record = cache->device(uid);
+    QCOMPARE(record && !record->bindPrefix.isEmpty(), followed);
+    if (followed) {
+        QCOMPARE(record->bindPrefix, serviceUid);
+        QCOMPARE(record->broadcastDataComponent, QStringLiteral("BroadcastDataMppt.qml"));
+        QVERIFY(record->qmlObject);
+        QCOMPARE(record->qmlObject->property("bindPrefix").toString(), serviceUid);
+        QVERIFY(record->timer);
+        QCOMPARE(record->timer->isSingleShot(), !uid.startsWith(QStringLiteral("demo_")));
+    }
+}
+
+void TstInstantReadoutSets::evaluationOutcome_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<bool>("object");
+    QTest::newRow("with read-out") << kSolarCharger << "BroadcastDataMppt.qml" << true;
+    QTest::newRow("without read-out") << kNoReadout << "none" << false;
+    QTest::newRow("unknown product") << 0x7777 << "none" << false;
+}
+
+void TstInstantReadoutSets::evaluationOutcome()
+{
+    QFETCH(int, productId);
+    QFETCH(QString, component);
+    QFETCH(bool, object);
+    Fixture f(mProducts);
+    f.know(QStringLiteral("HQ001"), productId, QStringLiteral("Mine"));
+    InstantReadoutHelper* cache = f.start();
+    TestService service(QStringLiteral("dev.ble_01"));
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Dc/0/Voltage"), 12.8);
+    reportDevice(service, productId, QStringLiteral("HQ001"));
+    const InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
+    QVERIFY(record);
+    QCOMPARE(record->broadcastDataComponent, component);
+    QCOMPARE(bool(record->qmlObject), object);
+    QCOMPARE(record->timer != nullptr, object);
+    QCOMPARE(record->customName, QStringLiteral("Mine"));
+    // Evaluated once: a new description does not try again.
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"),
+                                            QStringLiteral("BLE HQ001"));
+    QCOMPARE(record->broadcastDataComponent, component);
+    QTest::qWait(60);
+    QCOMPARE(f.published.isEmpty(), !object);
+}
+
+void TstInstantReadoutSets::storeRecordAndLateDescription()
+{
+    Fixture f(mProducts);
+    f.know(QStringLiteral("HQ001"), kSolarCharger, QString());
+    // The service has its product id before the cache starts, but no description.
+    TestService service(QStringLiteral("dev.ble_01"));
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), kSolarCharger);
+    InstantReadoutHelper* cache = f.start();
+
+    const InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
+    QVERIFY(record);
+    // A nameless product goes by its family.
+    QCOMPARE(record->customName, QStringLiteral("Korvel Charger"));
+    QCOMPARE(record->icon, QStringLiteral("/theme/ic_mppt.svg"));
+    QVERIFY(record->bindPrefix.isEmpty());
+    QVERIFY(record->broadcastDataComponent.isEmpty());
+    QVERIFY(!cache->setDeviceConnected(QStringLiteral("HQ001"), true));
+    QVERIFY(!cache->setDeviceConnected(QStringLiteral("nobody"), true));
+
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Description2"),
+                                            QStringLiteral("BLE HQ001"));
+    QCOMPARE(record->bindPrefix, QStringLiteral("dev.ble_01"));
+    QVERIFY(record->qmlObject);
+
+    QVERIFY(cache->setDeviceConnected(QStringLiteral("HQ001"), true));
+    QVERIFY(cache->setDeviceConnected(QStringLiteral("HQ001"), false));
+    const auto writes = service.producer->writes;
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(0).first->id(), QStringLiteral("Connect"));
+    QCOMPARE(writes.at(0).second, QVariant(1));
+    QCOMPARE(writes.at(1).second, QVariant(0));
+}
+
+void TstInstantReadoutSets::bleSpellingsShareOneRecord()
+{
+    Fixture f(mProducts);
+    f.know(QStringLiteral("HQ001"), kSolarCharger, QStringLiteral("Mine"));
+    InstantReadoutHelper* cache = f.start();
+    TestService first(QStringLiteral("dev.ble_01"));
+    reportDevice(first, kSolarCharger, QStringLiteral("BLE HQ001"));
+    const InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
+    QVERIFY(record);
+    QObject* object = record->qmlObject.data();
+    TestService second(QStringLiteral("dev.ble_02"));
+    reportDevice(second, kSolarCharger, QStringLiteral("HQ001"));
+    QCOMPARE(cache->deviceUids().size(), 1);
+    QCOMPARE(record->bindPrefix, QStringLiteral("dev.ble_01"));
+    QCOMPARE(record->qmlObject.data(), object);
+}
+
+// The solar charger's set over its items: the device's own name, the values
+// it reports with their icons as files, those without a value left out, and
+// its error code as the only error.
+void TstInstantReadoutSets::readOutOfValuesAndAlarms()
+{
+    Fixture f(mProducts);
+    f.know(QStringLiteral("HQ001"), kSolarCharger, QStringLiteral("Mine"));
+    InstantReadoutHelper* cache = f.start();
+    TestService service(QStringLiteral("dev.ble_01"));
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("CustomName"), QStringLiteral("Roof"));
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Dc/0/Voltage"), 12.8);
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Yield/Power"), 310);
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("ErrorCode"), 2);
+    reportDevice(service, kSolarCharger, QStringLiteral("BLE HQ001"));
+
+    QTRY_VERIFY(!f.published.isEmpty());
+    const QJsonObject record = f.published.last().second;
+    QCOMPARE(f.published.last().first, QStringLiteral("HQ001"));
+    QCOMPARE(record.value("uid").toString(), QStringLiteral("HQ001"));
+    QCOMPARE(record.value("bindPrefix").toString(), QStringLiteral("dev.ble_01"));
+    QCOMPARE(record.value("customName").toString(), QStringLiteral("Roof"));
+    QCOMPARE(record.value("icon").toString(), QStringLiteral("/theme/ic_mppt.svg"));
+    QCOMPARE(record.value("broadcastDataComponent").toString(),
+             QStringLiteral("BroadcastDataMppt.qml"));
+    QCOMPARE(record.value("lastUpdate").toInteger(), f.now * 1000);
+    QCOMPARE(readoutTexts(record.value("errors")),
+             QStringList{QStringLiteral("#2 Battery voltage too high")});
+    QVERIFY(readoutTexts(record.value("alarms")).isEmpty());
+
+    const QJsonArray delegates = record.value("delegates").toArray();
+    QStringList names;
+    for (const QJsonValue& d : delegates)
+        names << d.toObject().value("name").toString();
+    QCOMPARE(names, (QStringList{QStringLiteral("Battery voltage"), QStringLiteral("Power")}));
+    const QJsonObject battery = delegates.at(0).toObject();
+    QCOMPARE(battery.value("icon").toString(),
+             QStringLiteral(":/theme/ic_battery_voltage_solid_gray.svg"));
+    QCOMPARE(battery.value("data").toString(), QStringLiteral("12.80V"));
+    QCOMPARE(battery.value("show").toBool(), true);
+    QCOMPARE(battery.value("summary").toInt(), 0);
+    QCOMPARE(delegates.at(1).toObject().value("summary").toInt(), 1);
+
+    QCOMPARE(cache->getDeviceData(QStringLiteral("HQ001")), record);
+    QVERIFY(cache->getDeviceData(QStringLiteral("HQ002")).isEmpty());
+    QCOMPARE(cache->device(QStringLiteral("HQ001"))->customName, QStringLiteral("Roof"));
+}
+
+void TstInstantReadoutSets::cachedThenExpired()
+{
+    Fixture f(mProducts);
+    f.know(QStringLiteral("HQ001"), kSolarCharger, QStringLiteral("Mine"));
+    InstantReadoutHelper* cache = f.start(20, 50, 60000);
+    TestService service(QStringLiteral("dev.ble_01"));
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Dc/0/Voltage"), 12.8);
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Yield/Power"), 310);
+    reportDevice(service, kSolarCharger, QStringLiteral("BLE HQ001"));
+    InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
+    QTRY_COMPARE(f.published.size(), 1);
+    QCOMPARE(record->timer->interval(), 60000);
+    const qint64 good = f.now;
+
+    // The device stops sending: no value shown any more, so the last good
+    // read-out is published again with its own time, and the periodic
+    // refresh goes on.
+    for (const char* path : {"Dc/0/Voltage", "Yield/Power"})
+        service.item->itemGet(QString::fromLatin1(path))
+            ->produceValue(QVariant(), KxQItem::Offline);
+    QTRY_VERIFY(!record->updatePending && record->timer->interval() == 60000);
+    record->timer->stop();
+    f.now = good + 61;
+    const int before = int(f.published.size());
+    cache->updateDeviceFromQml(record);
+    QCOMPARE(f.published.size(), before + 1);
+    QCOMPARE(f.published.last().second.value("lastUpdate").toInteger(), good * 1000);
+    QCOMPARE(shownTexts(f.published.last().second).value("Battery voltage"),
+             QStringLiteral("12.80V"));
+    QVERIFY(record->timer->isActive());
+    // Listed for 60 s only.
+    QVERIFY(cache->getAllData().isEmpty());
+    QVERIFY(cache->getDeviceData(QStringLiteral("HQ001")).isEmpty());
+
+    // Past 120 s the record expires: nothing published, no refresh planned.
+    record->timer->stop();
+    f.now = good + 121;
+    cache->updateDeviceFromQml(record);
+    QCOMPARE(f.published.size(), before + 1);
+    QVERIFY(record->data.isEmpty());
+    QVERIFY(!record->timer->isActive());
+
+    // A value again brings it back, through the set's change report.
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Dc/0/Voltage"), 13.1);
+    QTRY_COMPARE(f.published.size(), before + 2);
+    QCOMPARE(f.published.last().second.value("lastUpdate").toInteger(), f.now * 1000);
+    QCOMPARE(shownTexts(f.published.last().second).value("Battery voltage"),
+             QStringLiteral("13.10V"));
+    QCOMPARE(cache->getAllData().size(), 1);
+}
+
+// Values that change one after the other are read once, a change wait after
+// the first of them.
+void TstInstantReadoutSets::changeBurstRefreshesOnce()
+{
+    Fixture f(mProducts);
+    f.know(QStringLiteral("HQ001"), kSolarCharger, QStringLiteral("Mine"));
+    InstantReadoutHelper* cache = f.start(20, 1000, 60000);
+    TestService service(QStringLiteral("dev.ble_01"));
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Dc/0/Voltage"), 12.8);
+    reportDevice(service, kSolarCharger, QStringLiteral("BLE HQ001"));
+    InstantReadoutHelper::Device* record = cache->device(QStringLiteral("HQ001"));
+    QTRY_COMPARE(f.published.size(), 1);
+
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Dc/0/Voltage"), 12.9);
+    QTRY_VERIFY(record->updatePending);
+    QCOMPARE(record->timer->interval(), 1000);
+    // Some of the wait has passed; the refresh has not come yet.
+    QTRY_VERIFY(record->timer->remainingTime() < 980);
+    QVERIFY(record->updatePending);
+    const int remaining = record->timer->remainingTime();
+    service.item->itemGetOrCreateAndProduce(QStringLiteral("Yield/Power"), 120);
+    // Counted from the first report: a restarted wait would have the whole
+    // second left again.
+    QVERIFY2(record->timer->remainingTime() <= remaining,
+             qPrintable(QString::number(record->timer->remainingTime())));
+    QCOMPARE(f.published.size(), 1);
+    QTRY_COMPARE(f.published.size(), 2);
+    QVERIFY(!record->updatePending);
+    QCOMPARE(record->timer->interval(), 60000);
+    const Texts shown = shownTexts(f.published.last().second);
+    QCOMPARE(shown.value("Battery voltage"), QStringLiteral("12.90V"));
+    QCOMPARE(shown.value("Power"), QStringLiteral("120W"));
 }
 
 void TstInstantReadoutSets::snapshot_data()

@@ -163,16 +163,18 @@ void tst_KxregIdentityTranslators::decode_data()
                                        "45230100"
                                        "c4"
                                        "00000000");
-    QTest::newRow("devices in range, second cut short")
-        << "ble_devices_in_range" << hex("01") + firstDevice + hex("0807060504")
-        << padded({1, serialText(0x01020304), 0xA003, 7, 0x12345u, -60}, 12);
+    // A whole first entry is still no list while the register is short.
+    QTest::newRow("devices in range 32 bytes")
+        << "ble_devices_in_range" << hex("01") + firstDevice + hex("080706050403020100ffffffff7f00")
+        << notAvailable(12);
     QTest::newRow("devices in range, both") << "ble_devices_in_range"
                                             << hex("02") + firstDevice +
                                                    hex("08070605"
                                                        "0100"
                                                        "ff"
                                                        "ffffffff"
-                                                       "7f")
+                                                       "7f"
+                                                       "00000000")
                                             << QVariantList{2,
                                                             serialText(0x01020304),
                                                             0xA003,

@@ -1,14 +1,16 @@
 // The charging station's item sets over the item service with the shipped
 // dictionary and a station double on the transport seam, which answers the
-// registers of its profile and refuses the rest: the reduced set never asks
-// for what old firmware lacks, a pairing with the gateway's password logs
-// "****" in the event log and the password nowhere, and the reduced set's
-// probe of the station's web service believes only a station's reply.
+// registers of its profile and refuses the rest: the reduced set, and the
+// device page that chooses it, never ask for what old firmware lacks, a
+// pairing with the gateway's password logs "****" in the event log and the
+// password nowhere, and the reduced set's probe of the station's web service
+// believes only a station's reply.
 #include "app/log/LogHandler.h"
 #include "app/shell/DesktopColorScheme.h"
 #include "registers/service/KxQItemService.h"
 #include "registers/service/KxQItemServiceDevice.h"
 #include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/qml/DevicePageTypes.h"
 #include "tests/qml/QuickPageSetup.h"
 #include "tests/registers/service/ServiceTestKit.h"
 #include "tests/ui/evcs/EvcsStationDouble.h"
@@ -38,6 +40,7 @@ namespace {
 constexpr quint8 Itf = 4;
 constexpr quint16 Dev = 1;
 constexpr int AnswerTimeoutMs = 4000;
+constexpr quint16 PortStatus = 0xE374;
 
 // A first-generation station with v1.24: no Ethernet port, no scheduler,
 // no web credentials, no light ring.
@@ -51,6 +54,25 @@ StationProfile stationV1()
                                        QStringLiteral("127.0.0.1")})
                      .toCbor()},
     };
+}
+
+QObject* child(QObject* root, const char* name)
+{
+    QObject* o = root->findChild<QObject*>(QLatin1String(name));
+    if (!o)
+        qWarning("no object named %s", name);
+    return o;
+}
+
+// The reduced set is the one with the web-service probe.
+bool hasMethod(const QObject* object, const char* name)
+{
+    const QMetaObject* meta = object->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        if (meta->method(i).name() == name)
+            return true;
+    }
+    return false;
 }
 
 QStringList gSupportLog;
@@ -100,6 +122,7 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void reducedSetAsksOnlyForWhatOldFirmwareHas();
+    void pageOnOldFirmwareAsksForNothingOfTheFullSet();
     void pairingPasswordStaysOutOfTheLogs();
     void probeBelievesOnlyAStation_data();
     void probeBelievesOnlyAStation();
@@ -113,9 +136,14 @@ private:
     // Answers every read the service sent, from the profile or refused.
     void answerReads();
     std::unique_ptr<QObject> createSet(const QString& type);
+    // A component of the given source with the device's prefix as its
+    // `bindPrefix`.
+    std::unique_ptr<QObject> create(const QByteArray& qml, const char* fileName);
     QSet<quint16> readRegisters() const;
     // The settings root over the full item set, in a window of its own.
     std::unique_ptr<QObject> createSettingsRoot();
+    // The device page as the list pushes it, in a window of its own.
+    std::unique_ptr<QObject> createDevicePage();
     static void press(QObject* root, const char* rowName);
 
     QTemporaryDir mHome;
@@ -135,6 +163,7 @@ void TestEvcsUiE2e::initTestCase()
     qputenv("XDG_DATA_HOME", mHome.path().toLocal8Bit());
     QLoggingCategory::setFilterRules(QStringLiteral("kx.*.debug=false"));
     quickpage::prepareApplication(QStringLiteral("tst_evcs_ui_e2e"));
+    quickpage::registerDevicePageTypes();
     mDictionary =
         KxregDictionaryLoader::load(QStringLiteral(":/ext/shared-definitions/json/kxregs.json"),
                                     QStringLiteral(":/ext/shared-definitions/json/item_list.json"));
@@ -190,9 +219,18 @@ void TestEvcsUiE2e::answerReads()
 
 std::unique_ptr<QObject> TestEvcsUiE2e::createSet(const QString& type)
 {
+    return create("import QtQml\nimport qml\n" + type.toUtf8() + " { connected: true }\n",
+                  "evcs_e2e.qml");
+}
+
+std::unique_ptr<QObject> TestEvcsUiE2e::create(const QByteArray& qml, const char* fileName)
+{
     QQmlComponent component(mEngine.get());
-    component.setData("import QtQml\nimport qml\n" + type.toUtf8() + " { connected: true }\n",
-                      QUrl(QStringLiteral("qrc:/qml/evcs_e2e.qml")));
+    component.setData(qml, QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(fileName)));
+    if (!component.isReady()) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
         {{QStringLiteral("bindPrefix"), mDevice->serviceItem()->id()}}));
     if (!object)
@@ -230,6 +268,48 @@ void TestEvcsUiE2e::reducedSetAsksOnlyForWhatOldFirmwareHas()
         QVERIFY2(full.contains(reg), qPrintable(QString::number(reg, 16)));
     QVERIFY2(reduced.size() < full.size() / 2,
              qPrintable(QStringLiteral("%1 of %2").arg(reduced.size()).arg(full.size())));
+}
+
+// The page decides between the sets from the firmware version and the port
+// status, which v1.24 refuses: it reads the port status once, and the set it
+// makes asks for nothing only the full set has.
+void TestEvcsUiE2e::pageOnOldFirmwareAsksForNothingOfTheFullSet()
+{
+    QSet<quint16> own[2];
+    const char* types[] = {"ZUdiItemsEVCSDeviceV124", "ZUdiItemsEVCSDevice"};
+    for (int i = 0; i < 2; ++i) {
+        addStation(QStringLiteral("ble"), stationV1());
+        std::unique_ptr<QObject> set = createSet(QString::fromLatin1(types[i]));
+        QVERIFY(set);
+        answerReads();
+        own[i] = readRegisters();
+        set.reset();
+        cleanup();
+    }
+    const QSet<quint16> fullOnly = own[1] - own[0] - QSet<quint16>{PortStatus};
+
+    addStation(QStringLiteral("ble"), stationV1());
+    std::unique_ptr<QObject> window = createDevicePage();
+    QVERIFY(window);
+    QObject* page = child(window.get(), "evcsPage");
+    QVERIFY(page);
+    mService->notify(ctrl(Itf, Dev, CtrlMessage::Connected));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            answerReads();
+            auto* items = page->property("items").value<QObject*>();
+            return items && hasMethod(items, "checkHttpConnection");
+        }(),
+        AnswerTimeoutMs);
+    answerReads();
+
+    const QList<quint16> reads = mTransport.reads(Dev);
+    QCOMPARE(reads.count(PortStatus), 1);
+    const QSet<quint16> asked(reads.cbegin(), reads.cend());
+    for (quint16 reg : asked& fullOnly)
+        QFAIL(qPrintable(QStringLiteral("read %1").arg(reg, 4, 16, QLatin1Char('0'))));
+    for (quint16 reg : own[0])
+        QVERIFY2(asked.contains(reg), qPrintable(QString::number(reg, 16)));
 }
 
 void TestEvcsUiE2e::pairingPasswordStaysOutOfTheLogs()
@@ -353,32 +433,29 @@ StationProfile stationNew()
     };
 }
 
-QObject* child(QObject* root, const char* name)
-{
-    QObject* o = root->findChild<QObject*>(QLatin1String(name));
-    if (!o)
-        qWarning("no object named %s", name);
-    return o;
-}
-
 } // namespace
 
 std::unique_ptr<QObject> TestEvcsUiE2e::createSettingsRoot()
 {
-    QQmlComponent component(mEngine.get());
-    component.setData("import QtQuick\nimport QtQuick.Window\nimport qml\n"
-                      "Window {\n  width: 700; height: 900; visible: true\n"
-                      "  property string prefix: \"\"\n"
-                      "  property alias items: set\n"
-                      "  ZUdiItemsEVCSDevice { id: set; connected: true; bindPrefix: prefix }\n"
-                      "  PageSettingsEVCS { objectName: \"root\"; anchors.fill: parent;"
-                      " bindPrefix: prefix; items: set }\n}\n",
-                      QUrl(QStringLiteral("qrc:/qml/evcs_e2e_root.qml")));
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(
-        {{QStringLiteral("prefix"), mDevice->serviceItem()->id()}}));
-    if (!object)
-        qWarning().noquote() << component.errorString();
-    return object;
+    return create("import QtQuick\nimport QtQuick.Window\nimport qml\n"
+                  "Window {\n  id: w; width: 700; height: 900; visible: true\n"
+                  "  property string bindPrefix: \"\"\n"
+                  "  property alias items: set\n"
+                  "  ZUdiItemsEVCSDevice { id: set; connected: true; bindPrefix: w.bindPrefix }\n"
+                  "  PageSettingsEVCS { objectName: \"root\"; anchors.fill: parent;"
+                  " bindPrefix: w.bindPrefix; items: set }\n}\n",
+                  "evcs_e2e_root.qml");
+}
+
+std::unique_ptr<QObject> TestEvcsUiE2e::createDevicePage()
+{
+    return create("import QtQuick\nimport QtQuick.Window\nimport QtQuick.Controls\n"
+                  "import qml\n"
+                  "Window {\n  id: w; width: 700; height: 900; visible: true\n"
+                  "  property string bindPrefix: \"\"\n"
+                  "  StackView { anchors.fill: parent; initialItem: PageEVCSDevice {"
+                  " objectName: \"evcsPage\"; bindPrefix: w.bindPrefix } }\n}\n",
+                  "evcs_e2e_page.qml");
 }
 
 void TestEvcsUiE2e::press(QObject* root, const char* rowName)

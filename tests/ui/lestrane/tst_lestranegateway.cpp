@@ -267,8 +267,8 @@ void TestLestraneGateway::settingsFileKeepsPercentLimits()
              QStringLiteral("Pump"));
 
     // The box and the gateway change; loading the file writes the box's
-    // registers back through the gateway. The percent limits have no
-    // register: their writes are refused and reported, never shown stored.
+    // registers back through the gateway, and the percent limits, which no
+    // register holds, to the gateway's service of the box by path.
     const std::optional<quint16> name1 =
         mBox.registerIdOf(QStringLiteral("KX_REG_DS_OUTPUT_1_CUSTOM_NAME"));
     QVERIFY(name1.has_value());
@@ -276,18 +276,63 @@ void TestLestraneGateway::settingsFileKeepsPercentLimits()
     QVERIFY(name);
     name->setValue(QStringLiteral("Bilge"));
     QTRY_COMPARE_WITH_TIMEOUT(mBox.registerValue(*name1), QByteArray("Bilge"), kWaitMs);
-    mSim->setValue(kLimits + QLatin1String("01/Settings/OutputLimitMin"), 40.0);
+    const QString minPath = kLimits + QLatin1String("01/Settings/OutputLimitMin");
+    const QString maxPath = kLimits + QLatin1String("01/Settings/OutputLimitMax");
+    mSim->setValue(minPath, 40.0);
     mController->fullPublishRequest(uid);
     QTRY_COMPARE_WITH_TIMEOUT(limit("01/Settings/OutputLimitMin").toDouble(), 40.0, kWaitMs);
-    manager.loadSettings(uid, file);
-    QTRY_VERIFY_WITH_TIMEOUT(manager.settingsLoaded(), kWaitMs);
-    manager.commitSettings();
+    const auto writesOf = [this](const QString& path) {
+        QStringList values;
+        for (const GatewaySim::Request& r : mSim->dataRequests())
+            if (r.topic == QStringLiteral("W/%1/%2").arg(kGateway, path))
+                values.append(QString::fromUtf8(r.payload));
+        return values;
+    };
+    // Committing reads the settings back (and, when one differs, writes
+    // and reads once more); each read ends with a fetch.
+    const auto restore = [&](int reads) {
+        manager.loadSettings(uid, file);
+        QTRY_VERIFY_WITH_TIMEOUT(manager.settingsLoaded(), kWaitMs);
+        const int before = fetched.count();
+        manager.commitSettings();
+        QTRY_COMPARE_WITH_TIMEOUT(fetched.count(), before + reads, kWaitMs);
+    };
+    restore(1);
     QTRY_COMPARE_WITH_TIMEOUT(mBox.registerValue(*name1), QByteArray("Pump"), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!manager.busy(), kWaitMs);
+    QCOMPARE(writesOf(minPath), QStringList{QStringLiteral(R"({"value":12.5})")});
+    // Only what differed is written.
+    QVERIFY(writesOf(maxPath).isEmpty());
+    QCOMPARE(mSim->value(minPath).toDouble(), 12.5);
+    QCOMPARE(limit("01/Settings/OutputLimitMin").toDouble(), 12.5);
+    QVERIFY2(errors.isEmpty(), qPrintable(QString::number(errors.value(0).value(0).toInt())));
+
+    // A gateway that refuses a limit answers nothing: the write is read
+    // back, tried once more, and reported; the item shows what the gateway
+    // kept, never the file's value.
+    mSim->setWriteRefused(maxPath, true);
+    mSim->setValue(maxPath, 60.0);
+    mController->fullPublishRequest(uid);
+    QTRY_COMPARE_WITH_TIMEOUT(limit("01/Settings/OutputLimitMax").toDouble(), 60.0, kWaitMs);
+    restore(2);
+    QCOMPARE(writesOf(maxPath).size(), 2);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), int(SettingsManager::RestoreFailed));
-    QCOMPARE(mSim->value(kLimits + QLatin1String("01/Settings/OutputLimitMin")).toDouble(), 40.0);
-    QVERIFY(limit("01/Settings/OutputLimitMin").toDouble() != 12.5);
+    QCOMPARE(mSim->value(maxPath).toDouble(), 60.0);
+    KxQItem* max = service->itemGet(QStringLiteral("SwitchableOutput/01/Settings/OutputLimitMax"));
+    QVERIFY(max);
+    QCOMPARE(max->state(), KxQItem::Synchronized);
+    QCOMPARE(max->getLocalValue().toDouble(), 60.0);
+    mSim->setWriteRefused(maxPath, false);
+
+    // A gateway that has gone quiet answers neither the write nor the read
+    // back: the limit ends offline, not showing the value sent.
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Silent);
+    max->setValue(90.0);
+    QTRY_COMPARE_WITH_TIMEOUT(writesOf(maxPath).size(), 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(max->state(), KxQItem::Offline, kWaitMs);
+    QVERIFY(max->getLocalValue().toDouble() != 90.0);
+    QCOMPARE(mSim->value(maxPath).toDouble(), 60.0);
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
 }
 
 QTEST_MAIN(TestLestraneGateway)

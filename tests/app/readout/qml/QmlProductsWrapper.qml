@@ -5,10 +5,8 @@ QtObject {
     function getProductDetails(pid) {
         switch (Number(pid)) {
         case 0xA001:
-            return { icon: "/theme/ic_mppt.svg", broadcastDataComponent: "BroadcastDataMppt.qml",
+            return { icon: "/theme/ic_mppt.svg", broadcastDataComponent: "BroadcastDataScripted.qml",
                      model: "Solar Charger", family: "Chargers" }
-        case 0xA002:
-            return { icon: "/theme/ic_plain.svg", model: "Plain Device", family: "Plain" }
         case 0xA003:
             return { icon: "/theme/ic_broken.svg", broadcastDataComponent: "BroadcastDataMissing.qml",
                      model: "Broken" }

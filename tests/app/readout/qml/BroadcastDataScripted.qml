@@ -1,6 +1,8 @@
 import QtQml
 
-// A read-out component whose values and alarms a test sets directly.
+// A read-out component whose values and alarms a test sets directly: a
+// nameless value, a hidden one and alarm entries of any form, which no real
+// set gives.
 QtObject {
     property string bindPrefix
     property string customName
