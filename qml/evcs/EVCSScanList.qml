@@ -3,6 +3,8 @@ import qml
 
 // The networks a station's scan found, strongest first, each with its Add
 // button; or the note that it found none.
+// The texts keep the translation context "PageSettingsEVCSNetwork", under which they are
+// translated.
 ItemsGroup {
     id: group
 
@@ -16,7 +18,7 @@ ItemsGroup {
 
     signal addClicked(var network)
 
-    headerText: qsTr("Please select WiFi network")
+    headerText: qsTranslate("PageSettingsEVCSNetwork", "Please select WiFi network")
 
     Column {
         width: parent ? parent.width : 0
@@ -40,8 +42,8 @@ ItemsGroup {
     }
     SettingItemText {
         objectName: group.noWifiObjectName
-        name: qsTr("No WiFi networks found")
-        description: qsTr("Press Scan to scan for networks.")
+        name: qsTranslate("PageSettingsEVCSNetwork", "No WiFi networks found")
+        description: qsTranslate("PageSettingsEVCSNetwork", "Press Scan to scan for networks.")
         visible: group.noWifiFound
     }
 }

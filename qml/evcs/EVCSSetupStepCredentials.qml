@@ -5,6 +5,8 @@ import qml
 
 // The setup step that replaces the station's web access credentials; where
 // the station asks for a new password, it cannot be confirmed without one.
+// The texts keep the translation context "EVCSFirstUseSetup", under which they are
+// translated.
 ItemsGroup {
     id: root
     objectName: "credentialsGroup"
@@ -35,7 +37,7 @@ ItemsGroup {
 
     SettingItemText {
         objectName: "setupUserRow"
-        name: qsTr("User")
+        name: qsTranslate("EVCSFirstUseSetup", "User")
         text: root._text(root.newcredentials[0])
         onClicked: {
             userDialog.text = root._text(root.newcredentials[0])
@@ -44,21 +46,21 @@ ItemsGroup {
     }
     SettingItemText {
         objectName: "setupPasswordRow"
-        name: qsTr("Password")
+        name: qsTranslate("EVCSFirstUseSetup", "Password")
         text: root.isUserPasswordRequired && !root.newPasswordDefined ? "" : "********"
         onClicked: passwordDialog.open()
     }
     EVCSSetupConfirmRow {
         objectName: "credentialsConfirm"
-        name: qsTr("Confirm Access credentials?")
-        buttonText: qsTr("Confirm")
+        name: qsTranslate("EVCSFirstUseSetup", "Confirm Access credentials?")
+        buttonText: qsTranslate("EVCSFirstUseSetup", "Confirm")
         enabled: !root.isUserPasswordRequired || root.newPasswordDefined
         writtenItems: root._access ? [root._access.credentials] : []
         onConfirmed: root._access.credentials.setValue(root.newcredentials.slice())
     }
     SettingItem {
         objectName: "passwordNeededRow"
-        description: qsTr("A new 'Password' needs to be set before continuing.")
+        description: qsTranslate("EVCSFirstUseSetup", "A new 'Password' needs to be set before continuing.")
         visible: root.isUserPasswordRequired && !root.newPasswordDefined
         acceptMouseEvents: false
     }
@@ -66,7 +68,7 @@ ItemsGroup {
     DialogInputText {
         id: userDialog
         objectName: "setupUserDialog"
-        title: qsTr("New username:")
+        title: qsTranslate("EVCSFirstUseSetup", "New username:")
         preferedWidth: 250
         onAccepted: {
             var copy = root.newcredentials.slice()
@@ -78,7 +80,7 @@ ItemsGroup {
     EVCSChangePasswordDialog {
         id: passwordDialog
         objectName: "setupPasswordDialog"
-        description: qsTr("Password must have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.")
+        description: qsTranslate("EVCSFirstUseSetup", "Password must have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.")
         onPasswordAccepted: (password) => {
             var copy = root.newcredentials.slice()
             copy[1] = password

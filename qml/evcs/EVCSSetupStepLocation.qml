@@ -5,6 +5,8 @@ import qml
 
 // The setup step that places the station: region, country (and its region
 // where there are several), and the time zone or, for UTC, an offset.
+// The texts keep the translation context "EVCSFirstUseSetup", under which they are
+// translated.
 ItemsGroup {
     id: root
     objectName: "locationGroup"
@@ -94,7 +96,7 @@ ItemsGroup {
 
     SettingItem {
         objectName: "regionRow"
-        name: qsTr("Region")
+        name: qsTranslate("EVCSFirstUseSetup", "Region")
         visible: root._regionValid
         acceptMouseEvents: false
         AutoWidthComboBox {
@@ -108,7 +110,7 @@ ItemsGroup {
     }
     SettingItem {
         objectName: "countryRow"
-        name: qsTr("Country")
+        name: qsTranslate("EVCSFirstUseSetup", "Country")
         description: root.selectedCountry ? String(root.selectedCountry.code) : ""
         visible: root._countryValid && root.countries.length > 0
         acceptMouseEvents: false
@@ -117,12 +119,12 @@ ItemsGroup {
             objectName: "countryBox"
             model: root.countries
             textRole: "name"
-            displayText: currentIndex < 0 ? qsTr("Select") : currentText
+            displayText: currentIndex < 0 ? qsTranslate("EVCSFirstUseSetup", "Select") : currentText
         }
     }
     SettingItem {
         objectName: "subregionRow"
-        name: qsTr("Country region")
+        name: qsTranslate("EVCSFirstUseSetup", "Country region")
         visible: root._countryValid && root.countries.length > 0 && root.subregions.length > 0
         acceptMouseEvents: false
         AutoWidthComboBox {
@@ -130,12 +132,12 @@ ItemsGroup {
             objectName: "subregionBox"
             model: root.subregions
             textRole: "name"
-            displayText: currentIndex < 0 ? qsTr("Select") : currentText
+            displayText: currentIndex < 0 ? qsTranslate("EVCSFirstUseSetup", "Select") : currentText
         }
     }
     SettingItem {
         objectName: "zoneRow"
-        name: qsTr("Time zone")
+        name: qsTranslate("EVCSFirstUseSetup", "Time zone")
         description: root.selectedZone ? "(" + root.selectedZone.labelGMT + ")" : ""
         visible: root._regionValid && !root.isUtcSelected
         acceptMouseEvents: false
@@ -150,7 +152,7 @@ ItemsGroup {
     }
     SettingItemTimePicker {
         objectName: "offsetRow"
-        name: qsTr("Offset")
+        name: qsTranslate("EVCSFirstUseSetup", "Offset")
         item: ZUdiItem {
             value: root.utcOffset
         }
@@ -170,8 +172,8 @@ ItemsGroup {
     }
     EVCSSetupConfirmRow {
         objectName: "locationConfirm"
-        name: qsTr("Confirm")
-        buttonText: qsTr("SAVE")
+        name: qsTranslate("EVCSFirstUseSetup", "Confirm")
+        buttonText: qsTranslate("EVCSFirstUseSetup", "SAVE")
         buttonEnabled: root.selectedRegion !== "" && root.selectedCountry !== null && root.selectedLocation !== ""
                        && (root.subregions.length === 0 || root.selectedSubregion !== null)
         writtenItems: root._others ? [root._others.timeZoneRegion, root._others.countryCode] : []

@@ -5,6 +5,8 @@ import qml
 
 // The setup step that sets the station's maximum charging current, within
 // the limits the station reports.
+// The texts keep the translation context "EVCSFirstUseSetup", under which they are
+// translated.
 ItemsGroup {
     id: root
     objectName: "maxCurrentGroup"
@@ -15,7 +17,7 @@ ItemsGroup {
 
     SettingItemSpinBox {
         objectName: "setupMaxCurrentRow"
-        name: qsTr("Maximum charging current")
+        name: qsTranslate("EVCSFirstUseSetup", "Maximum charging current")
         item: ZUdiItem {
             value: root.maxcurrvalue
         }
@@ -32,8 +34,8 @@ ItemsGroup {
     }
     EVCSSetupConfirmRow {
         objectName: "maxCurrentConfirm"
-        name: qsTr("Confirm maximum charging current?")
-        buttonText: qsTr("Confirm")
+        name: qsTranslate("EVCSFirstUseSetup", "Confirm maximum charging current?")
+        buttonText: qsTranslate("EVCSFirstUseSetup", "Confirm")
         writtenItems: root._general ? [root._general.maxCurrent] : []
         onConfirmed: root._general.maxCurrent.setValue(root.maxcurrvalue)
     }

@@ -7,6 +7,8 @@ import qml
 // user adds by hand or picks from a scan, or as an access point of its own.
 // It works on a copy of the station's network settings and writes the copy
 // whole.
+// The texts keep the translation context "EVCSFirstUseSetup", under which they are
+// translated.
 ItemsGroup {
     id: root
     objectName: "wifiGroup"
@@ -27,19 +29,19 @@ ItemsGroup {
     function nwtextStatus2(code) {
         switch (code) {
         case 0:
-            return qsTr("OK")
+            return qsTranslate("EVCSFirstUseSetup", "OK")
         case 1:
-            return qsTr("Busy: applying changes")
+            return qsTranslate("EVCSFirstUseSetup", "Busy: applying changes")
         case 2:
-            return qsTr("Success: changes applied")
+            return qsTranslate("EVCSFirstUseSetup", "Success: changes applied")
         case 3:
-            return qsTr("Error: can't connect to network")
+            return qsTranslate("EVCSFirstUseSetup", "Error: can't connect to network")
         case 4:
-            return qsTr("Error: invalid network settings")
+            return qsTranslate("EVCSFirstUseSetup", "Error: invalid network settings")
         case 5:
-            return qsTr("Error: failed to save settings")
+            return qsTranslate("EVCSFirstUseSetup", "Error: failed to save settings")
         default:
-            return qsTr("unknown status")
+            return qsTranslate("EVCSFirstUseSetup", "unknown status")
         }
     }
 
@@ -115,66 +117,66 @@ ItemsGroup {
 
     SettingItem {
         objectName: "wifiModeRow"
-        name: qsTr("Mode")
+        name: qsTranslate("EVCSFirstUseSetup", "Mode")
         acceptMouseEvents: false
         ComboBox {
             objectName: "wifiModeBox"
             Layout.minimumWidth: 120
-            model: [qsTr("Station"), qsTr("AP")]
+            model: [qsTranslate("EVCSFirstUseSetup", "Station"), qsTranslate("EVCSFirstUseSetup", "AP")]
             currentIndex: root.wifiMode === 0 || root.wifiMode === 1 ? root.wifiMode : -1
             onActivated: index => root._setNetwork(0, index)
         }
     }
     SettingItemText {
         objectName: "setupApSsidRow"
-        name: qsTr("Access Point SSID")
+        name: qsTranslate("EVCSFirstUseSetup", "Access Point SSID")
         visible: root.wifiMode === 1
         text: root._text(root.copyofsettings[9])
         onClicked: apTextDialog.openFor(9, name)
     }
     SettingItemText {
         objectName: "setupApPassphraseRow"
-        name: qsTr("Access Point Passphrase")
+        name: qsTranslate("EVCSFirstUseSetup", "Access Point Passphrase")
         visible: root.wifiMode === 1
         text: root.isUserPasswordRequired && !root.apPasswordDefined ? "" : "********"
         onClicked: apTextDialog.openFor(10, name)
     }
     SettingItemText {
         objectName: "setupApIpRow"
-        name: qsTr("Access Point IP address")
+        name: qsTranslate("EVCSFirstUseSetup", "Access Point IP address")
         visible: root.wifiMode === 1
         text: root._text(root.copyofsettings[11])
         onClicked: apIpDialog.openFor(11, name, text)
     }
     SettingItemText {
         objectName: "setupApMaskRow"
-        name: qsTr("Access Point network mask")
+        name: qsTranslate("EVCSFirstUseSetup", "Access Point network mask")
         visible: root.wifiMode === 1
         text: root._text(root.copyofsettings[12])
         onClicked: apIpDialog.openFor(12, name, text)
     }
     SettingItemText {
         objectName: "setupConnectedRow"
-        name: qsTr("Connected to")
+        name: qsTranslate("EVCSFirstUseSetup", "Connected to")
         visible: root.wifiMode === 0 && root.stationConnected
         enabled: false
         text: root._text(root.networkStatus[5])
     }
     SettingItemText {
         objectName: "setupIpRow"
-        name: qsTr("IP Address")
+        name: qsTranslate("EVCSFirstUseSetup", "IP Address")
         visible: root.wifiMode === 0 && root.stationConnected
         enabled: false
         text: root._text(root.networkStatus[7])
     }
     SettingItem {
         objectName: "setupAddManuallyRow"
-        name: qsTr("Add manually")
+        name: qsTranslate("EVCSFirstUseSetup", "Add manually")
         visible: root.wifiMode === 0 && !root.stationConnected
         acceptMouseEvents: false
         VButton {
             objectName: "setupAddButton"
-            text: qsTr("Add")
+            text: qsTranslate("EVCSFirstUseSetup", "Add")
             enabled: !root.networkButtonsHeld
             Layout.minimumWidth: 100
             onClicked: manualDialog.open()
@@ -182,12 +184,12 @@ ItemsGroup {
     }
     SettingItem {
         objectName: "setupScanRow"
-        name: qsTr("Scan for WiFi networks")
+        name: qsTranslate("EVCSFirstUseSetup", "Scan for WiFi networks")
         visible: root.wifiMode === 0 && !root.stationConnected
         acceptMouseEvents: false
         VButton {
             objectName: "setupScanButton"
-            text: root.scanWord.indexOf("scanning") !== -1 ? qsTr("Scanning...") : qsTr("Scan")
+            text: root.scanWord.indexOf("scanning") !== -1 ? qsTranslate("EVCSFirstUseSetup", "Scanning...") : qsTranslate("EVCSFirstUseSetup", "Scan")
             enabled: root.scanWord.indexOf("scanning") === -1 && !root.networkButtonsHeld
             Layout.minimumWidth: 100
             onClicked: root._network.triggerScan.setValue()
@@ -195,8 +197,8 @@ ItemsGroup {
     }
     EVCSSetupConfirmRow {
         objectName: "wifiConfirm"
-        name: qsTr("Confirm")
-        buttonText: qsTr("SAVE")
+        name: qsTranslate("EVCSFirstUseSetup", "Confirm")
+        buttonText: qsTranslate("EVCSFirstUseSetup", "SAVE")
         visible: root.wifiMode === 1 || (root.wifiMode === 0 && root.stationConnected)
         enabled: root.wifiMode === 0 || !root.isUserPasswordRequired || root.apPasswordDefined
         writtenItems: root._network ? [root._network.settings] : []
@@ -204,13 +206,13 @@ ItemsGroup {
     }
     SettingItem {
         objectName: "apPassphraseNeededRow"
-        description: qsTr("A new 'Access Point Passphrase' needs to be set before continuing.")
+        description: qsTranslate("EVCSFirstUseSetup", "A new 'Access Point Passphrase' needs to be set before continuing.")
         visible: root.wifiMode === 1 && root.isUserPasswordRequired && !root.apPasswordDefined
         acceptMouseEvents: false
     }
     SettingItemText {
         objectName: "setupStatusRow"
-        name: qsTr("Network current status")
+        name: qsTranslate("EVCSFirstUseSetup", "Network current status")
         visible: root.showstatus && root.networkStatusCode !== 0
         enabled: false
         text: root.nwtextStatus2(root.networkStatusCode)
@@ -252,7 +254,7 @@ ItemsGroup {
         }
         DialogRowIpAddress {
             id: apIpRow
-            name: qsTr("IP Address")
+            name: qsTranslate("EVCSFirstUseSetup", "IP Address")
             labelWidth: 100
             inputWidth: 160
         }

@@ -6,6 +6,8 @@ import qml
 // The bus system's settings around a gateway's update: saved to a file the
 // user names once the gateway has read them, and written back from a file
 // afterwards. The page shows each button when its step is due.
+// The texts keep the translation context "PageFirmwareUpdate", under which they are
+// translated.
 ColumnLayout {
     id: busSettings
 
@@ -23,7 +25,7 @@ ColumnLayout {
         objectName: "saveKxbusSettingsButton"
         Layout.fillWidth: true
         visible: false
-        text: qsTr("Save settings")
+        text: qsTranslate("PageFirmwareUpdate", "Save settings")
         onClicked: saveDialog.open()
     }
     VButton {
@@ -31,13 +33,13 @@ ColumnLayout {
         objectName: "writeKxbusSettingsButton"
         Layout.fillWidth: true
         visible: false
-        text: qsTr("Write config")
+        text: qsTranslate("PageFirmwareUpdate", "Write config")
         onClicked: loadDialog.open()
     }
 
     FileDialog {
         id: loadDialog
-        title: qsTr("Please select the settings file")
+        title: qsTranslate("PageFirmwareUpdate", "Please select the settings file")
         nameFilters: ["*.zido"]
         onAccepted: {
             if (busSettings.mqtt)
@@ -49,7 +51,7 @@ ColumnLayout {
     FileDialog {
         id: saveDialog
         property url settingsLocation
-        title: qsTr("Save settins")
+        title: qsTranslate("PageFirmwareUpdate", "Save settins")
         fileMode: FileDialog.SaveFile
         nameFilters: ["*.zido"]
         onAccepted: {

@@ -4,6 +4,8 @@ import qml
 
 // Another firmware file for the update: from the file system on the
 // desktop, from the list of firmware files elsewhere.
+// The texts keep the translation context "PageFirmwareUpdate", under which they are
+// translated.
 VButton {
     id: choice
 
@@ -17,7 +19,7 @@ VButton {
     signal fileChosen(string file)
 
     objectName: "chooseFileButton"
-    text: qsTr("Choose another firmware file")
+    text: qsTranslate("PageFirmwareUpdate", "Choose another firmware file")
     onClicked: {
         if (VStyle.isDesktop) {
             fileDialog.open()

@@ -5,6 +5,8 @@ import qml
 
 // The release notes of the firmware on offer, as far as they fit; the rest
 // opens in a dialog.
+// The texts keep the translation context "PageFirmwareUpdate", under which they are
+// translated.
 Item {
     id: notesBox
     objectName: "releaseNotesBox"
@@ -45,7 +47,7 @@ Item {
             anchors.right: parent.right
             font.pixelSize: 11
             font.underline: true
-            text: qsTr("Show more")
+            text: qsTranslate("PageFirmwareUpdate", "Show more")
         }
     }
     MouseArea {
@@ -57,7 +59,7 @@ Item {
     VMessageDialog {
         id: releaseNotesDialog
         objectName: "releaseNotesDialog"
-        title: qsTr("Release Notes")
+        title: qsTranslate("PageFirmwareUpdate", "Release Notes")
         textFormat: Text.MarkdownText
         text: notesBox.notes
         standardButtons: Dialog.Ok

@@ -6,6 +6,8 @@ import qml
 // The notes under an update: that it is mandatory before it starts, that
 // it succeeded (and whether settings are still being recovered), or why it
 // failed, with the links of the result text.
+// The texts keep the translation context "PageFirmwareUpdate", under which they are
+// translated.
 ColumnLayout {
     id: pane
 
@@ -25,7 +27,7 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         visible: pane.mandatory
-        text: qsTr("This firmware update is mandatory; it needs to be completed to continue.")
+        text: qsTranslate("PageFirmwareUpdate", "This firmware update is mandatory; it needs to be completed to continue.")
     }
 
     VLabel {
@@ -35,8 +37,8 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         text: pane.recoverSettings
-              ? qsTr("Your device has been updated. Settings are being recovered. This process could take a few minutes.")
-              : qsTr("Your device has been updated, press continue to return to the device list page")
+              ? qsTranslate("PageFirmwareUpdate", "Your device has been updated. Settings are being recovered. This process could take a few minutes.")
+              : qsTranslate("PageFirmwareUpdate", "Your device has been updated, press continue to return to the device list page")
         opacity: pane.succeeded ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 500 } }
