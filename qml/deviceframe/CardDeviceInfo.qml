@@ -8,7 +8,8 @@ import qml
 // The card that identifies one device and offers what belongs to its
 // identity: picture, product, serial number, portal id, bus instance, PIN,
 // custom name, firmware, the PV short-relay reset, the device's own
-// Bluetooth radio and the battery controller's restart. It reads the device
+// Bluetooth radio (CardDeviceInfoBluetooth) and the battery controller's
+// restart. It reads the device
 // page's `items`, `isDemoProduct`, `isOrlinChild`, `stackView` and
 // `appWindow` by name; each may be absent.
 Pane {
@@ -38,12 +39,7 @@ Pane {
     }
 
     // Bluetooth switch state that was applied but not stored in the device.
-    property bool bleWasToggled: false
-    property int bleModeStatus: bleMode.valid ? Number(bleMode.value) : 0
-    property real bleRecoveryTime: bleOffRecoveryTime.valid ? Number(bleOffRecoveryTime.value) : 0
-    property bool hidePramelBleMode: String(product.family).indexOf("Pramel") === 0 ? notTheLatestVersion : false
-    // Drawn once per card: the same code for every opening.
-    readonly property string code: String(1000 + Math.floor(Math.random() * 9000))
+    property alias bleWasToggled: bluetooth.wasToggled
 
     readonly property bool isBluetooth: connection.valid && String(connection.value).indexOf("Bluetooth") !== -1
     readonly property bool isKxBus: connection.value === "ZI.Var"
@@ -77,25 +73,10 @@ Pane {
     PathItem { id: connection; path: "/Mgmt/Connection" }
     PathItem { id: deviceInstance; path: "/N2kDeviceInstance" }
     PathItem { id: pinCode; path: "/PinCode" }
-    PathItem { id: bleMode; path: "/BleMode" }
-    PathItem { id: bleOffRecoveryTime; path: "/BleOffRecoveryTime" }
-    PathItem { id: bleGattServiceMode; path: "/BleGattServiceMode" }
-    PathItem { id: bleAdvertisementMode; path: "/BleAdvertisementMode" }
-    PathItem { id: hasBleModeSupport; path: "/Capabilities/HasBleModeSupport" }
-    PathItem { id: bleModeOffIsPermanent; path: "/Capabilities/BleModeOffIsPermanent" }
-    PathItem { id: hasBleOffRecoveryTime; path: "/Capabilities/HasBleOffRecoveryTime" }
-    PathItem { id: bleOffRecoveryTimeZeroIsPermanent; path: "/Capabilities/BleOffRecoveryTimeZeroIsPermanent" }
-    PathItem { id: hasKxRegServiceMode; path: "/Capabilities/HasKxRegServiceMode" }
-    PathItem { id: bleAdvertisementKey; path: "/BleExtraAdvertisementKey" }
-    PathItem { id: bleMacAddress; path: "/BleMacAddress" }
 
     // --- Helpers ----------------------------------------------------------------
     function _isSet(v) {
         return v !== undefined && v !== null && v !== ""
-    }
-
-    function _is(item, v) {
-        return item.valid && Number(item.value) === v
     }
 
     // Device-reported text goes into rows that render markup.
@@ -244,50 +225,6 @@ Pane {
         updateFileDialog.item.open()
     }
 
-    function getBleOffIndex() {
-        if (_is(bleMode, 1))
-            return 0
-        if (_is(bleMode, 0))
-            return _is(bleOffRecoveryTime, 0) ? 2 : 1
-        return -1
-    }
-
-    // A cancelled Bluetooth request leaves the device's state on show.
-    function _bleRequestCancelled() {
-        bleModeSwitch.checked = _is(bleMode, 1)
-        if (_switchRequest)
-            bleWasToggled = !bleWasToggled
-        _switchRequest = false
-        bleModeOptions.currentIndex = getBleOffIndex()
-    }
-    property bool _switchRequest: false
-
-    function _disableBluetooth() {
-        if (bleOffRecoveryTime.valid) {
-            if (bleOffRecoveryTimeZeroIsPermanent.valid && Number(bleOffRecoveryTimeZeroIsPermanent.value) !== 0)
-                bleOffRecoveryTime.setValue(bleModeOptions.currentIndex === 1 ? 30 : 0)
-            else
-                bleOffRecoveryTime.setValue(0)
-        }
-        bleMode.setValue(0)
-        _switchRequest = false
-    }
-
-    function _confirmCode(text) {
-        if (String(text).toLowerCase() === code) {
-            if (bleOffRecoveryTime.valid)
-                bleOffRecoveryTime.setValue(0)
-            bleMode.setValue(0)
-            _switchRequest = false
-            return true
-        }
-        codeFeedbackTimer.restart()
-        return false
-    }
-
-    onBleModeStatusChanged: bleModeOptions.currentIndex = getBleOffIndex()
-    onBleRecoveryTimeChanged: bleModeOptions.currentIndex = getBleOffIndex()
-
     width: parent ? parent.width : 0
     implicitHeight: column.implicitHeight
     padding: 0
@@ -375,8 +312,7 @@ Pane {
                     size: 24
                 }
                 onClicked: {
-                    if (typeof PlatformHelper !== "undefined")
-                        PlatformHelper.copyText(String(serialNumber.value))
+                    PlatformHelper.copyText(String(serialNumber.value))
                     copiedTip.show(qsTr("Serial number copied to the clipboard"), 1200)
                 }
                 ToolTip {
@@ -509,163 +445,20 @@ Pane {
             }
         }
 
-        // --- Bluetooth ---------------------------------------------------------
-        DelegateProductInfo {
-            id: bleTitleRow
-            objectName: "bleModeRow"
-            name: qsTr("Bluetooth")
-            visible: root._is(hasBleModeSupport, 1) && root._is(hasBleOffRecoveryTime, 1)
-                     && root._is(bleOffRecoveryTimeZeroIsPermanent, 1)
-        }
-
-        ComboBox {
-            id: bleModeOptions
-            objectName: "bleModeOptions"
-            visible: bleTitleRow.visible
-            model: ["Enabled", "Enabled for 30 seconds", "Disabled"]
-            currentIndex: root.getBleOffIndex()
-            flat: true
-            Material.foreground: VStyle.normalTextColor
+        CardDeviceInfoBluetooth {
+            id: bluetooth
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            Layout.topMargin: -48
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.bottomMargin: powerUpNote.visible ? 0 : 24
-            onActivated: (index) => {
-                             currentIndex = index
-                             if (index === 0) {
-                                 bleMode.setValue(1)
-                                 bleOffRecoveryTime.setValue(30)
-                             } else if (index === 1) {
-                                 disableBluetoothDialog.open()
-                             } else if (index === 2) {
-                                 if (root._is(bleOffRecoveryTimeZeroIsPermanent, 1))
-                                     killBluetoothDialog.open()
-                                 else
-                                     disableBluetoothDialog.open()
-                             }
-                         }
+            bindPrefix: root.bindPrefix
+            product: root.product
+            isBluetooth: root.isBluetooth
+            isStrevin: root.isStrevin
+            notTheLatestVersion: root.notTheLatestVersion
         }
 
-        VLabel {
-            id: powerUpNote
-            objectName: "powerUpNote"
-            text: qsTr("Bluetooth will be temporarily enabled at power-up")
-            font.pixelSize: 12
-            opacity: 0.54
-            Layout.topMargin: -8
-            Layout.leftMargin: 24
-            Layout.bottomMargin: 24
-            visible: root._is(hasBleModeSupport, 1) && root._is(hasBleOffRecoveryTime, 1) && !root._is(bleMode, 1)
-                     && root.bleRecoveryTime > 0 && root.isBluetooth
-        }
-
-        DelegateProductInfo {
-            objectName: "bleSwitchRow"
-            name: qsTr("Bluetooth")
-            description: bleModeSwitch.checked ? qsTr("Bluetooth enabled") : qsTr("Bluetooth disabled")
-            visible: root._is(hasBleModeSupport, 1) && (root._is(hasBleOffRecoveryTime, 0) || !root.isBluetooth)
-                     && root._is(bleModeOffIsPermanent, 0)
-
-            Switch {
-                id: bleModeSwitch
-                objectName: "bleModeSwitch"
-                checked: root._is(bleMode, 1)
-                onToggled: {
-                    root.bleWasToggled = !root.bleWasToggled
-                    if (checked) {
-                        bleMode.setValue(1)
-                    } else if (root.isBluetooth) {
-                        root._switchRequest = true
-                        disableBluetoothDialog.open()
-                    } else {
-                        bleMode.setValue(0)
-                    }
-                }
-            }
-        }
-
-        DelegateProductInfo {
-            objectName: "bleStatusRow"
-            name: qsTr("Bluetooth")
-            description: root._is(bleMode, 1) ? qsTr("Enabled")
-                                              : root._is(bleModeOffIsPermanent, 1)
-                                                ? (root.isStrevin ? qsTr("Disabled") : qsTr("Permanently Disabled"))
-                                                : (bleOffRecoveryTime.valid && Number(bleOffRecoveryTime.value) !== 0
-                                                   ? qsTr("Enabled for 30 seconds") : qsTr("Disabled"))
-            visible: root._is(hasBleModeSupport, 1)
-                     && (root._is(bleModeOffIsPermanent, 1)
-                         || (root._is(hasBleOffRecoveryTime, 1) && root._is(bleOffRecoveryTimeZeroIsPermanent, 0)
-                             && root.isBluetooth))
-                     && !root.hidePramelBleMode
-
-            ButtonFlat {
-                objectName: "bleDisableButton"
-                text: qsTr("Disable")
-                Material.foreground: "#F26927"
-                visible: root._is(bleMode, 1) || (bleOffRecoveryTime.valid && Number(bleOffRecoveryTime.value) !== 0)
-                onClicked: {
-                    if (root._is(bleModeOffIsPermanent, 1))
-                        killBluetoothDialog.open()
-                    else
-                        disableBluetoothDialog.open()
-                }
-            }
-        }
-
-        component OnDemandRow: Loader {
+        Loader {
+            objectName: "controllerRow"
             Layout.fillWidth: true
             Layout.preferredHeight: active ? 56 : 0
-        }
-
-        component ModeSwitchRow: DelegateProductInfo {
-            id: modeRow
-            property ZUdiItem item
-            readonly property bool on: item !== null && item.valid && Number(item.value) === 1
-            description: on ? qsTr("Enabled") : qsTr("Disabled")
-            Switch {
-                checked: modeRow.on
-                onToggled: modeRow.item.setValue(checked ? 1 : 0)
-            }
-        }
-
-        OnDemandRow {
-            objectName: "gattRow"
-            active: root.isBluetooth && root._is(hasKxRegServiceMode, 1)
-            sourceComponent: ModeSwitchRow {
-                name: qsTr("Bluetooth GATT service (experimental)")
-                item: bleGattServiceMode
-            }
-        }
-
-        OnDemandRow {
-            objectName: "readoutRow"
-            active: root.isBluetooth && bleAdvertisementMode.valid
-            sourceComponent: ModeSwitchRow {
-                name: qsTr("Instant readout via Bluetooth")
-                item: bleAdvertisementMode
-            }
-        }
-
-        OnDemandRow {
-            objectName: "encryptionRow"
-            active: root.isBluetooth && root._is(bleAdvertisementMode, 1)
-            sourceComponent: DelegateProductInfo {
-                name: qsTr("Instant readout details")
-                description: qsTr("Encryption data")
-                visible: bleMacAddress.valid && bleAdvertisementKey.valid
-
-                ButtonFlat {
-                    objectName: "showEncryptionButton"
-                    text: qsTr("Show")
-                    onClicked: encryptionDialogLoader.show()
-                }
-            }
-        }
-
-        OnDemandRow {
-            objectName: "controllerRow"
             active: String(root.product.family).indexOf("Pramel") === 0 && root.firmwareVersion.valid
                     && Number(root.firmwareVersion.value) >= 0x0122FF
             sourceComponent: DelegateProductInfo {
@@ -684,89 +477,6 @@ Pane {
     }
 
     // --- Dialogs ------------------------------------------------------------------
-    component AcknowledgedDialog: VMessageDialog {
-        id: ackDialog
-        property alias acknowledged: ackBox.checked
-        function _syncOk() {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = acknowledged
-        }
-
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        onAcknowledgedChanged: _syncOk()
-        onOpened: _syncOk()
-        onRejected: root._bleRequestCancelled()
-
-        CheckBox {
-            id: ackBox
-            objectName: "acknowledgeBox"
-            Layout.leftMargin: 20
-            Layout.fillWidth: true
-            text: qsTr("I have read and understood the information above")
-            font.pixelSize: VStyle.isDesktop ? 14 : 15
-            opacity: enabled ? 0.87 : 0.3
-        }
-    }
-
-    AcknowledgedDialog {
-        id: disableBluetoothDialog
-        objectName: "disableBluetoothDialog"
-        title: qsTr("Disable Bluetooth")
-        text: qsTr("Bluetooth connection will not be possible after this session is closed.\nBluetooth can be enabled again, ")
-              + "<a href='https://" + Utils.shortLinkHost + "/TamseloConnect-enable-bluetooth'>"
-              + qsTr("read the manual for more info") + "</a>."
-        onAccepted: root._disableBluetooth()
-    }
-
-    AcknowledgedDialog {
-        id: killBluetoothDialog
-        objectName: "killBluetoothDialog"
-        title: qsTr("Disable Bluetooth")
-        text: root.isStrevin
-              ? qsTr("<b>Warning: difficult to re-enable!</b><br>Once disabled, Bluetooth can only be re-enabled through the QPN Portal which requires a working cellular connection. And, without Bluetooth, it is impossible to troubleshoot the cellular connection. We recommend to only disable Bluetooth if you are sure that you don't want to use it ever again; and need to do so for security reasons.")
-              : qsTr("<b>Warning: This will kill bluetooth!!</b> After this session bluetooth connection won't be possible anymore and there is no way to re-enable it.")
-        onAccepted: killBluetoothCodeDialog.open()
-    }
-
-    DialogInputText {
-        id: killBluetoothCodeDialog
-        objectName: "killBluetoothCodeDialog"
-        property alias code: root.code
-        preferedWidth: 250
-        title: qsTr("Disable bluetooth")
-        placeholderText: qsTr("Code")
-        description: root.isStrevin
-                     ? (root.product.lteM
-                        ? qsTr("Please enter this code to confirm that you want to disable Bluetooth. You will need a working LTE-M connection to re-enable it through the QPN Portal<br> <b>%1</b>").arg(root.code)
-                        : qsTr("Please enter this code to confirm that you want to disable Bluetooth. You will need a working LTE connection to re-enable it through the QPN Portal<br> <b>%1</b>").arg(root.code))
-                     : qsTr("Please enter this code to confirm that you want to irreversibly disable Bluetooth.<br> <b>%1</b>").arg(root.code)
-        // Asked again with the entry left in place; only once the closing
-        // has ended can the dialog open again.
-        property bool _askAgain: false
-        onAccepted: _askAgain = !root._confirmCode(text)
-        onClosed: {
-            if (_askAgain) {
-                _askAgain = false
-                open()
-            }
-        }
-        onRejected: root._bleRequestCancelled()
-
-        VLabel {
-            objectName: "codeFeedback"
-            text: qsTr("The code you entered is incorrect.")
-            color: "red"
-            wrapMode: Text.WordWrap
-            width: Math.max(180, implicitWidth)
-            opacity: codeFeedbackTimer.running ? 1 : 0
-        }
-    }
-
-    Timer {
-        id: codeFeedbackTimer
-        interval: 3000
-    }
 
     VMessageDialog {
         id: storeSettings
@@ -839,81 +549,11 @@ Pane {
         }
     }
 
-    Loader {
-        id: encryptionDialogLoader
-        objectName: "encryptionDialogLoader"
-        active: false
-        source: typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("EncryptionDataDialog.qml") : ""
-        // Made once, opened at every press; its values follow the items.
-        function show() {
-            if (item)
-                item.open()
-            else
-                active = true
-        }
-        onLoaded: {
-            item.macAddress = Qt.binding(() => Utils.fromByteArrayToAddressString(bleMacAddress.value) || "")
-            item.encryptionKey = Qt.binding(() => Utils.fromByteArrayToHexString(bleAdvertisementKey.value) || "")
-            item.title = qsTr("Instant readout encryption data")
-            item.warningMessage1 = qsTr("Only share this data with people you trust.")
-            item.warningMessage2 = qsTr("Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.")
-            item.open()
-        }
-    }
-
     Component {
         id: pvResetComponent
 
-        VMessageDialog {
-            id: pvDialog
-            objectName: "pvResetDialog"
-            readonly property int bits: root._pvShort !== null && root._pvShort.valid ? Number(root._pvShort.value) : 0
-            readonly property bool inRange: root._pvShort !== null && (bits & 0x04) === 0
-            readonly property bool stillActive: root._pvShort !== null && (bits & 0x08) !== 0
-            readonly property bool canReset: inRange && !stillActive
-
-            function _updateOk() {
-                var ok = standardButton(Dialog.Ok)
-                if (ok) {
-                    ok.text = "RESET"
-                    ok.enabled = pvBox.checked && canReset
-                }
-            }
-
-            title: qsTr("Reset PV short protection")
-            standardButtons: canReset ? Dialog.Ok | Dialog.Cancel : Dialog.Cancel
-            text: [qsTr("This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. ")
-                + qsTr("See ") + "<a href='https://" + Utils.shortLinkHost + "/TamseloConnect-pv-short-reset'>"
-                + qsTr("documentation") + "</a>" + qsTr(" for more information."),
-                stillActive ? qsTr("<b>WARNING: Solar Charger must be power cycled before performing the reset.</b>")
-                            : inRange ? qsTr("<b>WARNING: Disconnect the PV array before doing the reset.</b>")
-                                      : qsTr("<b>WARNING: Battery voltage is out of range. Voltage at the charger's battery terminals must be within 10V and 15V.</b>"),
-                stillActive ? qsTr("To power cycle and reset the protection, disconnect the Solar Charger from the PV array and battery, then power it again through its battery terminals with a 12V battery or power supply.")
-                            : inRange ? qsTr("Resetting the relay with PV connected can damage the relay contacts.")
-                                      : qsTr("Connect the MPPT to a 12V battery or power supply and make sure the battery voltage reported by the charger is within the specified range.")].join("<br><br>")
-            onStandardButtonsChanged: _updateOk()
-            onOpened: _updateOk()
-            onAccepted: {
-                if (inRange)
-                    root._pvShort.setValue(0x07)
-            }
-            onClosed: {
-                pvBox.checked = false
-                destroy()
-            }
-
-            CheckBox {
-                id: pvBox
-                objectName: "pvAcknowledgeBox"
-                text: qsTr("I have disconnected the PV array")
-                visible: pvDialog.canReset
-                enabled: pvDialog.canReset
-                font.pixelSize: VStyle.isDesktop ? 14 : 15
-                opacity: enabled ? 0.87 : 0.3
-                Layout.leftMargin: 20
-                onCheckedChanged: pvDialog._updateOk()
-                onVisibleChanged: pvDialog._updateOk()
-            }
+        CardDeviceInfoPvResetDialog {
+            relay: root._pvShort
         }
     }
 }

@@ -473,37 +473,13 @@ SettingsPage {
         }
     }
 
-    ItemsGroup {
+    EVCSScanList {
         objectName: "scanGroup"
-        headerText: qsTr("Please select WiFi network")
         show: root.networkmode === 0 && (root.scanresultmodel.length > 0 || root.noWifiFound)
-
-        Column {
-            width: parent ? parent.width : 0
-            Repeater {
-                objectName: "scanRepeater"
-                model: root.scanresultmodel
-                delegate: WirelessNetworkItemEVCS {
-                    required property var modelData
-                    required property int index
-                    objectName: "scanNetwork" + index
-                    model: modelData
-                    networkstatus: root.networkStatus
-                    showAddButton: true
-                    leftMargin: 22
-                    rightMargin: 8
-                    topMargin: 6
-                    bottomMargin: 6
-                    onAddClicked: root.addFromScan(modelData)
-                }
-            }
-        }
-        SettingItemText {
-            objectName: "noWifiRow"
-            name: qsTr("No WiFi networks found")
-            description: qsTr("Press Scan to scan for networks.")
-            visible: root.noWifiFound
-        }
+        networks: root.scanresultmodel
+        networkStatus: root.networkStatus
+        noWifiFound: root.noWifiFound
+        onAddClicked: (network) => root.addFromScan(network)
     }
 
     ItemsGroup {
@@ -542,27 +518,11 @@ SettingsPage {
         onAccepted: root._addEntry([root.nextNetworkId(), ssid, takePassword(), networkEnabled])
     }
 
-    // The password lives in the field only while the dialog is open.
-    DialogInputText {
+    EVCSWifiPasswordDialog {
         id: addNetworkDialog
         objectName: "addNetworkDialog"
-        title: qsTr("WiFi Password")
         preferedWidth: 280
-        property var pendingEntry: null
-        textItem.echoMode: textItem.activeFocus ? TextInput.Normal : TextInput.Password
-        textItem.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-        onAboutToShow: text = ""
-        onAccepted: {
-            var entry = pendingEntry
-            entry[2] = text
-            text = ""
-            pendingEntry = null
-            root._addEntry(entry)
-        }
-        onRejected: {
-            text = ""
-            pendingEntry = null
-        }
+        onEntryReady: (entry) => root._addEntry(entry)
     }
 
     VDialog {
@@ -593,52 +553,16 @@ SettingsPage {
         }
     }
 
-    DialogInputText {
+    EVCSPassphraseDialog {
         id: textSettingDialog
         objectName: "textSettingDialog"
-        property int fieldIndex: -1
-        readonly property bool isPassphrase: fieldIndex === 10
-        readonly property bool textOk: !isPassphrase || text.length >= 8
-        maxWidth: 300
         height: Math.min(implicitHeight, 320)
-        textItem.echoMode: isPassphrase && !showPassphrase.checked ? TextInput.Password : TextInput.Normal
-        textItem.inputMethodHints: isPassphrase ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText : Qt.ImhNone
-
-        function openFor(index, label) {
-            fieldIndex = index
-            title = label
-            description = index === 10 ? qsTr("Passphrase have at least 8 characters.<br>Use lowercase, UPPERCASE, number and special characters.") : ""
-            showPassphrase.checked = false
-            if (index === 10 && root.isUserPasswordRequired && !root.apPasswordDefined)
-                text = ""
-            else
-                text = root._text(root.copyofsettings[index])
-            open()
-        }
-
-        onOpened: {
-            var ok = standardButton(Dialog.Ok)
-            if (ok)
-                ok.enabled = Qt.binding(function () {
-                    return textSettingDialog.textOk
-                })
-        }
-        onAccepted: {
-            if (!textOk)
-                return
-            var value = text
-            text = ""
+        settings: root.copyofsettings
+        passphraseMissing: root.isUserPasswordRequired && !root.apPasswordDefined
+        onFieldAccepted: (index, value) => {
             if (isPassphrase)
                 root.apPasswordDefined = true
-            root.prepareSettings(fieldIndex, value)
-        }
-        onRejected: text = ""
-
-        CheckBox {
-            id: showPassphrase
-            objectName: "showPassphrase"
-            text: qsTr("Show Password")
-            visible: textSettingDialog.isPassphrase
+            root.prepareSettings(index, value)
         }
     }
 

@@ -71,7 +71,6 @@ VPage {
     readonly property int appState: Qt.application.state
     readonly property bool mqttKxbusUpateHandlingSettings: _mqtt !== null && Number(_mqtt.jd2ZntState) > 0
                                                            && Number(_mqtt.jd2ZntState) !== 302
-    property bool _pramelAdviceShown: false
     readonly property bool _resultShown: updateResultStr !== ""
     readonly property string _extension: {
         var pattern = product && product.firmwareFileExtension ? String(product.firmwareFileExtension) : ""
@@ -83,13 +82,13 @@ VPage {
     readonly property var _log: typeof LogHandler !== "undefined" ? LogHandler : null
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
     readonly property var _settingsStore: typeof settings !== "undefined" ? settings : null
-    readonly property bool _debugBuild: typeof PlatformHelper !== "undefined" && PlatformHelper.isDebugBuild === true
+    readonly property bool _debugBuild: PlatformHelper.isDebugBuild === true
     readonly property bool _mobile: Qt.platform.os === "android" || Qt.platform.os === "ios"
 
-    readonly property alias fileDialog: fileDialog
-    readonly property alias saveKxbusSettingsDialog: saveKxbusSettingsDialog
-    readonly property alias saveKxbusSettingsButton: saveKxbusSettingsButton
-    readonly property alias writeKxbusSettingsButton: writeKxbusSettingsButton
+    readonly property alias fileDialog: fileChoice.dialog
+    readonly property alias saveKxbusSettingsDialog: busSettings.saveDialog
+    readonly property alias saveKxbusSettingsButton: busSettings.saveButton
+    readonly property alias writeKxbusSettingsButton: busSettings.writeButton
 
     signal startUpdateClicked()
 
@@ -274,7 +273,7 @@ VPage {
             // Ended without a result yet: the result has the same grace time.
             startWatch.restart()
         }
-        if (typeof PlatformHelper !== "undefined" && !(_settingsStore && _settingsStore.keepScreenOn))
+        if (!(_settingsStore && _settingsStore.keepScreenOn))
             PlatformHelper.keepScreenOn = isBusy
         if (postponeRemoveService && !isMqttUpdate && typeof ItemService !== "undefined" && ItemService)
             ItemService.postponeRemove(bindPrefix, isBusy)
@@ -531,217 +530,59 @@ VPage {
             Behavior on opacity { NumberAnimation { duration: 500 } }
         }
 
-        ColumnLayout {
+        FirmwareUpdateProgressPane {
             objectName: "progressBlock"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: root._boxWidth
             Layout.maximumWidth: root._boxWidth
-            spacing: 8
-            visible: root._showProgressText || root._showConfigText || root._showProgressBar
-
-            VLabel {
-                id: progressText
-                objectName: "progressText"
-                Layout.alignment: Qt.AlignHCenter
-                font.pixelSize: 16
-                visible: root._showProgressText
-                text: qsTr("%1%").arg(root.progress)
-            }
-            VLabel {
-                objectName: "unitText"
-                Layout.alignment: Qt.AlignHCenter
-                font.pixelSize: 14
-                visible: root._showProgressText && Number(updateUnit.value) > 0 && Number(updateUnitCount.value) > 1
-                text: qsTr("Updating unit %1 of %2").arg(updateUnit.value).arg(updateUnitCount.value)
-            }
-            VLabel {
-                id: configText
-                objectName: "configText"
-                Layout.alignment: Qt.AlignHCenter
-                font.pixelSize: 16
-                visible: root._showConfigText
-                text: !root._showConfigText ? "" : (Number(root._mqtt.jd2ZntError) > 0
-                                       ? root._mqtt.getJd2ZntErrorString(root._mqtt.jd2ZntError)
-                                       : root._mqtt.getJd2ZntStateString(root._mqtt.jd2ZntState))
-            }
-            ProgressBar {
-                id: progressBar
-                objectName: "progressBar"
-                Layout.fillWidth: true
-                from: 0
-                to: 100
-                visible: root._showProgressBar
-                value: root.recoverSettings && root.recoveringSettingsProgress > 0 ? root.recoveringSettingsProgress
-                                                                                    : root.progress
-                indeterminate: root.waitingForUpdate
-                               || (root.updateTriggered && root.isMqttUpdate && root.progress === 0)
-                               || (root.recoverSettings && root.recoveringSettingsProgress >= 1
-                                   && root.recoveringSettingsProgress <= 4)
-                               || root.mqttKxbusUpateHandlingSettings
-            }
+            progress: root.progress
+            unit: updateUnit.valid ? Number(updateUnit.value) : 0
+            unitCount: updateUnitCount.valid ? Number(updateUnitCount.value) : 0
+            showProgressText: root._showProgressText
+            showConfigText: root._showConfigText
+            configText: !root._showConfigText ? "" : (Number(root._mqtt.jd2ZntError) > 0
+                                                     ? root._mqtt.getJd2ZntErrorString(root._mqtt.jd2ZntError)
+                                                     : root._mqtt.getJd2ZntStateString(root._mqtt.jd2ZntState))
+            showProgressBar: root._showProgressBar
+            barValue: root.recoverSettings && root.recoveringSettingsProgress > 0 ? root.recoveringSettingsProgress
+                                                                                   : root.progress
+            indeterminate: root.waitingForUpdate
+                           || (root.updateTriggered && root.isMqttUpdate && root.progress === 0)
+                           || (root.recoverSettings && root.recoveringSettingsProgress >= 1
+                               && root.recoveringSettingsProgress <= 4)
+                           || root.mqttKxbusUpateHandlingSettings
         }
 
-        Item {
-            id: notesBox
-            objectName: "releaseNotesBox"
-            visible: root.releaseNotes !== ""
-            clip: true
+        FirmwareUpdateReleaseNotes {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: root._boxWidth
             Layout.fillHeight: true
-            Layout.minimumHeight: 32
-            Layout.preferredHeight: notesText.contentHeight
-            Layout.maximumHeight: notesText.contentHeight + 16
-            property bool fits: true
-
-            function checkFit() {
-                fits = height - notesText.contentHeight >= 16
-            }
-            onVisibleChanged: Qt.callLater(checkFit)
-            onHeightChanged: Qt.callLater(checkFit)
-            Component.onCompleted: Qt.callLater(checkFit)
-
-            Text {
-                id: notesText
-                objectName: "releaseNotesText"
-                width: parent.width
-                textFormat: Text.MarkdownText
-                wrapMode: Text.WordWrap
-                horizontalAlignment: Text.AlignLeft
-                color: VStyle.descriptionTextColor
-                text: root.releaseNotes
-                onContentHeightChanged: notesBox.checkFit()
-            }
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 12
-                color: VStyle.backgroundPrimaryColor
-                visible: !notesBox.fits
-                VLabel {
-                    objectName: "showMore"
-                    anchors.right: parent.right
-                    font.pixelSize: 11
-                    font.underline: true
-                    text: qsTr("Show more")
-                }
-            }
-            MouseArea {
-                anchors.fill: parent
-                enabled: !notesBox.fits
-                onClicked: releaseNotesDialog.open()
-            }
+            notes: root.releaseNotes
         }
 
-        ScrollView {
-            id: adviceArea
-            objectName: "adviceArea"
+        FirmwareUpdateAdvice {
             Layout.alignment: Qt.AlignHCenter | Qt.AlignBottom
             Layout.preferredWidth: root._boxWidth
-            Layout.preferredHeight: Math.min(adviceColumn.implicitHeight, 0.35 * mainColumn.height)
-            Layout.fillHeight: adviceColumn.implicitHeight > 0.4 * mainColumn.height
-            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-            ScrollBar.vertical.interactive: false
-            contentWidth: availableWidth
-
-            ColumnLayout {
-                id: adviceColumn
-                width: adviceArea.availableWidth
-                spacing: 8
-
-                InfoBox {
-                    objectName: "warningBox"
-                    Layout.fillWidth: true
-                    visible: !root.updateEnded && !root._resultShown
-                    color: Material.color(Material.Red, Material.Shade100)
-                    icon.name: "warning"
-                    textColor: Material.color(Material.Red, Material.Shade700)
-                    text: root.warningMessage
-                }
-                InfoBox {
-                    objectName: "adviceBox"
-                    Layout.fillWidth: true
-                    visible: !root.updateEnded && !root._resultShown
-                    color: Material.color(Material.Blue, Material.Shade100)
-                    icon.name: "info_outline"
-                    textColor: Material.color(Material.Blue, Material.Shade700)
-                    text: (Qt.platform.os === "ios"
-                           ? qsTr("An incoming phone call will interrupt the update, preferably don’t take the call.<br>")
-                           : Qt.platform.os === "android"
-                             ? qsTr("Incoming phone calls will not interrupt the firmware update but it is recommended to not answer calls during the update process.<br>")
-                             : "")
-                          + qsTr("In case the update is interrupted it's always possible to finish it later: no need to worry.")
-                          + (root.isMqttUpdate ? "" : " " + qsTr("Internet is not needed for this update."))
-                }
-                InfoBox {
-                    objectName: "pramelBox"
-                    Layout.fillWidth: true
-                    readonly property bool applies: !!root.product && String(root.product.family).indexOf("Pramel") !== -1
-                                                    && root.versionText(root.toVersion, root.product.fwVersionFormat) === "v1.19"
-                    onAppliesChanged: {
-                        if (applies)
-                            root._pramelAdviceShown = true
-                    }
-                    Component.onCompleted: {
-                        if (applies)
-                            root._pramelAdviceShown = true
-                    }
-                    visible: root._pramelAdviceShown
-                    opacity: root._resultShown ? 0 : 1
-                    color: Material.color(Material.Blue, Material.Shade100)
-                    icon.name: "info_outline"
-                    textColor: Material.color(Material.Blue, Material.Shade700)
-                    text: qsTr("This is an important update to improve internal cell balancing performance and efficiency.<br>On systems with multiple batteries, make sure to update all batteries within 30 days.")
-                }
-            }
+            columnHeight: mainColumn.height
+            showAdvice: !root.updateEnded && !root._resultShown
+            resultShown: root._resultShown
+            warningMessage: root.warningMessage
+            isMqttUpdate: root.isMqttUpdate
+            pramelBalancingUpdate: !!root.product && String(root.product.family).indexOf("Pramel") !== -1
+                                   && root.versionText(root.toVersion, root.product.fwVersionFormat) === "v1.19"
         }
 
-        VLabel {
-            objectName: "mandatoryNote"
+        FirmwareUpdateResultPane {
             Layout.alignment: Qt.AlignHCenter
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.maximumWidth: 500
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            visible: root.updateMandatory && !root.isBusy && !root.updateTriggered
-            text: qsTr("This firmware update is mandatory; it needs to be completed to continue.")
-        }
-
-        VLabel {
-            objectName: "doneNote"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.maximumWidth: 500
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: root.recoverSettings
-                  ? qsTr("Your device has been updated. Settings are being recovered. This process could take a few minutes.")
-                  : qsTr("Your device has been updated, press continue to return to the device list page")
-            opacity: root.updateEnded && !root._resultShown ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 500 } }
-        }
-
-        VLabel {
-            id: resultLabel
-            objectName: "resultLabel"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.maximumWidth: 500
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            textFormat: Text.RichText
-            text: VStyle.styleTextWithLinkColor(root.resultText)
-            opacity: root._resultShown ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 500 } }
-            onLinkActivated: (link) => Utils.openLinkInBrowser(link)
+            mandatory: root.updateMandatory && !root.isBusy && !root.updateTriggered
+            succeeded: root.updateEnded && !root._resultShown
+            recoverSettings: root.recoverSettings
+            failed: root._resultShown
+            resultText: root.resultText
         }
     }
 
@@ -754,40 +595,22 @@ VPage {
         width: Math.min(0.9 * root.width, 400)
         spacing: 0
 
-        VButton {
-            objectName: "chooseFileButton"
+        FirmwareUpdateFileChoice {
+            id: fileChoice
             Layout.fillWidth: true
             visible: root._debugBuild && !root.updateTriggered
             enabled: !root.isDemoPage
-            text: qsTr("Choose another firmware file")
-            onClicked: {
-                if (VStyle.isDesktop) {
-                    fileDialog.open()
-                    return
-                }
-                var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("PageListFirmwareFiles.qml") : ""
-                if (!root._stackView || url === "")
-                    return
-                var page = root._stackView.safePush([url, { "bindPrefix": root.bindPrefix, "productIdFilter": root.productId }])
-                if (page)
-                    page.fileSelected.connect(function (file, pid) { root.manualFirmwareFile = file })
-            }
+            fileExtension: root.product && root.product.firmwareFileExtension ? String(root.product.firmwareFileExtension) : "*"
+            bindPrefix: root.bindPrefix
+            productId: root.productId
+            stackView: root._stackView
+            onFileChosen: (file) => root.manualFirmwareFile = file
         }
-        VButton {
-            id: saveKxbusSettingsButton
-            objectName: "saveKxbusSettingsButton"
+        FirmwareUpdateBusSettings {
+            id: busSettings
             Layout.fillWidth: true
-            visible: false
-            text: qsTr("Save settings")
-            onClicked: saveKxbusSettingsDialog.open()
-        }
-        VButton {
-            id: writeKxbusSettingsButton
-            objectName: "writeKxbusSettingsButton"
-            Layout.fillWidth: true
-            visible: false
-            text: qsTr("Write config")
-            onClicked: loadSettingsDialog.open()
+            bindPrefix: root.bindPrefix
+            mqtt: root._mqtt
         }
         VButton {
             objectName: "updateButton"
@@ -810,40 +633,6 @@ VPage {
 
     // --- Dialogs ----------------------------------------------------------------------
 
-    FileDialog {
-        id: fileDialog
-        title: "Please select the update file"
-        nameFilters: [root.product && root.product.firmwareFileExtension ? String(root.product.firmwareFileExtension) : "*"]
-        onAccepted: root.manualFirmwareFile = String(selectedFile)
-    }
-
-    FileDialog {
-        id: loadSettingsDialog
-        title: qsTr("Please select the settings file")
-        nameFilters: ["*.zido"]
-        onAccepted: {
-            if (root._mqtt)
-                root._mqtt.writeKxBusConfig(root.bindPrefix, selectedFile)
-            writeKxbusSettingsButton.visible = false
-        }
-    }
-
-    FileDialog {
-        id: saveKxbusSettingsDialog
-        property url settingsLocation
-        title: qsTr("Save settins")
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["*.zido"]
-        onAccepted: {
-            console.log("saving kxbus settings from,", settingsLocation, "to", selectedFile)
-            if (typeof FileHandler !== "undefined")
-                FileHandler.moveFile(settingsLocation, selectedFile)
-            writeKxbusSettingsButton.visible = true
-            saveKxbusSettingsButton.visible = false
-        }
-        onRejected: saveKxbusSettingsButton.visible = true
-    }
-
     VMessageDialog {
         id: invalidFileDialog
         objectName: "invalidFileDialog"
@@ -851,14 +640,5 @@ VPage {
         text: qsTr("The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.")
         standardButtons: Dialog.Ok
         onAccepted: root.goBack()
-    }
-
-    VMessageDialog {
-        id: releaseNotesDialog
-        objectName: "releaseNotesDialog"
-        title: qsTr("Release Notes")
-        textFormat: Text.MarkdownText
-        text: root.releaseNotes
-        standardButtons: Dialog.Ok
     }
 }

@@ -1,11 +1,14 @@
 .pragma library
 .import com.tamselo.bytearrayhelper 1.0 as ByteArrayHelper
+.import "UtilsPaths.js" as UtilsPaths
+.import "UtilsFormat.js" as UtilsFormat
+.import "UtilsBits.js" as UtilsBits
 
-// Shared helpers of every page: item paths, number and unit texts, dates,
-// durations, firmware versions, byte arrays and links. One instance per
+// Shared helpers of every page: links, numbers read from text, temperatures,
+// lists, firmware versions and files, and, under the names the pages have
+// always called, the item paths, number and date texts and bit helpers of
+// their own libraries (UtilsPaths, UtilsFormat, UtilsBits). One instance per
 // engine without a QML context, so back-end objects come in as arguments.
-// Number texts never follow the locale: they use "." and no grouping, as the
-// devices and the history files do.
 
 // The language in force ("auto" while the system language is followed); the
 // application window keeps it up to date. Links to our short-link host carry
@@ -114,28 +117,51 @@ function technicalSupportLink(serial) {
 }
 
 // ---------------------------------------------------------------------------
-// Item paths
+// The helpers of the smaller libraries, under the names the pages call.
 
-// Joins the pieces of an item uid. Any missing piece gives the empty path, so
-// an item of a page that has no device prefix yet stays unbound instead of
-// binding to a path without a device. Called from thousands of bindings: one
-// pass, stopping at the first missing piece.
-function path() {
-    var result = ""
-    for (var i = 0; i < arguments.length; ++i) {
-        var part = arguments[i]
-        if (part === undefined || part === null || part === "")
-            return ""
-        result += part
-    }
-    return result
-}
+var path = UtilsPaths.path
+var optPath = UtilsPaths.optPath
 
-function optPath(enable) {
-    if (!enable)
-        return ""
-    return path.apply(null, Array.prototype.slice.call(arguments, 1))
-}
+var fixed = UtilsFormat.fixed
+var fillPattern = UtilsFormat.fillPattern
+var scaleValueUnit = UtilsFormat.scaleValueUnit
+var scaleValueToText = UtilsFormat.scaleValueToText
+var scaleOhms = UtilsFormat.scaleOhms
+var scaleEnergyUnitFromKwh = UtilsFormat.scaleEnergyUnitFromKwh
+var scaleChargeUnitFromAh = UtilsFormat.scaleChargeUnitFromAh
+var signedDuration = UtilsFormat.signedDuration
+var secondsToString = UtilsFormat.secondsToString
+var minutesToString = UtilsFormat.minutesToString
+var twoDigits = UtilsFormat.twoDigits
+var formatDuration = UtilsFormat.formatDuration
+var minutesSinceMidnight = UtilsFormat.minutesSinceMidnight
+var timestampSecondsAtNDaysAgo = UtilsFormat.timestampSecondsAtNDaysAgo
+var getTodayDate = UtilsFormat.getTodayDate
+var getInvalidDate = UtilsFormat.getInvalidDate
+var isValidDate = UtilsFormat.isValidDate
+var isSameDate = UtilsFormat.isSameDate
+var isSameLocalDate = UtilsFormat.isSameLocalDate
+var isWordCharacter = UtilsFormat.isWordCharacter
+var replaceFirstWord = UtilsFormat.replaceFirstWord
+var formatDate = UtilsFormat.formatDate
+var scaleSteps = UtilsFormat.scaleSteps
+
+var hasFlag = UtilsBits.hasFlag
+var hasFlagExtended = UtilsBits.hasFlagExtended
+var getKxBusAvailableDevices = UtilsBits.getKxBusAvailableDevices
+var kxbusProductIds = UtilsBits.kxbusProductIds
+var toBytes = UtilsBits.toBytes
+var getRandomByteArray = UtilsBits.getRandomByteArray
+var invalidateByteArray = UtilsBits.invalidateByteArray
+var isValidByteArray = UtilsBits.isValidByteArray
+var byteArrayAsString = UtilsBits.byteArrayAsString
+var fromByteArrayToHexString = UtilsBits.fromByteArrayToHexString
+var fromByteArrayToAddressString = UtilsBits.fromByteArrayToAddressString
+var byteArrayAsStringIp = UtilsBits.byteArrayAsStringIp
+var hexDigitValue = UtilsBits.hexDigitValue
+var fromHexStringToByteArray = UtilsBits.fromHexStringToByteArray
+var fromAddressStringToByteArray = UtilsBits.fromAddressStringToByteArray
+var normalizeToColonMacAddress = UtilsBits.normalizeToColonMacAddress
 
 // ---------------------------------------------------------------------------
 // Numbers from text
@@ -168,118 +194,6 @@ function removeUnitFromString(str, unit) {
         return text.substring(0, text.lastIndexOf(unit))
     return text
 }
-
-// ---------------------------------------------------------------------------
-// Number texts
-
-// Fixed-point text that ignores the locale; ties are rounded away from zero.
-// A value that rounds to zero from below reads "0", not "-0".
-function fixed(value, decimals) {
-    var text = Number(value).toFixed(decimals)
-    return /^-[0.]*$/.test(text) ? text.substring(1) : text
-}
-
-// Fills "%1", "%2" ... the way QString::arg() does, lowest marker first, but
-// leaves a pattern without markers as it is instead of warning about it.
-function fillPattern(pattern) {
-    var text = String(pattern)
-    for (var i = 1; i < arguments.length; ++i) {
-        var lowest = -1
-        var re = /%(\d+)/g
-        var m
-        while ((m = re.exec(text)) !== null) {
-            var n = parseInt(m[1], 10)
-            if (lowest === -1 || n < lowest)
-                lowest = n
-        }
-        if (lowest === -1)
-            break
-        text = text.split("%" + lowest).join(String(arguments[i]))
-    }
-    return text
-}
-
-// Thresholds from large to small; at most four digits stand before the point.
-var scaleSteps = [
-    { threshold: 100e9, divider: 1e9, prefix: "G", decimals: 0 },
-    { threshold: 10e9, divider: 1e9, prefix: "G", decimals: 1 },
-    { threshold: 1e9, divider: 1e6, prefix: "M", decimals: 0 },
-    { threshold: 100e6, divider: 1e6, prefix: "M", decimals: 0 },
-    { threshold: 10e6, divider: 1e6, prefix: "M", decimals: 1 },
-    { threshold: 1e6, divider: 1e3, prefix: "k", decimals: 0 },
-    { threshold: 100e3, divider: 1e3, prefix: "k", decimals: 0 },
-    { threshold: 10e3, divider: 1e3, prefix: "k", decimals: 1 },
-    { threshold: 1e3, divider: 1, prefix: "", decimals: 0 },
-    { threshold: 100, divider: 1, prefix: "", decimals: 0 },
-    { threshold: 10, divider: 1, prefix: "", decimals: 1 },
-    { threshold: 1, divider: 1, prefix: "", decimals: 2 },
-    { threshold: 0.001, divider: 0.001, prefix: "m", decimals: 0 }
-]
-
-// lowerValue is both the smallest magnitude worth showing and the resolution
-// of the value: no shown step is finer than it.
-function scaleValueUnit(val, unit, lowerValue) {
-    if (lowerValue === undefined)
-        lowerValue = 1
-    if (val === undefined || val === null || isNaN(val))
-        return { text: "--", value: NaN, unit: unit }
-
-    var value = Number(val)
-    var step = { divider: 1, prefix: "", decimals: 0 }
-    if (Math.abs(value) < lowerValue) {
-        value = 0
-    } else {
-        for (var i = 0; i < scaleSteps.length; ++i) {
-            var row = scaleSteps[i]
-            if (row.threshold >= lowerValue && Math.abs(value) >= row.threshold) {
-                step = row
-                break
-            }
-        }
-    }
-
-    var decimals = step.decimals
-    // Divided rather than multiplied: 1 / 100 is the same double as 0.01, so
-    // a resolution of exactly one step keeps its decimals.
-    while (decimals > 0 && lowerValue > step.divider / Math.pow(10, decimals))
-        --decimals
-
-    var scaledUnit = step.prefix + unit
-    var valueText = fixed(value / step.divider, decimals)
-    return { text: valueText + scaledUnit, value: valueText, unit: scaledUnit }
-}
-
-function scaleValueToText(val, unit, lowerValue) {
-    return scaleValueUnit(val, unit, lowerValue).text
-}
-
-function scaleOhms(ohms) {
-    if (ohms === undefined)
-        return "--"
-    var x = Math.abs(Number(ohms))
-    if (x >= 1000000)
-        return fixed(x / 1000000, 1) + "M\u03A9"
-    if (x >= 1000)
-        return fixed(x / 1000, 1) + "k\u03A9"
-    return fixed(x, 1) + "\u03A9"
-}
-
-function scaleEnergyUnitFromKwh(value) {
-    if (value === undefined)
-        return "0Wh"
-    if (value < 1)
-        return fixed(value * 1000, 0) + "Wh"
-    return fixed(value, 2) + "kWh"
-}
-
-function scaleChargeUnitFromAh(value) {
-    if (value === undefined)
-        return "0Ah"
-    if (value < 1000)
-        return fixed(value, 1) + "Ah"
-    return fixed(value / 1000, 0) + "kAh"
-}
-
 // ---------------------------------------------------------------------------
 // Temperatures
 
@@ -310,7 +224,6 @@ function celsiusToFahrenheitScaler() {
 function fahrenheitToCelsiusScaler() {
     return 1 / 1.8
 }
-
 // ---------------------------------------------------------------------------
 // Small numeric helpers
 
@@ -368,66 +281,6 @@ function pad(number, length) {
         text = "0" + text
     return text
 }
-
-// ---------------------------------------------------------------------------
-// Bit flags
-
-function hasFlag(value, bitPosition) {
-    // ToUint32: fraction dropped, modulo 2^32, non-numbers give 0.
-    var bits = value >>> 0
-    if (bits === 0 || !Number.isInteger(bitPosition) || bitPosition < 0 || bitPosition > 31)
-        return false
-    return ((bits >>> bitPosition) & 1) === 1
-}
-
-// Bit test beyond 32 bits, up to the largest integer a double holds exactly.
-function hasFlagExtended(value, bitPosition) {
-    if (!(bitPosition >= 0 && bitPosition <= 52)) {
-        console.log("WARN: Utils.hasFlagExtended() | bitPosition is out of range(0..52):", bitPosition)
-        return false
-    }
-    if (!Number.isSafeInteger(value)) {
-        console.log("WARN: Utils.hasFlagExtended() | value is not a safe integer:", value)
-        return false
-    }
-    if (value < 0) {
-        if (bitPosition < 32)
-            return (((value >>> 0) >>> bitPosition) & 1) === 1
-        console.log("WARN: Utils.hasFlagExtended() | value is negative and bitPosition is >= 32, cannot determine flag:",
-                    value, bitPosition)
-        return false
-    }
-    return Math.floor(value / Math.pow(2, bitPosition)) % 2 === 1
-}
-
-// The short ids (bit numbers) of the devices present on the bus.
-function getKxBusAvailableDevices(shortIds) {
-    var devices = []
-    if (shortIds === undefined)
-        return devices
-    var mask = shortIds >>> 0
-    for (var bit = 0; bit < 32; ++bit) {
-        if ((mask >>> bit) & 1)
-            devices.push(bit)
-    }
-    return devices
-}
-
-// The product ids of a bus system's units as the interface lists them: a
-// text of numbers separated by commas. Each piece goes through the script
-// engine's number conversion (blanks ignored, an empty piece is 0, decimal or
-// 0x-hexadecimal); pieces that are no number are dropped.
-function kxbusProductIds(text) {
-    var ids = []
-    var pieces = String(text).split(",")
-    for (var i = 0; i < pieces.length; ++i) {
-        var n = Number(pieces[i])
-        if (!isNaN(n))
-            ids.push(n)
-    }
-    return ids
-}
-
 // ---------------------------------------------------------------------------
 // Lists and text checks
 
@@ -497,7 +350,6 @@ function checkTextFormat(input, type) {
     var pattern = getRegExPattern(type)
     return String(input).replace(new RegExp(pattern.source, "g"), "") === ""
 }
-
 // ---------------------------------------------------------------------------
 // Setting ranges: keeps one setting a step below (or above) another when the
 // user moves one past the other, within the other row's own range.
@@ -513,7 +365,6 @@ function adjustSettingRangeToBeHigher(val, higher, step) {
     if (val >= higher.item.value)
         higher.item.setValue(Math.min(val + step, to))
 }
-
 // ---------------------------------------------------------------------------
 // Links
 
@@ -544,176 +395,6 @@ function openLinkInBrowser(url) {
     var separator = (parts.length > 1 && parts[1] !== "") ? "&" : "?"
     Qt.openUrlExternally(text + separator + "lang=" + encodeURIComponent(language))
 }
-
-// ---------------------------------------------------------------------------
-// Durations and dates
-
-// Negative durations keep their sign in front of the text of the magnitude.
-function signedDuration(value, format) {
-    return value < 0 ? "-" + format(-value) : format(value)
-}
-
-function secondsToString(secs) {
-    if (secs === undefined)
-        return "--"
-    return signedDuration(Number(secs), function (total) {
-        var s = Math.floor(total)
-        var days = Math.floor(s / 86400)
-        var hours = Math.floor((s % 86400) / 3600)
-        var minutes = Math.floor((s % 3600) / 60)
-        var seconds = s % 60
-        if (days > 0)
-            return qsTr("%1d %2h").arg(days).arg(hours)
-        if (hours > 0)
-            return qsTr("%1h %2m").arg(hours).arg(minutes)
-        if (minutes > 0)
-            return qsTr("%1m %2s").arg(minutes).arg(seconds)
-        return qsTr("%1s").arg(seconds)
-    })
-}
-
-function minutesToString(mins) {
-    if (mins === undefined)
-        return "--"
-    return signedDuration(Number(mins), function (m) {
-        var days = Math.floor(m / 1440)
-        var hours = Math.floor((m - days * 1440) / 60)
-        var minutes = Math.floor(m - days * 1440 - hours * 60 + 0.5)
-        if (days > 0)
-            return qsTr("%1d %2h").arg(days).arg(hours)
-        if (hours > 0)
-            return qsTr("%1h %2m").arg(hours).arg(minutes)
-        return qsTr("%1m").arg(minutes)
-    })
-}
-
-function twoDigits(n) {
-    return n < 10 ? "0" + n : String(n)
-}
-
-// Debug pages pass item values that may still be absent: they show "--".
-function formatDuration(duration) {
-    if (duration === undefined || duration === null || !isFinite(duration))
-        return "--"
-    return signedDuration(Number(duration), function (d) {
-        // Whole milliseconds, so the seconds carry no binary fraction noise.
-        var ms = Math.round(d * 1000)
-        var days = Math.floor(ms / 86400000)
-        var hours = Math.floor((ms % 86400000) / 3600000)
-        var minutes = Math.floor((ms % 3600000) / 60000)
-        var seconds = (ms % 60000) / 1000
-        return twoDigits(days) + "d " + twoDigits(hours) + ":" + twoDigits(minutes) + ":"
-                + twoDigits(seconds)
-    })
-}
-
-// The wall-clock time of day in minutes: it is written to a device's clock,
-// so a day with a daylight-saving change counts like any other.
-function minutesSinceMidnight() {
-    var now = new Date()
-    var minutes = now.getHours() * 60 + now.getMinutes() + now.getSeconds() / 60
-            + now.getMilliseconds() / 60000
-    return Math.floor(minutes + 0.5)
-}
-
-// The day is today's UTC date; the moment is taken in UTC or in local time.
-function timestampSecondsAtNDaysAgo(pastNDays, atEndOfDay, atUTC) {
-    var now = new Date()
-    var year = now.getUTCFullYear()
-    var month = now.getUTCMonth()
-    var day = now.getUTCDate()
-    var h = atEndOfDay ? 23 : 0
-    var m = atEndOfDay ? 59 : 0
-    var s = atEndOfDay ? 59 : 0
-    var ms = atUTC ? Date.UTC(year, month, day, h, m, s)
-                   : new Date(year, month, day, h, m, s).getTime()
-    return Math.floor(ms / 1000 - pastNDays * 86400 + 0.5)
-}
-
-function getTodayDate() {
-    return new Date()
-}
-
-function getInvalidDate() {
-    return new Date(1969, 0, 1, 0, 0, 0)
-}
-
-function isValidDate(date) {
-    if (!date || typeof date.getTime !== "function")
-        return false
-    return date.getTime() > getInvalidDate().getTime()
-}
-
-function isSameDate(date1, date2) {
-    var same = date1.getUTCFullYear() === date2.getUTCFullYear()
-            && date1.getUTCMonth() === date2.getUTCMonth()
-            && date1.getUTCDate() === date2.getUTCDate()
-    return (same && isValidDate(date1) && isValidDate(date2)) ? 1 : 0
-}
-
-// The same calendar day where the user is: a day cell holds local
-// midnight, which in a zone east of UTC falls on the previous UTC date.
-function isSameLocalDate(date1, date2) {
-    return isValidDate(date1) && isValidDate(date2)
-            && date1.getFullYear() === date2.getFullYear()
-            && date1.getMonth() === date2.getMonth() && date1.getDate() === date2.getDate()
-}
-
-function isWordCharacter(c) {
-    return /[0-9A-Za-z_]/.test(c) || c.toLowerCase() !== c.toUpperCase()
-}
-
-// Replaces the first occurrence of `token` that stands as a whole word.
-function replaceFirstWord(text, token, replacement) {
-    var from = 0
-    for (;;) {
-        var at = text.indexOf(token, from)
-        if (at === -1)
-            return text
-        var end = at + token.length
-        var before = at === 0 || !isWordCharacter(text.charAt(at - 1))
-        var after = end === text.length || !isWordCharacter(text.charAt(end))
-        if (before && after)
-            return text.substring(0, at) + replacement + text.substring(end)
-        from = at + 1
-    }
-}
-
-function formatDate(date, formatStr, atUTC) {
-    if (formatStr === undefined)
-        formatStr = "yyyy-MM-dd hh:mm:ss"
-    var year = atUTC ? date.getUTCFullYear() : date.getFullYear()
-    var month = atUTC ? date.getUTCMonth() : date.getMonth()
-    var day = atUTC ? date.getUTCDate() : date.getDate()
-    var hour = atUTC ? date.getUTCHours() : date.getHours()
-    var minute = atUTC ? date.getUTCMinutes() : date.getMinutes()
-    var second = atUTC ? date.getUTCSeconds() : date.getSeconds()
-
-    var longMonths = [qsTr("January"), qsTr("February"), qsTr("March"), qsTr("April"),
-                      qsTr("May"), qsTr("June"), qsTr("July"), qsTr("August"),
-                      qsTr("September"), qsTr("October"), qsTr("November"), qsTr("December")]
-    var shortMonths = [qsTr("Jan"), qsTr("Feb"), qsTr("Mar"), qsTr("Apr"), qsTr("May"),
-                       qsTr("Jun"), qsTr("Jul"), qsTr("Aug"), qsTr("Sep"), qsTr("Oct"),
-                       qsTr("Nov"), qsTr("Dec")]
-
-    var replacements = [
-        ["yyyy", String(year)],
-        ["MMMM", longMonths[month]],
-        ["MMM", shortMonths[month]],
-        ["MM", twoDigits(month + 1)],
-        ["M", String(month + 1)],
-        ["dd", twoDigits(day)],
-        ["d", String(day)],
-        ["hh", twoDigits(hour)],
-        ["mm", twoDigits(minute)],
-        ["ss", twoDigits(second)]
-    ]
-    var text = String(formatStr)
-    for (var i = 0; i < replacements.length; ++i)
-        text = replaceFirstWord(text, replacements[i][0], replacements[i][1])
-    return text
-}
-
 // ---------------------------------------------------------------------------
 // Firmware versions and files
 
@@ -829,140 +510,6 @@ function getFirmwareInfo(filePath, updaters) {
     }
     return ""
 }
-
-// ---------------------------------------------------------------------------
-// Byte arrays and addresses. Arguments may be ArrayBuffers (as byte-array item
-// values arrive), lists of numbers or typed arrays; every element is read as an
-// unsigned byte. A byte array of only 0xFF means "not set".
-
-function toBytes(a) {
-    if (a instanceof ArrayBuffer) {
-        // An empty byte array of the back end arrives as a buffer that the
-        // engine treats as detached: every read of it throws.
-        try {
-            return new Uint8Array(a)
-        } catch (e) {
-            return new Uint8Array(0)
-        }
-    }
-    var bytes = new Uint8Array(a.length)
-    for (var i = 0; i < a.length; ++i)
-        bytes[i] = Number(a[i]) & 0xFF
-    return bytes
-}
-
-// Keys and network ids: from the system's secure source, never Math.random.
-function getRandomByteArray(n) {
-    // An empty array from the back end would arrive unreadable (see toBytes).
-    if (!(n > 0))
-        return new ArrayBuffer(0)
-    return ByteArrayHelper.RandomBytes.generate(n)
-}
-
-function invalidateByteArray(n) {
-    var buffer = new ArrayBuffer(n)
-    new Uint8Array(buffer).fill(0xFF)
-    return buffer
-}
-
-function isValidByteArray(a) {
-    if (a === undefined || a === null)
-        return false
-    var bytes = toBytes(a)
-    for (var i = 0; i < bytes.length; ++i) {
-        if (bytes[i] !== 0xFF)
-            return true
-    }
-    return false
-}
-
-function byteArrayAsString(byteArray, separator, base, padSize) {
-    if (byteArray === undefined || byteArray === null)
-        return ""
-    if (separator === undefined)
-        separator = ""
-    if (base === undefined)
-        base = 16
-    if (padSize === undefined)
-        padSize = 2
-    var bytes = toBytes(byteArray)
-    var texts = []
-    for (var i = 0; i < bytes.length; ++i) {
-        var text = bytes[i].toString(base).toLowerCase()
-        while (text.length < padSize)
-            text = "0" + text
-        texts.push(text)
-    }
-    return texts.join(separator)
-}
-
-function fromByteArrayToHexString(a) {
-    if (a === undefined || a === null)
-        return a
-    return byteArrayAsString(a)
-}
-
-function fromByteArrayToAddressString(byteArray, addColon) {
-    return byteArrayAsString(byteArray, addColon ? ":" : "")
-}
-
-function byteArrayAsStringIp(byteArray, separator, fromLittleEndian) {
-    if (separator === undefined)
-        separator = "."
-    var bytes = Array.prototype.slice.call(toBytes(byteArray))
-    if (fromLittleEndian)
-        bytes.reverse()
-    return bytes.join(separator)
-}
-
-function hexDigitValue(c) {
-    var value = "0123456789abcdef".indexOf(c.toLowerCase())
-    return c.length === 1 ? value : -1
-}
-
-function fromHexStringToByteArray(str) {
-    if (str === undefined || str === null)
-        return str
-    var text = String(str)
-    var buffer = new ArrayBuffer(Math.floor(text.length / 2))
-    var bytes = new Uint8Array(buffer)
-    for (var i = 0; i < bytes.length; ++i) {
-        var high = hexDigitValue(text.charAt(2 * i))
-        var low = hexDigitValue(text.charAt(2 * i + 1))
-        if (high < 0)
-            bytes[i] = 0
-        else if (low < 0)
-            bytes[i] = high
-        else
-            bytes[i] = high * 16 + low
-    }
-    return buffer
-}
-
-// "192.168.0.1" to four bytes; false when the text is not four dotted parts.
-function fromAddressStringToByteArray(str, toLittleEndian) {
-    var parts = String(str).split(".")
-    if (parts.length !== 4)
-        return false
-    var buffer = new ArrayBuffer(4)
-    var bytes = new Uint8Array(buffer)
-    for (var i = 0; i < 4; ++i) {
-        var value = parseInt(parts[toLittleEndian ? 3 - i : i], 10)
-        // The typed array stores modulo 256.
-        bytes[i] = isNaN(value) ? 0 : value
-    }
-    return buffer
-}
-
-function normalizeToColonMacAddress(input) {
-    if (input === undefined || input === null || input === "")
-        return null
-    var digits = String(input).replace(/[^0-9A-Fa-f]/g, "").toUpperCase()
-    if (digits.length !== 12)
-        return null
-    return digits.match(/../g).join(":")
-}
-
 // A page of the program by file name, as a push argument for any stack: its
 // URL (with `properties`) when this build has the page, otherwise the
 // window's placeholder that says it is not there yet, so that nothing a

@@ -1,4 +1,5 @@
-// The bootloader command layer of the unit update: framed commands with the
+// The bootloader command layer of the unit update: the line's modes (break,
+// frames or bootloader bytes, autobaud), framed commands with the
 // echo of the host's own bytes skipped, the reply receiver, and the setup,
 // EEPROM-line and code-line commands built from the loaded file.
 #include "kxbus_common/Jd2FrameHandler.h"
@@ -10,6 +11,39 @@
 #include <QtCore/QByteArray>
 
 #include <cstring>
+
+void unitPortBreak(bool on)
+{
+    if (on && jd2port.setBreak)
+        jd2port.setBreak(&jd2port);
+    else if (!on && jd2port.breakClear)
+        jd2port.breakClear(&jd2port);
+}
+
+void unitFrameMode()
+{
+    jd2port.rxCallback = jd2RxByteStub;
+}
+
+void unitBootloaderMode()
+{
+    pKxbusDeviceRxUpdateRxByte = p18knRxUpdateRxByte;
+    jd2port.rxCallback = kxbusDeviceRxByteUpdateStub;
+}
+
+void unitAutobaud(bool skipEcho)
+{
+    static const uint8_t string[10] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+    if (skipEcho)
+        jd2TxBufIgnoreEcho(string, sizeof string);
+    else
+        jd2TxBuf(string, sizeof string);
+}
+
+void unitWriteRaw(uint8_t byte)
+{
+    jd2TxBufIgnoreEcho(&byte, 1);
+}
 
 int partInt(int part, const char* name, int fallback)
 {

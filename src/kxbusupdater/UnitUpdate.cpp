@@ -15,61 +15,7 @@ QString unitPendingTargetsPath;
 
 namespace {
 
-constexpr int MaxReprogramVersion = 118;
 constexpr uint32_t LastIncompatibleBms = 1146099;
-
-void fail(int code, const char* message)
-{
-    logE(UnitModule, "%s", message);
-    updateResult(code);
-}
-
-void resetAbort(int code)
-{
-    um.error = code;
-    logE(UnitModule, "On error select all Dorva's and start the unit application");
-    um.updateState = 56;
-    setupKeysAndResponseType(0, 0, um.activeCPI, false);
-}
-
-void portBreak(bool on)
-{
-    if (on && jd2port.setBreak)
-        jd2port.setBreak(&jd2port);
-    else if (!on && jd2port.breakClear)
-        jd2port.breakClear(&jd2port);
-}
-
-void frameMode()
-{
-    jd2port.rxCallback = jd2RxByteStub;
-}
-
-void bootloaderMode()
-{
-    pKxbusDeviceRxUpdateRxByte = p18knRxUpdateRxByte;
-    jd2port.rxCallback = kxbusDeviceRxByteUpdateStub;
-}
-
-void autobaud(bool skipEcho)
-{
-    static const uint8_t string[10] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
-    if (skipEcho)
-        jd2TxBufIgnoreEcho(string, sizeof string);
-    else
-        jd2TxBuf(string, sizeof string);
-}
-
-void writeRaw(uint8_t byte)
-{
-    jd2TxBufIgnoreEcho(&byte, 1);
-}
-
-void progress(int percent)
-{
-    if (um.host.progress)
-        um.host.progress(percent);
-}
 
 void applyHostBreak()
 {
@@ -77,8 +23,8 @@ void applyHostBreak()
     um.hostBreakMode = true;
     um.hostBreakRxCount = 0;
     // Any byte now tells that a unit was switched on.
-    bootloaderMode();
-    portBreak(true);
+    unitBootloaderMode();
+    unitPortBreak(true);
     unitEnter(2, 0);
 }
 
@@ -86,159 +32,6 @@ void findInterface()
 {
     logI(UnitModule, "Find the Jd2 interface");
     jd2GetVersion();
-}
-
-bool isJd2()
-{
-    return um.jdxInterfaceType == 2;
-}
-
-void breakStep()
-{
-    if (isJd2()) {
-        logI(UnitModule,
-             "Dorva reset done, Change baudrate to 19200 (JD2 max supported), set break");
-        kxPortSetBaud(19200);
-        portBreak(true);
-        bootloaderMode();
-        unitEnter(24, 60);
-    } else {
-        logI(UnitModule, "Dorva reset done, set kxbus break");
-        jd3KxbusBreakOn();
-        unitEnter(19, 30);
-    }
-}
-
-bool selectTarget(int next)
-{
-    if (!setupKeysAndResponseType(um.tids[um.tidIndex], 0, um.activeCPI, true))
-        return false;
-    um.updateState = next;
-    return true;
-}
-
-void selectNextDevice()
-{
-    um.activeCPI = um.mainCPI;
-    ++um.tidIndex;
-    if (um.tids[um.tidIndex] != 0) {
-        unitEnter(39, 1);
-        um.eepromLineCounter = 0;
-        if (!correctFirmwareLoaded()) {
-            logE(UnitModule, "No firmware voor HID %d supplied", int(um.hids[um.tidIndex] / 1000));
-            updateResult(23);
-        }
-        return;
-    }
-    logI(UnitModule, "Select all Dorva's and start the unit application");
-    um.updateState = 56;
-    setupKeysAndResponseType(0, 0, um.activeCPI, false);
-}
-
-// The version reply: the bootblock the target runs must take this firmware.
-void checkBootBlock()
-{
-    const uint8_t* r = um.reply;
-    BootBlockVersionInfo& bb = um.bootBlock;
-    bb.reprogramVersion = r[1];
-    bb.functionVersion = r[2];
-    bb.revision = r[3] & 0x0F;
-    bb.type = uint16_t((unsigned(r[3]) | unsigned(r[4]) << 8) >> 4);
-    bb.kept = r[5];
-    logI(UnitModule, "Current bootblock function version = %d", bb.functionVersion);
-    logI(UnitModule, "Current bootblock revision = %d", bb.revision);
-    logI(UnitModule, "Current bootblock reprogram version = %d", bb.reprogramVersion);
-    const int minFunction = partInt(um.activeCPI, "MinBFV", -1);
-    if (bb.functionVersion < minFunction) {
-        logE(UnitModule, "Bootblock function version (%d) too old, expected version = (%d)",
-             bb.functionVersion, minFunction);
-        resetAbort(10);
-        return;
-    }
-    if (bb.reprogramVersion > MaxReprogramVersion) {
-        logE(UnitModule,
-             "Bootblock reprogram version (%d) not supported, max supported version = (%d)",
-             bb.reprogramVersion, MaxReprogramVersion);
-        resetAbort(11);
-        return;
-    }
-    const int minRevision = partInt(um.activeCPI, "MinBRev", -1);
-    if (minRevision >= 0 && bb.revision < minRevision) {
-        if (um.activeCPI == um.mainCPI && um.rebooterCPI >= 0) {
-            logI(UnitModule,
-                 "Bootblock revision (%d) too old, expected revision = (%d). Schedule update",
-                 bb.revision, minRevision);
-            um.programRebooter = true;
-        } else {
-            logE(UnitModule, "Bootblock revision (%d) too old, expected revision = (%d)",
-                 bb.revision, minRevision);
-            resetAbort(11);
-            return;
-        }
-    }
-    if (bb.type != 0 && bb.type != 1 && bb.type != 2 && bb.type != 0x11 && bb.type != 0x20) {
-        logI(UnitModule, "Incompatible bootblock. Bootblock type = 0x%x", bb.type);
-        resetAbort(13);
-        return;
-    }
-    logI(UnitModule, "Get eeprom permanent block values");
-    blCommand({0x08, 0xC0, 0x02});
-    unitEnter(33, 5);
-}
-
-// The permanent block: the lowest revision the target still accepts.
-void checkPermanentBlock()
-{
-    std::memcpy(um.deviceEepromPermanentBlockData, um.reply + 1, 64);
-    const uint8_t* block = um.deviceEepromPermanentBlockData;
-    logI(UnitModule, "got eeprom permanent values map, check mimimum allowed version ");
-    const int fileRevision = partInt(um.activeCPI, "Version", 0) % 1000;
-    const unsigned stored = unsigned(block[62]) | unsigned(block[63]) << 8;
-    int minimum = -1;
-    if (stored >= 100 && stored <= 998) {
-        minimum = int(stored) + 1;
-        if (minimum <= 552 && block[0] != 0xFF)
-            minimum = 553;
-    } else if (block[0] == 0xFF) {
-        logI(UnitModule, "Minimum allowed firmare revision = %d", 0);
-    } else {
-        minimum = 553;
-    }
-    if (minimum >= 0) {
-        logI(UnitModule, "Minimum allowed firmare revision = %d", minimum);
-        if (fileRevision < minimum) {
-            logE(UnitModule, "The device does not accept a lower firmware version than %d",
-                 minimum);
-            resetAbort(29);
-            return;
-        }
-    }
-    if (um.runVersionCompatibilityChecks) {
-        um.activeCPI = um.mainCPI;
-        ++um.tidIndex;
-        const bool passDone = um.tids[um.tidIndex] == 0;
-        if (passDone) {
-            um.tidIndex = 0;
-            um.runVersionCompatibilityChecks = false;
-        }
-        if (!correctFirmwareLoaded()) {
-            logE(UnitModule, "No firmware voor HID %d supplied", int(um.hids[um.tidIndex] / 1000));
-            updateResult(23);
-            return;
-        }
-        unitEnter(39, 1);
-        if (passDone)
-            logI(UnitModule, "Version compatibility checks done. Re-select first device");
-        return;
-    }
-    if (um.activeCPI == um.mainCPI && !um.programRebooter && um.rebooterCPI >= 0) {
-        um.linesSent += partInt(um.rebooterCPI, "EL", 0) + partInt(um.rebooterCPI, "CL", 0);
-        reportLineSent();
-        --um.linesSent;
-    }
-    logI(UnitModule, "commence upate, get ids");
-    blCommand({0x03});
-    unitEnter(30, 5);
 }
 
 void codeDone()
@@ -252,29 +45,12 @@ void codeDone()
         blCommand({0x07});
         unitEnter(40, 2);
     } else if (um.connectionBoardCPI < 0) {
-        selectNextDevice();
+        unitSelectNextDevice();
     } else {
         logI(UnitModule, "Connection board firmware found. Connect to board");
         um.activeCPI = um.connectionBoardCPI;
         blCommand({0x07, 0x00, 0x00, 0x00, 0xFF});
         unitEnter(41, 10);
-    }
-}
-
-void leaveBootloader()
-{
-    if (isJd2()) {
-        logI(UnitModule, "Leave JD2 transparant mode");
-        portBreak(false);
-        kxPortSetBaud(115200);
-        static const uint8_t leave[4] = {'U', 'U', 'U', 'U'};
-        jd2TxBuf(leave, sizeof leave);
-        unitEnter(62, 25);
-    } else {
-        logI(UnitModule, "Exit JD3 fast copy mode");
-        kxPortSetBaud(38400);
-        writeRaw(0xF8);
-        unitEnter(59, 10);
     }
 }
 
@@ -285,7 +61,7 @@ void busChecksStep()
     if (um.updateState == 7 && um.hostBreakMode) {
         logI(UnitModule, "Device started from break, skip application discovery");
         um.tidIndex = 0;
-        breakStep();
+        unitBreakStep();
     } else if (um.updateState == 7 && um.jdxInterfaceType == 3) {
         jd3SetHardwareLines(0x00, jd2CommandDoneCb);
         unitEnter(8, 200);
@@ -326,8 +102,8 @@ void onDone()
         break;
     case 10:
         if (kxbusSystem.bmsWord >= 1 && kxbusSystem.bmsWord <= LastIncompatibleBms) {
-            fail(25, "Incompatible BMS detected. Updates can not complete this version BMS "
-                     "connected. Please disconnect and try again");
+            unitFail(25, "Incompatible BMS detected. Updates can not complete this version BMS "
+                         "connected. Please disconnect and try again");
             return;
         }
         kxbusCheckFyrPresence();
@@ -336,8 +112,8 @@ void onDone()
     case 9:
         if (kxbusSystem.fyrWord != 0) {
             if (kxbusSystem.bmsWord <= LastIncompatibleBms) {
-                fail(26, "FYR detected. Updates can not complete with a FYR connected. Please "
-                         "disconnect and try again");
+                unitFail(26, "FYR detected. Updates can not complete with a FYR connected. Please "
+                             "disconnect and try again");
                 return;
             }
             logW(UnitModule, "FYR and BMS V2 detected. FYR must be connected to the remote panel "
@@ -356,7 +132,7 @@ void onDone()
         }
         logI(UnitModule, "ZI.Var device discovery done, save TIDs to file.");
         savePendingTIDs();
-        progress(2);
+        unitProgress(2);
         logI(UnitModule, "get the JD2 state");
         jd2GetState();
         unitEnter(13, 10);
@@ -364,7 +140,7 @@ void onDone()
     case 13:
         logI(UnitModule, "ZI.Var device get jd2 state done, set jd2 state (prevent blocking, reset "
                          "on break).");
-        if (isJd2())
+        if (unitIsJd2())
             jd2.iface.stateFlags |= 0x04;
         jd2.iface.extensionFlags |= 0x08;
         jd2SetState(jd2CommandDoneCb);
@@ -387,31 +163,6 @@ void onDone()
         kxbusResetDevices();
         unitEnter(17, 6);
         break;
-    case 17:
-        breakStep();
-        break;
-    case 19:
-        logI(UnitModule, "JD3 send break command done, wait until active");
-        um.updateSubstateIndex = 0;
-        jd3GetKxbusDriverStatus();
-        unitEnter(20, 30);
-        break;
-    case 20:
-        logI(UnitModule, "JD3 Kxbus driver status received");
-        if (jd3KxbusDriverStatus) {
-            logI(UnitModule, "  JD3 Break active, wait for Dorva to reset");
-            unitEnter(21, 60);
-            break;
-        }
-        logI(UnitModule, "  JD3 Break not yet active");
-        if (um.updateSubstateIndex <= 15) {
-            ++um.updateSubstateIndex;
-            jd3GetKxbusDriverStatus();
-            unitEnter(20, 30);
-        } else {
-            fail(2, "JD3 failed to set break");
-        }
-        break;
     case 26:
         afterBlDiscovery();
         break;
@@ -422,16 +173,16 @@ void onDone()
         break;
     case 29:
         if (replyIs('V'))
-            checkBootBlock();
+            unitCheckBootBlock();
         else
             unitAbort(9, "RX data checksum error, or unexpected response");
         break;
     case 33:
         if (replyIs('O') && um.replyLength >= 66) {
-            checkPermanentBlock();
+            unitCheckPermanentBlock();
         } else {
             logE(UnitModule, "Get EEPROM permanent values response error");
-            resetAbort(15);
+            unitResetAbort(15);
         }
         break;
     case 30:
@@ -491,7 +242,7 @@ void onDone()
         } else if (um.programRebooter) {
             logI(UnitModule, "EEPROM programming done, setup rebooter");
             um.activeCPI = um.rebooterCPI;
-            selectTarget(32);
+            unitSelectTarget(32);
         } else {
             logI(UnitModule, "EEPROM programming done, send program code");
             startSendCode(um.activeCPI);
@@ -521,37 +272,6 @@ void onDone()
             unitAbort(12, "Bootloader start failed");
         }
         break;
-    case 50:
-        if (replyIs('N'))
-            unitEnter(51, 60);
-        else
-            unitAbort(27, "Apply ZI.Var break response error");
-        break;
-    case 52:
-        if (replyIs('N')) {
-            logI(CnbModule, "enter JD3 copy mode");
-            p18knBlSendJd3BlCommandNoEcho({0x0A});
-            unitEnter(54, 4);
-        } else {
-            unitAbort(27, "Clear ZI.Var break response error");
-        }
-        break;
-    case 61:
-    case 62:
-        logI(UnitModule, "Back in JDX application, un-block jd devices");
-        frameMode();
-        kxPortSetBaud(2400);
-        kxbusFrSendBlockBusActivity(0);
-        unitEnter(63, 4);
-        break;
-    case 63:
-        logI(UnitModule, "Update completed");
-        if (um.error == 0) {
-            emptyPendingTIDs();
-            progress(100);
-        }
-        updateResult(um.error);
-        break;
     default:
         break;
     }
@@ -561,10 +281,10 @@ void onTimeout()
 {
     switch (um.updateState) {
     case 4:
-        fail(2, "Timed out!!!. No response from frame handler, ");
+        unitFail(2, "Timed out!!!. No response from frame handler, ");
         break;
     case 5:
-        fail(22, "Jd2 not responding");
+        unitFail(22, "Jd2 not responding");
         break;
     case 6:
         ++um.retryCount;
@@ -576,84 +296,34 @@ void onTimeout()
         busChecksStep();
         break;
     case 10:
-        fail(2, "Check for BMS presence timed out");
+        unitFail(2, "Check for BMS presence timed out");
         break;
     case 9:
-        fail(2, "Check for FYR presence timed out");
+        unitFail(2, "Check for FYR presence timed out");
         break;
     case 11:
-        fail(2, "ZI.Var address discovery timed out");
+        unitFail(2, "ZI.Var address discovery timed out");
         break;
     case 12:
-        fail(2, "ZI.Var get actual version timed out");
+        unitFail(2, "ZI.Var get actual version timed out");
         break;
     case 13:
-        fail(22, "Get JD2 state timed out");
+        unitFail(22, "Get JD2 state timed out");
         break;
     case 14:
-        fail(22, "Set JD2 state timed out");
+        unitFail(22, "Set JD2 state timed out");
         break;
     case 15:
-        fail(22, "Send blocking command timed out");
+        unitFail(22, "Send blocking command timed out");
         break;
     case 16:
-        fail(22, "Send Dorva reset command timed out");
+        unitFail(22, "Send Dorva reset command timed out");
         break;
     case 17:
-        fail(22, "Send Dorva reset command take 2 timed out");
-        break;
-    case 19:
-    case 20:
-        fail(2, "JD3 break set command timed out");
-        break;
-    case 21:
-        logI(UnitModule, "Wait done, enter JD3 bootloader");
-        progress(3);
-        jd3StartReprogram();
-        bootloaderMode();
-        unitEnter(18, 6);
-        break;
-    case 18:
-        logI(UnitModule, "Send JD3 bootloader adapt baudrate cmd.");
-        p18knBlSendJd3BlCommandNoEcho({0x09});
-        unitEnter(23, 5);
-        break;
-    case 23:
-        logI(UnitModule, "send autobaud string to JD3");
-        kxPortSetBaud(115200);
-        autobaud(true);
-        unitEnter(27, 4);
-        break;
-    case 27:
-        logI(UnitModule, "JD3 autobaud done, clear kxbus break");
-        p18knBlSendJd3BlCommandNoEcho({0x0B, 0x00});
-        unitEnter(22, 5);
-        break;
-    case 22:
-        logI(UnitModule, "enter JD3 copy mode");
-        p18knBlSendJd3BlCommandNoEcho({0x0A});
-        unitEnter(28, 5);
-        break;
-    case 28:
-        logI(UnitModule, "send autobaud string to Dorva");
-        autobaud(true);
-        unitEnter(25, 4);
-        break;
-    case 24:
-        portBreak(false);
-        progress(3);
-        logI(UnitModule, "stop breaking, send autobaud string");
-        autobaud(true);
-        unitEnter(25, 4);
-        break;
-    case 25:
-        um.blDiscoveryActive = true;
-        unitEnter(26, 0);
-        if (um.disc.state == 0)
-            startBlDiscovery();
+        unitFail(22, "Send Dorva reset command take 2 timed out");
         break;
     case 39:
-        selectTarget(31);
+        unitSelectTarget(31);
         break;
     case 31:
         unitAbort(8, "Setup key and response type timed out");
@@ -691,142 +361,11 @@ void onTimeout()
         logI(UnitModule, "Rebooter programming wait after next cmd done");
         um.programRebooter = false;
         um.activeCPI = um.mainCPI;
-        if (selectTarget(31))
+        if (unitSelectTarget(31))
             um.updateTimeout = 5;
         break;
-    case 41:
-        if (isJd2()) {
-            unitEnter(46, 4);
-        } else {
-            logI(CnbModule, "need to switch baudrate to 19200 for CNB, leave JD3 copy mode, short "
-                            "break");
-            kxPortSetBaud(38400);
-            writeRaw(0xF8);
-            unitEnter(42, 10);
-        }
-        break;
-    case 42:
-        logI(CnbModule, "back in JD3 command mode");
-        kxPortSetBaud(115200);
-        unitEnter(43, 8);
-        break;
-    case 43:
-        logI(CnbModule, "adapt JD3 baudrate");
-        p18knBlSendJd3BlCommandNoEcho({0x09});
-        unitEnter(44, 2);
-        break;
-    case 44:
-        logI(CnbModule, "send autobaud string for JD3");
-        kxPortSetBaud(19200);
-        autobaud(true);
-        unitEnter(45, 4);
-        break;
-    case 45:
-        logI(CnbModule, "enter JD3 copy mode");
-        blCommand({0x0A});
-        unitEnter(47, 13);
-        break;
-    case 47:
-        if (setupKeysAndResponseType(0,
-                                     uint16_t(partInt(um.connectionBoardCPI, "Version", 0) / 1000),
-                                     um.activeCPI, true))
-            um.updateState = 31;
-        break;
-    case 48:
-        logI(CnbModule, "send autobaud string to JD3");
-        kxPortSetBaud(115200);
-        autobaud(true);
-        unitEnter(49, 4);
-        break;
-    case 49:
-        logI(CnbModule, "Reset Dorva's, apply ZI.Var break through JD3");
-        p18knBlSendJd3BlCommandNoEcho({0x0B, 0x01});
-        unitEnter(50, 6);
-        break;
-    case 50:
-        fail(2, "Apply ZI.Var break command timed out");
-        break;
-    case 51:
-        logI(CnbModule, "Stop breaking");
-        p18knBlSendJd3BlCommandNoEcho({0x0B, 0x00});
-        unitEnter(52, 6);
-        break;
-    case 52:
-        fail(2, "Clear ZI.Var break command timed out");
-        break;
-    case 54:
-        logI(CnbModule, "send autobaud string to Dorva");
-        autobaud(true);
-        unitEnter(55, 4);
-        break;
-    case 55:
-        logI(CnbModule, "Ready to select next device");
-        selectNextDevice();
-        break;
-    case 56:
-        logI(UnitModule, "Selecting all devices done, issue run command");
-        blCommand({0x07});
-        unitEnter(58, 16);
-        break;
-    case 59:
-        logI(CnbModule, "Short break done, Send autobaud string to JD3");
-        kxPortSetBaud(115200);
-        autobaud(true);
-        unitEnter(60, 6);
-        break;
-    case 60:
-        logI(CnbModule, "Back in JD3 command mode");
-        p18knBlSendJd3BlCommandNoEcho({0x07});
-        unitEnter(61, 16);
-        break;
-    case 61:
-    case 62:
-        onDone();
-        break;
-    case 63:
-        fail(2, "Sending un-block command timed out");
-        break;
     default:
         break;
-    }
-}
-
-// States that act on any event.
-bool onAnyEvent(int event)
-{
-    switch (um.updateState) {
-    case 40:
-        if (isJd2()) {
-            logI(CnbModule, "Reset Dorva's");
-            portBreak(true);
-            unitEnter(53, 60);
-        } else {
-            logI(CnbModule, "Exit JD3 fast copy mode");
-            kxPortSetBaud(9600);
-            writeRaw(0xF0);
-            unitEnter(48, 2);
-        }
-        return true;
-    case 46:
-        logI(UnitModule, "Send autobaud for Dorva");
-        autobaud(true);
-        unitEnter(47, 13);
-        return true;
-    case 53:
-        logI(CnbModule, "stop breaking");
-        portBreak(false);
-        if (event == UnitTimeout) {
-            logI(CnbModule, "send autobaud string to Dorva");
-            autobaud(true);
-            unitEnter(55, 4);
-        }
-        return true;
-    case 57:
-    case 58:
-        leaveBootloader();
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -838,8 +377,8 @@ void onStart()
         if (um.updateState != 3)
             return;
         logI(UnitModule, "Release break, force the Jd2 out of bootblock");
-        portBreak(false);
-        frameMode();
+        unitPortBreak(false);
+        unitFrameMode();
         jd2ForceJdxOutOfBootBlockLoop();
         unitEnter(5, 100);
         return;
@@ -847,7 +386,7 @@ void onStart()
     um.error = 0;
     um.linesSent = 0;
     um.linesTotal = 0;
-    progress(0);
+    unitProgress(0);
     um.retryCount = 0;
     if (um.hostBreakAllowed && um.hostBreakFirst) {
         applyHostBreak();
@@ -868,10 +407,10 @@ void onNoResponse()
             logI(UnitModule, "Jd2 not responding, ZI.Var might be unpowered");
             applyHostBreak();
         } else {
-            fail(22, "Jd2 not responding, giving up ");
+            unitFail(22, "Jd2 not responding, giving up ");
         }
     } else if (um.updateState == 12) {
-        fail(22, "Jd2 not responding, giving up ");
+        unitFail(22, "Jd2 not responding, giving up ");
     }
 }
 
@@ -881,6 +420,57 @@ void commandDone()
 }
 
 } // namespace
+
+void unitFail(int code, const char* message)
+{
+    logE(UnitModule, "%s", message);
+    updateResult(code);
+}
+
+void unitResetAbort(int code)
+{
+    um.error = code;
+    logE(UnitModule, "On error select all Dorva's and start the unit application");
+    um.updateState = 56;
+    setupKeysAndResponseType(0, 0, um.activeCPI, false);
+}
+
+void unitProgress(int percent)
+{
+    if (um.host.progress)
+        um.host.progress(percent);
+}
+
+bool unitIsJd2()
+{
+    return um.jdxInterfaceType == 2;
+}
+
+bool unitSelectTarget(int next)
+{
+    if (!setupKeysAndResponseType(um.tids[um.tidIndex], 0, um.activeCPI, true))
+        return false;
+    um.updateState = next;
+    return true;
+}
+
+void unitSelectNextDevice()
+{
+    um.activeCPI = um.mainCPI;
+    ++um.tidIndex;
+    if (um.tids[um.tidIndex] != 0) {
+        unitEnter(39, 1);
+        um.eepromLineCounter = 0;
+        if (!correctFirmwareLoaded()) {
+            logE(UnitModule, "No firmware voor HID %d supplied", int(um.hids[um.tidIndex] / 1000));
+            updateResult(23);
+        }
+        return;
+    }
+    logI(UnitModule, "Select all Dorva's and start the unit application");
+    um.updateState = 56;
+    setupKeysAndResponseType(0, 0, um.activeCPI, false);
+}
 
 void unitEnter(int state, uint16_t ticks)
 {
@@ -914,7 +504,7 @@ void reportLineSent()
         if (p > 98)
             p = 98;
     }
-    progress(p);
+    unitProgress(p);
 }
 
 void updateResult(int code)
@@ -926,14 +516,14 @@ void updateResult(int code)
     um.blDiscoveryActive = false;
     um.disc.state = 0;
     if (um.hostBreakMode) {
-        portBreak(false);
+        unitPortBreak(false);
         um.hostBreakMode = false;
     }
     um.hostBreakAllowed = false;
     um.hostBreakFirst = false;
     um.hostBreakRxCount = 0;
     kxPortSetBaud(2400);
-    frameMode();
+    unitFrameMode();
     jd2EchoCount = 0;
     pKxbusDeviceRxUpdateRxByte = nullptr;
     if (jd2CommandDone == commandDone)
@@ -975,7 +565,7 @@ void p18knFirmwareUpdateState(int event)
             onStart();
         return;
     }
-    if (um.updateState == 0 || onAnyEvent(event))
+    if (um.updateState == 0 || unitRecoveryStep(event) || unitConnectionBoardStep(event))
         return;
     if (event == UnitDone)
         onDone();

@@ -96,9 +96,28 @@ extern QString unitPendingTargetsPath;
 
 void unitEnter(int state, uint16_t ticks);
 void updateResult(int code);
+// Ends the run with the code at once; the units stay where they are.
+void unitFail(int code, const char* message);
+// Ends the run after leading the units out of their bootloaders.
 void unitAbort(int code, const char* message);
+// As unitAbort, from a target already selected: every unit is selected and
+// started again first.
+void unitResetAbort(int code);
+void unitProgress(int percent);
+bool unitIsJd2();
+bool unitSelectTarget(int next);
+// The next target, or every unit started when all are written.
+void unitSelectNextDevice();
 void reportLineSent();
 bool replyIs(char letter);
+
+// The line: a bus break, frames for the interface or bytes for the
+// bootloaders, the autobaud string, a byte past the frame layer.
+void unitPortBreak(bool on);
+void unitFrameMode();
+void unitBootloaderMode();
+void unitAutobaud(bool skipEcho);
+void unitWriteRaw(uint8_t byte);
 
 // Bootloader commands.
 void p18knBlSendCommand(uint8_t* buffer, int n);
@@ -111,6 +130,17 @@ void startSendCode(int partIndex);
 void sendNextCodeLine();
 bool correctFirmwareLoaded();
 int partInt(int part, const char* name, int fallback);
+
+// The compatibility checks of the selected target's version and permanent
+// block replies.
+void unitCheckBootBlock();
+void unitCheckPermanentBlock();
+
+// Into the bootloaders and back out (states 17-28 and 56-63).
+void unitBreakStep();
+bool unitRecoveryStep(int event);
+// The connection board (states 40-55).
+bool unitConnectionBoardStep(int event);
 
 // Targets.
 void startApplicationDiscovery();

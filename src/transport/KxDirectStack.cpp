@@ -225,7 +225,7 @@ void KxDirectStack::setStatus(Status status)
         setBaudRate(DefaultBaudRate);
         clearOutstanding();
         invalidateTextValues();
-        mUnknownRegisters.clear();
+        mAnswerFlags.reset();
         mIdentity.reset();
         mLineSpeed.reset();
         mQuirks.reset();
@@ -339,22 +339,7 @@ void KxDirectStack::hexItemUpdate(const HexMessage* message)
     if (m.command == '5')
         mLineSpeed.pingAnswered();
 
-    qint32 result = Message::Ok;
-    if (m.flags & 0x01) {
-        // Pages probe registers a device may lack: said once per register
-        // and connection, not on every read.
-        if (!mUnknownRegisters.contains(reg)) {
-            mUnknownRegisters.insert(reg);
-            qCInfo(lcKxSerial, "Device does not know register 0x%04X", reg);
-        }
-        result = Message::UnknownRegister;
-    } else if (m.flags & 0x04) {
-        logW(KxDirectLog::Module, "param failure: %x", m.flags);
-        result = Message::BadParameter;
-    } else if (m.flags & 0x02) {
-        logW(KxDirectLog::Module, "readonly failure: %x", m.flags);
-        result = Message::ReadOnly;
-    }
+    const qint32 result = mAnswerFlags.result(m);
 
     const quint8* data = m.data;
     int length = m.length;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transport/KxDirectAnswerFlags.h"
 #include "transport/KxDirectHex.h"
 #include "transport/KxDirectIdentity.h"
 #include "transport/KxDirectInterfaceDevice.h"
@@ -10,7 +11,6 @@
 #include "transport/KxDirectTunnel.h"
 #include "transport/KxIf.h"
 
-#include <QtCore/QSet>
 #include <QtCore/QtGlobal>
 
 // One serial device as a transport of the hub. Device 0 is the transport
@@ -120,7 +120,7 @@ private:
     bool requesterSent(bool sent, quint16 answerRegister);
 
     Status mStatus = Disconnected;
-    QSet<quint16> mUnknownRegisters; // already logged as unknown to the device
+    KxDirectAnswerFlags mAnswerFlags;
 
     KxDirectIdentity mIdentity;
     KxDirectKeepAlive mKeepAlive;

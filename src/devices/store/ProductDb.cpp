@@ -25,19 +25,6 @@ namespace {
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// SQLite keeps the uncheckpointed part of a write-ahead-log database in these
-// companions; a database moved without them loses data, and one that meets a
-// stranger's companions is corrupted.
-const QStringList kCompanionSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm")};
-
-bool storeFilesExist(const QString& path)
-{
-    if (QFile::exists(path))
-        return true;
-    return std::any_of(kCompanionSuffixes.cbegin(), kCompanionSuffixes.cend(),
-                       [&path](const QString& suffix) { return QFile::exists(path + suffix); });
-}
-
 // Moves a database with its companions, all or nothing.
 bool moveStore(const QString& from, const QString& to)
 {
@@ -45,7 +32,7 @@ bool moveStore(const QString& from, const QString& to)
     if (!QFile::rename(from, to))
         return false;
     moved << QString();
-    for (const QString& suffix : kCompanionSuffixes) {
+    for (const QString& suffix : ProductDbConnection::companionSuffixes()) {
         if (!QFile::exists(from + suffix))
             continue;
         if (!QFile::rename(from + suffix, to + suffix)) {
@@ -94,11 +81,6 @@ QDateTime fromIsoText(const QString& text)
     return dateTime;
 }
 
-const char* boolText(bool value)
-{
-    return value ? "true" : "false";
-}
-
 } // namespace
 
 ProductDb::Location ProductDb::defaultLocation(QQmlEngine* engine)
@@ -140,7 +122,8 @@ std::unique_ptr<ProductDb> ProductDb::createReadOnly(const Location& location)
 }
 
 ProductDb::ProductDb(const Location& location, bool readOnly, QObject* parent)
-    : QObject(parent), mReadOnly(readOnly), mPath(location.folder + QLatin1Char('/') + fileName())
+    : QObject(parent), mReadOnly(readOnly), mPath(location.folder + QLatin1Char('/') + fileName()),
+      mConnection(mPath, readOnly), mNetworks(mConnection), mKnownProducts(mConnection)
 {
     qRegisterMetaType<BleAdvertisementKey>();
     qRegisterMetaType<ProductDbNetwork>();
@@ -158,28 +141,14 @@ ProductDb::ProductDb(const Location& location, bool readOnly, QObject* parent)
             file.setPermissions(kOwnerOnly);
     }
 
-    // A second instance in one process (a test, or a read-only next to a
-    // read-write store) must not take over the first one's connection.
-    QString name = fileName() + (mReadOnly ? QStringLiteral("-ro") : QString());
-    for (int i = 2; QSqlDatabase::contains(name); ++i)
-        name = fileName() + (mReadOnly ? QStringLiteral("-ro") : QString()) + QLatin1Char('-') +
-               QString::number(i);
-    mConnectionName = name;
-    mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mConnectionName);
-    mDb.setDatabaseName(QFileInfo(mPath).absoluteFilePath());
-    // The option, not a "file:...?mode=ro" URI: a path is then never parsed
-    // as a URI, so "#" or "?" in it cannot name another file or mode.
-    if (mReadOnly)
-        mDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-
     // Before the window run's first start there is no store to read: the
     // service run finds it once it has been made (see refresh()).
-    if (mReadOnly && !storeFilesExist(mPath)) {
+    if (mReadOnly && !ProductDbConnection::filesExist(mPath)) {
         QLOG_INFO() << "[PRODDB]"
                     << "No store yet at" << mPath;
         return;
     }
-    if (openConnection() && !mReadOnly)
+    if (mConnection.open() && !mReadOnly)
         createTables();
 }
 
@@ -192,12 +161,7 @@ void ProductDb::loadDriver()
     QSqlDatabase::removeDatabase(name);
 }
 
-ProductDb::~ProductDb()
-{
-    mDb.close();
-    mDb = QSqlDatabase();
-    QSqlDatabase::removeDatabase(mConnectionName);
-}
+ProductDb::~ProductDb() = default;
 
 // An older store is taken over only while there is no current one: the
 // current store is never deleted, and an old file not taken over stays where
@@ -207,16 +171,16 @@ void ProductDb::migrateOldStores(const Location& location)
 {
     const QString oldNative = location.folder + fileName();
     const QString& oldJs = location.oldLocalStorageFile;
-    const bool targetExists = storeFilesExist(mPath);
+    const bool targetExists = ProductDbConnection::filesExist(mPath);
     const bool jsExists = !oldJs.isEmpty() && QFile::exists(oldJs);
     const bool nativeExists = QFile::exists(oldNative);
 
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Optionally moving old javascript database" << boolText(jsExists)
-                 << boolText(targetExists);
+                 << "Optionally moving old javascript database" << productDbBoolText(jsExists)
+                 << productDbBoolText(targetExists);
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Optionally moving old database" << boolText(nativeExists)
-                 << boolText(targetExists);
+                 << "Optionally moving old database" << productDbBoolText(nativeExists)
+                 << productDbBoolText(targetExists);
 
     if (!jsExists && !nativeExists)
         return;
@@ -236,22 +200,9 @@ void ProductDb::migrateOldStores(const Location& location)
                 << "Took over old store" << source;
 }
 
-bool ProductDb::openConnection()
-{
-    if (mDb.open()) {
-        mOpenError.clear();
-        return true;
-    }
-    mOpenError = mDb.lastError().text();
-    QLOG_WARN() << "[PRODDB]"
-                << "Cannot open store" << mPath << (mReadOnly ? "read-only:" : "read-write:")
-                << mOpenError;
-    return false;
-}
-
 bool ProductDb::isOpen() const
 {
-    return mDb.isOpen();
+    return mConnection.isOpen();
 }
 
 void ProductDb::createTables()
@@ -259,7 +210,7 @@ void ProductDb::createTables()
     {
         // Scoped: a PRAGMA that returns a row keeps its statement active, and
         // an active statement makes the DROP TABLE below fail as "locked".
-        QSqlQuery pragma(mDb);
+        QSqlQuery pragma(mConnection.db());
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
 
@@ -293,8 +244,8 @@ void ProductDb::createTables()
 
     // One transaction: a new store is then written and synced once, not once
     // per table, which on a busy disk would hold up the first window.
-    const bool inTransaction = mDb.transaction();
-    QSqlQuery query(mDb);
+    const bool inTransaction = mConnection.db().transaction();
+    QSqlQuery query(mConnection.db());
     for (const Table& table : tables) {
         const bool ok = query.exec(table.statement);
         const QString error = query.lastError().text();
@@ -307,325 +258,128 @@ void ProductDb::createTables()
         const QString label =
             QStringLiteral("Result of creating table %1:").arg(QLatin1String(table.logName));
         if (qstrcmp(table.logName, "deviceStates") == 0) {
-            QLOG_DEBUG() << "[PRODDB]" << label << boolText(ok)
+            QLOG_DEBUG() << "[PRODDB]" << label << productDbBoolText(ok)
                          << (ok ? QStringLiteral("DONE") : error) << "|" << query.lastQuery();
         } else {
-            QLOG_DEBUG() << "[PRODDB]" << label << boolText(ok) << error;
+            QLOG_DEBUG() << "[PRODDB]" << label << productDbBoolText(ok) << error;
         }
         if (!ok) {
             QLOG_WARN() << "[PRODDB]" << label << error;
         }
     }
     query.finish();
-    if (inTransaction && !mDb.commit()) {
+    if (inTransaction && !mConnection.db().commit()) {
         QLOG_WARN() << "[PRODDB]"
-                    << "Creating the tables not committed:" << mDb.lastError().text();
+                    << "Creating the tables not committed:" << mConnection.db().lastError().text();
     }
 }
 
 void ProductDb::refresh()
 {
-    if (mReadOnly) {
-        if (!mDb.isOpen() && storeFilesExist(mPath))
-            openConnection();
-        return;
-    }
-    mDb.close();
-    openConnection();
-}
-
-bool ProductDb::run(QSqlQuery& query, bool isWrite)
-{
-    const bool ok = query.exec();
-    if (!ok && isWrite) {
-        QLOG_WARN() << "[PRODDB]"
-                    << "Write failed:" << query.lastQuery() << query.lastError().text();
-    }
-    return ok;
+    mConnection.refresh();
 }
 
 // ---- Known products and networks -------------------------------------------------------------
+
+bool ProductDb::syncNetwork(const QString& networkId, const QString& networkKey,
+                            const QString& networkName)
+{
+    return mNetworks.syncNetwork(networkId, networkKey, networkName);
+}
+
+bool ProductDb::setNetworkKey(const QString& networkId, const QString& networkKey)
+{
+    return mNetworks.setNetworkKey(networkId, networkKey);
+}
+
+bool ProductDb::deleteNetwork(const QString& networkId)
+{
+    return mNetworks.deleteNetwork(networkId);
+}
+
+bool ProductDb::checkNetworkExists(const QString& networkId)
+{
+    return mNetworks.checkNetworkExists(networkId);
+}
+
+QVariantList ProductDb::getNetworks()
+{
+    return mNetworks.getNetworks();
+}
+
+QVariantMap ProductDb::getKnownProducts()
+{
+    return mKnownProducts.getKnownProducts();
+}
+
+QVariantMap ProductDb::getProductByUniqueId(const QString& uniqueId)
+{
+    return mKnownProducts.getProductByUniqueId(uniqueId);
+}
+
+int ProductDb::getLastConnection(const QString& uniqueId)
+{
+    return mKnownProducts.getLastConnection(uniqueId);
+}
+
+bool ProductDb::getProductFav(const QString& uniqueId)
+{
+    return mKnownProducts.getProductFav(uniqueId);
+}
+
+bool ProductDb::setProductFav(const QString& uniqueId, bool fav)
+{
+    return mKnownProducts.setProductFav(uniqueId, fav);
+}
+
+int ProductDb::getProductBroadcastDisplayMode(const QString& uniqueId)
+{
+    return mKnownProducts.getProductBroadcastDisplayMode(uniqueId);
+}
+
+bool ProductDb::setProductBroadcastDisplayMode(const QString& uniqueId, int displayMode)
+{
+    return mKnownProducts.setProductBroadcastDisplayMode(uniqueId, displayMode);
+}
+
+void ProductDb::syncProduct(const QString& serial, uint16_t productId, const QString& productName)
+{
+    mKnownProducts.syncProduct(serial, productId, productName);
+}
+
+bool ProductDb::checkProductExists(const QString& serial)
+{
+    return mKnownProducts.checkProductExists(serial);
+}
+
+QVariantList ProductDb::getProductMask(const QString& serial)
+{
+    return mKnownProducts.getProductMask(serial);
+}
 
 void ProductDb::syncKnownProducts(const QString& serial, uint16_t productId,
                                   const QString& productName, const QString& uniqueId,
                                   int lastConnection)
 {
-    QSqlQuery query(mDb);
-    // The sub-selects read the display choices before the row is replaced,
-    // so a re-sync keeps them.
-    query.prepare(QStringLiteral(
-        "INSERT OR REPLACE INTO knownProducts(uniqueId, productId, productName, productSerial, "
-        "lastConnection, broadcastDisplayMode, fav)VALUES(?, ?, ?, ?, ?, (SELECT "
-        "broadcastDisplayMode FROM knownProducts WHERE uniqueId = ?), (SELECT fav FROM "
-        "knownProducts WHERE uniqueId = ?))"));
-    query.addBindValue(uniqueId);
-    query.addBindValue(int(productId));
-    query.addBindValue(productName);
-    query.addBindValue(serial);
-    query.addBindValue(lastConnection);
-    query.addBindValue(uniqueId);
-    query.addBindValue(uniqueId);
-    const bool ok = run(query, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of syncing knownProduct:" << lastConnection << uniqueId << boolText(ok)
-                 << query.lastError().text() << query.lastInsertId();
-    if (ok)
+    if (mKnownProducts.syncKnownProducts(serial, productId, productName, uniqueId, lastConnection))
         emit knownProductSynced(uniqueId);
 }
 
+// The product's settings-lock password goes with it, marked deleted so that
+// the portal's copy is removed at the next synchronisation.
 void ProductDb::forgetKnownProduct(const QString& uniqueId)
 {
     tcCritical(lcProductDb) << "QPNPIN DB ProductDb::forgetKnownProduct" << uniqueId;
 
-    QSqlQuery select(mDb);
-    select.prepare(QStringLiteral("SELECT productSerial FROM knownProducts WHERE uniqueId = ?"));
-    select.addBindValue(uniqueId);
-    const QString deviceId = run(select, false) && select.next()
-                                 ? settingsLockDeviceId(select.value(0).toString())
-                                 : QString();
+    const QString deviceId = settingsLockDeviceId(mKnownProducts.serialOf(uniqueId));
     if (!deviceId.isEmpty()) {
         forgetProductSettingsLockPIN(deviceId, QDateTime::currentDateTimeUtc());
     } else {
         QLOG_DEBUG() << "[PRODDB]"
                      << "QPNPIN DB ProductDb::forgetProductSettingsLockPIN NO UNIQUEID" << uniqueId;
     }
-
-    QSqlQuery remove(mDb);
-    remove.prepare(QStringLiteral("DELETE FROM knownProducts WHERE uniqueId = ?"));
-    remove.addBindValue(uniqueId);
-    const bool ok = run(remove, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of removing known product:" << boolText(ok) << remove.lastError().text()
-                 << remove.numRowsAffected();
-    if (ok)
+    if (mKnownProducts.removeKnownProduct(uniqueId))
         emit knownProductForgotten(uniqueId);
-}
-
-QVariantMap ProductDb::getKnownProducts()
-{
-    refresh();
-    QVariantMap result;
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral(
-        "SELECT productSerial, productId, productName, uniqueId FROM knownProducts"));
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get known products:" << boolText(ok) << query.lastError().text()
-                 << query.size();
-    while (ok && query.next()) {
-        QVariantMap product;
-        product.insert(QStringLiteral("Serial"), query.value(0).toString());
-        product.insert(QStringLiteral("ProductId"), query.value(1).toUInt());
-        product.insert(QStringLiteral("CustomName"), query.value(2).toString());
-        product.insert(QStringLiteral("Description2"), query.value(3).toString());
-        result.insert(query.value(3).toString(), product);
-    }
-    return result;
-}
-
-QVariantMap ProductDb::getProductByUniqueId(const QString& uniqueId)
-{
-    refresh();
-    QVariantMap result;
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral(
-        "SELECT productSerial, productId, productName FROM knownProducts WHERE uniqueId = ?"));
-    query.addBindValue(uniqueId);
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get Product by uniqueID:" << boolText(ok) << query.lastError().text()
-                 << query.size();
-    if (ok && query.next()) {
-        result.insert(QStringLiteral("Serial"), query.value(0).toString());
-        result.insert(QStringLiteral("ProductId"), query.value(1).toUInt());
-        result.insert(QStringLiteral("CustomName"), query.value(2).toString());
-    }
-    return result;
-}
-
-int ProductDb::getLastConnection(const QString& uniqueId)
-{
-    refresh();
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("SELECT lastConnection FROM knownProducts WHERE uniqueId = ?"));
-    query.addBindValue(uniqueId);
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get timestamp:" << boolText(ok) << query.lastError().text()
-                 << query.size();
-    return ok && query.next() ? query.value(0).toInt() : 0;
-}
-
-bool ProductDb::getProductFav(const QString& uniqueId)
-{
-    refresh();
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("SELECT fav FROM knownProducts WHERE uniqueId = ?"));
-    query.addBindValue(uniqueId);
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get fav:" << boolText(ok) << query.lastError().text()
-                 << query.size();
-    return ok && query.next() && query.value(0).toBool();
-}
-
-bool ProductDb::setProductFav(const QString& uniqueId, bool fav)
-{
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("UPDATE knownProducts SET fav = ? WHERE uniqueId = ?"));
-    query.addBindValue(fav);
-    query.addBindValue(uniqueId);
-    const bool ok = run(query, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Setting fav:" << boolText(ok) << query.lastError().text();
-    return ok;
-}
-
-int ProductDb::getProductBroadcastDisplayMode(const QString& uniqueId)
-{
-    refresh();
-    QSqlQuery query(mDb);
-    query.prepare(
-        QStringLiteral("SELECT broadcastDisplayMode FROM knownProducts WHERE uniqueId = ?"));
-    query.addBindValue(uniqueId);
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get broadcastDisplayMode:" << boolText(ok)
-                 << query.lastError().text() << query.size() << uniqueId;
-    return ok && query.next() ? query.value(0).toInt() : -1;
-}
-
-bool ProductDb::setProductBroadcastDisplayMode(const QString& uniqueId, int displayMode)
-{
-    QSqlQuery query(mDb);
-    query.prepare(
-        QStringLiteral("UPDATE knownProducts SET broadcastDisplayMode = ? WHERE uniqueId = ?"));
-    query.addBindValue(displayMode);
-    query.addBindValue(uniqueId);
-    const bool ok = run(query, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Setting broadcastDisplayMode:" << boolText(ok) << query.lastError().text();
-    return ok;
-}
-
-bool ProductDb::syncNetwork(const QString& networkId, const QString& networkKey,
-                            const QString& networkName)
-{
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("INSERT OR IGNORE INTO networks VALUES(?, ?, ?)"));
-    query.addBindValue(networkId);
-    query.addBindValue(networkKey);
-    query.addBindValue(networkName);
-    const bool ok = run(query, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of syncing network:" << boolText(ok) << query.lastError().text()
-                 << query.lastInsertId();
-    return ok;
-}
-
-bool ProductDb::setNetworkKey(const QString& networkId, const QString& networkKey)
-{
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("UPDATE networks SET networkKey = ? WHERE networkId = ?"));
-    query.addBindValue(networkKey);
-    query.addBindValue(networkId);
-    const bool ok = run(query, true) && query.numRowsAffected() == 1;
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of rewriting network key:" << boolText(ok) << query.lastError().text();
-    return ok;
-}
-
-bool ProductDb::deleteNetwork(const QString& networkId)
-{
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("DELETE FROM networks WHERE networkId = ?"));
-    query.addBindValue(networkId);
-    const bool ok = run(query, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of deleting network:" << boolText(ok) << query.lastError().text();
-    return ok;
-}
-
-bool ProductDb::checkNetworkExists(const QString& networkId)
-{
-    refresh();
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("SELECT networkId FROM networks WHERE networkId = ?"));
-    query.addBindValue(networkId);
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of checking network existance:" << boolText(ok)
-                 << query.lastError().text() << query.size();
-    return ok && query.next();
-}
-
-QVariantList ProductDb::getNetworks()
-{
-    refresh();
-    QVariantList result;
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral(
-        "SELECT networkId, networkKey, networkName FROM networks ORDER BY networkName ASC"));
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get networks:" << boolText(ok) << query.lastError().text()
-                 << query.size();
-    while (ok && query.next()) {
-        ProductDbNetwork network;
-        network.networkId = query.value(0).toString();
-        network.networkKey = query.value(1).toString();
-        network.networkName = query.value(2).toString();
-        result.append(QVariant::fromValue(network));
-    }
-    return result;
-}
-
-void ProductDb::syncProduct(const QString& serial, uint16_t productId, const QString& productName)
-{
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO products VALUES(?, ?, ?)"));
-    query.addBindValue(serial);
-    query.addBindValue(int(productId));
-    query.addBindValue(productName);
-    const bool ok = run(query, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of syncing product:" << boolText(ok) << query.lastError().text()
-                 << query.lastInsertId();
-}
-
-bool ProductDb::checkProductExists(const QString& serial)
-{
-    refresh();
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("SELECT productSerial FROM products WHERE productSerial = ?"));
-    query.addBindValue(serial);
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of checking product existance:" << boolText(ok)
-                 << query.lastError().text() << query.size();
-    return ok && query.next();
-}
-
-QVariantList ProductDb::getProductMask(const QString& serial)
-{
-    refresh();
-    QVariantList result;
-    QSqlQuery query(mDb);
-    query.prepare(QStringLiteral("SELECT productSerial, productId, productName FROM products WHERE "
-                                 "productSerial LIKE ? ORDER BY productName ASC"));
-    query.addBindValue(serial);
-    const bool ok = run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get product mask:" << boolText(ok) << query.lastError().text()
-                 << query.size();
-    while (ok && query.next()) {
-        ProductDbProduct product;
-        product.serial = query.value(0).toString();
-        product.productId = uint16_t(query.value(1).toUInt());
-        product.productName = query.value(2).toString();
-        result.append(QVariant::fromValue(product));
-    }
-    return result;
 }
 
 // ---- Bluetooth storage -----------------------------------------------------------------------
@@ -633,63 +387,63 @@ QVariantList ProductDb::getProductMask(const QString& serial)
 bool ProductDb::getStoredMacAddress(const QString& address, Mac& mac)
 {
     refresh();
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("SELECT macAddress FROM macAddresses WHERE address = ?"));
     query.addBindValue(address);
-    return run(query, false) && query.next() && fromHex(query.value(0).toString(), mac);
+    return mConnection.run(query, false) && query.next() && fromHex(query.value(0).toString(), mac);
 }
 
 void ProductDb::storeMacAddress(const QString& address, const Mac& mac)
 {
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO macAddresses VALUES(?, ?)"));
     query.addBindValue(address);
     query.addBindValue(toHex(mac));
-    run(query, true);
+    mConnection.run(query, true);
 }
 
 void ProductDb::deleteMacAddress(const QString& macText)
 {
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("DELETE FROM macAddresses WHERE macAddress = ?"));
     query.addBindValue(macText);
-    run(query, true);
+    mConnection.run(query, true);
 }
 
 bool ProductDb::getStoredAdvertisementKey(Mac& mac, Key& key)
 {
     refresh();
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(
         QStringLiteral("SELECT advertisementKey FROM advertisementKeys WHERE macAddress = ?"));
     query.addBindValue(toHex(mac));
-    const bool ok = run(query, false);
+    const bool ok = mConnection.run(query, false);
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get stored advertisement key:" << boolText(ok)
+                 << "Result of get stored advertisement key:" << productDbBoolText(ok)
                  << query.lastError().text() << query.size();
     return ok && query.next() && fromHex(query.value(0).toString(), key);
 }
 
 void ProductDb::storeAdvertisementKey(const Mac& mac, const Key& key)
 {
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO advertisementKeys VALUES(?, ?)"));
     query.addBindValue(toHex(mac));
     query.addBindValue(toHex(key));
-    const bool ok = run(query, true);
+    const bool ok = mConnection.run(query, true);
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of store advertisement key:" << boolText(ok) << query.lastError().text()
-                 << query.numRowsAffected();
+                 << "Result of store advertisement key:" << productDbBoolText(ok)
+                 << query.lastError().text() << query.numRowsAffected();
 }
 
 void ProductDb::deleteAdvertisementKey(const Mac& mac)
 {
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("DELETE FROM advertisementKeys WHERE macAddress = ?"));
     query.addBindValue(toHex(mac));
-    const bool ok = run(query, true);
+    const bool ok = mConnection.run(query, true);
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of deleting advertisement key:" << boolText(ok)
+                 << "Result of deleting advertisement key:" << productDbBoolText(ok)
                  << query.lastError().text();
 }
 
@@ -697,14 +451,14 @@ QVariant ProductDb::getAdvertisementKey(const QString& macAddress)
 {
     refresh();
     BleAdvertisementKey key;
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral(
         "SELECT macAddress, advertisementKey FROM advertisementKeys WHERE macAddress=? "));
     query.addBindValue(macAddress);
-    const bool ok = run(query, false);
+    const bool ok = mConnection.run(query, false);
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of getAdvertisementKey:" << boolText(ok) << query.lastError().text()
-                 << query.size();
+                 << "Result of getAdvertisementKey:" << productDbBoolText(ok)
+                 << query.lastError().text() << query.size();
     if (ok && query.next()) {
         key.macAddress = query.value(0).toString();
         key.advertisementKey = query.value(1).toString();
@@ -716,13 +470,13 @@ QVariantList ProductDb::getAdvertisementKeys()
 {
     refresh();
     QVariantList result;
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("SELECT macAddress, advertisementKey FROM advertisementKeys ORDER "
                                  "BY macAddress ASC"));
-    const bool ok = run(query, false);
+    const bool ok = mConnection.run(query, false);
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of getAdvertisementKeys:" << boolText(ok) << query.lastError().text()
-                 << query.size();
+                 << "Result of getAdvertisementKeys:" << productDbBoolText(ok)
+                 << query.lastError().text() << query.size();
     while (ok && query.next()) {
         BleAdvertisementKey key;
         key.macAddress = query.value(0).toString();
@@ -736,13 +490,13 @@ QVariantList ProductDb::getAdvertisementKeys()
 
 quint64 ProductDb::getDeviceState(const QString& uniqueId)
 {
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.setForwardOnly(true);
     query.prepare(
         QStringLiteral("SELECT uniqueId    , states        FROM  deviceStates WHERE uniqueId = ?"));
     query.addBindValue(uniqueId);
     // SQLite integers are signed 64-bit: the bits go through unchanged.
-    return run(query, false) && query.next() ? quint64(query.value(1).toLongLong()) : 0;
+    return mConnection.run(query, false) && query.next() ? quint64(query.value(1).toLongLong()) : 0;
 }
 
 bool ProductDb::checkDeviceState(const QString& uniqueId, quint64 state)
@@ -754,24 +508,24 @@ void ProductDb::setDeviceState(const QString& uniqueId, quint64 state)
 {
     if (checkDeviceState(uniqueId, state))
         return;
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral(
         "INSERT OR REPLACE INTO deviceStates ( uniqueId    , states        ) VALUES(?, ?)"));
     query.addBindValue(uniqueId);
     query.addBindValue(qint64(getDeviceState(uniqueId) | state));
-    run(query, true);
+    mConnection.run(query, true);
 }
 
 void ProductDb::clearDeviceState(const QString& uniqueId, quint64 state)
 {
     if (!checkDeviceState(uniqueId, state))
         return;
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral(
         "INSERT OR REPLACE INTO deviceStates ( uniqueId    , states        ) VALUES(?, ?)"));
     query.addBindValue(uniqueId);
     query.addBindValue(qint64(getDeviceState(uniqueId) & ~state));
-    run(query, true);
+    mConnection.run(query, true);
 }
 
 // ---- Settings-lock PIN rows ------------------------------------------------------------------
@@ -780,7 +534,7 @@ void ProductDb::setProductSettingsLockPIN(const QString& serial, const QString& 
                                           const QDateTime& modificationDate, bool synchronized,
                                           bool deleted)
 {
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(
         QStringLiteral("INSERT OR REPLACE INTO knowProductsPinTable VALUES(?, ?, ?, ?, ?)"));
     query.addBindValue(serial);
@@ -788,27 +542,27 @@ void ProductDb::setProductSettingsLockPIN(const QString& serial, const QString& 
     query.addBindValue(deleted);
     query.addBindValue(encryptedPin);
     query.addBindValue(isoText(modificationDate));
-    const bool ok = run(query, true);
+    const bool ok = mConnection.run(query, true);
     const QString error = query.lastError().text();
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of setProductSettingsLockPIN:" << boolText(ok) << error
+                 << "Result of setProductSettingsLockPIN:" << productDbBoolText(ok) << error
                  << query.numRowsAffected();
-    QLOG_DEBUG() << "QPNPIN DB SET PIN " << serial << boolText(ok) << error;
+    QLOG_DEBUG() << "QPNPIN DB SET PIN " << serial << productDbBoolText(ok) << error;
 }
 
 void ProductDb::forgetProductSettingsLockPIN(const QString& serial,
                                              const QDateTime& modificationDate)
 {
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("UPDATE knowProductsPinTable SET synchronized = ?, deleted = ?, "
                                  "modificationDate = ? WHERE serial = ?"));
     query.addBindValue(false);
     query.addBindValue(true);
     query.addBindValue(isoText(modificationDate));
     query.addBindValue(serial);
-    const bool ok = run(query, true);
+    const bool ok = mConnection.run(query, true);
     QLOG_DEBUG() << "[PRODDB]"
-                 << "QPNPIN Result of UPDATE DELETE product PIN:" << boolText(ok)
+                 << "QPNPIN Result of UPDATE DELETE product PIN:" << productDbBoolText(ok)
                  << query.lastError().text() << query.numRowsAffected();
     if (ok)
         emit settingsLockPINDeleted();
@@ -816,31 +570,31 @@ void ProductDb::forgetProductSettingsLockPIN(const QString& serial,
 
 void ProductDb::dbRemoveProductSettingsLockPIN(const QString& serial)
 {
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("DELETE FROM knowProductsPinTable WHERE serial = ?"));
     query.addBindValue(serial);
-    const bool ok = run(query, true);
+    const bool ok = mConnection.run(query, true);
     const QString error = query.lastError().text();
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of DELETE product PIN:" << boolText(ok) << error
+                 << "Result of DELETE product PIN:" << productDbBoolText(ok) << error
                  << query.numRowsAffected();
-    QLOG_DEBUG() << "FORGET PIN " << serial << boolText(ok) << error;
+    QLOG_DEBUG() << "FORGET PIN " << serial << productDbBoolText(ok) << error;
     qCCritical(lcProductDb) << "QPNPIN DB ProductDb::dbRemoveProductSettingsLockPIN" << serial
-                            << boolText(ok) << error;
+                            << productDbBoolText(ok) << error;
 }
 
 QList<ProductDb::KnownProductEncryptedPin> ProductDb::getProductsSettingsLockPIN()
 {
     refresh();
     QList<KnownProductEncryptedPin> result;
-    QSqlQuery query(mDb);
+    QSqlQuery query(mConnection.db());
     query.prepare(QStringLiteral("SELECT serial , synchronized , deleted, encryptedProductPIN , "
                                  "modificationDate FROM knowProductsPinTable"));
-    const bool ok = run(query, false);
+    const bool ok = mConnection.run(query, false);
     const QString error = query.lastError().text();
     QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get product PIN:" << boolText(ok) << error << query.size();
-    QLOG_DEBUG() << "QPNPIN DB GET PIN " << boolText(ok) << error << query.size();
+                 << "Result of get product PIN:" << productDbBoolText(ok) << error << query.size();
+    QLOG_DEBUG() << "QPNPIN DB GET PIN " << productDbBoolText(ok) << error << query.size();
     while (ok && query.next()) {
         KnownProductEncryptedPin row;
         row.serial = query.value(0).toString();

@@ -2,7 +2,10 @@
 
 #include "devices/store/BleAdvertisementKey.h"
 #include "devices/store/KxBleStorageInterface.h"
+#include "devices/store/ProductDbConnection.h"
+#include "devices/store/ProductDbKnownProducts.h"
 #include "devices/store/ProductDbNetwork.h"
+#include "devices/store/ProductDbNetworks.h"
 #include "devices/store/ProductDbProduct.h"
 
 #include <QtCore/QDateTime>
@@ -10,13 +13,11 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtSql/QSqlDatabase>
 
 #include <cstdint>
 #include <memory>
 
 class QQmlEngine;
-class QSqlQuery;
 
 // The local SQLite store of what the program has learnt about the user's
 // products: known products, networking groups, Bluetooth MAC addresses and
@@ -73,7 +74,7 @@ public:
     // False when the last open failed; every statement then fails, and
     // openError() says why.
     bool isOpen() const;
-    QString openError() const { return mOpenError; }
+    QString openError() const { return mConnection.openError(); }
     QString filePath() const { return mPath; }
 
     void refresh();
@@ -137,15 +138,12 @@ private:
     ProductDb(const Location& location, bool readOnly, QObject* parent);
 
     void migrateOldStores(const Location& location);
-    bool openConnection();
     void createTables();
-    // Runs a prepared statement; a failed write is logged as a warning so a
-    // store that cannot be written never drops data without a trace.
-    bool run(QSqlQuery& query, bool isWrite);
 
     bool mReadOnly = false;
-    QSqlDatabase mDb;
     QString mPath;
-    QString mConnectionName;
-    QString mOpenError;
+    // The tables run on the connection: it is made first and goes last.
+    ProductDbConnection mConnection;
+    ProductDbNetworks mNetworks;
+    ProductDbKnownProducts mKnownProducts;
 };

@@ -149,7 +149,7 @@ void GuiV2AssetCache::fetch(const QUrl& base, const QString& cacheRoot, const QS
         mBase.setPath(mBase.path() + QLatin1Char('/'));
     mGatewayMode = true;
     mPortalRequest = false;
-    mCacheRoot = cacheRoot;
+    mStore.setRoot(cacheRoot);
     mBundleRoot = bundleRoot;
     mRemoteBuild.clear();
     mVersion.clear();
@@ -179,7 +179,7 @@ void GuiV2AssetCache::onDigest(QNetworkReply* reply, const QString& host, bool c
         }
         rememberHash(host, digest);
         if (cachedOnly) {
-            serveIfCached(digest, mCacheRoot);
+            serveIfCached(digest, mStore.root());
             return;
         }
         if (!mBundleRoot.isEmpty())
@@ -189,7 +189,7 @@ void GuiV2AssetCache::onDigest(QNetworkReply* reply, const QString& host, bool c
     }
     const QString text = error.isEmpty() ? QStringLiteral("empty wasm hash")
                                          : QStringLiteral("cannot read wasm hash: ") + error;
-    if (!serveIfCached(rememberedHash(host), mCacheRoot) && !cachedOnly)
+    if (!serveIfCached(rememberedHash(host), mStore.root()) && !cachedOnly)
         fail(text);
 }
 
@@ -197,7 +197,7 @@ void GuiV2AssetCache::fetchCached(const QString& version, const QString& bundleR
                                   const QString& cacheRoot)
 {
     abandonReplies();
-    mCacheRoot = cacheRoot;
+    mStore.setRoot(cacheRoot);
     mGatewayMode = false;
     mPortalRequest = true;
     mBundleRoot.clear();
@@ -216,9 +216,9 @@ bool GuiV2AssetCache::serveIfCached(const QString& version, const QString& cache
 {
     if (!guiv2::isUsableVersion(version))
         return false;
-    mCacheRoot = cacheRoot;
+    mStore.setRoot(cacheRoot);
     const QString folder = cacheRoot + QLatin1Char('/') + version;
-    if (!cacheComplete(folder) || (portal && !trustedForPortal(version)))
+    if (!GuiV2AssetStore::cacheComplete(folder) || (portal && !mStore.trustedForPortal(version)))
         return false;
     mVersion = version;
     mVersionFolder = folder;
@@ -229,7 +229,7 @@ bool GuiV2AssetCache::serveIfCached(const QString& version, const QString& cache
 
 void GuiV2AssetCache::serveFolder(const QString& version, bool downloaded)
 {
-    recordUse(version, downloaded);
+    mStore.recordUse(version, downloaded, mGatewayMode, mFavorite);
     mDone = true;
     emit finished(mVersionFolder);
 }
@@ -237,20 +237,21 @@ void GuiV2AssetCache::serveFolder(const QString& version, bool downloaded)
 void GuiV2AssetCache::beginDownload(const QString& version)
 {
     // Without a root, folder names would resolve against the working folder.
-    if (mCacheRoot.isEmpty()) {
+    if (mStore.root().isEmpty()) {
         fail(QStringLiteral("cannot create cache tmp dir"));
         return;
     }
     mVersion = version;
-    mVersionFolder = mCacheRoot + QLatin1Char('/') + version;
+    mVersionFolder = mStore.root() + QLatin1Char('/') + version;
     // A build that came (partly) from a gateway is not shown for a portal
     // installation: it is fetched again, whole, from the update server.
-    if (cacheComplete(mVersionFolder) && (!mPortalRequest || trustedForPortal(version))) {
+    if (GuiV2AssetStore::cacheComplete(mVersionFolder) &&
+        (!mPortalRequest || mStore.trustedForPortal(version))) {
         serveFolder(version, false);
         return;
     }
-    pruneCache(kKeepBuilds);
-    if (!makeRoom()) {
+    mStore.pruneCache(kKeepBuilds);
+    if (!mStore.makeRoom()) {
         fail(QStringLiteral("not enough free space for the gui-v2 cache"));
         return;
     }
@@ -299,7 +300,7 @@ void GuiV2AssetCache::onAssetFinished(QNetworkReply* reply)
             if (ok && size > 0)
                 mExpectedModuleSize = size;
         }
-        if (!writeFile(mDownloadFolder, name, body) && critical)
+        if (!GuiV2AssetStore::writeFile(mDownloadFolder, name, body) && critical)
             mCriticalFailure = true;
     } else if (critical) {
         mCriticalFailure = true;
@@ -391,7 +392,7 @@ void GuiV2AssetCache::onWasmFinished(QNetworkReply* reply, const WasmSource& sou
         qCWarning(lcConsoleAssets)
             << "gui-v2 wasm does not match its digest" << reply->url().toString();
         mCriticalFailure = true;
-    } else if (!writeFile(mDownloadFolder, source.file, body)) {
+    } else if (!GuiV2AssetStore::writeFile(mDownloadFolder, source.file, body)) {
         mCriticalFailure = true;
     }
     if (--mPending == 0)
@@ -406,7 +407,7 @@ void GuiV2AssetCache::finalize()
             QDir(mDownloadFolder).removeRecursively();
         return;
     }
-    if (!mCriticalFailure && cacheComplete(mDownloadFolder)) {
+    if (!mCriticalFailure && GuiV2AssetStore::cacheComplete(mDownloadFolder)) {
         QDir(mVersionFolder).removeRecursively();
         if (QDir().rename(mDownloadFolder, mVersionFolder)) {
             serveFolder(mVersion, true);

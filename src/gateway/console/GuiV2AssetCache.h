@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/console/GuiV2AssetStore.h"
+
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -14,8 +16,7 @@ class QNetworkRequest;
 // Keeps gateway console builds on disk, one folder per build digest, and
 // answers each request with the folder of the wanted build once it is
 // complete there: at once from disk, or after downloading it from the
-// update server or the gateway. The persistent side (index, completeness,
-// pruning, free-space budget) lives in GuiV2AssetCacheStore.cpp.
+// update server or the gateway. What is on disk is the store's.
 class GuiV2AssetCache : public QObject
 {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     // request instead of holding the console's opening forever.
     static constexpr int kTransferTimeoutMs = 8000;
     static constexpr int kKeepBuilds = 9;
-    static constexpr qint64 kFreeSpaceBudget = qint64(64) * 1024 * 1024;
+    static constexpr qint64 kFreeSpaceBudget = GuiV2AssetStore::kFreeSpaceBudget;
 
     explicit GuiV2AssetCache(QObject* parent = nullptr);
 
@@ -39,29 +40,23 @@ public:
     // request takes only builds whose every file came from the update server.
     bool serveIfCached(const QString& version, const QString& cacheRoot, bool portal = false);
 
-    QString rememberedHash(const QString& key) const;
-    void rememberHash(const QString& key, const QString& hash);
+    QString rememberedHash(const QString& key) const { return mStore.rememberedHash(key); }
+    void rememberHash(const QString& key, const QString& hash) { mStore.rememberHash(key, hash); }
 
     void setCookie(const QByteArray& cookie) { mCookie = cookie; }
     void setFavorite(bool favorite) { mFavorite = favorite; }
     // SHA-256 (hexadecimal) of the certificate the gateway showed when its
     // session was opened; the cookie goes only to a gateway showing it.
     void setPinnedCertificate(const QString& sha256Hex) { mPinnedCertificate = sha256Hex; }
-    void setFreeSpaceBudget(qint64 bytes) { mFreeSpaceBudget = bytes; }
-    QString cacheRoot() const { return mCacheRoot; }
-    void setCacheRoot(const QString& root) { mCacheRoot = root; }
+    void setFreeSpaceBudget(qint64 bytes) { mStore.setFreeSpaceBudget(bytes); }
+    QString cacheRoot() const { return mStore.root(); }
+    void setCacheRoot(const QString& root) { mStore.setRoot(root); }
 
-    // Persistent side.
-    QJsonObject loadIndex() const;
-    void saveIndex(const QJsonObject& index) const;
-    void recordUse(const QString& version, bool downloaded);
-    bool cacheComplete(const QString& folder) const;
-    bool writeFile(const QString& folder, const QString& name, const QByteArray& data);
-    void pruneCache(int keep);
-    bool makeRoom();
-    // Overridable free space of the cache's volume, for the budget's tests;
-    // negative means "measure".
-    void setMeasuredFreeSpace(qint64 bytes) { mFreeSpaceOverride = bytes; }
+    QJsonObject loadIndex() const { return mStore.loadIndex(); }
+    void saveIndex(const QJsonObject& index) const { mStore.saveIndex(index); }
+    void pruneCache(int keep) { mStore.pruneCache(keep); }
+    bool makeRoom() { return mStore.makeRoom(); }
+    void setMeasuredFreeSpace(qint64 bytes) { mStore.setMeasuredFreeSpace(bytes); }
 
 signals:
     void finished(const QString& assetDir);
@@ -96,8 +91,6 @@ private:
     void serveFolder(const QString& version, bool downloaded);
     void abandonReplies();
     bool isCurrent(QNetworkReply* reply) const;
-    bool trustedForPortal(const QString& version) const;
-    qint64 freeSpace() const;
 
     QNetworkAccessManager mNetwork;
     QUrl mBase;
@@ -105,7 +98,7 @@ private:
     bool mPortalRequest = false;
     QByteArray mCookie;
     QString mPinnedCertificate;
-    QString mCacheRoot;
+    GuiV2AssetStore mStore;
     QString mBundleRoot;
     QUrl mRemoteBuild;
     QList<WasmSource> mWasmSources;
@@ -115,8 +108,6 @@ private:
     QString mDownloadFolder;
     QString mVersionFolder;
     bool mFavorite = false;
-    qint64 mFreeSpaceBudget = kFreeSpaceBudget;
-    qint64 mFreeSpaceOverride = -1;
     int mPending = 0;
     bool mCriticalFailure = false;
     bool mDone = false;

@@ -1,7 +1,6 @@
-// The persistent side of the console build cache: the index file, the
-// completeness test, writing files and the two clean-up rules.
+#include "gateway/console/GuiV2AssetStore.h"
+
 #include "gateway/console/ConsoleLog.h"
-#include "gateway/console/GuiV2AssetCache.h"
 #include "gateway/console/GuiV2Build.h"
 
 #include <QtCore/QDateTime>
@@ -85,18 +84,18 @@ bool isFile(const QString& path)
 
 } // namespace
 
-QJsonObject GuiV2AssetCache::loadIndex() const
+QJsonObject GuiV2AssetStore::loadIndex() const
 {
-    QFile file(mCacheRoot + QLatin1Char('/') + QLatin1String(kIndexFile));
+    QFile file(mRoot + QLatin1Char('/') + QLatin1String(kIndexFile));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-void GuiV2AssetCache::saveIndex(const QJsonObject& index) const
+void GuiV2AssetStore::saveIndex(const QJsonObject& index) const
 {
-    QDir().mkpath(mCacheRoot);
-    QSaveFile file(mCacheRoot + QLatin1Char('/') + QLatin1String(kIndexFile));
+    QDir().mkpath(mRoot);
+    QSaveFile file(mRoot + QLatin1Char('/') + QLatin1String(kIndexFile));
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(QJsonDocument(index).toJson(QJsonDocument::Compact));
@@ -104,7 +103,8 @@ void GuiV2AssetCache::saveIndex(const QJsonObject& index) const
         qCWarning(lcConsoleAssets) << "gui-v2 cache cannot save its index" << file.errorString();
 }
 
-void GuiV2AssetCache::recordUse(const QString& version, bool downloaded)
+void GuiV2AssetStore::recordUse(const QString& version, bool downloaded, bool fromGateway,
+                                bool favorite)
 {
     QJsonObject index = loadIndex();
     QJsonObject entry = index.value(version).toObject();
@@ -114,26 +114,26 @@ void GuiV2AssetCache::recordUse(const QString& version, bool downloaded)
         entry.insert(QLatin1String(kDownloaded), now);
     if (downloaded)
         entry.insert(QLatin1String(kSource),
-                     QLatin1String(mGatewayMode ? kSourceGateway : kSourceUpdateServer));
-    entry.insert(QLatin1String(kFavorite), mFavorite);
+                     QLatin1String(fromGateway ? kSourceGateway : kSourceUpdateServer));
+    entry.insert(QLatin1String(kFavorite), favorite);
     index.insert(version, entry);
     saveIndex(index);
 }
 
-bool GuiV2AssetCache::trustedForPortal(const QString& version) const
+bool GuiV2AssetStore::trustedForPortal(const QString& version) const
 {
     return loadIndex().value(version).toObject().value(QLatin1String(kSource)).toString() ==
            QLatin1String(kSourceUpdateServer);
 }
 
-QString GuiV2AssetCache::rememberedHash(const QString& key) const
+QString GuiV2AssetStore::rememberedHash(const QString& key) const
 {
     if (key.isEmpty())
         return {};
     return loadIndex().value(QLatin1String(kHosts)).toObject().value(key).toString();
 }
 
-void GuiV2AssetCache::rememberHash(const QString& key, const QString& hash)
+void GuiV2AssetStore::rememberHash(const QString& key, const QString& hash)
 {
     if (key.isEmpty() || hash.isEmpty())
         return;
@@ -146,7 +146,7 @@ void GuiV2AssetCache::rememberHash(const QString& key, const QString& hash)
     saveIndex(index);
 }
 
-bool GuiV2AssetCache::cacheComplete(const QString& folder) const
+bool GuiV2AssetStore::cacheComplete(const QString& folder)
 {
     const QString base = folder + QLatin1Char('/');
     return isFile(base + QLatin1String(guiv2::kIndexPage)) &&
@@ -154,7 +154,7 @@ bool GuiV2AssetCache::cacheComplete(const QString& folder) const
             isFile(base + QLatin1String(guiv2::kModuleName)));
 }
 
-bool GuiV2AssetCache::writeFile(const QString& folder, const QString& name, const QByteArray& data)
+bool GuiV2AssetStore::writeFile(const QString& folder, const QString& name, const QByteArray& data)
 {
     const QString path = folder + QLatin1Char('/') + name;
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -166,36 +166,36 @@ bool GuiV2AssetCache::writeFile(const QString& folder, const QString& name, cons
     return true;
 }
 
-void GuiV2AssetCache::pruneCache(int keep)
+void GuiV2AssetStore::pruneCache(int keep)
 {
-    const qsizetype count = buildFolders(mCacheRoot).size();
+    const qsizetype count = buildFolders(mRoot).size();
     if (count <= keep)
         return;
     QJsonObject index = loadIndex();
-    const QList<Entry> order = entries(mCacheRoot, index, false);
+    const QList<Entry> order = entries(mRoot, index, false);
     for (qsizetype i = 0; i < order.size() - keep; ++i) {
-        QDir(mCacheRoot + QLatin1Char('/') + order.at(i).name).removeRecursively();
+        QDir(mRoot + QLatin1Char('/') + order.at(i).name).removeRecursively();
         index.remove(order.at(i).name);
     }
     saveIndex(index);
 }
 
-qint64 GuiV2AssetCache::freeSpace() const
+qint64 GuiV2AssetStore::freeSpace() const
 {
     if (mFreeSpaceOverride >= 0)
         return mFreeSpaceOverride;
-    const QStorageInfo storage(mCacheRoot);
+    const QStorageInfo storage(mRoot);
     return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
-bool GuiV2AssetCache::makeRoom()
+bool GuiV2AssetStore::makeRoom()
 {
-    QDir().mkpath(mCacheRoot);
+    QDir().mkpath(mRoot);
     qint64 free = freeSpace();
     if (free < 0 || free >= mFreeSpaceBudget)
         return true;
     QJsonObject index = loadIndex();
-    const QList<Entry> order = entries(mCacheRoot, index, true);
+    const QList<Entry> order = entries(mRoot, index, true);
     qint64 total = 0;
     for (const Entry& e : order)
         total += e.size;
@@ -208,7 +208,7 @@ bool GuiV2AssetCache::makeRoom()
         if (free >= mFreeSpaceBudget)
             break;
         qCInfo(lcConsoleAssets) << "gui-v2 cache: evicting" << e.name << "to make room";
-        QDir(mCacheRoot + QLatin1Char('/') + e.name).removeRecursively();
+        QDir(mRoot + QLatin1Char('/') + e.name).removeRecursively();
         index.remove(e.name);
         free += e.size;
     }

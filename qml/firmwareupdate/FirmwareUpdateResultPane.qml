@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import qml
+
+// The notes under an update: that it is mandatory before it starts, that
+// it succeeded (and whether settings are still being recovered), or why it
+// failed, with the links of the result text.
+// The texts keep the translation context "PageFirmwareUpdate", under which they are
+// translated.
+ColumnLayout {
+    id: pane
+
+    property bool mandatory: false
+    property bool succeeded: false
+    property bool recoverSettings: false
+    property bool failed: false
+    property string resultText: ""
+
+    spacing: 8
+    // Without a note the pane takes no room, not even the spacing.
+    visible: mandatory || doneNote.opacity > 0 || resultLabel.opacity > 0
+
+    VLabel {
+        objectName: "mandatoryNote"
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        visible: pane.mandatory
+        text: qsTranslate("PageFirmwareUpdate", "This firmware update is mandatory; it needs to be completed to continue.")
+    }
+
+    VLabel {
+        id: doneNote
+        objectName: "doneNote"
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: pane.recoverSettings
+              ? qsTranslate("PageFirmwareUpdate", "Your device has been updated. Settings are being recovered. This process could take a few minutes.")
+              : qsTranslate("PageFirmwareUpdate", "Your device has been updated, press continue to return to the device list page")
+        opacity: pane.succeeded ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 500 } }
+    }
+
+    VLabel {
+        id: resultLabel
+        objectName: "resultLabel"
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        textFormat: Text.RichText
+        text: VStyle.styleTextWithLinkColor(pane.resultText)
+        opacity: pane.failed ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 500 } }
+        onLinkActivated: (link) => Utils.openLinkInBrowser(link)
+    }
+}
