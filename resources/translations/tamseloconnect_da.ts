@@ -3903,7 +3903,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
 <context>
     <name>BroadcastDataBrevan</name>
     <message>
-        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+30"/>
+        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+29"/>
         <source>Estimated Power</source>
         <translation>Anslået effekt</translation>
     </message>
@@ -4727,7 +4727,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+308"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
         <source>Settings changed</source>
         <translation>Indstillinger ændret</translation>
     </message>
@@ -4757,7 +4757,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <translation>Serienummer</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>Serial number copied to the clipboard</source>
         <translation>Serienummeret er kopieret til udklipsholderen</translation>
     </message>
@@ -4794,12 +4794,12 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
     </message>
     <message>
         <location line="+20"/>
-        <location line="+348"/>
+        <location line="+122"/>
         <source>Custom name</source>
         <translation>Eget navn</translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-116"/>
         <source>Edit</source>
         <translation>Rediger</translation>
     </message>
@@ -4834,7 +4834,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <translation>PV-kortslutningsrelæ</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -4909,7 +4909,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <translation>Vis</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
         <source>Controller</source>
         <translation>Regulator</translation>
     </message>
@@ -4924,7 +4924,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <translation>Genstart</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>Jeg har læst og forstået oplysningerne ovenfor</translation>
     </message>
@@ -4987,7 +4987,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Den indtastede kode er forkert.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
         <source>Store settings</source>
         <translation>Gem indstillinger</translation>
     </message>
@@ -5012,7 +5012,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>KX.Can-enhedsinstans.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Krypteringsdata til øjeblikkelig aflæsning</translation>
     </message>
@@ -5027,7 +5027,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Bemærk, at krypteringsnøglen til øjeblikkelig aflæsning ændres, når Bluetooth-pinkoden ændres/nulstilles.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
         <source>Reset PV short protection</source>
         <translation>Nulstil PV-kortslutningsbeskyttelse</translation>
     </message>
@@ -6385,7 +6385,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Del</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>Remove</source>
         <translation>Fjern</translation>
     </message>
@@ -6403,7 +6403,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
         <source>Fetching settings</source>
         <translation>Henter indstillinger</translation>
     </message>
@@ -6491,7 +6491,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>ZI.Var-enhed</translation>
     </message>
     <message>
-        <location line="+294"/>
+        <location line="+298"/>
         <source>Reset PIN code</source>
         <translation>Nulstil pinkode</translation>
     </message>
@@ -7878,7 +7878,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogKxbusInstallerPassword</name>
     <message>
-        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+22"/>
+        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+21"/>
         <source>Enable settings</source>
         <translation>Aktiver indstillinger</translation>
     </message>
@@ -8759,7 +8759,7 @@ adgangskode</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+62"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -8794,7 +8794,7 @@ adgangskode</translation>
         <translation>ukendt status</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Opsætning ved første brug</translation>
     </message>
@@ -8809,7 +8809,7 @@ adgangskode</translation>
         <translation>Trin %1: Placering og tidszone</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
         <source>Region</source>
         <translation>Region</translation>
     </message>
@@ -8840,53 +8840,43 @@ adgangskode</translation>
         <translation>Forskydning</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location line="+48"/>
-        <location line="+97"/>
-        <location line="+48"/>
-        <location line="+41"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
         <source>Confirm</source>
         <translation>Bekræft</translation>
     </message>
     <message>
-        <location line="-233"/>
-        <location line="+48"/>
-        <location line="+97"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
         <source>SAVE</source>
         <translation>GEM</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
         <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
         <translation>I henhold til lokale regler skal EVCS som standard være konfigureret til IKKE at oplade mellem kl. 8 og 11 og mellem kl. 16 og 22 på hverdage (opladning uden for spidsbelastning). &lt;br&gt;&lt;br&gt;Du kan deaktivere det nu eller når som helst efter &apos;Første opsætning&apos; ved at vælge en anden ladetilstand eller tilpasse ladeplanen til dine behov.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Trin %1 af %2: Opladning uden for spidsbelastning</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
         <source>Off peak charging state</source>
         <translation>Tilstand for opladning uden for spidsbelastning</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Enabled</source>
-        <translation>Aktiveret</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Disabled</source>
-        <translation>Deaktiveret</translation>
-    </message>
-    <message>
-        <location line="+24"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Trin %1 af %2: Konfigurer Wi-Fi-adgang</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
         <source>Mode</source>
         <translation>Tilstand</translation>
     </message>
@@ -8927,12 +8917,12 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+249"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP-adresse</translation>
     </message>
     <message>
-        <location line="-242"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Tilføj manuelt</translation>
     </message>
@@ -8967,12 +8957,12 @@ adgangskode</translation>
         <translation>Netværkets aktuelle status</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Trin %1 af %2: Skift loginoplysninger til webadgang</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
         <source>User</source>
         <translation>Bruger</translation>
     </message>
@@ -8992,12 +8982,12 @@ adgangskode</translation>
         <translation>Der skal angives en ny &apos;Adgangskode&apos;, før du fortsætter.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Trin %1 af %2: Indstil den maksimale ladestrøm</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
         <source>Maximum charging current</source>
         <translation>Maksimal ladestrøm</translation>
     </message>
@@ -9007,42 +8997,12 @@ adgangskode</translation>
         <translation>Bekræft den maksimale ladestrøm?</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Please select WiFi network</source>
-        <translation>Vælg Wi-Fi-netværk</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>No WiFi networks found</source>
-        <translation>Ingen Wi-Fi-netværk fundet</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Tryk på Søg for at søge efter netværk.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Vent nogle sekunder, mens vi anvender dine indstillinger</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Adgangssætningen har mindst 8 tegn.&lt;br&gt;Brug små bogstaver, STORE BOGSTAVER, tal og specialtegn.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Vis adgangskode</translation>
-    </message>
-    <message>
-        <location line="+48"/>
-        <source>WiFi Password</source>
-        <translation>Wi-Fi-adgangskode</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
         <source>New username:</source>
         <translation>Nyt brugernavn:</translation>
     </message>
@@ -9291,6 +9251,19 @@ adgangskode</translation>
         <location line="+6"/>
         <source>Saving settings...</source>
         <translation>Gemmer indstillinger...</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepOffPeak</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <source>Enabled</source>
+        <translation>Aktiveret</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Disabled</source>
+        <translation>Deaktiveret</translation>
     </message>
 </context>
 <context>
@@ -9758,7 +9731,7 @@ adgangskode</translation>
 <context>
     <name>GatewayCommands</name>
     <message>
-        <location filename="../../src/gateway/GatewayCommands.cpp" line="+445"/>
+        <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
         <source>An unexpected error occurred (#R0). Please contact technical support.</source>
         <translation>Der opstod en uventet fejl (#R0). Kontakt teknisk support.</translation>
     </message>
@@ -9766,7 +9739,7 @@ adgangskode</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+62"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Kunne ikke logge ind på gatewayen: %1</translation>
     </message>
@@ -12106,7 +12079,7 @@ adgangskode</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+51"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -12669,7 +12642,7 @@ adgangskode</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+372"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Ikke tilgængelig</translation>
     </message>
@@ -13457,7 +13430,7 @@ adgangskode</translation>
         <translation>Forbinder til installationen</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+96"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Kan du ikke se det produkt, du ledte efter?</translation>
     </message>
@@ -13465,7 +13438,7 @@ adgangskode</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+425"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Der opstod en uventet fejl (#R999). Kontakt teknisk support.</translation>
     </message>
@@ -13689,7 +13662,7 @@ adgangskode</translation>
         <translation>Batchprogrammering</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+107"/>
         <source>Firmware update required</source>
         <translation>Firmwareopdatering påkrævet</translation>
     </message>
@@ -13803,7 +13776,7 @@ adgangskode</translation>
 <context>
     <name>PageBatteryDigital</name>
     <message>
-        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+167"/>
+        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+166"/>
         <source>Balanced</source>
         <translation>Balanceret</translation>
     </message>
@@ -14046,7 +14019,7 @@ adgangskode</translation>
 <context>
     <name>PageBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+95"/>
+        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+94"/>
         <source>Output</source>
         <translation>Udgang</translation>
     </message>
@@ -14171,7 +14144,7 @@ adgangskode</translation>
         <translation>Radioeffekt</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+64"/>
         <source>Not available in this version of the app.</source>
         <translation>Ikke tilgængelig i denne version af appen.</translation>
     </message>
@@ -15603,7 +15576,7 @@ adgangskode</translation>
         <translation>Forlad ikke appen, mens opdateringen er i gang.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+54"/>
         <source>Firmware update</source>
         <translation>Firmwareopdatering</translation>
     </message>
@@ -15693,7 +15666,7 @@ adgangskode</translation>
         <translation>Firmware opdateret til: %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -15703,12 +15676,12 @@ adgangskode</translation>
         <translation>Opdaterer enhed %1 af %2</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
         <source>Show more</source>
         <translation>Vis mere</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
         <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
         <translation>Et indgående opkald afbryder opdateringen; besvar helst ikke opkaldet.&lt;br&gt;</translation>
     </message>
@@ -15728,17 +15701,17 @@ adgangskode</translation>
         <translation>Internet er ikke nødvendigt til denne opdatering.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+10"/>
         <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
         <translation>Dette er en vigtig opdatering, der forbedrer ydelse og effektivitet i den interne cellebalancering.&lt;br&gt;I systemer med flere batterier skal du sørge for at opdatere alle batterier inden for 30 dage.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Firmwareopdateringen er obligatorisk; den skal fuldføres for at fortsætte.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
         <translation>Enheden er opdateret. Indstillingerne gendannes. Det kan tage nogle minutter.</translation>
     </message>
@@ -15748,12 +15721,12 @@ adgangskode</translation>
         <translation>Enheden er opdateret; tryk på fortsæt for at gå tilbage til enhedslisten</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
         <source>Choose another firmware file</source>
         <translation>Vælg en anden firmwarefil</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
         <source>Save settings</source>
         <translation>Gem indstillinger</translation>
     </message>
@@ -15763,7 +15736,7 @@ adgangskode</translation>
         <translation>Skriv konfiguration</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
         <source>Please wait</source>
         <translation>Vent</translation>
     </message>
@@ -15778,7 +15751,7 @@ adgangskode</translation>
         <translation>Fortsæt</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
         <source>Please select the settings file</source>
         <translation>Vælg indstillingsfilen</translation>
     </message>
@@ -15788,7 +15761,7 @@ adgangskode</translation>
         <translation>Gem indstillinger</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ugyldig eller utilgængelig fil</translation>
     </message>
@@ -15798,7 +15771,7 @@ adgangskode</translation>
         <translation>Den valgte fil genkendes ikke som gyldig, eller der er ikke adgang til den. Opdateringen kan ikke udføres.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
         <source>Release Notes</source>
         <translation>Versionsnoter</translation>
     </message>
@@ -15870,7 +15843,7 @@ adgangskode</translation>
         <translation>Den nye firmwares indstillinger er inkompatible med de gemte indstillinger.</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+107"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Indstillingsfilen kunne ikke gemmes:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16418,8 +16391,8 @@ adgangskode</translation>
 <context>
     <name>PageHistoryBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+387"/>
-        <location line="+255"/>
+        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
+        <location line="+253"/>
         <location line="+55"/>
         <source>Today</source>
         <translation>I dag</translation>
@@ -16589,7 +16562,7 @@ adgangskode</translation>
         <translation>I dag</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+208"/>
         <source>Select dates</source>
         <translation>Vælg datoer</translation>
     </message>
@@ -18025,7 +17998,7 @@ adgangskode</translation>
         <translation>Data</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+480"/>
         <source>NQ Password</source>
         <translation>NQ-adgangskode</translation>
     </message>
@@ -18340,7 +18313,7 @@ adgangskode</translation>
 <context>
     <name>PageProductInfo</name>
     <message>
-        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+55"/>
+        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+54"/>
         <source>Product info</source>
         <translation>Produktinfo</translation>
     </message>
@@ -21519,12 +21492,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+196"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-adresse</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>Wi-Fi-indstillinger</translation>
     </message>
@@ -21649,12 +21622,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Søg</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
         <source>Please select WiFi network</source>
         <translation>Vælg Wi-Fi-netværk</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+24"/>
         <source>No WiFi networks found</source>
         <translation>Ingen Wi-Fi-netværk fundet</translation>
     </message>
@@ -21664,7 +21637,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Tryk på Søg for at søge efter netværk.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Trådløst adgangspunkt</translation>
     </message>
@@ -21689,22 +21662,22 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Adgangspunktets netmaske</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
         <source>WiFi Password</source>
         <translation>Wi-Fi-adgangskode</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Adgangssætningen har mindst 8 tegn.&lt;br&gt;Brug små bogstaver, STORE BOGSTAVER, tal og specialtegn.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+26"/>
         <source>Show Password</source>
         <translation>Vis adgangskode</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Kan ikke tilføje flere netværk!</translation>
     </message>
@@ -29471,7 +29444,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+34"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -29549,7 +29522,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSolarChargerBattery</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+90"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+89"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -31116,7 +31089,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Aldrig</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+39"/>
         <source>a few seconds ago</source>
         <translation>for nogle sekunder siden</translation>
     </message>
@@ -32211,7 +32184,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+310"/>
+        <location filename="../../src/security/PinManager.cpp" line="+318"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systemets nøglering er ikke tilgængelig: produktadgangskoder gemmes ikke</translation>
     </message>
@@ -32974,7 +32947,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SensorDevicePage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+55"/>
+        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
         <location line="+137"/>
         <source>Status</source>
         <translation>Status</translation>
@@ -33180,7 +33153,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+203"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
         <source>No error</source>
         <translation>Ingen fejl</translation>
     </message>
@@ -33243,7 +33216,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+71"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Der er en opdatering til Bluetooth-grænsefladen; opdateringen er valgfri, men anbefales for at få de nyeste forbedringer og funktioner.</translation>
     </message>
@@ -33548,7 +33521,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+78"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
         <source>Experience required</source>
         <translation>Erfaring påkrævet</translation>
     </message>
@@ -36364,7 +36337,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+81"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen er oprettet til et produkt med en ældre firmwareversion, der ikke understøtter følgende indstillinger. Kontroller den, før du anvender ændringerne.</translation>
     </message>
@@ -36512,7 +36485,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>Utils</name>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+566"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1d %2h</translation>
@@ -36554,23 +36527,23 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>marts</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>April</source>
         <translation>april</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+2"/>
+        <location line="+0"/>
+        <location line="+4"/>
         <source>May</source>
         <translation>maj</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-4"/>
         <source>June</source>
         <translation>juni</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>July</source>
         <translation>juli</translation>
     </message>
@@ -36580,12 +36553,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>august</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>September</source>
         <translation>september</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>October</source>
         <translation>oktober</translation>
     </message>
@@ -36635,7 +36608,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>aug.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Sep</source>
         <translation>sep.</translation>
     </message>
@@ -36645,7 +36618,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>okt.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Nov</source>
         <translation>nov.</translation>
     </message>
@@ -38099,7 +38072,7 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Kortslutning</translation>
     </message>

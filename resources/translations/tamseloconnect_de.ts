@@ -3903,7 +3903,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
 <context>
     <name>BroadcastDataBrevan</name>
     <message>
-        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+30"/>
+        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+29"/>
         <source>Estimated Power</source>
         <translation>Geschätzte Leistung</translation>
     </message>
@@ -4727,7 +4727,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+308"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
         <source>Settings changed</source>
         <translation>Einstellungen geändert</translation>
     </message>
@@ -4757,7 +4757,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>Seriennummer</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>Serial number copied to the clipboard</source>
         <translation>Seriennummer in die Zwischenablage kopiert</translation>
     </message>
@@ -4794,12 +4794,12 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
     </message>
     <message>
         <location line="+20"/>
-        <location line="+348"/>
+        <location line="+122"/>
         <source>Custom name</source>
         <translation>Eigener Name</translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-116"/>
         <source>Edit</source>
         <translation>Bearbeiten</translation>
     </message>
@@ -4834,7 +4834,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>PV-Kurzschlussrelais</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -4909,7 +4909,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>Anzeigen</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
         <source>Controller</source>
         <translation>Regler</translation>
     </message>
@@ -4924,7 +4924,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>Neu starten</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>Ich habe die obigen Informationen gelesen und verstanden</translation>
     </message>
@@ -4987,7 +4987,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Der eingegebene Code ist falsch.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
         <source>Store settings</source>
         <translation>Einstellungen speichern</translation>
     </message>
@@ -5012,7 +5012,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>KX.Can-Geräteinstanz.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Verschlüsselungsdaten der Sofortanzeige</translation>
     </message>
@@ -5027,7 +5027,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Bitte beachten Sie, dass sich der Verschlüsselungsschlüssel der Sofortanzeige ändert, wenn der Bluetooth-PIN-Code geändert/zurückgesetzt wird.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
         <source>Reset PV short protection</source>
         <translation>PV-Kurzschlussschutz zurücksetzen</translation>
     </message>
@@ -6385,7 +6385,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Teilen</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>Remove</source>
         <translation>Entfernen</translation>
     </message>
@@ -6403,7 +6403,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
         <source>Fetching settings</source>
         <translation>Einstellungen werden abgerufen</translation>
     </message>
@@ -6491,7 +6491,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>ZI.Var-Gerät</translation>
     </message>
     <message>
-        <location line="+294"/>
+        <location line="+298"/>
         <source>Reset PIN code</source>
         <translation>PIN-Code zurücksetzen</translation>
     </message>
@@ -7878,7 +7878,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogKxbusInstallerPassword</name>
     <message>
-        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+22"/>
+        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+21"/>
         <source>Enable settings</source>
         <translation>Einstellungen aktivieren</translation>
     </message>
@@ -8759,7 +8759,7 @@ fortfahren</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+62"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -8794,7 +8794,7 @@ fortfahren</translation>
         <translation>unbekannter Status</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Ersteinrichtung</translation>
     </message>
@@ -8809,7 +8809,7 @@ fortfahren</translation>
         <translation>Schritt %1: Standort und Zeitzone</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
         <source>Region</source>
         <translation>Region</translation>
     </message>
@@ -8840,53 +8840,43 @@ fortfahren</translation>
         <translation>Versatz</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location line="+48"/>
-        <location line="+97"/>
-        <location line="+48"/>
-        <location line="+41"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
     </message>
     <message>
-        <location line="-233"/>
-        <location line="+48"/>
-        <location line="+97"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
         <source>SAVE</source>
         <translation>SPEICHERN</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
         <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
         <translation>Gemäß den örtlichen Vorschriften muss die EVCS standardmäßig so konfiguriert sein, dass sie werktags zwischen 8 und 11 Uhr sowie zwischen 16 und 22 Uhr NICHT lädt (Laden außerhalb der Spitzenzeiten). &lt;br&gt;&lt;br&gt;Sie können dies jetzt oder jederzeit nach der &apos;Ersteinrichtung&apos; deaktivieren, indem Sie einen anderen Lademodus wählen oder den Ladezeitplan Ihren Bedürfnissen anpassen.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Schritt %1 von %2: Laden außerhalb der Spitzenzeiten</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
         <source>Off peak charging state</source>
         <translation>Laden außerhalb der Spitzenzeiten</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Enabled</source>
-        <translation>Aktiviert</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Disabled</source>
-        <translation>Deaktiviert</translation>
-    </message>
-    <message>
-        <location line="+24"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Schritt %1 von %2: WLAN-Zugang konfigurieren</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
         <source>Mode</source>
         <translation>Modus</translation>
     </message>
@@ -8927,12 +8917,12 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+249"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP-Adresse</translation>
     </message>
     <message>
-        <location line="-242"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Manuell hinzufügen</translation>
     </message>
@@ -8967,12 +8957,12 @@ fortfahren</translation>
         <translation>Aktueller Netzwerkstatus</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Schritt %1 von %2: Zugangsdaten für den Webzugriff ändern</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
         <source>User</source>
         <translation>Benutzer</translation>
     </message>
@@ -8992,12 +8982,12 @@ fortfahren</translation>
         <translation>Vor dem Fortfahren muss ein neues &apos;Passwort&apos; festgelegt werden.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Schritt %1 von %2: Maximalen Ladestrom festlegen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
         <source>Maximum charging current</source>
         <translation>Maximaler Ladestrom</translation>
     </message>
@@ -9007,42 +8997,12 @@ fortfahren</translation>
         <translation>Maximalen Ladestrom bestätigen?</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Please select WiFi network</source>
-        <translation>Bitte WLAN-Netzwerk wählen</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>No WiFi networks found</source>
-        <translation>Keine WLAN-Netzwerke gefunden</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Drücken Sie Suchen, um nach Netzwerken zu suchen.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Warten Sie einige Sekunden, während wir Ihre Einstellungen übernehmen</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Die Passphrase hat mindestens 8 Zeichen.&lt;br&gt;Verwenden Sie Kleinbuchstaben, GROSSBUCHSTABEN, Ziffern und Sonderzeichen.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Passwort anzeigen</translation>
-    </message>
-    <message>
-        <location line="+48"/>
-        <source>WiFi Password</source>
-        <translation>WLAN-Passwort</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
         <source>New username:</source>
         <translation>Neuer Benutzername:</translation>
     </message>
@@ -9291,6 +9251,19 @@ fortfahren</translation>
         <location line="+6"/>
         <source>Saving settings...</source>
         <translation>Einstellungen werden gespeichert...</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepOffPeak</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Disabled</source>
+        <translation>Deaktiviert</translation>
     </message>
 </context>
 <context>
@@ -9758,7 +9731,7 @@ fortfahren</translation>
 <context>
     <name>GatewayCommands</name>
     <message>
-        <location filename="../../src/gateway/GatewayCommands.cpp" line="+445"/>
+        <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
         <source>An unexpected error occurred (#R0). Please contact technical support.</source>
         <translation>Ein unerwarteter Fehler ist aufgetreten (#R0). Bitte wenden Sie sich an den technischen Support.</translation>
     </message>
@@ -9766,7 +9739,7 @@ fortfahren</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+62"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Anmeldung am Gateway nicht möglich: %1</translation>
     </message>
@@ -12106,7 +12079,7 @@ fortfahren</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+51"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
@@ -12669,7 +12642,7 @@ fortfahren</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+372"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Nicht verfügbar</translation>
     </message>
@@ -13457,7 +13430,7 @@ fortfahren</translation>
         <translation>Verbindung zur Installation wird hergestellt</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+96"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Das gesuchte Produkt ist nicht dabei?</translation>
     </message>
@@ -13465,7 +13438,7 @@ fortfahren</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+425"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Ein unerwarteter Fehler ist aufgetreten (#R999). Bitte wenden Sie sich an den technischen Support.</translation>
     </message>
@@ -13689,7 +13662,7 @@ fortfahren</translation>
         <translation>Stapelprogrammierung</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+107"/>
         <source>Firmware update required</source>
         <translation>Firmware-Aktualisierung erforderlich</translation>
     </message>
@@ -13803,7 +13776,7 @@ fortfahren</translation>
 <context>
     <name>PageBatteryDigital</name>
     <message>
-        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+167"/>
+        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+166"/>
         <source>Balanced</source>
         <translation>Ausgeglichen</translation>
     </message>
@@ -14046,7 +14019,7 @@ fortfahren</translation>
 <context>
     <name>PageBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+95"/>
+        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+94"/>
         <source>Output</source>
         <translation>Ausgang</translation>
     </message>
@@ -14171,7 +14144,7 @@ fortfahren</translation>
         <translation>Funkleistung</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+64"/>
         <source>Not available in this version of the app.</source>
         <translation>In dieser Version der App nicht verfügbar.</translation>
     </message>
@@ -15603,7 +15576,7 @@ fortfahren</translation>
         <translation>Verlassen Sie die App nicht, während die Aktualisierung läuft.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+54"/>
         <source>Firmware update</source>
         <translation>Firmware-Aktualisierung</translation>
     </message>
@@ -15693,7 +15666,7 @@ fortfahren</translation>
         <translation>Firmware aktualisiert auf: %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1 %</translation>
     </message>
@@ -15703,12 +15676,12 @@ fortfahren</translation>
         <translation>Gerät %1 von %2 wird aktualisiert</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
         <source>Show more</source>
         <translation>Mehr anzeigen</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
         <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
         <translation>Ein eingehender Anruf unterbricht die Aktualisierung; nehmen Sie den Anruf möglichst nicht an.&lt;br&gt;</translation>
     </message>
@@ -15728,17 +15701,17 @@ fortfahren</translation>
         <translation>Für diese Aktualisierung wird kein Internet benötigt.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+10"/>
         <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
         <translation>Dies ist eine wichtige Aktualisierung, die Leistung und Effizienz des internen Zellausgleichs verbessert.&lt;br&gt;Bei Systemen mit mehreren Batterien aktualisieren Sie unbedingt alle Batterien innerhalb von 30 Tagen.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Diese Firmware-Aktualisierung ist verpflichtend; sie muss abgeschlossen werden, um fortzufahren.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
         <translation>Ihr Gerät wurde aktualisiert. Die Einstellungen werden wiederhergestellt. Dieser Vorgang kann einige Minuten dauern.</translation>
     </message>
@@ -15748,12 +15721,12 @@ fortfahren</translation>
         <translation>Ihr Gerät wurde aktualisiert; drücken Sie Weiter, um zur Geräteliste zurückzukehren</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
         <source>Choose another firmware file</source>
         <translation>Andere Firmware-Datei wählen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
         <source>Save settings</source>
         <translation>Einstellungen speichern</translation>
     </message>
@@ -15763,7 +15736,7 @@ fortfahren</translation>
         <translation>Konfiguration schreiben</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
         <source>Please wait</source>
         <translation>Bitte warten</translation>
     </message>
@@ -15778,7 +15751,7 @@ fortfahren</translation>
         <translation>Weiter</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
         <source>Please select the settings file</source>
         <translation>Bitte wählen Sie die Einstellungsdatei</translation>
     </message>
@@ -15788,7 +15761,7 @@ fortfahren</translation>
         <translation>Einstellungen speichern</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ungültige oder nicht zugängliche Datei</translation>
     </message>
@@ -15798,7 +15771,7 @@ fortfahren</translation>
         <translation>Die gewählte Datei wird nicht als gültig erkannt, oder auf die Datei kann nicht zugegriffen werden. Die Aktualisierung kann nicht durchgeführt werden.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
         <source>Release Notes</source>
         <translation>Versionshinweise</translation>
     </message>
@@ -15870,7 +15843,7 @@ fortfahren</translation>
         <translation>Die Einstellungen der neuen Firmware sind mit den gespeicherten Einstellungen nicht kompatibel.</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+107"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Die Einstellungsdatei konnte nicht gespeichert werden:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16418,8 +16391,8 @@ fortfahren</translation>
 <context>
     <name>PageHistoryBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+387"/>
-        <location line="+255"/>
+        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
+        <location line="+253"/>
         <location line="+55"/>
         <source>Today</source>
         <translation>Heute</translation>
@@ -16589,7 +16562,7 @@ fortfahren</translation>
         <translation>Heute</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+208"/>
         <source>Select dates</source>
         <translation>Daten wählen</translation>
     </message>
@@ -18025,7 +17998,7 @@ fortfahren</translation>
         <translation>Daten</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+480"/>
         <source>NQ Password</source>
         <translation>NQ-Passwort</translation>
     </message>
@@ -18340,7 +18313,7 @@ fortfahren</translation>
 <context>
     <name>PageProductInfo</name>
     <message>
-        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+55"/>
+        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+54"/>
         <source>Product info</source>
         <translation>Produktinformationen</translation>
     </message>
@@ -21519,12 +21492,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+196"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-Adresse</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>WLAN-Einstellungen</translation>
     </message>
@@ -21649,12 +21622,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
         <source>Please select WiFi network</source>
         <translation>Bitte WLAN-Netzwerk wählen</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+24"/>
         <source>No WiFi networks found</source>
         <translation>Keine WLAN-Netzwerke gefunden</translation>
     </message>
@@ -21664,7 +21637,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Drücken Sie Suchen, um nach Netzwerken zu suchen.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Drahtloser Zugangspunkt</translation>
     </message>
@@ -21689,22 +21662,22 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Netzmaske des Zugangspunkts</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
         <source>WiFi Password</source>
         <translation>WLAN-Passwort</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Die Passphrase hat mindestens 8 Zeichen.&lt;br&gt;Verwenden Sie Kleinbuchstaben, GROSSBUCHSTABEN, Ziffern und Sonderzeichen.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+26"/>
         <source>Show Password</source>
         <translation>Passwort anzeigen</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Es kann kein weiteres Netzwerk hinzugefügt werden!</translation>
     </message>
@@ -29471,7 +29444,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+34"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
@@ -29549,7 +29522,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageSettingsSolarChargerBattery</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+90"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+89"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
@@ -31116,7 +31089,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+39"/>
         <source>a few seconds ago</source>
         <translation>vor wenigen Sekunden</translation>
     </message>
@@ -32211,7 +32184,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+310"/>
+        <location filename="../../src/security/PinManager.cpp" line="+318"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systemschlüsselbund nicht verfügbar: Produktpasswörter werden nicht gespeichert</translation>
     </message>
@@ -32974,7 +32947,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SensorDevicePage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+55"/>
+        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
         <location line="+137"/>
         <source>Status</source>
         <translation>Status</translation>
@@ -33180,7 +33153,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+203"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
         <source>No error</source>
         <translation>Kein Fehler</translation>
     </message>
@@ -33243,7 +33216,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+71"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Für die Bluetooth-Schnittstelle ist eine Aktualisierung verfügbar; sie ist optional, aber empfohlen, um die neuesten Verbesserungen und Funktionen zu erhalten.</translation>
     </message>
@@ -33548,7 +33521,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+78"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
         <source>Experience required</source>
         <translation>Erfahrung erforderlich</translation>
     </message>
@@ -36364,7 +36337,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+81"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Die Datei wurde für ein Produkt mit älterer Firmware erstellt, die die folgenden Einstellungen nicht unterstützt. Prüfen Sie sie, bevor Sie die Änderungen übernehmen.</translation>
     </message>
@@ -36512,7 +36485,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>Utils</name>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+566"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1 T %2 Std.</translation>
@@ -36554,23 +36527,23 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>März</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>April</source>
         <translation>April</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+2"/>
+        <location line="+0"/>
+        <location line="+4"/>
         <source>May</source>
         <translation>Mai</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-4"/>
         <source>June</source>
         <translation>Juni</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>July</source>
         <translation>Juli</translation>
     </message>
@@ -36580,12 +36553,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>August</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>September</source>
         <translation>September</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>October</source>
         <translation>Oktober</translation>
     </message>
@@ -36635,7 +36608,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Aug.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Sep</source>
         <translation>Sep.</translation>
     </message>
@@ -36645,7 +36618,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Okt.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Nov</source>
         <translation>Nov.</translation>
     </message>
@@ -38099,7 +38072,7 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Kurzschluss</translation>
     </message>

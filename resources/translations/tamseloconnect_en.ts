@@ -3903,7 +3903,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BroadcastDataBrevan</name>
     <message>
-        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+30"/>
+        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+29"/>
         <source>Estimated Power</source>
         <translation>Estimated Power</translation>
     </message>
@@ -4727,7 +4727,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+308"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
         <source>Settings changed</source>
         <translation>Settings changed</translation>
     </message>
@@ -4757,7 +4757,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Serial number</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>Serial number copied to the clipboard</source>
         <translation>Serial number copied to the clipboard</translation>
     </message>
@@ -4794,12 +4794,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+348"/>
+        <location line="+122"/>
         <source>Custom name</source>
         <translation>Custom name</translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-116"/>
         <source>Edit</source>
         <translation>Edit</translation>
     </message>
@@ -4834,7 +4834,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>PV short relay</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -4909,7 +4909,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Show</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
         <source>Controller</source>
         <translation>Controller</translation>
     </message>
@@ -4924,7 +4924,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Restart</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>I have read and understood the information above</translation>
     </message>
@@ -4987,7 +4987,7 @@ Bluetooth can be enabled again, </translation>
         <translation>The code you entered is incorrect.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
         <source>Store settings</source>
         <translation>Store settings</translation>
     </message>
@@ -5012,7 +5012,7 @@ Bluetooth can be enabled again, </translation>
         <translation>KX.Can device instance.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Instant readout encryption data</translation>
     </message>
@@ -5027,7 +5027,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Please note that the Instant Readout encryption key will change when the Bluetooth PIN code is changed/reset.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
         <source>Reset PV short protection</source>
         <translation>Reset PV short protection</translation>
     </message>
@@ -6385,7 +6385,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Share</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>Remove</source>
         <translation>Remove</translation>
     </message>
@@ -6403,7 +6403,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
         <source>Fetching settings</source>
         <translation>Fetching settings</translation>
     </message>
@@ -6491,7 +6491,7 @@ Bluetooth can be enabled again, </translation>
         <translation>ZI.Var device</translation>
     </message>
     <message>
-        <location line="+294"/>
+        <location line="+298"/>
         <source>Reset PIN code</source>
         <translation>Reset PIN code</translation>
     </message>
@@ -7878,7 +7878,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DialogKxbusInstallerPassword</name>
     <message>
-        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+22"/>
+        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+21"/>
         <source>Enable settings</source>
         <translation>Enable settings</translation>
     </message>
@@ -8759,7 +8759,7 @@ a password</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+62"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -8794,7 +8794,7 @@ a password</translation>
         <translation>unknown status</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>First use setup</translation>
     </message>
@@ -8809,7 +8809,7 @@ a password</translation>
         <translation>Step %1: Location and time zone</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
         <source>Region</source>
         <translation>Region</translation>
     </message>
@@ -8840,53 +8840,43 @@ a password</translation>
         <translation>Offset</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location line="+48"/>
-        <location line="+97"/>
-        <location line="+48"/>
-        <location line="+41"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
         <source>Confirm</source>
         <translation>Confirm</translation>
     </message>
     <message>
-        <location line="-233"/>
-        <location line="+48"/>
-        <location line="+97"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
         <source>SAVE</source>
         <translation>SAVE</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
         <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
         <translation>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Step %1 of %2: Off peak charging</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
         <source>Off peak charging state</source>
         <translation>Off peak charging state</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Enabled</source>
-        <translation>Enabled</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Disabled</source>
-        <translation>Disabled</translation>
-    </message>
-    <message>
-        <location line="+24"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Step %1 of %2: Configure WiFi access</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>
@@ -8927,12 +8917,12 @@ a password</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+249"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP Address</translation>
     </message>
     <message>
-        <location line="-242"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Add manually</translation>
     </message>
@@ -8967,12 +8957,12 @@ a password</translation>
         <translation>Network current status</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Step %1 of %2: Change web access credentials</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
         <source>User</source>
         <translation>User</translation>
     </message>
@@ -8992,12 +8982,12 @@ a password</translation>
         <translation>A new &apos;Password&apos; needs to be set before continuing.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Step %1 of %2: Set the maximum charging current</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
         <source>Maximum charging current</source>
         <translation>Maximum charging current</translation>
     </message>
@@ -9007,42 +8997,12 @@ a password</translation>
         <translation>Confirm maximum charging current?</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Please select WiFi network</source>
-        <translation>Please select WiFi network</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>No WiFi networks found</source>
-        <translation>No WiFi networks found</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Press Scan to scan for networks.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Wait a few seconds while we apply your settings</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Show Password</translation>
-    </message>
-    <message>
-        <location line="+48"/>
-        <source>WiFi Password</source>
-        <translation>WiFi Password</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
         <source>New username:</source>
         <translation>New username:</translation>
     </message>
@@ -9291,6 +9251,19 @@ a password</translation>
         <location line="+6"/>
         <source>Saving settings...</source>
         <translation>Saving settings...</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepOffPeak</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <source>Enabled</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Disabled</source>
+        <translation>Disabled</translation>
     </message>
 </context>
 <context>
@@ -9758,7 +9731,7 @@ a password</translation>
 <context>
     <name>GatewayCommands</name>
     <message>
-        <location filename="../../src/gateway/GatewayCommands.cpp" line="+445"/>
+        <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
         <source>An unexpected error occurred (#R0). Please contact technical support.</source>
         <translation>An unexpected error occurred (#R0). Please contact technical support.</translation>
     </message>
@@ -9766,7 +9739,7 @@ a password</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+62"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Could not log in to the gateway: %1</translation>
     </message>
@@ -12106,7 +12079,7 @@ a password</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+51"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -12669,7 +12642,7 @@ a password</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+372"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Not available</translation>
     </message>
@@ -13457,7 +13430,7 @@ a password</translation>
         <translation>Connecting to installation</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+96"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Don&apos;t see the product you were looking for?</translation>
     </message>
@@ -13465,7 +13438,7 @@ a password</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+425"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>An unexpected error occurred (#R999). Please contact technical support.</translation>
     </message>
@@ -13689,7 +13662,7 @@ a password</translation>
         <translation>Batch program</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+107"/>
         <source>Firmware update required</source>
         <translation>Firmware update required</translation>
     </message>
@@ -13803,7 +13776,7 @@ a password</translation>
 <context>
     <name>PageBatteryDigital</name>
     <message>
-        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+167"/>
+        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+166"/>
         <source>Balanced</source>
         <translation>Balanced</translation>
     </message>
@@ -14046,7 +14019,7 @@ a password</translation>
 <context>
     <name>PageBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+95"/>
+        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+94"/>
         <source>Output</source>
         <translation>Output</translation>
     </message>
@@ -14171,7 +14144,7 @@ a password</translation>
         <translation>Radio Power</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+64"/>
         <source>Not available in this version of the app.</source>
         <translation>Not available in this version of the app.</translation>
     </message>
@@ -15603,7 +15576,7 @@ a password</translation>
         <translation>Don&apos;t leave the app while update is in progress.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+54"/>
         <source>Firmware update</source>
         <translation>Firmware update</translation>
     </message>
@@ -15693,7 +15666,7 @@ a password</translation>
         <translation>Firmware updated to: %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -15703,12 +15676,12 @@ a password</translation>
         <translation>Updating unit %1 of %2</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
         <source>Show more</source>
         <translation>Show more</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
         <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
         <translation>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</translation>
     </message>
@@ -15728,17 +15701,17 @@ a password</translation>
         <translation>Internet is not needed for this update.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+10"/>
         <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
         <translation>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>This firmware update is mandatory; it needs to be completed to continue.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
         <translation>Your device has been updated. Settings are being recovered. This process could take a few minutes.</translation>
     </message>
@@ -15748,12 +15721,12 @@ a password</translation>
         <translation>Your device has been updated, press continue to return to the device list page</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
         <source>Choose another firmware file</source>
         <translation>Choose another firmware file</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
         <source>Save settings</source>
         <translation>Save settings</translation>
     </message>
@@ -15763,7 +15736,7 @@ a password</translation>
         <translation>Write config</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
         <source>Please wait</source>
         <translation>Please wait</translation>
     </message>
@@ -15778,7 +15751,7 @@ a password</translation>
         <translation>Continue</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
         <source>Please select the settings file</source>
         <translation>Please select the settings file</translation>
     </message>
@@ -15788,7 +15761,7 @@ a password</translation>
         <translation>Save settins</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Invalid or inaccessible file</translation>
     </message>
@@ -15798,7 +15771,7 @@ a password</translation>
         <translation>The selected file is not recognized as valid, or the file cannot be accessed. Update cannot be performed.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
         <source>Release Notes</source>
         <translation>Release Notes</translation>
     </message>
@@ -15870,7 +15843,7 @@ a password</translation>
         <translation>The settings of the new firmware are incompatible with the settings saved.</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+107"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16418,8 +16391,8 @@ a password</translation>
 <context>
     <name>PageHistoryBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+387"/>
-        <location line="+255"/>
+        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
+        <location line="+253"/>
         <location line="+55"/>
         <source>Today</source>
         <translation>Today</translation>
@@ -16589,7 +16562,7 @@ a password</translation>
         <translation>Today</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+208"/>
         <source>Select dates</source>
         <translation>Select dates</translation>
     </message>
@@ -18025,7 +17998,7 @@ a password</translation>
         <translation>Data</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+480"/>
         <source>NQ Password</source>
         <translation>NQ Password</translation>
     </message>
@@ -18340,7 +18313,7 @@ a password</translation>
 <context>
     <name>PageProductInfo</name>
     <message>
-        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+55"/>
+        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+54"/>
         <source>Product info</source>
         <translation>Product info</translation>
     </message>
@@ -21519,12 +21492,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+196"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP Address</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>WiFi settings</translation>
     </message>
@@ -21649,12 +21622,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Scan</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
         <source>Please select WiFi network</source>
         <translation>Please select WiFi network</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+24"/>
         <source>No WiFi networks found</source>
         <translation>No WiFi networks found</translation>
     </message>
@@ -21664,7 +21637,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Press Scan to scan for networks.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Wireless Access Point</translation>
     </message>
@@ -21689,22 +21662,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Access Point network mask</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
         <source>WiFi Password</source>
         <translation>WiFi Password</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+26"/>
         <source>Show Password</source>
         <translation>Show Password</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Cannot add another network!</translation>
     </message>
@@ -29471,7 +29444,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+34"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -29549,7 +29522,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSolarChargerBattery</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+90"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+89"/>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -31116,7 +31089,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Never</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+39"/>
         <source>a few seconds ago</source>
         <translation>a few seconds ago</translation>
     </message>
@@ -32211,7 +32184,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+310"/>
+        <location filename="../../src/security/PinManager.cpp" line="+318"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>System keychain not available: product passwords are not saved</translation>
     </message>
@@ -32974,7 +32947,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SensorDevicePage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+55"/>
+        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
         <location line="+137"/>
         <source>Status</source>
         <translation>Status</translation>
@@ -33180,7 +33153,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+203"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
         <source>No error</source>
         <translation>No error</translation>
     </message>
@@ -33243,7 +33216,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+71"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</translation>
     </message>
@@ -33548,7 +33521,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+78"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
         <source>Experience required</source>
         <translation>Experience required</translation>
     </message>
@@ -36364,7 +36337,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+81"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</translation>
     </message>
@@ -36512,7 +36485,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>Utils</name>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+566"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1d %2h</translation>
@@ -36554,23 +36527,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>March</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>April</source>
         <translation>April</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+2"/>
+        <location line="+0"/>
+        <location line="+4"/>
         <source>May</source>
         <translation>May</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-4"/>
         <source>June</source>
         <translation>June</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>July</source>
         <translation>July</translation>
     </message>
@@ -36580,12 +36553,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>August</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>September</source>
         <translation>September</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>October</source>
         <translation>October</translation>
     </message>
@@ -36635,7 +36608,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Aug</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Sep</source>
         <translation>Sep</translation>
     </message>
@@ -36645,7 +36618,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Oct</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Nov</source>
         <translation>Nov</translation>
     </message>
@@ -38099,7 +38072,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Short circuit</translation>
     </message>

@@ -3903,7 +3903,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>BroadcastDataBrevan</name>
     <message>
-        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+30"/>
+        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+29"/>
         <source>Estimated Power</source>
         <translation>Geschat vermogen</translation>
     </message>
@@ -4727,7 +4727,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+308"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
         <source>Settings changed</source>
         <translation>Instellingen gewijzigd</translation>
     </message>
@@ -4757,7 +4757,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Serienummer</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>Serial number copied to the clipboard</source>
         <translation>Serienummer gekopieerd naar het klembord</translation>
     </message>
@@ -4794,12 +4794,12 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
     </message>
     <message>
         <location line="+20"/>
-        <location line="+348"/>
+        <location line="+122"/>
         <source>Custom name</source>
         <translation>Eigen naam</translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-116"/>
         <source>Edit</source>
         <translation>Bewerken</translation>
     </message>
@@ -4834,7 +4834,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>PV-kortsluitrelais</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -4909,7 +4909,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Tonen</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
         <source>Controller</source>
         <translation>Regelaar</translation>
     </message>
@@ -4924,7 +4924,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Herstarten</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>Ik heb de bovenstaande informatie gelezen en begrepen</translation>
     </message>
@@ -4987,7 +4987,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>De ingevoerde code is onjuist.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
         <source>Store settings</source>
         <translation>Instellingen opslaan</translation>
     </message>
@@ -5012,7 +5012,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>KX.Can-apparaatinstantie.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Versleutelingsgegevens directe uitlezing</translation>
     </message>
@@ -5027,7 +5027,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Let op: de versleutelingssleutel voor directe uitlezing verandert wanneer de Bluetooth-pincode wordt gewijzigd/gereset.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
         <source>Reset PV short protection</source>
         <translation>PV-kortsluitbeveiliging resetten</translation>
     </message>
@@ -6385,7 +6385,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Delen</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>Remove</source>
         <translation>Verwijderen</translation>
     </message>
@@ -6403,7 +6403,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
         <source>Fetching settings</source>
         <translation>Instellingen ophalen</translation>
     </message>
@@ -6491,7 +6491,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>ZI.Var-apparaat</translation>
     </message>
     <message>
-        <location line="+294"/>
+        <location line="+298"/>
         <source>Reset PIN code</source>
         <translation>Pincode resetten</translation>
     </message>
@@ -7878,7 +7878,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogKxbusInstallerPassword</name>
     <message>
-        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+22"/>
+        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+21"/>
         <source>Enable settings</source>
         <translation>Instellingen inschakelen</translation>
     </message>
@@ -8759,7 +8759,7 @@ wachtwoord</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+62"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -8794,7 +8794,7 @@ wachtwoord</translation>
         <translation>onbekende status</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Eerste installatie</translation>
     </message>
@@ -8809,7 +8809,7 @@ wachtwoord</translation>
         <translation>Stap %1: Locatie en tijdzone</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
         <source>Region</source>
         <translation>Regio</translation>
     </message>
@@ -8840,53 +8840,43 @@ wachtwoord</translation>
         <translation>Verschuiving</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location line="+48"/>
-        <location line="+97"/>
-        <location line="+48"/>
-        <location line="+41"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
         <source>Confirm</source>
         <translation>Bevestigen</translation>
     </message>
     <message>
-        <location line="-233"/>
-        <location line="+48"/>
-        <location line="+97"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
         <source>SAVE</source>
         <translation>OPSLAAN</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
         <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
         <translation>Volgens de lokale regelgeving moet het laadstation standaard zo zijn ingesteld dat het op werkdagen NIET laadt tussen 8 en 11 uur en tussen 16 en 22 uur (laden buiten de piekuren). &lt;br&gt;&lt;br&gt;U kunt dit nu uitschakelen of op elk moment na de procedure &apos;Eerste installatie&apos; door een andere laadmodus te kiezen of het laadschema aan te passen aan uw wensen.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Stap %1 van %2: Laden buiten de piekuren</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
         <source>Off peak charging state</source>
         <translation>Status laden buiten de piekuren</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Enabled</source>
-        <translation>Ingeschakeld</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Disabled</source>
-        <translation>Uitgeschakeld</translation>
-    </message>
-    <message>
-        <location line="+24"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Stap %1 van %2: Wifi-toegang instellen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
         <source>Mode</source>
         <translation>Modus</translation>
     </message>
@@ -8927,12 +8917,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+249"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP-adres</translation>
     </message>
     <message>
-        <location line="-242"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Handmatig toevoegen</translation>
     </message>
@@ -8967,12 +8957,12 @@ wachtwoord</translation>
         <translation>Huidige netwerkstatus</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Stap %1 van %2: Inloggegevens voor webtoegang wijzigen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
         <source>User</source>
         <translation>Gebruiker</translation>
     </message>
@@ -8992,12 +8982,12 @@ wachtwoord</translation>
         <translation>Er moet een nieuw &apos;Wachtwoord&apos; worden ingesteld voordat u verdergaat.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Stap %1 van %2: Maximale laadstroom instellen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
         <source>Maximum charging current</source>
         <translation>Maximale laadstroom</translation>
     </message>
@@ -9007,42 +8997,12 @@ wachtwoord</translation>
         <translation>Maximale laadstroom bevestigen?</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Please select WiFi network</source>
-        <translation>Selecteer een wifi-netwerk</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>No WiFi networks found</source>
-        <translation>Geen wifi-netwerken gevonden</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Druk op Zoeken om naar netwerken te zoeken.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Wacht enkele seconden terwijl we uw instellingen toepassen</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>De wachtwoordzin moet minstens 8 tekens hebben.&lt;br&gt;Gebruik kleine letters, HOOFDLETTERS, cijfers en speciale tekens.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Wachtwoord tonen</translation>
-    </message>
-    <message>
-        <location line="+48"/>
-        <source>WiFi Password</source>
-        <translation>Wifi-wachtwoord</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
         <source>New username:</source>
         <translation>Nieuwe gebruikersnaam:</translation>
     </message>
@@ -9291,6 +9251,19 @@ wachtwoord</translation>
         <location line="+6"/>
         <source>Saving settings...</source>
         <translation>Instellingen opslaan...</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepOffPeak</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <source>Enabled</source>
+        <translation>Ingeschakeld</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Disabled</source>
+        <translation>Uitgeschakeld</translation>
     </message>
 </context>
 <context>
@@ -9758,7 +9731,7 @@ wachtwoord</translation>
 <context>
     <name>GatewayCommands</name>
     <message>
-        <location filename="../../src/gateway/GatewayCommands.cpp" line="+445"/>
+        <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
         <source>An unexpected error occurred (#R0). Please contact technical support.</source>
         <translation>Er is een onverwachte fout opgetreden (#R0). Neem contact op met de technische ondersteuning.</translation>
     </message>
@@ -9766,7 +9739,7 @@ wachtwoord</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+62"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Kan niet aanmelden bij de gateway: %1</translation>
     </message>
@@ -12106,7 +12079,7 @@ wachtwoord</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+51"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
@@ -12669,7 +12642,7 @@ wachtwoord</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+372"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Niet beschikbaar</translation>
     </message>
@@ -13457,7 +13430,7 @@ wachtwoord</translation>
         <translation>Verbinden met installatie</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+96"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ziet u het product dat u zocht niet?</translation>
     </message>
@@ -13465,7 +13438,7 @@ wachtwoord</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+425"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Er is een onverwachte fout opgetreden (#R999). Neem contact op met de technische ondersteuning.</translation>
     </message>
@@ -13689,7 +13662,7 @@ wachtwoord</translation>
         <translation>Batchprogramma</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+107"/>
         <source>Firmware update required</source>
         <translation>Firmware-update vereist</translation>
     </message>
@@ -13803,7 +13776,7 @@ wachtwoord</translation>
 <context>
     <name>PageBatteryDigital</name>
     <message>
-        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+167"/>
+        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+166"/>
         <source>Balanced</source>
         <translation>Gebalanceerd</translation>
     </message>
@@ -14046,7 +14019,7 @@ wachtwoord</translation>
 <context>
     <name>PageBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+95"/>
+        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+94"/>
         <source>Output</source>
         <translation>Uitgang</translation>
     </message>
@@ -14171,7 +14144,7 @@ wachtwoord</translation>
         <translation>Radiovermogen</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+64"/>
         <source>Not available in this version of the app.</source>
         <translation>Niet beschikbaar in deze versie van de app.</translation>
     </message>
@@ -15603,7 +15576,7 @@ wachtwoord</translation>
         <translation>Verlaat de app niet tijdens de update.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+54"/>
         <source>Firmware update</source>
         <translation>Firmware-update</translation>
     </message>
@@ -15693,7 +15666,7 @@ wachtwoord</translation>
         <translation>Firmware bijgewerkt naar: %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -15703,12 +15676,12 @@ wachtwoord</translation>
         <translation>Eenheid %1 van %2 bijwerken</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
         <source>Show more</source>
         <translation>Meer tonen</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
         <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
         <translation>Een inkomend telefoongesprek onderbreekt de update; neem het gesprek bij voorkeur niet aan.&lt;br&gt;</translation>
     </message>
@@ -15728,17 +15701,17 @@ wachtwoord</translation>
         <translation>Voor deze update is geen internet nodig.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+10"/>
         <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
         <translation>Dit is een belangrijke update die de interne celbalancering en het rendement verbetert.&lt;br&gt;Zorg bij systemen met meerdere batterijen dat u alle batterijen binnen 30 dagen bijwerkt.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Deze firmware-update is verplicht; hij moet worden voltooid om door te gaan.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
         <translation>Uw apparaat is bijgewerkt. De instellingen worden hersteld. Dit kan enkele minuten duren.</translation>
     </message>
@@ -15748,12 +15721,12 @@ wachtwoord</translation>
         <translation>Uw apparaat is bijgewerkt; druk op doorgaan om terug te gaan naar de apparatenlijst</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
         <source>Choose another firmware file</source>
         <translation>Een ander firmwarebestand kiezen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
         <source>Save settings</source>
         <translation>Instellingen opslaan</translation>
     </message>
@@ -15763,7 +15736,7 @@ wachtwoord</translation>
         <translation>Configuratie schrijven</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
         <source>Please wait</source>
         <translation>Even geduld</translation>
     </message>
@@ -15778,7 +15751,7 @@ wachtwoord</translation>
         <translation>Doorgaan</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
         <source>Please select the settings file</source>
         <translation>Selecteer het instellingenbestand</translation>
     </message>
@@ -15788,7 +15761,7 @@ wachtwoord</translation>
         <translation>Instellingen opslaan</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ongeldig of ontoegankelijk bestand</translation>
     </message>
@@ -15798,7 +15771,7 @@ wachtwoord</translation>
         <translation>Het gekozen bestand wordt niet als geldig herkend of kan niet worden geopend. De update kan niet worden uitgevoerd.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
         <source>Release Notes</source>
         <translation>Release-opmerkingen</translation>
     </message>
@@ -15870,7 +15843,7 @@ wachtwoord</translation>
         <translation>De instellingen van de nieuwe firmware zijn niet compatibel met de opgeslagen instellingen.</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+107"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Instellingenbestand kon niet worden opgeslagen:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16418,8 +16391,8 @@ wachtwoord</translation>
 <context>
     <name>PageHistoryBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+387"/>
-        <location line="+255"/>
+        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
+        <location line="+253"/>
         <location line="+55"/>
         <source>Today</source>
         <translation>Vandaag</translation>
@@ -16589,7 +16562,7 @@ wachtwoord</translation>
         <translation>Vandaag</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+208"/>
         <source>Select dates</source>
         <translation>Datums selecteren</translation>
     </message>
@@ -18025,7 +17998,7 @@ wachtwoord</translation>
         <translation>Gegevens</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+480"/>
         <source>NQ Password</source>
         <translation>NQ-wachtwoord</translation>
     </message>
@@ -18340,7 +18313,7 @@ wachtwoord</translation>
 <context>
     <name>PageProductInfo</name>
     <message>
-        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+55"/>
+        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+54"/>
         <source>Product info</source>
         <translation>Productinfo</translation>
     </message>
@@ -21519,12 +21492,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+196"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-adres</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>Wifi-instellingen</translation>
     </message>
@@ -21649,12 +21622,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Zoeken</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
         <source>Please select WiFi network</source>
         <translation>Selecteer een wifi-netwerk</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+24"/>
         <source>No WiFi networks found</source>
         <translation>Geen wifi-netwerken gevonden</translation>
     </message>
@@ -21664,7 +21637,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Druk op Zoeken om naar netwerken te zoeken.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Draadloos toegangspunt</translation>
     </message>
@@ -21689,22 +21662,22 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Netmasker toegangspunt</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
         <source>WiFi Password</source>
         <translation>Wifi-wachtwoord</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>De wachtwoordzin moet minstens 8 tekens hebben.&lt;br&gt;Gebruik kleine letters, HOOFDLETTERS, cijfers en speciale tekens.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+26"/>
         <source>Show Password</source>
         <translation>Wachtwoord tonen</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Kan geen netwerk meer toevoegen!</translation>
     </message>
@@ -29471,7 +29444,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+34"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
@@ -29549,7 +29522,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsSolarChargerBattery</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+90"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+89"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
@@ -31116,7 +31089,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Nooit</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+39"/>
         <source>a few seconds ago</source>
         <translation>enkele seconden geleden</translation>
     </message>
@@ -32211,7 +32184,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+310"/>
+        <location filename="../../src/security/PinManager.cpp" line="+318"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systeemsleutelhanger niet beschikbaar: productwachtwoorden worden niet opgeslagen</translation>
     </message>
@@ -32974,7 +32947,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SensorDevicePage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+55"/>
+        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
         <location line="+137"/>
         <source>Status</source>
         <translation>Status</translation>
@@ -33180,7 +33153,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+203"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
         <source>No error</source>
         <translation>Geen fout</translation>
     </message>
@@ -33243,7 +33216,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+71"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Er is een update beschikbaar voor de Bluetooth-interface; bijwerken is optioneel maar aanbevolen voor de nieuwste verbeteringen en functies.</translation>
     </message>
@@ -33548,7 +33521,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+78"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
         <source>Experience required</source>
         <translation>Ervaring vereist</translation>
     </message>
@@ -36364,7 +36337,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+81"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Bestand gemaakt voor een product met een oudere firmwareversie die de volgende instellingen niet ondersteunt. Controleer het voordat u de wijzigingen toepast.</translation>
     </message>
@@ -36512,7 +36485,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>Utils</name>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+566"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1d %2u</translation>
@@ -36554,23 +36527,23 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>maart</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>April</source>
         <translation>april</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+2"/>
+        <location line="+0"/>
+        <location line="+4"/>
         <source>May</source>
         <translation>mei</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-4"/>
         <source>June</source>
         <translation>juni</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>July</source>
         <translation>juli</translation>
     </message>
@@ -36580,12 +36553,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>augustus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>September</source>
         <translation>september</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>October</source>
         <translation>oktober</translation>
     </message>
@@ -36635,7 +36608,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>aug</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Sep</source>
         <translation>sep</translation>
     </message>
@@ -36645,7 +36618,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>okt</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Nov</source>
         <translation>nov</translation>
     </message>
@@ -38099,7 +38072,7 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Kortsluiting</translation>
     </message>

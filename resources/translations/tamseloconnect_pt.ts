@@ -3903,7 +3903,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>BroadcastDataBrevan</name>
     <message>
-        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+30"/>
+        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+29"/>
         <source>Estimated Power</source>
         <translation>Potência estimada</translation>
     </message>
@@ -4727,7 +4727,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+308"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
         <source>Settings changed</source>
         <translation>Definições alteradas</translation>
     </message>
@@ -4757,7 +4757,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Número de série</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>Serial number copied to the clipboard</source>
         <translation>Número de série copiado para a área de transferência</translation>
     </message>
@@ -4794,12 +4794,12 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
     </message>
     <message>
         <location line="+20"/>
-        <location line="+348"/>
+        <location line="+122"/>
         <source>Custom name</source>
         <translation>Nome personalizado</translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-116"/>
         <source>Edit</source>
         <translation>Editar</translation>
     </message>
@@ -4834,7 +4834,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Relé de curto-circuito PV</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -4909,7 +4909,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Mostrar</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
         <source>Controller</source>
         <translation>Controlador</translation>
     </message>
@@ -4924,7 +4924,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Reiniciar</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>Li e compreendi as informações acima</translation>
     </message>
@@ -4987,7 +4987,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>O código introduzido está incorreto.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
         <source>Store settings</source>
         <translation>Guardar definições</translation>
     </message>
@@ -5012,7 +5012,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Instância do dispositivo KX.Can.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Dados de encriptação da leitura instantânea</translation>
     </message>
@@ -5027,7 +5027,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Note que a chave de encriptação da leitura instantânea muda quando o código PIN Bluetooth é alterado/reposto.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
         <source>Reset PV short protection</source>
         <translation>Repor a proteção de curto-circuito PV</translation>
     </message>
@@ -6385,7 +6385,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Partilhar</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>Remove</source>
         <translation>Remover</translation>
     </message>
@@ -6403,7 +6403,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
         <source>Fetching settings</source>
         <translation>A obter as definições</translation>
     </message>
@@ -6491,7 +6491,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Dispositivo ZI.Var</translation>
     </message>
     <message>
-        <location line="+294"/>
+        <location line="+298"/>
         <source>Reset PIN code</source>
         <translation>Repor código PIN</translation>
     </message>
@@ -7878,7 +7878,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogKxbusInstallerPassword</name>
     <message>
-        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+22"/>
+        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+21"/>
         <source>Enable settings</source>
         <translation>Ativar definições</translation>
     </message>
@@ -8759,7 +8759,7 @@ palavra-passe</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+62"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -8794,7 +8794,7 @@ palavra-passe</translation>
         <translation>estado desconhecido</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Configuração da primeira utilização</translation>
     </message>
@@ -8809,7 +8809,7 @@ palavra-passe</translation>
         <translation>Passo %1: Localização e fuso horário</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
         <source>Region</source>
         <translation>Região</translation>
     </message>
@@ -8840,53 +8840,43 @@ palavra-passe</translation>
         <translation>Desvio</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location line="+48"/>
-        <location line="+97"/>
-        <location line="+48"/>
-        <location line="+41"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
         <source>Confirm</source>
         <translation>Confirmar</translation>
     </message>
     <message>
-        <location line="-233"/>
-        <location line="+48"/>
-        <location line="+97"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
         <source>SAVE</source>
         <translation>GUARDAR</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
         <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
         <translation>De acordo com a regulamentação local, por predefinição, o EVCS tem de estar configurado para NÃO carregar entre as 8h e as 11h e entre as 16h e as 22h nos dias úteis (carregamento fora das horas de ponta). &lt;br&gt;&lt;br&gt;Pode desativá-lo agora ou a qualquer momento após o procedimento de &apos;Primeira configuração&apos;, selecionando outro modo de carregamento ou ajustando o agendamento de carregamento às suas necessidades.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Passo %1 de %2: Carregamento fora das horas de ponta</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
         <source>Off peak charging state</source>
         <translation>Estado do carregamento fora das horas de ponta</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Enabled</source>
-        <translation>Ativado</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Disabled</source>
-        <translation>Desativado</translation>
-    </message>
-    <message>
-        <location line="+24"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Passo %1 de %2: Configurar o acesso Wi-Fi</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
         <source>Mode</source>
         <translation>Modo</translation>
     </message>
@@ -8927,12 +8917,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+249"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>Endereço IP</translation>
     </message>
     <message>
-        <location line="-242"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Adicionar manualmente</translation>
     </message>
@@ -8967,12 +8957,12 @@ palavra-passe</translation>
         <translation>Estado atual da rede</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Passo %1 de %2: Alterar as credenciais de acesso web</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
         <source>User</source>
         <translation>Utilizador</translation>
     </message>
@@ -8992,12 +8982,12 @@ palavra-passe</translation>
         <translation>É necessário definir uma nova &apos;Palavra-passe&apos; antes de continuar.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Passo %1 de %2: Definir a corrente de carregamento máxima</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
         <source>Maximum charging current</source>
         <translation>Corrente de carregamento máxima</translation>
     </message>
@@ -9007,42 +8997,12 @@ palavra-passe</translation>
         <translation>Confirmar a corrente de carregamento máxima?</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Please select WiFi network</source>
-        <translation>Selecione uma rede Wi-Fi</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>No WiFi networks found</source>
-        <translation>Nenhuma rede Wi-Fi encontrada</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Prima Procurar para procurar redes.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Aguarde alguns segundos enquanto aplicamos as suas definições</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>A frase-passe tem pelo menos 8 caracteres.&lt;br&gt;Use minúsculas, MAIÚSCULAS, números e caracteres especiais.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Mostrar palavra-passe</translation>
-    </message>
-    <message>
-        <location line="+48"/>
-        <source>WiFi Password</source>
-        <translation>Palavra-passe Wi-Fi</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
         <source>New username:</source>
         <translation>Novo nome de utilizador:</translation>
     </message>
@@ -9291,6 +9251,19 @@ palavra-passe</translation>
         <location line="+6"/>
         <source>Saving settings...</source>
         <translation>A guardar as definições...</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepOffPeak</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <source>Enabled</source>
+        <translation>Ativado</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Disabled</source>
+        <translation>Desativado</translation>
     </message>
 </context>
 <context>
@@ -9758,7 +9731,7 @@ palavra-passe</translation>
 <context>
     <name>GatewayCommands</name>
     <message>
-        <location filename="../../src/gateway/GatewayCommands.cpp" line="+445"/>
+        <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
         <source>An unexpected error occurred (#R0). Please contact technical support.</source>
         <translation>Ocorreu um erro inesperado (#R0). Contacte a assistência técnica.</translation>
     </message>
@@ -9766,7 +9739,7 @@ palavra-passe</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+62"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Não foi possível iniciar sessão na gateway: %1</translation>
     </message>
@@ -12106,7 +12079,7 @@ palavra-passe</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+51"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -12669,7 +12642,7 @@ palavra-passe</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+372"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Não disponível</translation>
     </message>
@@ -13457,7 +13430,7 @@ palavra-passe</translation>
         <translation>A ligar à instalação</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+96"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Não vê o produto que procurava?</translation>
     </message>
@@ -13465,7 +13438,7 @@ palavra-passe</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+425"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Ocorreu um erro inesperado (#R999). Contacte a assistência técnica.</translation>
     </message>
@@ -13689,7 +13662,7 @@ palavra-passe</translation>
         <translation>Programação em lote</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+107"/>
         <source>Firmware update required</source>
         <translation>Atualização de firmware necessária</translation>
     </message>
@@ -13803,7 +13776,7 @@ palavra-passe</translation>
 <context>
     <name>PageBatteryDigital</name>
     <message>
-        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+167"/>
+        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+166"/>
         <source>Balanced</source>
         <translation>Equilibrado</translation>
     </message>
@@ -14046,7 +14019,7 @@ palavra-passe</translation>
 <context>
     <name>PageBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+95"/>
+        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+94"/>
         <source>Output</source>
         <translation>Saída</translation>
     </message>
@@ -14171,7 +14144,7 @@ palavra-passe</translation>
         <translation>Potência de rádio</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+64"/>
         <source>Not available in this version of the app.</source>
         <translation>Não disponível nesta versão da aplicação.</translation>
     </message>
@@ -15603,7 +15576,7 @@ palavra-passe</translation>
         <translation>Não saia da aplicação enquanto a atualização estiver em curso.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+54"/>
         <source>Firmware update</source>
         <translation>Atualização do firmware</translation>
     </message>
@@ -15693,7 +15666,7 @@ palavra-passe</translation>
         <translation>Firmware atualizado para: %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -15703,12 +15676,12 @@ palavra-passe</translation>
         <translation>A atualizar a unidade %1 de %2</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
         <source>Show more</source>
         <translation>Mostrar mais</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
         <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
         <translation>Uma chamada telefónica recebida interrompe a atualização; de preferência, não atenda a chamada.&lt;br&gt;</translation>
     </message>
@@ -15728,17 +15701,17 @@ palavra-passe</translation>
         <translation>Esta atualização não precisa de Internet.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+10"/>
         <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
         <translation>Esta é uma atualização importante para melhorar o desempenho e a eficiência do balanceamento interno das células.&lt;br&gt;Em sistemas com várias baterias, atualize todas as baterias no prazo de 30 dias.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Esta atualização de firmware é obrigatória; tem de ser concluída para continuar.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
         <translation>O seu dispositivo foi atualizado. As definições estão a ser recuperadas. Este processo pode demorar alguns minutos.</translation>
     </message>
@@ -15748,12 +15721,12 @@ palavra-passe</translation>
         <translation>O seu dispositivo foi atualizado; prima continuar para voltar à página da lista de dispositivos</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
         <source>Choose another firmware file</source>
         <translation>Escolher outro ficheiro de firmware</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
         <source>Save settings</source>
         <translation>Guardar definições</translation>
     </message>
@@ -15763,7 +15736,7 @@ palavra-passe</translation>
         <translation>Escrever configuração</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
         <source>Please wait</source>
         <translation>Aguarde</translation>
     </message>
@@ -15778,7 +15751,7 @@ palavra-passe</translation>
         <translation>Continuar</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
         <source>Please select the settings file</source>
         <translation>Selecione o ficheiro de definições</translation>
     </message>
@@ -15788,7 +15761,7 @@ palavra-passe</translation>
         <translation>Guardar definições</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ficheiro inválido ou inacessível</translation>
     </message>
@@ -15798,7 +15771,7 @@ palavra-passe</translation>
         <translation>O ficheiro selecionado não é reconhecido como válido ou não é possível aceder-lhe. Não é possível efetuar a atualização.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
         <source>Release Notes</source>
         <translation>Notas da versão</translation>
     </message>
@@ -15870,7 +15843,7 @@ palavra-passe</translation>
         <translation>As definições do novo firmware são incompatíveis com as definições guardadas.</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+107"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Não foi possível guardar o ficheiro de definições:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16418,8 +16391,8 @@ palavra-passe</translation>
 <context>
     <name>PageHistoryBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+387"/>
-        <location line="+255"/>
+        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
+        <location line="+253"/>
         <location line="+55"/>
         <source>Today</source>
         <translation>Hoje</translation>
@@ -16589,7 +16562,7 @@ palavra-passe</translation>
         <translation>Hoje</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+208"/>
         <source>Select dates</source>
         <translation>Selecionar datas</translation>
     </message>
@@ -18025,7 +17998,7 @@ palavra-passe</translation>
         <translation>Dados</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+480"/>
         <source>NQ Password</source>
         <translation>Palavra-passe NQ</translation>
     </message>
@@ -18340,7 +18313,7 @@ palavra-passe</translation>
 <context>
     <name>PageProductInfo</name>
     <message>
-        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+55"/>
+        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+54"/>
         <source>Product info</source>
         <translation>Informação do produto</translation>
     </message>
@@ -21519,12 +21492,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+196"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Endereço IP</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>Definições Wi-Fi</translation>
     </message>
@@ -21649,12 +21622,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Procurar</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
         <source>Please select WiFi network</source>
         <translation>Selecione uma rede Wi-Fi</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+24"/>
         <source>No WiFi networks found</source>
         <translation>Nenhuma rede Wi-Fi encontrada</translation>
     </message>
@@ -21664,7 +21637,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Prima Procurar para procurar redes.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Ponto de acesso sem fios</translation>
     </message>
@@ -21689,22 +21662,22 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Máscara de rede do ponto de acesso</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
         <source>WiFi Password</source>
         <translation>Palavra-passe Wi-Fi</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>A frase-passe tem pelo menos 8 caracteres.&lt;br&gt;Use minúsculas, MAIÚSCULAS, números e caracteres especiais.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+26"/>
         <source>Show Password</source>
         <translation>Mostrar palavra-passe</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Não é possível adicionar outra rede!</translation>
     </message>
@@ -29471,7 +29444,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+34"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -29549,7 +29522,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageSettingsSolarChargerBattery</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+90"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+89"/>
         <source>Settings</source>
         <translation>Definições</translation>
     </message>
@@ -31116,7 +31089,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Nunca</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+39"/>
         <source>a few seconds ago</source>
         <translation>há alguns segundos</translation>
     </message>
@@ -32211,7 +32184,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+310"/>
+        <location filename="../../src/security/PinManager.cpp" line="+318"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Porta-chaves do sistema indisponível: as palavras-passe dos produtos não são guardadas</translation>
     </message>
@@ -32974,7 +32947,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SensorDevicePage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+55"/>
+        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
         <location line="+137"/>
         <source>Status</source>
         <translation>Estado</translation>
@@ -33180,7 +33153,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+203"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
         <source>No error</source>
         <translation>Sem erros</translation>
     </message>
@@ -33243,7 +33216,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+71"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Existe uma atualização disponível para a interface Bluetooth; a atualização é opcional, mas recomendada para obter as melhorias e funções mais recentes.</translation>
     </message>
@@ -33548,7 +33521,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+78"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
         <source>Experience required</source>
         <translation>Experiência necessária</translation>
     </message>
@@ -36364,7 +36337,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+81"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Ficheiro criado para um produto com uma versão de firmware mais antiga, que não suporta as definições seguintes. Verifique-o antes de aplicar as alterações.</translation>
     </message>
@@ -36512,7 +36485,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>Utils</name>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+566"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1d %2h</translation>
@@ -36554,23 +36527,23 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>março</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>April</source>
         <translation>abril</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+2"/>
+        <location line="+0"/>
+        <location line="+4"/>
         <source>May</source>
         <translation>maio</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-4"/>
         <source>June</source>
         <translation>junho</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>July</source>
         <translation>julho</translation>
     </message>
@@ -36580,12 +36553,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>agosto</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>September</source>
         <translation>setembro</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>October</source>
         <translation>outubro</translation>
     </message>
@@ -36635,7 +36608,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>ago</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Sep</source>
         <translation>set</translation>
     </message>
@@ -36645,7 +36618,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>out</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Nov</source>
         <translation>nov</translation>
     </message>
@@ -38099,7 +38072,7 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Curto-circuito</translation>
     </message>

@@ -3903,7 +3903,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>BroadcastDataBrevan</name>
     <message>
-        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+30"/>
+        <location filename="../../qml/instantreadout/BroadcastDataBrevan.qml" line="+29"/>
         <source>Estimated Power</source>
         <translation>Beräknad effekt</translation>
     </message>
@@ -4727,7 +4727,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
 <context>
     <name>CardDeviceInfo</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+308"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+245"/>
         <source>Settings changed</source>
         <translation>Inställningar ändrade</translation>
     </message>
@@ -4757,7 +4757,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>Serienummer</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>Serial number copied to the clipboard</source>
         <translation>Serienumret har kopierats till urklipp</translation>
     </message>
@@ -4794,12 +4794,12 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
     </message>
     <message>
         <location line="+20"/>
-        <location line="+348"/>
+        <location line="+122"/>
         <source>Custom name</source>
         <translation>Eget namn</translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-116"/>
         <source>Edit</source>
         <translation>Redigera</translation>
     </message>
@@ -4834,7 +4834,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>PV-kortslutningsrelä</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+98"/>
         <location line="+50"/>
         <location line="+25"/>
         <source>Bluetooth</source>
@@ -4909,7 +4909,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>Visa</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+28"/>
         <source>Controller</source>
         <translation>Regulator</translation>
     </message>
@@ -4924,7 +4924,7 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>Starta om</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+26"/>
         <source>I have read and understood the information above</source>
         <translation>Jag har läst och förstått informationen ovan</translation>
     </message>
@@ -4987,7 +4987,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Koden du angav är felaktig.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfo.qml" line="+15"/>
         <source>Store settings</source>
         <translation>Spara inställningar</translation>
     </message>
@@ -5012,7 +5012,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>KX.Can-enhetsinstans.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoBluetooth.qml" line="+31"/>
         <source>Instant readout encryption data</source>
         <translation>Krypteringsdata för direktavläsning</translation>
     </message>
@@ -5027,7 +5027,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Observera att krypteringsnyckeln för direktavläsning ändras när Bluetooth-PIN-koden ändras/återställs.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+32"/>
         <source>Reset PV short protection</source>
         <translation>Återställ PV-kortslutningsskydd</translation>
     </message>
@@ -6385,7 +6385,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Dela</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
         <source>Remove</source>
         <translation>Ta bort</translation>
     </message>
@@ -6403,7 +6403,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DelegateSettingsKxbusSystemConfig</name>
     <message>
-        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+118"/>
+        <location filename="../../qml/kxbus/DelegateSettingsKxbusSystemConfig.qml" line="+116"/>
         <source>Fetching settings</source>
         <translation>Hämtar inställningar</translation>
     </message>
@@ -6491,7 +6491,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>ZI.Var-enhet</translation>
     </message>
     <message>
-        <location line="+294"/>
+        <location line="+298"/>
         <source>Reset PIN code</source>
         <translation>Återställ PIN-kod</translation>
     </message>
@@ -7878,7 +7878,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogKxbusInstallerPassword</name>
     <message>
-        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+22"/>
+        <location filename="../../qml/kxbus/DialogKxbusInstallerPassword.qml" line="+21"/>
         <source>Enable settings</source>
         <translation>Aktivera inställningar</translation>
     </message>
@@ -8759,7 +8759,7 @@ lösenord</translation>
 <context>
     <name>EVCSFirstUseSetup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+62"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+32"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -8794,7 +8794,7 @@ lösenord</translation>
         <translation>okänd status</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+104"/>
         <source>First use setup</source>
         <translation>Inställning vid första användning</translation>
     </message>
@@ -8809,7 +8809,7 @@ lösenord</translation>
         <translation>Steg %1: Plats och tidszon</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+99"/>
         <source>Region</source>
         <translation>Region</translation>
     </message>
@@ -8840,53 +8840,43 @@ lösenord</translation>
         <translation>Förskjutning</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location line="+48"/>
-        <location line="+97"/>
-        <location line="+48"/>
-        <location line="+41"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+56"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+20"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="+38"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+48"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+156"/>
         <source>Confirm</source>
         <translation>Bekräfta</translation>
     </message>
     <message>
-        <location line="-233"/>
-        <location line="+48"/>
-        <location line="+97"/>
+        <location filename="../../qml/evcs/EVCSSetupStepLocation.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+1"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="+1"/>
         <source>SAVE</source>
         <translation>SPARA</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="-32"/>
         <source>According to local regulations, by default, the EVCS must be configured to NOT charge between 8 AM and 11 AM, and 4 PM and 10 PM on weekdays (OFF-peak charging). &lt;br&gt;&lt;br&gt;You can disable it now or at any time after the &apos;First setup&apos; procedure by selecting another charging mode or adjusting the charging schedule to suit your needs.</source>
         <translation>Enligt lokala bestämmelser måste EVCS som standard vara konfigurerad att INTE ladda mellan 08 och 11 samt mellan 16 och 22 på vardagar (laddning utanför höglasttid). &lt;br&gt;&lt;br&gt;Du kan inaktivera detta nu eller när som helst efter &apos;Första inställningen&apos; genom att välja ett annat laddläge eller anpassa laddschemat efter dina behov.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Off peak charging</source>
         <translation>Steg %1 av %2: Laddning utanför höglasttid</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+5"/>
         <source>Off peak charging state</source>
         <translation>Läge för laddning utanför höglasttid</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Enabled</source>
-        <translation>Aktiverad</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Disabled</source>
-        <translation>Inaktiverad</translation>
-    </message>
-    <message>
-        <location line="+24"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+10"/>
         <source>Step %1 of %2: Configure WiFi access</source>
         <translation>Steg %1 av %2: Konfigurera Wi-Fi-åtkomst</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepWifi.qml" line="-81"/>
         <source>Mode</source>
         <translation>Läge</translation>
     </message>
@@ -8927,12 +8917,12 @@ lösenord</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+249"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP-adress</translation>
     </message>
     <message>
-        <location line="-242"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Lägg till manuellt</translation>
     </message>
@@ -8967,12 +8957,12 @@ lösenord</translation>
         <translation>Nätverkets aktuella status</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Change web access credentials</source>
         <translation>Steg %1 av %2: Ändra inloggningsuppgifter för webbåtkomst</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="-16"/>
         <source>User</source>
         <translation>Användare</translation>
     </message>
@@ -8992,12 +8982,12 @@ lösenord</translation>
         <translation>Ett nytt &apos;Lösenord&apos; måste anges innan du fortsätter.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+11"/>
         <source>Step %1 of %2: Set the maximum charging current</source>
         <translation>Steg %1 av %2: Ställ in maximal laddström</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../qml/evcs/EVCSSetupStepMaxCurrent.qml" line="-18"/>
         <source>Maximum charging current</source>
         <translation>Maximal laddström</translation>
     </message>
@@ -9007,42 +8997,12 @@ lösenord</translation>
         <translation>Bekräfta maximal laddström?</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Please select WiFi network</source>
-        <translation>Välj Wi-Fi-nätverk</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>No WiFi networks found</source>
-        <translation>Inga Wi-Fi-nätverk hittades</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Press Scan to scan for networks.</source>
-        <translation>Tryck på Sök för att söka efter nätverk.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/EVCSFirstUseSetup.qml" line="+23"/>
         <source>Wait a few seconds while we apply your settings</source>
         <translation>Vänta några sekunder medan vi verkställer dina inställningar</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation>Lösenfrasen har minst 8 tecken.&lt;br&gt;Använd gemener, VERSALER, siffror och specialtecken.</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Show Password</source>
-        <translation>Visa lösenord</translation>
-    </message>
-    <message>
-        <location line="+48"/>
-        <source>WiFi Password</source>
-        <translation>Wi-Fi-lösenord</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location filename="../../qml/evcs/EVCSSetupStepCredentials.qml" line="+8"/>
         <source>New username:</source>
         <translation>Nytt användarnamn:</translation>
     </message>
@@ -9291,6 +9251,19 @@ lösenord</translation>
         <location line="+6"/>
         <source>Saving settings...</source>
         <translation>Sparar inställningar...</translation>
+    </message>
+</context>
+<context>
+    <name>EVCSSetupStepOffPeak</name>
+    <message>
+        <location filename="../../qml/evcs/EVCSSetupStepOffPeak.qml" line="+10"/>
+        <source>Enabled</source>
+        <translation>Aktiverad</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Disabled</source>
+        <translation>Inaktiverad</translation>
     </message>
 </context>
 <context>
@@ -9758,7 +9731,7 @@ lösenord</translation>
 <context>
     <name>GatewayCommands</name>
     <message>
-        <location filename="../../src/gateway/GatewayCommands.cpp" line="+445"/>
+        <location filename="../../src/gateway/GatewayCommands.cpp" line="+442"/>
         <source>An unexpected error occurred (#R0). Please contact technical support.</source>
         <translation>Ett oväntat fel uppstod (#R0). Kontakta teknisk support.</translation>
     </message>
@@ -9766,7 +9739,7 @@ lösenord</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+62"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Det gick inte att logga in på gatewayen: %1</translation>
     </message>
@@ -12106,7 +12079,7 @@ lösenord</translation>
 <context>
     <name>InverterSettingsRootPage</name>
     <message>
-        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+51"/>
+        <location filename="../../qml/inverter-settings/InverterSettingsRootPage.qml" line="+50"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -12669,7 +12642,7 @@ lösenord</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+372"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
         <source>Not available</source>
         <translation>Inte tillgänglig</translation>
     </message>
@@ -13457,7 +13430,7 @@ lösenord</translation>
         <translation>Ansluter till installationen</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+96"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ser du inte produkten du letade efter?</translation>
     </message>
@@ -13465,7 +13438,7 @@ lösenord</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+425"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Ett oväntat fel uppstod (#R999). Kontakta teknisk support.</translation>
     </message>
@@ -13689,7 +13662,7 @@ lösenord</translation>
         <translation>Batchprogrammering</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+107"/>
         <source>Firmware update required</source>
         <translation>Firmwareuppdatering krävs</translation>
     </message>
@@ -13803,7 +13776,7 @@ lösenord</translation>
 <context>
     <name>PageBatteryDigital</name>
     <message>
-        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+167"/>
+        <location filename="../../qml/lithium/PageBatteryDigital.qml" line="+166"/>
         <source>Balanced</source>
         <translation>Balanserad</translation>
     </message>
@@ -14046,7 +14019,7 @@ lösenord</translation>
 <context>
     <name>PageBranvoLCharger</name>
     <message>
-        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+95"/>
+        <location filename="../../qml/morrincharger/PageBranvoLCharger.qml" line="+94"/>
         <source>Output</source>
         <translation>Utgång</translation>
     </message>
@@ -14171,7 +14144,7 @@ lösenord</translation>
         <translation>Radioeffekt</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+64"/>
         <source>Not available in this version of the app.</source>
         <translation>Inte tillgängligt i den här versionen av appen.</translation>
     </message>
@@ -15603,7 +15576,7 @@ lösenord</translation>
         <translation>Lämna inte appen medan uppdateringen pågår.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+54"/>
         <source>Firmware update</source>
         <translation>Firmwareuppdatering</translation>
     </message>
@@ -15693,7 +15666,7 @@ lösenord</translation>
         <translation>Firmware uppdaterad till: %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateProgressPane.qml" line="+33"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -15703,12 +15676,12 @@ lösenord</translation>
         <translation>Uppdaterar enhet %1 av %2</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+50"/>
         <source>Show more</source>
         <translation>Visa mer</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateAdvice.qml" line="+65"/>
         <source>An incoming phone call will interrupt the update, preferably don’t take the call.&lt;br&gt;</source>
         <translation>Ett inkommande samtal avbryter uppdateringen; svara helst inte.&lt;br&gt;</translation>
     </message>
@@ -15728,17 +15701,17 @@ lösenord</translation>
         <translation>Internet behövs inte för den här uppdateringen.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+10"/>
         <source>This is an important update to improve internal cell balancing performance and efficiency.&lt;br&gt;On systems with multiple batteries, make sure to update all batteries within 30 days.</source>
         <translation>Detta är en viktig uppdatering som förbättrar prestanda och effektivitet i den interna cellbalanseringen.&lt;br&gt;I system med flera batterier, se till att uppdatera alla batterier inom 30 dagar.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateResultPane.qml" line="+30"/>
         <source>This firmware update is mandatory; it needs to be completed to continue.</source>
         <translation>Firmwareuppdateringen är obligatorisk; den måste slutföras för att fortsätta.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Your device has been updated. Settings are being recovered. This process could take a few minutes.</source>
         <translation>Enheten har uppdaterats. Inställningarna återställs. Det kan ta några minuter.</translation>
     </message>
@@ -15748,12 +15721,12 @@ lösenord</translation>
         <translation>Enheten har uppdaterats; tryck på fortsätt för att gå tillbaka till enhetslistan</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateFileChoice.qml" line="+22"/>
         <source>Choose another firmware file</source>
         <translation>Välj en annan firmwarefil</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+28"/>
         <source>Save settings</source>
         <translation>Spara inställningar</translation>
     </message>
@@ -15763,7 +15736,7 @@ lösenord</translation>
         <translation>Skriv konfiguration</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+95"/>
         <source>Please wait</source>
         <translation>Vänta</translation>
     </message>
@@ -15778,7 +15751,7 @@ lösenord</translation>
         <translation>Fortsätt</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateBusSettings.qml" line="+6"/>
         <source>Please select the settings file</source>
         <translation>Välj inställningsfilen</translation>
     </message>
@@ -15788,7 +15761,7 @@ lösenord</translation>
         <translation>Spara inställningar</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/firmwareupdate/PageFirmwareUpdate.qml" line="+10"/>
         <source>Invalid or inaccessible file</source>
         <translation>Ogiltig eller oåtkomlig fil</translation>
     </message>
@@ -15798,7 +15771,7 @@ lösenord</translation>
         <translation>Den valda filen känns inte igen som giltig eller kan inte nås. Uppdateringen kan inte utföras.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/firmwareupdate/FirmwareUpdateReleaseNotes.qml" line="+12"/>
         <source>Release Notes</source>
         <translation>Versionsinformation</translation>
     </message>
@@ -15870,7 +15843,7 @@ lösenord</translation>
         <translation>Den nya firmwarens inställningar är inkompatibla med de sparade inställningarna.</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+107"/>
         <source>Settings file could not be saved:&lt;br&gt;&lt;br&gt;</source>
         <translation>Inställningsfilen kunde inte sparas:&lt;br&gt;&lt;br&gt;</translation>
     </message>
@@ -16418,8 +16391,8 @@ lösenord</translation>
 <context>
     <name>PageHistoryBrevan</name>
     <message>
-        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+387"/>
-        <location line="+255"/>
+        <location filename="../../qml/irradiancesensor/PageHistoryBrevan.qml" line="+386"/>
+        <location line="+253"/>
         <location line="+55"/>
         <source>Today</source>
         <translation>Idag</translation>
@@ -16589,7 +16562,7 @@ lösenord</translation>
         <translation>Idag</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+208"/>
         <source>Select dates</source>
         <translation>Välj datum</translation>
     </message>
@@ -18025,7 +17998,7 @@ lösenord</translation>
         <translation>Data</translation>
     </message>
     <message>
-        <location line="+460"/>
+        <location line="+480"/>
         <source>NQ Password</source>
         <translation>NQ-lösenord</translation>
     </message>
@@ -18340,7 +18313,7 @@ lösenord</translation>
 <context>
     <name>PageProductInfo</name>
     <message>
-        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+55"/>
+        <location filename="../../qml/devicesettings/PageProductInfo.qml" line="+54"/>
         <source>Product info</source>
         <translation>Produktinfo</translation>
     </message>
@@ -21519,12 +21492,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+196"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-adress</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>Wi-Fi-inställningar</translation>
     </message>
@@ -21649,12 +21622,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Sök</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
         <source>Please select WiFi network</source>
         <translation>Välj Wi-Fi-nätverk</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+24"/>
         <source>No WiFi networks found</source>
         <translation>Inga Wi-Fi-nätverk hittades</translation>
     </message>
@@ -21664,7 +21637,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Tryck på Sök för att söka efter nätverk.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
         <source>Wireless Access Point</source>
         <translation>Trådlös åtkomstpunkt</translation>
     </message>
@@ -21689,22 +21662,22 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Åtkomstpunktens nätmask</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
         <source>WiFi Password</source>
         <translation>Wi-Fi-lösenord</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
         <translation>Lösenfrasen har minst 8 tecken.&lt;br&gt;Använd gemener, VERSALER, siffror och specialtecken.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+26"/>
         <source>Show Password</source>
         <translation>Visa lösenord</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Cannot add another network!</source>
         <translation>Kan inte lägga till fler nätverk!</translation>
     </message>
@@ -29471,7 +29444,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+34"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -29549,7 +29522,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageSettingsSolarChargerBattery</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+90"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarChargerBattery.qml" line="+89"/>
         <source>Settings</source>
         <translation>Inställningar</translation>
     </message>
@@ -31116,7 +31089,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Aldrig</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+39"/>
         <source>a few seconds ago</source>
         <translation>för några sekunder sedan</translation>
     </message>
@@ -32211,7 +32184,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PinManager</name>
     <message>
-        <location filename="../../src/security/PinManager.cpp" line="+310"/>
+        <location filename="../../src/security/PinManager.cpp" line="+318"/>
         <source>System keychain not available: product passwords are not saved</source>
         <translation>Systemets nyckelring är inte tillgänglig: produktlösenord sparas inte</translation>
     </message>
@@ -32974,7 +32947,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SensorDevicePage</name>
     <message>
-        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+55"/>
+        <location filename="../../qml/dcdc/SensorDevicePage.qml" line="+54"/>
         <location line="+137"/>
         <source>Status</source>
         <translation>Status</translation>
@@ -33180,7 +33153,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SettingsManager</name>
     <message>
-        <location filename="../../src/settings/SettingsManager.cpp" line="+203"/>
+        <location filename="../../src/settings/SettingsManager.cpp" line="+102"/>
         <source>No error</source>
         <translation>Inget fel</translation>
     </message>
@@ -33243,7 +33216,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+71"/>
+        <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
         <translation>Det finns en uppdatering för Bluetooth-gränssnittet; uppdateringen är valfri men rekommenderas för att få de senaste förbättringarna och funktionerna.</translation>
     </message>
@@ -33548,7 +33521,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+78"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
         <source>Experience required</source>
         <translation>Erfarenhet krävs</translation>
     </message>
@@ -36364,7 +36337,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>ToolBarActionsSettingsMain</name>
     <message>
-        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+81"/>
+        <location filename="../../qml/devicesettings/ToolBarActionsSettingsMain.qml" line="+80"/>
         <source>File created for a product running an older firmware version which doesn&apos;t support the following settings. Check it before applying the changes.</source>
         <translation>Filen skapades för en produkt med en äldre firmwareversion som inte stöder följande inställningar. Kontrollera den innan du verkställer ändringarna.</translation>
     </message>
@@ -36512,7 +36485,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>Utils</name>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+566"/>
+        <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
         <location line="+17"/>
         <source>%1d %2h</source>
         <translation>%1d %2h</translation>
@@ -36554,23 +36527,23 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>mars</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>April</source>
         <translation>april</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+2"/>
+        <location line="+0"/>
+        <location line="+4"/>
         <source>May</source>
         <translation>maj</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-4"/>
         <source>June</source>
         <translation>juni</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>July</source>
         <translation>juli</translation>
     </message>
@@ -36580,12 +36553,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>augusti</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>September</source>
         <translation>september</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>October</source>
         <translation>oktober</translation>
     </message>
@@ -36635,7 +36608,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>aug</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Sep</source>
         <translation>sep</translation>
     </message>
@@ -36645,7 +36618,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>okt</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Nov</source>
         <translation>nov</translation>
     </message>
@@ -38099,7 +38072,7 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
 <context>
     <name>ZUdiItemsPimbrel</name>
     <message>
-        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+418"/>
+        <location filename="../../qml/compactbms/ZUdiItemsPimbrel.qml" line="+417"/>
         <source>A-A12: Short circuit</source>
         <translation>A-A12: Kortslutning</translation>
     </message>
