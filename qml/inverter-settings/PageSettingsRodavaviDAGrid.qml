@@ -714,9 +714,9 @@ SettingsPage {
 
                 readonly property var gp: root
                 readonly property var items: gp.items
-                readonly property var config: items.grid_settings.acInFeedInConfiguration
-                readonly property var powerLimit: items.grid_settings.acInFeedInPowerLimit
-                readonly property var reason: items.live_data.acIn1NoFeedInReason
+                readonly property ZUdiItem config: items.grid_settings.acInFeedInConfiguration
+                readonly property ZUdiItem powerLimit: items.grid_settings.acInFeedInPowerLimit
+                readonly property ZUdiItem reason: items.live_data.acIn1NoFeedInReason
                 readonly property bool feedInAllowed: config.valid && gp.decodeTwoBits(config.value, 0) === 1
                 readonly property var reasonTexts: [qsTr("The selected grid code does not allow feed-in"),
                     qsTr("The relay test is not completed"), qsTr("ESS control prevents feed-in"),
