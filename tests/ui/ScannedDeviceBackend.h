@@ -98,9 +98,9 @@ public:
                          const QString& dataDir, const Between* between = nullptr)
     {
         hub = std::make_unique<KxIf::DynamicHub>();
-        service = std::make_unique<KxQItemService>(
-            KxQItems::getRoot(), dictionary,
-            between ? between->updaters : KxQItemService::Updaters());
+        service = std::make_unique<KxQItemService>(KxQItems::getRoot(), dictionary,
+                                                   between ? between->updaters
+                                                           : KxQItemService::Updaters());
         if (between) {
             between->chain(*hub, *service);
         } else {
