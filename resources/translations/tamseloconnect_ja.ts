@@ -4939,7 +4939,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <source>Bluetooth connection will not be possible after this session is closed.
 Bluetooth can be enabled again, </source>
         <translation>このセッションを閉じると、Bluetooth接続はできなくなります。
-Bluetoothは再び有効にできます。</translation>
+Bluetoothは再び有効にできます。 </translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7506,7 +7506,7 @@ Bluetoothは再び有効にできます。</translation>
     <message>
         <location line="+3"/>
         <source>Coefficient is in mV per degree </source>
-        <translation>係数の単位は1度あたりのmVです（</translation>
+        <translation>係数の単位は1度あたりのmVです（ </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8302,7 +8302,7 @@ a password</source>
     <message>
         <location line="+1"/>
         <source>. If the PIN was changed after purchase, this code might be incorrect.</source>
-        <translation> です。購入後にPINが変更された場合、このコードは正しくない可能性があります。</translation>
+        <translation>です。購入後にPINが変更された場合、このコードは正しくない可能性があります。</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -8743,7 +8743,7 @@ a password</source>
     <message>
         <location line="+1"/>
         <source>Any change in these communication settings may result </source>
-        <translation>これらの通信設定を変更すると、</translation>
+        <translation>これらの通信設定を変更すると、 </translation>
     </message>
     <message>
         <location line="+0"/>
@@ -10427,7 +10427,7 @@ a password</source>
     <message>
         <location line="+2"/>
         <source>When you check this option, the charger switches to float and starts charging with the dedicated voltage, which can be specified below this checkbox. &lt;br&gt;&lt;br&gt; This option is designed for mobile systems, such as boats and motorhomes that, besides an inverter/charger, also have solar installed. When enabled, the inverter/charger will charge the battery only up to the specified voltage; to leave the rest of the charging for the installed solar, or other installed renewable energy sources such as a wind generator. &lt;br&gt;&lt;br&gt; This will last until the repeated absorption interval is elapsed. From then on the charger will behave normally. &lt;br&gt;&lt;br&gt; In the controls on the user interface for day-to-day use, ie. TamseloConnect, NQ device, QPN Portal, there is an option to override this behaviour, for moments where a full charge from shore power is needed. &lt;br&gt;&lt;br&gt; Warning: This option is not to be used for ESS and/or Off-grid systems! For further details, </source>
-        <translation>このオプションをオンにすると、充電器はフロートに切り替わり、このチェックボックスの下で指定できる専用の電圧で充電を開始します。 &lt;br&gt;&lt;br&gt; このオプションは、インバーター/充電器に加えてソーラーも設置されているボートやモーターホームなどのモバイルシステム向けに設計されています。有効にすると、インバーター/充電器は指定された電圧までしかバッテリーを充電せず、残りの充電は設置されたソーラーや、風力発電機などの他の再生可能エネルギー源に任せます。 &lt;br&gt;&lt;br&gt; これは、繰り返し吸収の間隔が経過するまで続きます。それ以降、充電器は通常どおり動作します。 &lt;br&gt;&lt;br&gt; 日常使用のユーザーインターフェース（TamseloConnect、NQデバイス、QPNポータルなど）の操作には、陸電からの満充電が必要なときのために、この動作を上書きするオプションがあります。 &lt;br&gt;&lt;br&gt; 警告：このオプションはESSやオフグリッドシステムでは使用しないでください！詳しくは、</translation>
+        <translation>このオプションをオンにすると、充電器はフロートに切り替わり、このチェックボックスの下で指定できる専用の電圧で充電を開始します。 &lt;br&gt;&lt;br&gt; このオプションは、インバーター/充電器に加えてソーラーも設置されているボートやモーターホームなどのモバイルシステム向けに設計されています。有効にすると、インバーター/充電器は指定された電圧までしかバッテリーを充電せず、残りの充電は設置されたソーラーや、風力発電機などの他の再生可能エネルギー源に任せます。 &lt;br&gt;&lt;br&gt; これは、繰り返し吸収の間隔が経過するまで続きます。それ以降、充電器は通常どおり動作します。 &lt;br&gt;&lt;br&gt; 日常使用のユーザーインターフェース（TamseloConnect、NQデバイス、QPNポータルなど）の操作には、陸電からの満充電が必要なときのために、この動作を上書きするオプションがあります。 &lt;br&gt;&lt;br&gt; 警告：このオプションはESSやオフグリッドシステムでは使用しないでください！詳しくは、 </translation>
     </message>
     <message>
         <location line="+2"/>
@@ -14335,7 +14335,7 @@ a password</source>
     <message>
         <location line="+1"/>
         <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>すでにシステムメニューから接続している場合は、TamseloConnectを閉じ、</translation>
+        <translation>すでにシステムメニューから接続している場合は、TamseloConnectを閉じ、 </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -15322,7 +15322,7 @@ a password</source>
     <message>
         <location line="+20"/>
         <source>This phone cannot establish a network connection with the EVCS, </source>
-        <translation>このスマートフォンはEVCSとのネットワーク接続を確立できないため、</translation>
+        <translation>このスマートフォンはEVCSとのネットワーク接続を確立できないため、 </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -18901,7 +18901,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     <message>
         <location line="+7"/>
         <source>Relay will be deactivated after a delay depending on </source>
-        <translation>リレーは、次の設定に応じた遅延の後に解除されます：</translation>
+        <translation>リレーは、次の設定に応じた遅延の後に解除されます： </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -19770,7 +19770,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     <message>
         <location line="+1"/>
         <source>DA.Raruz networking allows all products </source>
-        <translation>DA.Raruzネットワークでは、同じネットワークに</translation>
+        <translation>DA.Raruzネットワークでは、同じネットワークに </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -20291,7 +20291,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Coefficient is in mV per degree </source>
-        <translation>係数の単位は1度あたりのmVです（</translation>
+        <translation>係数の単位は1度あたりのmVです（ </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -20577,7 +20577,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Please, refer to </source>
-        <translation>エンジン検出の詳細は、</translation>
+        <translation>エンジン検出の詳細は、 </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -22829,7 +22829,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>If the NQ is configured to use an Unsecured profile, </source>
-        <translation>NQが安全でないプロファイルを使用するよう構成されている場合は、</translation>
+        <translation>NQが安全でないプロファイルを使用するよう構成されている場合は、 </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -22849,7 +22849,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Any change in these communication settings may result </source>
-        <translation>これらの通信設定を変更すると、</translation>
+        <translation>これらの通信設定を変更すると、 </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -24544,7 +24544,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Coefficient is in mV per degree </source>
-        <translation>係数の単位は1度あたりのmVです（</translation>
+        <translation>係数の単位は1度あたりのmVです（ </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26608,7 +26608,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
-        <translation>バッテリーを深放電状態で長期間放置すると、損傷する可能性が非常に高くなります。&lt;br&gt;これを防ぐため、維持機能が作動し、必要に応じて小さな電流で充電してバッテリーを最低電圧に保ちます。&lt;br&gt;詳しくは、</translation>
+        <translation>バッテリーを深放電状態で長期間放置すると、損傷する可能性が非常に高くなります。&lt;br&gt;これを防ぐため、維持機能が作動し、必要に応じて小さな電流で充電してバッテリーを最低電圧に保ちます。&lt;br&gt;詳しくは、 </translation>
     </message>
     <message>
         <location line="+2"/>
@@ -26618,7 +26618,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source> of the </source>
-        <translation> （</translation>
+        <translation> （ </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -28611,7 +28611,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Coefficient is in mV per degree </source>
-        <translation>係数の単位は1度あたりのmVです（</translation>
+        <translation>係数の単位は1度あたりのmVです（ </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -28932,7 +28932,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Another possible reasons are &quot;Overruled by remote&quot; is not enabled or </source>
-        <translation>その他の考えられる理由は、「リモートによる上書き」が有効になっていないか、</translation>
+        <translation>その他の考えられる理由は、「リモートによる上書き」が有効になっていないか、 </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -29353,7 +29353,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Please, refer to </source>
-        <translation>エンジン検出の詳細は、</translation>
+        <translation>エンジン検出の詳細は、 </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -33972,7 +33972,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Coefficient is in mV per degree </source>
-        <translation>係数の単位は1度あたりのmVです（</translation>
+        <translation>係数の単位は1度あたりのmVです（ </translation>
     </message>
     <message>
         <location line="+2"/>
@@ -38447,7 +38447,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+1"/>
         <source>To learn more, </source>
-        <translation>詳しくは、</translation>
+        <translation>詳しくは、 </translation>
     </message>
     <message>
         <location line="+1"/>
