@@ -18959,22 +18959,22 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorAlarm.qml" line="+20"/>
         <source>Alarms</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Alarm buzzer</source>
-        <translation type="unfinished"></translation>
+        <translation>Còi báo động</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Alarm LED</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn LED báo động</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Fuse blown alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động cháy cầu chì</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -19000,47 +19000,47 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="-105"/>
         <source>When the state-of-charge falls below set value for more than 10 seconds the low SOC alarm is turned on until state-of-charge rises above clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi trạng thái sạc giảm xuống dưới giá trị đặt trong hơn 10 giây, báo động SOC thấp sẽ bật cho đến khi trạng thái sạc tăng lên trên giá trị xóa.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Low voltage alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động điện áp thấp</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>When the battery voltage falls below set value for more than 10 seconds the low voltage alarm is turned on until battery voltage rises above clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm xuống dưới giá trị đặt trong hơn 10 giây, báo động điện áp thấp sẽ bật cho đến khi điện áp pin tăng lên trên giá trị xóa.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>High voltage alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động điện áp cao</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>When the battery voltage rises above set value more than 10 seconds the high voltage alarm is turned on until battery voltage falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin tăng lên trên giá trị đặt trong hơn 10 giây, báo động điện áp cao sẽ bật cho đến khi điện áp pin giảm xuống dưới giá trị xóa.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Low starter voltage alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động điện áp khởi động thấp</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>When the auxiliary (e.g. starter battery) voltage falls below set value for more than 10 seconds the low starter voltage alarm is turned on until voltage rises above clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp phụ (ví dụ pin khởi động) giảm xuống dưới giá trị đặt trong hơn 10 giây, báo động điện áp khởi động thấp sẽ bật cho đến khi điện áp tăng lên trên giá trị xóa.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>High starter voltage alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động điện áp khởi động cao</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>When the auxiliary (e.g. starter battery) voltage rises above set value more than 10 seconds the high starter voltage alarm is turned on until voltage falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp phụ (ví dụ pin khởi động) tăng lên trên giá trị đặt trong hơn 10 giây, báo động điện áp khởi động cao sẽ bật cho đến khi điện áp giảm xuống dưới giá trị xóa.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -19050,7 +19050,7 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+9"/>
         <source>When the battery temperature rises above set value more than 10 seconds the high temperature alarm is turned on until temperature falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi nhiệt độ pin tăng lên trên giá trị đặt trong hơn 10 giây, báo động nhiệt độ cao sẽ bật cho đến khi nhiệt độ giảm xuống dưới giá trị xóa.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -19060,17 +19060,17 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+10"/>
         <source>When the temperature falls below set value for more than 10 seconds the low temperature alarm is turned on until temperature rises above clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi nhiệt độ giảm xuống dưới giá trị đặt trong hơn 10 giây, báo động nhiệt độ thấp sẽ bật cho đến khi nhiệt độ tăng lên trên giá trị xóa.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Mid voltage alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động điện áp điểm giữa</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>When the mid-point voltage deviation rises above set value more than 10 seconds the mid voltage alarm is turned on until mid-point voltage deviation falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi độ lệch điện áp điểm giữa tăng lên trên giá trị đặt trong hơn 10 giây, báo động điện áp điểm giữa sẽ bật cho đến khi độ lệch điện áp điểm giữa giảm xuống dưới giá trị xóa.</translation>
     </message>
 </context>
 <context>
@@ -19088,17 +19088,17 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+11"/>
         <source>Charged voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp đã sạc đầy</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Current measurement direction</source>
-        <translation type="unfinished"></translation>
+        <translation>Chiều đo dòng điện</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Select which side of the shunt the batteries are connected to.&lt;br&gt;This configuration will be used to perform the proper calculations based on the direction of the current flow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn phía shunt mà pin được kết nối vào.&lt;br&gt;Cấu hình này sẽ được dùng để tính toán chính xác dựa trên chiều dòng điện.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -19108,17 +19108,17 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+2"/>
         <source>The batteries are connected to the battery terminal of the shunt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin được kết nối vào cực pin của shunt.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Reversed</source>
-        <translation type="unfinished"></translation>
+        <translation>Đảo ngược</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The batteries are connected to the load terminal of the shunt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin được kết nối vào cực tải của shunt.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -19133,7 +19133,7 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+11"/>
         <source>Charged detection time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian phát hiện sạc đầy</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -19148,103 +19148,103 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+11"/>
         <source>Current threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngưỡng dòng điện</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Time-to-go averaging period</source>
-        <translation type="unfinished"></translation>
+        <translation>Chu kỳ lấy trung bình thời gian còn lại</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Battery starts synchronized</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin bắt đầu ở trạng thái đã đồng bộ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery SOC after a reset will be 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC của pin sau khi đặt lại sẽ là 100%</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Battery SOC on reset</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC của pin khi đặt lại</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Keep SOC</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ SOC</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>State of charge keeps last known value. This is the default option.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái sạc giữ giá trị đã biết cuối cùng. Đây là tùy chọn mặc định.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>State of charge will be unknown until the the synchronization levels are reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái sạc sẽ không xác định cho đến khi đạt các mức đồng bộ.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Set to 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt thành 100%</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>State of charge is set to 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái sạc được đặt thành 100%</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>State-of-Charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manually set the current state-of-charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt thủ công trạng thái sạc hiện tại</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Synchronize SOC to 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ SOC về 100%</translation>
     </message>
     <message>
         <location line="+9"/>
         <location line="+24"/>
         <source>Synchronize</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ</translation>
     </message>
     <message>
         <location line="-18"/>
         <source>Zero current calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn dòng điện bằng không</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Calibrate</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Set battery SOC to 100%?</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt SOC của pin thành 100%?</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Calibrate zero current?</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn dòng điện bằng không?</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&lt;b&gt;WARNING: Are you sure?&lt;/b&gt;&lt;br&gt;Careful, calibrating the zero current reading is a procedure which is not normally required. Only perform this procedure in case the battery monitor shows a current while you are absolutely sure that there is no current flowing.&lt;br&gt;&lt;br&gt;The only way to be absolutely sure of that, is to disconnect the heavy duty cable on the System side of the Shunt.&lt;br&gt;&lt;br&gt;Be aware that first disconnecting the heavy duty cable on the System side of the shunt is also the only valid method to calibrate the zero current. The alternative, switching off loads and/or chargers is not accurate enough as that will, for example, not eliminate small standby currents.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;CẢNH BÁO: Bạn có chắc không?&lt;/b&gt;&lt;br&gt;Hãy cẩn thận, hiệu chuẩn số đọc dòng điện bằng không là một quy trình thường không cần thiết. Chỉ thực hiện quy trình này khi bộ giám sát pin hiển thị có dòng điện trong khi bạn hoàn toàn chắc chắn rằng không có dòng điện nào chạy qua.&lt;br&gt;&lt;br&gt;Cách duy nhất để hoàn toàn chắc chắn điều đó là ngắt cáp chịu tải nặng ở phía Hệ thống của shunt.&lt;br&gt;&lt;br&gt;Lưu ý rằng ngắt trước cáp chịu tải nặng ở phía Hệ thống của shunt cũng là phương pháp hợp lệ duy nhất để hiệu chuẩn dòng điện bằng không. Cách thay thế là tắt tải và/hoặc bộ sạc thì không đủ chính xác vì cách đó, chẳng hạn, sẽ không loại bỏ được các dòng điện chờ nhỏ.</translation>
     </message>
 </context>
 <context>
@@ -19257,17 +19257,17 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+7"/>
         <source>Backlight intensity</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ sáng đèn nền</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Backlight always on</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn nền luôn bật</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Standby timeout</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian vào chế độ chờ</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -19277,72 +19277,72 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+1"/>
         <source>5 sec</source>
-        <translation type="unfinished"></translation>
+        <translation>5 giây</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>30 sec</source>
-        <translation type="unfinished"></translation>
+        <translation>30 giây</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>60 sec</source>
-        <translation type="unfinished"></translation>
+        <translation>60 giây</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>300 sec</source>
-        <translation type="unfinished"></translation>
+        <translation>300 giây</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Scroll speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ cuộn</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Main voltage display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị điện áp chính</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Current display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị dòng điện</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Power display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị công suất</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Consumed Ah display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị Ah đã tiêu thụ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>State-of-charge display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị trạng thái sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Time-to-go display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị thời gian còn lại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Starter voltage display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị điện áp khởi động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Temperature display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị nhiệt độ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-voltage display</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị điện áp điểm giữa</translation>
     </message>
 </context>
 <context>
@@ -19355,42 +19355,42 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+18"/>
         <source>Monitor mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ giám sát</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Battery Monitor</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ giám sát pin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DC Energy Meter</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng hồ đo năng lượng DC</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>DC meter type</source>
-        <translation type="unfinished"></translation>
+        <translation>Loại đồng hồ đo DC</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>The here selected type will be visible on the NQ device as well as the QPN Portal</source>
-        <translation type="unfinished"></translation>
+        <translation>Loại được chọn ở đây sẽ hiển thị trên thiết bị NQ cũng như trên QPN Portal</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Solar Charger</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc năng lượng mặt trời</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wind Charger</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc gió</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Shaft Generator</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát trục</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -19400,57 +19400,57 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+1"/>
         <source>Fuel Cell</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin nhiên liệu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Water Generator</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát điện sức nước</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DC/DC Charger</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc DC/DC</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AC Charger</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc AC</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Generic Source</source>
-        <translation type="unfinished"></translation>
+        <translation>Nguồn chung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Generic Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Tải chung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Electric Drive</source>
-        <translation type="unfinished"></translation>
+        <translation>Động cơ điện</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fridge</source>
-        <translation type="unfinished"></translation>
+        <translation>Tủ lạnh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Water Pump</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy bơm nước</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bilge Pump</source>
-        <translation type="unfinished"></translation>
+        <translation>Bơm nước đáy tàu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DC System</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống DC</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -19460,17 +19460,17 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+1"/>
         <source>Water Heater</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy nước nóng</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Shunt current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng điện shunt</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Shunt voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp shunt</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -19504,12 +19504,12 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+17"/>
         <source>Temperature unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Đơn vị nhiệt độ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Only affects the built-in display of the ZCM.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ ảnh hưởng đến màn hình tích hợp của ZCM.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -19524,37 +19524,37 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+6"/>
         <source>Temperature coefficient</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ số nhiệt độ</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>Mode selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn chế độ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The common use case for this product is battery monitoring. It then measures and reports the charge and discharge current, voltages, as well as calculates SOC and other battery related parameters.&lt;br&gt;&lt;br&gt;The other use case is DC energy metering. Use this to measure the production of a certain device in a system, such as for example an alternator. Or similarly, the consumption of a certain circuit, such as for example all DC loads on a yacht.&lt;br&gt;&lt;br&gt;Each of above modes requires the device to be wired differently, see the manual for more information.&lt;br&gt;&lt;br&gt;When switching between the modes, we recommend to reset all history data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trường hợp sử dụng phổ biến của sản phẩm này là giám sát pin. Khi đó nó đo và báo cáo dòng sạc và xả, các điện áp, đồng thời tính SOC và các thông số khác liên quan đến pin.&lt;br&gt;&lt;br&gt;Trường hợp sử dụng khác là đo năng lượng DC. Dùng chế độ này để đo sản lượng của một thiết bị nhất định trong hệ thống, chẳng hạn như máy phát xe. Hoặc tương tự, mức tiêu thụ của một mạch nhất định, chẳng hạn như tất cả các tải DC trên du thuyền.&lt;br&gt;&lt;br&gt;Mỗi chế độ trên yêu cầu thiết bị được đấu dây khác nhau, xem hướng dẫn sử dụng để biết thêm thông tin.&lt;br&gt;&lt;br&gt;Khi chuyển đổi giữa các chế độ, chúng tôi khuyên bạn nên đặt lại toàn bộ dữ liệu lịch sử.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Clear history data</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa dữ liệu lịch sử</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Aux input mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ đầu vào phụ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Changing aux input mode will clear all stored trends data on this device.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Thay đổi chế độ đầu vào phụ sẽ xóa toàn bộ dữ liệu xu hướng đã lưu trên thiết bị này.&lt;br&gt;&lt;br&gt;Bạn có muốn tiếp tục không?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Changing aux input mode will make all previously stored trends data on this device invalid.&lt;br&gt;&lt;br&gt;If you are insterested in the trends feature, connect to the battery monitor via Bluetooth and clear the trends to make sure it only contains valid data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thay đổi chế độ đầu vào phụ sẽ làm cho toàn bộ dữ liệu xu hướng đã lưu trước đó trên thiết bị này không còn hợp lệ.&lt;br&gt;&lt;br&gt;Nếu bạn quan tâm đến tính năng xu hướng, hãy kết nối với bộ giám sát pin qua Bluetooth và xóa xu hướng để đảm bảo nó chỉ chứa dữ liệu hợp lệ.</translation>
     </message>
 </context>
 <context>
@@ -19562,7 +19562,7 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
         <source>Relay will be deactivated after a delay depending on</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le sẽ được ngắt sau một khoảng trễ tùy thuộc vào</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -19613,7 +19613,7 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+5"/>
         <source>Invert relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Đảo rơ-le</translation>
     </message>
     <message>
         <location line="+20"/>
@@ -19638,12 +19638,12 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+10"/>
         <source>Fuse blown relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le cháy cầu chì</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Low SOC relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le SOC thấp</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -19664,7 +19664,7 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="-112"/>
         <source>When the state-of-charge percentage is between set and clear value, the relay will be closed.&lt;br&gt;&lt;b&gt;Set value is used as discharge floor to calculate the time-to-go, make set and clear value equal to disable relay handling on SOC.&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi phần trăm trạng thái sạc nằm giữa giá trị đặt và giá trị xóa, rơ-le sẽ đóng.&lt;br&gt;&lt;b&gt;Giá trị đặt được dùng làm ngưỡng xả tối thiểu để tính thời gian còn lại, đặt giá trị đặt và giá trị xóa bằng nhau để tắt điều khiển rơ-le theo SOC.&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -19674,7 +19674,7 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+6"/>
         <source>When the battery voltage falls below set value for more than 10 seconds the relay will be activated until the battery voltage rises above clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm xuống dưới giá trị đặt trong hơn 10 giây, rơ-le sẽ được kích hoạt cho đến khi điện áp pin tăng lên trên giá trị xóa.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -19684,63 +19684,63 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     <message>
         <location line="+5"/>
         <source>When the battery voltage rises above set value for more than 10 seconds the relay will be activated until the battery voltage falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin tăng lên trên giá trị đặt trong hơn 10 giây, rơ-le sẽ được kích hoạt cho đến khi điện áp pin giảm xuống dưới giá trị xóa.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Low starter voltage relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le điện áp khởi động thấp</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>When the auxiliary (e.g. starter battery) falls below set value for more than 10 seconds the relay will be activated until the voltage rises above clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp phụ (ví dụ pin khởi động) giảm xuống dưới giá trị đặt trong hơn 10 giây, rơ-le sẽ được kích hoạt cho đến khi điện áp tăng lên trên giá trị xóa.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>High starter voltage relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le điện áp khởi động cao</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>When the auxiliary (e.g. starter battery) rises above set value for more than 10 seconds the relay will be activated until the voltage falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp phụ (ví dụ pin khởi động) tăng lên trên giá trị đặt trong hơn 10 giây, rơ-le sẽ được kích hoạt cho đến khi điện áp giảm xuống dưới giá trị xóa.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>High temperature relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le nhiệt độ cao</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>When the battery temperature rises above set value for more than 10 seconds the relay will be activated until the temperature falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi nhiệt độ pin tăng lên trên giá trị đặt trong hơn 10 giây, rơ-le sẽ được kích hoạt cho đến khi nhiệt độ giảm xuống dưới giá trị xóa.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Low temperature relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le nhiệt độ thấp</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>When the battery temperature falls below set value for more than 10 seconds the relay will be activated until the temperature rises above clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi nhiệt độ pin giảm xuống dưới giá trị đặt trong hơn 10 giây, rơ-le sẽ được kích hoạt cho đến khi nhiệt độ tăng lên trên giá trị xóa.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Mid voltage relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le điện áp điểm giữa</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>When the mid-point voltage deviation rises above set value for more than 10 seconds the relay will be activated until the deviation falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi độ lệch điện áp điểm giữa tăng lên trên giá trị đặt trong hơn 10 giây, rơ-le sẽ được kích hoạt cho đến khi độ lệch giảm xuống dưới giá trị xóa.</translation>
     </message>
     <message>
         <location line="+7"/>
         <location line="+6"/>
         <source>Charger mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ bộ sạc</translation>
     </message>
     <message>
         <location line="-5"/>
@@ -19760,106 +19760,110 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
         <location filename="../../qml/devicesettings/PageSettingsBleNetworking.qml" line="+15"/>
         <location line="+83"/>
         <source>DA.Raruz Networking</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng DA.Raruz</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Configured for &lt;b&gt;%1&lt;/b&gt;(%2) network</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã cấu hình cho mạng &lt;b&gt;%1&lt;/b&gt;(%2)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DA.Raruz networking allows all products </source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng DA.Raruz cho phép tất cả các sản phẩm </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>connected to the same network to share data wirelessly.</source>
-        <translation type="unfinished"></translation>
+        <translation>được kết nối vào cùng một mạng chia sẻ dữ liệu không dây.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>CREATE NETWORK</source>
-        <translation type="unfinished"></translation>
+        <translation>TẠO MẠNG</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>JOIN EXISTING</source>
-        <translation type="unfinished"></translation>
+        <translation>THAM GIA MẠNG CÓ SẴN</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>LEAVE NETWORK</source>
-        <translation type="unfinished"></translation>
+        <translation>RỜI MẠNG</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>System keychain not available: network keys are not saved</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có chuỗi khóa hệ thống: khóa mạng không được lưu</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Settings on this page are for demonstration purposes only and will not be used when restoring settings on a real product.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt trên trang này chỉ nhằm mục đích minh họa và sẽ không được sử dụng khi khôi phục cài đặt trên sản phẩm thật.</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Waiting for data. 
 
 Add a Quiltar a Zcm battery monitor or a MPPT solar charger to the same DA.Raruz network to start receiving data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang chờ dữ liệu. 
+
+Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc năng lượng mặt trời MPPT vào cùng mạng DA.Raruz để bắt đầu nhận dữ liệu.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>THIS DEVICE</source>
-        <translation type="unfinished"></translation>
+        <translation>THIẾT BỊ NÀY</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>IN RANGE FOR THIS DEVICE</source>
-        <translation type="unfinished"></translation>
+        <translation>TRONG PHẠM VI CỦA THIẾT BỊ NÀY</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Create network</source>
-        <translation type="unfinished"></translation>
+        <translation>Tạo mạng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Network name</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên mạng</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>SHOW KEY</source>
-        <translation type="unfinished"></translation>
+        <translation>HIỆN KHÓA</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Network configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình mạng</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>This device has been successfully configured and is transmitting data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị này đã được cấu hình thành công và đang truyền dữ liệu.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The network has been successfully configured and data is being received.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng đã được cấu hình thành công và đang nhận dữ liệu.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The network has been successfully configured and is waiting for data to be shared.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng đã được cấu hình thành công và đang chờ dữ liệu được chia sẻ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The network is almost complete. 
 
 Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network to start receiving data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng gần như hoàn tất. 
+
+Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc năng lượng mặt trời MPPT vào cùng mạng để bắt đầu nhận dữ liệu.</translation>
     </message>
 </context>
 <context>
@@ -19869,12 +19873,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+14"/>
         <location line="+22"/>
         <source>BMS control</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều khiển BMS</translation>
     </message>
     <message>
         <location line="-29"/>
         <source>BMS controlled</source>
-        <translation type="unfinished"></translation>
+        <translation>Được BMS điều khiển</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -19894,7 +19898,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+15"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt lại điều khiển BMS nếu cấu hình hệ thống đã thay đổi theo cách không còn cần BMS nữa.&lt;br&gt;&lt;br&gt;Điều khiển BMS sẽ được bật tự động khi phát hiện BMS.</translation>
     </message>
 </context>
 <context>
@@ -19935,12 +19939,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>Installation peak power</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất đỉnh của hệ thống lắp đặt</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng công suất định mức của dàn PV đã lắp đặt ở Điều kiện thử nghiệm tiêu chuẩn (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Đây là tổng công suất danh định (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; hoặc &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) của tất cả các tấm pin đã lắp đặt.</translation>
     </message>
     <message>
         <location line="+27"/>
@@ -19950,7 +19954,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>The temperature coefficient of &lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; (maximum power) from your PV module datasheet. If not available, use -0.4 %/°C as a typical value for silicon modules.&lt;br&gt;&lt;br&gt;This value describes how PV power changes with temperature.&lt;br&gt;&lt;br&gt;Note that it is always a negative value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ số nhiệt độ của &lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; (công suất cực đại) lấy từ bảng thông số tấm pin PV của bạn. Nếu không có, hãy dùng -0.4 %/°C làm giá trị điển hình cho tấm pin silicon.&lt;br&gt;&lt;br&gt;Giá trị này mô tả công suất PV thay đổi như thế nào theo nhiệt độ.&lt;br&gt;&lt;br&gt;Lưu ý rằng đây luôn là một giá trị âm.</translation>
     </message>
 </context>
 <context>
@@ -19974,12 +19978,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+11"/>
         <location line="+112"/>
         <source>Emergency charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc khẩn cấp</translation>
     </message>
     <message>
         <location line="-111"/>
         <source>The emergency charge is in progress. Once it has finished, the settings will be available again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang sạc khẩn cấp. Khi hoàn tất, các cài đặt sẽ khả dụng trở lại.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -19999,7 +20003,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+19"/>
         <source>Current limits</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng điện</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -20024,83 +20028,83 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>&lt;b&gt;Charger disabled!&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Bộ sạc đã tắt!&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Output battery</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đầu ra</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>This setting only affects the NQ device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này chỉ ảnh hưởng đến thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Main battery</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin chính</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Alternator charging the main battery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát xe sạc pin chính.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Other battery</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin khác</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Charging another battery from the main battery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc một pin khác từ pin chính.</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Starter battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin khởi động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Input battery. Used in emergency charging.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đầu vào. Dùng khi sạc khẩn cấp.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This is used to determine the correct voltage for emergency charging. The starter battery is connected to the input of the charger.</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị này dùng để xác định điện áp đúng cho sạc khẩn cấp. Pin khởi động được kết nối vào đầu vào của bộ sạc.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Engine shutdown detection</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện tắt động cơ</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Alternator settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt máy phát xe</translation>
     </message>
     <message>
         <location line="+10"/>
         <location line="+4"/>
         <source>Input voltage lock-out</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt theo điện áp đầu vào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lock-out value</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị ngắt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Restart value</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị khởi động lại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>When the input voltage falls below lock-out value the output will be deactivated until the input voltage rises above restart value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào giảm xuống dưới giá trị ngắt, đầu ra sẽ bị tắt cho đến khi điện áp đầu vào tăng lên trên giá trị khởi động lại.</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -20114,82 +20118,82 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
         <location line="+12"/>
         <source>Alternator settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt máy phát xe</translation>
     </message>
     <message>
         <location line="-6"/>
         <source>Ravindel</source>
-        <translation type="unfinished"></translation>
+        <translation>Ravindel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The settings below require a Ravindel to be available on the DA.Raruz Network.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt bên dưới yêu cầu phải có một Ravindel trên mạng DA.Raruz.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Maximum input current @ minimal speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng đầu vào tối đa @ tốc độ tối thiểu</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The maximum input current when below the minimal speed or communication is lost</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng đầu vào tối đa khi dưới tốc độ tối thiểu hoặc khi mất liên lạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enable alternator based derating</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật giảm công suất theo máy phát xe</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Low speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ thấp</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Below this speed, the QuendoXS will charge with the maximum input current given above.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dưới tốc độ này, QuendoXS sẽ sạc với dòng đầu vào tối đa đã nêu ở trên.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enable speed based derating</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật giảm công suất theo tốc độ</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Max speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ tối đa</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The speed at which the maximum input current will not be limited by the alternator speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ mà tại đó dòng đầu vào tối đa sẽ không bị giới hạn bởi tốc độ máy phát xe</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Max temp</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ tối đa</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>The temperature at which the QuendoXS starts to decrease the input current</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ mà tại đó QuendoXS bắt đầu giảm dòng đầu vào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enable temperature based derating</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật giảm công suất theo nhiệt độ</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Off temp</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ tắt</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The temperature at which the QuendoXS will not charge anymore</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ mà tại đó QuendoXS sẽ không sạc nữa</translation>
     </message>
 </context>
 <context>
@@ -20207,17 +20211,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+25"/>
         <source>Battery preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>Expert mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ chuyên gia</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>BMS controlled</source>
-        <translation type="unfinished"></translation>
+        <translation>Được BMS điều khiển</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -20227,7 +20231,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+13"/>
         <source>Charge voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp sạc</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -20242,7 +20246,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Float enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật Float</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -20257,22 +20261,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Enable equalization</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật cân bằng</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Caldrin</source>
-        <translation type="unfinished"></translation>
+        <translation>Caldrin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prevent excessive gassing by automatically limiting the rate of voltage increase.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn sinh khí quá mức bằng cách tự động giới hạn tốc độ tăng điện áp.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Voltage compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>Bù điện áp</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -20312,7 +20316,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Re-bulk method</source>
-        <translation type="unfinished"></translation>
+        <translation>Phương pháp bulk lại</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -20324,22 +20328,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-6"/>
         <location line="+11"/>
         <source>Constant current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng điện không đổi</translation>
     </message>
     <message>
         <location line="-8"/>
         <source>When the charger is configured in a DA.Raruz network where more chargers are detected, this setting will be overridden and the voltage method will be used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi bộ sạc được cấu hình trong mạng DA.Raruz có phát hiện thêm các bộ sạc khác, cài đặt này sẽ bị ghi đè và phương pháp điện áp sẽ được sử dụng.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Re-bulk is triggered when the battery voltage drops below the configured re-bulk voltage for one minute.&lt;br&gt;Re-bulk current is ignored when this method is selected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bulk lại được kích hoạt khi điện áp pin giảm xuống dưới điện áp bulk lại đã cấu hình trong một phút.&lt;br&gt;Dòng bulk lại bị bỏ qua khi chọn phương pháp này.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Re-bulk is triggered when max current is delivered for four seconds or when in float/storage the configured re-bulk current is exceeded for four seconds.&lt;br&gt; Re-bulk voltage is ignored when this method is selected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bulk lại được kích hoạt khi dòng điện tối đa được cấp trong bốn giây hoặc khi ở float/lưu trữ mà dòng bulk lại đã cấu hình bị vượt quá trong bốn giây.&lt;br&gt; Điện áp bulk lại bị bỏ qua khi chọn phương pháp này.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -20349,12 +20353,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+14"/>
         <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the re-bulk voltage for one minute the charge cycle will restart.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm &lt;b&gt;%1V&lt;/b&gt; dưới điện áp bulk lại trong một phút, chu kỳ sạc sẽ bắt đầu lại.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;&lt;br&gt; Điện áp kết quả mà tại đó chu kỳ sạc sẽ bắt đầu lại: &lt;b&gt;%2V&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -20364,37 +20368,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Absorption duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng hấp thụ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Adaptive</source>
-        <translation type="unfinished"></translation>
+        <translation>Thích ứng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Adaptive absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ thích ứng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi chỉ xảy ra xả nông, thời gian hấp thụ được giữ ngắn để tránh sạc quá mức cho pin. Sau khi xả sâu, thời gian hấp thụ được tự động tăng lên để đảm bảo pin được sạc lại hoàn toàn. Trong mọi trường hợp, thời lượng sạc hấp thụ tối thiểu là 30 phút.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Fixed absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ cố định</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cùng một thời lượng hấp thụ được áp dụng cho mỗi chu kỳ bằng cách dùng cài đặt thời gian hấp thụ. Lưu ý rằng tùy chọn này có thể dẫn đến sạc quá mức cho pin của bạn, đặc biệt với pin chì và các hệ thống xả nông. Hãy tham khảo nhà sản xuất pin của bạn để biết các cài đặt khuyến nghị.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -20409,12 +20413,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>The actual duration is determined by the amount of time the charger has spent in bulk.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng thực tế được xác định bởi khoảng thời gian bộ sạc đã ở giai đoạn bulk.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warning; using a fixed absorption time may lead to over charging and premature end of life of the battery bank.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: sử dụng thời gian hấp thụ cố định có thể dẫn đến sạc quá mức và làm pin hết tuổi thọ sớm.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -20429,7 +20433,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>The charger will end absorption and switch to float or recondition when the charge current drops below the tail current threshold.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc sẽ kết thúc hấp thụ và chuyển sang float hoặc phục hồi khi dòng sạc giảm xuống dưới ngưỡng dòng đuôi.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -20439,7 +20443,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Enable repeated absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật hấp thụ lặp lại</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -20479,12 +20483,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Automatic, on voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động, theo điện áp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed time</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định thời gian</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -20500,7 +20504,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+12"/>
         <location line="+99"/>
         <source>Manual equalization</source>
-        <translation type="unfinished"></translation>
+        <translation>Cân bằng thủ công</translation>
     </message>
     <message>
         <location line="-91"/>
@@ -20510,12 +20514,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Start now</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu ngay</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Battery limits</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn pin</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -20530,37 +20534,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách đặt các điểm đặt càng thấp càng tốt trong điều kiện nhiệt độ thấp.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một ZCM trong mạng DA.Raruz.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
         <source>Caution!</source>
-        <translation type="unfinished"></translation>
+        <translation>Chú ý!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các giá trị mặc định hoạt động tốt trong hầu hết các trường hợp. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Stop equalization?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng cân bằng?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Bắt đầu cân bằng?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ cân bằng được giới hạn tối đa 1 giờ.</translation>
     </message>
 </context>
 <context>
@@ -20568,122 +20572,122 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/dcdc/PageSettingsBuckBoostEngineDetection.qml" line="+136"/>
         <source>Engine shutdown detection</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện tắt động cơ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Please, refer to </source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng tham khảo </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the manual</source>
-        <translation type="unfinished"></translation>
+        <translation>hướng dẫn sử dụng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source> for more information about the engine detection.</source>
-        <translation type="unfinished"></translation>
+        <translation> để biết thêm thông tin về phát hiện động cơ.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật phát hiện tắt động cơ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>When disabled, the engine is always considered to be running.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi tắt, động cơ luôn được coi là đang chạy.</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Engine running speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ động cơ đang chạy</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The minimal speed at which the QuendoXS will assume the engine is running</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ tối thiểu mà tại đó QuendoXS sẽ coi động cơ đang chạy</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enable alternator based engine running detection</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật phát hiện động cơ đang chạy dựa trên máy phát xe</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Alternator type</source>
-        <translation type="unfinished"></translation>
+        <translation>Loại máy phát xe</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Smart Alternator (12V)</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát xe thông minh (12V)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Regular Alternator (12V)</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát xe thông thường (12V)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Smart Alternator (24V)</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát xe thông minh (24V)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Regular Alternator (24V)</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát xe thông thường (24V)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>User defined</source>
-        <translation type="unfinished"></translation>
+        <translation>Do người dùng định nghĩa</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Alternator settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt máy phát xe</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Start voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp khởi động</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When the input voltage reaches this level, the engine is immediately considered to be running, allowing the charge procedure to start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào đạt mức này, động cơ ngay lập tức được coi là đang chạy, cho phép quy trình sạc bắt đầu.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Delayed start voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp khởi động trễ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When the input voltage is above this level for more than the &quot;Delayed start voltage delay&quot;, the engine is considered to be running, allowing the charge procedure to start. This delay is useful to allow the starter battery to be recharged after starting up the engine, for example.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào ở trên mức này lâu hơn &quot;Độ trễ điện áp khởi động trễ&quot;, động cơ được coi là đang chạy, cho phép quy trình sạc bắt đầu. Độ trễ này hữu ích, chẳng hạn, để cho phép pin khởi động được sạc lại sau khi khởi động động cơ.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Delayed start voltage delay</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ điện áp khởi động trễ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Delay to be used for the &quot;Delayed start voltage&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ được dùng cho &quot;Điện áp khởi động trễ&quot;.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Shutdown voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp tắt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When the input voltage gets below this level for more than 60s, the engine is considered to be shutdown, making the charging procedure stop.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào xuống dưới mức này lâu hơn 60 giây, động cơ được coi là đã tắt, làm cho quy trình sạc dừng lại.</translation>
     </message>
 </context>
 <context>
@@ -20739,32 +20743,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Max charge current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng sạc tối đa</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Battery preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Expert mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ chuyên gia</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>Caution!</source>
-        <translation type="unfinished"></translation>
+        <translation>Chú ý!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các giá trị mặc định hoạt động tốt cho hầu hết các hệ thống lắp đặt. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Charge voltages</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp sạc</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -20799,7 +20803,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm &lt;b&gt;%1V&lt;/b&gt; dưới điện áp float trong một phút, chu kỳ sạc sẽ bắt đầu lại.&lt;br&gt;&lt;br&gt; Điện áp kết quả mà tại đó chu kỳ sạc sẽ bắt đầu lại: &lt;b&gt;%2V&lt;/b&gt;</translation>
     </message>
 </context>
 <context>
@@ -20807,32 +20811,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/modularbms/PageSettingsDistributor.qml" line="+21"/>
         <source>Distributor %1 fuses</source>
-        <translation type="unfinished"></translation>
+        <translation>Cầu chì bộ phân phối %1</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Fuse #%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Cầu chì #%1</translation>
     </message>
     <message>
         <location line="+32"/>
         <source>Fuse #%1 name</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên cầu chì #%1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fuse in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Cầu chì đang dùng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enter fuse name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập tên cầu chì</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fuse names are limited to 15 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên cầu chì giới hạn 15 ký tự</translation>
     </message>
 </context>
 <context>
@@ -20855,7 +20859,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>Internal settings changed, no support</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt nội bộ đã thay đổi, không được hỗ trợ</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -20870,27 +20874,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Scheduler</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ lập lịch</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Light Ring</source>
-        <translation type="unfinished"></translation>
+        <translation>Vòng đèn</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Access</source>
-        <translation type="unfinished"></translation>
+        <translation>Truy cập</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Firmware Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Cập nhật firmware</translation>
     </message>
 </context>
 <context>
@@ -20898,7 +20902,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSAccess.qml" line="+16"/>
         <source>Web access credentials</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông tin đăng nhập truy cập web</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -20921,37 +20925,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSDisplay.qml" line="+14"/>
         <source>Display settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt màn hình</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Display panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Bảng hiển thị</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Brightness when Active</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ sáng khi hoạt động</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Brightness when Idle</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ sáng khi nhàn rỗi</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Active timeout</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian chờ hoạt động</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Lock display</source>
-        <translation type="unfinished"></translation>
+        <translation>Khóa màn hình</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Hide Wifi Credentials</source>
-        <translation type="unfinished"></translation>
+        <translation>Ẩn thông tin đăng nhập Wifi</translation>
     </message>
 </context>
 <context>
@@ -20959,7 +20963,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSEthernet.qml" line="+59"/>
         <source>Ethernet settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt Ethernet</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -20969,17 +20973,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Unplugged</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã rút cáp</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Plugged</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã cắm cáp</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Wait for IP</source>
-        <translation type="unfinished"></translation>
+        <translation>Chờ IP</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -20994,67 +20998,67 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>The Ethernet port is disabled by the settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cổng Ethernet bị tắt bởi cài đặt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The cable is not plugged</source>
-        <translation type="unfinished"></translation>
+        <translation>Cáp chưa được cắm</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The cable is plugged, but the link is not established</source>
-        <translation type="unfinished"></translation>
+        <translation>Cáp đã được cắm nhưng chưa thiết lập được liên kết</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The IP address is not obtained yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa nhận được địa chỉ IP</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Unknown port status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái cổng không xác định</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Idle.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhàn rỗi.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Applying changes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang áp dụng thay đổi.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Changes applied.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã áp dụng thay đổi.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The EVCS can&apos;t apply the desired settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>EVCS không thể áp dụng các cài đặt mong muốn.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The settings applied are not valid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt đã áp dụng không hợp lệ.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The EVCS can&apos;t save new settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>EVCS không thể lưu cài đặt mới.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Reconfiguration already in progress, triggered by another initiator.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang cấu hình lại, được kích hoạt bởi một bên khởi tạo khác.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Unknown.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không xác định.</translation>
     </message>
     <message>
         <location line="+53"/>
@@ -21064,7 +21068,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Changes were applied successfully.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các thay đổi đã được áp dụng thành công.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -21074,22 +21078,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Something went wrong while applying the network settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã xảy ra lỗi khi áp dụng cài đặt mạng.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The EVCS did not answer in time.</source>
-        <translation type="unfinished"></translation>
+        <translation>EVCS không phản hồi kịp thời.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Please check the settings and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng kiểm tra cài đặt và thử lại.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Network information</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông tin mạng</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -21109,17 +21113,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+15"/>
         <source>IP Configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình IP</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enables the DHCP</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật DHCP</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -21129,7 +21133,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Requires the user to set the IP, Netmask, and Gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu người dùng đặt IP, Netmask và Gateway</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -21141,7 +21145,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-44"/>
         <location line="+51"/>
         <source>IP Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Mặt nạ IP</translation>
     </message>
     <message>
         <location line="-50"/>
@@ -21153,7 +21157,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-57"/>
         <location line="+64"/>
         <source>DNS</source>
-        <translation type="unfinished"></translation>
+        <translation>DNS</translation>
     </message>
     <message>
         <location line="-63"/>
@@ -21176,64 +21180,64 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+76"/>
         <source>Charging settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sạc</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>EV Charger position</source>
-        <translation type="unfinished"></translation>
+        <translation>Vị trí bộ sạc EV</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Inverter AC out</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra AC biến tần</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Inverter AC in</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC biến tần</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>EV Charger autostart</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự khởi động bộ sạc EV</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Control charging by Tag</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều khiển sạc bằng thẻ</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Manual mode phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha ở chế độ thủ công</translation>
     </message>
     <message>
         <location line="+6"/>
         <location line="+12"/>
         <source>3 phase</source>
-        <translation type="unfinished"></translation>
+        <translation>3 pha</translation>
     </message>
     <message>
         <location line="-11"/>
         <location line="+12"/>
         <source>Single phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Một pha</translation>
     </message>
     <message>
         <location line="-7"/>
         <source>Auto mode phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha ở chế độ tự động</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Single + 3 phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Một pha + 3 pha</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Contactor active when charged</source>
-        <translation type="unfinished"></translation>
+        <translation>Công tắc tơ hoạt động khi đã sạc đầy</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -21243,68 +21247,68 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>Minimum charging current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng sạc tối thiểu</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>CP Calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn CP</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Calibrate</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Power calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn công suất</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Actual power</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất thực tế</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Energy price per kWh</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá điện mỗi kWh</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>NQ Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị NQ</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Modbus TCP</source>
-        <translation type="unfinished"></translation>
+        <translation>Modbus TCP</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Display settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt màn hình</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Date &amp; Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngày &amp; giờ</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Reboot EVCS</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động lại EVCS</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>System reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động lại hệ thống</translation>
     </message>
     <message>
         <location line="+5"/>
         <location line="+91"/>
         <source>Reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động lại</translation>
     </message>
     <message>
         <location line="-52"/>
@@ -21319,47 +21323,47 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Connect the vehicle to EVCS and press &quot;Next&quot; or just press &quot;Next&quot; if the vehicle is already connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối xe với EVCS và nhấn &quot;Tiếp&quot; hoặc chỉ cần nhấn &quot;Tiếp&quot; nếu xe đã được kết nối</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;br&gt;&lt;br&gt;&lt;b&gt;Warning:&lt;/b&gt; if the car is not properly connected the callibration will be wrong and you may experience issues with car detection and charging</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;&lt;br&gt;&lt;b&gt;Cảnh báo:&lt;/b&gt; nếu xe không được kết nối đúng cách, việc hiệu chuẩn sẽ sai và bạn có thể gặp sự cố với việc phát hiện xe và sạc</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Calibrating... &lt;br&gt;Wait untill calculations are finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang hiệu chuẩn... &lt;br&gt;Vui lòng chờ cho đến khi tính toán hoàn tất</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Aborting... &lt;br&gt;Trying to abort calibration process</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang hủy bỏ... &lt;br&gt;Đang cố gắng hủy bỏ quá trình hiệu chuẩn</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Success! Calibration has been successfully completed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thành công! Hiệu chuẩn đã hoàn tất thành công.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Aborted! Calibration aborted by the user.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã hủy bỏ! Người dùng đã hủy bỏ hiệu chuẩn.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Error! Calibration failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi! Hiệu chuẩn thất bại.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Are you sure you want to recalibrate the CP line?</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn có chắc muốn hiệu chuẩn lại đường CP không?</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -21369,12 +21373,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiếp</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Hủy bỏ</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -21389,7 +21393,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Are you sure you want to reboot the EVCS?</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn có chắc muốn khởi động lại EVCS không?</translation>
     </message>
 </context>
 <context>
@@ -21397,7 +21401,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+65"/>
         <source>Network Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt mạng</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -21442,7 +21446,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>You have made one or more changes to the network settings. Press the &lt;b&gt;Store settings&lt;/b&gt; button to make the changes permanent.&lt;br&gt;&lt;br&gt;While applying new network settings, communication will be unavailable for a few seconds.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn đã thực hiện một hoặc nhiều thay đổi đối với cài đặt mạng. Nhấn nút &lt;b&gt;Lưu cài đặt&lt;/b&gt; để các thay đổi có hiệu lực vĩnh viễn.&lt;br&gt;&lt;br&gt;Trong khi áp dụng cài đặt mạng mới, việc liên lạc sẽ không khả dụng trong vài giây.</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -21452,33 +21456,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>The list of saved networks is empty, or all networks are disabled! Change the network mode to </source>
-        <translation type="unfinished"></translation>
+        <translation>Danh sách mạng đã lưu trống, hoặc tất cả các mạng đều bị tắt! Hãy đổi chế độ mạng thành </translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+53"/>
         <source>Access point</source>
-        <translation type="unfinished"></translation>
+        <translation>Điểm truy cập</translation>
     </message>
     <message>
         <location line="-52"/>
         <source> or add a new network to the list to confirm the new settings&lt;br&gt; Press the &lt;b&gt;Discard&lt;/b&gt; button to restore this page to the current settings.</source>
-        <translation type="unfinished"></translation>
+        <translation> hoặc thêm một mạng mới vào danh sách để xác nhận cài đặt mới&lt;br&gt; Nhấn nút &lt;b&gt;Bỏ qua&lt;/b&gt; để khôi phục trang này về cài đặt hiện tại.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Network information</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông tin mạng</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Current status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái hiện tại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Error: the charging station did not answer in time</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi: trạm sạc không phản hồi kịp thời</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -21495,7 +21499,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-222"/>
         <source>WiFi settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt WiFi</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -21505,37 +21509,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>The charging station can either be connected to a local WiFi network or can act as an access point.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạm sạc có thể được kết nối với một mạng WiFi cục bộ hoặc có thể hoạt động như một điểm truy cập.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Use local WiFi</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng WiFi cục bộ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>To connect to a local WiFi network.</source>
-        <translation type="unfinished"></translation>
+        <translation>Để kết nối với một mạng WiFi cục bộ.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>To act as an access point.</source>
-        <translation type="unfinished"></translation>
+        <translation>Để hoạt động như một điểm truy cập.</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>IP Configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình IP</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enables the DHCP.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật DHCP.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -21545,7 +21549,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Requires the user to set the IP, Netmask, and Gateway.</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu người dùng đặt IP, Netmask và Gateway.</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -21560,7 +21564,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>DNS</source>
-        <translation type="unfinished"></translation>
+        <translation>DNS</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -21570,17 +21574,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Known WiFi networks</source>
-        <translation type="unfinished"></translation>
+        <translation>Các mạng WiFi đã biết</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>No network configured</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa cấu hình mạng nào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Add an available network below to connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Thêm một mạng khả dụng bên dưới để kết nối</translation>
     </message>
     <message>
         <location line="+28"/>
@@ -21600,12 +21604,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Not available via MQTT connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Không khả dụng qua kết nối MQTT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charging station did not finish the scan in time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạm sạc không hoàn tất quét kịp thời.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -21620,22 +21624,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/EVCSScanList.qml" line="+21"/>
         <source>Please select WiFi network</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng chọn mạng WiFi</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>No WiFi networks found</source>
-        <translation type="unfinished"></translation>
+        <translation>Không tìm thấy mạng WiFi nào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Press Scan to scan for networks.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn Quét để quét tìm mạng.</translation>
     </message>
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+18"/>
         <source>Wireless Access Point</source>
-        <translation type="unfinished"></translation>
+        <translation>Điểm truy cập không dây</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -21660,12 +21664,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/EVCSWifiPasswordDialog.qml" line="+18"/>
         <source>WiFi Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu WiFi</translation>
     </message>
     <message>
         <location filename="../../qml/evcs/EVCSPassphraseDialog.qml" line="+32"/>
         <source>Passphrase have at least 8 characters.&lt;br&gt;Use lowercase, UPPERCASE, number and special characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu phải có ít nhất 8 ký tự.&lt;br&gt;Hãy dùng chữ thường, CHỮ HOA, chữ số và ký tự đặc biệt.</translation>
     </message>
     <message>
         <location line="+26"/>
@@ -21675,12 +21679,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSNetwork.qml" line="+63"/>
         <source>Cannot add another network!</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể thêm mạng khác!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charging station can only save three networks. Remove one of the saved networks to add another.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạm sạc chỉ có thể lưu ba mạng. Hãy xóa một trong các mạng đã lưu để thêm mạng khác.</translation>
     </message>
 </context>
 <context>
@@ -21688,22 +21692,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSNetworkSubmenu.qml" line="+13"/>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>WiFi Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt WiFi</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>WiFi</source>
-        <translation type="unfinished"></translation>
+        <translation>WiFi</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Ethernet</source>
-        <translation type="unfinished"></translation>
+        <translation>Ethernet</translation>
     </message>
 </context>
 <context>
@@ -21716,17 +21720,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Check</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Checks status</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra trạng thái</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>REQUEST</source>
-        <translation type="unfinished"></translation>
+        <translation>YÊU CẦU</translation>
     </message>
     <message>
         <location line="+36"/>
@@ -21745,7 +21749,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSScheduleDetails.qml" line="+25"/>
         <source>Scheduled scene configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình cảnh theo lịch trình</translation>
     </message>
     <message>
         <location line="+21"/>
@@ -21755,17 +21759,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>Start time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian bắt đầu</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>End time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian kết thúc</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Of next day</source>
-        <translation type="unfinished"></translation>
+        <translation>Của ngày hôm sau</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -21775,7 +21779,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+30"/>
         <source>Save new schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Lưu lịch trình mới</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -21786,17 +21790,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+11"/>
         <location line="+8"/>
         <source>Cannot save this schedule!</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể lưu lịch trình này!</translation>
     </message>
     <message>
         <location line="-6"/>
         <source>This schedule conflicts with an existing schedule. &lt;br&gt;&lt;br&gt;Disable it and add it. Then, you can change the start/end times, disable or delete the conflicting schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Lịch trình này xung đột với một lịch trình hiện có. &lt;br&gt;&lt;br&gt;Hãy tắt nó rồi thêm vào. Sau đó, bạn có thể thay đổi thời gian bắt đầu/kết thúc, tắt hoặc xóa lịch trình bị xung đột</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Please select at least one day of the week for this schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng chọn ít nhất một ngày trong tuần cho lịch trình này</translation>
     </message>
 </context>
 <context>
@@ -21839,7 +21843,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Scheduler</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ lập lịch</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -21849,7 +21853,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Active</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoạt động</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -21874,17 +21878,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+62"/>
         <source>Maximum number of schedules</source>
-        <translation type="unfinished"></translation>
+        <translation>Số lịch trình tối đa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The maximum number of schedules that the EVCS is able to store is 30. Delete a schedule before adding a new one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Số lịch trình tối đa mà EVCS có thể lưu là 30. Hãy xóa một lịch trình trước khi thêm lịch trình mới.</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Schedule </source>
-        <translation type="unfinished"></translation>
+        <translation>Lịch trình </translation>
     </message>
     <message>
         <location line="+4"/>
@@ -21894,22 +21898,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Start time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian bắt đầu</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>End Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian kết thúc</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Of next day</source>
-        <translation type="unfinished"></translation>
+        <translation>Của ngày hôm sau</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -21919,49 +21923,49 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+28"/>
         <source>Delete schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa lịch trình</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Add a new schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Thêm lịch trình mới</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Cannot enable this schedule!</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bật lịch trình này!</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+9"/>
         <source>This schedule conflicts with an existing schedule. &lt;br&gt;&lt;br&gt;Please change the start/end times, disable or delete the conflicting schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Lịch trình này xung đột với một lịch trình hiện có. &lt;br&gt;&lt;br&gt;Vui lòng thay đổi thời gian bắt đầu/kết thúc, tắt hoặc xóa lịch trình bị xung đột</translation>
     </message>
     <message>
         <location line="-2"/>
         <location line="+9"/>
         <source>Cannot modify this schedule!</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể sửa đổi lịch trình này!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Please select at least one day of the week for this schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng chọn ít nhất một ngày trong tuần cho lịch trình này</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Delete Schedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa lịch trình</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Are you sure you wish to delete this schedule?</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn có chắc muốn xóa lịch trình này không?</translation>
     </message>
 </context>
 <context>
@@ -21969,7 +21973,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSTimeZone.qml" line="+61"/>
         <source>Date &amp; Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngày &amp; giờ</translation>
     </message>
     <message>
         <location line="+78"/>
@@ -21990,12 +21994,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+18"/>
         <source>Current Date/Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngày/giờ hiện tại</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Apply new timezone</source>
-        <translation type="unfinished"></translation>
+        <translation>Áp dụng múi giờ mới</translation>
     </message>
 </context>
 <context>
@@ -22003,67 +22007,67 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSlightring.qml" line="+24"/>
         <source>Static</source>
-        <translation type="unfinished"></translation>
+        <translation>Tĩnh</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Blink</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấp nháy</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Breath</source>
-        <translation type="unfinished"></translation>
+        <translation>Thở</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Color wipe</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét màu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Color wipe inverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét màu đảo</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Color wipe reverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét màu ngược chiều</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Color wipe reverse inverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét màu ngược chiều đảo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Color wipe random</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét màu ngẫu nhiên</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Random color</source>
-        <translation type="unfinished"></translation>
+        <translation>Màu ngẫu nhiên</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Single dynamic</source>
-        <translation type="unfinished"></translation>
+        <translation>Động đơn</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Multi dynamic</source>
-        <translation type="unfinished"></translation>
+        <translation>Động đa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rainbow</source>
-        <translation type="unfinished"></translation>
+        <translation>Cầu vồng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Rainbow cycle</source>
-        <translation type="unfinished"></translation>
+        <translation>Chu kỳ cầu vồng</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -22073,217 +22077,217 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Dual scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét kép</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fade</source>
-        <translation type="unfinished"></translation>
+        <translation>Mờ dần</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Theater chase</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi kiểu rạp hát</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Theater chase rainbow</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi kiểu rạp hát cầu vồng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Running lights</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn chạy</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Twinkle</source>
-        <translation type="unfinished"></translation>
+        <translation>Lấp lánh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Twinkle random</source>
-        <translation type="unfinished"></translation>
+        <translation>Lấp lánh ngẫu nhiên</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Twinkle fade</source>
-        <translation type="unfinished"></translation>
+        <translation>Lấp lánh mờ dần</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Twinkle fade random</source>
-        <translation type="unfinished"></translation>
+        <translation>Lấp lánh mờ dần ngẫu nhiên</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Sparkle</source>
-        <translation type="unfinished"></translation>
+        <translation>Tia sáng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Flash sparkle</source>
-        <translation type="unfinished"></translation>
+        <translation>Tia sáng chớp</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Hyper sparkle</source>
-        <translation type="unfinished"></translation>
+        <translation>Tia sáng siêu tốc</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Strobe</source>
-        <translation type="unfinished"></translation>
+        <translation>Chớp</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Strobe rainbow</source>
-        <translation type="unfinished"></translation>
+        <translation>Chớp cầu vồng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Multi strobe</source>
-        <translation type="unfinished"></translation>
+        <translation>Chớp nhiều lần</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Blink rainbow</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấp nháy cầu vồng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Chase White</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi màu trắng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Chase color</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi màu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chase random</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi ngẫu nhiên</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Chase rainbow</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi cầu vồng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Chase flash</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi chớp</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Chase flash random</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi chớp ngẫu nhiên</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chase rainbow white</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi cầu vồng trắng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Chase blackout</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi tắt sáng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Chase blackout Rainbow</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi tắt sáng cầu vồng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Color sweep random</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét màu ngẫu nhiên liên tục</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Running color</source>
-        <translation type="unfinished"></translation>
+        <translation>Màu chạy</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Running red blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Chạy đỏ xanh</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Running random</source>
-        <translation type="unfinished"></translation>
+        <translation>Chạy ngẫu nhiên</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sweep</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Comet</source>
-        <translation type="unfinished"></translation>
+        <translation>Sao chổi</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fireworks</source>
-        <translation type="unfinished"></translation>
+        <translation>Pháo hoa</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fireworks random</source>
-        <translation type="unfinished"></translation>
+        <translation>Pháo hoa ngẫu nhiên</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Merry Christmas</source>
-        <translation type="unfinished"></translation>
+        <translation>Giáng sinh vui vẻ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fire flicker</source>
-        <translation type="unfinished"></translation>
+        <translation>Lửa bập bùng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fire flicker (soft)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lửa bập bùng (nhẹ)</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fire flicker (intense)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lửa bập bùng (mạnh)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Circus Combustus</source>
-        <translation type="unfinished"></translation>
+        <translation>Circus Combustus</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Halloween</source>
-        <translation type="unfinished"></translation>
+        <translation>Halloween</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Bicolor chase</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi hai màu</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Tricolor chase</source>
-        <translation type="unfinished"></translation>
+        <translation>Đuổi ba màu</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>ICU</source>
-        <translation type="unfinished"></translation>
+        <translation>ICU</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Light Ring settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt vòng đèn</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -22308,7 +22312,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Waiting for Sun</source>
-        <translation type="unfinished"></translation>
+        <translation>Chờ mặt trời</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -22318,12 +22322,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Charging Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc thủ công</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Charging Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc tự động</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -22338,12 +22342,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>Brightness limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn độ sáng</translation>
     </message>
     <message>
         <location line="+24"/>
@@ -22353,32 +22357,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+15"/>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Màu</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>Period</source>
-        <translation type="unfinished"></translation>
+        <translation>Chu kỳ</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Brightness</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ sáng</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Try this scene</source>
-        <translation type="unfinished"></translation>
+        <translation>Thử cảnh này</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Try</source>
-        <translation type="unfinished"></translation>
+        <translation>Thử</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Please choose a color</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng chọn một màu</translation>
     </message>
 </context>
 <context>
@@ -22386,17 +22390,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSmodbusTCP.qml" line="+20"/>
         <source>ModbusTCP Server</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy chủ ModbusTCP</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>Enable IP address whitelist</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật danh sách trắng địa chỉ IP</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Add IP to whitelist</source>
-        <translation type="unfinished"></translation>
+        <translation>Thêm IP vào danh sách trắng</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -22406,17 +22410,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>You can whitelist at most 10 IP addresses</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn có thể đưa tối đa 10 địa chỉ IP vào danh sách trắng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Remove unused ones before adding more.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy xóa các địa chỉ không dùng trước khi thêm.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>IP address whitelist table</source>
-        <translation type="unfinished"></translation>
+        <translation>Bảng danh sách trắng địa chỉ IP</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -22426,7 +22430,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>&lt;b&gt;NOTE:&lt;/b&gt; If you have enabled this feature, be sure that you added the correct IP address of the NQ device on the &lt;b&gt;NQ device settings&lt;/b&gt; or to this &lt;b&gt;whitelist&lt;/b&gt;. Otherwise, the NQ device will not communicate with the EVCS!.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;LƯU Ý:&lt;/b&gt; Nếu bạn đã bật tính năng này, hãy đảm bảo rằng bạn đã thêm đúng địa chỉ IP của thiết bị NQ trong &lt;b&gt;cài đặt thiết bị NQ&lt;/b&gt; hoặc vào &lt;b&gt;danh sách trắng&lt;/b&gt; này. Nếu không, thiết bị NQ sẽ không liên lạc được với EVCS!.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -22442,17 +22446,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+9"/>
         <location line="+11"/>
         <source>List cannot be empty!</source>
-        <translation type="unfinished"></translation>
+        <translation>Danh sách không được để trống!</translation>
     </message>
     <message>
         <location line="-10"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn phải thêm ít nhất một địa chỉ vào danh sách trắng trước khi bật tính năng này</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa địa chỉ này sẽ tắt tính năng danh sách trắng IP. Tiếp tục?</translation>
     </message>
 </context>
 <context>
@@ -22460,17 +22464,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSnqDevice.qml" line="+23"/>
         <source>NQ Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị NQ</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Communication</source>
-        <translation type="unfinished"></translation>
+        <translation>Liên lạc</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Selected NQ</source>
-        <translation type="unfinished"></translation>
+        <translation>NQ đã chọn</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -22485,53 +22489,53 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>Start charging at backup battery SOC</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu sạc khi SOC pin dự phòng đạt</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Stop charging at backup battery SOC, if off grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng sạc khi SOC pin dự phòng đạt, nếu mất lưới</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Allow Battery/Grid power for auto mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Cho phép dùng công suất pin/lưới ở chế độ tự động</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Allow low excess solar power for auto mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Cho phép dùng công suất mặt trời dư thấp ở chế độ tự động</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Battery/grid power timeout</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian chờ công suất pin/lưới</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>phút</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Overload Protection</source>
-        <translation type="unfinished"></translation>
+        <translation>Bảo vệ quá tải</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Max inverter power</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất biến tần tối đa</translation>
     </message>
     <message>
         <location line="+11"/>
         <location line="+9"/>
         <source>Input current limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng đầu vào</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Backup battery emulation</source>
-        <translation type="unfinished"></translation>
+        <translation>Mô phỏng pin dự phòng</translation>
     </message>
 </context>
 <context>
@@ -22539,119 +22543,119 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/evcs/PageSettingsEVCSnqDeviceComm.qml" line="+49"/>
         <source>Wrong NQ Security Profile password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sai mật khẩu hồ sơ bảo mật NQ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Make sure the correct NQ security profile password has been entered.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy đảm bảo đã nhập đúng mật khẩu hồ sơ bảo mật NQ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>NQ device firmware is outdated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware của thiết bị NQ đã lỗi thời.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Make sure the NQ device firmware is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy đảm bảo firmware của thiết bị NQ được cập nhật mới nhất.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The EVCS can’t connect to NQ device. NQ unreachable or wrong IP address.</source>
-        <translation type="unfinished"></translation>
+        <translation>EVCS không thể kết nối với thiết bị NQ. Không truy cập được NQ hoặc sai địa chỉ IP.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Verify the IP address and network connection to the NQ device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy kiểm tra địa chỉ IP và kết nối mạng tới thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wrong NQ device QPN-ID.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sai QPN-ID của thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Make sure the correct QPN Portal ID has been entered.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy đảm bảo đã nhập đúng QPN Portal ID.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pairing mode not activated on the NQ device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ ghép nối chưa được kích hoạt trên thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Activate pairing mode on the NQ device and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy kích hoạt chế độ ghép nối trên thiết bị NQ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>NQ Communication</source>
-        <translation type="unfinished"></translation>
+        <translation>Liên lạc NQ</translation>
     </message>
     <message>
         <location line="+41"/>
         <source>IP address: </source>
-        <translation type="unfinished"></translation>
+        <translation>Địa chỉ IP: </translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Check already in progress, please try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kiểm tra, vui lòng thử lại sau.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>OK.</source>
-        <translation type="unfinished"></translation>
+        <translation>OK.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Failed: Can&apos;t connect to the NQ device</source>
-        <translation type="unfinished"></translation>
+        <translation>Thất bại: Không thể kết nối với thiết bị NQ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Failed: Can&apos;t read data from the NQ device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thất bại: Không thể đọc dữ liệu từ thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Failed: Internal error.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thất bại: Lỗi nội bộ.</translation>
     </message>
     <message>
         <location line="+8"/>
         <location line="+8"/>
         <source>Communication not established:</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa thiết lập được liên lạc:</translation>
     </message>
     <message>
         <location line="-8"/>
         <source>The EVCS did not answer in time.</source>
-        <translation type="unfinished"></translation>
+        <translation>EVCS không phản hồi kịp thời.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Communication established.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã thiết lập liên lạc.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Communication not established.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa thiết lập được liên lạc.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Check the connection to the NQ device and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy kiểm tra kết nối tới thiết bị NQ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+9"/>
         <source>IP: </source>
-        <translation type="unfinished"></translation>
+        <translation>IP: </translation>
     </message>
     <message>
         <location line="-9"/>
@@ -22662,37 +22666,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-1"/>
         <source>Name: </source>
-        <translation type="unfinished"></translation>
+        <translation>Tên: </translation>
     </message>
     <message>
         <location line="+39"/>
         <source>Enable communication</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật liên lạc</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Communication type</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểu liên lạc</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Modbus TCP</source>
-        <translation type="unfinished"></translation>
+        <translation>Modbus TCP</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Requires the Modbus TCP server being enabled on the NQ side.</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu máy chủ Modbus TCP được bật ở phía NQ.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>MQTT</source>
-        <translation type="unfinished"></translation>
+        <translation>MQTT</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The EVCS communicates with the NQ device using local MQTT.</source>
-        <translation type="unfinished"></translation>
+        <translation>EVCS liên lạc với thiết bị NQ bằng MQTT cục bộ.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -22703,72 +22707,72 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-149"/>
         <source>QPN Portal ID</source>
-        <translation type="unfinished"></translation>
+        <translation>QPN Portal ID</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Check communication</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra liên lạc</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Checking...</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kiểm tra...</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Check</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Establish communication</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết lập liên lạc</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Ensure the NQ device is in pairing mode before pairing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy đảm bảo thiết bị NQ ở chế độ ghép nối trước khi ghép nối.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>PAIRING...</source>
-        <translation type="unfinished"></translation>
+        <translation>ĐANG GHÉP NỐI...</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>PAIR</source>
-        <translation type="unfinished"></translation>
+        <translation>GHÉP NỐI</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Unestablish communication</source>
-        <translation type="unfinished"></translation>
+        <translation>Hủy thiết lập liên lạc</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>UNPAIR</source>
-        <translation type="unfinished"></translation>
+        <translation>HỦY GHÉP NỐI</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Device discovery</source>
-        <translation type="unfinished"></translation>
+        <translation>Dò tìm thiết bị</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Not available via MQTT connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Không khả dụng qua kết nối MQTT</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Discovering...</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang dò tìm...</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Discover</source>
-        <translation type="unfinished"></translation>
+        <translation>Dò tìm</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -22780,27 +22784,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+6"/>
         <location line="+6"/>
         <source>Press Discover to try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn Dò tìm để thử lại.</translation>
     </message>
     <message>
         <location line="-7"/>
         <source>An error occurred while discovering devices, please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã xảy ra lỗi khi dò tìm thiết bị, vui lòng thử lại.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Discovery is already in progress, please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang dò tìm, vui lòng thử lại.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Discovery results</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết quả dò tìm</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>SELECT</source>
-        <translation type="unfinished"></translation>
+        <translation>CHỌN</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -22810,32 +22814,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+29"/>
         <source>New QPN Portal ID:</source>
-        <translation type="unfinished"></translation>
+        <translation>QPN Portal ID mới:</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>MQTT pairing</source>
-        <translation type="unfinished"></translation>
+        <translation>Ghép nối MQTT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Set the Security Profile password set in the NQ device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt mật khẩu hồ sơ bảo mật đã đặt trong thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>If the NQ is configured to use an Unsecured profile, </source>
-        <translation type="unfinished"></translation>
+        <translation>Nếu NQ được cấu hình dùng hồ sơ Không bảo mật, </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>leave the password field blank.</source>
-        <translation type="unfinished"></translation>
+        <translation>hãy để trống trường mật khẩu.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Connection will be lost</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối sẽ bị mất</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -22860,22 +22864,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Unpair NQ device</source>
-        <translation type="unfinished"></translation>
+        <translation>Hủy ghép nối thiết bị NQ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Are you sure you want to unpair the NQ device?</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn có chắc muốn hủy ghép nối thiết bị NQ không?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The communication between the EVCS and the NQ device will be lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>Liên lạc giữa EVCS và thiết bị NQ sẽ bị mất.</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Unpair the communication</source>
-        <translation type="unfinished"></translation>
+        <translation>Hủy ghép nối liên lạc</translation>
     </message>
 </context>
 <context>
@@ -22883,62 +22887,62 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/energymeter/PageSettingsEnergyMeter.qml" line="+47"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total produced energy increases; if it&apos;s negative, the total consumed energy increases.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên tổng năng lượng của tất cả các pha. Nếu tổng năng lượng các pha là dương, tổng năng lượng đã sản xuất tăng; nếu là âm, tổng năng lượng tiêu thụ tăng.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The total energy counters are based on the individual phase energies. For each positive phase energy, the total produced energy increases; for each negative phase energy, the total consumed energy increases.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên năng lượng của từng pha riêng lẻ. Với mỗi năng lượng pha dương, tổng năng lượng đã sản xuất tăng; với mỗi năng lượng pha âm, tổng năng lượng tiêu thụ tăng.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The total energy counters are based on the sum of the absolute value of all phase energies. Only the total produced energy increases; the total consumed energy counter is not used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên tổng giá trị tuyệt đối năng lượng của tất cả các pha. Chỉ tổng năng lượng đã sản xuất tăng; bộ đếm tổng năng lượng tiêu thụ không được sử dụng.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total consumed energy increases; if it&apos;s negative, the total produced energy increases.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên tổng năng lượng của tất cả các pha. Nếu tổng năng lượng các pha là dương, tổng năng lượng tiêu thụ tăng; nếu là âm, tổng năng lượng đã sản xuất tăng.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The total energy counters are based on the individual phase energies. For each positive phase energy, the total consumed energy increases; for each negative phase energy, the total produced energy increases.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên năng lượng của từng pha riêng lẻ. Với mỗi năng lượng pha dương, tổng năng lượng tiêu thụ tăng; với mỗi năng lượng pha âm, tổng năng lượng đã sản xuất tăng.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The total energy counters are based on the sum of the absolute value of all phase energies. Only the total consumed energy increases; the total produced energy counter is not used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên tổng giá trị tuyệt đối năng lượng của tất cả các pha. Chỉ tổng năng lượng tiêu thụ tăng; bộ đếm tổng năng lượng đã sản xuất không được sử dụng.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The total energy counters are based on the sum of all phase energies. If the sum of phase energies is positive, the total forward energy increases; if it&apos;s negative, the total reverse energy increases.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên tổng năng lượng của tất cả các pha. Nếu tổng năng lượng các pha là dương, tổng năng lượng chiều thuận tăng; nếu là âm, tổng năng lượng chiều ngược tăng.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The total energy counters are based on the individual phase energies. For each positive phase energy, the total forward energy increases; for each negative phase energy, the total reverse energy increases.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên năng lượng của từng pha riêng lẻ. Với mỗi năng lượng pha dương, tổng năng lượng chiều thuận tăng; với mỗi năng lượng pha âm, tổng năng lượng chiều ngược tăng.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The total energy counters are based on the sum of the absolute value of all phase energies. Only the total forward energy increases; the total reverse energy counter is not used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ đếm năng lượng tổng dựa trên tổng giá trị tuyệt đối năng lượng của tất cả các pha. Chỉ tổng năng lượng chiều thuận tăng; bộ đếm tổng năng lượng chiều ngược không được sử dụng.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Vector</source>
-        <translation type="unfinished"></translation>
+        <translation>Vectơ</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Arithmethic</source>
-        <translation type="unfinished"></translation>
+        <translation>Số học</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Absolute</source>
-        <translation type="unfinished"></translation>
+        <translation>Tuyệt đối</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -22958,27 +22962,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>AC Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt AC</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Role</source>
-        <translation type="unfinished"></translation>
+        <translation>Vai trò</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The role defined here will be used by NQ and other devices to properly use the energy meter readings in the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vai trò được xác định ở đây sẽ được NQ và các thiết bị khác sử dụng để dùng đúng số đọc của đồng hồ đo năng lượng trong hệ thống.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Grid meter</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng hồ đo lưới</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>PV inverter</source>
-        <translation type="unfinished"></translation>
+        <translation>Biến tần PV</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -22988,37 +22992,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>AC load</source>
-        <translation type="unfinished"></translation>
+        <translation>Tải AC</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>EV charger</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc EV</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Heat pump</source>
-        <translation type="unfinished"></translation>
+        <translation>Bơm nhiệt</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Phase configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình pha</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Only L1</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ L1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>3-phase</source>
-        <translation type="unfinished"></translation>
+        <translation>3 pha</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Split phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha chia tách</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -23051,12 +23055,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <source>Energy registration method</source>
-        <translation type="unfinished"></translation>
+        <translation>Phương pháp ghi nhận năng lượng</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Ethernet</source>
-        <translation type="unfinished"></translation>
+        <translation>Ethernet</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -23066,17 +23070,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Unplugged</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã rút cáp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Getting IP</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang lấy IP</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Established</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã thiết lập</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -23086,17 +23090,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>IP Configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình IP</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Enables the DHCP</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật DHCP</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -23106,7 +23110,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Requires the user to set the IP, Netmask, and Gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu người dùng đặt IP, Netmask và Gateway</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -23131,7 +23135,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+19"/>
         <source>LED pulse output</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra xung LED</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -23142,22 +23146,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-19"/>
         <source>Every 10Wh</source>
-        <translation type="unfinished"></translation>
+        <translation>Mỗi 10Wh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Every 100Wh</source>
-        <translation type="unfinished"></translation>
+        <translation>Mỗi 100Wh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Every 1kWh</source>
-        <translation type="unfinished"></translation>
+        <translation>Mỗi 1kWh</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Alarms</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -23167,7 +23171,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Alarm only</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ báo động</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -23177,22 +23181,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Current transformer</source>
-        <translation type="unfinished"></translation>
+        <translation>Biến dòng</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Primary current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng sơ cấp</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Resulting CT ratio: </source>
-        <translation type="unfinished"></translation>
+        <translation>Tỷ số CT kết quả: </translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Secondary current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng thứ cấp</translation>
     </message>
 </context>
 <context>
@@ -23210,7 +23214,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+88"/>
         <source>No files found</source>
-        <translation type="unfinished"></translation>
+        <translation>Không tìm thấy tệp nào</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -23246,67 +23250,67 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt đã sửa đổi yêu cầu đặt lại hệ thống để hoạt động đúng.&lt;br&gt; Bạn có muốn tiếp tục và đóng trang này không?</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Features provided in this menu are powerful tools intended for use by Tamselo-trained Engineers, Installers and Dealers. Its usage must not be attempted by system Owners and Users. Configuring our Inverter/chargers, such as Dorvas and Felmars, requires both training and experience. Tamselo offers no direct support for un-trained individuals carrying-out configuration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các tính năng trong menu này là công cụ mạnh dành cho Kỹ sư, Người lắp đặt và Đại lý đã được Tamselo đào tạo. Chủ sở hữu và Người dùng hệ thống không được tự ý sử dụng chúng. Việc cấu hình các bộ biến tần/sạc của chúng tôi, chẳng hạn như Dorva và Felmar, đòi hỏi cả đào tạo lẫn kinh nghiệm. Tamselo không hỗ trợ trực tiếp cho những cá nhân chưa qua đào tạo tự thực hiện cấu hình.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The Dorva/Felmar is running a firmware version that is not fully supported by TamseloConnect.&lt;br&gt;&lt;br&gt;Update TamseloConnect to the latest available version to enable settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dorva/Felmar đang chạy phiên bản firmware không được TamseloConnect hỗ trợ đầy đủ.&lt;br&gt;&lt;br&gt;Hãy cập nhật TamseloConnect lên phiên bản mới nhất để bật các cài đặt.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This product does not support viewing or modifying settings over remote connections. &lt;br&gt;&lt;br&gt;To access the settings, connect locally using an JD3-USB interface.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sản phẩm này không hỗ trợ xem hoặc sửa đổi cài đặt qua kết nối từ xa. &lt;br&gt;&lt;br&gt;Để truy cập cài đặt, hãy kết nối cục bộ bằng giao diện JD3-USB.</translation>
     </message>
     <message>
         <location line="+89"/>
         <source>JD3-USB required</source>
-        <translation type="unfinished"></translation>
+        <translation>Cần JD3-USB</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>These settings are available only when connected via an JD3-USB (wired) connection.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt này chỉ khả dụng khi kết nối qua kết nối JD3-USB (có dây).</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>These settings are available only when connected via an JD3-USB (wired) connection.&lt;br&gt;&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; JD3-USB interface isn&apos;t supported on iOS.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt này chỉ khả dụng khi kết nối qua kết nối JD3-USB (có dây).&lt;br&gt;&lt;br&gt;&lt;b&gt;Lưu ý:&lt;/b&gt; Giao diện JD3-USB không được hỗ trợ trên iOS.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Device must be reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Phải đặt lại thiết bị</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>One or more of the modified settings require a system reset to work properly. This will interrupt AC output power for a few seconds.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Một hoặc nhiều cài đặt đã sửa đổi yêu cầu đặt lại hệ thống để hoạt động đúng. Việc này sẽ làm gián đoạn công suất đầu ra AC trong vài giây.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Reset now</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt lại ngay</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Unconfigured ZI.Var system</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống ZI.Var chưa được cấu hình</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This is an unconfigured or faulty ZI.Var system. Check all the comunication cables and make sure that all the units are switched on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đây là hệ thống ZI.Var chưa được cấu hình hoặc bị lỗi. Hãy kiểm tra tất cả các cáp liên lạc và đảm bảo tất cả các thiết bị đều được bật.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Configure ZI.Var System</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình hệ thống ZI.Var</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -23322,12 +23326,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+12"/>
         <location line="+177"/>
         <source>Restore settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Khôi phục cài đặt</translation>
     </message>
     <message>
         <location line="-176"/>
         <source>Restore lost settings during last update</source>
-        <translation type="unfinished"></translation>
+        <translation>Khôi phục các cài đặt bị mất trong lần cập nhật gần nhất</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -23367,7 +23371,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Advanced</source>
-        <translation type="unfinished"></translation>
+        <translation>Nâng cao</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -23377,32 +23381,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+70"/>
         <source>Writing setting %1/%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi cài đặt %1/%2</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Writing settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi cài đặt</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>During the last firmware update, settings could not be restored.&lt;br&gt;&lt;br&gt;Click on OK to restore saved settings now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trong lần cập nhật firmware gần nhất, không thể khôi phục các cài đặt.&lt;br&gt;&lt;br&gt;Nhấn OK để khôi phục các cài đặt đã lưu ngay bây giờ.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Incompatible settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt không tương thích</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Settings can not be restored because saved settings are incompatible with the current firmware.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể khôi phục cài đặt vì các cài đặt đã lưu không tương thích với firmware hiện tại.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>This setting is not supported in TamseloConnect yet, use %1 to configure it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này chưa được hỗ trợ trong TamseloConnect, hãy dùng %1 để cấu hình.</translation>
     </message>
 </context>
 <context>
@@ -23410,22 +23414,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbus/PageSettingsKxBusAdvanced.qml" line="+9"/>
         <source>Advanced</source>
-        <translation type="unfinished"></translation>
+        <translation>Nâng cao</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Prioritize other energy sources</source>
-        <translation type="unfinished"></translation>
+        <translation>Ưu tiên các nguồn năng lượng khác</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;a href=&apos;more&apos;&gt;More info...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;a href=&apos;more&apos;&gt;Thêm thông tin...&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Sustain voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp duy trì</translation>
     </message>
 </context>
 <context>
@@ -23433,17 +23437,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbus/PageSettingsKxBusCharger.qml" line="+44"/>
         <source>Coefficient is in mV per degree Fahrenheit for the whole battery bank, not per cell.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ số tính bằng mV trên mỗi độ Fahrenheit cho toàn bộ dàn pin, không phải cho mỗi cell.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coefficient is in mV per degree Celsius for the whole battery bank, not per cell.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ số tính bằng mV trên mỗi độ C cho toàn bộ dàn pin, không phải cho mỗi cell.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Maximum absorption voltage:</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp hấp thụ tối đa:</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -23461,7 +23465,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+25"/>
         <source>Enable charger</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật bộ sạc</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -23481,17 +23485,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+14"/>
         <source>Repeated absorption interval</source>
-        <translation type="unfinished"></translation>
+        <translation>Khoảng thời gian hấp thụ lặp lại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charger will enter in repeated absorption mode at the specified interval to &quot;refresh&quot; the battery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc sẽ vào chế độ hấp thụ lặp lại theo khoảng thời gian đã chỉ định để &quot;làm mới&quot; pin.</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Repeated absorption time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian hấp thụ lặp lại</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -23528,46 +23532,46 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>This feature is intended to be used with lithium battery systems which do &lt;b&gt;not&lt;/b&gt; feature an internal temperature disconnect.&lt;br&gt;&lt;br&gt;This option uses the temperature as measured by the temperature sensor wired directly to the inverter/charger.&lt;br&gt;&lt;br&gt;Tamselo Pramel and Nuvrel(HQ2040 and later) batteries do not need to use this feature. &lt;br&gt;&lt;br&gt;For any other Tamselo or non-Tamselo Lithium batteries, check the documentation.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tính năng này dành cho các hệ thống pin lithium &lt;b&gt;không&lt;/b&gt; có chức năng ngắt theo nhiệt độ bên trong.&lt;br&gt;&lt;br&gt;Tùy chọn này sử dụng nhiệt độ đo được bởi cảm biến nhiệt độ đấu trực tiếp vào biến tần/bộ sạc.&lt;br&gt;&lt;br&gt;Pin Tamselo Pramel và Nuvrel (HQ2040 trở về sau) không cần dùng tính năng này. &lt;br&gt;&lt;br&gt;Đối với bất kỳ pin Lithium nào khác của Tamselo hoặc không phải của Tamselo, hãy xem tài liệu.</translation>
     </message>
     <message>
         <location line="+14"/>
         <location line="+16"/>
         <source>Charge curve</source>
-        <translation type="unfinished"></translation>
+        <translation>Đường cong sạc</translation>
     </message>
     <message>
         <location line="-15"/>
         <location line="+16"/>
         <source>&lt;a href=&apos;more&apos;&gt;Charge curves description.&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;a href=&apos;more&apos;&gt;Mô tả các đường cong sạc.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="-11"/>
         <location line="+16"/>
         <source>Fixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định</translation>
     </message>
     <message>
         <location line="-15"/>
         <location line="+16"/>
         <source>Adaptive</source>
-        <translation type="unfinished"></translation>
+        <translation>Thích ứng</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Caldrin</source>
-        <translation type="unfinished"></translation>
+        <translation>Caldrin</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Configured for ZI.Var BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã cấu hình cho ZI.Var BMS</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>A ZI.Var BMS has been detected and auto-configured.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã phát hiện và tự động cấu hình một ZI.Var BMS.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -23577,62 +23581,62 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Lithium batteries</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin lithium</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;a href=&apos;more&apos;&gt;Click here to know the effect of enabling or disabling Lithum battery mode&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;a href=&apos;more&apos;&gt;Nhấn vào đây để biết tác dụng của việc bật hoặc tắt chế độ pin Lithium&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>Storage mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ lưu trữ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>When is fully charged keeps the battery at reduced constant voltage to limit gassing and corrosion.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi đã sạc đầy, giữ pin ở điện áp không đổi giảm thấp để hạn chế sinh khí và ăn mòn.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Use equalization</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng cân bằng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Traction batteries require regular additional charging. &lt;a href=&apos;more&apos;&gt;Read more...&lt;/a&gt;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin kéo cần được sạc bổ sung thường xuyên. &lt;a href=&apos;more&apos;&gt;Đọc thêm...&lt;/a&gt;.</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Weak AC input</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC yếu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Should be checked in cases where problems during charge arise. &lt;a href=&apos;more&apos;&gt;Read more...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Nên chọn trong trường hợp xảy ra sự cố khi sạc. &lt;a href=&apos;more&apos;&gt;Đọc thêm...&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Stop after excessive bulk</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng sau khi bulk quá lâu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Safety setting. &lt;a href=&apos;more&apos;&gt;Read more...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt an toàn. &lt;a href=&apos;more&apos;&gt;Đọc thêm...&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Disable VSense</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt VSense</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>For diagnostic purposes only</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ dùng cho mục đích chẩn đoán</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -23643,33 +23647,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-34"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian hấp thụ lặp lại bằng/lớn hơn khoảng thời gian hấp thụ lặp lại, điều này dẫn đến hấp thụ liên tục.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Disable ZI.Var BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt ZI.Var BMS</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Make sure to disconnect any connected ZI.Var BMS before disabling this setting because it will be automatically re-enabled when a ZI.Var BMS is detected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy đảm bảo ngắt kết nối mọi ZI.Var BMS đang kết nối trước khi tắt cài đặt này, vì nó sẽ tự động được bật lại khi phát hiện một ZI.Var BMS.</translation>
     </message>
     <message>
         <location line="+9"/>
         <location line="+5"/>
         <source>Lithium battery</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin lithium</translation>
     </message>
     <message>
         <location line="-3"/>
         <source>This is not the only relevant setting for Li-Ion. &lt;a href=&apos;more&apos;&gt;Click here to know the effect of enabling or disabling Lithum battery mode&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Đây không phải là cài đặt liên quan duy nhất cho Li-Ion. &lt;a href=&apos;more&apos;&gt;Nhấn vào đây để biết tác dụng của việc bật hoặc tắt chế độ pin Lithium&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Tubular plate traction battery curve selected!&lt;br&gt;&lt;br&gt;&lt;b&gt;Note that system DC voltage can get as high as %1V&lt;/b&gt;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã chọn đường cong pin kéo tấm ống!&lt;br&gt;&lt;br&gt;&lt;b&gt;Lưu ý rằng điện áp DC của hệ thống có thể lên tới %1V&lt;/b&gt;.</translation>
     </message>
 </context>
 <context>
@@ -23677,7 +23681,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbus/PageSettingsKxBusGeneral.qml" line="+14"/>
         <source>Use this setting to specify the maximum input AC current. If &lt;b&gt;Overruled by remote&lt;/b&gt; is checked, the actual limit will be determined by the &quot;Active input current limit&quot; value available on overview page or if connected, by the value set on a remote panel or a Orlin device.&lt;br&gt;&lt;br&gt;Active input current limit value on the overview page will reset when this settings is modified.&lt;br&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng cài đặt này để chỉ định dòng AC đầu vào tối đa. Nếu &lt;b&gt;Bị ghi đè từ xa&lt;/b&gt; được chọn, giới hạn thực tế sẽ được xác định bởi giá trị &quot;Giới hạn dòng đầu vào đang hoạt động&quot; có trên trang tổng quan hoặc, nếu được kết nối, bởi giá trị đặt trên bảng điều khiển từ xa hoặc thiết bị Orlin.&lt;br&gt;&lt;br&gt;Giá trị giới hạn dòng đầu vào đang hoạt động trên trang tổng quan sẽ được đặt lại khi cài đặt này bị sửa đổi.&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -23687,22 +23691,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+15"/>
         <source>System frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số hệ thống</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>50Hz</source>
-        <translation type="unfinished"></translation>
+        <translation>50Hz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>60Hz</source>
-        <translation type="unfinished"></translation>
+        <translation>60Hz</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>AC1 input current limit</source>
-        <translation type="unfinished">Giới hạn dòng đầu vào AC2 {1 ?}</translation>
+        <translation>Giới hạn dòng đầu vào AC1</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -23717,27 +23721,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Overruled by remote</source>
-        <translation type="unfinished"></translation>
+        <translation>Bị ghi đè từ xa</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Dynamic current limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng động</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Prevents AC voltage drop in the event of a sudden load increase. &lt;a href=&apos;more&apos;&gt;More...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn sụt áp AC khi tải tăng đột ngột. &lt;a href=&apos;more&apos;&gt;Thêm...&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>External current sensor connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã kết nối cảm biến dòng ngoài</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Enable battery monitor</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật bộ giám sát pin</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -23752,12 +23756,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Charge efficiency</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu suất sạc</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The Charge Efficiency Factor compensates for the Ah losses during charging, &quot;1&quot; means no loss.&lt;br&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ số hiệu suất sạc bù cho tổn hao Ah trong quá trình sạc, &quot;1&quot; nghĩa là không có tổn hao.&lt;br&gt;&lt;br&gt;</translation>
     </message>
 </context>
 <context>
@@ -23770,67 +23774,67 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+32"/>
         <source>Accept wide input frequency range (45-65Hz)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chấp nhận dải tần số đầu vào rộng (45-65Hz)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>When enabled all AC input frequency between 45-65 Hz is accepted as valid</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi bật, mọi tần số đầu vào AC trong khoảng 45-65 Hz đều được chấp nhận là hợp lệ</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>UPS function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng UPS</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fast transfer when the mains/generator stops. &lt;a href=&apos;more&apos;&gt;Might need to be disabled with generators.&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuyển mạch nhanh khi điện lưới/máy phát điện ngừng. &lt;a href=&apos;more&apos;&gt;Có thể cần tắt khi dùng máy phát điện.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>AC low voltage disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt khi điện áp AC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AC input will be deactivated when voltage drops below this level</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC sẽ bị ngắt khi điện áp giảm xuống dưới mức này</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>AC low voltage connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lại khi điện áp AC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Voltage at which the AC input will be activated after a disconnection by low AC voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp mà tại đó đầu vào AC sẽ được kích hoạt sau khi bị ngắt do điện áp AC thấp</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>AC high voltage connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lại khi điện áp AC cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Voltage at which the AC input will be activated after a disconnection by high AC voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp mà tại đó đầu vào AC sẽ được kích hoạt sau khi bị ngắt do điện áp AC cao</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>AC high voltage disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt khi điện áp AC cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AC input will be deactivated when voltage rises above this level</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC sẽ bị ngắt khi điện áp tăng lên trên mức này</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Country / grid code standard</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiêu chuẩn quốc gia / quy chuẩn lưới điện</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -23840,62 +23844,62 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Other</source>
-        <translation type="unfinished"></translation>
+        <translation>Khác</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>UK: G38/2 August 2012, G59/3-1 August 2014</source>
-        <translation type="unfinished"></translation>
+        <translation>Vương quốc Anh: G38/2 tháng 8 năm 2012, G59/3-1 tháng 8 năm 2014</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Italy: CEI 0-21, 2014-09 and CEI 0-21;V1, 2014-12 </source>
-        <translation type="unfinished"></translation>
+        <translation>Ý: CEI 0-21, 2014-09 và CEI 0-21;V1, 2014-12 </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Germany: VDE-AR-N 4105:2011-08, external NS protection</source>
-        <translation type="unfinished"></translation>
+        <translation>Đức: VDE-AR-N 4105:2011-08, bảo vệ NS bên ngoài</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Germany: VDE-AR-N 4105:2011-08, internal NS protection</source>
-        <translation type="unfinished"></translation>
+        <translation>Đức: VDE-AR-N 4105:2011-08, bảo vệ NS bên trong</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Australia: AS/NZS 4777.2:2015</source>
-        <translation type="unfinished"></translation>
+        <translation>Úc: AS/NZS 4777.2:2015</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Zealand: AS/NZS 4777.2:2015</source>
-        <translation type="unfinished"></translation>
+        <translation>New Zealand: AS/NZS 4777.2:2015</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>South Africa: NRS 097-2-1:2017</source>
-        <translation type="unfinished"></translation>
+        <translation>Nam Phi: NRS 097-2-1:2017</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>France: UTE C15-712-1:2013-07</source>
-        <translation type="unfinished"></translation>
+        <translation>Pháp: UTE C15-712-1:2013-07</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Spain: RD 1699/2011</source>
-        <translation type="unfinished"></translation>
+        <translation>Tây Ban Nha: RD 1699/2011</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belgium: C10/11</source>
-        <translation type="unfinished"></translation>
+        <translation>Bỉ: C10/11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Austria: TOR-D4 V2.3:2016-7</source>
-        <translation type="unfinished"></translation>
+        <translation>Áo: TOR-D4 V2.3:2016-7</translation>
     </message>
 </context>
 <context>
@@ -23903,7 +23907,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbus/PageSettingsKxBusInverter.qml" line="+18"/>
         <source>This setting requires a restart of the device when modified.Restart option will appear on the settings menu and can be performed once you finish configuring the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này yêu cầu khởi động lại thiết bị khi bị sửa đổi. Tùy chọn khởi động lại sẽ xuất hiện trên menu cài đặt và có thể thực hiện sau khi bạn cấu hình xong thiết bị.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -23913,52 +23917,52 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+24"/>
         <source>Inverter output voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp đầu ra biến tần</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>&lt;b&gt;Warning:&lt;/b&gt; AC voltage settings should be adjusted with care, incorrect AC voltage could damage connected devices.&lt;br&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Cảnh báo:&lt;/b&gt; Các cài đặt điện áp AC cần được điều chỉnh cẩn thận, điện áp AC không đúng có thể làm hỏng các thiết bị được kết nối.&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Ground relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le nối đất</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;a href=&apos;more&apos;&gt;More info...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;a href=&apos;more&apos;&gt;Thêm thông tin...&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>DC input low-shutdown</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt khi đầu vào DC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Inverter will switch off when the DC voltage drops below this level</source>
-        <translation type="unfinished"></translation>
+        <translation>Biến tần sẽ tắt khi điện áp DC giảm xuống dưới mức này</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>DC input low restart</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động lại khi đầu vào DC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Voltage at which the inverter will restart after a shutdown by low DC voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp mà tại đó biến tần sẽ khởi động lại sau khi bị tắt do điện áp DC thấp</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>DC input low pre-alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động sớm đầu vào DC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Level at which the low battery pre-alarm indication starts</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức mà tại đó chỉ báo báo động sớm pin yếu bắt đầu</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -23970,12 +23974,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-57"/>
         <location line="+6"/>
         <source>Low SOC shut-down</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt khi SOC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Shut-down</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -23985,77 +23989,77 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>When the state-of-charge is below the shut-down value, the inverter will switch off until the restart value is reached.&lt;br&gt;&lt;br&gt;Disable this option if you don&apos;t want to shut-down the inverterd based on SOC.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi trạng thái sạc dưới giá trị tắt, biến tần sẽ tắt cho đến khi đạt giá trị khởi động lại.&lt;br&gt;&lt;br&gt;Tắt tùy chọn này nếu bạn không muốn tắt biến tần dựa trên SOC.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>AES</source>
-        <translation type="unfinished"></translation>
+        <translation>AES</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Saves battery energy when there is no (or very low) load connected to the inverter. &lt;a href=&apos;more&apos;&gt;More...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiết kiệm năng lượng pin khi không có tải (hoặc tải rất thấp) được kết nối vào biến tần. &lt;a href=&apos;more&apos;&gt;Thêm...&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Start AES when load lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu AES khi tải thấp hơn</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Stop AES when load higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng AES khi tải cao hơn</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>AES type</source>
-        <translation type="unfinished"></translation>
+        <translation>Loại AES</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;a href=&apos;more&apos;&gt;AES types description.&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;a href=&apos;more&apos;&gt;Mô tả các loại AES.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Modified sine wave</source>
-        <translation type="unfinished"></translation>
+        <translation>Sóng sin biến đổi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Search mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ tìm kiếm</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Skerrin</source>
-        <translation type="unfinished"></translation>
+        <translation>Skerrin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>If the load exceeds the AC-input current limit, use the inverter to assist. &lt;a href=&apos;more&apos;&gt;More...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Nếu tải vượt quá giới hạn dòng đầu vào AC, hãy dùng biến tần để hỗ trợ. &lt;a href=&apos;more&apos;&gt;Thêm...&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Assist current boost factor</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ số tăng dòng hỗ trợ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Factor applied to AC input current limit when needed assist current is unknown. &lt;a href=&apos;more&apos;&gt;More...&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ số áp dụng cho giới hạn dòng đầu vào AC khi dòng hỗ trợ cần thiết không xác định. &lt;a href=&apos;more&apos;&gt;Thêm...&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Battery monitor not enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ giám sát pin chưa được bật</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Please enable battery monitor on the general page first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng bật bộ giám sát pin trên trang chung trước.</translation>
     </message>
 </context>
 <context>
@@ -24076,89 +24080,89 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-66"/>
         <location line="+7"/>
         <source>Conditional AC input connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối đầu vào AC có điều kiện</translation>
     </message>
     <message>
         <location line="-6"/>
         <source>When enabled, the inverter/charger will default to island mode, not connecting to the AC Input. The conditions on this page define when it &lt;b&gt;should&lt;/b&gt; connect.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi bật, biến tần/bộ sạc mặc định sẽ ở chế độ độc lập, không kết nối với đầu vào AC. Các điều kiện trên trang này xác định khi nào nó &lt;b&gt;nên&lt;/b&gt; kết nối.</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Load condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều kiện tải</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>AC input connect based on load</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối đầu vào AC dựa trên tải</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Connect when load is higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối khi tải cao hơn</translation>
     </message>
     <message>
         <location line="+17"/>
         <location line="+72"/>
         <source>Delay before connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ trước khi kết nối</translation>
     </message>
     <message>
         <location line="-65"/>
         <source>Disconnect when load is lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối khi tải thấp hơn</translation>
     </message>
     <message>
         <location line="+17"/>
         <location line="+88"/>
         <source>Delay before disconnection</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ trước khi ngắt kết nối</translation>
     </message>
     <message>
         <location line="-80"/>
         <source>Battery conditions</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều kiện pin</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Connect when SOC drops below</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối khi SOC giảm xuống dưới</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Enable state of charge condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật điều kiện trạng thái sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Activate AC input when state of charge drops below:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kích hoạt đầu vào AC khi trạng thái sạc giảm xuống dưới:</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Connect when battery voltage drops below</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối khi điện áp pin giảm xuống dưới</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Enable voltage condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật điều kiện điện áp</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Disconnect AC input on</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối đầu vào AC khi</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Bulk finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết thúc bulk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Absorption finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết thúc hấp thụ</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -24168,7 +24172,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Disconnect when voltage is higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối khi điện áp cao hơn</translation>
     </message>
 </context>
 <context>
@@ -24176,7 +24180,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbus/PageSettingsKxbusSystem.qml" line="+39"/>
         <source>Phase %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha %1</translation>
     </message>
     <message>
         <location line="+35"/>
@@ -24186,42 +24190,42 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Modified settings require a system reset to work properly.&lt;br&gt; Do you want to continue and close this page?</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt đã sửa đổi yêu cầu đặt lại hệ thống để hoạt động đúng.&lt;br&gt; Bạn có muốn tiếp tục và đóng trang này không?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Features provided in this menu are powerful tools intended for use by Tamselo-trained Engineers, Installers and Dealers. Its usage must not be attempted by system Owners and Users. Configuring our Inverter/chargers, such as Dorvas and Felmars, requires both training and experience. Tamselo offers no direct support for un-trained individuals carrying-out configuration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các tính năng trong menu này là công cụ mạnh dành cho Kỹ sư, Người lắp đặt và Đại lý đã được Tamselo đào tạo. Chủ sở hữu và Người dùng hệ thống không được tự ý sử dụng chúng. Việc cấu hình các bộ biến tần/sạc của chúng tôi, chẳng hạn như Dorva và Felmar, đòi hỏi cả đào tạo lẫn kinh nghiệm. Tamselo không hỗ trợ trực tiếp cho những cá nhân chưa qua đào tạo tự thực hiện cấu hình.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This product does not support viewing or modifying settings over remote connections. &lt;br&gt;&lt;br&gt;To access the settings, connect locally using an JD3-USB interface.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sản phẩm này không hỗ trợ xem hoặc sửa đổi cài đặt qua kết nối từ xa. &lt;br&gt;&lt;br&gt;Để truy cập cài đặt, hãy kết nối cục bộ bằng giao diện JD3-USB.</translation>
     </message>
     <message>
         <location line="+34"/>
         <source>Parallel system</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống song song</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Split phase system</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống pha chia tách</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Three phase system</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống ba pha</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Each unit must be configured accordingly to the system type and the installation requirements</source>
-        <translation type="unfinished"></translation>
+        <translation>Mỗi thiết bị phải được cấu hình phù hợp với loại hệ thống và yêu cầu lắp đặt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Read manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Đọc hướng dẫn sử dụng</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -24236,37 +24240,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Device must be reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Phải đặt lại thiết bị</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>One or more of the modified settings require a system reset to work properly. This will interrupt AC output power for a few seconds.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Một hoặc nhiều cài đặt đã sửa đổi yêu cầu đặt lại hệ thống để hoạt động đúng. Việc này sẽ làm gián đoạn công suất đầu ra AC trong vài giây.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Reset now</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt lại ngay</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>Setup ZI.Var system</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết lập hệ thống ZI.Var</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>System setup is limited to a maximum of three units. Use %1 application for larger systems</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết lập hệ thống giới hạn tối đa ba thiết bị. Hãy dùng ứng dụng %1 cho các hệ thống lớn hơn</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Writing setting %1/%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi cài đặt %1/%2</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Writing settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi cài đặt</translation>
     </message>
 </context>
 <context>
@@ -24332,7 +24336,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Some settings might not behave as expected. Please update to the latest firmware version using the QPN remote firmware update feature.</source>
-        <translation type="unfinished"></translation>
+        <translation>Một số cài đặt có thể không hoạt động như mong đợi. Vui lòng cập nhật lên phiên bản firmware mới nhất bằng tính năng cập nhật firmware từ xa QPN.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -24342,7 +24346,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>No limit set</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa đặt giới hạn</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -24365,7 +24369,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/morrincharger/PageSettingsMorrinChargerBattery.qml" line="+50"/>
         <source>Can be adjusted using the potentiometer</source>
-        <translation type="unfinished"></translation>
+        <translation>Có thể điều chỉnh bằng chiết áp</translation>
     </message>
     <message>
         <location line="+25"/>
@@ -24375,67 +24379,67 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Rotary switch used</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang dùng công tắc xoay</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Change rotary switch to position 0 to enable editing of below settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuyển công tắc xoay về vị trí 0 để cho phép chỉnh sửa các cài đặt bên dưới.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Battery preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation type="unfinished"></translation>
+        <translation>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation type="unfinished"></translation>
+        <translation>AGM spiral cell&lt;br&gt;Rolls AGM</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>PzS tubular plate traction&lt;br&gt;OPzS batteries in cyclic mode 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin kéo tấm ống PzS&lt;br&gt;Pin OPzS ở chế độ chu kỳ 1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>PzS tubular plate traction&lt;br&gt;OPzS batteries in cyclic mode 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin kéo tấm ống PzS&lt;br&gt;Pin OPzS ở chế độ chu kỳ 2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>PzS tubular plate traction&lt;br&gt;OPzS batteries in cyclic mode 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin kéo tấm ống PzS&lt;br&gt;Pin OPzS ở chế độ chu kỳ 3</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pramel (LiFePo4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pramel (LiFePo4)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Adjustable</source>
-        <translation type="unfinished"></translation>
+        <translation>Có thể điều chỉnh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Power supply mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ nguồn cấp điện</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Expert mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ chuyên gia</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -24455,12 +24459,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Maximum charge current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng sạc tối đa</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Charge voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp sạc</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -24480,7 +24484,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Enable storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật lưu trữ</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -24490,37 +24494,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Enable equalization</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật cân bằng</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Caldrin</source>
-        <translation type="unfinished"></translation>
+        <translation>Caldrin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prevent excessive gassing by automatically limiting the rate of voltage increase.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn sinh khí quá mức bằng cách tự động giới hạn tốc độ tăng điện áp.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Watch function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng giám sát</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Start-up in storage if battery voltage &gt; %1V</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động ở chế độ lưu trữ nếu điện áp pin &gt; %1V</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Start-up in float if battery voltage &gt; %1V</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động ở chế độ float nếu điện áp pin &gt; %1V</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Voltage compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>Bù điện áp</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -24565,12 +24569,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Bulk time limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn thời gian bulk</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Enable bulk time limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật giới hạn thời gian bulk</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -24580,37 +24584,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Absorption duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng hấp thụ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Adaptive</source>
-        <translation type="unfinished"></translation>
+        <translation>Thích ứng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Adaptive absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ thích ứng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi chỉ xảy ra xả nông, thời gian hấp thụ được giữ ngắn để tránh sạc quá mức cho pin. Sau khi xả sâu, thời gian hấp thụ được tự động tăng lên để đảm bảo pin được sạc lại hoàn toàn. Trong mọi trường hợp, thời lượng sạc hấp thụ tối thiểu là 30 phút.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Fixed absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ cố định</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cùng một thời lượng hấp thụ được áp dụng cho mỗi chu kỳ bằng cách dùng cài đặt thời gian hấp thụ. Lưu ý rằng tùy chọn này có thể dẫn đến sạc quá mức cho pin của bạn, đặc biệt với pin chì và các hệ thống xả nông. Hãy tham khảo nhà sản xuất pin của bạn để biết các cài đặt khuyến nghị.</translation>
     </message>
     <message>
         <location line="+20"/>
@@ -24625,18 +24629,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Enable absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật hấp thụ</translation>
     </message>
     <message>
         <location line="+5"/>
         <location line="+78"/>
         <source>The actual duration is determined by the amount of time the charger has spent in bulk.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng thực tế được xác định bởi khoảng thời gian bộ sạc đã ở giai đoạn bulk.</translation>
     </message>
     <message>
         <location line="-77"/>
         <source>Warning; using a fixed absorption time may lead to over charging and premature end of life of the battery bank.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: sử dụng thời gian hấp thụ cố định có thể dẫn đến sạc quá mức và làm pin hết tuổi thọ sớm.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -24646,7 +24650,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>Enable repeated absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật hấp thụ lặp lại</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -24666,7 +24670,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Repeated absorption duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng hấp thụ lặp lại</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -24682,7 +24686,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+11"/>
         <location line="+123"/>
         <source>Manual equalization</source>
-        <translation type="unfinished"></translation>
+        <translation>Cân bằng thủ công</translation>
     </message>
     <message>
         <location line="-111"/>
@@ -24692,7 +24696,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Start now</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu ngay</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -24702,17 +24706,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Maximum float time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian float tối đa</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Float time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian float</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Battery limits</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn pin</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -24727,32 +24731,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc trong điều kiện nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc trong điều kiện nhiệt độ thấp.</translation>
     </message>
     <message>
         <location line="+55"/>
         <source>Caution!</source>
-        <translation type="unfinished"></translation>
+        <translation>Chú ý!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các giá trị mặc định hoạt động tốt trong hầu hết các trường hợp. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Stop equalization?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng cân bằng?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalization cycle is limited to a maximum of 1 hour.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Bắt đầu cân bằng?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ cân bằng được giới hạn tối đa 1 giờ.</translation>
     </message>
 </context>
 <context>
@@ -24765,27 +24769,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Backlight intensity</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ sáng đèn nền</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Backlight always on</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn nền luôn bật</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Scroll speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ cuộn</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Temperature unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Đơn vị nhiệt độ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Only affects the built-in display of the charger.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ ảnh hưởng đến màn hình tích hợp của bộ sạc.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -24800,12 +24804,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Buzzer</source>
-        <translation type="unfinished"></translation>
+        <translation>Còi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beep on error and setting confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát tiếng bíp khi có lỗi và khi xác nhận cài đặt</translation>
     </message>
 </context>
 <context>
@@ -24813,47 +24817,47 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/morrincharger/PageSettingsMorrinChargerRelay.qml" line="+26"/>
         <source>Relay is closed when the charger is charging and the voltage is between the limits specified by low and high voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi bộ sạc đang sạc và điện áp nằm trong giới hạn được chỉ định bởi điện áp thấp và điện áp cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The relay is not used</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le không được sử dụng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Relay is closed when the charger temperature is too high</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi nhiệt độ bộ sạc quá cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Relay is closed when the battery voltage falls below set value</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi điện áp pin giảm xuống dưới giá trị đặt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Relay is closed when the equalization state is active</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi trạng thái cân bằng đang hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Relay is closed when the charger is in error state</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi bộ sạc ở trạng thái lỗi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Relay is closed when the battery temperature is &lt; %1%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi nhiệt độ pin &lt; %1%2</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Relay is closed when the battery voltage is above set value</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi điện áp pin trên giá trị đặt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Relay is closed when charger is in the float or storage state</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi bộ sạc ở trạng thái float hoặc lưu trữ</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -24878,37 +24882,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>High charger temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ bộ sạc cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Low battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Equalization active</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang cân bằng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Error state</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái lỗi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Defrost</source>
-        <translation type="unfinished"></translation>
+        <translation>Rã đông</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>High battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Float or storage state</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái float hoặc lưu trữ</translation>
     </message>
     <message>
         <location line="+24"/>
@@ -24918,12 +24922,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Alarm and relay conditions</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều kiện báo động và rơ-le</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Please update to the latest firmware version to enable these settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng cập nhật lên phiên bản firmware mới nhất để bật các cài đặt này</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -24933,7 +24937,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>When the battery voltage falls below set value for more than 10 seconds the alarm/relay will be activated until the battery voltage rises above clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm xuống dưới giá trị đặt trong hơn 10 giây, báo động/rơ-le sẽ được kích hoạt cho đến khi điện áp pin tăng lên trên giá trị xóa.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -24943,7 +24947,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>When the battery voltage rises above set value for more than 10 seconds the alarm/relay will be activated until the battery voltage falls below clear value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin tăng lên trên giá trị đặt trong hơn 10 giây, báo động/rơ-le sẽ được kích hoạt cho đến khi điện áp pin giảm xuống dưới giá trị xóa.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -24961,53 +24965,53 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/gateway/PageSettingsOrlinDevice.qml" line="+48"/>
         <source>The new security profile is &apos;Secure&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Hồ sơ bảo mật mới là &apos;Bảo mật&apos;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>- Local network services are password protect</source>
-        <translation type="unfinished"></translation>
+        <translation>- Các dịch vụ mạng cục bộ được bảo vệ bằng mật khẩu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>- Network communication is encrypted (TLS / https only)</source>
-        <translation type="unfinished"></translation>
+        <translation>- Liên lạc mạng được mã hóa (chỉ TLS / https)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>- A secure connection with QPN is required</source>
-        <translation type="unfinished"></translation>
+        <translation>- Yêu cầu kết nối bảo mật với QPN</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>- Insecure setting cannot be enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>- Không thể bật cài đặt không bảo mật</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The new security profile is &apos;Weak&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Hồ sơ bảo mật mới là &apos;Yếu&apos;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>- Local network services are password protected</source>
-        <translation type="unfinished"></translation>
+        <translation>- Các dịch vụ mạng cục bộ được bảo vệ bằng mật khẩu</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+5"/>
         <source>- Unencrypted access to local websites is enabled as well (http and https)</source>
-        <translation type="unfinished"></translation>
+        <translation>- Truy cập không mã hóa vào các trang web cục bộ cũng được bật (http và https)</translation>
     </message>
     <message>
         <location line="-2"/>
         <source>The new security profile is &apos;Unsecured&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Hồ sơ bảo mật mới là &apos;Không bảo mật&apos;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>- Local network services do not need a password</source>
-        <translation type="unfinished"></translation>
+        <translation>- Các dịch vụ mạng cục bộ không cần mật khẩu</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -25017,67 +25021,67 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+35"/>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Network settings only available when connected with bluetooth.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt mạng chỉ khả dụng khi kết nối bằng bluetooth.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Bluetooth Sensors</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảm biến Bluetooth</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Bluetooth sensor settings only available when connected with bluetooth.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt cảm biến Bluetooth chỉ khả dụng khi kết nối bằng bluetooth.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Security Profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Hồ sơ bảo mật</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Secure</source>
-        <translation type="unfinished"></translation>
+        <translation>Bảo mật</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>LAN services require a authentication and encryption. Unsecured options are disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các dịch vụ LAN yêu cầu xác thực và mã hóa. Các tùy chọn không bảo mật bị tắt.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Weak</source>
-        <translation type="unfinished"></translation>
+        <translation>Yếu</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Authentication and encryption are optional for LAN services. Insecure options can be enabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xác thực và mã hóa là tùy chọn cho các dịch vụ LAN. Có thể bật các tùy chọn không bảo mật.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Unsecure</source>
-        <translation type="unfinished"></translation>
+        <translation>Không bảo mật</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>LAN services allow unauthorized / non-encrypted access.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các dịch vụ LAN cho phép truy cập không được cấp quyền / không mã hóa.</translation>
     </message>
     <message>
         <location line="+48"/>
         <source>LAN settings password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu cài đặt LAN</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Please, set the password for LAN Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng đặt mật khẩu cho cài đặt LAN</translation>
     </message>
 </context>
 <context>
@@ -25086,47 +25090,47 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/gateway/PageSettingsOrlinDeviceNetwork.qml" line="+86"/>
         <location line="+47"/>
         <source>Network settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt mạng</translation>
     </message>
     <message>
         <location line="-29"/>
         <source>No WiFi adapter</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có bộ điều hợp WiFi</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Wireless network</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng không dây</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Not connected to a wireless network</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa kết nối với mạng không dây</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Click a network below to connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn vào một mạng bên dưới để kết nối</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Disconnect from network</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối khỏi mạng</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Choose a network...</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn một mạng...</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>No WiFi networks found</source>
-        <translation type="unfinished"></translation>
+        <translation>Không tìm thấy mạng WiFi nào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Press Scan to scan for networks.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn Quét để quét tìm mạng.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -25136,17 +25140,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Scan for networks</source>
-        <translation type="unfinished"></translation>
+        <translation>Quét tìm mạng</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Wireless Access Point</source>
-        <translation type="unfinished"></translation>
+        <translation>Điểm truy cập không dây</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Enable Access Point</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật điểm truy cập</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -25161,22 +25165,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+22"/>
         <source>Ethernet</source>
-        <translation type="unfinished"></translation>
+        <translation>Ethernet</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Ethernet settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt Ethernet</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Network cable unplugged</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã rút cáp mạng</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Link-local address</source>
-        <translation type="unfinished"></translation>
+        <translation>Địa chỉ link-local</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -25186,29 +25190,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+48"/>
         <source>Invalid password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu không hợp lệ.</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Enter password for </source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập mật khẩu cho </translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+2"/>
         <source>Connecting to </source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kết nối với </translation>
     </message>
     <message>
         <location line="-2"/>
         <source> failed</source>
-        <translation type="unfinished"></translation>
+        <translation> thất bại</translation>
     </message>
     <message>
         <location line="+34"/>
         <location line="+6"/>
         <source>Passphrase</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -25218,7 +25222,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+19"/>
         <source>Could not connect to the network.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể kết nối với mạng.</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -25246,17 +25250,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Failure</source>
-        <translation type="unfinished"></translation>
+        <translation>Thất bại</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Connecting</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kết nối</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Retrieving IP address</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang lấy địa chỉ IP</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -25266,12 +25270,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối</translation>
     </message>
     <message>
         <location line="+46"/>
         <source>Connection settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt kết nối</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -25287,12 +25291,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+8"/>
         <location line="+26"/>
         <source>IP Configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình IP</translation>
     </message>
     <message>
         <location line="-21"/>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -25307,7 +25311,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Fixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -25331,7 +25335,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-43"/>
         <location line="+48"/>
         <source>Nameserver</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy chủ tên miền</translation>
     </message>
     <message>
         <location line="-35"/>
@@ -25354,12 +25358,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/gateway/PageSettingsOrlinExternalDevices.qml" line="+6"/>
         <source>Bluetooth Sensors</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảm biến Bluetooth</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>NQ device</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị NQ</translation>
     </message>
 </context>
 <context>
@@ -25373,77 +25377,77 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+11"/>
         <location line="+62"/>
         <source>BMS settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt BMS</translation>
     </message>
     <message>
         <location line="-56"/>
         <source>Fuse type</source>
-        <translation type="unfinished"></translation>
+        <translation>Loại cầu chì</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>Remote on/off function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng bật/tắt từ xa</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>This setting defines what is controlled by the Remote on/off terminals. The default is that it only disables Alternator  and Ziviru+. Use the other options to disable Alternator only or to make it a complete system on/off switch:  Disable Alternator &amp; Ziviru+ together with Charger and Load.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này xác định những gì được điều khiển bởi các cực bật/tắt từ xa. Mặc định là chỉ tắt Máy phát xe và Ziviru+. Dùng các tùy chọn khác để chỉ tắt Máy phát xe hoặc để biến nó thành công tắc bật/tắt toàn bộ hệ thống: Tắt Máy phát xe &amp; Ziviru+ cùng với Bộ sạc và Tải.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Disable alternator &amp; ziviru+</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt máy phát xe &amp; ziviru+</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Disable alternator only</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ tắt máy phát xe</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Switch everything off</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt tất cả</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Heater mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ sưởi</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Smart Heat</source>
-        <translation type="unfinished"></translation>
+        <translation>Sưởi thông minh</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>The heater turns on only when a charger is connected, preserving battery energy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sưởi chỉ bật khi có bộ sạc được kết nối, giúp tiết kiệm năng lượng pin.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Anti-Freeze</source>
-        <translation type="unfinished"></translation>
+        <translation>Chống đóng băng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>The heater turns on when the temperature is too low to charge, even if no charger is connected. This uses battery energy until Low SOC threshold is reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sưởi bật khi nhiệt độ quá thấp để sạc, ngay cả khi không có bộ sạc nào được kết nối. Chế độ này dùng năng lượng pin cho đến khi đạt ngưỡng SOC thấp.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Always Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Luôn tắt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The heater is never turned on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sưởi không bao giờ được bật.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>External Charging Signal</source>
-        <translation type="unfinished"></translation>
+        <translation>Tín hiệu sạc ngoài</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -25459,27 +25463,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <source>External Feedback Signal</source>
-        <translation type="unfinished"></translation>
+        <translation>Tín hiệu phản hồi ngoài</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Charging Signal</source>
-        <translation type="unfinished"></translation>
+        <translation>Tín hiệu sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alarm Signal</source>
-        <translation type="unfinished"></translation>
+        <translation>Tín hiệu báo động</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Battery monitor settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt bộ giám sát pin</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Charged voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp đã sạc đầy</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -25489,12 +25493,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <source>Charged detection time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian phát hiện sạc đầy</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Low SoC warning level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức cảnh báo SoC thấp</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -25504,33 +25508,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Enable discharge floor</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật ngưỡng xả tối thiểu</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>This value sets the minimum level to which the battery can be discharged. &lt;br&gt;&lt;br&gt;A limited depth of discharge is good for battery life but also provides backup power to keep the system running.&lt;br&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị này đặt mức tối thiểu mà pin có thể được xả tới. &lt;br&gt;&lt;br&gt;Giới hạn độ sâu xả tốt cho tuổi thọ pin và còn cung cấp nguồn dự phòng để giữ cho hệ thống hoạt động.&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>State-of-Charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manually set the current state-of-charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt thủ công trạng thái sạc hiện tại</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Synchronize SOC to 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ SOC về 100%</translation>
     </message>
     <message>
         <location line="+7"/>
         <location line="+35"/>
         <source>Synchronize</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ</translation>
     </message>
     <message>
         <location line="-19"/>
@@ -25540,7 +25544,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+20"/>
         <source>Set battery SOC to 100%?</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt SOC của pin thành 100%?</translation>
     </message>
 </context>
 <context>
@@ -25553,37 +25557,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+29"/>
         <source>Limits</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Allowed-To-Discharge cell voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp cell cho phép xả</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Cell under voltage pre-alarm threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngưỡng báo động sớm cell thấp áp</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Allowed-To-Charge minimum temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ tối thiểu cho phép sạc</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>&lt;b&gt;Warning: setting this temperature below %1 voids the warranty.&lt;/b&gt;&lt;br&gt;&lt;br&gt;Charging a lithium iron phosphate battery below that temperature permanently damages the chemistry; reducing capacity.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Cảnh báo: đặt nhiệt độ này dưới %1 sẽ làm mất hiệu lực bảo hành.&lt;/b&gt;&lt;br&gt;&lt;br&gt;Sạc pin lithium sắt phosphate dưới nhiệt độ đó sẽ làm hỏng vĩnh viễn hóa chất của pin, làm giảm dung lượng.</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Battery temperature offset</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ lệch nhiệt độ pin</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Set an offset to improve the accuracy of the battery temperature.&lt;br&gt;&lt;br&gt; Resulting temperature: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt độ lệch để cải thiện độ chính xác của nhiệt độ pin.&lt;br&gt;&lt;br&gt; Nhiệt độ kết quả: %1</translation>
     </message>
 </context>
 <context>
@@ -25596,106 +25600,106 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+14"/>
         <source>Fuse type</source>
-        <translation type="unfinished"></translation>
+        <translation>Loại cầu chì</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>Battery Pre-alarm usage</source>
-        <translation type="unfinished"></translation>
+        <translation>Sử dụng báo động sớm của pin</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Please be careful selecting the</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng cẩn thận khi chọn tùy chọn</translation>
     </message>
     <message>
         <location line="+0"/>
         <location line="+5"/>
         <source>Use pre-alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng báo động sớm</translation>
     </message>
     <message>
         <location line="-4"/>
         <source>option.</source>
-        <translation type="unfinished"></translation>
+        <translation>.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Select only if you are using this product in combination with a battery that supports the pre-alarm feature.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ chọn nếu bạn đang sử dụng sản phẩm này kết hợp với pin hỗ trợ tính năng báo động sớm.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Pre-alarm not available</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có báo động sớm</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Pre-Alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động sớm</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Continuous</source>
-        <translation type="unfinished"></translation>
+        <translation>Liên tục</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Intermitent</source>
-        <translation type="unfinished"></translation>
+        <translation>Gián đoạn</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Battery charge limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn sạc pin</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Charging will be disabled when battery voltage hits this level, since LiFePO4 batteries don&apos;t need to be fully charged in order to prevent permanent failure.</source>
-        <translation type="unfinished"></translation>
+        <translation>Việc sạc sẽ bị tắt khi điện áp pin chạm mức này, vì pin LiFePO4 không cần được sạc đầy để tránh hỏng vĩnh viễn.</translation>
     </message>
     <message>
         <location line="+6"/>
         <location line="+25"/>
         <source>Remote on/off function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng bật/tắt từ xa</translation>
     </message>
     <message>
         <location line="-22"/>
         <source>This setting defines what is controlled by the Remote on/off terminals. The default is that it only disables Alternator  and Ziviru+.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này xác định những gì được điều khiển bởi các cực bật/tắt từ xa. Mặc định là chỉ tắt Máy phát xe và Ziviru+.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Use the other options to disable Alternator only or to make it a complete system on/off switch:  Disable Alternator &amp; Ziviru+ together with Charger and Load.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng các tùy chọn khác để chỉ tắt Máy phát xe hoặc để biến nó thành công tắc bật/tắt toàn bộ hệ thống: Tắt Máy phát xe &amp; Ziviru+ cùng với Bộ sạc và Tải.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Disable alternator &amp; ziviru+</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt máy phát xe &amp; ziviru+</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+23"/>
         <source>Disable alternator only</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ tắt máy phát xe</translation>
     </message>
     <message>
         <location line="-22"/>
         <location line="+23"/>
         <source>Switch everything off</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt tất cả</translation>
     </message>
     <message>
         <location line="-5"/>
         <source>This setting defines what is controlled by the Remote on/off terminals. The default is that it only disables the Alternator.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này xác định những gì được điều khiển bởi các cực bật/tắt từ xa. Mặc định là chỉ tắt Máy phát xe.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Use the other option to make it a complete system on/off switch: Charger and Load will also be disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng tùy chọn còn lại để biến nó thành công tắc bật/tắt toàn bộ hệ thống: Bộ sạc và Tải cũng sẽ bị tắt.</translation>
     </message>
 </context>
 <context>
@@ -25709,65 +25713,65 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+24"/>
         <location line="+7"/>
         <source>Conditional AC input connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối đầu vào AC có điều kiện</translation>
     </message>
     <message>
         <location line="-6"/>
         <source>When enabled, the inverter/charger will default to island mode, not connecting to the AC Input. The conditions on this page define when it &lt;b&gt;should&lt;/b&gt; connect.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi bật, biến tần/bộ sạc mặc định sẽ ở chế độ độc lập, không kết nối với đầu vào AC. Các điều kiện trên trang này xác định khi nào nó &lt;b&gt;nên&lt;/b&gt; kết nối.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Load condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều kiện tải</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>AC input connect based on load</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối đầu vào AC dựa trên tải</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Connect when load is higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối khi tải cao hơn</translation>
     </message>
     <message>
         <location line="+9"/>
         <location line="+59"/>
         <source>Delay before connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ trước khi kết nối</translation>
     </message>
     <message>
         <location line="-51"/>
         <source>Disconnect when load is lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối khi tải thấp hơn</translation>
     </message>
     <message>
         <location line="+8"/>
         <location line="+91"/>
         <source>Delay before disconnection</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ trước khi ngắt kết nối</translation>
     </message>
     <message>
         <location line="-84"/>
         <source>Battery conditions</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều kiện pin</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Connect when SOC drops below</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối khi SOC giảm xuống dưới</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Activate AC input when state of charge drops below:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kích hoạt đầu vào AC khi trạng thái sạc giảm xuống dưới:</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+16"/>
         <source>Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật</translation>
     </message>
     <message>
         <location line="-15"/>
@@ -25779,37 +25783,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-68"/>
         <source>Connect when voltage drops below</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối khi điện áp giảm xuống dưới</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Activate AC input when battery voltage drops below:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kích hoạt đầu vào AC khi điện áp pin giảm xuống dưới:</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>Disconnect AC input on</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối đầu vào AC khi</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Disconnect when SOC rises above</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối khi SOC tăng lên trên</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Disconnect when voltage is higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối khi điện áp cao hơn</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>Bulk finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết thúc bulk</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Absorption finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết thúc hấp thụ</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -25819,7 +25823,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>SOC rises above</source>
-        <translation type="unfinished"></translation>
+        <translation>SOC tăng lên trên</translation>
     </message>
 </context>
 <context>
@@ -25828,187 +25832,187 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAAuxInput.qml" line="+32"/>
         <location line="+47"/>
         <source>Unused</source>
-        <translation type="unfinished"></translation>
+        <translation>Không dùng</translation>
     </message>
     <message>
         <location line="-46"/>
         <location line="+47"/>
         <source>The aux input is not used to control any action.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào phụ không được dùng để điều khiển bất kỳ hành động nào.</translation>
     </message>
     <message>
         <location line="-43"/>
         <location line="+47"/>
         <source>AC IN connects when active</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN kết nối khi hoạt động</translation>
     </message>
     <message>
         <location line="-46"/>
         <location line="+47"/>
         <source>AC IN is connected when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN được kết nối khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="-43"/>
         <location line="+52"/>
         <source>AC IN 2 connects when active</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN 2 kết nối khi hoạt động</translation>
     </message>
     <message>
         <location line="-51"/>
         <location line="+52"/>
         <source>AC IN 2 is connected when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN 2 được kết nối khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="-48"/>
         <source>AC IN feed-in enabled when active</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật hòa lưới AC IN khi hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Feed-in in AC IN is enabled when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hòa lưới trên AC IN được bật khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>AC IN 1 feed-in enabled when active</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật hòa lưới AC IN 1 khi hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Feed-in in AC IN 1 is enabled when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hòa lưới trên AC IN 1 được bật khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>AC IN 2 feed-in enabled when active</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật hòa lưới AC IN 2 khi hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Feed-in in AC IN 2 is enabled when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hòa lưới trên AC IN 2 được bật khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+72"/>
         <source>Safety switch</source>
-        <translation type="unfinished"></translation>
+        <translation>Công tắc an toàn</translation>
     </message>
     <message>
         <location line="-71"/>
         <location line="+72"/>
         <source>The device runs only when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị chỉ chạy khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="-68"/>
         <location line="+72"/>
         <source>AC IN charge limited when active</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn sạc AC IN khi hoạt động</translation>
     </message>
     <message>
         <location line="-71"/>
         <location line="+72"/>
         <source>The AC IN charger is limited when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc AC IN bị giới hạn khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="-68"/>
         <location line="+77"/>
         <source>AC IN 2 charge limited when active</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn sạc AC IN 2 khi hoạt động</translation>
     </message>
     <message>
         <location line="-76"/>
         <location line="+77"/>
         <source>The AC IN 2 charger is limited when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc AC IN 2 bị giới hạn khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="-61"/>
         <source>AC IN connects when inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN kết nối khi không hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AC IN is connected when the aux input is inactive.</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN được kết nối khi đầu vào phụ không hoạt động.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>AC IN 2 connects when inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN 2 kết nối khi không hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AC IN 2 is connected when the aux input is inactive.</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN 2 được kết nối khi đầu vào phụ không hoạt động.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>AC IN feed-in disabled when active</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt hòa lưới AC IN khi hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is active.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hòa lưới bị tắt khi đầu vào phụ hoạt động.</translation>
     </message>
     <message>
         <location line="-16"/>
         <source>AC IN feed-in disabled when inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt hòa lưới AC IN khi không hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Feed-in is disabled when the aux input is inactive.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hòa lưới bị tắt khi đầu vào phụ không hoạt động.</translation>
     </message>
     <message>
         <location line="-16"/>
         <source>AC IN 1 feed-in disabled when active</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt hòa lưới AC IN 1 khi hoạt động</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>AC IN 1 feed-in disabled when inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt hòa lưới AC IN 1 khi không hoạt động</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>AC IN 2 feed-in disabled when active</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt hòa lưới AC IN 2 khi hoạt động</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>AC IN 2 feed-in disabled when inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt hòa lưới AC IN 2 khi không hoạt động</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>AC IN charge limited when inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn sạc AC IN khi không hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The AC IN charger is limited when the aux input is inactive.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc AC IN bị giới hạn khi đầu vào phụ không hoạt động.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>AC IN 2 charge limited when inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn sạc AC IN 2 khi không hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The AC IN 2 charger is limited when the aux input is inactive.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc AC IN 2 bị giới hạn khi đầu vào phụ không hoạt động.</translation>
     </message>
     <message>
         <location line="+56"/>
@@ -26019,25 +26023,25 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+24"/>
         <location line="+22"/>
         <source>Aux input 1 function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng đầu vào phụ 1</translation>
     </message>
     <message>
         <location line="-21"/>
         <location line="+22"/>
         <source>The aux input 1 is considered &lt;b&gt;active&lt;/b&gt; when the AUX_IN1+ is connected to AUX_IN-.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào phụ 1 được coi là &lt;b&gt;hoạt động&lt;/b&gt; khi AUX_IN1+ được nối với AUX_IN-.</translation>
     </message>
     <message>
         <location line="-15"/>
         <location line="+23"/>
         <source>Aux input 2 function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng đầu vào phụ 2</translation>
     </message>
     <message>
         <location line="-22"/>
         <location line="+23"/>
         <source>The aux input 2 is considered &lt;b&gt;active&lt;/b&gt; when the AUX_IN2+ is connected to AUX_IN-.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào phụ 2 được coi là &lt;b&gt;hoạt động&lt;/b&gt; khi AUX_IN2+ được nối với AUX_IN-.</translation>
     </message>
 </context>
 <context>
@@ -26045,12 +26049,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDABattery.qml" line="+64"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp hở mạch tối đa của dàn PV phải nhỏ hơn 8 lần điện áp pin tối thiểu khi ở float.&lt;br&gt;&lt;br&gt;Thiết bị sẽ tắt và kích hoạt báo động nếu điện áp đầu vào PV của bạn vượt quá mức này.&lt;br&gt;&lt;br&gt;Điện áp đầu vào PV tối đa là &lt;b&gt;%1V&lt;/b&gt; đối với điện áp float này</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Be aware that this limit only applies when the grid is used. In inverter mode this limit is ignored, so you will have to pay attention to the loads that are connected to AC output 1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lưu ý rằng giới hạn này chỉ áp dụng khi sử dụng lưới điện. Ở chế độ biến tần, giới hạn này bị bỏ qua, vì vậy bạn sẽ phải chú ý đến các tải được kết nối vào đầu ra AC 1.</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -26075,23 +26079,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Battery Capacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Dung lượng pin</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Max charge current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng sạc tối đa</translation>
     </message>
     <message>
         <location line="+10"/>
         <location line="+16"/>
         <source>Max discharge current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng xả tối đa</translation>
     </message>
     <message>
         <location line="-12"/>
         <source>Enable limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật giới hạn</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26108,7 +26112,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-510"/>
         <source>Battery preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -26123,7 +26127,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>LiFePO4 2-wire BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS 2 dây LiFePO4</translation>
     </message>
     <message>
         <location line="+26"/>
@@ -26133,17 +26137,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>OPzS/OPzV</source>
-        <translation type="unfinished"></translation>
+        <translation>OPzS/OPzV</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Gel/AGM</source>
-        <translation type="unfinished"></translation>
+        <translation>Gel/AGM</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Lithium (LiFePo4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lithium (LiFePo4)</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -26153,22 +26157,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Remote on/off</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật/tắt từ xa</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>2-wire BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS 2 dây</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Expert mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ chuyên gia</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>BMS controlled</source>
-        <translation type="unfinished"></translation>
+        <translation>Được BMS điều khiển</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26178,37 +26182,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Shared sense</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảm biến dùng chung</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Shared voltage sense (SVS)</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảm biến điện áp dùng chung (SVS)</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Shared temperature sense (STS)</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảm biến nhiệt độ dùng chung (STS)</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Low SOC shutdown</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt khi SOC thấp</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Shutdown on low SOC</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt khi SOC thấp</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Shutdown SOC level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức SOC tắt</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Restart SOC level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức SOC khởi động lại</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -26247,27 +26251,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+17"/>
         <location line="+379"/>
         <source>Sustain voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp duy trì</translation>
     </message>
     <message>
         <location line="-390"/>
         <source>During the first 24 hours</source>
-        <translation type="unfinished"></translation>
+        <translation>Trong 24 giờ đầu tiên</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>After the first 24 hours</source>
-        <translation type="unfinished"></translation>
+        <translation>Sau 24 giờ đầu tiên</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Click for more info. about sustain voltage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn để biết thêm thông tin về điện áp duy trì.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Charge voltages</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp sạc</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -26283,7 +26287,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-16"/>
         <source>Float enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật Float</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -26308,7 +26312,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm &lt;b&gt;%1V&lt;/b&gt; dưới điện áp float trong một phút, chu kỳ sạc sẽ bắt đầu lại.&lt;br&gt;&lt;br&gt; Điện áp kết quả mà tại đó chu kỳ sạc sẽ bắt đầu lại: &lt;b&gt;%2V&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -26318,43 +26322,43 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Absorption duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng hấp thụ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Adaptive</source>
-        <translation type="unfinished"></translation>
+        <translation>Thích ứng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Adaptive absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ thích ứng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi chỉ xảy ra xả nông, thời gian hấp thụ được giữ ngắn để tránh sạc quá mức cho pin. Sau khi xả sâu, thời gian hấp thụ được tự động tăng lên để đảm bảo pin được sạc lại hoàn toàn.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Fixed absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ cố định</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>The same length of absorption is applied every day (when there is enough solar power). Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Cùng một thời lượng hấp thụ được áp dụng mỗi ngày (khi có đủ năng lượng mặt trời). Lưu ý rằng tùy chọn này có thể dẫn đến sạc quá mức cho pin của bạn, đặc biệt với pin chì và các hệ thống xả nông hằng ngày. Hãy tham khảo nhà sản xuất pin của bạn để biết các cài đặt khuyến nghị.&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+0"/>
         <location line="+23"/>
         <source>See manual for details.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xem hướng dẫn sử dụng để biết chi tiết.</translation>
     </message>
     <message>
         <location line="-19"/>
@@ -26369,7 +26373,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng thực tế được xác định bởi điện áp pin khi bộ sạc năng lượng mặt trời khởi động vào buổi sáng.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -26384,7 +26388,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc năng lượng mặt trời sẽ kết thúc hấp thụ và chuyển sang float khi dòng sạc giảm xuống dưới ngưỡng dòng đuôi.&lt;br&gt;&lt;br&gt;Lưu ý rằng dòng điện được giám sát phụ thuộc vào kiểu máy và cấu hình hệ thống. </translation>
     </message>
     <message>
         <location line="+4"/>
@@ -26412,12 +26416,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-41"/>
         <source>The repeated absorption mechanism is used to:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Insert an absorption charge periodically, in case when the unit is operating in &apos;keep batteries charged&apos; mode.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Top up the battery to 100% periodically. This synchronizes the battery SoC and allows balancing in lithium batteries.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Cơ chế hấp thụ lặp lại được dùng để:&lt;ul style=&apos;margin-left: -32px;&apos;&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Định kỳ chèn một lần sạc hấp thụ, trong trường hợp thiết bị đang hoạt động ở chế độ &apos;giữ pin luôn được sạc&apos;.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 12px;&apos;&gt; Định kỳ sạc bổ sung pin lên 100%. Việc này đồng bộ SoC của pin và cho phép cân bằng cell ở pin lithium.&lt;/li&gt;&lt;/ul&gt;&lt;p style=&apos;margin-top: 8px; font-size: 4px&apos;&gt; &lt;/p&gt;</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Repeated absorption duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng hấp thụ lặp lại</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -26452,12 +26456,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Automatic, on voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động, theo điện áp</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Fixed time</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định thời gian</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -26473,7 +26477,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+12"/>
         <location line="+120"/>
         <source>Manual equalization</source>
-        <translation type="unfinished"></translation>
+        <translation>Cân bằng thủ công</translation>
     </message>
     <message>
         <location line="-116"/>
@@ -26483,12 +26487,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Start now</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu ngay</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Voltage compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>Bù điện áp</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -26503,7 +26507,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Coefficient is in mV per degree %1 for the whole battery bank, not per cell.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ số tính bằng mV trên mỗi độ %1 cho toàn bộ dàn pin, không phải cho mỗi cell.</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -26518,7 +26522,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Battery limits</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn pin</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -26533,12 +26537,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc trong điều kiện nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc trong điều kiện nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -26568,68 +26572,68 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Synchronize SOC to 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ SOC về 100%</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+20"/>
         <source>Synchronize</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ</translation>
     </message>
     <message>
         <location line="-10"/>
         <source>Stop equalization?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng cân bằng?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Bắt đầu cân bằng?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ cân bằng được giới hạn tối đa 1 giờ.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Set battery SOC to 100%?</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt SOC của pin thành 100%?</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Caution!</source>
-        <translation type="unfinished"></translation>
+        <translation>Chú ý!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các giá trị mặc định hoạt động tốt cho hầu hết các hệ thống lắp đặt. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>When batteries are left in a deep discharged state during a prolonged period, there is a severe chance that they will be damaged.&lt;br&gt;To prevent this, the sustain mechanism will kick in and keep the batteries at a minimum voltage by charging them with a small current whenever necessary.&lt;br&gt;For more info, refer to the </source>
-        <translation type="unfinished"></translation>
+        <translation>Khi pin bị để ở trạng thái xả sâu trong thời gian dài, có nguy cơ cao là chúng sẽ bị hỏng.&lt;br&gt;Để ngăn điều này, cơ chế duy trì sẽ kích hoạt và giữ pin ở điện áp tối thiểu bằng cách sạc với dòng nhỏ bất cứ khi nào cần thiết.&lt;br&gt;Để biết thêm thông tin, hãy tham khảo </translation>
     </message>
     <message>
         <location line="+2"/>
         <source>controlling depth of discharge chapter</source>
-        <translation type="unfinished"></translation>
+        <translation>chương kiểm soát độ sâu xả</translation>
     </message>
     <message>
         <location line="+0"/>
         <source> of the </source>
-        <translation type="unfinished"></translation>
+        <translation> của </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Energy Storage manual</source>
-        <translation type="unfinished"></translation>
+        <translation>hướng dẫn sử dụng hệ thống lưu trữ năng lượng</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Forced off</source>
-        <translation type="unfinished"></translation>
+        <translation>Buộc tắt</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Forced on</source>
-        <translation type="unfinished"></translation>
+        <translation>Buộc bật</translation>
     </message>
 </context>
 <context>
@@ -26667,7 +26671,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+16"/>
         <source>Using Built-in Presets</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng cài đặt sẵn tích hợp</translation>
     </message>
 </context>
 <context>
@@ -26675,27 +26679,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+45"/>
         <source>&lt;b&gt;Safety warning!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Disabling the LOM detection mechanism can result in dangerous AC voltages to be present on the AC input terminals of the Dorva for an extended period of time when the AC input is &apos;unplugged&apos;. &lt;br&gt;&lt;br&gt;It might be advisable to install anti-islanding protection equipment in the AC input line of the Dorva/Felmar system to make sure that the system is disconnected from the grid in case of a mains failure!&lt;br&gt;&lt;br&gt;Disabling the LOM dectection can be useful in installations where a generator (or other weak AC source) is connected to the AC input. This because some generators become unstable when LOM detection is enabled.&lt;br&gt;&lt;br&gt;Disabling the LOM detection for an AC input will cause the device not to be compliant to the selected grid code on that AC input!</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Cảnh báo an toàn!&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Tắt cơ chế phát hiện LOM có thể dẫn đến điện áp AC nguy hiểm xuất hiện trên các cực đầu vào AC của Dorva trong một khoảng thời gian dài khi đầu vào AC bị &apos;rút ra&apos;. &lt;br&gt;&lt;br&gt;Nên lắp đặt thiết bị bảo vệ chống chế độ đảo trên đường đầu vào AC của hệ thống Dorva/Felmar để đảm bảo hệ thống được ngắt khỏi lưới điện trong trường hợp mất điện lưới!&lt;br&gt;&lt;br&gt;Tắt phát hiện LOM có thể hữu ích trong các hệ thống có máy phát điện (hoặc nguồn AC yếu khác) được kết nối vào đầu vào AC. Lý do là một số máy phát điện trở nên không ổn định khi bật phát hiện LOM.&lt;br&gt;&lt;br&gt;Tắt phát hiện LOM cho một đầu vào AC sẽ khiến thiết bị không tuân thủ quy chuẩn lưới điện đã chọn trên đầu vào AC đó!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Grid code password has not been provided.&lt;br&gt;Grid code settings can be seen, but not modified.&lt;br&gt;In order to modify them, enter the password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa cung cấp mật khẩu quy chuẩn lưới điện.&lt;br&gt;Có thể xem các cài đặt quy chuẩn lưới điện nhưng không thể sửa đổi.&lt;br&gt;Để sửa đổi, hãy nhập mật khẩu.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Grid code password has been set.&lt;br&gt;Grid code settings can be modified.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã đặt mật khẩu quy chuẩn lưới điện.&lt;br&gt;Có thể sửa đổi các cài đặt quy chuẩn lưới điện.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The initial selection of the country/grid code standard does not require a password.&lt;br&gt; However, any subsequent changes to this setting will require a password that is only known to trained installers.&lt;br&gt;&lt;br&gt;&lt;b&gt;Do not change this setting unless you are certain of what you are doing.&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Lần chọn đầu tiên tiêu chuẩn quốc gia/quy chuẩn lưới điện không yêu cầu mật khẩu.&lt;br&gt; Tuy nhiên, mọi thay đổi tiếp theo đối với cài đặt này sẽ yêu cầu một mật khẩu mà chỉ những người lắp đặt đã qua đào tạo mới biết.&lt;br&gt;&lt;br&gt;&lt;b&gt;Không thay đổi cài đặt này trừ khi bạn chắc chắn về những gì mình đang làm.&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+198"/>
         <source>No data specs for this grid code.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có thông số dữ liệu cho quy chuẩn lưới điện này.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -26705,12 +26709,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+23"/>
         <source>Grid code</source>
-        <translation type="unfinished"></translation>
+        <translation>Quy chuẩn lưới điện</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Specs</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông số</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -26731,17 +26735,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+52"/>
         <source>Monitor PE to Neutral voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Giám sát điện áp PE với trung tính</translation>
     </message>
     <message>
         <location line="+34"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt giám sát điện áp PE với trung tính có thể dẫn đến điện áp nguy hiểm trên vỏ các thiết bị điện khi Dorva QF được kết nối với lưới điện.&lt;br&gt;&lt;br&gt;Tắt giám sát điện áp PE với trung tính có thể hữu ích trong các hệ thống mà việc nối đất không tối ưu. Ví dụ do cáp dài hoặc điều kiện nối đất kém.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Loss of mains detection</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện mất điện lưới</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -26756,288 +26760,288 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+31"/>
         <source>Over voltage U&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Quá áp U&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(10 min. running mean)</source>
-        <translation type="unfinished"></translation>
+        <translation>(trung bình trượt 10 phút)</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Use Aux1 as disable FeedIn signal</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng Aux1 làm tín hiệu tắt hòa lưới</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Use Aux2 as limit charger signal</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng Aux2 làm tín hiệu giới hạn bộ sạc</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Start freq f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số bắt đầu f&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+8"/>
         <source>Over frequency power response</source>
-        <translation type="unfinished"></translation>
+        <translation>Đáp ứng công suất khi quá tần số</translation>
     </message>
     <message>
         <location line="-1"/>
         <source>Droop f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ dốc f&gt;</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Max AC current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng AC tối đa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>as % of INom</source>
-        <translation type="unfinished"></translation>
+        <translation>tính theo % của INom</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Limit generated apparent power to</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn công suất biểu kiến phát ra ở</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>as % of rated power</source>
-        <translation type="unfinished"></translation>
+        <translation>tính theo % của công suất định mức</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>PSMax</source>
-        <translation type="unfinished"></translation>
+        <translation>PSMax</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>PCMax</source>
-        <translation type="unfinished"></translation>
+        <translation>PCMax</translation>
     </message>
     <message>
         <location line="+9"/>
         <location line="+61"/>
         <source>Transfer switch for AC Input 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Công tắc chuyển mạch cho đầu vào AC 1</translation>
     </message>
     <message>
         <location line="-55"/>
         <source>AC low voltage disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt khi điện áp AC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AC input will be deactivated when voltage drops below this level.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC sẽ bị ngắt khi điện áp giảm xuống dưới mức này.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>AC low voltage connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lại khi điện áp AC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Voltage at which the AC input will be activated after a disconnection by the low AC voltage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp mà tại đó đầu vào AC sẽ được kích hoạt sau khi bị ngắt do điện áp AC thấp.</translation>
     </message>
     <message>
         <location line="+10"/>
         <location line="+62"/>
         <source>AC high voltage connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lại khi điện áp AC cao</translation>
     </message>
     <message>
         <location line="-61"/>
         <source>Voltage at which the AC input will be activated after a disconnection by the high AC voltage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp mà tại đó đầu vào AC sẽ được kích hoạt sau khi bị ngắt do điện áp AC cao.</translation>
     </message>
     <message>
         <location line="+10"/>
         <location line="+62"/>
         <source>AC high voltage disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt khi điện áp AC cao</translation>
     </message>
     <message>
         <location line="-61"/>
         <source>AC input will be deactivated when voltage rises above this level.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC sẽ bị ngắt khi điện áp tăng lên trên mức này.</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>AC Low voltage disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt khi điện áp AC thấp</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>AC Low voltage connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lại khi điện áp AC thấp</translation>
     </message>
     <message>
         <location line="+47"/>
         <source>Normal connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối bình thường</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Reconnect after trip</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lại sau khi ngắt</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Interface protection</source>
-        <translation type="unfinished"></translation>
+        <translation>Bảo vệ giao diện</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Power response to frequency deviation</source>
-        <translation type="unfinished"></translation>
+        <translation>Đáp ứng công suất theo độ lệch tần số</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Power response to voltage changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Đáp ứng công suất theo thay đổi điện áp</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Reactive power</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất phản kháng</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>LFSM-O Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ LFSM-O</translation>
     </message>
     <message>
         <location line="+11"/>
         <location line="+230"/>
         <source>NS protection log</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhật ký bảo vệ NS</translation>
     </message>
     <message>
         <location line="-205"/>
         <source>The selected grid code does not allow feed-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Quy chuẩn lưới điện đã chọn không cho phép hòa lưới</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The relay test is not completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa hoàn tất kiểm tra rơ-le</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>ESS control prevents feed-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều khiển ESS ngăn hòa lưới</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>An AUX input prevents feed-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Một đầu vào AUX ngăn hòa lưới</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>BMS missing</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiếu BMS</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>A user setting prevents feed-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Một cài đặt người dùng ngăn hòa lưới</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The inverter is switched off</source>
-        <translation type="unfinished"></translation>
+        <translation>Biến tần đã tắt</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>AC input relay open</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đầu vào AC đang mở</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Reasons: </source>
-        <translation type="unfinished"></translation>
+        <translation>Lý do: </translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Reason: </source>
-        <translation type="unfinished"></translation>
+        <translation>Lý do: </translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Feed-in configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình hòa lưới</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Feed-in allowed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cho phép hòa lưới</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>AC-coupled PV - feed-in excess</source>
-        <translation type="unfinished"></translation>
+        <translation>PV ghép AC - hòa lưới phần dư</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>DC-coupled PV - feed-in excess</source>
-        <translation type="unfinished"></translation>
+        <translation>PV ghép DC - hòa lưới phần dư</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Limit system feed-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn hòa lưới của hệ thống</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Maximum feed-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Hòa lưới tối đa</translation>
     </message>
     <message>
         <location line="+14"/>
         <location line="+17"/>
         <source>Feed-in not active</source>
-        <translation type="unfinished"></translation>
+        <translation>Hòa lưới không hoạt động</translation>
     </message>
     <message>
         <location line="-11"/>
         <source>Check reasons</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra lý do</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Check reason</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra lý do</translation>
     </message>
     <message>
         <location line="+131"/>
         <source>No events are currently logged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiện không có sự kiện nào được ghi lại.</translation>
     </message>
     <message>
         <location line="+51"/>
         <source>Grid code specs</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông số quy chuẩn lưới điện</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Grid code password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu quy chuẩn lưới điện</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enter the password to enable grid code settings modification.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập mật khẩu để cho phép sửa đổi cài đặt quy chuẩn lưới điện.</translation>
     </message>
     <message>
         <location line="+89"/>
         <source>UPS function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng UPS</translation>
     </message>
 </context>
 <context>
@@ -27045,67 +27049,67 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGridFrequencyResponse.qml" line="+17"/>
         <source>Power response to frequency deviation</source>
-        <translation type="unfinished"></translation>
+        <translation>Đáp ứng công suất theo độ lệch tần số</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Over frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Quá tần số</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Start freq f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số bắt đầu f&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Start delay f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ bắt đầu f&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Stop frequency f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số dừng f&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Stop delay f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ dừng f&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Droop f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ dốc f&gt;</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Under frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Thấp tần số</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Start freq f&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số bắt đầu f&lt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Start delay f&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ bắt đầu f&lt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Stop frequency f&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số dừng f&lt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Stop delay f&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ dừng f&lt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Droop f&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ dốc f&lt;</translation>
     </message>
 </context>
 <context>
@@ -27113,12 +27117,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGridInterfaceProtection.qml" line="+17"/>
         <source>Interface protection</source>
-        <translation type="unfinished"></translation>
+        <translation>Bảo vệ giao diện</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Over voltage U&gt; (10 min. running mean)</source>
-        <translation type="unfinished"></translation>
+        <translation>Quá áp U&gt; (trung bình trượt 10 phút)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -27127,65 +27131,65 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+45"/>
         <location line="+13"/>
         <source>as % of Un</source>
-        <translation type="unfinished"></translation>
+        <translation>tính theo % của Un</translation>
     </message>
     <message>
         <location line="-78"/>
         <source>Stage 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấp 1</translation>
     </message>
     <message>
         <location line="+6"/>
         <location line="+58"/>
         <source>Low voltage U&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp thấp U&lt;</translation>
     </message>
     <message>
         <location line="-51"/>
         <location line="+58"/>
         <source>Trip delay U&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ ngắt U&lt;</translation>
     </message>
     <message>
         <location line="-52"/>
         <location line="+58"/>
         <source>High voltage U&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp cao U&gt;</translation>
     </message>
     <message>
         <location line="-51"/>
         <location line="+58"/>
         <source>Trip delay U&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ ngắt U&gt;</translation>
     </message>
     <message>
         <location line="-52"/>
         <location line="+58"/>
         <source>Low frequency f&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số thấp f&lt;</translation>
     </message>
     <message>
         <location line="-52"/>
         <location line="+58"/>
         <source>Trip delay f&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ ngắt f&lt;</translation>
     </message>
     <message>
         <location line="-52"/>
         <location line="+58"/>
         <source>High frequency f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số cao f&gt;</translation>
     </message>
     <message>
         <location line="-52"/>
         <location line="+58"/>
         <source>Trip delay f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ ngắt f&gt;</translation>
     </message>
     <message>
         <location line="-50"/>
         <source>Stage 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấp 2</translation>
     </message>
 </context>
 <context>
@@ -27194,27 +27198,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGridLfsmo.qml" line="+17"/>
         <location line="+5"/>
         <source>LFSM-O Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ LFSM-O</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Over frequency power response</source>
-        <translation type="unfinished"></translation>
+        <translation>Đáp ứng công suất khi quá tần số</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Start freq f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số bắt đầu f&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Droop f&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ dốc f&gt;</translation>
     </message>
 </context>
 <context>
@@ -27223,27 +27227,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGridNormalConnect.qml" line="+17"/>
         <location line="+5"/>
         <source>Normal connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối bình thường</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Waiting time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian chờ</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Power rate 100% per</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ công suất 100% mỗi</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Low frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số thấp</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>High frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số cao</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -27261,22 +27265,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGridReactivePower.qml" line="+14"/>
         <source>A negative value indicates under-excited</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị âm biểu thị thiếu kích từ</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Reactive power</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất phản kháng</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Reactive power regulation</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều chỉnh công suất phản kháng</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Filter time reactive power (1T)</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian lọc công suất phản kháng (1T)</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -27285,7 +27289,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+31"/>
         <location line="+31"/>
         <source>Cos phi</source>
-        <translation type="unfinished"></translation>
+        <translation>Cos phi</translation>
     </message>
     <message>
         <location line="-112"/>
@@ -27294,7 +27298,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+30"/>
         <location line="+30"/>
         <source>Q</source>
-        <translation type="unfinished"></translation>
+        <translation>Q</translation>
     </message>
     <message>
         <location line="-232"/>
@@ -27303,12 +27307,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+30"/>
         <location line="+30"/>
         <source>as % of Sr</source>
-        <translation type="unfinished"></translation>
+        <translation>tính theo % của Sr</translation>
     </message>
     <message>
         <location line="-221"/>
         <source>Cos phi[1]</source>
-        <translation type="unfinished"></translation>
+        <translation>Cos phi[1]</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -27316,7 +27320,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+31"/>
         <location line="+31"/>
         <source>at</source>
-        <translation type="unfinished"></translation>
+        <translation>tại</translation>
     </message>
     <message>
         <location line="-92"/>
@@ -27324,88 +27328,88 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+31"/>
         <location line="+31"/>
         <source>as % of Pemax</source>
-        <translation type="unfinished"></translation>
+        <translation>tính theo % của Pemax</translation>
     </message>
     <message>
         <location line="-80"/>
         <source>Cos phi[2]</source>
-        <translation type="unfinished"></translation>
+        <translation>Cos phi[2]</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>Cos phi[3]</source>
-        <translation type="unfinished"></translation>
+        <translation>Cos phi[3]</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>Cos phi[4]</source>
-        <translation type="unfinished"></translation>
+        <translation>Cos phi[4]</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>Q[1]</source>
-        <translation type="unfinished"></translation>
+        <translation>Q[1]</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Q[2]</source>
-        <translation type="unfinished"></translation>
+        <translation>Q[2]</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Q[3]</source>
-        <translation type="unfinished"></translation>
+        <translation>Q[3]</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Q[4]</source>
-        <translation type="unfinished"></translation>
+        <translation>Q[4]</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>Lock In/Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Khóa vào/ra</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Voltage lock-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp khóa vào</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+13"/>
         <source>as % of Un</source>
-        <translation type="unfinished"></translation>
+        <translation>tính theo % của Un</translation>
     </message>
     <message>
         <location line="-1"/>
         <source>Voltage lock-out</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp khóa ra</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Limitations</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>min. Cos Phi</source>
-        <translation type="unfinished"></translation>
+        <translation>Cos Phi tối thiểu</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Power lock-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất khóa vào</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Power lock-out</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất khóa ra</translation>
     </message>
 </context>
 <context>
@@ -27414,27 +27418,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGridReconnect.qml" line="+17"/>
         <location line="+5"/>
         <source>Reconnect after trip</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lại sau khi ngắt</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Waiting time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian chờ</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Power rate 100% per</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ công suất 100% mỗi</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Low frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số thấp</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>High frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số cao</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -27449,12 +27453,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Trip delay U&lt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ ngắt U&lt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Trip delay U&gt;&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ ngắt U&gt;&gt;</translation>
     </message>
 </context>
 <context>
@@ -27462,37 +27466,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGridVoltageResponse.qml" line="+21"/>
         <source>Power response to voltage changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Đáp ứng công suất theo thay đổi điện áp</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>When the AC input voltage varies, the maximum charge or invert power is reduced according to the following curve. Below V1 and above V4 the level is are kept at the level for V1 or V4 respectively. When the inverter power is reduced, the charge power will not be reduced and vice versa.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào AC thay đổi, công suất sạc hoặc nghịch lưu tối đa sẽ được giảm theo đường cong sau. Dưới V1 và trên V4, mức được giữ tương ứng ở mức của V1 hoặc V4. Khi công suất biến tần bị giảm, công suất sạc sẽ không bị giảm và ngược lại.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>When the voltage rises above &apos;U Start&apos; the maximum allowed power drops until it reaches zero at &apos;U Stop&apos;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp tăng lên trên &apos;U Start&apos;, công suất tối đa cho phép sẽ giảm cho đến khi về không tại &apos;U Stop&apos;.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>P(U) response</source>
-        <translation type="unfinished"></translation>
+        <translation>Đáp ứng P(U)</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>U Start</source>
-        <translation type="unfinished"></translation>
+        <translation>U Start</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>U Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>U Stop</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>at V1</source>
-        <translation type="unfinished"></translation>
+        <translation>tại V1</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -27508,7 +27512,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+37"/>
         <location line="+37"/>
         <source>as % of Un</source>
-        <translation type="unfinished"></translation>
+        <translation>tính theo % của Un</translation>
     </message>
     <message>
         <location line="-100"/>
@@ -27516,7 +27520,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+37"/>
         <location line="+37"/>
         <source>Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>Tối đa</translation>
     </message>
     <message>
         <location line="-105"/>
@@ -27529,22 +27533,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-98"/>
         <source>at V2</source>
-        <translation type="unfinished"></translation>
+        <translation>tại V2</translation>
     </message>
     <message>
         <location line="+37"/>
         <source>at V3</source>
-        <translation type="unfinished"></translation>
+        <translation>tại V3</translation>
     </message>
     <message>
         <location line="+37"/>
         <source>at V4</source>
-        <translation type="unfinished"></translation>
+        <translation>tại V4</translation>
     </message>
     <message>
         <location line="+41"/>
         <source>Filter time P(U) setpoint (1T)</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian lọc điểm đặt P(U) (1T)</translation>
     </message>
 </context>
 <context>
@@ -27577,32 +27581,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+18"/>
         <source>Ground relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le nối đất</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>More info...</source>
-        <translation type="unfinished"></translation>
+        <translation>Thêm thông tin...</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>When the Ground relay setting is enabled the unit will close (connect) a Neutral to the protective earth(PE) link when the Inverter is operational, and will open (disconnect) the Neutral to PE link when the Inverter is off.&lt;br&gt;&lt;br&gt;When the Ground relay setting is disabled the unit will never create a Neutral to PE link.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi bật cài đặt Rơ-le nối đất, thiết bị sẽ đóng (kết nối) liên kết giữa dây trung tính và dây nối đất bảo vệ (PE) khi biến tần đang hoạt động, và sẽ mở (ngắt) liên kết giữa dây trung tính và PE khi biến tần tắt.&lt;br&gt;&lt;br&gt;Khi tắt cài đặt Rơ-le nối đất, thiết bị sẽ không bao giờ tạo liên kết giữa dây trung tính và PE.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>&apos;Ground relay&apos; disabled.&lt;br&gt;The selected grid code has the &apos;AC Neutral path externally joined&apos;, so the Ground relay cannot be enabled as this creates a short between the incoming Neutral and PE.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã tắt &apos;Rơ-le nối đất&apos;.&lt;br&gt;Quy chuẩn lưới điện đã chọn có &apos;Đường trung tính AC được nối bên ngoài&apos;, vì vậy không thể bật Rơ-le nối đất vì việc này sẽ tạo ra ngắn mạch giữa dây trung tính đầu vào và PE.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Do not restart after a short-circuit</source>
-        <translation type="unfinished"></translation>
+        <translation>Không khởi động lại sau khi ngắn mạch</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(VDE 2510-2 safety)&lt;br&gt;&lt;br&gt;If enabled, after a short circuit fault, the inverter remains off until it is manually restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>(An toàn VDE 2510-2)&lt;br&gt;&lt;br&gt;Nếu bật, sau sự cố ngắn mạch, biến tần sẽ giữ trạng thái tắt cho đến khi được khởi động lại thủ công.</translation>
     </message>
 </context>
 <context>
@@ -27635,7 +27639,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>The relay is closed when one of the specified alarms is active (low/high voltage)</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi một trong các báo động đã chỉ định đang hoạt động (điện áp thấp/cao)</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -27645,7 +27649,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>The relay is closed on low voltage until the battery is charged</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi điện áp thấp cho đến khi pin được sạc</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -27655,7 +27659,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Control the relay manually from the device overview page</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều khiển rơ-le thủ công từ trang tổng quan thiết bị</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -27665,17 +27669,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Relay is closed when the inverter is active</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi biến tần đang hoạt động</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Low battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin thấp</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The relay is closed when the battery voltage falls below set value</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi điện áp pin giảm xuống dưới giá trị đặt</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -27685,7 +27689,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>The relay is closed when the internal fan is active</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi quạt bên trong đang hoạt động</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -27695,17 +27699,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>The relay is closed when the charger is charging and the voltage is between the limits specified by low and high voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le đóng khi bộ sạc đang sạc và điện áp nằm trong giới hạn được chỉ định bởi điện áp thấp và điện áp cao</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Generator control</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều khiển máy phát điện</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The relay will control the generator start/stop.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le sẽ điều khiển khởi động/dừng máy phát điện.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -27715,7 +27719,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>The relay remains open.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le luôn mở.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -27740,32 +27744,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Relay polarity</source>
-        <translation type="unfinished"></translation>
+        <translation>Cực tính rơ-le</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Defines how to start the generator using the inside-product relay.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xác định cách khởi động máy phát điện bằng rơ-le bên trong sản phẩm.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Start by closing</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động bằng cách đóng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Close the relay to start the generator</source>
-        <translation type="unfinished"></translation>
+        <translation>Đóng rơ-le để khởi động máy phát điện</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Start by opening</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động bằng cách mở</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Open the relay to start the generator</source>
-        <translation type="unfinished"></translation>
+        <translation>Mở rơ-le để khởi động máy phát điện</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -27790,7 +27794,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <source>Relay will be deactivated after a delay depending on &quot;Minimum closed time&quot; and &quot;Relay-off delay&quot; settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le sẽ được ngắt sau một khoảng trễ tùy thuộc vào các cài đặt &quot;Thời gian đóng tối thiểu&quot; và &quot;Độ trễ tắt rơ-le&quot;</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -27815,44 +27819,44 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Start/Stop based on load</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động/dừng dựa trên tải</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Start when load power is higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động khi công suất tải cao hơn</translation>
     </message>
     <message>
         <location line="+12"/>
         <location line="+88"/>
         <source>Delay before start</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ trước khi khởi động</translation>
     </message>
     <message>
         <location line="-81"/>
         <source>The load power must be high at least during this time before the generator start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất tải phải ở mức cao ít nhất trong khoảng thời gian này trước khi máy phát điện khởi động.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Stop when load is lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng khi tải thấp hơn</translation>
     </message>
     <message>
         <location line="+12"/>
         <location line="+176"/>
         <source>Delay before stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ trước khi dừng</translation>
     </message>
     <message>
         <location line="-169"/>
         <source>The load power must be low at least during this time before the generator stops.</source>
-        <translation type="unfinished"></translation>
+        <translation>Công suất tải phải ở mức thấp ít nhất trong khoảng thời gian này trước khi máy phát điện dừng.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Start based on battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động dựa trên điện áp pin</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -27864,81 +27868,81 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-110"/>
         <source>Select the battery voltage that triggers the generator start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn điện áp pin kích hoạt khởi động máy phát điện.</translation>
     </message>
     <message>
         <location line="+5"/>
         <location line="+113"/>
         <source>Compensated</source>
-        <translation type="unfinished"></translation>
+        <translation>Có bù</translation>
     </message>
     <message>
         <location line="-111"/>
         <location line="+113"/>
         <source>Temperature compensated battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin có bù nhiệt độ</translation>
     </message>
     <message>
         <location line="-110"/>
         <location line="+113"/>
         <source>Uncompensated</source>
-        <translation type="unfinished"></translation>
+        <translation>Không bù</translation>
     </message>
     <message>
         <location line="-111"/>
         <source>Uncompensated battery battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin không bù</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+113"/>
         <source>DC Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào DC</translation>
     </message>
     <message>
         <location line="-111"/>
         <source>Output battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin đầu ra</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>When voltage is lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp thấp hơn</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>The voltage must be low at least during this time before the generator starts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp phải ở mức thấp ít nhất trong khoảng thời gian này trước khi máy phát điện khởi động.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Start based on the state of charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động dựa trên trạng thái sạc</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>When SOC is lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi SOC thấp hơn</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Start the generator when the state of charge of the battery is under this limit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động máy phát điện khi trạng thái sạc của pin dưới giới hạn này.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Stop based on battery conditions</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng dựa trên điều kiện pin</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Based on</source>
-        <translation type="unfinished"></translation>
+        <translation>Dựa trên</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>After the generator has started due to a certain battery condition, it will stop due to: </source>
-        <translation type="unfinished"></translation>
+        <translation>Sau khi máy phát điện đã khởi động do một điều kiện pin nhất định, nó sẽ dừng do: </translation>
     </message>
     <message>
         <location line="+9"/>
@@ -27948,129 +27952,129 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Bulk charge finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết thúc sạc bulk</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Absorption charge finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết thúc sạc hấp thụ</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Select the battery voltage that triggers the generator stop.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn điện áp pin kích hoạt dừng máy phát điện.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Uncompensated battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin không bù</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Battery DC input voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp đầu vào DC của pin</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>When voltage is higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp cao hơn</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>The voltage must be high at least during this time before the generator stops.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp phải ở mức cao ít nhất trong khoảng thời gian này trước khi máy phát điện dừng.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>When SOC is higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi SOC cao hơn</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Stop the generator when the state of charge of the battery is over this limit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng máy phát điện khi trạng thái sạc của pin vượt quá giới hạn này.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>After bulk ends for</source>
-        <translation type="unfinished"></translation>
+        <translation>Sau khi bulk kết thúc được</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The generator will stop after the battery bulk charge phase finished and this time passes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát điện sẽ dừng sau khi giai đoạn sạc bulk của pin kết thúc và hết khoảng thời gian này.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>After absorption ends for</source>
-        <translation type="unfinished"></translation>
+        <translation>Sau khi hấp thụ kết thúc được</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The generator will stop after the battery absorption charge phase finished and this time passes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát điện sẽ dừng sau khi giai đoạn sạc hấp thụ của pin kết thúc và hết khoảng thời gian này.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Warning: This option is not fully supported yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: Tùy chọn này chưa được hỗ trợ đầy đủ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>It can not be combined yet with the PV inverter support or the self-consumption hub-2 assistant.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiện chưa thể kết hợp tùy chọn này với hỗ trợ biến tần PV hoặc trợ lý tự tiêu thụ hub-2.</translation>
     </message>
     <message>
         <location line="+8"/>
         <location line="+6"/>
         <source>Stop due AC input</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng do đầu vào AC</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The generator can be stopped if one of the AC inputs is available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát điện có thể được dừng nếu một trong các đầu vào AC khả dụng.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Không bao giờ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The generator is not stopped if an AC input is available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát điện không bị dừng nếu có đầu vào AC khả dụng.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>AC1 available</source>
-        <translation type="unfinished"></translation>
+        <translation>AC1 khả dụng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The generator will stop when AC input 1 is available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát điện sẽ dừng khi đầu vào AC 1 khả dụng.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>AC2 available</source>
-        <translation type="unfinished"></translation>
+        <translation>AC2 khả dụng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The generator will stop when AC input 2 is available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát điện sẽ dừng khi đầu vào AC 2 khả dụng.</translation>
     </message>
     <message>
         <location line="+8"/>
         <location line="+10"/>
         <source>Minimum run-time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian chạy tối thiểu</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>After the generator starts, it will stay on, at least during this time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sau khi máy phát điện khởi động, nó sẽ tiếp tục chạy ít nhất trong khoảng thời gian này.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -28085,7 +28089,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+22"/>
         <source>Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật</translation>
     </message>
 </context>
 <context>
@@ -28103,33 +28107,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Standalone</source>
-        <translation type="unfinished"></translation>
+        <translation>Độc lập</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Single phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Một pha</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Only Inverter parallel mode is supported</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ hỗ trợ chế độ biến tần song song</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+5"/>
         <source>Three phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Ba pha</translation>
     </message>
     <message>
         <location line="-3"/>
         <source>Clockwise rotation: L1, L2, L3</source>
-        <translation type="unfinished"></translation>
+        <translation>Thứ tự pha thuận: L1, L2, L3</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Counterclockwise rotation: L1, L3, L2</source>
-        <translation type="unfinished"></translation>
+        <translation>Thứ tự pha nghịch: L1, L3, L2</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -28139,124 +28143,124 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+20"/>
         <source>System instance</source>
-        <translation type="unfinished"></translation>
+        <translation>Phiên bản hệ thống</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Units with the same system instance work together and can operate in parallel or 3-phase. Use this mechanism to have multiple installations on the same CAN bus that are not connected together on the AC side.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các thiết bị có cùng phiên bản hệ thống sẽ làm việc cùng nhau và có thể hoạt động song song hoặc 3 pha. Dùng cơ chế này để có nhiều hệ thống lắp đặt trên cùng một bus CAN mà không được kết nối với nhau ở phía AC.</translation>
     </message>
     <message>
         <location line="+29"/>
         <location line="+150"/>
         <source>System settings sync</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ cài đặt hệ thống</translation>
     </message>
     <message>
         <location line="-131"/>
         <source>Prevent CAN network islanding</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn mạng CAN bị chia tách</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Total number of inverters</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng số biến tần</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Total number of inverters in the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng số biến tần trong hệ thống.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Total number of inverters in the system.&lt;br&gt;&lt;br&gt;Example: in a 3-phase Dorva QF system with 3 units in total this value must to set to 3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng số biến tần trong hệ thống.&lt;br&gt;&lt;br&gt;Ví dụ: trong hệ thống Dorva QF 3 pha với tổng cộng 3 thiết bị, giá trị này phải được đặt thành 3.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Inverters per phase to start</source>
-        <translation type="unfinished"></translation>
+        <translation>Số biến tần mỗi pha để khởi động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Required number of inverters per phase to start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Số biến tần yêu cầu trên mỗi pha để khởi động.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The minimum number of inverters that must be active on each phase for the system to start.&lt;br&gt;&lt;br&gt;Example: in a 3-phase Dorva QF system with 3 units in total this value must to set to 1.&lt;br&gt;&lt;br&gt;To disable this requirement, set this value to 1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Số biến tần tối thiểu phải hoạt động trên mỗi pha để hệ thống khởi động.&lt;br&gt;&lt;br&gt;Ví dụ: trong hệ thống Dorva QF 3 pha với tổng cộng 3 thiết bị, giá trị này phải được đặt thành 1.&lt;br&gt;&lt;br&gt;Để tắt yêu cầu này, hãy đặt giá trị này thành 1.</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Continue with missing phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiếp tục khi thiếu pha</translation>
     </message>
     <message>
         <location line="+16"/>
         <location line="+22"/>
         <source>Switch phases as group</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuyển các pha theo nhóm</translation>
     </message>
     <message>
         <location line="-11"/>
         <source>Missing phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiếu pha</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Setting this value to Yes on a 2 or 3-phase system will make the system to continue working even if not all phases are powered, this might damage connected loads.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt giá trị này thành Có trên hệ thống 2 hoặc 3 pha sẽ khiến hệ thống tiếp tục hoạt động ngay cả khi không phải tất cả các pha đều có điện, điều này có thể làm hỏng các tải được kết nối.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>By disabling this setting on a 3-phase system, the system can work with only one or two phases from the grid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi tắt cài đặt này trên hệ thống 3 pha, hệ thống có thể hoạt động chỉ với một hoặc hai pha từ lưới điện.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Single phase system</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống một pha</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Only Inverter parallel mode is supported.&lt;br&gt;&lt;br&gt;The AC inputs must remain disconnected in this mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ hỗ trợ chế độ biến tần song song.&lt;br&gt;&lt;br&gt;Các đầu vào AC phải luôn được ngắt kết nối ở chế độ này.</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>System settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt hệ thống</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>You&apos;re setting your unit to work in a a parallel or multi-phase system.&lt;br&gt;&lt;br&gt;Do you want to enable the settings synchronization between units in the system?&lt;br&gt;&lt;br&gt;If yes, select which settings set will be used on the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn đang đặt thiết bị của mình làm việc trong hệ thống song song hoặc đa pha.&lt;br&gt;&lt;br&gt;Bạn có muốn bật đồng bộ cài đặt giữa các thiết bị trong hệ thống không?&lt;br&gt;&lt;br&gt;Nếu có, hãy chọn bộ cài đặt nào sẽ được sử dụng trên hệ thống.</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>This unit is working in a a parallel or multi-phase system.&lt;br&gt;&lt;br&gt;By enabling the &apos;System Settings Sync&apos; some settings will be synchronized across all units in the system.&lt;br&gt;&lt;br&gt;Select which settings set will be used on the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị này đang làm việc trong hệ thống song song hoặc đa pha.&lt;br&gt;&lt;br&gt;Khi bật &apos;Đồng bộ cài đặt hệ thống&apos;, một số cài đặt sẽ được đồng bộ trên tất cả các thiết bị trong hệ thống.&lt;br&gt;&lt;br&gt;Chọn bộ cài đặt nào sẽ được sử dụng trên hệ thống.</translation>
     </message>
     <message>
         <location line="+62"/>
         <source>Enable sync</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật đồng bộ</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Use the settings of this device on the system</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng cài đặt của thiết bị này cho hệ thống</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Take the settings from the system for this unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Lấy cài đặt từ hệ thống cho thiết bị này</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Changing a setting afterwards on any unit will propagate to the other units automatically.</source>
-        <translation type="unfinished"></translation>
+        <translation>Việc thay đổi một cài đặt sau đó trên bất kỳ thiết bị nào sẽ tự động được áp dụng cho các thiết bị khác.</translation>
     </message>
 </context>
 <context>
@@ -28264,7 +28268,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/applicationsettings/PageSettingsSavedProductPasswords.qml" line="+27"/>
         <source>Saved products passwords</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu sản phẩm đã lưu</translation>
     </message>
     <message>
         <location line="+83"/>
@@ -28274,43 +28278,43 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Settings password saved to local database</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã lưu mật khẩu cài đặt vào cơ sở dữ liệu cục bộ</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>When you are logged in to QPN, products that you lock with a password are saved to this list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi bạn đăng nhập vào QPN, các sản phẩm mà bạn khóa bằng mật khẩu sẽ được lưu vào danh sách này.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Search for product serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>Tìm số sê-ri sản phẩm</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngày</translation>
     </message>
     <message>
         <location line="+5"/>
         <location line="+96"/>
         <source>Product serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>Số sê-ri sản phẩm</translation>
     </message>
     <message>
         <location line="-90"/>
         <source>Pass</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu</translation>
     </message>
     <message>
         <location line="+92"/>
         <source>Serial copied to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã sao chép số sê-ri vào bộ nhớ tạm</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Product password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu sản phẩm</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -28338,12 +28342,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>Recondition selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã chọn phục hồi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Recondition overuse reduces battery life and should be only used if the battery has been left discharged for days or deeply discharged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dùng phục hồi quá mức sẽ làm giảm tuổi thọ pin và chỉ nên dùng khi pin đã bị để cạn trong nhiều ngày hoặc bị xả sâu.</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -28363,7 +28367,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+19"/>
         <source>Charge preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn sạc</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -28373,7 +28377,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Normal + recondition</source>
-        <translation type="unfinished"></translation>
+        <translation>Thường + phục hồi</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -28383,12 +28387,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>High  + recondition</source>
-        <translation type="unfinished"></translation>
+        <translation>Cao  + phục hồi</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Li-ion</source>
-        <translation type="unfinished"></translation>
+        <translation>Li-ion</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -28403,12 +28407,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Maximum output current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng điện đầu ra tối đa</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Custom (%1A)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tùy chỉnh (%1A)</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -28418,7 +28422,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Reduce output current for fan-less operation for the next 8 hours</source>
-        <translation type="unfinished"></translation>
+        <translation>Giảm dòng điện đầu ra để hoạt động không cần quạt trong 8 giờ tới</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -28443,12 +28447,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+18"/>
         <source>Advanced settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt nâng cao</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Advanced battery settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt pin nâng cao</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -28458,12 +28462,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+59"/>
         <source>Caution!</source>
-        <translation type="unfinished"></translation>
+        <translation>Chú ý!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The built-in battery presets work well for most of the batteries. &lt;br&gt;&lt;br&gt;Change advanced battery settings only if your battery has special requirements.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt sẵn pin tích hợp hoạt động tốt với hầu hết các loại pin. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt pin nâng cao nếu pin của bạn có yêu cầu đặc biệt.</translation>
     </message>
 </context>
 <context>
@@ -28471,7 +28475,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/accharger/PageSettingsSmartChargerBattery.qml" line="+117"/>
         <source>&lt;br&gt;&lt;b&gt;Note:&lt;/b&gt; make sure to disable the tail current setting to make the same absorption time every cycle. The tail current could end absorption time sooner if the battery current is below the threshold.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;&lt;b&gt;Lưu ý:&lt;/b&gt; hãy tắt cài đặt dòng đuôi để thời gian hấp thụ như nhau ở mọi chu kỳ. Dòng đuôi có thể kết thúc thời gian hấp thụ sớm hơn nếu dòng điện pin thấp hơn ngưỡng.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -28481,7 +28485,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+14"/>
         <source>Battery preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -28491,7 +28495,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Normal + recondition</source>
-        <translation type="unfinished"></translation>
+        <translation>Thường + phục hồi</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -28501,43 +28505,43 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>High + recondition</source>
-        <translation type="unfinished"></translation>
+        <translation>Cao + phục hồi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Li-ion</source>
-        <translation type="unfinished"></translation>
+        <translation>Li-ion</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Expert mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ chuyên gia</translation>
     </message>
     <message>
         <location line="+13"/>
         <location line="+32"/>
         <source>Maximum charge current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng sạc tối đa</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Minimum current (%1A)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng tối thiểu (%1A)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Low current (%1A)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng thấp (%1A)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Maximum current (%1A)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng tối đa (%1A)</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Charge voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp sạc</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -28552,7 +28556,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Float enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật Float</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -28572,27 +28576,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Increases the battery voltage while the current is below %1A</source>
-        <translation type="unfinished"></translation>
+        <translation>Tăng điện áp pin trong khi dòng điện thấp hơn %1A</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charger will try to raise the battery voltage towards this value while the current is below %1A&lt;br&gt;&lt;br&gt;Recondition overuse reduces battery life and should be only used if the battery has been left discharged for days or deeply discharged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc sẽ cố gắng nâng điện áp pin lên giá trị này trong khi dòng điện thấp hơn %1A&lt;br&gt;&lt;br&gt;Dùng phục hồi quá mức sẽ làm giảm tuổi thọ pin và chỉ nên dùng khi pin đã bị để cạn trong nhiều ngày hoặc bị xả sâu.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Caldrin</source>
-        <translation type="unfinished"></translation>
+        <translation>Caldrin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prevent excessive gassing by automatically limiting the rate of voltage increase.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn sinh khí quá mức bằng cách tự động giới hạn tốc độ tăng điện áp.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Voltage compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>Bù điện áp</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -28632,17 +28636,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Bulk time limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn thời gian bulk</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Enable bulk time limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật giới hạn thời gian bulk</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Re-bulk method</source>
-        <translation type="unfinished"></translation>
+        <translation>Phương pháp bulk lại</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -28654,32 +28658,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-4"/>
         <location line="+9"/>
         <source>Constant current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng điện không đổi</translation>
     </message>
     <message>
         <location line="-8"/>
         <source>When the charger is configured in a DA.Raruz network where more chargers are detected, this setting will be overridden and the voltage method will be used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi bộ sạc được cấu hình trong mạng DA.Raruz có phát hiện thêm các bộ sạc khác, cài đặt này sẽ bị ghi đè và phương pháp điện áp sẽ được sử dụng.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Re-bulk is triggered when the battery voltage drops below the configured re-bulk voltage for one minute.&lt;br&gt;Re-bulk current is ignored when this method is selected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bulk lại được kích hoạt khi điện áp pin giảm xuống dưới điện áp bulk lại đã cấu hình trong một phút.&lt;br&gt;Dòng bulk lại bị bỏ qua khi chọn phương pháp này.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Re-bulk is triggered when max current is delivered for four seconds or when in float/storage the configured re-bulk current is exceeded for four seconds.&lt;br&gt; Re-bulk voltage is ignored when this method is selected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bulk lại được kích hoạt khi dòng điện tối đa được cấp trong bốn giây hoặc khi ở float/lưu trữ mà dòng bulk lại đã cấu hình bị vượt quá trong bốn giây.&lt;br&gt; Điện áp bulk lại bị bỏ qua khi chọn phương pháp này.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Re-bulk voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp bulk lại</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>When voltage drops below this value, the charge cycle restarts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp giảm xuống dưới giá trị này, chu kỳ sạc sẽ bắt đầu lại.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -28689,7 +28693,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+16"/>
         <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the re-bulk voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm &lt;b&gt;%1V&lt;/b&gt; dưới điện áp bulk lại trong một phút, chu kỳ sạc sẽ bắt đầu lại.&lt;br&gt;&lt;br&gt; Điện áp mà tại đó chu kỳ sạc sẽ bắt đầu lại: &lt;b&gt;%2V&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -28699,12 +28703,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>Re-bulk current enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật dòng bulk lại</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>When the charge current exceeds this value while in float/storage, the charge cycle restarts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi dòng sạc vượt quá giá trị này trong lúc ở chế độ float/lưu trữ, chu kỳ sạc sẽ bắt đầu lại.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -28714,37 +28718,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Absorption duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng hấp thụ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Adaptive</source>
-        <translation type="unfinished"></translation>
+        <translation>Thích ứng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Adaptive absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ thích ứng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged. In any case, the minimum absorption charge duration is 30 minutes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi chỉ xảy ra xả nông, thời gian hấp thụ được giữ ngắn để tránh sạc quá mức cho pin. Sau khi xả sâu, thời gian hấp thụ được tự động tăng lên để đảm bảo pin được sạc lại hoàn toàn. Trong mọi trường hợp, thời lượng sạc hấp thụ tối thiểu là 30 phút.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Fixed absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ cố định</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The same length of absorption is applied every cycle by using the absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and systems with shallow discharges. See your battery manufacturer for recommended settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cùng một thời lượng hấp thụ được áp dụng cho mỗi chu kỳ bằng cách dùng cài đặt thời gian hấp thụ. Lưu ý rằng tùy chọn này có thể dẫn đến sạc quá mức cho pin của bạn, đặc biệt với pin chì và các hệ thống xả nông. Hãy tham khảo nhà sản xuất pin của bạn để biết các cài đặt khuyến nghị.</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28759,12 +28763,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>The actual duration is determined by the amount of time the charger has spent in bulk.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng thực tế được xác định bởi khoảng thời gian bộ sạc đã ở giai đoạn bulk.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warning; using a fixed absorption time may lead to over charging and premature end of life of the battery bank.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: sử dụng thời gian hấp thụ cố định có thể dẫn đến sạc quá mức và làm pin hết tuổi thọ sớm.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -28779,7 +28783,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>The charger will end absorption and switch to float or recondition when the charge current drops below the tail current threshold.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc sẽ kết thúc hấp thụ và chuyển sang float hoặc phục hồi khi dòng sạc giảm xuống dưới ngưỡng dòng đuôi.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -28789,7 +28793,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Enable repeated absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật hấp thụ lặp lại</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -28819,7 +28823,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>The charger will try to raise the battery voltage towards the recondition voltage while the current is below this threshold.&lt;br&gt;&lt;br&gt;Note that this setting is a percentage of the charge current.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc sẽ cố gắng nâng điện áp pin lên điện áp phục hồi trong khi dòng điện thấp hơn ngưỡng này.&lt;br&gt;&lt;br&gt;Lưu ý rằng cài đặt này là phần trăm của dòng sạc.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -28829,12 +28833,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Automatic, on voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động, theo điện áp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed time</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định thời gian</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -28850,7 +28854,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+10"/>
         <location line="+101"/>
         <source>Manual recondition</source>
-        <translation type="unfinished"></translation>
+        <translation>Phục hồi thủ công</translation>
     </message>
     <message>
         <location line="-89"/>
@@ -28860,12 +28864,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Start now</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu ngay</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Battery limits</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn pin</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -28880,42 +28884,42 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tránh hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tránh hư hỏng pin Lithium bằng cách đặt các điểm đặt thấp nhất có thể khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+44"/>
         <source>Caution!</source>
-        <translation type="unfinished"></translation>
+        <translation>Chú ý!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The defaults work well for most cases. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các giá trị mặc định hoạt động tốt trong hầu hết các trường hợp. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Stop recondition?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng phục hồi?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Start recondition?&lt;/b&gt;&lt;br&gt;The duration of the recondition cycle is limited to a maximum of 1 hour.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Bắt đầu phục hồi?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ phục hồi được giới hạn tối đa 1 giờ.</translation>
     </message>
 </context>
 <context>
@@ -28923,22 +28927,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbus/PageSettingsSmartDorva.qml" line="+26"/>
         <source>These settings are disabled when a Digital Dorva Control or a ZI.Var BMS is connected. </source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt này bị vô hiệu khi có kết nối Digital Dorva Control hoặc ZI.Var BMS. </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Another possible reasons are &quot;Overruled by remote&quot; is not enabled or </source>
-        <translation type="unfinished"></translation>
+        <translation>Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa được bật hoặc </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>an assistant is preventing the adjustment. Contact your installer to check the configuration.</source>
-        <translation type="unfinished"></translation>
+        <translation>một Trợ lý đang ngăn việc điều chỉnh. Liên hệ người lắp đặt để kiểm tra cấu hình.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Firmware version is too old and these settings are not supported.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Phiên bản firmware quá cũ và không hỗ trợ các cài đặt này.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -28978,12 +28982,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+13"/>
         <source>AC input 1 current limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng đầu vào AC 1</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>AC input 2 current limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng đầu vào AC 2</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28996,7 +29000,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/lithium/PageSettingsSmartGuldren.qml" line="+55"/>
         <source>Shut down: %1V / Restart: %2V</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt: %1V / Khởi động lại: %2V</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -29006,12 +29010,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+28"/>
         <source>User defined</source>
-        <translation type="unfinished"></translation>
+        <translation>Do người dùng định nghĩa</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Shut down and restart voltages are defined by the user.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp tắt và khởi động lại do người dùng xác định.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -29021,17 +29025,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+23"/>
         <source>Under Voltage settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt thấp áp</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Shut down</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -29041,7 +29045,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+19"/>
         <source>Load disconnect &amp; alarm settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt ngắt tải &amp; báo động</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -29051,7 +29055,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Buzzer/LED mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ còi/LED</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -29061,12 +29065,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Li-Ion mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ Li-Ion</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Operation</source>
-        <translation type="unfinished"></translation>
+        <translation>Vận hành</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -29076,12 +29080,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Li-ion</source>
-        <translation type="unfinished"></translation>
+        <translation>Li-ion</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Alarm output</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra báo động</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -29093,7 +29097,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-4"/>
         <location line="+5"/>
         <source>Buzzer/LED</source>
-        <translation type="unfinished"></translation>
+        <translation>Còi/LED</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -29149,7 +29153,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Output enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật đầu ra</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -29159,7 +29163,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>&lt;b&gt;Charger disabled!&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Bộ sạc đã tắt!&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -29171,48 +29175,48 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+27"/>
         <location line="+4"/>
         <source>Engine shutdown detection</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện tắt động cơ</translation>
     </message>
     <message>
         <location line="-21"/>
         <location line="+3"/>
         <source>Input voltage lock-out</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt theo điện áp đầu vào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lock-out value</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị ngắt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Restart value</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị khởi động lại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>When the input voltage falls below lock-out value the output will be deactivated until the input voltage rises above restart value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào giảm xuống dưới giá trị ngắt, đầu ra sẽ bị tắt cho đến khi điện áp đầu vào tăng lên trên giá trị khởi động lại.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Enter in Standby state when the engine shutdown is detected</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuyển sang trạng thái chờ khi phát hiện động cơ tắt</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Shutdown level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức tắt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Restart level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức khởi động lại</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>When the input voltage level drops below the shutdown level, the detection algorithm starts to determine if the engine has been shut down. If so, the Quendo output is turned off until the input voltage rises above the restart level.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào giảm xuống dưới mức tắt, thuật toán phát hiện bắt đầu xác định xem động cơ đã tắt chưa. Nếu đúng, đầu ra Quendo sẽ tắt cho đến khi điện áp đầu vào tăng lên trên mức khởi động lại.</translation>
     </message>
 </context>
 <context>
@@ -29230,32 +29234,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Charger should be disabled during maintenance tasks only.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ nên tắt bộ sạc trong khi bảo trì.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Enable charger</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật bộ sạc</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Battery preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc sẽ bị tắt và pin sẽ ngừng sạc.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This is intended for maintenance purposes only.</source>
-        <translation type="unfinished"></translation>
+        <translation>Việc này chỉ dành cho mục đích bảo trì.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Charge voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp sạc</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -29280,12 +29284,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>Bulk time limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn thời gian bulk</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Enable bulk time limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật giới hạn thời gian bulk</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -29295,12 +29299,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage the charge cycle will restart.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm &lt;b&gt;%1V&lt;/b&gt; dưới điện áp float, chu kỳ sạc sẽ bắt đầu lại.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;&lt;br&gt; Điện áp kết quả mà tại đó chu kỳ sạc sẽ bắt đầu lại: &lt;b&gt;%2V&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -29325,18 +29329,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Fixed absorption time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian hấp thụ cố định</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The actual duration is determined by the amount of time the charger has spent in bulk.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng thực tế được xác định bởi khoảng thời gian bộ sạc đã ở giai đoạn bulk.</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+29"/>
         <source>Warning; using this mode may lead to over charging and premature end of life of the battery bank.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: sử dụng chế độ này có thể dẫn đến sạc quá mức và làm giảm tuổi thọ của dàn pin.</translation>
     </message>
 </context>
 <context>
@@ -29344,97 +29348,97 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/quendosmart/PageSettingsSmartQuendoEngineDetection.qml" line="+102"/>
         <source>Engine shutdown detection</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện tắt động cơ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Please, refer to </source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng tham khảo </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the manual</source>
-        <translation type="unfinished"></translation>
+        <translation>hướng dẫn sử dụng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source> for more information about the engine detection.</source>
-        <translation type="unfinished"></translation>
+        <translation> để biết thêm thông tin về phát hiện động cơ.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Engine shutdown detection enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật phát hiện tắt động cơ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>When disabled, the engine is always considered to be running.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi tắt, động cơ luôn được coi là đang chạy.</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Alternator type</source>
-        <translation type="unfinished"></translation>
+        <translation>Loại máy phát xe</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Smart Alternator</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát xe thông minh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Regular Alternator</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy phát xe thường</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>User defined</source>
-        <translation type="unfinished"></translation>
+        <translation>Do người dùng định nghĩa</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Alternator settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt máy phát xe</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Start voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp khởi động</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>When the input voltage reaches this level, the engine is immediately considered to be running, allowing the charge procedure to start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào đạt mức này, động cơ ngay lập tức được coi là đang chạy, cho phép quy trình sạc bắt đầu.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Delayed start voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp khởi động trễ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>When the input voltage is above this level for more than the &quot;Delayed start voltage delay&quot;, the engine is considered to be running, allowing the charge procedure to start. This delay is useful to allow the starter battery to be recharged after starting up the engine, for example.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào ở trên mức này lâu hơn &quot;Độ trễ điện áp khởi động trễ&quot;, động cơ được coi là đang chạy, cho phép quy trình sạc bắt đầu. Độ trễ này hữu ích, chẳng hạn, để cho phép pin khởi động được sạc lại sau khi khởi động động cơ.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Delayed start voltage delay</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ điện áp khởi động trễ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Delay to be used for the &quot;Delayed start voltage&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ được dùng cho &quot;Điện áp khởi động trễ&quot;.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Shutdown voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp tắt</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>When the input voltage gets below this level for more than 60s, the engine is considered to be shutdown, making the charging procedure stop.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp đầu vào xuống dưới mức này lâu hơn 60 giây, động cơ được coi là đã tắt, làm cho quy trình sạc dừng lại.</translation>
     </message>
 </context>
 <context>
@@ -29477,17 +29481,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Streetlight</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn đường</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Tx port function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng cổng Tx</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Rx port function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng cổng Rx</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -29507,7 +29511,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+20"/>
         <source>Changes not allowed on remote connections</source>
-        <translation type="unfinished"></translation>
+        <translation>Không được phép thay đổi qua kết nối từ xa</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -29530,12 +29534,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Charger should be disabled during maintenance tasks only.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ nên tắt bộ sạc trong khi bảo trì.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Enable charger</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật bộ sạc</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -29546,17 +29550,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+33"/>
         <source>Max charge current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng sạc tối đa</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Charger enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật bộ sạc</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Battery preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -29571,7 +29575,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>LiFePO4 2-wire BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS 2 dây LiFePO4</translation>
     </message>
     <message>
         <location line="+24"/>
@@ -29581,22 +29585,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Remote on/off</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật/tắt từ xa</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>2-wire BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS 2 dây</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Expert mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ chuyên gia</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>BMS controlled</source>
-        <translation type="unfinished"></translation>
+        <translation>Được BMS điều khiển</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -29606,7 +29610,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Charge voltages</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp sạc</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -29621,7 +29625,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>The maximum open circuit voltage of the PV array must be less than 8 times the minimum battery voltage when at float.&lt;br&gt;&lt;br&gt;The unit will shut down and trigger an alarm if your PV input voltage exceeds this.&lt;br&gt;&lt;br&gt;The maximum PV input voltage is &lt;b&gt;%1V&lt;/b&gt; for this float voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp hở mạch tối đa của dàn PV phải nhỏ hơn 8 lần điện áp pin tối thiểu khi ở float.&lt;br&gt;&lt;br&gt;Thiết bị sẽ tắt và kích hoạt báo động nếu điện áp đầu vào PV của bạn vượt quá mức này.&lt;br&gt;&lt;br&gt;Điện áp đầu vào PV tối đa là &lt;b&gt;%1V&lt;/b&gt; đối với điện áp float này</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -29646,37 +29650,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>When the battery voltage drops &lt;b&gt;%1V&lt;/b&gt; below the float voltage for one minute the charge cycle will restart.&lt;br&gt;&lt;br&gt; Resulting voltage at which the charge cycle will restart: &lt;b&gt;%2V&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi điện áp pin giảm &lt;b&gt;%1V&lt;/b&gt; dưới điện áp float trong một phút, chu kỳ sạc sẽ bắt đầu lại.&lt;br&gt;&lt;br&gt; Điện áp kết quả mà tại đó chu kỳ sạc sẽ bắt đầu lại: &lt;b&gt;%2V&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Startup minimum battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin tối thiểu khi khởi động</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Prevents the charger from starting when the battery voltage measured at the charger’s terminals is too low, avoiding operation without a battery or with a deeply discharged one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn bộ sạc khởi động khi điện áp pin đo tại các cực của bộ sạc quá thấp, tránh hoạt động khi không có pin hoặc khi pin bị xả sâu.</translation>
     </message>
     <message>
         <location line="+41"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc sẽ bị tắt và pin sẽ ngừng sạc.&lt;br&gt;Việc này chỉ dành cho mục đích bảo trì.</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Caution!</source>
-        <translation type="unfinished"></translation>
+        <translation>Chú ý!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The defaults work well for most installations. &lt;br&gt;&lt;br&gt;Change expert settings only if your equipment has special requirements.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các giá trị mặc định hoạt động tốt cho hầu hết các hệ thống lắp đặt. &lt;br&gt;&lt;br&gt;Chỉ thay đổi cài đặt chuyên gia nếu thiết bị của bạn có yêu cầu đặc biệt.</translation>
     </message>
 </context>
 <context>
@@ -29689,17 +29693,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Display backlight</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn nền màn hình</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Always off</source>
-        <translation type="unfinished"></translation>
+        <translation>Luôn tắt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Backlight will always be off.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn nền sẽ luôn tắt.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -29709,27 +29713,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Backlight remains lit all the time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn nền luôn sáng.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When the device is active the backlight is lit, otherwise it will dim.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi thiết bị hoạt động, đèn nền sẽ sáng, nếu không nó sẽ mờ đi.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Only affects the temperature unit on the product display. To set the unit displayed in TamseloConnect go to Devices list -&gt; Menu button -&gt; Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ ảnh hưởng đến đơn vị nhiệt độ trên màn hình sản phẩm. Để đặt đơn vị hiển thị trong TamseloConnect, hãy vào Danh sách thiết bị -&gt; Nút menu -&gt; Cài đặt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Temperature unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Đơn vị nhiệt độ</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -29747,63 +29751,63 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/PageSettingsSolarChargerLoad.qml" line="+40"/>
         <source>Conv. algorithm 1: (off &lt; %1V, on &gt; %2V)</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuật toán thường 1: (tắt &lt; %1V, bật &gt; %2V)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Conv. algorithm 2: (off &lt; %1V, on &gt; %2V)</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuật toán thường 2: (tắt &lt; %1V, bật &gt; %2V)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>User def. algorithm 1: (off &lt; %1, on &gt; %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuật toán người dùng 1: (tắt &lt; %1, bật &gt; %2)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>User def. algorithm 2: (off &lt; %1 &lt; on &lt; %2 &lt; off)</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuật toán người dùng 2: (tắt &lt; %1 &lt; bật &lt; %2 &lt; tắt)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>AES: (off &lt; %1, on &gt; %2, time=%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>AES: (tắt &lt; %1, bật &gt; %2, thời gian=%3)</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Streetlight setting is enabled and will work as an AND function: load output will be on only when both conditions are satisfied. </source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt đèn đường đang bật và sẽ hoạt động như hàm AND: đầu ra tải chỉ bật khi cả hai điều kiện đều được thỏa mãn. </translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+6"/>
         <source>Consult the manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Tham khảo hướng dẫn sử dụng</translation>
     </message>
     <message>
         <location line="-5"/>
         <source> to learn more.</source>
-        <translation type="unfinished"></translation>
+        <translation> để tìm hiểu thêm.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ các chế độ &quot;Luôn bật&quot; và &quot;Luôn tắt&quot; có hiệu lực ngay, các chế độ khác có độ trễ hai phút.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Please remove the jumper in the ZA.vuravi port when changing the load output operation mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vui lòng tháo jumper ở cổng ZA.vuravi khi thay đổi chế độ vận hành đầu ra tải.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source> to identify where the jumper is located.</source>
-        <translation type="unfinished"></translation>
+        <translation> để xác định vị trí của jumper.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Automatic Energy Selector (AES)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ chọn năng lượng tự động (AES)</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -29813,27 +29817,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Operation mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ vận hành</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Always off</source>
-        <translation type="unfinished"></translation>
+        <translation>Luôn tắt</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Tembrik</source>
-        <translation type="unfinished"></translation>
+        <translation>Tembrik</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Conv. algorithm 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuật toán thường 1</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Conv. Algorithm 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuật toán thường 2</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -29843,32 +29847,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>User def. algorithm 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuật toán người dùng 1</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>User def. algorithm 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuật toán người dùng 2</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Load switch high voltage level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức điện áp cao của công tắc tải</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Load switch low voltage level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức điện áp thấp của công tắc tải</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Automatic energy selector timer</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ hẹn giờ chọn năng lượng tự động</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>When battery voltage conditions are met load will be on for the selected time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi các điều kiện điện áp pin được đáp ứng, tải sẽ bật trong khoảng thời gian đã chọn.</translation>
     </message>
 </context>
 <context>
@@ -29876,52 +29880,52 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/PageSettingsSolarChargerRelay.qml" line="+41"/>
         <source>Relay always off</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le luôn tắt</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Panel voltage high</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp tấm pin cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>High temperature (dimming)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ cao (giảm độ sáng)</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Battery voltage low</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Equalization active</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang cân bằng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Error state</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái lỗi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Defrost option (temp &lt; -20°C)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tùy chọn rã đông (nhiệt độ &lt; -20°C)</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Battery voltage high</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Float or storage state</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái float hoặc lưu trữ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Day detection (panels irradiated)</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện ban ngày (tấm pin được chiếu sáng)</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -29951,32 +29955,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Battery low voltage relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le điện áp pin thấp</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Clear battery low voltage relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa rơ-le điện áp pin thấp</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Battery high voltage relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le điện áp pin cao</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Clear battery high voltage relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa rơ-le điện áp pin cao</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Panel high voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp tấm pin cao</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Clear panel high voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa điện áp tấm pin cao</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -30004,32 +30008,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/PageSettingsSolarChargerRxPort.qml" line="+20"/>
         <source>Rx port</source>
-        <translation type="unfinished"></translation>
+        <translation>Cổng Rx</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>RX port function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng cổng RX</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Remote on/off</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật/tắt từ xa</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Load output configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình đầu ra tải</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Load output on/off inverted</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật/tắt đầu ra tải đảo ngược</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Load output on/off normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật/tắt đầu ra tải bình thường</translation>
     </message>
 </context>
 <context>
@@ -30042,37 +30046,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+15"/>
         <source>Solar charger disabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã tắt bộ sạc năng lượng mặt trời</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Charging is only possible from the grid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chỉ có thể sạc từ lưới điện.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Solar charger enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật bộ sạc năng lượng mặt trời</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>PV optimization</source>
-        <translation type="unfinished"></translation>
+        <translation>Tối ưu hóa PV</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Partial shading detection</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện bóng che một phần</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enable for best performance</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật để có hiệu suất tốt nhất</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>PV trackers names</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên các bộ theo dõi PV</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -30083,22 +30087,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-11"/>
         <source>PV trackers visibility</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiển thị các bộ theo dõi PV</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trong khi bộ sạc năng lượng mặt trời bị tắt, vẫn có thể sạc từ lưới điện.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The solar charger will be disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc năng lượng mặt trời sẽ bị tắt.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Setting this name will help you in identifying your PV arrays when monitoring the solar yield.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt tên này sẽ giúp bạn nhận biết các dàn PV khi theo dõi sản lượng điện mặt trời.</translation>
     </message>
 </context>
 <context>
@@ -30106,147 +30110,147 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/PageSettingsSolarChargerStreetLight.qml" line="+116"/>
         <source>Load output is configured to &quot;Always off&quot;! Streetlight function will always be off. Consider changing the load ouptut operation mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra tải được cấu hình là &quot;Luôn tắt&quot;! Chức năng đèn đường sẽ luôn tắt. Hãy cân nhắc thay đổi chế độ vận hành đầu ra tải.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Keep in mind that the load output settings will affect the expected behavior and work as an AND function: streetlight function will be on only when both conditions are satisfied. </source>
-        <translation type="unfinished"></translation>
+        <translation>Lưu ý rằng các cài đặt đầu ra tải sẽ ảnh hưởng đến hoạt động dự kiến và hoạt động như hàm AND: chức năng đèn đường chỉ bật khi cả hai điều kiện đều được thỏa mãn. </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Consult the manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Tham khảo hướng dẫn sử dụng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source> to learn more.</source>
-        <translation type="unfinished"></translation>
+        <translation> để tìm hiểu thêm.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Streetlight</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn đường</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Streetlight function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng đèn đường</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>At sunset</source>
-        <translation type="unfinished"></translation>
+        <translation>Lúc hoàng hôn</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Keep lights off</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ đèn tắt</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Switch on for a fixed time</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật trong thời gian cố định</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Switch on till midnight</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật đến nửa đêm</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Switch on till sunrise</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật đến bình minh</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Dim level at sunset</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức độ sáng lúc hoàng hôn</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Keep lights on during</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ đèn bật trong</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Dim level at end</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức độ sáng lúc kết thúc</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>At sunrise</source>
-        <translation type="unfinished"></translation>
+        <translation>Lúc bình minh</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Switch off</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Switch on before sunrise</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật trước bình minh</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Time before sunrise</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian trước bình minh</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Dim level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức độ sáng</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Sunset detection voltage level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức điện áp phát hiện hoàng hôn</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>This voltage setting is used to adjust the sunset detection to match the panel configuration. The sunset detection voltage must be 0.5V lower than the sunrise detection level.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt điện áp này dùng để điều chỉnh việc phát hiện hoàng hôn cho phù hợp với cấu hình tấm pin. Điện áp phát hiện hoàng hôn phải thấp hơn mức phát hiện bình minh 0.5V.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Sunset detection delay</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ phát hiện hoàng hôn</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Sunrise detection voltage level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức điện áp phát hiện bình minh</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>This voltage setting is used to adjust the sunrise detection to match the panel configuration. The sunrise detection voltage must be 0.5V higher than the sunset detection level.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt điện áp này dùng để điều chỉnh việc phát hiện bình minh cho phù hợp với cấu hình tấm pin. Điện áp phát hiện bình minh phải cao hơn mức phát hiện hoàng hôn 0.5V.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Sunrise detection delay</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ trễ phát hiện bình minh</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Gradual dimming speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ điều chỉnh sáng dần</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Number of seconds required to achieve each percentage-point of change (x seconds/per 1% of dimming)</source>
-        <translation type="unfinished"></translation>
+        <translation>Số giây cần thiết để thay đổi mỗi điểm phần trăm (x giây/mỗi 1% điều chỉnh sáng)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Mid-point shift</source>
-        <translation type="unfinished"></translation>
+        <translation>Dịch điểm giữa</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Using the &apos;Delay&apos; periods for sunrise/sunset changeover avoids the system making an accidental switch when clouds pass over the panels.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sử dụng các khoảng &apos;Trễ&apos; cho việc chuyển đổi bình minh/hoàng hôn giúp hệ thống tránh chuyển mạch nhầm khi mây bay qua các tấm pin.</translation>
     </message>
 </context>
 <context>
@@ -30254,12 +30258,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/PageSettingsSolarChargerTxPort.qml" line="+22"/>
         <source>Light dimming (pwm normal)</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều chỉnh độ sáng đèn (pwm bình thường)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Light dimming (pwm inverted)</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều chỉnh độ sáng đèn (pwm đảo ngược)</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -30269,37 +30273,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Tx port</source>
-        <translation type="unfinished"></translation>
+        <translation>Cổng Tx</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Streetlight setting is enabled and will work as an AND function: load output will be on only when both conditions are satisfied. </source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt đèn đường đang bật và sẽ hoạt động như hàm AND: đầu ra tải chỉ bật khi cả hai điều kiện đều được thỏa mãn. </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Consult the manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Tham khảo hướng dẫn sử dụng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source> to learn more.</source>
-        <translation type="unfinished"></translation>
+        <translation> để tìm hiểu thêm.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>TX port function</source>
-        <translation type="unfinished"></translation>
+        <translation>Chức năng cổng TX</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Normal communication</source>
-        <translation type="unfinished"></translation>
+        <translation>Truyền thông bình thường</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Pulse every 0.01 kWh</source>
-        <translation type="unfinished"></translation>
+        <translation>Xung mỗi 0.01 kWh</translation>
     </message>
 </context>
 <context>
@@ -30307,7 +30311,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/gateway/PageSettingsStrevin.qml" line="+49"/>
         <source>Not set</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa đặt</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -30327,7 +30331,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <source>Auto-update</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động cập nhật</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -30337,12 +30341,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Official release (stable)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bản phát hành chính thức (ổn định)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beta release</source>
-        <translation type="unfinished"></translation>
+        <translation>Bản phát hành beta</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -30362,52 +30366,52 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>SIM card settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt thẻ SIM</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>External devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị bên ngoài</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>ZA.Vuravi</source>
-        <translation type="unfinished"></translation>
+        <translation>ZA.Vuravi</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>ZA.Vuravi 1 name</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên ZA.Vuravi 1</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>ZA.Vuravi 2 name</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên ZA.Vuravi 2</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Digital Inputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào số</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Digital Input 1 name</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên đầu vào số 1</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Digital Input 2 name</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên đầu vào số 2</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Troubleshooting information</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông tin khắc phục sự cố</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>QPN last error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi QPN gần nhất</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -30417,17 +30421,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+13"/>
         <source>Change name: </source>
-        <translation type="unfinished"></translation>
+        <translation>Đổi tên: </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enter custom name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập tên tùy chỉnh</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Custom names are limited to 80 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên tùy chỉnh được giới hạn ở 80 ký tự</translation>
     </message>
 </context>
 <context>
@@ -30440,22 +30444,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+66"/>
         <source>Leave profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Rời hồ sơ</translation>
     </message>
     <message>
         <location line="+60"/>
         <source>Visit TamseloConnect page</source>
-        <translation type="unfinished"></translation>
+        <translation>Truy cập trang TamseloConnect</translation>
     </message>
     <message>
         <location line="+40"/>
         <source>Version </source>
-        <translation type="unfinished"></translation>
+        <translation>Phiên bản </translation>
     </message>
     <message>
         <location line="+2"/>
         <source> available to update</source>
-        <translation type="unfinished"></translation>
+        <translation> có sẵn để cập nhật</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -30465,42 +30469,42 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+16"/>
         <source>Copyright © 2026, all rights reserved</source>
-        <translation type="unfinished"></translation>
+        <translation>Bản quyền © 2026, bảo lưu mọi quyền</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Read log</source>
-        <translation type="unfinished"></translation>
+        <translation>Đọc nhật ký</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>READ</source>
-        <translation type="unfinished"></translation>
+        <translation>ĐỌC</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Service report</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo cáo dịch vụ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Create a service report to ask for support</source>
-        <translation type="unfinished"></translation>
+        <translation>Tạo báo cáo dịch vụ để yêu cầu hỗ trợ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>CREATE</source>
-        <translation type="unfinished"></translation>
+        <translation>TẠO</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>QPN Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Tài khoản QPN</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Sign out</source>
-        <translation type="unfinished"></translation>
+        <translation>Đăng xuất</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30510,7 +30514,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Connect your QPN account to remotely access devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối tài khoản QPN của bạn để truy cập thiết bị từ xa</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -30520,22 +30524,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+21"/>
         <source>Create an account</source>
-        <translation type="unfinished"></translation>
+        <translation>Tạo tài khoản</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sign up to remotely access and configure your devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Đăng ký để truy cập và cấu hình thiết bị của bạn từ xa</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Create account</source>
-        <translation type="unfinished"></translation>
+        <translation>Tạo tài khoản</translation>
     </message>
     <message>
         <location line="+43"/>
         <source>Saved product passwords</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu sản phẩm đã lưu</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -30545,27 +30549,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+19"/>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngôn ngữ</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Display temperature unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Đơn vị nhiệt độ hiển thị</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Celsius (°C)</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ C (°C)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fahrenheit (°F)</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ F (°F)</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Theme mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ giao diện</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -30575,42 +30579,42 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Sáng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dark</source>
-        <translation type="unfinished"></translation>
+        <translation>Tối</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Keep screen on</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ màn hình luôn bật</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prevents your device from turning its screen off</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn thiết bị của bạn tắt màn hình</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Background notifications</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông báo nền</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Notify you about alarms and errors from nearby products</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông báo cho bạn về các báo động và lỗi từ các sản phẩm ở gần</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Automatic updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Cập nhật tự động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Automatically download and install updates when TamseloConnect starts</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động tải xuống và cài đặt bản cập nhật khi TamseloConnect khởi động</translation>
     </message>
     <message>
         <location line="+30"/>
@@ -30621,22 +30625,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-54"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối tài khoản QPN của bạn với ứng dụng TamseloConnect cho phép bạn truy cập thiết bị từ xa.</translation>
     </message>
     <message>
         <location line="+55"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn có chắc muốn ngắt kết nối tài khoản QPN? Nếu làm vậy, bạn sẽ không thể truy cập thiết bị từ xa.</translation>
     </message>
     <message>
         <location line="+177"/>
         <source>Links of interest</source>
-        <translation type="unfinished"></translation>
+        <translation>Liên kết hữu ích</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Main page</source>
-        <translation type="unfinished"></translation>
+        <translation>Trang chính</translation>
     </message>
 </context>
 <context>
@@ -30650,7 +30654,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-38"/>
         <source>Features provided in this menu are powerful tools intended for use by Tamselo-trained Engineers, Installers and Dealers. Its usage must not be attempted by system Owners and Users. Tamselo offers no direct support for un-trained individuals carrying-out configuration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các tính năng trong menu này là công cụ mạnh dành cho Kỹ sư, Người lắp đặt và Đại lý đã được Tamselo đào tạo. Chủ sở hữu và Người dùng hệ thống không được tự ý sử dụng. Tamselo không hỗ trợ trực tiếp cho những người chưa qua đào tạo tự thực hiện cấu hình.</translation>
     </message>
     <message>
         <location line="+28"/>
@@ -30665,52 +30669,52 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+13"/>
         <source>Synchronize group number</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ số nhóm</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Start on charger detected</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động khi phát hiện bộ sạc</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Strategy</source>
-        <translation type="unfinished"></translation>
+        <translation>Chiến lược</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Combined BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS kết hợp</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Number of batteries in parallel</source>
-        <translation type="unfinished"></translation>
+        <translation>Số pin mắc song song</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Manually configure the number of connected batteries in parallel. Wrong configuration may cause damage to your batteries. See manual for details.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình thủ công số pin được kết nối song song. Cấu hình sai có thể làm hỏng pin của bạn. Xem hướng dẫn sử dụng để biết chi tiết.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Number of batteries in series</source>
-        <translation type="unfinished"></translation>
+        <translation>Số pin mắc nối tiếp</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Manually configure the number of connected batteries in series. Wrong configuration may cause damage to your batteries. See manual for details.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình thủ công số pin được kết nối nối tiếp. Cấu hình sai có thể làm hỏng pin của bạn. Xem hướng dẫn sử dụng để biết chi tiết.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>BMS parameters</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông số BMS</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>These parameters are automatically set by the BMS and cannot be changed manually</source>
-        <translation type="unfinished"></translation>
+        <translation>Các thông số này do BMS tự động đặt và không thể thay đổi thủ công</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -30720,42 +30724,42 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Charge Voltage Limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn điện áp sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Discharge Voltage Limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn điện áp xả</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Charge Current Limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Discharge Current Limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng xả</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Link charge current percentage</source>
-        <translation type="unfinished"></translation>
+        <translation>Phần trăm dòng sạc liên kết</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Link charge current limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng sạc liên kết</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Manual value</source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị thủ công</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Automatically detected</source>
-        <translation type="unfinished"></translation>
+        <translation>Được phát hiện tự động</translation>
     </message>
 </context>
 <context>
@@ -30763,7 +30767,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/batterymonitor/PageSettingsTavokLodrikBattery.qml" line="+301"/>
         <source>Battery voltage calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn điện áp pin</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -30775,17 +30779,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+15"/>
         <location line="+15"/>
         <source>Tavok Shunt KX.Can calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiệu chuẩn Tavok Shunt KX.Can</translation>
     </message>
     <message>
         <location line="-28"/>
         <source>When performing this calibration, make sure that:&lt;br&gt;&lt;br&gt;- The input voltage and current are as stable as possible.&lt;br&gt;&lt;br&gt;- The CAN-bus profile is set to &apos;KX.Can &amp; Tavok Ion BMS (250 kbit/s)&apos;.&lt;br&gt;&lt;br&gt;- TamseloConnect has a stable connection to the NQ device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi thực hiện hiệu chuẩn này, hãy đảm bảo rằng:&lt;br&gt;&lt;br&gt;- Điện áp và dòng điện đầu vào ổn định nhất có thể.&lt;br&gt;&lt;br&gt;- Cấu hình CAN-bus được đặt là &apos;KX.Can &amp; Tavok Ion BMS (250 kbit/s)&apos;.&lt;br&gt;&lt;br&gt;- TamseloConnect có kết nối ổn định với thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Actual voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp thực tế</translation>
     </message>
 </context>
 <context>
@@ -30808,47 +30812,47 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>System settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt hệ thống</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Battery bank voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp dàn pin</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Battery bank capacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Dung lượng dàn pin</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Number of batteries in parallel</source>
-        <translation type="unfinished"></translation>
+        <translation>Số pin mắc song song</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>This is the number of parallel battery strings. &lt;br&gt;The BMS algorithm will use this value to optimize the charging voltage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đây là số chuỗi pin mắc song song. &lt;br&gt;Thuật toán BMS sẽ dùng giá trị này để tối ưu điện áp sạc.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>BMS settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt BMS</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Current measurement direction</source>
-        <translation type="unfinished"></translation>
+        <translation>Chiều đo dòng điện</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Select which side of the BMS the batteries are connected to.&lt;br&gt;This configuration will be used to perform the proper calculations based on the direction of the current flow.&lt;br&gt;&lt;br&gt;&lt;b&gt;Important:&lt;/b&gt; A wiring swap is required for reversed current measurement.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn phía của BMS mà pin được kết nối.&lt;br&gt;Cấu hình này sẽ được dùng để tính toán phù hợp dựa trên hướng của dòng điện.&lt;br&gt;&lt;br&gt;&lt;b&gt;Quan trọng:&lt;/b&gt; Cần đổi dây để đo dòng điện đảo chiều.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
         <source> Check the manual for more details.</source>
-        <translation type="unfinished"></translation>
+        <translation> Xem hướng dẫn sử dụng để biết thêm chi tiết.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -30858,17 +30862,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>The batteries are connected on the left side of the BMS.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin được kết nối ở phía bên trái của BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reversed</source>
-        <translation type="unfinished"></translation>
+        <translation>Đảo ngược</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>The batteries are connected on the right side of the BMS.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin được kết nối ở phía bên phải của BMS.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -30888,7 +30892,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Relay settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt rơ-le</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30898,12 +30902,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>Alarm relay</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le báo động</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Relay is driven by the alarm status.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le được điều khiển theo trạng thái báo động.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -30913,47 +30917,47 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>The relay activates only when the contactor is closed. Before opening, Alternator ATC opens first, followed by the contactor 2 seconds later, ensuring the alternator regulator shuts off before battery disconnection..</source>
-        <translation type="unfinished"></translation>
+        <translation>Rơ-le chỉ kích hoạt khi công-tắc-tơ đóng. Trước khi mở, Alternator ATC mở trước, sau đó 2 giây công-tắc-tơ mới mở, đảm bảo bộ điều chỉnh máy phát xe tắt trước khi ngắt pin..</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Indicator light</source>
-        <translation type="unfinished"></translation>
+        <translation>Đèn báo</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Connect a light to the relay terminals to indicate the BMS status through different patterns. </source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối một đèn với các cực của rơ-le để báo trạng thái BMS qua các kiểu nhấp nháy khác nhau. </translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Check the manual for more details.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xem hướng dẫn sử dụng để biết thêm chi tiết.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Alarm relay mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ rơ-le báo động</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Intermittent</source>
-        <translation type="unfinished"></translation>
+        <translation>Gián đoạn</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Continuous</source>
-        <translation type="unfinished"></translation>
+        <translation>Liên tục</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>KBSR settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt KBSR</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Discharge Current Limit at pre-alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng xả khi báo động sớm</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -30973,7 +30977,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+13"/>
         <source>Repeated absorption interval</source>
-        <translation type="unfinished"></translation>
+        <translation>Khoảng thời gian hấp thụ lặp lại</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -30993,22 +30997,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>SoC threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngưỡng SoC</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>A new charge cycle will be initiated as soon as the battery state of charge drops below this threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>Một chu kỳ sạc mới sẽ bắt đầu ngay khi trạng thái sạc của pin giảm xuống dưới ngưỡng này</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Battery monitor settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt bộ giám sát pin</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Charged voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp đã sạc đầy</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -31018,12 +31022,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <source>Charged detection time</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian phát hiện sạc đầy</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Low SoC warning level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mức cảnh báo SoC thấp</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -31033,38 +31037,38 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Enable discharge floor</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật ngưỡng xả tối thiểu</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>This value sets the minimum level to which the battery can be discharged. &lt;br&gt;&lt;br&gt;A limited depth of discharge is good for battery life but also provides backup power to keep the system running.&lt;br&gt;&lt;br&gt;The loads will be disabled when the discharge floor is reached but the contactor remains closed, AUX remains ON and the ATC contact remains closed. </source>
-        <translation type="unfinished"></translation>
+        <translation>Giá trị này đặt mức thấp nhất mà pin có thể được xả tới. &lt;br&gt;&lt;br&gt;Giới hạn độ sâu xả tốt cho tuổi thọ pin và cũng cung cấp nguồn dự phòng để hệ thống tiếp tục hoạt động.&lt;br&gt;&lt;br&gt;Các tải sẽ bị tắt khi đạt ngưỡng xả nhưng công-tắc-tơ vẫn đóng, AUX vẫn BẬT và tiếp điểm ATC vẫn đóng. </translation>
     </message>
     <message>
         <location line="+15"/>
         <source>State-of-Charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manually set the current state-of-charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt thủ công trạng thái sạc hiện tại</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Synchronize SOC to 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ SOC về 100%</translation>
     </message>
     <message>
         <location line="+7"/>
         <location line="+57"/>
         <source>Synchronize</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ</translation>
     </message>
     <message>
         <location line="-44"/>
         <source>Tavok Distributors settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt Tavok Distributors</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -31074,7 +31078,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+32"/>
         <source>Set battery SOC to 100%?</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt SOC của pin thành 100%?</translation>
     </message>
 </context>
 <context>
@@ -31082,12 +31086,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/energymeter/PageSettingsTolvik.qml" line="+18"/>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Không bao giờ</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>a few seconds ago</source>
-        <translation type="unfinished"></translation>
+        <translation>vài giây trước</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -31097,32 +31101,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+52"/>
         <source>Network Connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối mạng</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>QPN connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối QPN</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>QPN connection enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật kết nối QPN</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>QPN connection disabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã tắt kết nối QPN</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Auto-update</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động cập nhật</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -31132,27 +31136,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Official release (stable)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bản phát hành chính thức (ổn định)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beta release</source>
-        <translation type="unfinished"></translation>
+        <translation>Bản phát hành beta</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>External devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị bên ngoài</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Last transmission</source>
-        <translation type="unfinished"></translation>
+        <translation>Lần truyền gần nhất</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>QPN last error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi QPN gần nhất</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -31165,12 +31169,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/gateway/PageSettingsZJExternalDevice.qml" line="+19"/>
         <source> Settings</source>
-        <translation type="unfinished"></translation>
+        <translation> Cài đặt</translation>
     </message>
     <message>
         <location line="+34"/>
         <source>Enable Strevin connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật kết nối Strevin</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -31180,17 +31184,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+14"/>
         <source>Change name: </source>
-        <translation type="unfinished"></translation>
+        <translation>Đổi tên: </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enter custom name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập tên tùy chỉnh</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Custom names are limited to 80 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên tùy chỉnh được giới hạn ở 80 ký tự</translation>
     </message>
 </context>
 <context>
@@ -31198,7 +31202,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/gateway/PageSettingsZJExternalDevices.qml" line="+6"/>
         <source>External devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị bên ngoài</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -31211,83 +31215,83 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/gateway/PageSettingsZJSimCard.qml" line="+34"/>
         <source>SIM card settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt thẻ SIM</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>The SIM card included with your Strevin is pre-programmed to work only on this device, there is no need to change its PIN code or APN</source>
-        <translation type="unfinished"></translation>
+        <translation>Thẻ SIM đi kèm Strevin của bạn đã được lập trình sẵn để chỉ hoạt động trên thiết bị này, không cần thay đổi mã PIN hoặc APN</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Cellular status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái di động</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Cellular Operator</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhà mạng di động</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Cellular ICCID</source>
-        <translation type="unfinished"></translation>
+        <translation>ICCID di động</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>SIM status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái SIM</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Cellular APN</source>
-        <translation type="unfinished"></translation>
+        <translation>APN di động</translation>
     </message>
     <message>
         <location line="+6"/>
         <location line="+44"/>
         <source>SIM card PIN</source>
-        <translation type="unfinished"></translation>
+        <translation>PIN thẻ SIM</translation>
     </message>
     <message>
         <location line="-39"/>
         <source>Enter PIN</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập PIN</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Access Point Name (APN)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên điểm truy cập (APN)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enter SIM card APN</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập APN thẻ SIM</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>APN names are limited to 80 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên APN được giới hạn ở 80 ký tự</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Enter SIM card PIN</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập PIN thẻ SIM</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>PIN codes must have between 4 and 16 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>Mã PIN phải có từ 4 đến 16 ký tự</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Show PIN code</source>
-        <translation type="unfinished"></translation>
+        <translation>Hiện mã PIN</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>&lt;br&gt;Try again.&lt;br&gt;&lt;br&gt;PIN codes must have between 4 and 16 characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;Thử lại.&lt;br&gt;&lt;br&gt;Mã PIN phải có từ 4 đến 16 ký tự.</translation>
     </message>
 </context>
 <context>
@@ -31300,12 +31304,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Soft switch</source>
-        <translation type="unfinished"></translation>
+        <translation>Công tắc mềm</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Remote input inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào từ xa không hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -31315,7 +31319,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Low battery temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ pin thấp</translation>
     </message>
     <message>
         <location line="+81"/>
@@ -31371,17 +31375,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-12"/>
         <source>Li-Ion connecting</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kết nối Li-Ion</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Attempting to activate</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang thử kích hoạt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Active</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoạt động</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -31391,7 +31395,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Disabled by REMOTE</source>
-        <translation type="unfinished"></translation>
+        <translation>Bị tắt bởi REMOTE</translation>
     </message>
     <message>
         <location line="+42"/>
@@ -31411,12 +31415,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Load output state</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái đầu ra tải</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Smart Guldren sẽ bị tắt và tải sẽ bị ngắt.</translation>
     </message>
 </context>
 <context>
@@ -31462,12 +31466,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Output is disabled due to:&lt;br&gt; %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra bị tắt do:&lt;br&gt; %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output voltage is kept constant and current limited to the configured values on the settings page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp đầu ra được giữ không đổi và dòng điện được giới hạn theo các giá trị đã cấu hình trên trang cài đặt.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -31487,7 +31491,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>#2: Physical switch off</source>
-        <translation type="unfinished"></translation>
+        <translation>#2: Công tắc vật lý tắt</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -31517,32 +31521,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Check if the H/L wires are tied together, are connected to VCC and GND, respectively, or, if they are connected properly to the BMS. In this case no action is required by the user.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra xem các dây H/L có được nối với nhau, được nối lần lượt với VCC và GND, hoặc có được kết nối đúng với BMS không. Trong trường hợp này người dùng không cần thực hiện thao tác nào.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Với các hệ thống dùng pin Lithium và BMS, điều này là bình thường và thường có nghĩa là BMS đã tắt bộ sạc vì pin đã được sạc đầy.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charging will automatically resume when battery conditions are met.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quá trình sạc sẽ tự động tiếp tục khi các điều kiện pin được đáp ứng.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Input voltage lock-out</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt theo điện áp đầu vào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Disabled in settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã tắt trong cài đặt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Remote input inactive</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào từ xa không hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -31552,7 +31556,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Engine shutdown detected</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã phát hiện động cơ tắt</translation>
     </message>
     <message>
         <location line="+57"/>
@@ -31572,7 +31576,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+49"/>
         <source>Power Supply Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ nguồn cấp</translation>
     </message>
     <message>
         <location line="+142"/>
@@ -31629,7 +31633,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+47"/>
         <source>Last 30 days</source>
-        <translation type="unfinished"></translation>
+        <translation>30 ngày qua</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -31639,7 +31643,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Trackers</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ theo dõi</translation>
     </message>
     <message>
         <location line="+186"/>
@@ -31652,12 +31656,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/PageSolarChargerHistory.qml" line="+56"/>
         <source>Overall</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng thể</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Trackers</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ theo dõi</translation>
     </message>
 </context>
 <context>
@@ -31665,18 +31669,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/gateway/PageStrevin.qml" line="+16"/>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Không bao giờ</translation>
     </message>
     <message>
         <location line="+53"/>
         <source>a few seconds ago</source>
-        <translation type="unfinished"></translation>
+        <translation>vài giây trước</translation>
     </message>
     <message>
         <location line="+33"/>
         <location line="+3"/>
         <source>Not Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa kết nối</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -31687,17 +31691,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+11"/>
         <location line="+4"/>
         <source>Not configured</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa cấu hình</translation>
     </message>
     <message>
         <location line="+1"/>
         <source> of </source>
-        <translation type="unfinished"></translation>
+        <translation> trên </translation>
     </message>
     <message>
         <location line="+0"/>
         <source> Connected</source>
-        <translation type="unfinished"></translation>
+        <translation> Đã kết nối</translation>
     </message>
     <message>
         <location line="+131"/>
@@ -31707,12 +31711,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+31"/>
         <source>Signal strength</source>
-        <translation type="unfinished"></translation>
+        <translation>Cường độ tín hiệu</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&lt;table style=&quot;font-size:12px&quot;&gt;&lt;tr&gt;&lt;th&gt;RSSI&lt;/th&gt;&lt;th&gt;Signal strength&lt;/th&gt;&lt;th&gt;Description&lt;/th&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&amp;gt;= -65 dBm&lt;/td&gt;&lt;td&gt;Excellent&lt;/td&gt;&lt;td&gt;Strong signal with maximum data speeds&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;-65 to -75 dBm&lt;/td&gt;&lt;td&gt;Good&lt;/td&gt;&lt;td&gt;Strong signal with good data speeds&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;-75 to -85 dBm&lt;/td&gt;&lt;td&gt;Fair&lt;/td&gt;&lt;td&gt;Fair but useful, fast and reliable data speeds may be attained, but marginal data with drop-outs is possibley&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;-85 to -95 dBm&lt;/td&gt;&lt;td&gt;Poor&lt;/td&gt;&lt;td&gt;Performance will drop drastically&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&amp;lt;= -100 dBm&lt;/td&gt;&lt;td&gt;No signal&lt;/td&gt;&lt;td&gt;Disconnection&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Check the manual for more information&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;table style=&quot;font-size:12px&quot;&gt;&lt;tr&gt;&lt;th&gt;RSSI&lt;/th&gt;&lt;th&gt;Cường độ tín hiệu&lt;/th&gt;&lt;th&gt;Mô tả&lt;/th&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&amp;gt;= -65 dBm&lt;/td&gt;&lt;td&gt;Rất tốt&lt;/td&gt;&lt;td&gt;Tín hiệu mạnh với tốc độ dữ liệu tối đa&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;-65 to -75 dBm&lt;/td&gt;&lt;td&gt;Tốt&lt;/td&gt;&lt;td&gt;Tín hiệu mạnh với tốc độ dữ liệu tốt&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;-75 to -85 dBm&lt;/td&gt;&lt;td&gt;Khá&lt;/td&gt;&lt;td&gt;Khá nhưng dùng được, có thể đạt tốc độ dữ liệu nhanh và ổn định, nhưng cũng có thể dữ liệu chập chờn và bị rớt&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;-85 to -95 dBm&lt;/td&gt;&lt;td&gt;Kém&lt;/td&gt;&lt;td&gt;Hiệu suất sẽ giảm mạnh&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td colspan=&quot;3&quot;&gt;&lt;hr/&gt;&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&amp;lt;= -100 dBm&lt;/td&gt;&lt;td&gt;Không có tín hiệu&lt;/td&gt;&lt;td&gt;Mất kết nối&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;Xem hướng dẫn sử dụng để biết thêm thông tin&lt;/a&gt;</translation>
     </message>
 </context>
 <context>
@@ -31756,7 +31760,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+133"/>
         <source>BMS Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái BMS</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -31802,7 +31806,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Cell status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái cell</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -31817,37 +31821,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Lowest cell temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ cell thấp nhất</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Highest cell temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ cell cao nhất</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Battery configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình pin</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Number of batteries</source>
-        <translation type="unfinished"></translation>
+        <translation>Số lượng pin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Number of cells per battery</source>
-        <translation type="unfinished"></translation>
+        <translation>Số cell mỗi pin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Number of batteries in parallel</source>
-        <translation type="unfinished"></translation>
+        <translation>Số pin mắc song song</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Number of batteries in series</source>
-        <translation type="unfinished"></translation>
+        <translation>Số pin mắc nối tiếp</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -31895,7 +31899,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-131"/>
         <location line="+131"/>
         <source>Connections</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối</translation>
     </message>
     <message>
         <location line="-98"/>
@@ -31929,17 +31933,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Orlin log succesfully converted</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã chuyển đổi nhật ký Orlin thành công</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi: %1</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>Orlin database file</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp cơ sở dữ liệu Orlin</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -31949,7 +31953,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Start conversion</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu chuyển đổi</translation>
     </message>
     <message>
         <location line="+29"/>
@@ -31970,22 +31974,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/devicesettings/PaneConnectionIndicator.qml" line="+20"/>
         <source>Creating product</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang tạo sản phẩm</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Connecting</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kết nối</translation>
     </message>
     <message>
         <location line="+72"/>
         <source>Waiting for PIN code entry. Look for the Bluetooth pairing request in the Android notification area (swipe down from upper area).</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang chờ nhập mã PIN. Hãy tìm yêu cầu ghép nối Bluetooth trong vùng thông báo của Android (vuốt xuống từ phía trên).</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Check the label on the product side for the Default PIN code. If you can&apos;t find it or it doesn&apos;t work, try</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra nhãn ở cạnh sản phẩm để biết mã PIN mặc định. Nếu bạn không tìm thấy hoặc mã không hoạt động, hãy thử</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -31998,32 +32002,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/compactbms/PimbrelRemoteDialogs.qml" line="+57"/>
         <source>&lt;br&gt;Charger and Load will be disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;Bộ sạc và tải sẽ bị tắt.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>&lt;br&gt;Alternator, Ziviru+, Charger and Load will be disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;Máy phát xe, Ziviru+, bộ sạc và tải sẽ bị tắt.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;br&gt;Alternator and Ziviru+ will be disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;Máy phát xe và Ziviru+ sẽ bị tắt.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;br&gt;Alternator will be disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;Máy phát xe sẽ bị tắt.</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>%1 will power up.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sẽ bật nguồn.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>%1 will power off.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sẽ tắt nguồn.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -32034,7 +32038,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-7"/>
         <source>Choose off if you want to shut down the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn tắt nếu bạn muốn tắt hệ thống.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -32045,47 +32049,47 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-7"/>
         <source>Choose standby if you want to keep the CAN interface active. (Higher power consumption)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn chờ nếu bạn muốn giữ giao diện CAN hoạt động. (Tiêu thụ điện năng cao hơn)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Keep On</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ bật</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Select this option or press cancel to stay On</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn tùy chọn này hoặc nhấn hủy để giữ trạng thái bật</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Shut down the system</source>
-        <translation type="unfinished"></translation>
+        <translation>Tắt hệ thống</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Keep the CAN interface active</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ giao diện CAN hoạt động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Charge On</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật sạc</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Stay on with Charge enabled only</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ bật, chỉ cho phép sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Discharge On</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật xả</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Stay on with Discharge enabled only</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ bật, chỉ cho phép xả</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -32099,7 +32103,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/compactbms/PimbrelRemoteSections.qml" line="+59"/>
         <location line="+50"/>
         <source>BMS Remote</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS từ xa</translation>
     </message>
     <message>
         <location line="-42"/>
@@ -32129,12 +32133,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Turn OFF</source>
-        <translation type="unfinished"></translation>
+        <translation>TẮT</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Turn ON</source>
-        <translation type="unfinished"></translation>
+        <translation>BẬT</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -32149,12 +32153,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Heater</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sưởi</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>External Signal</source>
-        <translation type="unfinished"></translation>
+        <translation>Tín hiệu bên ngoài</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -32182,37 +32186,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../src/security/PinManager.cpp" line="+318"/>
         <source>System keychain not available: product passwords are not saved</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có chuỗi khóa hệ thống: mật khẩu sản phẩm không được lưu</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Next sync in %0s</source>
-        <translation type="unfinished"></translation>
+        <translation>Đồng bộ tiếp theo sau %0s</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sync halted</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã dừng đồng bộ</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>QPN Sync Error: Offline at %0</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi đồng bộ QPN: Ngoại tuyến lúc %0</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Syncing QPN...</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang đồng bộ QPN...</translation>
     </message>
     <message>
         <location line="+153"/>
         <source>Successfully synced passwords with QPN at %0</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã đồng bộ mật khẩu với QPN thành công lúc %0</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Failed to sync passwords with QPN at %0</source>
-        <translation type="unfinished"></translation>
+        <translation>Không đồng bộ được mật khẩu với QPN lúc %0</translation>
     </message>
 </context>
 <context>
@@ -32220,12 +32224,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../src/gateway/PortalAccount.cpp" line="+145"/>
         <source>This sign-in was not started from this program. Please sign in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lần đăng nhập này không được bắt đầu từ chương trình này. Vui lòng đăng nhập lại.</translation>
     </message>
     <message>
         <location line="+56"/>
         <source>The portal did not grant access. Please sign in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cổng thông tin không cấp quyền truy cập. Vui lòng đăng nhập lại.</translation>
     </message>
 </context>
 <context>
@@ -32233,72 +32237,72 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../src/gateway/PortalRequests.cpp" line="+112"/>
         <source>Cannot reach the server. Please check your internet connection.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể kết nối tới máy chủ. Vui lòng kiểm tra kết nối internet của bạn.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The server closed the connection unexpectedly. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Máy chủ đã đóng kết nối đột ngột. Vui lòng thử lại.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Access denied. Check your firewall or system permissions.</source>
-        <translation type="unfinished"></translation>
+        <translation>Truy cập bị từ chối. Kiểm tra tường lửa hoặc quyền hệ thống của bạn.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Too many connections. Try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quá nhiều kết nối. Hãy thử lại sau.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Connection timed out. Please check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hết thời gian kết nối. Vui lòng kiểm tra kết nối internet và thử lại.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The received data is too large to process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dữ liệu nhận được quá lớn để xử lý.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>A network error occurred. Check your connection or signal.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã xảy ra lỗi mạng. Kiểm tra kết nối hoặc tín hiệu của bạn.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The connection is already in use by another application.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối đang được một ứng dụng khác sử dụng.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The connection address is not available on this device. Please try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>Địa chỉ kết nối không khả dụng trên thiết bị này. Vui lòng thử lại sau.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>This operation is not supported by your operating system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ điều hành của bạn không hỗ trợ thao tác này.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Proxy error detected. Please verify your network&apos;s proxy settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện lỗi proxy. Vui lòng kiểm tra cài đặt proxy của mạng.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Secure connection failed. Ensure your system&apos;s date and time are correct.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối bảo mật thất bại. Hãy đảm bảo ngày giờ hệ thống của bạn chính xác.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>A temporary error occurred. Please wait a moment and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã xảy ra lỗi tạm thời. Vui lòng chờ một lát rồi thử lại.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>An unexpected network error occurred. Please contact technical support.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã xảy ra lỗi mạng không mong muốn. Vui lòng liên hệ bộ phận hỗ trợ kỹ thuật.</translation>
     </message>
 </context>
 <context>
@@ -32321,17 +32325,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <source>Balancer %1 updating</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ cân bằng %1 đang cập nhật</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Cell status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái cell</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>More info about cell status</source>
-        <translation type="unfinished"></translation>
+        <translation>Thông tin thêm về trạng thái cell</translation>
     </message>
 </context>
 <context>
@@ -32344,7 +32348,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Output battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin đầu ra</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -32354,12 +32358,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Output battery temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhiệt độ pin đầu ra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Starter voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp khởi động</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -32369,7 +32373,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Output battery current</source>
-        <translation type="unfinished"></translation>
+        <translation>Dòng điện pin đầu ra</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -32397,63 +32401,63 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../src/gateway/GatewayChildOperations.cpp" line="+45"/>
         <source>Starting</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang khởi động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Querying products</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang truy vấn sản phẩm</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reading settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang đọc cài đặt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reading assistants</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang đọc Trợ lý</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reading ZI.Var configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang đọc cấu hình ZI.Var</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reading grid info</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang đọc thông tin lưới điện</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Writing settings info</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi thông tin cài đặt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Writing settings data</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi dữ liệu cài đặt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Writing assistants</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi Trợ lý</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Writing ZI.Var configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi cấu hình ZI.Var</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+1"/>
         <source>Downloading settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang tải xuống cài đặt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Updating firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang cập nhật firmware</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -32463,203 +32467,203 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>JD2/JD3 communication error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi truyền thông JD2/JD3</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Product address not reachable</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể truy cập địa chỉ sản phẩm</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Incompatible JD2 firmware version</source>
-        <translation type="unfinished"></translation>
+        <translation>Phiên bản firmware JD2 không tương thích</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>No ZI.Var product was found</source>
-        <translation type="unfinished"></translation>
+        <translation>Không tìm thấy sản phẩm ZI.Var nào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Too many devices on the ZI.Var</source>
-        <translation type="unfinished"></translation>
+        <translation>Quá nhiều thiết bị trên ZI.Var</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>Hết thời gian chờ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Incorrect grid code password or old configuration file</source>
-        <translation type="unfinished"></translation>
+        <translation>Mật khẩu mã lưới điện không đúng hoặc tệp cấu hình cũ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Malloc error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cấp phát bộ nhớ (malloc)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Uploaded file does not contain settings data for the connected unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp đã tải lên không chứa dữ liệu cài đặt cho thiết bị đang kết nối</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Uploaded file does not match model and/or installed firmware version</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp đã tải lên không khớp với model và/hoặc phiên bản firmware đã cài đặt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>More than one unknown unit detected</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện nhiều hơn một thiết bị không xác định</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Updating a single unit with another unit&apos;s settings is not possible, even if they are of the same type</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể cập nhật một thiết bị bằng cài đặt của thiết bị khác, kể cả khi chúng cùng loại</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The number of units in file does not match the number of units discovered</source>
-        <translation type="unfinished"></translation>
+        <translation>Số thiết bị trong tệp không khớp với số thiết bị được phát hiện</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>File open error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi mở tệp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File write error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi ghi tệp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File read error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi đọc tệp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File checksum error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi checksum tệp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File incompatible version number</source>
-        <translation type="unfinished"></translation>
+        <translation>Số phiên bản tệp không tương thích</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File section not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Không tìm thấy phần trong tệp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File format error</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi định dạng tệp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Product number does not match file</source>
-        <translation type="unfinished"></translation>
+        <translation>Mã sản phẩm không khớp với tệp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File expired</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp đã hết hạn</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The file is not in the right format. Open it in the bus system configuration tool first, then close the configuration program and save the result to a new file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp không đúng định dạng. Hãy mở tệp trong công cụ cấu hình hệ thống bus trước, sau đó đóng chương trình cấu hình và lưu kết quả vào một tệp mới.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>ZI.Var write of assistant enable/disable setting failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Ghi cài đặt bật/tắt Trợ lý ZI.Var thất bại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Incompatible ZI.Var system configuration. Writing system configuration failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình hệ thống ZI.Var không tương thích. Ghi cấu hình hệ thống thất bại</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Cannot read settings. ZI.Var system not configured</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể đọc cài đặt. Hệ thống ZI.Var chưa được cấu hình</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Parallel configuration not allowed since one or more units have incompatible parallel compatibility identifiers</source>
-        <translation type="unfinished"></translation>
+        <translation>Không cho phép cấu hình song song vì một hoặc nhiều thiết bị có mã định danh tương thích song song không tương thích</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Assistants write failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Ghi Trợ lý thất bại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Assistants read failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Đọc Trợ lý thất bại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Grid info read failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Đọc thông tin lưới điện thất bại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>OSerror, unknown application</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi hệ điều hành (OSerror), ứng dụng không xác định</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Failed to open com port (no response)</source>
-        <translation type="unfinished"></translation>
+        <translation>Không mở được cổng com (không có phản hồi)</translation>
     </message>
     <message>
         <location filename="../../src/gateway/PortalInstallations.cpp" line="+302"/>
         <source>This device can&apos;t be added to your account.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể thêm thiết bị này vào tài khoản của bạn.</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>This installation already belongs to another account. A request for access has been sent to its owner.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống lắp đặt này đã thuộc về một tài khoản khác. Yêu cầu truy cập đã được gửi đến chủ sở hữu.</translation>
     </message>
     <message>
         <location line="+10"/>
         <location line="+11"/>
         <source>The installation could not be added to your account.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể thêm hệ thống lắp đặt vào tài khoản của bạn.</translation>
     </message>
     <message>
         <location filename="../../src/tools/DataAttribute.cpp" line="+35"/>
         <source>Undefined export type %1 detected</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện kiểu xuất %1 không xác định</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Undefined target table %1 detected</source>
-        <translation type="unfinished"></translation>
+        <translation>Phát hiện bảng đích %1 không xác định</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Data Attribute contains unknown device type. This should not happen</source>
-        <translation type="unfinished"></translation>
+        <translation>Thuộc tính dữ liệu chứa loại thiết bị không xác định. Điều này không nên xảy ra</translation>
     </message>
     <message>
         <location filename="../../src/tools/Field.cpp" line="+19"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as enum, but value &apos;%2&apos; can&apos;t be converted to int.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dữ liệu bị hỏng từ hàng ID %3: Kiểu dữ liệu của trường &apos;%1&apos; được chỉ định là enum, nhưng giá trị &apos;%2&apos; không thể chuyển thành int.</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Corrupt data from row ID %3: Data type of field &apos;%1&apos; is specified as float, but value &apos;%2&apos; can&apos;t be converted to float.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dữ liệu bị hỏng từ hàng ID %3: Kiểu dữ liệu của trường &apos;%1&apos; được chỉ định là float, nhưng giá trị &apos;%2&apos; không thể chuyển thành float.</translation>
     </message>
 </context>
 <context>
@@ -32667,27 +32671,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/devicesettings/RemoteConnectionsHelper.qml" line="+15"/>
         <source>Reconnection required</source>
-        <translation type="unfinished"></translation>
+        <translation>Cần kết nối lại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Changing this setting will trigger a reconnection to the product and take you to the devices list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thay đổi cài đặt này sẽ kích hoạt việc kết nối lại với sản phẩm và đưa bạn về danh sách thiết bị.</translation>
     </message>
     <message>
         <location line="+84"/>
         <source>Reconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lại</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>The device did not confirm the new setting. Nothing was changed; try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị không xác nhận cài đặt mới. Chưa có gì được thay đổi; hãy thử lại.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Reconnecting</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kết nối lại</translation>
     </message>
 </context>
 <context>
@@ -32711,12 +32715,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+18"/>
         <source>AC input disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC bị ngắt</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Connecting</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kết nối</translation>
     </message>
     <message>
         <location line="+33"/>
@@ -32731,37 +32735,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Startup 0</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động 0</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Startup 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động 1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Startup 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động 2</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Startup 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động 3</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Startup 4</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động 4</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Startup 5</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động 5</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Startup 6</source>
-        <translation type="unfinished"></translation>
+        <translation>Khởi động 6</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -32806,13 +32810,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+10"/>
         <source>AC Totals</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng AC</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+39"/>
         <source>Energy Forward</source>
-        <translation type="unfinished"></translation>
+        <translation>Năng lượng chiều thuận</translation>
     </message>
     <message>
         <location line="-34"/>
@@ -32825,7 +32829,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-135"/>
         <source>AC Phase L%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha AC L%1</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -32846,7 +32850,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-130"/>
         <source>AC Input (L1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC (L1)</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -32856,37 +32860,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>AC Input (L%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC (L%1)</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>AC Output 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra AC 1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>AC Output 1 + 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra AC 1 + 2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source> (L%1)</source>
-        <translation type="unfinished"></translation>
+        <translation> (L%1)</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>AC Output 2 (L1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra AC 2 (L1)</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>AC Output 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra AC 2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AC Output 2 (L%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra AC 2 (L%1)</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -32896,7 +32900,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+25"/>
         <source>Network total power</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng công suất mạng</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -32921,7 +32925,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <source>Ripple Voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp gợn sóng</translation>
     </message>
 </context>
 <context>
@@ -32929,7 +32933,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/batchprogram/ScanView.qml" line="+198"/>
         <source>Done</source>
-        <translation type="unfinished"></translation>
+        <translation>Xong</translation>
     </message>
 </context>
 <context>
@@ -32937,7 +32941,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../src/app/net/SelfUpdateChecker.cpp" line="+77"/>
         <source>Error downloading update. Code: %1. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tải xuống bản cập nhật. Mã: %1. %2</translation>
     </message>
 </context>
 <context>
@@ -33006,95 +33010,95 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+24"/>
         <source>Gel long life (OPzV)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gel tuổi thọ cao (OPzV)</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+1"/>
         <source>Gel deep discharge, AGM deep discharge, stationary tubular plate (OPzS), flooded marine, flooded solar</source>
-        <translation type="unfinished"></translation>
+        <translation>Gel xả sâu, AGM xả sâu, bản cực ống tĩnh (OPzS), axit nước hàng hải, axit nước năng lượng mặt trời</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AGM spiral cell, stationary tubular plate (OPzS), AGM deep cycle</source>
-        <translation type="unfinished"></translation>
+        <translation>AGM cell xoắn ốc, bản cực ống tĩnh (OPzS), AGM chu kỳ sâu</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+1"/>
         <location line="+1"/>
         <source>PzS tubular plate traction batteries, OPzS batteries</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin kéo bản cực ống PzS, pin OPzS</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lithium iron phosphate (LiFePO4)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lithium sắt phốt phát (LiFePO4)</translation>
     </message>
     <message>
         <location line="+128"/>
         <location line="+253"/>
         <source>User defined</source>
-        <translation type="unfinished"></translation>
+        <translation>Do người dùng định nghĩa</translation>
     </message>
     <message>
         <location line="-251"/>
         <location line="+234"/>
         <source>Rotary switch</source>
-        <translation type="unfinished"></translation>
+        <translation>Công tắc xoay</translation>
     </message>
     <message>
         <location line="-224"/>
         <location line="+226"/>
         <location line="+71"/>
         <source>Factory default</source>
-        <translation type="unfinished"></translation>
+        <translation>Mặc định nhà máy</translation>
     </message>
     <message>
         <location line="-282"/>
         <source>The battery presets could not be %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể %1 cài đặt sẵn pin: %2</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>read</source>
-        <translation type="unfinished"></translation>
+        <translation>đọc</translation>
     </message>
     <message>
         <location line="+81"/>
         <source>These settings of the preset were not confirmed by the device:</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị chưa xác nhận các cài đặt sau của cài đặt sẵn:</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>stored</source>
-        <translation type="unfinished"></translation>
+        <translation>lưu trữ</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>saved</source>
-        <translation type="unfinished"></translation>
+        <translation>lưu</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>removed</source>
-        <translation type="unfinished"></translation>
+        <translation>xóa</translation>
     </message>
     <message>
         <location line="+64"/>
         <source>Built-in preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn tích hợp</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Select preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn cài đặt sẵn</translation>
     </message>
     <message>
         <location line="+8"/>
         <location line="+91"/>
         <source>Create preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Tạo cài đặt sẵn</translation>
     </message>
     <message>
         <location line="-85"/>
@@ -33104,17 +33108,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+35"/>
         <source>Position %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Vị trí %1</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>Built-in presets</source>
-        <translation type="unfinished"></translation>
+        <translation>Các cài đặt sẵn tích hợp</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Battery presets</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt sẵn pin</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -33135,7 +33139,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/settingrows/SettingItemTimePicker.qml" line="+17"/>
         <source>--</source>
-        <translation type="unfinished"></translation>
+        <translation>--</translation>
     </message>
 </context>
 <context>
@@ -33156,52 +33160,52 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>#%1 Settings file not for this product</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Tệp cài đặt không dành cho sản phẩm này</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#%1 Invalid settings file</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Tệp cài đặt không hợp lệ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#%1 Error restoring settings from file, check all settings</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Lỗi khôi phục cài đặt từ tệp, hãy kiểm tra tất cả cài đặt</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#%1 File created with an older TamseloConnect version. &lt;br&gt;&lt;br&gt; To open this settings file, first connect to the same type of product that was used to create it. &lt;br&gt;&lt;br&gt; For more information, as well as a possible solution to open this file, &lt;a href=&quot;https://%2/manual/settings-files#older-files&quot;&gt;see this section in the manual&lt;/a&gt;.</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Tệp được tạo bằng phiên bản TamseloConnect cũ hơn. &lt;br&gt;&lt;br&gt; Để mở tệp cài đặt này, trước tiên hãy kết nối với cùng loại sản phẩm đã dùng để tạo tệp. &lt;br&gt;&lt;br&gt; Để biết thêm thông tin, cũng như giải pháp khả thi để mở tệp này, &lt;a href=&quot;https://%2/manual/settings-files#older-files&quot;&gt;xem phần này trong hướng dẫn sử dụng&lt;/a&gt;.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>#%1 File created with a newer TamseloConnect version, update first</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Tệp được tạo bằng phiên bản TamseloConnect mới hơn, hãy cập nhật trước</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#%1 File created for a newer firmware version, update your device firmware to use this file</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Tệp được tạo cho phiên bản firmware mới hơn, hãy cập nhật firmware thiết bị để dùng tệp này</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>#%1 File created for an unsupported firmware version, update TamseloConnect</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Tệp được tạo cho phiên bản firmware không được hỗ trợ, hãy cập nhật TamseloConnect</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#%1 Missing settings definition for this product</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Thiếu định nghĩa cài đặt cho sản phẩm này</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#%1 Number of connected devices or system setup doesn&apos;t match with the data stored in the settings file.</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Số thiết bị đang kết nối hoặc thiết lập hệ thống không khớp với dữ liệu lưu trong tệp cài đặt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>#%1 The settings file could not be written</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Không thể ghi tệp cài đặt</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -33214,7 +33218,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/devicesettings/SettingsPage.qml" line="+70"/>
         <source>There is an update available for the Bluetooth interface, updating is optional but recommended to get latest improvements and features.</source>
-        <translation type="unfinished"></translation>
+        <translation>Có bản cập nhật cho giao diện Bluetooth, việc cập nhật là tùy chọn nhưng được khuyến nghị để có các cải tiến và tính năng mới nhất.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -33222,27 +33226,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+20"/>
         <location line="+25"/>
         <source>Settings disabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt bị vô hiệu</translation>
     </message>
     <message>
         <location line="-197"/>
         <source>This update is required in order to view, modify, load or save settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cần cập nhật này để xem, sửa đổi, tải hoặc lưu cài đặt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>There is an update available for this product, updating is optional but recommended to get latest improvements and features.</source>
-        <translation type="unfinished"></translation>
+        <translation>Có bản cập nhật cho sản phẩm này, việc cập nhật là tùy chọn nhưng được khuyến nghị để có các cải tiến và tính năng mới nhất.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Update to the latest firmware version is required in order to view, modify, load or save settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cần cập nhật lên phiên bản firmware mới nhất để xem, sửa đổi, tải hoặc lưu cài đặt.</translation>
     </message>
     <message>
         <location line="+147"/>
         <source>Changing these settings may cause damage to the equipment. Access is limited to trained personnel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thay đổi các cài đặt này có thể gây hư hỏng thiết bị. Chỉ nhân viên đã qua đào tạo mới được truy cập.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -33253,7 +33257,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-54"/>
         <source>Update available</source>
-        <translation type="unfinished"></translation>
+        <translation>Có bản cập nhật</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -33263,22 +33267,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>Unsupported firmware version</source>
-        <translation type="unfinished"></translation>
+        <translation>Phiên bản firmware không được hỗ trợ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This device is running a firmware version that is not fully supported by TamseloConnect.&lt;br&gt;&lt;br&gt;Update TamseloConnect to the latest available version to enable settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị này đang chạy phiên bản firmware mà TamseloConnect không hỗ trợ đầy đủ.&lt;br&gt;&lt;br&gt;Hãy cập nhật TamseloConnect lên phiên bản mới nhất để bật cài đặt.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>This product does not support viewing or modifying settings over remote connections.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sản phẩm này không hỗ trợ xem hoặc sửa đổi cài đặt qua kết nối từ xa.</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>Settings are protected by a password. This password is provided with Tamselo training. Please contact your Tamselo Distributor for further information.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt được bảo vệ bằng mật khẩu. Mật khẩu này được cung cấp trong khóa đào tạo của Tamselo. Vui lòng liên hệ Nhà phân phối Tamselo để biết thêm thông tin.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -33296,47 +33300,47 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigAssignation.qml" line="+192"/>
         <source>Assign blinking unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Gán thiết bị đang nhấp nháy</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Auto assigning remaining unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang tự động gán thiết bị còn lại</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Resetting system</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang đặt lại hệ thống</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Writing configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang ghi cấu hình</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Check which unit has its LEDs blinking and assign to it one of the listed roles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra thiết bị nào có đèn LED đang nhấp nháy và gán cho nó một trong các vai trò được liệt kê.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Check which unit has its LEDs blinking and assign it the correct phase.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra thiết bị nào có đèn LED đang nhấp nháy và gán cho nó pha đúng.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The units did not report the new configuration in time. Close the setup, check the cables and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các thiết bị không báo cáo cấu hình mới kịp thời. Hãy đóng thiết lập, kiểm tra cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>ZI.Var system configuration completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã hoàn tất cấu hình hệ thống ZI.Var</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Press finish to continue.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn hoàn tất để tiếp tục.</translation>
     </message>
     <message>
         <location line="+33"/>
@@ -33346,7 +33350,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Finish</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoàn tất</translation>
     </message>
 </context>
 <context>
@@ -33354,17 +33358,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigConnections.qml" line="+7"/>
         <source>Prepare your system</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuẩn bị hệ thống của bạn</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>&lt;ul style=&apos;margin-left: -35px&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect all units and the JD3 interface in daisy chain using RJ45 Cat5 cables.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Switch on all the units.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;ul style=&apos;margin-left: -35px&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Kết nối tất cả các thiết bị và giao diện JD3 theo kiểu nối tiếp (daisy chain) bằng cáp RJ45 Cat5.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Bật tất cả các thiết bị.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Once the setup is completed, all assistants will be removed from the units.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi thiết lập hoàn tất, tất cả Trợ lý sẽ bị xóa khỏi các thiết bị.</translation>
     </message>
 </context>
 <context>
@@ -33372,47 +33376,47 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigFirmware.qml" line="+38"/>
         <source>All units have been updated, press continue to start the ZI.Var system configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Tất cả thiết bị đã được cập nhật, nhấn tiếp tục để bắt đầu cấu hình hệ thống ZI.Var</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Update failed, press continue, disconnect all units from each others and try to update the units one by one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cập nhật thất bại, nhấn tiếp tục, ngắt kết nối các thiết bị khỏi nhau và thử cập nhật từng thiết bị một.</translation>
     </message>
     <message>
         <location line="+137"/>
         <source>Get latest features</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhận các tính năng mới nhất</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Firmware version mismatch</source>
-        <translation type="unfinished"></translation>
+        <translation>Phiên bản firmware không khớp</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>As you are configuring a new ZI.Var system, this is a good moment to update the firmware and get latest features and improvements. </source>
-        <translation type="unfinished"></translation>
+        <translation>Vì bạn đang cấu hình một hệ thống ZI.Var mới, đây là thời điểm tốt để cập nhật firmware và nhận các tính năng và cải tiến mới nhất. </translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Press &quot;Update &quot; if you want to update the firmware now from %1 to %2, otherwise press &quot;Skip&quot; to continue with the system configuration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn &quot;Cập nhật &quot; nếu bạn muốn cập nhật firmware ngay từ %1 lên %2, nếu không hãy nhấn &quot;Bỏ qua&quot; để tiếp tục cấu hình hệ thống.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>All the units on a ZI.Var system must have the same firmware version installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tất cả thiết bị trong hệ thống ZI.Var phải được cài cùng một phiên bản firmware.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Press the update button to update all the units to %1 and continue with the ZI.Var system configuration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn nút cập nhật để cập nhật tất cả thiết bị lên %1 và tiếp tục cấu hình hệ thống ZI.Var.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>WARNING: Updating the product firmware resets all the settings to factory default. Product configuration is needed after the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>CẢNH BÁO: Cập nhật firmware sản phẩm sẽ đặt lại mọi cài đặt về mặc định nhà máy. Cần cấu hình sản phẩm sau khi cập nhật.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -33427,12 +33431,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Updated to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã cập nhật lên %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Update failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cập nhật thất bại</translation>
     </message>
     <message>
         <location line="+35"/>
@@ -33452,7 +33456,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Skip</source>
-        <translation type="unfinished"></translation>
+        <translation>Bỏ qua</translation>
     </message>
 </context>
 <context>
@@ -33468,32 +33472,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigInstructAssigment.qml" line="+63"/>
         <source>Identify and assign</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhận diện và gán</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>In the next step, one unit at time will blink its LEDs as shown above, select from the list the correct role for it (Master, Slave 1, ...)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ở bước tiếp theo, lần lượt từng thiết bị sẽ nhấp nháy đèn LED như minh họa ở trên, hãy chọn vai trò đúng cho nó trong danh sách (Chính, Phụ 1, ...)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;br&gt;&lt;br&gt;The role on a parallel system doesn&apos;t affect its functionality but helps identifying each unit on a working system.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;&lt;br&gt;Vai trò trong hệ thống song song không ảnh hưởng đến chức năng nhưng giúp nhận diện từng thiết bị trong hệ thống đang hoạt động.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Each unit must be assigned to a phase.&lt;br&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Mỗi thiết bị phải được gán cho một pha.&lt;br&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>In the next step, one unit at time will blink its LEDs as shown above, assign it to one of the listed phases.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ở bước tiếp theo, lần lượt từng thiết bị sẽ nhấp nháy đèn LED như minh họa ở trên, hãy gán nó cho một trong các pha được liệt kê.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Start configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu cấu hình</translation>
     </message>
 </context>
 <context>
@@ -33501,17 +33505,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigNew.qml" line="+8"/>
         <source>New ZI.Var system</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống ZI.Var mới</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>More than one Inverter/Charger has been detected and the system configuration is required to make them work together.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã phát hiện nhiều hơn một Biến tần/Bộ sạc và cần cấu hình hệ thống để chúng hoạt động cùng nhau.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This is expected when setting up a new installation. Press continue to start configuring the ZI.Var system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều này là bình thường khi thiết lập một hệ thống lắp đặt mới. Nhấn tiếp tục để bắt đầu cấu hình hệ thống ZI.Var.</translation>
     </message>
 </context>
 <context>
@@ -33519,22 +33523,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+77"/>
         <source>Experience required</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu có kinh nghiệm</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Outdated FYR firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware FYR đã lỗi thời</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>A remote control panel running outdated firmware has been detected on the bus. Set up this system with the quick configuration tool for the bus instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã phát hiện một bảng điều khiển từ xa chạy firmware lỗi thời trên bus. Thay vào đó, hãy thiết lập hệ thống này bằng công cụ cấu hình nhanh cho bus.</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Parallel and Multiphase systems are complex. We do not support or recommend that untrained and/or inexperienced installers work on these size systems. &lt;br&gt;&lt;br&gt;To continue with the ZI.Var system configuration, please fill in the password provided by your supplier.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống song song và nhiều pha rất phức tạp. Chúng tôi không hỗ trợ hay khuyến nghị người lắp đặt chưa được đào tạo và/hoặc thiếu kinh nghiệm làm việc với các hệ thống quy mô này. &lt;br&gt;&lt;br&gt;Để tiếp tục cấu hình hệ thống ZI.Var, vui lòng nhập mật khẩu do nhà cung cấp của bạn cung cấp.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -33549,12 +33553,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>close</source>
-        <translation type="unfinished"></translation>
+        <translation>đóng</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Wrong password</source>
-        <translation type="unfinished"></translation>
+        <translation>Sai mật khẩu</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -33567,22 +33571,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigStandaloneReset.qml" line="+124"/>
         <source>Resetting to standalone</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang đặt lại về chế độ độc lập</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>The unit did not report the reset in time. Close the setup, check the cables and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị không báo cáo việc đặt lại kịp thời. Hãy đóng thiết lập, kiểm tra cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Reset to standalone completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã hoàn tất đặt lại về chế độ độc lập</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Press finish and connect to the %1 to view the status and change settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn hoàn tất và kết nối với %1 để xem trạng thái và thay đổi cài đặt.</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -33592,7 +33596,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Finish</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoàn tất</translation>
     </message>
 </context>
 <context>
@@ -33600,22 +33604,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigSystemSelection.qml" line="+106"/>
         <source>1 unit found</source>
-        <translation type="unfinished"></translation>
+        <translation>Tìm thấy 1 thiết bị</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>%1 units found</source>
-        <translation type="unfinished"></translation>
+        <translation>Tìm thấy %1 thiết bị</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>Searching</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang tìm kiếm</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>No units were found on the bus. Check that the units are switched on and connected, then start the setup again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không tìm thấy thiết bị nào trên bus. Kiểm tra xem các thiết bị đã được bật và kết nối chưa, sau đó bắt đầu lại thiết lập.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -33625,53 +33629,53 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+27"/>
         <source>System configuration is not possible: The firmware version is not supported. Update TamseloConnect.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể cấu hình hệ thống: Phiên bản firmware không được hỗ trợ. Hãy cập nhật TamseloConnect.</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+68"/>
         <source>Reset to standalone</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt lại về chế độ độc lập</translation>
     </message>
     <message>
         <location line="-68"/>
         <source>What type of system do you want to setup?</source>
-        <translation type="unfinished"></translation>
+        <translation>Bạn muốn thiết lập loại hệ thống nào?</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>One unit found, press the &quot;Reset to standalone&quot; to set it back to standalone operation.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã tìm thấy một thiết bị, nhấn &quot;Đặt lại về chế độ độc lập&quot; để đưa nó về chế độ hoạt động độc lập.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>System setup is limited to a maximum of three units.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết lập hệ thống được giới hạn tối đa ba thiết bị.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>For larger systems use the separate system configuration application of the bus tools.</source>
-        <translation type="unfinished"></translation>
+        <translation>Với các hệ thống lớn hơn, hãy dùng ứng dụng cấu hình hệ thống riêng trong bộ công cụ bus.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Select one from the list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn một mục trong danh sách.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>If your system consists in more than one unit restart this configuration tool and follow the instructions with regards to connections.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nếu hệ thống của bạn gồm nhiều hơn một thiết bị, hãy khởi động lại công cụ cấu hình này và làm theo hướng dẫn về kết nối.</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>I want to reset this unit to standalone operation</source>
-        <translation type="unfinished"></translation>
+        <translation>Tôi muốn đặt lại thiết bị này về chế độ hoạt động độc lập</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiếp</translation>
     </message>
 </context>
 <context>
@@ -33774,22 +33778,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/accharger/SmartChargerOnOffRow.qml" line="+19"/>
         <source>Charger will be disabled and battery will stop charging.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc sẽ bị tắt và pin sẽ ngừng sạc.</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>Charger enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật bộ sạc</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Output enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật đầu ra</translation>
     </message>
     <message>
         <location line="+37"/>
         <source>The power output will be disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu ra công suất sẽ bị tắt.</translation>
     </message>
 </context>
 <context>
@@ -33802,37 +33806,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>Absorption duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng hấp thụ</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Adaptive</source>
-        <translation type="unfinished"></translation>
+        <translation>Thích ứng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Adaptive absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ thích ứng</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>When only shallow discharges occur, the absorption time is kept short in order to prevent overcharging of the battery. After a deep discharge the absorption time is automatically increased to make sure that the battery is completely recharged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi chỉ xảy ra xả nông, thời gian hấp thụ được giữ ngắn để tránh sạc quá mức cho pin. Sau khi xả sâu, thời gian hấp thụ được tự động tăng lên để đảm bảo pin được sạc lại hoàn toàn.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Fixed absorption</source>
-        <translation type="unfinished"></translation>
+        <translation>Hấp thụ cố định</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The same length of absorption is applied every day (when there is enough solar power) by using the maximum absorption time setting. Be aware that this option can result in overcharging your batteries, especially for lead batteries and system with shallow daily discharges. See your battery manufacturer for recommended settings.&lt;br&gt;Note: make sure to disable the tail current setting to make the same absorption time every day. The tail current could end absorption time sooner if the battery current is below the threshold.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;https://www.example.com/manual/solar-charger#adaptive-absorption&quot;&gt;See manual for details.&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời gian hấp thụ như nhau được áp dụng mỗi ngày (khi có đủ năng lượng mặt trời) bằng cách dùng cài đặt thời gian hấp thụ tối đa. Lưu ý rằng tùy chọn này có thể dẫn đến sạc quá mức cho pin, đặc biệt với pin chì và hệ thống có mức xả hằng ngày nông. Hãy tham khảo nhà sản xuất pin để biết cài đặt khuyến nghị.&lt;br&gt;Lưu ý: hãy tắt cài đặt dòng đuôi để thời gian hấp thụ như nhau mỗi ngày. Dòng đuôi có thể kết thúc thời gian hấp thụ sớm hơn nếu dòng điện pin thấp hơn ngưỡng.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;https://www.example.com/manual/solar-charger#adaptive-absorption&quot;&gt;Xem hướng dẫn sử dụng để biết chi tiết.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -33847,7 +33851,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+4"/>
         <source>The actual duration is determined by the battery voltage when the solar charger starts up in the morning.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thời lượng thực tế được xác định bởi điện áp pin khi bộ sạc năng lượng mặt trời khởi động vào buổi sáng.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -33862,12 +33866,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+12"/>
         <source>The solar charger will end absorption and switch to float when the charge current drops below the tail current threshold.&lt;br&gt;&lt;br&gt;Note that the monitored current depends on the model and system configuration. </source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc năng lượng mặt trời sẽ kết thúc hấp thụ và chuyển sang float khi dòng sạc giảm xuống dưới ngưỡng dòng đuôi.&lt;br&gt;&lt;br&gt;Lưu ý rằng dòng điện được giám sát phụ thuộc vào kiểu máy và cấu hình hệ thống. </translation>
     </message>
     <message>
         <location line="+2"/>
         <source>See manual for details.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xem hướng dẫn sử dụng để biết chi tiết.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -33917,12 +33921,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>Automatic, on voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Tự động, theo điện áp</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Fixed time</source>
-        <translation type="unfinished"></translation>
+        <translation>Cố định thời gian</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -33938,7 +33942,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+12"/>
         <location line="+108"/>
         <source>Manual equalization</source>
-        <translation type="unfinished"></translation>
+        <translation>Cân bằng thủ công</translation>
     </message>
     <message>
         <location line="-96"/>
@@ -33948,12 +33952,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Start now</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắt đầu ngay</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Voltage compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>Bù điện áp</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -33988,7 +33992,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+13"/>
         <source>Battery limits</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn pin</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34003,27 +34007,27 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+6"/>
         <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Tránh hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+38"/>
         <source>Stop equalization?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dừng cân bằng?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Start equalization?&lt;/b&gt;&lt;br&gt;The duration of the equalisation cycle is limited to a maximum of 1 hour.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Bắt đầu cân bằng?&lt;/b&gt;&lt;br&gt;Thời lượng của chu kỳ cân bằng được giới hạn tối đa 1 giờ.</translation>
     </message>
 </context>
 <context>
@@ -34049,12 +34053,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/SolarChargerHistoryExport.qml" line="+63"/>
         <source>Export failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Xuất thất bại</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The history could not be written to the chosen file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể ghi lịch sử vào tệp đã chọn.</translation>
     </message>
 </context>
 <context>
@@ -34062,7 +34066,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/SolarChargerHistoryGraph.qml" line="+107"/>
         <source>Solar panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Tấm pin mặt trời</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -34087,22 +34091,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+5"/>
         <source>max</source>
-        <translation type="unfinished"></translation>
+        <translation>tối đa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>min</source>
-        <translation type="unfinished"></translation>
+        <translation>tối thiểu</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Consump.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiêu thụ</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Errors</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi</translation>
     </message>
 </context>
 <context>
@@ -34110,7 +34114,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/SolarChargerHistoryGraphFullSceen.qml" line="+20"/>
         <source>Overall of last 30 days</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng 30 ngày qua</translation>
     </message>
 </context>
 <context>
@@ -34139,7 +34143,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-129"/>
         <source>Network total power</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng công suất mạng</translation>
     </message>
     <message>
         <location line="+21"/>
@@ -34155,7 +34159,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-77"/>
         <source>Isolation resistance</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện trở cách điện</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -34178,7 +34182,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-66"/>
         <source>Automatic equalize</source>
-        <translation type="unfinished"></translation>
+        <translation>Cân bằng tự động</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -34233,7 +34237,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>All history records will be cleared</source>
-        <translation type="unfinished"></translation>
+        <translation>Toàn bộ bản ghi lịch sử sẽ bị xóa</translation>
     </message>
 </context>
 <context>
@@ -34249,12 +34253,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/solarcharger/SolarChargerYieldTotals.qml" line="+19"/>
         <source>Lifetime total</source>
-        <translation type="unfinished"></translation>
+        <translation>Tổng trọn đời</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Since reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Kể từ khi đặt lại</translation>
     </message>
 </context>
 <context>
@@ -34262,12 +34266,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/inverterstandalone/StandaloneInverter.js" line="+25"/>
         <source>Remote-Switch Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Công tắc từ xa tắt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>No pay-as-you-go credit</source>
-        <translation type="unfinished"></translation>
+        <translation>Hết tín dụng trả tiền theo mức dùng</translation>
     </message>
 </context>
 <context>
@@ -34280,12 +34284,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Settings changes are applied but not stored in the inverter and will be lost when it is powered off.&lt;br&gt; Press the &lt;b&gt;Store settings&lt;/b&gt; button to make the changes permanent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Các thay đổi cài đặt đã được áp dụng nhưng chưa được lưu trong biến tần và sẽ bị mất khi tắt nguồn.&lt;br&gt; Nhấn nút &lt;b&gt;Lưu cài đặt&lt;/b&gt; để lưu vĩnh viễn các thay đổi.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Settings not stored</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt chưa được lưu</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -34313,57 +34317,57 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Mạng</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Last transmission</source>
-        <translation type="unfinished"></translation>
+        <translation>Lần truyền gần nhất</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>LTE-M status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái LTE-M</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>LTE status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái LTE</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>SIM Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái SIM</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>LTE-M signal strength</source>
-        <translation type="unfinished"></translation>
+        <translation>Cường độ tín hiệu LTE-M</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>LTE signal strength</source>
-        <translation type="unfinished"></translation>
+        <translation>Cường độ tín hiệu LTE</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Antenna</source>
-        <translation type="unfinished"></translation>
+        <translation>Ăng-ten</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Internal</source>
-        <translation type="unfinished"></translation>
+        <translation>Bên trong</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>External</source>
-        <translation type="unfinished"></translation>
+        <translation>Bên ngoài</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Operator</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhà mạng</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -34373,12 +34377,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>ZA.Vuravi connections</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối ZA.Vuravi</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Bluetooth devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị Bluetooth</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -34388,17 +34392,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>Digital Inputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào số</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Digital Input 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào số 1</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Digital Input 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào số 2</translation>
     </message>
 </context>
 <context>
@@ -34412,7 +34416,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-13"/>
         <source>Searching</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang tìm kiếm</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -34449,7 +34453,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-8"/>
         <source>Passthru</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuyển tiếp</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -34464,7 +34468,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Power Supply Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ nguồn cấp</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -34474,7 +34478,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Emergency Charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc khẩn cấp</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -34490,7 +34494,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="-1"/>
         <source>Blocked</source>
-        <translation type="unfinished"></translation>
+        <translation>Bị chặn</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -34514,7 +34518,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>AES - Load below threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>AES - Tải dưới ngưỡng</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -34549,7 +34553,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Passthru</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuyển tiếp</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -34564,18 +34568,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Power Supply Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ nguồn cấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+4"/>
         <source>Sustain</source>
-        <translation type="unfinished"></translation>
+        <translation>Duy trì</translation>
     </message>
     <message>
         <location line="-3"/>
         <source>Blocked</source>
-        <translation type="unfinished"></translation>
+        <translation>Bị chặn</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -34585,12 +34589,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Ext. control</source>
-        <translation type="unfinished"></translation>
+        <translation>Điều khiển ngoài</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Initialising</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang khởi tạo</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -34603,22 +34607,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/inverter/SystemStateWidget.qml" line="+37"/>
         <source>Bulk charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc bulk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery is charging with maximum current until absorption voltage is reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc với dòng điện tối đa cho đến khi đạt điện áp hấp thụ.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Absorption charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc hấp thụ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery is charging at constant voltage and with decreasing current until it is fully charged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc ở điện áp không đổi với dòng điện giảm dần cho đến khi sạc đầy.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -34628,7 +34632,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Keep battery at constant voltage and fully charged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ pin ở điện áp không đổi và được sạc đầy.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -34638,7 +34642,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Keeps the battery at reduced constant voltage to limit gassing and corrosion. Slow self-discharge is prevented by an automatic refresh of the battery with a short absorption charge.</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ pin ở điện áp không đổi đã giảm để hạn chế sinh khí và ăn mòn. Việc tự xả chậm được ngăn chặn bằng cách tự động làm mới pin với một lần sạc hấp thụ ngắn.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -34648,17 +34652,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Battery is charging with low current up to a higher voltage at the end of the absorption phase.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc với dòng điện thấp lên đến điện áp cao hơn ở cuối giai đoạn hấp thụ.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Sustain</source>
-        <translation type="unfinished"></translation>
+        <translation>Duy trì</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Keep battery at the configured sustain voltage level.</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ pin ở mức điện áp duy trì đã cấu hình.</translation>
     </message>
 </context>
 <context>
@@ -34673,7 +34677,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-1"/>
         <location line="+1"/>
         <source>Distributors</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ phân phối</translation>
     </message>
     <message>
         <location line="-1"/>
@@ -34732,7 +34736,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+14"/>
         <source>Tavok Rezur OVA will power up the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tavok Rezur OVA sẽ bật nguồn hệ thống.</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -34748,7 +34752,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Choose off if you want to shut down the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn tắt nếu bạn muốn tắt hệ thống.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -34758,37 +34762,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>Choose standby if you want to keep the CAN interface active and AUX on. (Higher power consumption)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn chờ nếu bạn muốn giữ giao diện CAN hoạt động và AUX bật. (Tiêu thụ điện năng cao hơn)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Keep On</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ bật</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Select this option or press cancel to stay On</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn tùy chọn này hoặc nhấn hủy để giữ trạng thái bật</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>Device State</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái thiết bị</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Mode: </source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ: </translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Turn OFF</source>
-        <translation type="unfinished"></translation>
+        <translation>TẮT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Turn ON</source>
-        <translation type="unfinished"></translation>
+        <translation>BẬT</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -34856,12 +34860,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
         <source>hours</source>
-        <translation type="unfinished"></translation>
+        <translation>giờ</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>phút</translation>
     </message>
 </context>
 <context>
@@ -34869,1372 +34873,1372 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../src/app/i18n/DataTexts.cpp" line="-288"/>
         <source>Morocco Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Maroc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casablanca</source>
-        <translation type="unfinished"></translation>
+        <translation>Casablanca</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Central Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Tây Trung Phi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Central Africa</source>
-        <translation type="unfinished"></translation>
+        <translation>Tây Trung Phi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>South Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Nam Phi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Harare</source>
-        <translation type="unfinished"></translation>
+        <translation>Harare</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pretoria</source>
-        <translation type="unfinished"></translation>
+        <translation>Pretoria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Namibia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Namibia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Windhoek</source>
-        <translation type="unfinished"></translation>
+        <translation>Windhoek</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Egypt Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Ai Cập</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cairo</source>
-        <translation type="unfinished"></translation>
+        <translation>Cairo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Africa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đông Phi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nairobi</source>
-        <translation type="unfinished"></translation>
+        <translation>Nairobi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Argentina Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Argentina</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Buenos Aires</source>
-        <translation type="unfinished"></translation>
+        <translation>Buenos Aires</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. South America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đông Nam Mỹ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brasilia</source>
-        <translation type="unfinished"></translation>
+        <translation>Brasilia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Greenland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenland</source>
-        <translation type="unfinished"></translation>
+        <translation>Greenland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Montevideo</source>
-        <translation type="unfinished"></translation>
+        <translation>Montevideo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Newfoundland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Newfoundland</source>
-        <translation type="unfinished"></translation>
+        <translation>Newfoundland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Đông Nam Mỹ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cayenne</source>
-        <translation type="unfinished"></translation>
+        <translation>Cayenne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fortaleza</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortaleza</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đại Tây Dương</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Atlantic Time (Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ Đại Tây Dương (Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Brazilian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Trung Brazil</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cuiaba</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuiaba</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific SA Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Nam Mỹ Thái Bình Dương</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Santiago</source>
-        <translation type="unfinished"></translation>
+        <translation>Santiago</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paraguay Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Paraguay</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Asuncion</source>
-        <translation type="unfinished"></translation>
+        <translation>Asuncion</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Western Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Tây Nam Mỹ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgetown</source>
-        <translation type="unfinished"></translation>
+        <translation>Georgetown</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>La Paz</source>
-        <translation type="unfinished"></translation>
+        <translation>La Paz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manaus</source>
-        <translation type="unfinished"></translation>
+        <translation>Manaus</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>San Juan</source>
-        <translation type="unfinished"></translation>
+        <translation>San Juan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Venezuela Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Venezuela</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caracas</source>
-        <translation type="unfinished"></translation>
+        <translation>Caracas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Đông</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eastern Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ miền Đông (Mỹ &amp; Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SA Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Nam Mỹ Thái Bình Dương</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bogota</source>
-        <translation type="unfinished"></translation>
+        <translation>Bogota</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lima</source>
-        <translation type="unfinished"></translation>
+        <translation>Lima</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quito</source>
-        <translation type="unfinished"></translation>
+        <translation>Quito</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Đông Hoa Kỳ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Indiana (East)</source>
-        <translation type="unfinished"></translation>
+        <translation>Indiana (Đông)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canada Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Canada</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Saskatchewan</source>
-        <translation type="unfinished"></translation>
+        <translation>Saskatchewan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Mỹ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central America</source>
-        <translation type="unfinished"></translation>
+        <translation>Trung Mỹ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Trung (Mexico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guadalajara</source>
-        <translation type="unfinished"></translation>
+        <translation>Guadalajara</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mexico City</source>
-        <translation type="unfinished"></translation>
+        <translation>Thành phố Mexico</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monterrey</source>
-        <translation type="unfinished"></translation>
+        <translation>Monterrey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Trung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Time (Us &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ miền Trung (Mỹ &amp; Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền núi (Mexico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chihuahua</source>
-        <translation type="unfinished"></translation>
+        <translation>Chihuahua</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mazatlan</source>
-        <translation type="unfinished"></translation>
+        <translation>Mazatlan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền núi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mountain Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ miền núi (Mỹ &amp; Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>US Mountain Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền núi Hoa Kỳ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arizona</source>
-        <translation type="unfinished"></translation>
+        <translation>Arizona</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time (Mexico)</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Thái Bình Dương (Mexico)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baja California</source>
-        <translation type="unfinished"></translation>
+        <translation>Baja California</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Thái Bình Dương</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pacific Time (US &amp; Canada)</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ Thái Bình Dương (Mỹ &amp; Canada)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaskan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alaska</source>
-        <translation type="unfinished"></translation>
+        <translation>Alaska</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii-Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaii-Aleutian</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii_Aleutian</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaii_Aleutian</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Zealand Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn New Zealand</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>McMurdo</source>
-        <translation type="unfinished"></translation>
+        <translation>McMurdo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Thái Bình Dương</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Macquarie</source>
-        <translation type="unfinished"></translation>
+        <translation>Macquarie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Pacific Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Tây Thái Bình Dương</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DumontDUrville</source>
-        <translation type="unfinished"></translation>
+        <translation>Dumont d&apos;Urville</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Tây Úc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Casey</source>
-        <translation type="unfinished"></translation>
+        <translation>Casey</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SE Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đông Nam Á</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Davis</source>
-        <translation type="unfinished"></translation>
+        <translation>Davis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Á</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>West Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Tây Á</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mawson</source>
-        <translation type="unfinished"></translation>
+        <translation>Mawson</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syowa</source>
-        <translation type="unfinished"></translation>
+        <translation>Syowa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Palmer</source>
-        <translation type="unfinished"></translation>
+        <translation>Palmer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rothera</source>
-        <translation type="unfinished"></translation>
+        <translation>Rothera</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>W. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Tây Âu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Longyearbyen</source>
-        <translation type="unfinished"></translation>
+        <translation>Longyearbyen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kamchatka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Kamchatka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Petropavlovsk-Kamchatsky - Old</source>
-        <translation type="unfinished"></translation>
+        <translation>Petropavlovsk-Kamchatsky - Cũ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Magadan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Magadan</source>
-        <translation type="unfinished"></translation>
+        <translation>Magadan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vladivostok</source>
-        <translation type="unfinished"></translation>
+        <translation>Vladivostok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Yakutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yakutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Yakutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Tokyo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Osaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Osaka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sapporo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sapporo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tokyo</source>
-        <translation type="unfinished"></translation>
+        <translation>Tokyo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Korea Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Hàn Quốc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Seoul</source>
-        <translation type="unfinished"></translation>
+        <translation>Seoul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Singapore</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuala Lampur</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuala Lumpur</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Singapore</source>
-        <translation type="unfinished"></translation>
+        <translation>Singapore</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Ulaanbaatar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ulaanbaatar</source>
-        <translation type="unfinished"></translation>
+        <translation>Ulaanbaatar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đài Bắc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taipei</source>
-        <translation type="unfinished"></translation>
+        <translation>Đài Bắc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đông Bắc Á</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Irkutsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Irkutsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>China Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Quốc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beijing</source>
-        <translation type="unfinished"></translation>
+        <translation>Bắc Kinh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chongquing</source>
-        <translation type="unfinished"></translation>
+        <translation>Trùng Khánh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hong Kong</source>
-        <translation type="unfinished"></translation>
+        <translation>Hồng Kông</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Urumqi</source>
-        <translation type="unfinished"></translation>
+        <translation>Urumqi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangkok</source>
-        <translation type="unfinished"></translation>
+        <translation>Bangkok</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hanoi</source>
-        <translation type="unfinished"></translation>
+        <translation>Hà Nội</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jakarta</source>
-        <translation type="unfinished"></translation>
+        <translation>Jakarta</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>North Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Bắc Á</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Krasnoyarsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Krasnoyarsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Myanmar Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Myanmar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yangon (Rangoon)</source>
-        <translation type="unfinished"></translation>
+        <translation>Yangon (Rangoon)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N. Central Asia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Bắc Trung Á</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Novosibirsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Novosibirsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Astana</source>
-        <translation type="unfinished"></translation>
+        <translation>Astana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bangladesh Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Bangladesh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dhaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Dhaka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nepal Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Nepal</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kathmandu</source>
-        <translation type="unfinished"></translation>
+        <translation>Kathmandu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Lanka Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Sri Lanka</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sri Jayawardenepura</source>
-        <translation type="unfinished"></translation>
+        <translation>Sri Jayawardenepura</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>India Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Ấn Độ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chennai</source>
-        <translation type="unfinished"></translation>
+        <translation>Chennai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kolkata</source>
-        <translation type="unfinished"></translation>
+        <translation>Kolkata</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mumbai</source>
-        <translation type="unfinished"></translation>
+        <translation>Mumbai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Delhi</source>
-        <translation type="unfinished"></translation>
+        <translation>New Delhi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tashkent</source>
-        <translation type="unfinished"></translation>
+        <translation>Tashkent</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pakistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Pakistan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Islamabad</source>
-        <translation type="unfinished"></translation>
+        <translation>Islamabad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Karachi</source>
-        <translation type="unfinished"></translation>
+        <translation>Karachi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Ekaterinburg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ekaterinburg</source>
-        <translation type="unfinished"></translation>
+        <translation>Ekaterinburg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Georgian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Gruzia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tbilisi</source>
-        <translation type="unfinished"></translation>
+        <translation>Tbilisi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caucasus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Kavkaz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Yerevan</source>
-        <translation type="unfinished"></translation>
+        <translation>Yerevan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azerbaijan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Azerbaijan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baku</source>
-        <translation type="unfinished"></translation>
+        <translation>Baku</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Ả Rập</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Abu Dhabi</source>
-        <translation type="unfinished"></translation>
+        <translation>Abu Dhabi</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Muscat</source>
-        <translation type="unfinished"></translation>
+        <translation>Muscat</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Afghanistan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Afghanistan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kabul</source>
-        <translation type="unfinished"></translation>
+        <translation>Kabul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Iran Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Iran</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tehran</source>
-        <translation type="unfinished"></translation>
+        <translation>Tehran</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arabic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Ả Rập (Iraq)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Baghdad</source>
-        <translation type="unfinished"></translation>
+        <translation>Baghdad</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Arab Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Ả Rập (Vùng Vịnh)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kuwait</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuwait</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riyadh</source>
-        <translation type="unfinished"></translation>
+        <translation>Riyadh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Syria Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Syria</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Damascus</source>
-        <translation type="unfinished"></translation>
+        <translation>Damascus</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Middle East Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Đông</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beirut</source>
-        <translation type="unfinished"></translation>
+        <translation>Beirut</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jordan Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Jordan</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amman</source>
-        <translation type="unfinished"></translation>
+        <translation>Amman</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Israel Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Israel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jerusalem</source>
-        <translation type="unfinished"></translation>
+        <translation>Jerusalem</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Greenwich Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Greenwich</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Monrovia</source>
-        <translation type="unfinished"></translation>
+        <translation>Monrovia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reykjavik</source>
-        <translation type="unfinished"></translation>
+        <translation>Reykjavik</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Azores</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Azores</source>
-        <translation type="unfinished"></translation>
+        <translation>Azores</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Cabo Verde</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cape Verde Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quần đảo Cabo Verde</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tasmania Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Tasmania</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hobart</source>
-        <translation type="unfinished"></translation>
+        <translation>Hobart</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đông Úc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brisbane</source>
-        <translation type="unfinished"></translation>
+        <translation>Brisbane</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Eastern Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Đông Úc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Canderra</source>
-        <translation type="unfinished"></translation>
+        <translation>Canberra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Melbourne</source>
-        <translation type="unfinished"></translation>
+        <translation>Melbourne</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sydney</source>
-        <translation type="unfinished"></translation>
+        <translation>Sydney</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cen. Australia Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Úc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Adelaide</source>
-        <translation type="unfinished"></translation>
+        <translation>Adelaide</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>AUS Central Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn miền Trung Úc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Darwin</source>
-        <translation type="unfinished"></translation>
+        <translation>Darwin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Perth</source>
-        <translation type="unfinished"></translation>
+        <translation>Perth</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dublin</source>
-        <translation type="unfinished"></translation>
+        <translation>Dublin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Edinburgh</source>
-        <translation type="unfinished"></translation>
+        <translation>Edinburgh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lisbon</source>
-        <translation type="unfinished"></translation>
+        <translation>Lisbon</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>London</source>
-        <translation type="unfinished"></translation>
+        <translation>London</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Âu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belgrade</source>
-        <translation type="unfinished"></translation>
+        <translation>Belgrade</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bratislava</source>
-        <translation type="unfinished"></translation>
+        <translation>Bratislava</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Budapest</source>
-        <translation type="unfinished"></translation>
+        <translation>Budapest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ljubljana</source>
-        <translation type="unfinished"></translation>
+        <translation>Ljubljana</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Prague</source>
-        <translation type="unfinished"></translation>
+        <translation>Prague</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Central European Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Âu (CET)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sarajevo</source>
-        <translation type="unfinished"></translation>
+        <translation>Sarajevo</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Skopje</source>
-        <translation type="unfinished"></translation>
+        <translation>Skopje</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Warsaw</source>
-        <translation type="unfinished"></translation>
+        <translation>Warsaw</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zagreb</source>
-        <translation type="unfinished"></translation>
+        <translation>Zagreb</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Romance Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Romance</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Brussels</source>
-        <translation type="unfinished"></translation>
+        <translation>Brussels</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Copenhagen</source>
-        <translation type="unfinished"></translation>
+        <translation>Copenhagen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Madrid</source>
-        <translation type="unfinished"></translation>
+        <translation>Madrid</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Paris</source>
-        <translation type="unfinished"></translation>
+        <translation>Paris</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Amsterdam</source>
-        <translation type="unfinished"></translation>
+        <translation>Amsterdam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Berlin</source>
-        <translation type="unfinished"></translation>
+        <translation>Berlin</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bern</source>
-        <translation type="unfinished"></translation>
+        <translation>Bern</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rome</source>
-        <translation type="unfinished"></translation>
+        <translation>Rome</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Stockholm</source>
-        <translation type="unfinished"></translation>
+        <translation>Stockholm</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vienna</source>
-        <translation type="unfinished"></translation>
+        <translation>Vienna</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>E. Europe Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đông Âu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Chisinau</source>
-        <translation type="unfinished"></translation>
+        <translation>Chisinau</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>FLE Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn FLE</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Helsinki</source>
-        <translation type="unfinished"></translation>
+        <translation>Helsinki</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kyiv</source>
-        <translation type="unfinished"></translation>
+        <translation>Kyiv</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Riga</source>
-        <translation type="unfinished"></translation>
+        <translation>Riga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sofia</source>
-        <translation type="unfinished"></translation>
+        <translation>Sofia</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tallinn</source>
-        <translation type="unfinished"></translation>
+        <translation>Tallinn</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vilnius</source>
-        <translation type="unfinished"></translation>
+        <translation>Vilnius</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GTB Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn GTB</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Athens</source>
-        <translation type="unfinished"></translation>
+        <translation>Athens</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bucharest</source>
-        <translation type="unfinished"></translation>
+        <translation>Bucharest</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Belarus Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Belarus</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Minsk</source>
-        <translation type="unfinished"></translation>
+        <translation>Minsk</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Russian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Nga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Moscow</source>
-        <translation type="unfinished"></translation>
+        <translation>Moscow</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>St. Petersburg</source>
-        <translation type="unfinished"></translation>
+        <translation>St. Petersburg</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Volgograd</source>
-        <translation type="unfinished"></translation>
+        <translation>Volgograd</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Turkey Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Thổ Nhĩ Kỳ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Istanbul</source>
-        <translation type="unfinished"></translation>
+        <translation>Istanbul</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mauritius Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Mauritius</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Louis</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Louis</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đảo Christmas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Christmas Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Đảo Christmas</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tonga Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Tonga</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nuku&apos;alofa</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuku&apos;alofa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Fiji</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fiji</source>
-        <translation type="unfinished"></translation>
+        <translation>Fiji</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Marshall Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quần đảo Marshall</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auckland</source>
-        <translation type="unfinished"></translation>
+        <translation>Auckland</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wellington</source>
-        <translation type="unfinished"></translation>
+        <translation>Wellington</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Solomon Is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quần đảo Solomon</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>New Caledonia</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvelle-Calédonie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Guam</source>
-        <translation type="unfinished"></translation>
+        <translation>Guam</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Port Moresby</source>
-        <translation type="unfinished"></translation>
+        <translation>Port Moresby</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Samoa</source>
-        <translation type="unfinished"></translation>
+        <translation>Samoa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaiian Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Hawaii</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hawaii</source>
-        <translation type="unfinished"></translation>
+        <translation>Hawaii</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đảo Phục Sinh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Easter Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Đảo Phục Sinh</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT +12</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT +12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time+12</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ phối hợp quốc tế+12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ phối hợp quốc tế</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Trung Đại Tây Dương</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mid-Atlantic</source>
-        <translation type="unfinished"></translation>
+        <translation>Trung Đại Tây Dương</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -02</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-02</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ phối hợp quốc tế-02</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>GMT -11</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT -11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Coordinated Universal Time-11</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ phối hợp quốc tế-11</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dateline Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Giờ chuẩn Đường đổi ngày</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>International Date Line West</source>
-        <translation type="unfinished"></translation>
+        <translation>Phía tây Đường đổi ngày quốc tế</translation>
     </message>
 </context>
 <context>
@@ -36243,17 +36247,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
         <location line="+1"/>
         <source>minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>phút</translation>
     </message>
     <message>
         <location line="-1"/>
         <source>hours</source>
-        <translation type="unfinished"></translation>
+        <translation>giờ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>giây</translation>
     </message>
 </context>
 <context>
@@ -36262,42 +36266,42 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/energymeter/TolvikConnections.qml" line="+25"/>
         <location line="+14"/>
         <source>Not configured</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa cấu hình</translation>
     </message>
     <message>
         <location line="+1"/>
         <source> of </source>
-        <translation type="unfinished"></translation>
+        <translation> trên </translation>
     </message>
     <message>
         <location line="+0"/>
         <source> Connected</source>
-        <translation type="unfinished"></translation>
+        <translation> Đã kết nối</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>USB-C</source>
-        <translation type="unfinished"></translation>
+        <translation>USB-C</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>P1 In</source>
-        <translation type="unfinished"></translation>
+        <translation>Vào P1</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Không bao giờ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>a few seconds ago</source>
-        <translation type="unfinished"></translation>
+        <translation>vài giây trước</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>External devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Thiết bị bên ngoài</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -36307,22 +36311,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Power Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào nguồn</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Powered by</source>
-        <translation type="unfinished"></translation>
+        <translation>Được cấp nguồn bởi</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>P1</source>
-        <translation type="unfinished"></translation>
+        <translation>P1</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Input Last Seen</source>
-        <translation type="unfinished"></translation>
+        <translation>Lần cuối thấy đầu vào</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -36340,22 +36344,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+23"/>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể lưu cài đặt vào %1.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>A file name may not contain &quot;/&quot;, &quot;&quot;, &quot;..&quot; or control characters, nor start with a dot.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tên tệp không được chứa &quot;/&quot;, &quot;&quot;, &quot;..&quot; hoặc ký tự điều khiển, và không được bắt đầu bằng dấu chấm.</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>A settings file named %1 already exists. Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp cài đặt có tên %1 đã tồn tại. Thay thế tệp?</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>Load settings file</source>
-        <translation type="unfinished"></translation>
+        <translation>Tải tệp cài đặt</translation>
     </message>
     <message>
         <location line="+52"/>
@@ -36370,38 +36374,38 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+9"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To open it for inspection, do it from the drawer menu in the devices list page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp này có thể dùng để khôi phục các cài đặt đã lưu trên thiết bị này hoặc thiết bị khác -cùng model-.&lt;br&gt;&lt;br&gt;Để mở tệp để kiểm tra, hãy thực hiện từ menu ngăn kéo trong trang danh sách thiết bị.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This file can be used to restore the saved settings in this or other -same model- device.&lt;br&gt;&lt;br&gt;To share it or open for inspection, use the settings manager located in the device list page menu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp này có thể dùng để khôi phục các cài đặt đã lưu trên thiết bị này hoặc thiết bị khác -cùng model-.&lt;br&gt;&lt;br&gt;Để chia sẻ hoặc mở tệp để kiểm tra, hãy dùng trình quản lý cài đặt trong menu của trang danh sách thiết bị.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Settings saved</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã lưu cài đặt</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>One or more settings in the file are out of boundaries, values are automatically adapted to a valid ones.</source>
-        <translation type="unfinished"></translation>
+        <translation>Một hoặc nhiều cài đặt trong tệp nằm ngoài giới hạn, các giá trị được tự động điều chỉnh về giá trị hợp lệ.</translation>
     </message>
     <message>
         <location line="+45"/>
         <source>Import settings from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập cài đặt từ tệp</translation>
     </message>
     <message>
         <location line="+10"/>
         <location line="+79"/>
         <source>Save settings to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Lưu cài đặt vào tệp</translation>
     </message>
     <message>
         <location line="-69"/>
         <source>Share settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Chia sẻ cài đặt</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -36411,7 +36415,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <source>Reset to defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt lại về mặc định</translation>
     </message>
     <message>
         <location line="+21"/>
@@ -36426,12 +36430,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>Replace file?</source>
-        <translation type="unfinished"></translation>
+        <translation>Thay thế tệp?</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>File will be stored in the settings files library</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp sẽ được lưu trong thư viện tệp cài đặt</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -36454,7 +36458,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+11"/>
         <source>Clear stored data</source>
-        <translation type="unfinished"></translation>
+        <translation>Xóa dữ liệu đã lưu</translation>
     </message>
 </context>
 <context>
@@ -36462,12 +36466,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/trends/TrendsCsv.js" line="+14"/>
         <source>UTC Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>Dấu thời gian UTC</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Local date</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngày địa phương</translation>
     </message>
 </context>
 <context>
@@ -36475,7 +36479,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/shell/UpdateProgressDialog.qml" line="+31"/>
         <source>Downloading and updating to version</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang tải xuống và cập nhật lên phiên bản</translation>
     </message>
 </context>
 <context>
@@ -36484,144 +36488,144 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location filename="../../qml/js/UtilsFormat.js" line="+137"/>
         <location line="+17"/>
         <source>%1d %2h</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ngày %2 giờ</translation>
     </message>
     <message>
         <location line="-15"/>
         <location line="+17"/>
         <source>%1h %2m</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 giờ %2 phút</translation>
     </message>
     <message>
         <location line="-15"/>
         <source>%1m %2s</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 phút %2 giây</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1s</source>
-        <translation type="unfinished">%1% {1s?}</translation>
+        <translation>%1 giây</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>%1m</source>
-        <translation type="unfinished">%1% {1m?}</translation>
+        <translation>%1 phút</translation>
     </message>
     <message>
         <location line="+106"/>
         <source>January</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>February</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 2</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>March</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 3</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>April</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 4</translation>
     </message>
     <message>
         <location line="+0"/>
         <location line="+4"/>
         <source>May</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 5</translation>
     </message>
     <message>
         <location line="-4"/>
         <source>June</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 6</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>July</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 7</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>August</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 8</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>September</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 9</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>October</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 10</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>November</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 11</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>December</source>
-        <translation type="unfinished"></translation>
+        <translation>Tháng 12</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jan</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Feb</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 2</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Mar</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 3</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Apr</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 4</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jun</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 6</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Jul</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 7</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Aug</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 8</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sep</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 9</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Oct</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 10</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Nov</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 11</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Dec</source>
-        <translation type="unfinished"></translation>
+        <translation>Thg 12</translation>
     </message>
 </context>
 <context>
@@ -36629,17 +36633,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Độ bão hòa</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>Manual input</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhập thủ công</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Selected color</source>
-        <translation type="unfinished"></translation>
+        <translation>Màu đã chọn</translation>
     </message>
 </context>
 <context>
@@ -36647,37 +36651,37 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/base/VDatePicker.qml" line="+177"/>
         <source>Sun</source>
-        <translation type="unfinished"></translation>
+        <translation>CN</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Mon</source>
-        <translation type="unfinished"></translation>
+        <translation>T2</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Tue</source>
-        <translation type="unfinished"></translation>
+        <translation>T3</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Wed</source>
-        <translation type="unfinished"></translation>
+        <translation>T4</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Thu</source>
-        <translation type="unfinished"></translation>
+        <translation>T5</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fri</source>
-        <translation type="unfinished"></translation>
+        <translation>T6</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sat</source>
-        <translation type="unfinished"></translation>
+        <translation>T7</translation>
     </message>
 </context>
 <context>
@@ -36690,13 +36694,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+3"/>
         <source>Select the number of past days or a date range from the calendar.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn số ngày đã qua hoặc một khoảng ngày trên lịch.</translation>
     </message>
     <message>
         <location line="+48"/>
         <location line="+9"/>
         <source>Select past days</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn số ngày đã qua</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -36707,7 +36711,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+19"/>
         <location line="+9"/>
         <source>Select date range</source>
-        <translation type="unfinished"></translation>
+        <translation>Chọn khoảng ngày</translation>
     </message>
 </context>
 <context>
@@ -36715,177 +36719,177 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../src/kxbusupdater/VffUpdaterError.cpp" line="+8"/>
         <source>No error.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có lỗi.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>No product detected. Please check all the cable connections and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không phát hiện sản phẩm nào. Vui lòng kiểm tra tất cả các kết nối cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>An unexpected timeout was triggered. Please check all the cable connections and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã xảy ra hết thời gian chờ bất ngờ. Vui lòng kiểm tra tất cả các kết nối cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Incomplete vff file. Nonce missing. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp vff không đầy đủ. Thiếu nonce. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Incomplete vff file. EEPROM lines missing. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp vff không đầy đủ. Thiếu các dòng EEPROM. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The vff file contains more eeprom data than supported. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tệp vff chứa nhiều dữ liệu eeprom hơn mức được hỗ trợ. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The calibration map in the file exceeds the device calibration map. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bản đồ hiệu chuẩn trong tệp vượt quá bản đồ hiệu chuẩn của thiết bị. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Device calibration data size bigger than expected. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kích thước dữ liệu hiệu chuẩn của thiết bị lớn hơn dự kiến. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Bootloader did not respond to bootloader setup. Please check all the cable connections and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootloader không phản hồi thiết lập bootloader. Vui lòng kiểm tra tất cả các kết nối cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Bootloader reponse to version request failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootloader phản hồi yêu cầu phiên bản thất bại.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Incompatible bootblock. Function version invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootblock không tương thích. Phiên bản chức năng không hợp lệ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Incompatible bootblock. Version invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootblock không tương thích. Phiên bản không hợp lệ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bootloader did not start after bootblock update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootloader không khởi động sau khi cập nhật bootblock.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Incompatible bootblock type.</source>
-        <translation type="unfinished"></translation>
+        <translation>Loại bootblock không tương thích.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>No or unexpected response to target id query.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có phản hồi hoặc phản hồi bất ngờ cho truy vấn id đích.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>No or unexpected response to eeprom read action.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có phản hồi hoặc phản hồi bất ngờ cho thao tác đọc eeprom.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>No or unexpected response to calibration map query.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không có phản hồi hoặc phản hồi bất ngờ cho truy vấn bản đồ hiệu chuẩn.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The supplied firmware contains new unsupported calibration values. The updater does not know how to handle them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware được cung cấp chứa các giá trị hiệu chuẩn mới chưa được hỗ trợ. Trình cập nhật không biết cách xử lý chúng.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>No reponse received to eeprom write command. Please check all the cable connections and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không nhận được phản hồi cho lệnh ghi eeprom. Vui lòng kiểm tra tất cả các kết nối cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Invalid response received to eeprom write command. Please check all the cable connections and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhận được phản hồi không hợp lệ cho lệnh ghi eeprom. Vui lòng kiểm tra tất cả các kết nối cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>No reponse received to code write command. Please check all the cable connections and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không nhận được phản hồi cho lệnh ghi mã. Vui lòng kiểm tra tất cả các kết nối cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Invalid reponse received to code write command.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhận được phản hồi không hợp lệ cho lệnh ghi mã.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The JD2/JD3 did not respond. Please check all the cable connections and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>JD2/JD3 không phản hồi. Vui lòng kiểm tra tất cả các kết nối cáp và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The connected product does not match the specified model in the file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sản phẩm đang kết nối không khớp với model được chỉ định trong tệp. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The hardware revision specific eeprom defaults data is corrupt. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dữ liệu eeprom mặc định riêng theo phiên bản phần cứng bị hỏng. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Updates can not be performed with a KXBUS BMS connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể thực hiện cập nhật khi đang kết nối KXBUS BMS.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Updates can not be performed with a FYR connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể thực hiện cập nhật khi đang kết nối FYR.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Failed to start Update. could not allocate memory. Malloc error.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Không cấp phát được bộ nhớ. Lỗi malloc.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Failed to start Update. File open error.  Please check file location and access permissions. Make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Lỗi mở tệp.  Vui lòng kiểm tra vị trí tệp và quyền truy cập. Đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Failed to start Update. File write error. Please check file location and access permissions. Make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Lỗi ghi tệp. Vui lòng kiểm tra vị trí tệp và quyền truy cập. Đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Failed to start Update. File read error. Please check file location and access permissions. Make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Lỗi đọc tệp. Vui lòng kiểm tra vị trí tệp và quyền truy cập. Đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Failed to start Update. File checksum error. File corrupted or not a valid VFF file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Lỗi checksum tệp. Tệp bị hỏng hoặc không phải tệp VFF hợp lệ. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Failed to start Update. File has incompatible version number. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Tệp có số phiên bản không tương thích. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Failed to start Update. File section not found. File corrupted or not a valid VFF file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Không tìm thấy phần trong tệp. Tệp bị hỏng hoặc không phải tệp VFF hợp lệ. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Failed to start Update. Format error. File corrupted or not a valid VFF file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Lỗi định dạng. Tệp bị hỏng hoặc không phải tệp VFF hợp lệ. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -36898,7 +36902,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/webview/WebViewQpn.qml" line="+417"/>
         <source>Content not available</source>
-        <translation type="unfinished"></translation>
+        <translation>Nội dung không khả dụng</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -36941,7 +36945,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>R.Abs</source>
-        <translation type="unfinished"></translation>
+        <translation>R.Abs</translation>
     </message>
 </context>
 <context>
@@ -36954,7 +36958,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Recondition charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc phục hồi</translation>
     </message>
     <message>
         <location line="+53"/>
@@ -36969,53 +36973,53 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+0"/>
         <source>An error occurred.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã xảy ra lỗi.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Power Supply Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ nguồn cấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Output voltage is kept constant and current limited to the configured values on the settings page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp đầu ra được giữ không đổi và dòng điện được giới hạn theo các giá trị đã cấu hình trên trang cài đặt.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Test stage</source>
-        <translation type="unfinished"></translation>
+        <translation>Giai đoạn kiểm tra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Test if the battery can accept charge, even if the battery is fully discharged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra xem pin có nhận sạc được không, kể cả khi pin đã xả cạn hoàn toàn.</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+32"/>
         <source>Bulk charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc bulk</translation>
     </message>
     <message>
         <location line="-31"/>
         <source>Battery is charging with maximum current until absorption voltage is reached. At the end of bulk charge battery is %1% charged and ready for use.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc với dòng điện tối đa cho đến khi đạt điện áp hấp thụ. Khi kết thúc sạc bulk, pin đã được sạc %1% và sẵn sàng sử dụng.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Absorption charge</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc hấp thụ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery is charging at constant voltage and with decreasing current until it is fully charged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc ở điện áp không đổi với dòng điện giảm dần cho đến khi sạc đầy.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Battery is charging with low current up to a higher voltage at the end of the absorption phase.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc với dòng điện thấp lên đến điện áp cao hơn ở cuối giai đoạn hấp thụ.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -37025,7 +37029,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Keep battery at constant voltage and fully charged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ pin ở điện áp không đổi và được sạc đầy.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -37035,7 +37039,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Keeps the battery at reduced constant voltage to limit gassing and corrosion. Slow self-discharge is prevented by an automatic weekly refresh of the battery with a short absorption charge.</source>
-        <translation type="unfinished"></translation>
+        <translation>Giữ pin ở điện áp không đổi đã giảm để hạn chế sinh khí và ăn mòn. Việc tự xả chậm được ngăn chặn bằng cách tự động làm mới pin hằng tuần với một lần sạc hấp thụ ngắn.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -37045,7 +37049,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <source>Prevent low self-discharge is by an automatic refresh of the battery with a short absorption charge.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngăn tự xả chậm bằng cách tự động làm mới pin với một lần sạc hấp thụ ngắn.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -37055,38 +37059,38 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+2"/>
         <source>Emergency charge&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc khẩn cấp&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Starter battery is being charged from the auxiliary battery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin khởi động đang được sạc từ pin phụ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+4"/>
         <source>&lt;br&gt;&lt;br&gt;Remaining: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;&lt;br&gt;Còn lại: %1</translation>
     </message>
     <message>
         <location line="-2"/>
         <source>Battery ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin sẵn sàng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The battery is ready to start the engine. The device will resume normal operation shortly.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đã sẵn sàng để khởi động động cơ. Thiết bị sẽ sớm tiếp tục hoạt động bình thường.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Unknown state</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái không xác định</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Battery is charging with maximum current until absorption voltage is reached. At the end of bulk charge battery is  80% charged and ready for use.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc với dòng điện tối đa cho đến khi đạt điện áp hấp thụ. Khi kết thúc sạc bulk, pin đã được sạc  80% và sẵn sàng sử dụng.</translation>
     </message>
 </context>
 <context>
@@ -37094,17 +37098,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/kxbus/WidgetKxBusControls.qml" line="+24"/>
         <source>This setting is disabled when a FYR is connected. If it was recently disconnected execute &quot;Redetect system&quot; that is avalible below on this menu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này bị vô hiệu khi có kết nối FYR. Nếu FYR vừa được ngắt kết nối, hãy thực hiện &quot;Phát hiện lại hệ thống&quot; có sẵn bên dưới trong menu này.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This setting is disabled when a ZI.Var BMS is connected. If it was recently disconnected execute &quot;Redetect system&quot; that is avalible below on this menu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này bị vô hiệu khi có kết nối ZI.Var BMS. Nếu BMS vừa được ngắt kết nối, hãy thực hiện &quot;Phát hiện lại hệ thống&quot; có sẵn bên dưới trong menu này.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This setting is disabled. Possible reasons are &quot;Overruled by remote&quot; is not enabled or an assistant is preventing the adjustment. Please, check the inverter configuration with %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này bị vô hiệu. Các nguyên nhân có thể là &quot;Overruled by remote&quot; chưa được bật hoặc một Trợ lý đang ngăn việc điều chỉnh. Vui lòng kiểm tra cấu hình biến tần bằng %1.</translation>
     </message>
     <message>
         <location line="+39"/>
@@ -37129,44 +37133,46 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+70"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Hệ thống sẽ trở lại hoạt động bình thường, ưu tiên năng lượng tái tạo.&lt;br&gt;&lt;br&gt;Bạn có muốn tiếp tục không?</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The batteries are being charged to 100% because a generator is operating at the input of the inverter/charger.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc đến 100% vì có máy phát điện đang hoạt động ở đầu vào của biến tần/bộ sạc.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The batteries are being charged to 100% because AC input 1 is connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pin đang được sạc đến 100% vì đầu vào AC 1 đang được kết nối.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Shore power will be used when available and the &quot;Prefer renewable energy&quot; option will be ignored.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện bờ sẽ được sử dụng khi có sẵn và tùy chọn &quot;Ưu tiên năng lượng tái tạo&quot; sẽ bị bỏ qua.&lt;br&gt;&lt;br&gt;Bạn có muốn tiếp tục không?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Shore power will be used to complete a full battery charge for one time.
 After the charging process is complete, the system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện bờ sẽ được sử dụng để sạc đầy pin một lần.
+Sau khi quá trình sạc hoàn tất, hệ thống sẽ trở lại hoạt động bình thường, ưu tiên năng lượng tái tạo.&lt;br&gt;&lt;br&gt;Bạn có muốn tiếp tục không?</translation>
     </message>
     <message>
         <location line="+143"/>
         <source>Input current limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Giới hạn dòng đầu vào</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>Set active AC input current limit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt giới hạn dòng đầu vào AC đang hoạt động.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>This setting is disabled when a FYR or a ZI.Var BMS is connected. 
 Another possible reasons are &quot;Overruled by remote&quot; is not enabled or an assistant is preventing the adjustment. Contact your installer to check the configuration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này bị vô hiệu khi có kết nối FYR hoặc ZI.Var BMS. 
+Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa được bật hoặc một Trợ lý đang ngăn việc điều chỉnh. Liên hệ người lắp đặt để kiểm tra cấu hình.</translation>
     </message>
     <message>
         <location line="+25"/>
@@ -37176,12 +37182,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+28"/>
         <source>This setting is disabled when a FYR or a ZI.Var BMS is connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cài đặt này bị vô hiệu khi có kết nối FYR hoặc ZI.Var BMS.</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Charge to 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc đến 100%</translation>
     </message>
 </context>
 <context>
@@ -37189,17 +37195,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/kxbus/WidgetKxBusOverview.qml" line="+340"/>
         <source>AC IN 1</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN 1</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>AC IN 2</source>
-        <translation type="unfinished"></translation>
+        <translation>AC IN 2</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>AC OUT</source>
-        <translation type="unfinished"></translation>
+        <translation>AC OUT</translation>
     </message>
 </context>
 <context>
@@ -37207,7 +37213,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/gateway/WirelessNetworkItem.qml" line="+101"/>
         <source>Disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -37230,7 +37236,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+24"/>
         <source>Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -37243,22 +37249,22 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/kxbussystem/WizardKxbusSystemConfig.qml" line="+69"/>
         <source>Parallel</source>
-        <translation type="unfinished"></translation>
+        <translation>Song song</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Three Phase</source>
-        <translation type="unfinished"></translation>
+        <translation>Ba pha</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>A total of three units are required</source>
-        <translation type="unfinished"></translation>
+        <translation>Cần tổng cộng ba thiết bị</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Split phase 120 degrees</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha chia 120 độ</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -37266,22 +37272,22 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <location line="+1"/>
         <location line="+1"/>
         <source>A total of two units are required</source>
-        <translation type="unfinished"></translation>
+        <translation>Cần tổng cộng hai thiết bị</translation>
     </message>
     <message>
         <location line="-2"/>
         <source>Split phase 180 degrees</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha chia 180 độ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Split phase 240 degrees</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha chia 240 độ</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Split phase 180 (Auto)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha chia 180 (Tự động)</translation>
     </message>
     <message>
         <location line="+59"/>
@@ -37301,27 +37307,27 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+1"/>
         <source>Phase L%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha L%1 %2</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Phase L%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Pha L%1</translation>
     </message>
     <message>
         <location line="+90"/>
         <source>Units are not compatible for parallel configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Các thiết bị không tương thích để cấu hình song song</translation>
     </message>
     <message>
         <location line="+73"/>
         <source>Exit setup?</source>
-        <translation type="unfinished"></translation>
+        <translation>Thoát thiết lập?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This will discard all the changes made.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thao tác này sẽ hủy mọi thay đổi đã thực hiện.</translation>
     </message>
 </context>
 <context>
@@ -37329,12 +37335,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/webview/WrappedBanner.qml" line="+31"/>
         <source>Your energy in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Năng lượng của bạn trong %1</translation>
     </message>
     <message>
         <location line="+92"/>
         <source>See your year</source>
-        <translation type="unfinished"></translation>
+        <translation>Xem năm của bạn</translation>
     </message>
 </context>
 <context>
@@ -37342,24 +37348,24 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../src/tools/StreamSheet.cpp" line="+53"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi khi tạo tệp tạm cho trang tính %1: %2</translation>
     </message>
     <message>
         <location line="+150"/>
         <location line="+26"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi khi ghi tệp tạm của trang tính %1: %2</translation>
     </message>
     <message>
         <location line="-19"/>
         <location line="+7"/>
         <source>Error reading the temporary file of the sheet %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi khi đọc tệp tạm của trang tính %1: %2</translation>
     </message>
     <message>
         <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
         <source>Error writing %1 into the xlsx file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi khi ghi %1 vào tệp xlsx.</translation>
     </message>
     <message>
         <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+37"/>
@@ -37369,18 +37375,18 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+3"/>
         <source>Error opening xlsx file for writing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi khi mở tệp xlsx để ghi.</translation>
     </message>
     <message>
         <location line="+35"/>
         <location line="+13"/>
         <source>Xlsx output file not specified.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa chỉ định tệp đầu ra xlsx.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Error writing the xlsx file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi khi ghi tệp xlsx.</translation>
     </message>
 </context>
 <context>
@@ -37388,232 +37394,232 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../src/firmware/XupUpdaterError.cpp" line="+14"/>
         <source>Successful</source>
-        <translation type="unfinished"></translation>
+        <translation>Thành công</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Generic Failure. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi chung. Vui lòng thử lại.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Invalid updater state. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trạng thái trình cập nhật không hợp lệ. Vui lòng thử lại.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File Error. No Product Id found in update file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Không tìm thấy Product Id trong tệp cập nhật. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. No ZA.Vuravi baudrates found in update file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Không tìm thấy tốc độ baud ZA.Vuravi trong tệp cập nhật. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. No Xup Format Version found in update file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Không tìm thấy Xup Format Version trong tệp cập nhật. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. No Minimum Updater Version found in update file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Không tìm thấy Minimum Updater Version trong tệp cập nhật. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. No Firmware (product) Version found in update file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Không tìm thấy phiên bản firmware (sản phẩm) trong tệp cập nhật. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. No Instance Blob could be found in update file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Không tìm thấy Instance Blob nào trong tệp cập nhật. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. Invalid instance Blob attribute. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Thuộc tính Instance Blob không hợp lệ. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. Instance Blob defined more than once. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Instance Blob được định nghĩa nhiều hơn một lần. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. No Firmware Version for instance found in update file. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Không tìm thấy phiên bản firmware cho instance trong tệp cập nhật. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. Update file does not match XML standard. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Tệp cập nhật không tuân theo chuẩn XML. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>File Error. No/invalid Firmware data found for instance in update file.Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi tệp. Không có/dữ liệu firmware không hợp lệ cho instance trong tệp cập nhật. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Update (xup) file format not supported. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Định dạng tệp cập nhật (xup) không được hỗ trợ. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Updater (version) too old.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trình cập nhật (phiên bản) quá cũ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Firmware not for Product (Id). Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware không dành cho sản phẩm (Id). Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Communication Error. No Callback handler connected. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi truyền thông. Không có trình xử lý callback nào được kết nối. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Communication Error. Kxreg ack-ed with unexpected error. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi truyền thông. Kxreg ack kèm lỗi bất ngờ. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Communication Error. Unexpected Kxreg Ack received. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi truyền thông. Nhận được Kxreg Ack bất ngờ. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Communication Error. Instance could not be reached. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi truyền thông. Không thể kết nối tới instance. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Fail on Minimum Firmware Version check. Please make sure you selected a valid update file and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra phiên bản firmware tối thiểu thất bại. Vui lòng đảm bảo bạn đã chọn tệp cập nhật hợp lệ và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Failed to Begin Update. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu cập nhật. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Update Error. Invalid ack on non-final Update Data. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Ack không hợp lệ cho dữ liệu cập nhật chưa phải cuối. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Update Error. Invalid sequence# in Update Data Ack. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Số thứ tự (sequence#) không hợp lệ trong Ack dữ liệu cập nhật. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Update Error. Invalid instance# in Update Data Ack. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Số instance (instance#) không hợp lệ trong Ack dữ liệu cập nhật. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Update Error. Invalid ack on final Update Data. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Ack không hợp lệ cho dữ liệu cập nhật cuối. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Verification Error. Invalid Firmware Version Ack. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi xác minh. Ack phiên bản firmware không hợp lệ. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Verification Error. Invalid UDF Version Ack. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi xác minh. Ack phiên bản UDF không hợp lệ. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Verification Error. Invalid instance field in Minimum Firmware Version Ack. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi xác minh. Trường instance không hợp lệ trong Ack phiên bản firmware tối thiểu. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Verification Error. Invalid instance field in Firmware Version Ack. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi xác minh. Trường instance không hợp lệ trong Ack phiên bản firmware. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Verification Error. Invalid instance field in UDF Version Ack. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi xác minh. Trường instance không hợp lệ trong Ack phiên bản UDF. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Failed to verify Minimum Firmware Version. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể xác minh phiên bản firmware tối thiểu. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Failed to verify Firmware Version. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể xác minh phiên bản firmware. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Failed to verify UDF Version. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể xác minh phiên bản UDF. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Failed on Minimum Firmware Version verification. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xác minh phiên bản firmware tối thiểu thất bại. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Failed on Firmware Version verification. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xác minh phiên bản firmware thất bại. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Still in Bootloader Mode after update. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vẫn ở chế độ bootloader sau khi cập nhật. Vui lòng thử lại.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Communication Error. Kxreg Ack timeout. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi truyền thông. Hết thời gian chờ Kxreg Ack. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Communication Error. No product found. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi truyền thông. Không tìm thấy sản phẩm. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Communication Error. Comm port error. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi truyền thông. Lỗi cổng com. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Update Error. Failed to set baudrate. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Không đặt được tốc độ baud. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Update Error. Update in progress on another interface.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Đang có cập nhật diễn ra trên một giao diện khác.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Update Error. Invalid instance# in Ack. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Số instance (instance#) không hợp lệ trong Ack. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Update Error. Kxreg Ack error: Invalid instance. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Lỗi Kxreg Ack: Instance không hợp lệ. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Update Error. Kxreg Ack error. Please check the connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi cập nhật. Lỗi Kxreg Ack. Vui lòng kiểm tra kết nối và thử lại.</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -37646,7 +37652,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+5"/>
         <source>Configuration incomplete</source>
-        <translation type="unfinished"></translation>
+        <translation>Cấu hình chưa hoàn tất</translation>
     </message>
 </context>
 <context>
@@ -37659,82 +37665,82 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+8"/>
         <source>N-301: Auto mode not available</source>
-        <translation type="unfinished"></translation>
+        <translation>N-301: Chế độ tự động không khả dụng</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Enable communication with NQ device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bật truyền thông với thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N-302: Scheduled mode not configured</source>
-        <translation type="unfinished"></translation>
+        <translation>N-302: Chưa cấu hình chế độ theo lịch</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Add configuration for scheduled mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thêm cấu hình cho chế độ theo lịch.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N-303: Car disconnected - can&apos;t start charging</source>
-        <translation type="unfinished"></translation>
+        <translation>N-303: Xe đã ngắt kết nối - không thể bắt đầu sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Connect the car.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối xe.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N-304: Charger error</source>
-        <translation type="unfinished"></translation>
+        <translation>N-304: Lỗi bộ sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Check errors and resolve them, contact your installer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra và khắc phục các lỗi, liên hệ người lắp đặt của bạn.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N-305: Initial setup not completed</source>
-        <translation type="unfinished"></translation>
+        <translation>N-305: Chưa hoàn tất thiết lập ban đầu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Perform initial settings setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Thực hiện thiết lập cài đặt ban đầu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N-306: Charging will start according to scheduler settings</source>
-        <translation type="unfinished"></translation>
+        <translation>N-306: Việc sạc sẽ bắt đầu theo cài đặt lịch trình</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Switch mode to &apos;Manual&apos; if you need control charging.</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuyển chế độ sang &apos;Thủ công&apos; nếu bạn cần điều khiển việc sạc.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N-307: Overload active - can&apos;t start charging</source>
-        <translation type="unfinished"></translation>
+        <translation>N-307: Đang quá tải - không thể bắt đầu sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Start charging is not available due to overload protection.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể bắt đầu sạc do có bảo vệ quá tải.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>N-308: Display FW is updating - can&apos;t start charging</source>
-        <translation type="unfinished"></translation>
+        <translation>N-308: Firmware màn hình đang cập nhật - không thể bắt đầu sạc</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Try again after a while.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hãy thử lại sau một lúc.</translation>
     </message>
 </context>
 <context>
@@ -37752,27 +37758,27 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+2"/>
         <source>Sustain</source>
-        <translation type="unfinished"></translation>
+        <translation>Duy trì</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Wake up</source>
-        <translation type="unfinished"></translation>
+        <translation>Đánh thức</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Blocked</source>
-        <translation type="unfinished"></translation>
+        <translation>Bị chặn</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Discharging</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang xả</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Scheduled charging</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc theo lịch</translation>
     </message>
 </context>
 <context>
@@ -37780,22 +37786,22 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/kxbus/ZUdiItemsKxbusDelegate.qml" line="+108"/>
         <source>Retrieving data</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang truy xuất dữ liệu</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The Parallel or multi-phase system is not recognised, click for more details.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không nhận diện được hệ thống song song hoặc nhiều pha, nhấn để xem thêm chi tiết.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Firmware version not supported, update it to version 200 or higher with %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Phiên bản firmware không được hỗ trợ, hãy cập nhật lên phiên bản 200 trở lên bằng %1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Can&apos;t connect, click for details</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể kết nối, nhấn để xem chi tiết</translation>
     </message>
 </context>
 <context>
@@ -37841,7 +37847,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+3"/>
         <source>#%1 Remote temperature sensor failure</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Lỗi cảm biến nhiệt độ từ xa</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -37861,7 +37867,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+3"/>
         <source>#%1 Remote battery voltage sense failure</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Lỗi cảm biến điện áp pin từ xa</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -37876,17 +37882,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+2"/>
         <source>#9 Remote battery voltage sense wire losses too high</source>
-        <translation type="unfinished"></translation>
+        <translation>#9 Tổn hao trên dây cảm biến điện áp pin từ xa quá cao</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#17 Charger overheated despite reduced output current</source>
-        <translation type="unfinished"></translation>
+        <translation>#17 Bộ sạc quá nhiệt dù đã giảm dòng điện đầu ra</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Check air flow of the cabinet or improve cooling of environment. This error will auto-reset after charger has cooled down.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra luồng không khí của tủ hoặc cải thiện làm mát môi trường. Lỗi này sẽ tự động đặt lại sau khi bộ sạc đã nguội.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -37896,7 +37902,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+1"/>
         <source>Disconnect the battery and AC power and wait 5 minutes before reconnecting. If the error persists the charger is probably faulty. This error will auto-reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ngắt kết nối pin và nguồn AC, chờ 5 phút rồi kết nối lại. Nếu lỗi vẫn còn, có thể bộ sạc bị hỏng. Lỗi này sẽ tự động đặt lại.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -37911,17 +37917,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+1"/>
         <source>This protection is default enabled. This error will not auto-reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bảo vệ này được bật theo mặc định. Lỗi này sẽ không tự động đặt lại.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#24 Fan failure</source>
-        <translation type="unfinished"></translation>
+        <translation>#24 Lỗi quạt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This error indicates that the fan is powered on but the circuit does not measure any current draw by the fan. Most likely the fan is either broken or obstructed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi này cho biết quạt đã được cấp điện nhưng mạch không đo được dòng điện nào do quạt tiêu thụ. Nhiều khả năng quạt bị hỏng hoặc bị vật cản.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -37932,17 +37938,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="-28"/>
         <source>#37 No input voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>#37 Không có điện áp đầu vào</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mains removed or AC-input fuse blown.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mất điện lưới hoặc cầu chì đầu vào AC bị đứt.</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Check mains availability and fuse.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra nguồn điện lưới và cầu chì.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -37992,17 +37998,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+1"/>
         <source>When the charger needs to operate in stand-alone mode again, not controlled by a BMS, it needs to be reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Khi bộ sạc cần hoạt động lại ở chế độ độc lập, không được BMS điều khiển, cần phải đặt lại nó.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reset the charger to factory defaults with TamseloConnect, and then reconfigure it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đặt lại bộ sạc về mặc định nhà máy bằng TamseloConnect, sau đó cấu hình lại.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Note that chargers automatically configure themselves to be BMS-controlled when they are connected to one; either direct or via a NQ device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lưu ý rằng các bộ sạc sẽ tự cấu hình để được BMS điều khiển khi được kết nối với BMS; trực tiếp hoặc qua thiết bị NQ.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -38032,12 +38038,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+5"/>
         <source>#%1 Internal error</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 Lỗi nội bộ</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Error #%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Lỗi #%1</translation>
     </message>
 </context>
 <context>
@@ -38045,17 +38051,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/lithium/ZUdiItemsOmbrin.qml" line="+23"/>
         <source>Over voltage alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động quá áp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Over temperature alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động quá nhiệt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Under temperature alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>Báo động nhiệt độ quá thấp</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -38093,7 +38099,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="-11"/>
         <source>Initializing</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang khởi tạo</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -38108,17 +38114,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+3"/>
         <source>Pre-charging</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang sạc trước</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Contactor check</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra công-tắc-tơ</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Test mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Chế độ kiểm tra</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -38166,17 +38172,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+0"/>
         <source>Charging enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Đã bật sạc</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Activating</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kích hoạt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>--</source>
-        <translation type="unfinished"></translation>
+        <translation>--</translation>
     </message>
 </context>
 <context>
@@ -38189,57 +38195,57 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+2"/>
         <source>#OR1: Low mains</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR1: Điện lưới thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charger is off because there is no or not enough power. </source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc tắt vì không có hoặc không đủ nguồn điện. </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Check the mains connection.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra kết nối điện lưới.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR2: Settings being edited on external display</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR2: Đang chỉnh sửa cài đặt trên màn hình bên ngoài</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Charge is disabled when using the Dastrel external display to make configuration changes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Việc sạc bị tắt khi dùng màn hình bên ngoài Dastrel để thay đổi cấu hình.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Close the settings menu on the Dastrel display to resume the charge.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đóng menu cài đặt trên màn hình Dastrel để tiếp tục sạc.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR3: Disabled in settings</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR3: Đã tắt trong cài đặt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charger has been disabled in the settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc đã bị tắt trong cài đặt.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Check the &quot;Charger enabled&quot; setting in the battery settings page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra cài đặt &quot;Đã bật bộ sạc&quot; trong trang cài đặt pin.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR4: Disabled by remote or BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR4: Bị tắt từ xa hoặc bởi BMS</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charger is switched off via its Remote on/off input.&lt;br&gt;For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc bị tắt qua đầu vào bật/tắt từ xa của nó.&lt;br&gt;Với các hệ thống dùng pin Lithium và BMS, điều này là bình thường và thường có nghĩa là BMS đã tắt bộ sạc vì pin đã được sạc đầy. Quá trình sạc sẽ tự động tiếp tục khi cần.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -38249,12 +38255,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+2"/>
         <source>#OR5: Charger in alarm state</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR5: Bộ sạc ở trạng thái báo động</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charger is in alarm state and it is preventing normal operation.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc đang ở trạng thái báo động và điều này ngăn cản hoạt động bình thường.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -38264,17 +38270,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+2"/>
         <source>#OR7: Charge disabled by BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR7: Sạc bị BMS tắt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Is this an unexpected behaviour? Check that the remote mode is properly configured for your system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đây có phải là hoạt động bất thường không? Hãy kiểm tra xem chế độ từ xa đã được cấu hình đúng cho hệ thống của bạn chưa.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR10: Low battery temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR10: Nhiệt độ pin thấp</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -38292,42 +38298,42 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/kxbus/ZUdiItemsSmartKxBus.qml" line="+39"/>
         <source>Rate of change of frecuency</source>
-        <translation type="unfinished"></translation>
+        <translation>Tốc độ thay đổi tần số</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>High AC frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số AC cao</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Low AC frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>Tần số AC thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Low AC voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp AC thấp</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>High AC voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp AC cao</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>High average AC voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp AC trung bình cao</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Phase lock lost</source>
-        <translation type="unfinished"></translation>
+        <translation>Mất khóa pha</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Backfeed relay control count down</source>
-        <translation type="unfinished"></translation>
+        <translation>Đếm ngược điều khiển rơ-le chống phát ngược</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -38337,7 +38343,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+16"/>
         <source>AC input disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>Đầu vào AC bị ngắt</translation>
     </message>
 </context>
 <context>
@@ -38345,118 +38351,118 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/solarcharger/ZUdiItemsSolarCharger.qml" line="+274"/>
         <source>During day time this might indicate a problem with your solar installation, contact your installer. Possible causes:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vào ban ngày, điều này có thể cho thấy có sự cố với hệ thống điện mặt trời của bạn, hãy liên hệ người lắp đặt. Các nguyên nhân có thể:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Loose connections, check that all the wires connection are tight.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kết nối lỏng, hãy kiểm tra xem tất cả các mối nối dây đã được siết chặt chưa.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>An external circuit breaker is tripped or a fuse is blown.</source>
-        <translation type="unfinished"></translation>
+        <translation>Một cầu dao bên ngoài đã nhảy hoặc một cầu chì đã bị đứt.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The PV short relay protection may have been activated. </source>
-        <translation type="unfinished"></translation>
+        <translation>Bảo vệ rơ-le đoản mạch PV có thể đã được kích hoạt. </translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Click here to open the Product Info page and use the RESET option next to “PV short relay” to resume operation.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn vào đây để mở trang Thông tin sản phẩm và dùng tùy chọn ĐẶT LẠI bên cạnh “Rơ-le đoản mạch PV” để tiếp tục hoạt động.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The charger is off because there is no or not enough PV power. This is the expected during night time and doesn&apos;t indicate any problem. </source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc tắt vì không có hoặc không đủ công suất PV. Điều này là bình thường vào ban đêm và không cho thấy sự cố nào. </translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+32"/>
         <source>#OR1: Insufficient PV power</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR1: Không đủ công suất PV</translation>
     </message>
     <message>
         <location line="-29"/>
         <source>Insufficient PV panels voltage, it &lt;b&gt;must be 5V above the battery voltage&lt;/b&gt;, otherwise the charge is not enabled. </source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp tấm pin PV không đủ, điện áp này &lt;b&gt;phải cao hơn điện áp pin 5V&lt;/b&gt;, nếu không việc sạc sẽ không được bật. </translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Watch this video to know why the MPPT charge controller starts 5Vdc above the battery voltage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xem video này để biết tại sao bộ điều khiển sạc MPPT khởi động ở mức cao hơn điện áp pin 5Vdc.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#OR2: Settings being edited on external display</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR2: Đang chỉnh sửa cài đặt trên màn hình bên ngoài</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Charge is disabled when using the Trellon external display to make configuration changes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Việc sạc bị tắt khi dùng màn hình bên ngoài Trellon để thay đổi cấu hình.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Close the settings menu on the Trellon display to resume the charge.</source>
-        <translation type="unfinished"></translation>
+        <translation>Đóng menu cài đặt trên màn hình Trellon để tiếp tục sạc.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR3: Disabled in settings</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR3: Đã tắt trong cài đặt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The charger has been disabled in the settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc đã bị tắt trong cài đặt.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Check the &quot;Charger enabled&quot; setting in the battery settings page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra cài đặt &quot;Đã bật bộ sạc&quot; trong trang cài đặt pin.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR4: Disabled by remote or BMS</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR4: Bị tắt từ xa hoặc bởi BMS</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The charger is switched off via either its Remote on/off input or a special ZA.Vuravi remote on/off cable.&lt;br&gt;For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc bị tắt qua đầu vào bật/tắt từ xa của nó hoặc qua cáp bật/tắt từ xa ZA.Vuravi đặc biệt.&lt;br&gt;Với các hệ thống dùng pin Lithium và BMS, điều này là bình thường và thường có nghĩa là BMS đã tắt bộ sạc vì pin đã được sạc đầy. Quá trình sạc sẽ tự động tiếp tục khi cần.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Is this an unexpected behaviour? Check the following points:</source>
-        <translation type="unfinished"></translation>
+        <translation>Đây có phải là hoạt động bất thường không? Hãy kiểm tra các điểm sau:</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>On models that have the green remote on/off terminal block, check that the short connecting the two terminals is in place and properly tightened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trên các model có khối đầu nối bật/tắt từ xa màu xanh lá, hãy kiểm tra xem dây nối tắt giữa hai cực đã được lắp đúng chỗ và siết chặt chưa.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>To learn more, </source>
-        <translation type="unfinished"></translation>
+        <translation>Để tìm hiểu thêm, </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>see RX Port documentation</source>
-        <translation type="unfinished"></translation>
+        <translation>xem tài liệu về cổng RX</translation>
     </message>
     <message>
         <location line="+1"/>
         <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation type="unfinished"></translation>
+        <translation> cũng như phần bật/tắt từ xa trong hướng dẫn sử dụng bộ sạc.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR10: Low battery temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR10: Nhiệt độ pin thấp</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -38471,27 +38477,27 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+4"/>
         <source>Insufficient PV panels voltage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp tấm pin PV không đủ.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR12: Low battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR12: Điện áp pin thấp</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Battery voltage too low for starting up the solar charger. Voltage below the Startup Minimum Battery Voltage setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin quá thấp để khởi động bộ sạc năng lượng mặt trời. Điện áp thấp hơn cài đặt Điện áp pin tối thiểu khi khởi động.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Check installation to make sure the battery is connected to the solar charger. In case the battery voltage is too low, use an external charger to charge the battery voltage above the minimum voltage set on the &quot;Startup Minimum Battery Voltage&quot; setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra hệ thống lắp đặt để đảm bảo pin đã được kết nối với bộ sạc năng lượng mặt trời. Trong trường hợp điện áp pin quá thấp, hãy dùng bộ sạc bên ngoài để sạc pin lên trên điện áp tối thiểu được đặt trong cài đặt &quot;Điện áp pin tối thiểu khi khởi động&quot;.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR18: Switched off by aux input</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR18: Bị tắt bởi đầu vào aux</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -38509,7 +38515,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location filename="../../qml/inverterstandalone/ZUdiItemsStandaloneInverter.qml" line="+138"/>
         <source>The inverter did not store the settings. The changes are applied but will be lost when it is powered off.</source>
-        <translation type="unfinished"></translation>
+        <translation>Biến tần chưa lưu cài đặt. Các thay đổi đã được áp dụng nhưng sẽ bị mất khi tắt nguồn.</translation>
     </message>
 </context>
 <context>
@@ -38522,67 +38528,67 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+0"/>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Sẵn sàng</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>SIM PIN required</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu PIN SIM</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>SIM PUK required</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu PUK SIM</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SIM PIN2 required</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu PIN2 SIM</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>SIM PUK2 required</source>
-        <translation type="unfinished"></translation>
+        <translation>Yêu cầu PUK2 SIM</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SIM PIN not accepted</source>
-        <translation type="unfinished"></translation>
+        <translation>PIN SIM không được chấp nhận</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>SIM PUK not accepted</source>
-        <translation type="unfinished"></translation>
+        <translation>PUK SIM không được chấp nhận</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SIM PIN2 not accepted</source>
-        <translation type="unfinished"></translation>
+        <translation>PIN2 SIM không được chấp nhận</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>SIM PUK2 not accepted</source>
-        <translation type="unfinished"></translation>
+        <translation>PUK2 SIM không được chấp nhận</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SIM PIN insufficient retries</source>
-        <translation type="unfinished"></translation>
+        <translation>PIN SIM không đủ số lần thử</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>SIM PUK insufficient retries</source>
-        <translation type="unfinished"></translation>
+        <translation>PUK SIM không đủ số lần thử</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>SIM PIN2 insufficient retries</source>
-        <translation type="unfinished"></translation>
+        <translation>PIN2 SIM không đủ số lần thử</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>SIM PUK2 insufficient retries</source>
-        <translation type="unfinished"></translation>
+        <translation>PUK2 SIM không đủ số lần thử</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -38592,12 +38598,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+0"/>
         <source>Attaching to LTE network</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kết nối vào mạng LTE</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Connecting to Internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang kết nối Internet</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -38620,17 +38626,17 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+1"/>
         <source>Not Implemented</source>
-        <translation type="unfinished"></translation>
+        <translation>Chưa được triển khai</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Shutting down</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang tắt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Updating battery firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang cập nhật firmware pin</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -38640,12 +38646,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+1"/>
         <source>Going to run</source>
-        <translation type="unfinished"></translation>
+        <translation>Chuẩn bị chạy</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Pre-charging</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang sạc trước</translation>
     </message>
 </context>
 <context>
@@ -38669,12 +38675,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+0"/>
         <source>Communication Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>Mất kết nối truyền thông</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Not used</source>
-        <translation type="unfinished"></translation>
+        <translation>Không sử dụng</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -38689,22 +38695,22 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+16"/>
         <source>W-D0%1: Communication with distributor &quot;%2&quot; lost</source>
-        <translation type="unfinished"></translation>
+        <translation>W-D0%1: Mất kết nối truyền thông với bộ phân phối &quot;%2&quot;</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Check cable between BMS and Distributor</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra cáp giữa BMS và bộ phân phối</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>A-F%1%2: Fuse &quot;%3&quot; is blown</source>
-        <translation type="unfinished"></translation>
+        <translation>A-F%1%2: Cầu chì &quot;%3&quot; bị đứt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Check your system and replace fuse</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra hệ thống và thay cầu chì</translation>
     </message>
 </context>
 <context>
@@ -38729,7 +38735,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="-4"/>
         <source>Initializing</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang khởi tạo</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -38744,12 +38750,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+3"/>
         <source>Pre-charging</source>
-        <translation type="unfinished"></translation>
+        <translation>Đang sạc trước</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Contactor check</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra công-tắc-tơ</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -38770,12 +38776,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+0"/>
         <source>Communication Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>Mất kết nối truyền thông</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Not used</source>
-        <translation type="unfinished"></translation>
+        <translation>Không sử dụng</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -38790,87 +38796,87 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     <message>
         <location line="+20"/>
         <source>before last restart</source>
-        <translation type="unfinished"></translation>
+        <translation>trước lần khởi động lại gần nhất</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>W-D0%1: Communication with distributor &quot;%2&quot; lost</source>
-        <translation type="unfinished"></translation>
+        <translation>W-D0%1: Mất kết nối truyền thông với bộ phân phối &quot;%2&quot;</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Check cable between BMS and Distributor</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra cáp giữa BMS và bộ phân phối</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>A-F%1%2: Fuse &quot;%3&quot; is blown</source>
-        <translation type="unfinished"></translation>
+        <translation>A-F%1%2: Cầu chì &quot;%3&quot; bị đứt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Check your system and replace fuse</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiểm tra hệ thống và thay cầu chì</translation>
     </message>
     <message>
         <location line="+75"/>
         <source>#OR1: Low battery voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR1: Điện áp pin thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Battery voltage is too low to continue powering the loads.</source>
-        <translation type="unfinished"></translation>
+        <translation>Điện áp pin quá thấp để tiếp tục cấp điện cho tải.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Charge the battery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sạc pin.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>#OR3: Disabled by the user</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR3: Bị người dùng tắt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The BMS has been switched off by the user.</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS đã bị người dùng tắt.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Press the &quot;Turn ON&quot; button located in the main product page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nhấn nút &quot;BẬT&quot; nằm trên trang chính của sản phẩm.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>#OR4: Disabled by remote</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR4: Bị tắt từ xa</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The charger is switched off via either its Remote on/off input or a special ZA.Vuravi remote on/off cable.&lt;br&gt;For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bộ sạc bị tắt qua đầu vào bật/tắt từ xa của nó hoặc qua cáp bật/tắt từ xa ZA.Vuravi đặc biệt.&lt;br&gt;Với các hệ thống dùng pin Lithium và BMS, điều này là bình thường và thường có nghĩa là BMS đã tắt bộ sạc vì pin đã được sạc đầy. Quá trình sạc sẽ tự động tiếp tục khi cần.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Đây có phải là hoạt động bất thường không? Hãy kiểm tra xem dây nối tắt giữa hai cực trong khối đầu nối bật/tắt từ xa màu xanh lá đã được lắp đúng chỗ và siết chặt chưa.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#OR7: Low cell voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>#OR7: Điện áp cell thấp</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
-        <translation type="unfinished"></translation>
+        <translation>BMS không phát hiện bộ sạc trong 2 giờ sau khi xảy ra sự kiện điện áp cell thấp. BMS đã bị tắt để ngăn xả thêm.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Để xóa trạng thái này, hãy sạc pin theo một trong các cách sau:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;BẬT BMS để bật lại ATC. Các bộ sạc sẽ bắt đầu sạc nếu có thể.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Khởi động thủ công một bộ sạc hoặc máy phát điện. BMS sẽ bật khi phát hiện điện áp sạc.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Kết nối trực tiếp một bộ sạc bên ngoài với pin và bắt đầu sạc. BMS sẽ bật khi điện áp pin cao hơn 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>
