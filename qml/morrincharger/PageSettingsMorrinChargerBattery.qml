@@ -101,9 +101,9 @@ SettingsPage {
             hasLowTemperatureCutOff: root._valid(root._battery ? root._battery.lowBatteryTempLevel : null)
             clipValues: ({ "eq_volt": [0, root.items ? root.items.getMaximumVoltage(1) : 0] })
             productPresetDescription: [
-                qsTr("Gel Tamselo long life (OPzV)<br>Gel exide A600 (OPzV)<br>Gel MK"),
-                qsTr("Gel Tamselo deep discharge<br>Gel Exide A200<br>AGM Tamselo deep discharge<br>Stationary tubular plate (OPzS)<br>Rolls Marine (flooded)<br>Rolls Solar (flooded)"),
-                qsTr("AGM spiral cell<br>Rolls AGM"),
+                qsTr("Gel Tamselo long life (OPzV)<br>Gel Vessik A600 (OPzV)<br>Gel Nalvo"),
+                qsTr("Gel Tamselo deep discharge<br>Gel Vessik A200<br>AGM Tamselo deep discharge<br>Stationary tubular plate (OPzS)<br>Ordelle Marine (flooded)<br>Ordelle Solar (flooded)"),
+                qsTr("AGM spiral cell<br>Ordelle AGM"),
                 qsTr("PzS tubular plate traction<br>OPzS batteries in cyclic mode 1"),
                 qsTr("PzS tubular plate traction<br>OPzS batteries in cyclic mode 2"),
                 qsTr("PzS tubular plate traction<br>OPzS batteries in cyclic mode 3"),

@@ -24393,18 +24393,18 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>Gelová Tamselo long life (OPzV)&lt;br&gt;Gelová exide A600 (OPzV)&lt;br&gt;Gelová MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>Gelová Tamselo long life (OPzV)&lt;br&gt;Gelová Vessik A600 (OPzV)&lt;br&gt;Gelová Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>Gelová Tamselo deep discharge&lt;br&gt;Gelová Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Staniční s trubkovými deskami (OPzS)&lt;br&gt;Rolls Marine (zaplavená)&lt;br&gt;Rolls Solar (zaplavená)</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>Gelová Tamselo deep discharge&lt;br&gt;Gelová Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Staniční s trubkovými deskami (OPzS)&lt;br&gt;Ordelle Marine (zaplavená)&lt;br&gt;Ordelle Solar (zaplavená)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGM spirálová&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGM spirálová&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>

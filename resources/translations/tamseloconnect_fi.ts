@@ -24393,18 +24393,18 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>Geeli Tamselo long life (OPzV)&lt;br&gt;Geeli exide A600 (OPzV)&lt;br&gt;Geeli MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>Geeli Tamselo long life (OPzV)&lt;br&gt;Geeli Vessik A600 (OPzV)&lt;br&gt;Geeli Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>Geeli Tamselo deep discharge&lt;br&gt;Geeli Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Kiinteä putkilevy (OPzS)&lt;br&gt;Rolls Marine (avoin)&lt;br&gt;Rolls Solar (avoin)</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>Geeli Tamselo deep discharge&lt;br&gt;Geeli Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Kiinteä putkilevy (OPzS)&lt;br&gt;Ordelle Marine (avoin)&lt;br&gt;Ordelle Solar (avoin)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGM-spiraalikenno&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGM-spiraalikenno&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>

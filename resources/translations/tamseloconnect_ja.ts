@@ -24393,18 +24393,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>ゲル Tamselo ロングライフ (OPzV)&lt;br&gt;ゲル exide A600 (OPzV)&lt;br&gt;ゲル MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>ゲル Tamselo ロングライフ (OPzV)&lt;br&gt;ゲル Vessik A600 (OPzV)&lt;br&gt;ゲル Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>ゲル Tamselo ディープディスチャージ&lt;br&gt;ゲル Exide A200&lt;br&gt;AGM Tamselo ディープディスチャージ&lt;br&gt;据置型管状極板 (OPzS)&lt;br&gt;Rolls Marine（開放型）&lt;br&gt;Rolls Solar（開放型）</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>ゲル Tamselo ディープディスチャージ&lt;br&gt;ゲル Vessik A200&lt;br&gt;AGM Tamselo ディープディスチャージ&lt;br&gt;据置型管状極板 (OPzS)&lt;br&gt;Ordelle Marine（開放型）&lt;br&gt;Ordelle Solar（開放型）</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGMスパイラルセル&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGMスパイラルセル&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>

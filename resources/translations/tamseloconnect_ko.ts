@@ -24393,18 +24393,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>젤 Tamselo 장수명 (OPzV)&lt;br&gt;젤 exide A600 (OPzV)&lt;br&gt;젤 MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>젤 Tamselo 장수명 (OPzV)&lt;br&gt;젤 Vessik A600 (OPzV)&lt;br&gt;젤 Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>젤 Tamselo 딥 사이클&lt;br&gt;젤 Exide A200&lt;br&gt;AGM Tamselo 딥 사이클&lt;br&gt;고정형 관형 극판 (OPzS)&lt;br&gt;Rolls Marine(개방형)&lt;br&gt;Rolls Solar(개방형)</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>젤 Tamselo 딥 사이클&lt;br&gt;젤 Vessik A200&lt;br&gt;AGM Tamselo 딥 사이클&lt;br&gt;고정형 관형 극판 (OPzS)&lt;br&gt;Ordelle Marine(개방형)&lt;br&gt;Ordelle Solar(개방형)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGM 나선형 셀&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGM 나선형 셀&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -24393,18 +24393,18 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>Żelowy Tamselo long life (OPzV)&lt;br&gt;Żelowy exide A600 (OPzV)&lt;br&gt;Żelowy MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>Żelowy Tamselo long life (OPzV)&lt;br&gt;Żelowy Vessik A600 (OPzV)&lt;br&gt;Żelowy Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>Żelowy Tamselo deep discharge&lt;br&gt;Żelowy Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stacjonarny z płytami pancernymi (OPzS)&lt;br&gt;Rolls Marine (zalewowy)&lt;br&gt;Rolls Solar (zalewowy)</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>Żelowy Tamselo deep discharge&lt;br&gt;Żelowy Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stacjonarny z płytami pancernymi (OPzS)&lt;br&gt;Ordelle Marine (zalewowy)&lt;br&gt;Ordelle Solar (zalewowy)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGM spiralny&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGM spiralny&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>

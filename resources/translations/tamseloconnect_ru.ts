@@ -24393,18 +24393,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>Гелевые Tamselo long life (OPzV)&lt;br&gt;Гелевые exide A600 (OPzV)&lt;br&gt;Гелевые MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>Гелевые Tamselo long life (OPzV)&lt;br&gt;Гелевые Vessik A600 (OPzV)&lt;br&gt;Гелевые Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>Гелевые Tamselo deep discharge&lt;br&gt;Гелевые Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Стационарные с трубчатыми пластинами (OPzS)&lt;br&gt;Rolls Marine (заливные)&lt;br&gt;Rolls Solar (заливные)</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>Гелевые Tamselo deep discharge&lt;br&gt;Гелевые Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Стационарные с трубчатыми пластинами (OPzS)&lt;br&gt;Ordelle Marine (заливные)&lt;br&gt;Ordelle Solar (заливные)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGM со спиральными элементами&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGM со спиральными элементами&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -24393,18 +24393,18 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>Jel Tamselo long life (OPzV)&lt;br&gt;Jel exide A600 (OPzV)&lt;br&gt;Jel MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>Jel Tamselo long life (OPzV)&lt;br&gt;Jel Vessik A600 (OPzV)&lt;br&gt;Jel Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>Jel Tamselo deep discharge&lt;br&gt;Jel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Sabit boru plakalı (OPzS)&lt;br&gt;Rolls Marine (sulu)&lt;br&gt;Rolls Solar (sulu)</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>Jel Tamselo deep discharge&lt;br&gt;Jel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Sabit boru plakalı (OPzS)&lt;br&gt;Ordelle Marine (sulu)&lt;br&gt;Ordelle Solar (sulu)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGM spiral hücre&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGM spiral hücre&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -24393,18 +24393,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>Гелеві Tamselo long life (OPzV)&lt;br&gt;Гелеві exide A600 (OPzV)&lt;br&gt;Гелеві MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>Гелеві Tamselo long life (OPzV)&lt;br&gt;Гелеві Vessik A600 (OPzV)&lt;br&gt;Гелеві Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>Гелеві Tamselo deep discharge&lt;br&gt;Гелеві Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Стаціонарні з трубчастими пластинами (OPzS)&lt;br&gt;Rolls Marine (заливні)&lt;br&gt;Rolls Solar (заливні)</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>Гелеві Tamselo deep discharge&lt;br&gt;Гелеві Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Стаціонарні з трубчастими пластинами (OPzS)&lt;br&gt;Ordelle Marine (заливні)&lt;br&gt;Ordelle Solar (заливні)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGM зі спіральними елементами&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGM зі спіральними елементами&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -24393,18 +24393,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+15"/>
-        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel exide A600 (OPzV)&lt;br&gt;Gel MK</source>
-        <translation>胶体 Tamselo 长寿命 (OPzV)&lt;br&gt;胶体 exide A600 (OPzV)&lt;br&gt;胶体 MK</translation>
+        <source>Gel Tamselo long life (OPzV)&lt;br&gt;Gel Vessik A600 (OPzV)&lt;br&gt;Gel Nalvo</source>
+        <translation>胶体 Tamselo 长寿命 (OPzV)&lt;br&gt;胶体 Vessik A600 (OPzV)&lt;br&gt;胶体 Nalvo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Exide A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Rolls Marine (flooded)&lt;br&gt;Rolls Solar (flooded)</source>
-        <translation>胶体 Tamselo 深循环&lt;br&gt;胶体 Exide A200&lt;br&gt;AGM Tamselo 深循环&lt;br&gt;固定式管式极板 (OPzS)&lt;br&gt;Rolls Marine（富液）&lt;br&gt;Rolls Solar（富液）</translation>
+        <source>Gel Tamselo deep discharge&lt;br&gt;Gel Vessik A200&lt;br&gt;AGM Tamselo deep discharge&lt;br&gt;Stationary tubular plate (OPzS)&lt;br&gt;Ordelle Marine (flooded)&lt;br&gt;Ordelle Solar (flooded)</source>
+        <translation>胶体 Tamselo 深循环&lt;br&gt;胶体 Vessik A200&lt;br&gt;AGM Tamselo 深循环&lt;br&gt;固定式管式极板 (OPzS)&lt;br&gt;Ordelle Marine（富液）&lt;br&gt;Ordelle Solar（富液）</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>AGM spiral cell&lt;br&gt;Rolls AGM</source>
-        <translation>AGM 螺旋卷绕电池&lt;br&gt;Rolls AGM</translation>
+        <source>AGM spiral cell&lt;br&gt;Ordelle AGM</source>
+        <translation>AGM 螺旋卷绕电池&lt;br&gt;Ordelle AGM</translation>
     </message>
     <message>
         <location line="+1"/>
