@@ -4,8 +4,9 @@
   scripts/check-translations.py [--in-progress "cs da ..."] [FILE.ts ...]
       one table of the entries that would show wrong: placeholders (%1..%9,
       %n, %L1), HTML tags or numerus forms that differ from the source or from
-      what the language has, empty translations, English that is not its
-      source, and unfinished entries of languages not named in --in-progress.
+      what the language has, spaces at the start or end that differ from the
+      source, empty translations, English that is not its source, and
+      unfinished entries of languages not named in --in-progress.
   scripts/check-translations.py --in-step [FILE.ts ...]
       runs scripts/update-translations.sh on copies of the files and lists the
       source texts of the code that a file lacks and the texts it holds that
@@ -14,6 +15,7 @@
 Without files, all twenty are checked. Exit status 1 when anything is listed.
 """
 import argparse
+import importlib.util
 import os
 import pathlib
 import re
@@ -32,6 +34,10 @@ NUMERUS_FORMS = {
     "ja": 1, "ko": 1, "nl": 2, "pl": 3, "pt": 2, "ro": 3, "ru": 3, "sv": 2,
     "tr": 1, "uk": 3, "vi": 1, "zh": 1,
 }
+
+_spec = importlib.util.spec_from_file_location("fill_english", ROOT / "scripts/fill-english-translation.py")
+_fill_english = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_fill_english)
 
 PLACEHOLDER = re.compile(r"%(?:L?[1-9]|n)")
 # A whole tag with its attributes: a translation may not add, drop or change
@@ -62,6 +68,15 @@ def signature(text):
     return sorted(PLACEHOLDER.findall(text)), sorted(" ".join(t.split()) for t in TAG.findall(text))
 
 
+def edge_spaces(text):
+    """Where a text has a space at its edges: a text that the code puts
+    beside another ("Consult the manual" + " to learn more.") runs into its
+    neighbour when the translation drops it."""
+    lead, trail = text[:1].isspace(), text[-1:].isspace()
+    return {(False, False): "none", (True, False): "leading", (False, True): "trailing",
+            (True, True): "both"}[(lead, trail)]
+
+
 def problems(path, in_progress):
     lang = language_of(path)
     for context, message in messages(path):
@@ -82,7 +97,8 @@ def problems(path, in_progress):
         if numerus and len(forms) != NUMERUS_FORMS.get(lang, 2):
             yield context, source, f"{len(forms)} numerus forms, {lang} has {NUMERUS_FORMS.get(lang, 2)}"
         want_places, want_tags = signature(source)
-        for form in forms:
+        english = _fill_english.english_forms(source) if numerus else [source]
+        for index, form in enumerate(forms):
             if source and not form:
                 yield context, source, "empty translation"
                 continue
@@ -91,7 +107,10 @@ def problems(path, in_progress):
                 yield context, source, f"placeholders {' '.join(places) or '-'}, source {' '.join(want_places) or '-'}"
             if tags != want_tags:
                 yield context, source, f"tags {' '.join(tags) or '-'}, source {' '.join(want_tags) or '-'}"
-            if lang == "en" and form != source:
+            edges = edge_spaces(form)
+            if source and edges != edge_spaces(source):
+                yield context, source, f"edge spaces {edges}, source {edge_spaces(source)}"
+            if lang == "en" and form != english[min(index, len(english) - 1)]:
                 yield context, source, "English differs from its source"
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fills the English translation source: every translation equal to its
-source text (each numerus form too), marked finished, so that "English"
-shows the texts exactly as the code writes them.
+source text, marked finished, so that "English" shows the texts exactly as
+the code writes them. A numerus source writes its plural ending as "(s)"
+("%n Notification(s)"): its forms are the source without it and with "s".
 
   scripts/fill-english-translation.py resources/translations/tamseloconnect_en.ts
 
@@ -10,8 +11,10 @@ scripts/update-translations.sh runs it on the English file after lupdate.
 import sys
 import xml.etree.ElementTree as ET
 
-# English has two numerus forms (one, other).
-ENGLISH_FORMS = 2
+
+def english_forms(source):
+    """The two English numerus forms (one, other) of a numerus source."""
+    return [source.replace("(s)", ""), source.replace("(s)", "s")]
 
 
 def fill(path):
@@ -26,12 +29,13 @@ def fill(path):
         translation.attrib.pop("type", None)
         if message.get("numerus") == "yes":
             translation.text = None
-            for _ in range(ENGLISH_FORMS):
-                ET.SubElement(translation, "numerusform").text = source
+            for form in english_forms(source):
+                ET.SubElement(translation, "numerusform").text = form
         else:
             translation.text = source
     tree.write(path, encoding="utf-8", xml_declaration=True)
 
 
-for arg in sys.argv[1:]:
-    fill(arg)
+if __name__ == "__main__":
+    for arg in sys.argv[1:]:
+        fill(arg)

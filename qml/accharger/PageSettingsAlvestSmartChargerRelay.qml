@@ -84,8 +84,8 @@ SettingsPage {
 
     ItemsGroup {
         show: root.mode === 0 || root.mode === 8
-        footerText: qsTr("Relay will be deactivated after a delay depending on ") + "\"" + qsTr("Minimum closed time")
-                    + "\"" + qsTr(" and ") + "\"" + qsTr("Relay-off delay") + "\"" + qsTr(" settings")
+        footerText: qsTr("Relay will be deactivated after a delay depending on \"%1\" and \"%2\" settings")
+                    .arg(qsTr("Minimum closed time")).arg(qsTr("Relay-off delay"))
 
         ThresholdRow {
             objectName: "lowVoltageRow"
@@ -136,7 +136,7 @@ SettingsPage {
             disabledValue: root.temperatureOff
             setDefaultValue: root.celsius ? 60 : 140
             clearDefaultValue: root.celsius ? 58 : 136
-            dialogDescription: qsTr("When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.<br><b>Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.")
+            dialogDescription: qsTr("When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.<br><b>Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</b>")
 
             function getValueConversion(value) {
                 if (Number(value) === root.zeroKelvin)

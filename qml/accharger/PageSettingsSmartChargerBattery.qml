@@ -583,10 +583,10 @@ SettingsPage {
             realStepSize: 1
             decimals: 0
             unit: root._tempUnit
-            dialogDescription: (offMode ? qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>")
-                                        : qsTr("Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.<br><b>"))
-                               + (bms ? qsTr("Warning: This setting will not take effect because there is a BMS controlling the charger.<br>")
-                                      : qsTr("Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.<br>"))
+            dialogDescription: (offMode ? qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.")
+                                        : qsTr("Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions."))
+                               + "<br><b>" + (bms ? qsTr("Warning: This setting will not take effect because there is a BMS controlling the charger.")
+                                      : qsTr("Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.")) + "</b><br>"
 
             function isEnabled() {
                 var current = root._battery ? root._battery.lowBatteryTempCurrent : null

@@ -17,9 +17,8 @@ SettingsPage {
     readonly property bool _alwaysOpen: items !== null && items.capabilities.hasRelayModeAlwayOpen.value === true
     readonly property bool relaySettingsShown: _mode !== 2 && _mode !== 3
     readonly property bool isManualMode: _relay !== null && _relay.relayMode.isSynchronized && _mode === 2
-    readonly property string _delayFooter: qsTr("Relay will be deactivated after a delay depending on") + " \""
-                                           + qsTr("Minimum closed time") + "\"" + qsTr(" and ") + "\""
-                                           + qsTr("Relay-off delay") + "\"" + qsTr(" settings")
+    readonly property string _delayFooter: qsTr("Relay will be deactivated after a delay depending on \"%1\" and \"%2\" settings")
+                                           .arg(qsTr("Minimum closed time")).arg(qsTr("Relay-off delay"))
 
     function _valid(item) {
         return item !== null && item !== undefined && item.valid

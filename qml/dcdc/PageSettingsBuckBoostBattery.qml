@@ -493,8 +493,8 @@ SettingsPage {
             decimals: 0
             unit: root._tempUnit
             dialogDescription: qsTr("Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.<br>")
-                               + (root.bmsPresent ? qsTr("<b>Warning: This setting will not take effect because there is a BMS controlling the charger.<br>")
-                                                  : qsTr("<b>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.<br>"))
+                               + (root.bmsPresent ? qsTr("<b>Warning: This setting will not take effect because there is a BMS controlling the charger.</b><br>")
+                                                  : qsTr("<b>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.</b><br>"))
 
             function isEnabled() {
                 var current = root._battery ? root._battery.lowBatteryTempCurrent : null

@@ -136,8 +136,8 @@ SettingsPage {
     title: qsTr("Engine shutdown detection")
 
     ItemsGroup {
-        footerText: qsTr("Please, refer to ") + "<a href=\"https://www.tamselo.com/TamseloConnect-quendoxs-charge-settings\">"
-                    + qsTr("the manual") + "</a>" + qsTr(" for more information about the engine detection.")
+        footerText: qsTr("Please, refer to <a href=\"%1\">the manual</a> for more information about the engine detection.")
+                    .arg("https://www.tamselo.com/TamseloConnect-quendoxs-charge-settings")
 
         SettingItemSwitch {
             id: detectionRow

@@ -32,8 +32,8 @@ VMessageDialog {
     title: qsTranslate("CardDeviceInfo", "Reset PV short protection")
     standardButtons: canReset ? Dialog.Ok | Dialog.Cancel : Dialog.Cancel
     text: [qsTranslate("CardDeviceInfo", "This Solar Charger is equipped with a protection that prevents an internal fault to result in a battery over voltage. Once activated, the PV Input terminals are shorted together internally by a latching relay. ")
-        + qsTranslate("CardDeviceInfo", "See ") + "<a href='https://" + Utils.shortLinkHost + "/TamseloConnect-pv-short-reset'>"
-        + qsTranslate("CardDeviceInfo", "documentation") + "</a>" + qsTranslate("CardDeviceInfo", " for more information."),
+        + qsTranslate("CardDeviceInfo", "See <a href='%1'>documentation</a> for more information.")
+              .arg("https://" + Utils.shortLinkHost + "/TamseloConnect-pv-short-reset"),
         stillActive ? qsTranslate("CardDeviceInfo", "<b>WARNING: Solar Charger must be power cycled before performing the reset.</b>")
                     : inRange ? qsTranslate("CardDeviceInfo", "<b>WARNING: Disconnect the PV array before doing the reset.</b>")
                               : qsTranslate("CardDeviceInfo", "<b>WARNING: Battery voltage is out of range. Voltage at the charger's battery terminals must be within 10V and 15V.</b>"),

@@ -940,7 +940,7 @@ VPage {
             title: qsTr("Cannot connect, Bluetooth is busy")
             standardButtons: Dialog.Ok
             text: qsTr("It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
-                  + (VStyle.isAndroid ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</>") : "")
+                  + (VStyle.isAndroid ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</a>") : "")
                   + qsTr("<br><br><a href='%1'>Visit the manual for more specific advice.</a>").arg(Utils.troubleshootingLink)
             function linkActivatedAction(link) {
                 if (link !== "android_airplane_mode")

@@ -413,7 +413,7 @@ Rectangle {
             text: root.isModbusUdp
                   ? qsTr("The connection is being established or a firmware update is in progress.<br><br>Wait a moment and try again.")
                   : qsTr("It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
-                    + (root.isAndroid ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</>") : "")
+                    + (root.isAndroid ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</a>") : "")
                     + "<br><br><a href='" + Utils.troubleshootingLink + "'>"
                     + qsTr("Visit the manual for more specific advice.") + "</a>"
             property var video: null

@@ -102,9 +102,8 @@ VPage {
                 + "<br><br>\u2022 " + qsTr("Make sure that you are in range of your product.")
                 + "<br><br>\u2022 " + qsTr("Make sure that your product is not connected to another phone/tablet/laptop. Only one device can be connected at the same time.")
                 + "<br><br>\u2022 " + qsTr("Make sure that you are attempting to connect from within TamseloConnect and not from the system menu of your phone/tablet/laptop.")
-                + "<br><br>" + qsTr("If you have already connected from the system menu: close TamseloConnect, ")
-                + _link("/TamseloConnect-remove-pairing", qsTr(" remove the pairing information from your device"))
-                + qsTr(", and then connect to your product from within TamseloConnect."),
+                + "<br><br>" + qsTr("If you have already connected from the system menu: close TamseloConnect, <a href='%1'>remove the pairing information from your device</a>, and then connect to your product from within TamseloConnect.")
+                      .arg(_shortLinkBase + "/TamseloConnect-remove-pairing"),
                 "", "")
         _append(category, "usb", qsTr("Communication cables"), isIos,
                 qsTr("Check that all the cables are properly connected, at both ends.<br>For Inverter/Chargers you need a JD3-USB interface, do not attempt to plug the ZI.Var cable directly to your ethernet port."),

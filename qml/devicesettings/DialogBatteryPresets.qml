@@ -434,7 +434,7 @@ SettingsPage {
             enableItem: root.lowTempCurrentItem
             show: root._hasLowTemperatureCutOff
             dialogDescription: qsTr("Prevent damage in Lithium batteries by disabling the charger during low temp conditions.<br>")
-                               + qsTr("<b>Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.<br>")
+                               + qsTr("<b>Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.</b><br>")
             disabledByValue: false
             enabledValue: 0
             disabledValue: 65535

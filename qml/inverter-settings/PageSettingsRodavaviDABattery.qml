@@ -681,8 +681,8 @@ SettingsPage {
                         decimals: 0
                         unit: root._tempUnit
                         dialogDescription: root._value(root.items.settings.bmsPresent, 0) === 1
-                                           ? qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting will not take effect because there is a BMS controlling the charger.<br>")
-                                           : qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.<br>")
+                                           ? qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting will not take effect because there is a BMS controlling the charger.</b><br>")
+                                           : qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</b><br>")
                         function isEnabled() {
                             return enableItem !== null && enableItem.valid && Number(enableItem.value) !== 0xFFFF
                         }

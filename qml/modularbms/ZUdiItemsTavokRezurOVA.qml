@@ -529,12 +529,12 @@ ProductZUdiItems {
                       "icon": "qrc:/theme/ic_alarm_settings_data_lost.svg" },
                     { "bit": 3, "id": "r4", "name": qsTr("#OR4: Disabled by remote"),
                       "description": qsTr("The charger is switched off via either its Remote on/off input or a special ZA.Vuravi remote on/off cable.<br>For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary."),
-                      "advice": qsTr("Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</li></ul>"),
+                      "advice": qsTr("Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened."),
                       "icon": "qrc:/theme/ic_alarm_bms_connection_lost.svg" },
                     // Its own code: it used to repeat the title code of bit 3.
                     { "bit": 6, "id": "r7", "name": qsTr("#OR7: Low cell voltage"),
                       "description": qsTr("The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge."),
-                      "advice": qsTr("To clear this state charge the batteries in one of the following ways:<ul style='margin-left: -35px;'><li style='margin-bottom: 8px'>Turn ON the BMS to enable ATC again. The chargers will start charging if possible.</a></li><li style='margin-bottom: 8px'>Manually start a charger or generator. The BMS will turn on when charging voltage is detected.</li><li style='margin-bottom: 8px'>Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.</li></ul>"),
+                      "advice": qsTr("To clear this state charge the batteries in one of the following ways:<ul style='margin-left: -35px;'><li style='margin-bottom: 8px'>Turn ON the BMS to enable ATC again. The chargers will start charging if possible.</li><li style='margin-bottom: 8px'>Manually start a charger or generator. The BMS will turn on when charging voltage is detected.</li><li style='margin-bottom: 8px'>Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.</li></ul>"),
                       "icon": "qrc:/theme/ic_alarm_low_voltage.svg" }
                 ]
         for (var i = 0; i < reasons.length; ++i) {

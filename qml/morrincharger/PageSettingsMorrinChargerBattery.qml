@@ -441,7 +441,7 @@ SettingsPage {
             decimals: 0
             unit: root._tempUnit
             dialogDescription: bms
-                               ? qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting will not take effect because there is a BMS controlling the charger.<br>")
+                               ? qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>Warning: This setting will not take effect because there is a BMS controlling the charger.</b><br>")
                                : qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.")
 
             function isEnabled() {

@@ -79,8 +79,9 @@ QtObject {
             id: infoDialog
             objectName: "lockingSettingsInfoDialog"
             title: qsTr("Settings lock")
-            text: qsTr("The settings of this product can be locked with a password to prevent accidental or unwanted changes.<br><br>Firmware updates and non-critical settings will remain available for users who do not have the password.<br><br><strong>NOTE:</strong> This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it's recommended not to use this functionality.<br><br><a href=\"%1\">").arg(factory.settingsLockManualLink)
-                  + qsTr("Learn more") + factory._arrow + "</a>"
+            text: qsTr("The settings of this product can be locked with a password to prevent accidental or unwanted changes.<br><br>Firmware updates and non-critical settings will remain available for users who do not have the password.<br><br><strong>NOTE:</strong> This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it's recommended not to use this functionality.")
+                  + "<br><br><a href=\"" + factory.settingsLockManualLink + "\">" + qsTr("Learn more")
+                  + factory._arrow + "</a>"
 
             RowLayout {
                 Layout.fillWidth: true

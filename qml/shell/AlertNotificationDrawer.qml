@@ -415,8 +415,7 @@ Pane {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
-                text: root.numOfAlarms === 1 ? qsTr("%1 Notification").arg(root.numOfAlarms)
-                                             : qsTr("%1 Notifications").arg(root.numOfAlarms)
+                text: qsTr("%n Notification(s)", "", root.numOfAlarms)
             }
 
             ToolButton {

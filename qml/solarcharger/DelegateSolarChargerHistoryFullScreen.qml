@@ -132,7 +132,9 @@ Item {
             font.pixelSize: 14
             opacity: 0.9
             color: VStyle.titleTextColor
-            text: root.columnDate.toLocaleString(Qt.locale(), "MMMM")
+            // In the interface's language, not the system's.
+            text: root.columnDate.toLocaleString(typeof Translations !== "undefined"
+                                                 ? Qt.locale(Translations.localeName) : Qt.locale(), "MMMM")
         }
     }
 }

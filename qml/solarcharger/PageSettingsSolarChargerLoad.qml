@@ -57,14 +57,12 @@ SettingsPage {
         var text = ""
         if (streetlightEnabled)
             text += qsTr("Streetlight setting is enabled and will work as an AND function: load output will be on only when both conditions are satisfied. ")
-                    + "<a href=\"" + _manualLinkStreetLight + "\">" + qsTr("Consult the manual")
-                    + "</a>" + qsTr(" to learn more.") + "<br><br>"
+                    + qsTr("<a href=\"%1\">Consult the manual</a> to learn more.").arg(_manualLinkStreetLight) + "<br><br>"
         text += qsTr("Only \"Always on\" and \"Always off\" modes take effect instantly, the other modes have a two minute delay.")
         var pid = items && items.common.productId.valid ? Number(items.common.productId.value) : -1
         if (_jumperProducts.indexOf(pid) !== -1)
             text += "<br><br>" + qsTr("Please remove the jumper in the ZA.vuravi port when changing the load output operation mode.")
-                    + "<br>" + "<a href=\"" + _manualLinkLoad + "\">" + qsTr("Consult the manual")
-                    + "</a>" + qsTr(" to identify where the jumper is located.")
+                    + "<br>" + qsTr("<a href=\"%1\">Consult the manual</a> to identify where the jumper is located.").arg(_manualLinkLoad)
         return text
     }
 

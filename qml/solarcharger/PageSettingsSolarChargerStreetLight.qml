@@ -117,8 +117,7 @@ SettingsPage {
                     + "<br><br>"
         if (functionOn)
             text += qsTr("Keep in mind that the load output settings will affect the expected behavior and work as an AND function: streetlight function will be on only when both conditions are satisfied. ")
-                    + "<a href=\"" + _manualLink + "\">" + qsTr("Consult the manual") + "</a>"
-                    + qsTr(" to learn more.")
+                    + qsTr("<a href=\"%1\">Consult the manual</a> to learn more.").arg(_manualLink)
         return text
     }
 

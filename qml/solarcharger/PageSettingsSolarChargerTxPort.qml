@@ -47,8 +47,7 @@ SettingsPage {
         footerText: root.streetlightEnabled && root._function !== null && root._function.valid
                     && Number(root._function.value) === 4
                     ? qsTr("Streetlight setting is enabled and will work as an AND function: load output will be on only when both conditions are satisfied. ")
-                      + "<a href=\"" + root._manualLink + "\">" + qsTr("Consult the manual")
-                      + "</a>" + qsTr(" to learn more.") + "<br><br>" : ""
+                      + qsTr("<a href=\"%1\">Consult the manual</a> to learn more.").arg(root._manualLink) + "<br><br>" : ""
 
         SettingItemRadioButtonDialog {
             objectName: "txPortRow"

@@ -255,10 +255,10 @@ Column {
             realStepSize: 1
             decimals: 0
             unit: root._tempUnit
-            dialogDescription: qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.<br><b>")
-                               + (root.items !== null && root.items.settings.bmsPresent !== undefined && root.items.settings.bmsPresent.value === 1
-                                  ? qsTr("Warning: This setting will not take effect because there is a BMS controlling the charger.<br>")
-                                  : qsTr("Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.<br>"))
+            dialogDescription: qsTr("Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.")
+                               + "<br><b>" + (root.items !== null && root.items.settings.bmsPresent !== undefined && root.items.settings.bmsPresent.value === 1
+                                  ? qsTr("Warning: This setting will not take effect because there is a BMS controlling the charger.")
+                                  : qsTr("Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.")) + "</b><br>"
 
             function isEnabled() {
                 var current = root.battery ? root.battery.lowBatteryTempCurrent : null

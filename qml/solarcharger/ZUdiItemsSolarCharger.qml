@@ -310,9 +310,9 @@ ProductZUdiItems {
                     "description": qsTr("The charger is switched off via either its Remote on/off input or a special ZA.Vuravi remote on/off cable.<br>For systems with Lithium batteries and a BMS, this is common and usually means that the BMS has disabled the charger because the batteries are fully charged. Charging will automatically resume when necessary."),
                     "advice": qsTr("Is this an unexpected behaviour? Check the following points:") + _ul + _li
                               + qsTr("On models that have the green remote on/off terminal block, check that the short connecting the two terminals is in place and properly tightened.")
-                              + "</li></ul>" + qsTr("To learn more, ") + "<a href='" + _rxPortDocsUrl + "'>"
-                              + qsTr("see RX Port documentation") + "</a>"
-                              + qsTr(" as well as the Remote on-off section in the charger manual.")
+                              + "</li></ul>"
+                              + qsTr("To learn more, <a href='%1'>see RX Port documentation</a> as well as the Remote on-off section in the charger manual.")
+                                    .arg(_rxPortDocsUrl)
                 }, {
                     "bit": 9, "id": "r10", "name": qsTr("#OR10: Low battery temperature"),
                     "icon": "qrc:/theme/ic_alarm_bms_connection_lost.svg",

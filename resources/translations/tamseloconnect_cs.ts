@@ -3238,15 +3238,14 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <source>Alerts</source>
         <translation>Upozornění</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 oznámení</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>Oznámení: %1</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n oznámení</numerusform>
+            <numerusform>%n oznámení</numerusform>
+            <numerusform>%n oznámení</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5037,11 @@ Bluetooth lze znovu zapnout, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Viz </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Viz &lt;a href=&apos;%1&apos;&gt;dokumentace&lt;/a&gt; pro více informací.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>dokumentace</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> pro více informací.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;VAROVÁNÍ: Před resetem je nutné solární regulátor vypnout a znovu zapnout.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6521,8 @@ Bluetooth lze znovu zapnout, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Pokud jste si jisti, že není připojen žádný jiný telefon, zkuste zapnout a vypnout režim letadlo nebo tento telefon restartovat. &lt;a href=&apos;android_airplane_mode&apos;&gt;Podívejte se na video, jak přepínat režim letadlo.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Pokud jste si jisti, že není připojen žádný jiný telefon, zkuste zapnout a vypnout režim letadlo nebo tento telefon restartovat. &lt;a href=&apos;android_airplane_mode&apos;&gt;Podívejte se na video, jak přepínat režim letadlo.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7220,8 @@ Bluetooth lze znovu zapnout, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Pokud jste si jisti, že není připojen žádný jiný telefon, zkuste zapnout a vypnout režim letadlo nebo tento telefon restartovat. &lt;a href=&apos;android_airplane_mode&apos;&gt;Podívejte se na video, jak přepínat režim letadlo.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Pokud jste si jisti, že není připojen žádný jiný telefon, zkuste zapnout a vypnout režim letadlo nebo tento telefon restartovat. &lt;a href=&apos;android_airplane_mode&apos;&gt;Podívejte se na video, jak přepínat režim letadlo.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7529,8 @@ Bluetooth lze znovu zapnout, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když je nabíječka nakonfigurována v síti DA.Raruz, kde je k dispozici teplota baterie.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když je nabíječka nakonfigurována v síti DA.Raruz, kde je k dispozici teplota baterie.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12805,12 @@ hesla</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Heslo</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopírovat nebo sdílet</translation>
     </message>
@@ -12837,12 +12826,12 @@ hesla</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Nastavení tohoto produktu lze uzamknout heslem, aby se zabránilo náhodným nebo nechtěným změnám.&lt;br&gt;&lt;br&gt;Aktualizace firmwaru a nekritická nastavení zůstanou dostupné i uživatelům bez hesla.&lt;br&gt;&lt;br&gt;&lt;strong&gt;POZN.:&lt;/strong&gt; Tato funkce je určena především instalačním technikům. Pokud jste koncový uživatel nebo jediný uživatel tohoto produktu, doporučujeme ji nepoužívat.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Nastavení tohoto produktu lze uzamknout heslem, aby se zabránilo náhodným nebo nechtěným změnám.&lt;br&gt;&lt;br&gt;Aktualizace firmwaru a nekritická nastavení zůstanou dostupné i uživatelům bez hesla.&lt;br&gt;&lt;br&gt;&lt;strong&gt;POZN.:&lt;/strong&gt; Tato funkce je určena především instalačním technikům. Pokud jste koncový uživatel nebo jediný uživatel tohoto produktu, doporučujeme ji nepoužívat.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Další informace</translation>
@@ -14334,21 +14323,11 @@ hesla</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Pokud jste se již připojili ze systémové nabídky: zavřete TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Pokud jste se již připojili ze systémové nabídky: zavřete TamseloConnect, &lt;a href=&apos;%1&apos;&gt;odstraňte informace o spárování ze zařízení&lt;/a&gt;, a poté se k produktu připojte z TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> odstraňte informace o spárování ze zařízení</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, a poté se k produktu připojte z TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Komunikační kabely</translation>
     </message>
@@ -18858,12 +18837,12 @@ Přejděte na stránku nastavení a nastavte typ pojistky, aby se zobrazil nabí
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Minimální doba sepnutí</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Minimální doba, po kterou relé zůstane sepnuté po splnění podmínky.</translation>
     </message>
@@ -18900,21 +18879,16 @@ Přejděte na stránku nastavení a nastavte typ pojistky, aby se zobrazil nabí
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Relé bude vypnuto se zpožděním podle hodnot </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Relé bude vypnuto se zpožděním podle nastavení &quot;%1&quot; a &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> a </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Když teplota baterie vzroste nad nastavenou hodnotu, relé se aktivuje, dokud teplota baterie neklesne pod hodnotu zrušení.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> z nastavení</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relé nízkého napětí</translation>
     </message>
@@ -18939,12 +18913,7 @@ Přejděte na stránku nastavení a nastavte typ pojistky, aby se zobrazil nabí
         <translation>Relé vysoké teploty baterie</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Když teplota baterie vzroste nad nastavenou hodnotu, relé se aktivuje, dokud teplota baterie neklesne pod hodnotu zrušení.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Nastavit hodnotu</translation>
     </message>
@@ -19560,34 +19529,24 @@ Přejděte na stránku nastavení a nastavte typ pojistky, aby se zobrazil nabí
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Relé bude vypnuto se zpožděním podle</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Minimální doba sepnutí</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> a </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Zpoždění vypnutí relé</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> z nastavení</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Relé bude vypnuto se zpožděním podle nastavení &quot;%1&quot; a &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relé</translation>
     </message>
@@ -20538,13 +20497,13 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například ZCM v síti DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například ZCM v síti DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20535,11 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Viz </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Viz &lt;a href=&quot;%1&quot;&gt;návod&lt;/a&gt; pro více informací o detekci motoru.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>návod</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> pro více informací o detekci motoru.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detekce vypnutí motoru zapnuta</translation>
     </message>
@@ -24730,8 +24679,8 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26485,13 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28832,23 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Zabraňte poškození lithiových baterií nastavením hodnot co nejníže při nízkých teplotách.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Zabraňte poškození lithiových baterií nastavením hodnot co nejníže při nízkých teplotách.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29301,11 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Viz </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Viz &lt;a href=&quot;%1&quot;&gt;návod&lt;/a&gt; pro více informací o detekci motoru.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>návod</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> pro více informací o detekci motoru.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detekce vypnutí motoru zapnuta</translation>
     </message>
@@ -29779,18 +29718,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Nastavení pouličního osvětlení je zapnuto a bude fungovat jako funkce AND: výstup zátěže bude zapnutý pouze tehdy, když jsou splněny obě podmínky. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Podívejte se do návodu</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> a zjistěte více.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Okamžitě se uplatní pouze režimy „Vždy zapnuto“ a „Vždy vypnuto“, ostatní režimy mají dvouminutové zpoždění.</translation>
     </message>
@@ -29800,9 +29728,14 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Při změně provozního režimu výstupu zátěže odstraňte propojku v portu ZA.vuravi.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> a zjistěte, kde se propojka nachází.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Podívejte se do návodu&lt;/a&gt; a zjistěte více.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Podívejte se do návodu&lt;/a&gt; a zjistěte, kde se propojka nachází.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30052,8 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Podívejte se do návodu</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> a zjistěte více.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Podívejte se do návodu&lt;/a&gt; a zjistěte více.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30210,8 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Podívejte se do návodu</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> a zjistěte více.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Podívejte se do návodu&lt;/a&gt; a zjistěte více.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33929,18 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Zabraňte poškození lithiových baterií vypnutím nabíječky při nízkých teplotách.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Varování: Toto nastavení se neuplatní, protože nabíječku řídí BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Varování: Toto nastavení se uplatní pouze tehdy, když teplotu baterie sdílí jiné zařízení, například Zcm v síti DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38368,12 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
         <translation>U modelů se zelenou svorkovnicí dálkového zap./vyp. zkontrolujte, zda je propojka mezi oběma svorkami na místě a řádně dotažená.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Pro více informací </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>viz dokumentace portu RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> a také část o dálkovém zap./vyp. v návodu k nabíječce.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Pro více informací &lt;a href=&apos;%1&apos;&gt;viz dokumentace portu RX&lt;/a&gt; a také část o dálkovém zap./vyp. v návodu k nabíječce.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Nízká teplota baterie</translation>
     </message>
@@ -38860,11 +38773,16 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Je toto chování neočekávané? Zkontrolujte, zda je propojka mezi oběma svorkami zelené svorkovnice dálkového zap./vyp. na místě a řádně dotažená.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Je toto chování neočekávané? Zkontrolujte, zda je propojka mezi oběma svorkami zelené svorkovnice dálkového zap./vyp. na místě a řádně dotažená.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Pro zrušení tohoto stavu nabijte baterie jedním z následujících způsobů:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;ZAPNĚTE BMS, aby se znovu povolilo ATC. Nabíječky začnou nabíjet, pokud je to možné.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Ručně spusťte nabíječku nebo generátor. BMS se zapne po zjištění nabíjecího napětí.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Připojte externí nabíječku přímo k bateriím a zahajte nabíjení. BMS se zapne, když napětí baterie překročí 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Nízké napětí článku</translation>
     </message>
@@ -38872,11 +38790,6 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS nezjistil nabíječku po dobu 2 hodin od události nízkého napětí článku. BMS byl vypnut, aby se zabránilo dalšímu vybíjení.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Pro zrušení tohoto stavu nabijte baterie jedním z následujících způsobů:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;ZAPNĚTE BMS, aby se znovu povolilo ATC. Nabíječky začnou nabíjet, pokud je to možné.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Ručně spusťte nabíječku nebo generátor. BMS se zapne po zjištění nabíjecího napětí.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Připojte externí nabíječku přímo k bateriím a zahajte nabíjení. BMS se zapne, když napětí baterie překročí 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,13 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <source>Alerts</source>
         <translation>Advarsler</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 notifikation</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 notifikationer</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n notifikation</numerusform>
+            <numerusform>%n notifikationer</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ Bluetooth kan aktiveres igen, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Se </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Se &lt;a href=&apos;%1&apos;&gt;dokumentationen&lt;/a&gt; for flere oplysninger.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>dokumentationen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> for flere oplysninger.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;ADVARSEL: solcelleladeren skal slukkes og tændes igen, før nulstillingen udføres.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ Bluetooth kan aktiveres igen, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Hvis du er sikker på, at ingen anden telefon er forbundet, kan du prøve at slå flytilstand til og fra eller genstarte telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se denne video om, hvordan du slår flytilstand til og fra.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Hvis du er sikker på, at ingen anden telefon er forbundet, kan du prøve at slå flytilstand til og fra eller genstarte telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se denne video om, hvordan du slår flytilstand til og fra.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ Bluetooth kan aktiveres igen, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Hvis du er sikker på, at ingen anden telefon er forbundet, kan du prøve at slå flytilstand til og fra eller genstarte telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se denne video om, hvordan du slår flytilstand til og fra.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Hvis du er sikker på, at ingen anden telefon er forbundet, kan du prøve at slå flytilstand til og fra eller genstarte telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se denne video om, hvordan du slår flytilstand til og fra.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ Bluetooth kan aktiveres igen, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Advarsel: indstillingen gælder kun, når laderen er konfigureret i et DA.Raruz-netværk, hvor batteritemperaturen er tilgængelig.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Advarsel: indstillingen gælder kun, når laderen er konfigureret i et DA.Raruz-netværk, hvor batteritemperaturen er tilgængelig.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Adgangskode</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopier eller del</translation>
     </message>
@@ -12837,12 +12825,12 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Indstillingerne for dette produkt kan låses med en adgangskode for at forhindre utilsigtede eller uønskede ændringer.&lt;br&gt;&lt;br&gt;Firmwareopdateringer og ikke-kritiske indstillinger er fortsat tilgængelige for brugere, der ikke har adgangskoden.&lt;br&gt;&lt;br&gt;&lt;strong&gt;BEMÆRK:&lt;/strong&gt; funktionen er primært beregnet til installatører. Hvis du er slutbruger eller eneste bruger af produktet, anbefales det ikke at bruge funktionen.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Indstillingerne for dette produkt kan låses med en adgangskode for at forhindre utilsigtede eller uønskede ændringer.&lt;br&gt;&lt;br&gt;Firmwareopdateringer og ikke-kritiske indstillinger er fortsat tilgængelige for brugere, der ikke har adgangskoden.&lt;br&gt;&lt;br&gt;&lt;strong&gt;BEMÆRK:&lt;/strong&gt; funktionen er primært beregnet til installatører. Hvis du er slutbruger eller eneste bruger af produktet, anbefales det ikke at bruge funktionen.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Få mere at vide</translation>
@@ -14334,21 +14322,11 @@ adgangskode</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Hvis du allerede har forbundet fra systemmenuen: luk TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Hvis du allerede har forbundet fra systemmenuen: luk TamseloConnect, &lt;a href=&apos;%1&apos;&gt;fjern parringsoplysningerne fra enheden&lt;/a&gt; og forbind derefter til produktet inde fra TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> fjern parringsoplysningerne fra enheden</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation> og forbind derefter til produktet inde fra TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Kommunikationskabler</translation>
     </message>
@@ -18858,12 +18836,12 @@ Gå til indstillingssiden, og angiv sikringstypen for at se ladestrømmen.</tran
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Mindste lukketid</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Den mindste tid, relæet forbliver lukket, når en betingelse er nået.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Gå til indstillingssiden, og angiv sikringstypen for at se ladestrømmen.</tran
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Relæet deaktiveres efter en forsinkelse, der afhænger af indstillingerne </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Relæet deaktiveres efter en forsinkelse, der afhænger af indstillingerne &quot;%1&quot; og &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> og </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Når batteritemperaturen stiger over indkoblingsværdien, aktiveres relæet, indtil batteritemperaturen falder under udkoblingsværdien.&lt;br&gt;&lt;b&gt;Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> </translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relæ for lav spænding</translation>
     </message>
@@ -18939,12 +18912,7 @@ Gå til indstillingssiden, og angiv sikringstypen for at se ladestrømmen.</tran
         <translation>Relæ for høj batteritemperatur</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Når batteritemperaturen stiger over indkoblingsværdien, aktiveres relæet, indtil batteritemperaturen falder under udkoblingsværdien.&lt;br&gt;&lt;b&gt;Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Angiv værdi</translation>
     </message>
@@ -19560,34 +19528,24 @@ Gå til indstillingssiden, og angiv sikringstypen for at se ladestrømmen.</tran
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Relæet deaktiveres efter en forsinkelse, der afhænger af</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Mindste lukketid</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> og </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Frakoblingsforsinkelse for relæ</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> </translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Relæet deaktiveres efter en forsinkelse, der afhænger af indstillingerne &quot;%1&quot; og &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relæ</translation>
     </message>
@@ -20538,13 +20496,13 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en ZCM i et DA.Raruz-netværk.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en ZCM i et DA.Raruz-netværk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Se </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Se &lt;a href=&quot;%1&quot;&gt;manualen&lt;/a&gt; for flere oplysninger om motorregistrering.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>manualen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> for flere oplysninger om motorregistrering.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Registrering af motorstop aktiveret</translation>
     </message>
@@ -24730,8 +24678,8 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.&lt;br&gt;&lt;b&gt;Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.&lt;br&gt;&lt;b&gt;Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.&lt;br&gt;&lt;b&gt;Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.&lt;br&gt;&lt;b&gt;Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.&lt;br&gt;&lt;b&gt;Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.&lt;br&gt;&lt;b&gt;Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Undgå skader på litiumbatterier ved at sætte sætpunkterne så lavt som muligt ved lav temperatur.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Undgå skader på litiumbatterier ved at sætte sætpunkterne så lavt som muligt ved lav temperatur.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Se </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Se &lt;a href=&quot;%1&quot;&gt;manualen&lt;/a&gt; for flere oplysninger om motorregistrering.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>manualen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> for flere oplysninger om motorregistrering.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Registrering af motorstop aktiveret</translation>
     </message>
@@ -29779,18 +29717,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Indstillingen for gadebelysning er aktiveret og fungerer som en OG-funktion: belastningsudgangen er kun tændt, når begge betingelser er opfyldt. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Se manualen</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> for at få mere at vide.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Kun tilstandene &quot;Altid til&quot; og &quot;Altid fra&quot; træder i kraft med det samme; de andre tilstande har en forsinkelse på to minutter.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Fjern jumperen i ZA.Vuravi-porten, når du ændrer belastningsudgangens driftstilstand.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> for at se, hvor jumperen sidder.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Se manualen&lt;/a&gt; for at få mere at vide.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Se manualen&lt;/a&gt; for at se, hvor jumperen sidder.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Se manualen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> for at få mere at vide.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Se manualen&lt;/a&gt; for at få mere at vide.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Se manualen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> for at få mere at vide.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Se manualen&lt;/a&gt; for at få mere at vide.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Undgå skader på litiumbatterier ved at deaktivere laderen ved lav temperatur.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Advarsel: indstillingen har ingen effekt, fordi et BMS styrer laderen.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Advarsel: indstillingen gælder kun, når batteritemperaturen deles af en anden enhed, f.eks. af en Zcm i et DA.Raruz-netværk.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
         <translation>På modeller med den grønne klemrække til fjernstyring til/fra skal du kontrollere, at broen mellem de to klemmer sidder og er spændt godt.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>For at få mere at vide, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>se dokumentationen til RX-porten</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> og afsnittet om fjernstyring til/fra i laderens manual.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Du kan læse mere i &lt;a href=&apos;%1&apos;&gt;dokumentationen til RX-porten&lt;/a&gt; og i afsnittet om fjernstyring til/fra i laderens manual.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Lav batteritemperatur</translation>
     </message>
@@ -38860,11 +38772,16 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Er det uventet? Kontroller, at broen mellem de to klemmer i den grønne klemrække til fjernstyring til/fra sidder og er spændt godt.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Er det uventet? Kontroller, at broen mellem de to klemmer i den grønne klemrække til fjernstyring til/fra sidder og er spændt godt.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>For at komme ud af denne tilstand skal du oplade batterierne på en af følgende måder:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Tænd BMS&apos;et for at aktivere ATC igen. Laderne begynder at oplade, hvis det er muligt.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Start en lader eller generator manuelt. BMS&apos;et tænder, når ladespænding registreres.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Tilslut en ekstern lader direkte til batterierne, og start opladningen. BMS&apos;et tænder, når batterispændingen er over 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Lav cellespænding</translation>
     </message>
@@ -38872,11 +38789,6 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS&apos;et registrerede ingen lader i 2 timer efter en hændelse med lav cellespænding. BMS&apos;et er deaktiveret for at forhindre yderligere afladning.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>For at komme ud af denne tilstand skal du oplade batterierne på en af følgende måder:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Tænd BMS&apos;et for at aktivere ATC igen. Laderne begynder at oplade, hvis det er muligt.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Start en lader eller generator manuelt. BMS&apos;et tænder, når ladespænding registreres.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Tilslut en ekstern lader direkte til batterierne, og start opladningen. BMS&apos;et tænder, når batterispændingen er over 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

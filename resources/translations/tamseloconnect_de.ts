@@ -3238,15 +3238,13 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <source>Alerts</source>
         <translation>Meldungen</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 Benachrichtigung</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 Benachrichtigungen</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n Benachrichtigung</numerusform>
+            <numerusform>%n Benachrichtigungen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ Bluetooth kann wieder aktiviert werden, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Siehe </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Siehe &lt;a href=&apos;%1&apos;&gt;Dokumentation&lt;/a&gt; für weitere Informationen.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>Dokumentation</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> für weitere Informationen.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;WARNUNG: Der Solarladeregler muss vor dem Zurücksetzen aus- und wieder eingeschaltet werden.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ Bluetooth kann wieder aktiviert werden, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Wenn Sie sicher sind, dass kein anderes Telefon verbunden ist, schalten Sie den Flugmodus ein und wieder aus oder starten Sie dieses Telefon neu. &lt;a href=&apos;android_airplane_mode&apos;&gt;In diesem Video sehen Sie, wie Sie den Flugmodus umschalten.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Wenn Sie sicher sind, dass kein anderes Telefon verbunden ist, schalten Sie den Flugmodus ein und wieder aus oder starten Sie dieses Telefon neu. &lt;a href=&apos;android_airplane_mode&apos;&gt;In diesem Video sehen Sie, wie Sie den Flugmodus umschalten.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ Bluetooth kann wieder aktiviert werden, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Wenn Sie sicher sind, dass kein anderes Telefon verbunden ist, schalten Sie den Flugmodus ein und wieder aus oder starten Sie dieses Telefon neu. &lt;a href=&apos;android_airplane_mode&apos;&gt;In diesem Video sehen Sie, wie Sie den Flugmodus umschalten.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Wenn Sie sicher sind, dass kein anderes Telefon verbunden ist, schalten Sie den Flugmodus ein und wieder aus oder starten Sie dieses Telefon neu. &lt;a href=&apos;android_airplane_mode&apos;&gt;In diesem Video sehen Sie, wie Sie den Flugmodus umschalten.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ Bluetooth kann wieder aktiviert werden, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn das Ladegerät in einem DA.Raruz-Netzwerk konfiguriert ist, in dem die Batterietemperatur verfügbar ist.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn das Ladegerät in einem DA.Raruz-Netzwerk konfiguriert ist, in dem die Batterietemperatur verfügbar ist.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Passwort</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopieren oder teilen</translation>
     </message>
@@ -12837,12 +12825,12 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Die Einstellungen dieses Produkts können mit einem Passwort gesperrt werden, um versehentliche oder unerwünschte Änderungen zu verhindern.&lt;br&gt;&lt;br&gt;Firmware-Aktualisierungen und unkritische Einstellungen bleiben für Benutzer ohne Passwort verfügbar.&lt;br&gt;&lt;br&gt;&lt;strong&gt;HINWEIS:&lt;/strong&gt; Diese Funktion ist vor allem für Installateure gedacht. Wenn Sie Endbenutzer oder alleiniger Benutzer dieses Produkts sind, wird empfohlen, diese Funktion nicht zu verwenden.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Die Einstellungen dieses Produkts können mit einem Passwort gesperrt werden, um versehentliche oder unerwünschte Änderungen zu verhindern.&lt;br&gt;&lt;br&gt;Firmware-Aktualisierungen und unkritische Einstellungen bleiben für Benutzer ohne Passwort verfügbar.&lt;br&gt;&lt;br&gt;&lt;strong&gt;HINWEIS:&lt;/strong&gt; Diese Funktion ist vor allem für Installateure gedacht. Wenn Sie Endbenutzer oder alleiniger Benutzer dieses Produkts sind, wird empfohlen, diese Funktion nicht zu verwenden.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Mehr erfahren</translation>
@@ -14334,21 +14322,11 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Wenn Sie sich bereits über das Systemmenü verbunden haben: Schließen Sie TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Wenn Sie sich bereits über das Systemmenü verbunden haben: Schließen Sie TamseloConnect, &lt;a href=&apos;%1&apos;&gt;entfernen Sie die Kopplungsdaten von Ihrem Gerät&lt;/a&gt;, und verbinden Sie sich dann aus TamseloConnect heraus mit Ihrem Produkt.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> entfernen Sie die Kopplungsdaten von Ihrem Gerät</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, und verbinden Sie sich dann aus TamseloConnect heraus mit Ihrem Produkt.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Kommunikationskabel</translation>
     </message>
@@ -18858,12 +18836,12 @@ Bitte öffnen Sie die Einstellungsseite und legen Sie den Sicherungstyp fest, um
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Minimale Schließzeit</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Minimale Zeit, die das Relais nach Erreichen einer Bedingung geschlossen bleibt.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Bitte öffnen Sie die Einstellungsseite und legen Sie den Sicherungstyp fest, um
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Das Relais wird nach einer Verzögerung deaktiviert, die von den Einstellungen </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Das Relais wird nach einer Verzögerung deaktiviert, die von den Einstellungen &quot;%1&quot; und &quot;%2&quot; abhängt</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> und </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Steigt die Batterietemperatur über den Setzwert, wird das Relais aktiviert, bis die Batterietemperatur unter den Rücksetzwert fällt.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> abhängt</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relais niedrige Spannung</translation>
     </message>
@@ -18939,12 +18912,7 @@ Bitte öffnen Sie die Einstellungsseite und legen Sie den Sicherungstyp fest, um
         <translation>Relais hohe Batterietemperatur</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Steigt die Batterietemperatur über den Setzwert, wird das Relais aktiviert, bis die Batterietemperatur unter den Rücksetzwert fällt.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Wert setzen</translation>
     </message>
@@ -19560,34 +19528,24 @@ Bitte öffnen Sie die Einstellungsseite und legen Sie den Sicherungstyp fest, um
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Das Relais wird nach einer Verzögerung deaktiviert, abhängig von</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Minimale Schließzeit</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> und </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Ausschaltverzögerung des Relais</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> abhängt</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Das Relais wird nach einer Verzögerung deaktiviert, die von den Einstellungen &quot;%1&quot; und &quot;%2&quot; abhängt</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relais</translation>
     </message>
@@ -20538,13 +20496,13 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem ZCM in einem DA.Raruz-Netzwerk.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem ZCM in einem DA.Raruz-Netzwerk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Bitte beachten Sie </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Weitere Informationen zur Motorerkennung finden Sie im &lt;a href=&quot;%1&quot;&gt;Handbuch&lt;/a&gt;.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>das Handbuch</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> für weitere Informationen zur Motorerkennung.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Erkennung der Motorabschaltung aktiviert</translation>
     </message>
@@ -24730,8 +24678,8 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem Sie die Sollwerte bei niedrigen Temperaturen so niedrig wie möglich einstellen.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem Sie die Sollwerte bei niedrigen Temperaturen so niedrig wie möglich einstellen.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Bitte beachten Sie </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Weitere Informationen zur Motorerkennung finden Sie im &lt;a href=&quot;%1&quot;&gt;Handbuch&lt;/a&gt;.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>das Handbuch</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> für weitere Informationen zur Motorerkennung.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Erkennung der Motorabschaltung aktiviert</translation>
     </message>
@@ -29779,18 +29717,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die Einstellung Straßenbeleuchtung ist aktiviert und wirkt als UND-Verknüpfung: Der Lastausgang ist nur eingeschaltet, wenn beide Bedingungen erfüllt sind. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Sehen Sie im Handbuch nach,</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> um mehr zu erfahren.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Nur die Modi &quot;Immer ein&quot; und &quot;Immer aus&quot; wirken sofort, die anderen Modi haben eine Verzögerung von zwei Minuten.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Bitte entfernen Sie die Brücke am ZA.vuravi-Anschluss, wenn Sie die Betriebsart des Lastausgangs ändern.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> – dort sehen Sie, wo sich die Brücke befindet.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Sehen Sie im Handbuch nach&lt;/a&gt;, um mehr zu erfahren.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Sehen Sie im Handbuch nach&lt;/a&gt;, wo sich die Brücke befindet.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Sehen Sie im Handbuch nach,</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> um mehr zu erfahren.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Sehen Sie im Handbuch nach&lt;/a&gt;, um mehr zu erfahren.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Sehen Sie im Handbuch nach,</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> um mehr zu erfahren.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Sehen Sie im Handbuch nach&lt;/a&gt;, um mehr zu erfahren.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Verhindern Sie Schäden an Lithiumbatterien, indem das Ladegerät bei niedrigen Temperaturen deaktiviert wird.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Warnung: Diese Einstellung wirkt nicht, weil ein BMS das Ladegerät steuert.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Warnung: Diese Einstellung wirkt nur, wenn die Batterietemperatur von einem anderen Gerät geteilt wird, zum Beispiel von einem Zcm in einem DA.Raruz-Netzwerk.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
         <translation>Prüfen Sie bei Modellen mit grünem Fern-Ein/Aus-Klemmblock, ob die Brücke zwischen den beiden Klemmen vorhanden und fest angezogen ist.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Mehr erfahren Sie in der </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>Dokumentation des RX-Anschlusses</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> sowie im Abschnitt Fern-Ein/Aus im Handbuch des Ladegeräts.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Mehr erfahren Sie in der &lt;a href=&apos;%1&apos;&gt;Dokumentation des RX-Anschlusses&lt;/a&gt; sowie im Abschnitt Fern-Ein/Aus im Handbuch des Ladegeräts.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Niedrige Batterietemperatur</translation>
     </message>
@@ -38860,11 +38772,16 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Ist dieses Verhalten unerwartet? Prüfen Sie, ob die Brücke zwischen den beiden Klemmen im grünen Fern-Ein/Aus-Klemmblock vorhanden und fest angezogen ist.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Ist dieses Verhalten unerwartet? Prüfen Sie, ob die Brücke zwischen den beiden Klemmen im grünen Fern-Ein/Aus-Klemmblock vorhanden und fest angezogen ist.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Um diesen Zustand zu beenden, laden Sie die Batterien auf eine der folgenden Arten:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Schalten Sie das BMS EIN, um ATC wieder zu aktivieren. Die Ladegeräte beginnen zu laden, wenn möglich.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Starten Sie von Hand ein Ladegerät oder einen Generator. Das BMS schaltet sich ein, wenn eine Ladespannung erkannt wird.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Schließen Sie ein externes Ladegerät direkt an die Batterien an und starten Sie das Laden. Das BMS schaltet sich ein, wenn die Batteriespannung über 12,8V/25.6V liegt.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Niedrige Zellspannung</translation>
     </message>
@@ -38872,11 +38789,6 @@ Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nich
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>Das BMS hat nach einem Ereignis mit niedriger Zellspannung 2 Stunden lang kein Ladegerät erkannt. Das BMS wurde deaktiviert, um eine weitere Entladung zu verhindern.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Um diesen Zustand zu beenden, laden Sie die Batterien auf eine der folgenden Arten:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Schalten Sie das BMS EIN, um ATC wieder zu aktivieren. Die Ladegeräte beginnen zu laden, wenn möglich.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Starten Sie von Hand ein Ladegerät oder einen Generator. Das BMS schaltet sich ein, wenn eine Ladespannung erkannt wird.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Schließen Sie ein externes Ladegerät direkt an die Batterien an und starten Sie das Laden. Das BMS schaltet sich ein, wenn die Batteriespannung über 12,8V/25.6V liegt.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,13 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <source>Alerts</source>
         <translation>Alerts</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 Notification</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 Notifications</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n Notification</numerusform>
+            <numerusform>%n Notifications</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ Bluetooth can be enabled again, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>See </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>documentation</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> for more information.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ Bluetooth can be enabled again, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ Bluetooth can be enabled again, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ Bluetooth can be enabled again, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ a password</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copy or Share</translation>
     </message>
@@ -12837,12 +12825,12 @@ a password</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Learn more</translation>
@@ -14334,21 +14322,11 @@ a password</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>If you have already connected from the system menu: close TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> remove the pairing information from your device</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, and then connect to your product from within TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Communication cables</translation>
     </message>
@@ -18858,12 +18836,12 @@ Please go to settings page and set the fuse type to view Charge Current.</transl
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Minimum closed time</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Minimum time that the relay will keep closed once a condition is reached.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Please go to settings page and set the fuse type to view Charge Current.</transl
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Relay will be deactivated after a delay depending on </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> and </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> settings</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Low voltage relay</translation>
     </message>
@@ -18939,12 +18912,7 @@ Please go to settings page and set the fuse type to view Charge Current.</transl
         <translation>High battery temperature relay</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Set value</translation>
     </message>
@@ -19560,34 +19528,24 @@ Please go to settings page and set the fuse type to view Charge Current.</transl
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Relay will be deactivated after a delay depending on</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Minimum closed time</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> and </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Relay-off delay</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> settings</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relay</translation>
     </message>
@@ -20538,13 +20496,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Please, refer to </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>the manual</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> for more information about the engine detection.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Engine shutdown detection enabled</translation>
     </message>
@@ -24730,8 +24678,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Warning: This setting will not take effect because there is a BMS controlling the charger.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Please, refer to </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>the manual</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> for more information about the engine detection.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Engine shutdown detection enabled</translation>
     </message>
@@ -29779,18 +29717,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Streetlight setting is enabled and will work as an AND function: load output will be on only when both conditions are satisfied. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Consult the manual</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> to learn more.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Please remove the jumper in the ZA.vuravi port when changing the load output operation mode.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> to identify where the jumper is located.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consult the manual</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> to learn more.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consult the manual</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> to learn more.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Warning: This setting will not take effect because there is a BMS controlling the charger.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>On models that have the green remote on/off terminal block, check that the short connecting the two terminals is in place and properly tightened.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>To learn more, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>see RX Port documentation</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> as well as the Remote on-off section in the charger manual.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Low battery temperature</translation>
     </message>
@@ -38860,11 +38772,16 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Low cell voltage</translation>
     </message>
@@ -38872,11 +38789,6 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,13 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <source>Alerts</source>
         <translation>Alertas</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 notificación</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 notificaciones</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n notificación</numerusform>
+            <numerusform>%n notificaciones</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ El Bluetooth puede volver a activarse, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Consulte la </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Consulte la &lt;a href=&apos;%1&apos;&gt;documentación&lt;/a&gt; para más información.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>documentación</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> para más información.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;ADVERTENCIA: el cargador solar debe apagarse y volver a encenderse antes del restablecimiento.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ El Bluetooth puede volver a activarse, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Si está seguro de que no hay otro teléfono conectado, pruebe a activar y desactivar el modo avión o a reiniciar este teléfono. &lt;a href=&apos;android_airplane_mode&apos;&gt;Vea este vídeo para saber cómo activar y desactivar el modo avión.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Si está seguro de que no hay otro teléfono conectado, pruebe a activar y desactivar el modo avión o a reiniciar este teléfono. &lt;a href=&apos;android_airplane_mode&apos;&gt;Vea este vídeo para saber cómo activar y desactivar el modo avión.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ El Bluetooth puede volver a activarse, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Si está seguro de que no hay otro teléfono conectado, pruebe a activar y desactivar el modo avión o a reiniciar este teléfono. &lt;a href=&apos;android_airplane_mode&apos;&gt;Vea este vídeo para saber cómo activar y desactivar el modo avión.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Si está seguro de que no hay otro teléfono conectado, pruebe a activar y desactivar el modo avión o a reiniciar este teléfono. &lt;a href=&apos;android_airplane_mode&apos;&gt;Vea este vídeo para saber cómo activar y desactivar el modo avión.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ El Bluetooth puede volver a activarse, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Advertencia: este ajuste solo tiene efecto si el cargador está configurado en una red DA.Raruz donde se dispone de la temperatura de la batería.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Advertencia: este ajuste solo tiene efecto si el cargador está configurado en una red DA.Raruz donde se dispone de la temperatura de la batería.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ contraseña</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Contraseña</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copiar o compartir</translation>
     </message>
@@ -12837,12 +12825,12 @@ contraseña</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Los ajustes de este producto pueden bloquearse con una contraseña para evitar cambios accidentales o no deseados.&lt;br&gt;&lt;br&gt;Las actualizaciones de firmware y los ajustes no críticos seguirán disponibles para los usuarios sin contraseña.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTA:&lt;/strong&gt; esta función está pensada principalmente para instaladores. Si es usuario final o el único usuario de este producto, le recomendamos no usarla.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Los ajustes de este producto pueden bloquearse con una contraseña para evitar cambios accidentales o no deseados.&lt;br&gt;&lt;br&gt;Las actualizaciones de firmware y los ajustes no críticos seguirán disponibles para los usuarios sin contraseña.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTA:&lt;/strong&gt; esta función está pensada principalmente para instaladores. Si es usuario final o el único usuario de este producto, le recomendamos no usarla.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Más información</translation>
@@ -14334,21 +14322,11 @@ contraseña</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Si ya se conectó desde el menú del sistema: cierre TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Si ya se conectó desde el menú del sistema: cierre TamseloConnect, &lt;a href=&apos;%1&apos;&gt;elimine la información de emparejamiento de su dispositivo&lt;/a&gt;, y después conéctese a su producto desde TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> elimine la información de emparejamiento de su dispositivo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, y después conéctese a su producto desde TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Cables de comunicación</translation>
     </message>
@@ -18858,12 +18836,12 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Tiempo mínimo cerrado</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Tiempo mínimo que el relé permanece cerrado una vez alcanzada una condición.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>El relé se desactivará tras un retardo que depende de los ajustes </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>El relé se desactivará tras un retardo que depende de los ajustes &quot;%1&quot; y &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> y </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Cuando la temperatura de la batería supera el valor de activación, el relé se activa hasta que la temperatura baja del valor de desactivación.&lt;br&gt;&lt;b&gt;Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> configurados</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relé de tensión baja</translation>
     </message>
@@ -18939,12 +18912,7 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
         <translation>Relé de temperatura de batería alta</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Cuando la temperatura de la batería supera el valor de activación, el relé se activa hasta que la temperatura baja del valor de desactivación.&lt;br&gt;&lt;b&gt;Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Establecer valor</translation>
     </message>
@@ -19560,34 +19528,24 @@ Vaya a la página de ajustes y defina el tipo de fusible para ver la corriente d
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>El relé se desactivará tras un retardo que depende de</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Tiempo mínimo cerrado</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> y </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Retardo de apertura del relé</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> configurados</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>El relé se desactivará tras un retardo que depende de los ajustes &quot;%1&quot; y &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relé</translation>
     </message>
@@ -20538,13 +20496,13 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un ZCM en una red DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un ZCM en una red DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consulte </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consulte &lt;a href=&quot;%1&quot;&gt;el manual&lt;/a&gt; para más información sobre la detección del motor.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>el manual</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> para más información sobre la detección del motor.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detección de parada del motor activada</translation>
     </message>
@@ -24730,8 +24678,8 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.&lt;br&gt;&lt;b&gt;Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.&lt;br&gt;&lt;b&gt;Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.&lt;br&gt;&lt;b&gt;Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.&lt;br&gt;&lt;b&gt;Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.&lt;br&gt;&lt;b&gt;Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.&lt;br&gt;&lt;b&gt;Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evite dañar las baterías de litio ajustando las consignas lo más bajo posible a bajas temperaturas.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Evite dañar las baterías de litio ajustando las consignas lo más bajo posible a bajas temperaturas.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consulte </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consulte &lt;a href=&quot;%1&quot;&gt;el manual&lt;/a&gt; para más información sobre la detección del motor.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>el manual</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> para más información sobre la detección del motor.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detección de parada del motor activada</translation>
     </message>
@@ -29779,18 +29717,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>El ajuste de alumbrado público está activado y funciona como una función Y: la salida de carga solo se enciende cuando se cumplen ambas condiciones. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Consulte el manual</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> para saber más.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Solo los modos &quot;Siempre encendido&quot; y &quot;Siempre apagado&quot; tienen efecto inmediato; los demás tienen un retardo de dos minutos.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Retire el puente del puerto ZA.vuravi al cambiar el modo de funcionamiento de la salida de carga.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> para ver dónde está el puente.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consulte el manual&lt;/a&gt; para saber más.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consulte el manual&lt;/a&gt; para ver dónde está el puente.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consulte el manual</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> para saber más.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consulte el manual&lt;/a&gt; para saber más.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consulte el manual</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> para saber más.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consulte el manual&lt;/a&gt; para saber más.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Evite dañar las baterías de litio desactivando el cargador a bajas temperaturas.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Advertencia: este ajuste no tendrá efecto porque un BMS controla el cargador.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Advertencia: este ajuste solo tiene efecto si otro dispositivo comparte la temperatura de la batería, por ejemplo un Zcm en una red DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o
         <translation>En los modelos con la regleta verde de encendido/apagado remoto, compruebe que el puente entre los dos bornes está colocado y bien apretado.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Para saber más, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>consulte la documentación del puerto RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> y la sección de encendido/apagado remoto del manual del cargador.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Para saber más, &lt;a href=&apos;%1&apos;&gt;consulte la documentación del puerto RX&lt;/a&gt; y la sección de encendido/apagado remoto del manual del cargador.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Temperatura de batería baja</translation>
     </message>
@@ -38860,11 +38772,16 @@ Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>¿Es un comportamiento inesperado? Compruebe que el puente entre los dos bornes de la regleta verde de encendido/apagado remoto está colocado y bien apretado.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>¿Es un comportamiento inesperado? Compruebe que el puente entre los dos bornes de la regleta verde de encendido/apagado remoto está colocado y bien apretado.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Para salir de este estado, cargue las baterías de una de las formas siguientes:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Encienda el BMS para volver a activar el ATC. Los cargadores empezarán a cargar si es posible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Arranque manualmente un cargador o un generador. El BMS se encenderá al detectar tensión de carga.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Conecte un cargador externo directamente a las baterías y empiece a cargar. El BMS se encenderá cuando la tensión de la batería supere 12,8V/25,6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Tensión de celda baja</translation>
     </message>
@@ -38872,11 +38789,6 @@ Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>El BMS no detectó ningún cargador durante 2 horas tras un evento de celda baja. El BMS se ha desactivado para evitar más descarga.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Para salir de este estado, cargue las baterías de una de las formas siguientes:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Encienda el BMS para volver a activar el ATC. Los cargadores empezarán a cargar si es posible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Arranque manualmente un cargador o un generador. El BMS se encenderá al detectar tensión de carga.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Conecte un cargador externo directamente a las baterías y empiece a cargar. El BMS se encenderá cuando la tensión de la batería supere 12,8V/25,6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,13 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <source>Alerts</source>
         <translation>Hälytykset</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 ilmoitus</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 ilmoitusta</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n ilmoitus</numerusform>
+            <numerusform>%n ilmoitusta</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Katso </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Katso &lt;a href=&apos;%1&apos;&gt;dokumentaatio&lt;/a&gt; lisätietoja varten.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>dokumentaatio</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> lisätietoja varten.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;VAROITUS: aurinkolaturin virta on katkaistava ja kytkettävä uudelleen ennen nollausta.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Jos olet varma, ettei muuta puhelinta ole yhdistetty, kokeile kytkeä lentokonetila päälle ja pois tai käynnistää tämä puhelin uudelleen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Katso tästä videosta, miten lentokonetila kytketään päälle ja pois.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Jos olet varma, ettei muuta puhelinta ole yhdistetty, kokeile kytkeä lentokonetila päälle ja pois tai käynnistää tämä puhelin uudelleen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Katso tästä videosta, miten lentokonetila kytketään päälle ja pois.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Jos olet varma, ettei muuta puhelinta ole yhdistetty, kokeile kytkeä lentokonetila päälle ja pois tai käynnistää tämä puhelin uudelleen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Katso tästä videosta, miten lentokonetila kytketään päälle ja pois.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Jos olet varma, ettei muuta puhelinta ole yhdistetty, kokeile kytkeä lentokonetila päälle ja pois tai käynnistää tämä puhelin uudelleen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Katso tästä videosta, miten lentokonetila kytketään päälle ja pois.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varoitus: tämä asetus toimii vain, kun laturi on määritetty DA.Raruz-verkkoon, jossa akun lämpötila on saatavilla.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varoitus: tämä asetus toimii vain, kun laturi on määritetty DA.Raruz-verkkoon, jossa akun lämpötila on saatavilla.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Salasana</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopioi tai jaa</translation>
     </message>
@@ -12837,12 +12825,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Tämän tuotteen asetukset voi lukita salasanalla vahingossa tehtyjen tai ei-toivottujen muutosten estämiseksi.&lt;br&gt;&lt;br&gt;Laiteohjelmiston päivitykset ja ei-kriittiset asetukset pysyvät käytettävissä käyttäjille, joilla ei ole salasanaa.&lt;br&gt;&lt;br&gt;&lt;strong&gt;HUOM:&lt;/strong&gt; Tämä toiminto on tarkoitettu ensisijaisesti asentajille. Jos olet loppukäyttäjä tai tämän tuotteen ainoa käyttäjä, tätä toimintoa ei suositella käytettäväksi.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Tämän tuotteen asetukset voi lukita salasanalla vahingossa tehtyjen tai ei-toivottujen muutosten estämiseksi.&lt;br&gt;&lt;br&gt;Laiteohjelmiston päivitykset ja ei-kriittiset asetukset pysyvät käytettävissä käyttäjille, joilla ei ole salasanaa.&lt;br&gt;&lt;br&gt;&lt;strong&gt;HUOM:&lt;/strong&gt; Tämä toiminto on tarkoitettu ensisijaisesti asentajille. Jos olet loppukäyttäjä tai tämän tuotteen ainoa käyttäjä, tätä toimintoa ei suositella käytettäväksi.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Lue lisää</translation>
@@ -14334,21 +14322,11 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Jos olet jo yhdistänyt järjestelmävalikosta: sulje TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Jos olet jo yhdistänyt järjestelmävalikosta: sulje TamseloConnect, &lt;a href=&apos;%1&apos;&gt;poista laiteparitiedot laitteestasi&lt;/a&gt;, ja yhdistä sitten tuotteeseesi TamseloConnectin sisältä.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> poista laiteparitiedot laitteestasi</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, ja yhdistä sitten tuotteeseesi TamseloConnectin sisältä.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Tiedonsiirtokaapelit</translation>
     </message>
@@ -18858,12 +18836,12 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Vähimmäisaika kiinni</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Vähimmäisaika, jonka rele pysyy kiinni ehdon täytyttyä.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Rele deaktivoidaan viiveellä, joka riippuu </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Rele deaktivoidaan viiveellä, joka riippuu asetuksista &quot;%1&quot; ja &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> ja </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Kun akun lämpötila nousee asetusarvon yli, rele aktivoituu, kunnes akun lämpötila laskee palautusarvon alle.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> -asetuksista</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Alijänniterele</translation>
     </message>
@@ -18939,12 +18912,7 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
         <translation>Akun korkean lämpötilan rele</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Kun akun lämpötila nousee asetusarvon yli, rele aktivoituu, kunnes akun lämpötila laskee palautusarvon alle.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Aseta arvo</translation>
     </message>
@@ -19560,34 +19528,24 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Rele deaktivoidaan viiveellä, joka riippuu</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Vähimmäisaika kiinni</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> ja </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Releen poiskytkentäviive</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> -asetuksista</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Rele deaktivoidaan viiveellä, joka riippuu asetuksista &quot;%1&quot; ja &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Rele</translation>
     </message>
@@ -20538,13 +20496,13 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi ZCM DA.Raruz-verkossa.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi ZCM DA.Raruz-verkossa.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Katso </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Katso &lt;a href=&quot;%1&quot;&gt;käyttöohjeesta&lt;/a&gt; lisätietoja moottorin tunnistuksesta.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>käyttöohjeesta</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> lisätietoja moottorin tunnistuksesta.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Moottorin sammutuksen tunnistus käytössä</translation>
     </message>
@@ -24730,8 +24678,8 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Estä litiumakkujen vauriot asettamalla asetusarvot mahdollisimman mataliksi matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Estä litiumakkujen vauriot asettamalla asetusarvot mahdollisimman mataliksi matalissa lämpötiloissa.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Katso </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Katso &lt;a href=&quot;%1&quot;&gt;käyttöohjeesta&lt;/a&gt; lisätietoja moottorin tunnistuksesta.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>käyttöohjeesta</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> lisätietoja moottorin tunnistuksesta.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Moottorin sammutuksen tunnistus käytössä</translation>
     </message>
@@ -29779,18 +29717,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Katuvaloasetus on käytössä ja toimii JA-funktiona: kuormalähtö on päällä vain, kun molemmat ehdot täyttyvät. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Katso käyttöohjeesta</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> lisätietoja.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Vain &quot;Aina päällä&quot;- ja &quot;Aina pois&quot; -tilat tulevat voimaan heti; muissa tiloissa on kahden minuutin viive.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Poista ZA.vuravi-portin oikosulkupala, kun vaihdat kuormalähdön toimintatilaa.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> nähdäksesi, missä oikosulkupala sijaitsee.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Katso käyttöohjeesta&lt;/a&gt; lisätietoja.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Katso käyttöohjeesta&lt;/a&gt; nähdäksesi, missä oikosulkupala sijaitsee.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Katso käyttöohjeesta</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> lisätietoja.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Katso käyttöohjeesta&lt;/a&gt; lisätietoja.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Katso käyttöohjeesta</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> lisätietoja.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Katso käyttöohjeesta&lt;/a&gt; lisätietoja.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Estä litiumakkujen vauriot poistamalla laturi käytöstä matalissa lämpötiloissa.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Varoitus: tämä asetus ei tule voimaan, koska BMS ohjaa laturia.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Varoitus: tämä asetus toimii vain, kun toinen laite jakaa akun lämpötilan, esimerkiksi Zcm DA.Raruz-verkossa.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
         <translation>Malleissa, joissa on vihreä Remote on/off -riviliitin, tarkista, että liittimet yhdistävä oikosulkusilta on paikallaan ja kunnolla kiristetty.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Lisätietoja: </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>katso RX-portin dokumentaatio</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> sekä laturin käyttöohjeen Remote on-off -osio.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Lisätietoja: &lt;a href=&apos;%1&apos;&gt;katso RX-portin dokumentaatio&lt;/a&gt; sekä laturin käyttöohjeen Remote on-off -osio.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Matala akun lämpötila</translation>
     </message>
@@ -38860,11 +38772,16 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Onko tämä odottamatonta? Tarkista, että vihreän Remote on/off -riviliittimen liittimet yhdistävä oikosulkusilta on paikallaan ja kunnolla kiristetty.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Onko tämä odottamatonta? Tarkista, että vihreän Remote on/off -riviliittimen liittimet yhdistävä oikosulkusilta on paikallaan ja kunnolla kiristetty.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Poista tämä tila lataamalla akut jollakin seuraavista tavoista:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Kytke BMS PÄÄLLE ottaaksesi ATC:n uudelleen käyttöön. Laturit aloittavat latauksen, jos mahdollista.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Käynnistä laturi tai generaattori manuaalisesti. BMS käynnistyy, kun latausjännite havaitaan.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Kytke ulkoinen laturi suoraan akkuihin ja aloita lataus. BMS käynnistyy, kun akun jännite on yli 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Alhainen kennojännite</translation>
     </message>
@@ -38872,11 +38789,6 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS ei havainnut laturia 2 tuntiin alhaisen kennojännitteen tapahtuman jälkeen. BMS on poistettu käytöstä lisäpurkauksen estämiseksi.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Poista tämä tila lataamalla akut jollakin seuraavista tavoista:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Kytke BMS PÄÄLLE ottaaksesi ATC:n uudelleen käyttöön. Laturit aloittavat latauksen, jos mahdollista.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Käynnistä laturi tai generaattori manuaalisesti. BMS käynnistyy, kun latausjännite havaitaan.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Kytke ulkoinen laturi suoraan akkuihin ja aloita lataus. BMS käynnistyy, kun akun jännite on yli 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

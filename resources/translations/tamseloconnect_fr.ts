@@ -3238,15 +3238,13 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <source>Alerts</source>
         <translation>Alertes</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 notification</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 notifications</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n notification</numerusform>
+            <numerusform>%n notifications</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ Le Bluetooth peut être réactivé, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Voir la </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Voir la &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; pour plus d&apos;informations.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>documentation</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> pour plus d&apos;informations.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;ATTENTION : le chargeur solaire doit être mis hors tension puis sous tension avant la réinitialisation.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ Le Bluetooth peut être réactivé, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Si vous êtes sûr qu&apos;aucun autre téléphone n&apos;est connecté, essayez d&apos;activer puis de désactiver le mode avion ou de redémarrer ce téléphone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Regardez cette vidéo pour savoir comment activer et désactiver le mode avion.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Si vous êtes sûr qu&apos;aucun autre téléphone n&apos;est connecté, essayez d&apos;activer puis de désactiver le mode avion ou de redémarrer ce téléphone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Regardez cette vidéo pour savoir comment activer et désactiver le mode avion.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ Le Bluetooth peut être réactivé, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Si vous êtes sûr qu&apos;aucun autre téléphone n&apos;est connecté, essayez d&apos;activer puis de désactiver le mode avion ou de redémarrer ce téléphone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Regardez cette vidéo pour savoir comment activer et désactiver le mode avion.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Si vous êtes sûr qu&apos;aucun autre téléphone n&apos;est connecté, essayez d&apos;activer puis de désactiver le mode avion ou de redémarrer ce téléphone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Regardez cette vidéo pour savoir comment activer et désactiver le mode avion.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ Le Bluetooth peut être réactivé, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Attention : ce réglage ne prend effet que si le chargeur est configuré dans un réseau DA.Raruz où la température de la batterie est disponible.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Attention : ce réglage ne prend effet que si le chargeur est configuré dans un réseau DA.Raruz où la température de la batterie est disponible.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Mot de passe</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copier ou partager</translation>
     </message>
@@ -12837,12 +12825,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Les réglages de ce produit peuvent être verrouillés par un mot de passe pour éviter les modifications accidentelles ou indésirables.&lt;br&gt;&lt;br&gt;Les mises à jour du firmware et les réglages non critiques restent accessibles aux utilisateurs sans mot de passe.&lt;br&gt;&lt;br&gt;&lt;strong&gt;REMARQUE :&lt;/strong&gt; cette fonction est principalement destinée aux installateurs. Si vous êtes utilisateur final ou l&apos;unique utilisateur de ce produit, nous vous déconseillons de l&apos;utiliser.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Les réglages de ce produit peuvent être verrouillés par un mot de passe pour éviter les modifications accidentelles ou indésirables.&lt;br&gt;&lt;br&gt;Les mises à jour du firmware et les réglages non critiques restent accessibles aux utilisateurs sans mot de passe.&lt;br&gt;&lt;br&gt;&lt;strong&gt;REMARQUE :&lt;/strong&gt; cette fonction est principalement destinée aux installateurs. Si vous êtes utilisateur final ou l&apos;unique utilisateur de ce produit, nous vous déconseillons de l&apos;utiliser.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>En savoir plus</translation>
@@ -14334,21 +14322,11 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Si vous vous êtes déjà connecté depuis le menu système : fermez TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Si vous vous êtes déjà connecté depuis le menu système : fermez TamseloConnect, &lt;a href=&apos;%1&apos;&gt;supprimez les informations d&apos;appairage de votre appareil&lt;/a&gt;, puis connectez-vous à votre produit depuis TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> supprimez les informations d&apos;appairage de votre appareil</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, puis connectez-vous à votre produit depuis TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Câbles de communication</translation>
     </message>
@@ -18858,12 +18836,12 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Durée de fermeture minimale</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Durée minimale pendant laquelle le relais reste fermé une fois une condition atteinte.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Le relais sera désactivé après un délai qui dépend des réglages </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Le relais sera désactivé après un délai qui dépend des réglages &quot;%1&quot; et &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> et </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Lorsque la température de la batterie dépasse la valeur d&apos;activation, le relais est activé jusqu&apos;à ce qu&apos;elle redescende sous la valeur de désactivation.&lt;br&gt;&lt;b&gt;Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> configurés</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relais de tension basse</translation>
     </message>
@@ -18939,12 +18912,7 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
         <translation>Relais de température de batterie élevée</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Lorsque la température de la batterie dépasse la valeur d&apos;activation, le relais est activé jusqu&apos;à ce qu&apos;elle redescende sous la valeur de désactivation.&lt;br&gt;&lt;b&gt;Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Définir la valeur</translation>
     </message>
@@ -19560,34 +19528,24 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Le relais sera désactivé après un délai qui dépend de</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Durée de fermeture minimale</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> et </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Délai d&apos;ouverture du relais</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> configurés</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Le relais sera désactivé après un délai qui dépend des réglages &quot;%1&quot; et &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relais</translation>
     </message>
@@ -20538,13 +20496,13 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un ZCM dans un réseau DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un ZCM dans un réseau DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consultez </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consultez &lt;a href=&quot;%1&quot;&gt;le manuel&lt;/a&gt; pour plus d&apos;informations sur la détection du moteur.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>le manuel</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> pour plus d&apos;informations sur la détection du moteur.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Détection d&apos;arrêt du moteur activée</translation>
     </message>
@@ -24730,8 +24678,8 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Évitez d&apos;endommager les batteries lithium en réglant les consignes aussi bas que possible par basse température.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Évitez d&apos;endommager les batteries lithium en réglant les consignes aussi bas que possible par basse température.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consultez </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consultez &lt;a href=&quot;%1&quot;&gt;le manuel&lt;/a&gt; pour plus d&apos;informations sur la détection du moteur.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>le manuel</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> pour plus d&apos;informations sur la détection du moteur.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Détection d&apos;arrêt du moteur activée</translation>
     </message>
@@ -29779,18 +29717,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Le réglage Éclairage public est activé et fonctionne comme une fonction ET : la sortie de charge n&apos;est allumée que si les deux conditions sont remplies. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Consultez le manuel</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> pour en savoir plus.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Seuls les modes « Toujours allumé » et « Toujours éteint » s&apos;appliquent immédiatement ; les autres ont un délai de deux minutes.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Retirez le cavalier du port ZA.vuravi lorsque vous changez le mode de fonctionnement de la sortie de charge.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> pour repérer l&apos;emplacement du cavalier.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultez le manuel&lt;/a&gt; pour en savoir plus.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultez le manuel&lt;/a&gt; pour repérer l&apos;emplacement du cavalier.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consultez le manuel</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> pour en savoir plus.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultez le manuel&lt;/a&gt; pour en savoir plus.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consultez le manuel</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> pour en savoir plus.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultez le manuel&lt;/a&gt; pour en savoir plus.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Évitez d&apos;endommager les batteries lithium en désactivant le chargeur par basse température.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Attention : ce réglage n&apos;aura pas d&apos;effet car un BMS commande le chargeur.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Attention : ce réglage ne prend effet que si la température de la batterie est partagée par un autre appareil, par exemple un Zcm dans un réseau DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
         <translation>Sur les modèles dotés du bornier vert de marche/arrêt à distance, vérifiez que le pont reliant les deux bornes est en place et bien serré.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Pour en savoir plus, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>consultez la documentation du port RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> ainsi que la section marche/arrêt à distance du manuel du chargeur.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Pour en savoir plus, &lt;a href=&apos;%1&apos;&gt;consultez la documentation du port RX&lt;/a&gt; ainsi que la section marche/arrêt à distance du manuel du chargeur.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Température de batterie basse</translation>
     </message>
@@ -38860,11 +38772,16 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Ce comportement est-il inattendu ? Vérifiez que le pont reliant les deux bornes du bornier vert de marche/arrêt à distance est en place et bien serré.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Ce comportement est-il inattendu ? Vérifiez que le pont reliant les deux bornes du bornier vert de marche/arrêt à distance est en place et bien serré.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Pour sortir de cet état, chargez les batteries de l&apos;une des façons suivantes :&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Allumez le BMS pour réactiver l&apos;ATC. Les chargeurs commenceront à charger si possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Démarrez manuellement un chargeur ou un générateur. Le BMS s&apos;allumera dès qu&apos;une tension de charge est détectée.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Raccordez un chargeur externe directement aux batteries et lancez la charge. Le BMS s&apos;allumera lorsque la tension de la batterie dépassera 12,8V/25,6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Tension de cellule basse</translation>
     </message>
@@ -38872,11 +38789,6 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>Le BMS n&apos;a détecté aucun chargeur pendant 2 heures après un événement de cellule basse. Le BMS a été désactivé pour éviter une décharge supplémentaire.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Pour sortir de cet état, chargez les batteries de l&apos;une des façons suivantes :&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Allumez le BMS pour réactiver l&apos;ATC. Les chargeurs commenceront à charger si possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Démarrez manuellement un chargeur ou un générateur. Le BMS s&apos;allumera dès qu&apos;une tension de charge est détectée.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Raccordez un chargeur externe directement aux batteries et lancez la charge. Le BMS s&apos;allumera lorsque la tension de la batterie dépassera 12,8V/25,6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

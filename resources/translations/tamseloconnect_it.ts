@@ -3238,15 +3238,13 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <source>Alerts</source>
         <translation>Avvisi</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 notifica</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 notifiche</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n notifica</numerusform>
+            <numerusform>%n notifiche</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ Il Bluetooth può essere riattivato, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Vedere la </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Vedere la &lt;a href=&apos;%1&apos;&gt;documentazione&lt;/a&gt; per maggiori informazioni.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>documentazione</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> per maggiori informazioni.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;ATTENZIONE: il regolatore solare deve essere spento e riacceso prima dell&apos;azzeramento.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ Il Bluetooth può essere riattivato, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Se si è certi che nessun altro telefono sia connesso, provare ad attivare e disattivare la modalità aereo o a riavviare il telefono. &lt;a href=&apos;android_airplane_mode&apos;&gt;Guardare questo video per sapere come attivare e disattivare la modalità aereo.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Se si è certi che nessun altro telefono sia connesso, provare ad attivare e disattivare la modalità aereo o a riavviare il telefono. &lt;a href=&apos;android_airplane_mode&apos;&gt;Guardare questo video per sapere come attivare e disattivare la modalità aereo.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ Il Bluetooth può essere riattivato, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Se si è certi che nessun altro telefono sia connesso, provare ad attivare e disattivare la modalità aereo o a riavviare il telefono. &lt;a href=&apos;android_airplane_mode&apos;&gt;Guardare questo video per sapere come attivare e disattivare la modalità aereo.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Se si è certi che nessun altro telefono sia connesso, provare ad attivare e disattivare la modalità aereo o a riavviare il telefono. &lt;a href=&apos;android_airplane_mode&apos;&gt;Guardare questo video per sapere come attivare e disattivare la modalità aereo.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ Il Bluetooth può essere riattivato, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Attenzione: questa impostazione ha effetto solo se il caricabatterie è configurato in una rete DA.Raruz in cui è disponibile la temperatura della batteria.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Attenzione: questa impostazione ha effetto solo se il caricabatterie è configurato in una rete DA.Raruz in cui è disponibile la temperatura della batteria.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ password</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copia o condividi</translation>
     </message>
@@ -12837,12 +12825,12 @@ password</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Le impostazioni di questo prodotto possono essere bloccate con una password per evitare modifiche accidentali o indesiderate.&lt;br&gt;&lt;br&gt;Gli aggiornamenti firmware e le impostazioni non critiche restano disponibili per gli utenti senza password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTA:&lt;/strong&gt; questa funzione è destinata principalmente agli installatori. Se si è utenti finali o unici utenti di questo prodotto, se ne sconsiglia l&apos;uso.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Le impostazioni di questo prodotto possono essere bloccate con una password per evitare modifiche accidentali o indesiderate.&lt;br&gt;&lt;br&gt;Gli aggiornamenti firmware e le impostazioni non critiche restano disponibili per gli utenti senza password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTA:&lt;/strong&gt; questa funzione è destinata principalmente agli installatori. Se si è utenti finali o unici utenti di questo prodotto, se ne sconsiglia l&apos;uso.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Ulteriori informazioni</translation>
@@ -14334,21 +14322,11 @@ password</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Se ci si è già connessi dal menu di sistema: chiudere TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Se ci si è già connessi dal menu di sistema: chiudere TamseloConnect, &lt;a href=&apos;%1&apos;&gt;rimuovere i dati di abbinamento dal dispositivo&lt;/a&gt;, quindi connettersi al prodotto da TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> rimuovere i dati di abbinamento dal dispositivo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, quindi connettersi al prodotto da TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Cavi di comunicazione</translation>
     </message>
@@ -18858,12 +18836,12 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Tempo minimo di chiusura</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Tempo minimo per cui il relè resta chiuso una volta raggiunta una condizione.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Il relè verrà disattivato dopo un ritardo che dipende dalle impostazioni </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Il relè verrà disattivato dopo un ritardo che dipende dalle impostazioni &quot;%1&quot; e &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> e </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Quando la temperatura della batteria supera il valore di attivazione, il relè si attiva finché la temperatura non scende sotto il valore di disattivazione.&lt;br&gt;&lt;b&gt;Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> configurate</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relè di tensione bassa</translation>
     </message>
@@ -18939,12 +18912,7 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
         <translation>Relè di temperatura batteria alta</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Quando la temperatura della batteria supera il valore di attivazione, il relè si attiva finché la temperatura non scende sotto il valore di disattivazione.&lt;br&gt;&lt;b&gt;Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Imposta valore</translation>
     </message>
@@ -19560,34 +19528,24 @@ Andare alla pagina delle impostazioni e impostare il tipo di fusibile per visual
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Il relè verrà disattivato dopo un ritardo che dipende da</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Tempo minimo di chiusura</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> e </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Ritardo di apertura del relè</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> configurate</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Il relè verrà disattivato dopo un ritardo che dipende dalle impostazioni &quot;%1&quot; e &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relè</translation>
     </message>
@@ -20538,13 +20496,13 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno ZCM in una rete DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno ZCM in una rete DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consultare </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consultare &lt;a href=&quot;%1&quot;&gt;il manuale&lt;/a&gt; per maggiori informazioni sul rilevamento del motore.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>il manuale</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> per maggiori informazioni sul rilevamento del motore.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Rilevamento spegnimento del motore attivo</translation>
     </message>
@@ -24730,8 +24678,8 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.&lt;br&gt;&lt;b&gt;Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.&lt;br&gt;&lt;b&gt;Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.&lt;br&gt;&lt;b&gt;Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.&lt;br&gt;&lt;b&gt;Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.&lt;br&gt;&lt;b&gt;Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.&lt;br&gt;&lt;b&gt;Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evitare danni alle batterie al litio impostando i setpoint il più bassi possibile a basse temperature.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Evitare danni alle batterie al litio impostando i setpoint il più bassi possibile a basse temperature.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consultare </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consultare &lt;a href=&quot;%1&quot;&gt;il manuale&lt;/a&gt; per maggiori informazioni sul rilevamento del motore.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>il manuale</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> per maggiori informazioni sul rilevamento del motore.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Rilevamento spegnimento del motore attivo</translation>
     </message>
@@ -29779,18 +29717,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>L&apos;impostazione illuminazione stradale è attiva e funziona come funzione AND: l&apos;uscita carico è accesa solo quando entrambe le condizioni sono soddisfatte. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Consultare il manuale</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> per saperne di più.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Solo le modalità &quot;Sempre acceso&quot; e &quot;Sempre spento&quot; hanno effetto immediato; le altre hanno un ritardo di due minuti.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Rimuovere il ponticello nella porta ZA.vuravi quando si cambia la modalità di funzionamento dell&apos;uscita carico.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> per individuare la posizione del ponticello.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultare il manuale&lt;/a&gt; per saperne di più.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultare il manuale&lt;/a&gt; per individuare la posizione del ponticello.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consultare il manuale</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> per saperne di più.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultare il manuale&lt;/a&gt; per saperne di più.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consultare il manuale</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> per saperne di più.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultare il manuale&lt;/a&gt; per saperne di più.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Evitare danni alle batterie al litio disattivando il caricabatterie a basse temperature.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Attenzione: questa impostazione non avrà effetto perché un BMS comanda il caricabatterie.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Attenzione: questa impostazione ha effetto solo se la temperatura della batteria è condivisa da un altro dispositivo, ad esempio uno Zcm in una rete DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
         <translation>Sui modelli con la morsettiera verde on/off remota, verificare che il ponticello tra i due morsetti sia presente e ben serrato.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Per saperne di più, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>consultare la documentazione della porta RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> e la sezione on/off remoto del manuale del caricabatterie.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Per saperne di più, &lt;a href=&apos;%1&apos;&gt;consultare la documentazione della porta RX&lt;/a&gt; e la sezione on/off remoto del manuale del caricabatterie.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Temperatura batteria bassa</translation>
     </message>
@@ -38860,11 +38772,16 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>È un comportamento inatteso? Verificare che il ponticello tra i due morsetti della morsettiera verde on/off remota sia presente e ben serrato.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>È un comportamento inatteso? Verificare che il ponticello tra i due morsetti della morsettiera verde on/off remota sia presente e ben serrato.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Per uscire da questo stato caricare le batterie in uno dei modi seguenti:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Accendere il BMS per riattivare l&apos;ATC. I caricabatterie inizieranno a caricare se possibile.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Avviare manualmente un caricabatterie o un generatore. Il BMS si accenderà quando rileva la tensione di carica.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Collegare un caricabatterie esterno direttamente alle batterie e avviare la carica. Il BMS si accenderà quando la tensione della batteria supera 12,8V/25,6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Tensione cella bassa</translation>
     </message>
@@ -38872,11 +38789,6 @@ Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo 
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>Il BMS non ha rilevato alcun caricabatterie per 2 ore dopo un evento di cella bassa. Il BMS è stato disattivato per evitare un&apos;ulteriore scarica.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Per uscire da questo stato caricare le batterie in uno dei modi seguenti:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Accendere il BMS per riattivare l&apos;ATC. I caricabatterie inizieranno a caricare se possibile.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Avviare manualmente un caricabatterie o un generatore. Il BMS si accenderà quando rileva la tensione di carica.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Collegare un caricabatterie esterno direttamente alle batterie e avviare la carica. Il BMS si accenderà quando la tensione della batteria supera 12,8V/25,6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,12 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <source>Alerts</source>
         <translation>アラート</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1件の通知</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1件の通知</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n件の通知</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5035,11 @@ Bluetoothは再び有効にできます。 </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>詳しくは </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>詳しくは&lt;a href=&apos;%1&apos;&gt;ドキュメント&lt;/a&gt;を参照してください。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>ドキュメント</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> を参照してください。</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;警告：リセットを行う前に、ソーラー充電器の電源を入れ直す必要があります。&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6519,8 @@ Bluetoothは再び有効にできます。 </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;他のスマートフォンが接続されていないことが確実な場合は、機内モードをオン/オフするか、このスマートフォンを再起動してください。&lt;a href=&apos;android_airplane_mode&apos;&gt;機内モードの切り替え方法はこの動画をご覧ください。&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;他のスマートフォンが接続されていないことが確実な場合は、機内モードをオン/オフするか、このスマートフォンを再起動してください。&lt;a href=&apos;android_airplane_mode&apos;&gt;機内モードの切り替え方法はこの動画をご覧ください。&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7218,8 @@ Bluetoothは再び有効にできます。 </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;他のスマートフォンが接続されていないことが確実な場合は、機内モードをオン/オフするか、このスマートフォンを再起動してください。&lt;a href=&apos;android_airplane_mode&apos;&gt;機内モードの切り替え方法はこの動画をご覧ください。&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;他のスマートフォンが接続されていないことが確実な場合は、機内モードをオン/オフするか、このスマートフォンを再起動してください。&lt;a href=&apos;android_airplane_mode&apos;&gt;機内モードの切り替え方法はこの動画をご覧ください。&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7527,8 @@ Bluetoothは再び有効にできます。 </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;警告：この設定は、バッテリー温度を利用できるDA.Raruzネットワーク内で充電器が構成されている場合にのみ有効です。&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;警告：この設定は、バッテリー温度を利用できるDA.Raruzネットワーク内で充電器が構成されている場合にのみ有効です。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12803,12 @@ a password</source>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>パスワード</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>コピーまたは共有</translation>
     </message>
@@ -12837,12 +12824,12 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>誤った変更や望まない変更を防ぐため、この製品の設定をパスワードでロックできます。&lt;br&gt;&lt;br&gt;パスワードを持たないユーザーも、ファームウェアのアップデートと重要でない設定は引き続き利用できます。&lt;br&gt;&lt;br&gt;&lt;strong&gt;注：&lt;/strong&gt;この機能は主に設置業者向けです。エンドユーザーまたはこの製品の唯一のユーザーである場合は、この機能を使用しないことをお勧めします。&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>誤った変更や望まない変更を防ぐため、この製品の設定をパスワードでロックできます。&lt;br&gt;&lt;br&gt;パスワードを持たないユーザーも、ファームウェアのアップデートと重要でない設定は引き続き利用できます。&lt;br&gt;&lt;br&gt;&lt;strong&gt;注：&lt;/strong&gt;この機能は主に設置業者向けです。エンドユーザーまたはこの製品の唯一のユーザーである場合は、この機能を使用しないことをお勧めします。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>詳細を見る</translation>
@@ -14334,21 +14321,11 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>すでにシステムメニューから接続している場合は、TamseloConnectを閉じ、 </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>すでにシステムメニューから接続している場合は、TamseloConnectを閉じ、&lt;a href=&apos;%1&apos;&gt;デバイスからペアリング情報を削除して&lt;/a&gt;から、TamseloConnect内から製品に接続してください。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> デバイスからペアリング情報を削除して</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>から、TamseloConnect内から製品に接続してください。</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>通信ケーブル</translation>
     </message>
@@ -18858,12 +18835,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>最小閉時間</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>条件に達した後、リレーが閉じたままでいる最小時間です。</translation>
     </message>
@@ -18900,21 +18877,16 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>リレーは、次の設定に応じた遅延の後に解除されます： </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>リレーは、&quot;%1&quot; と &quot;%2&quot; の設定に応じた遅延の後に解除されます</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> と </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>バッテリー温度が設定値を上回ると、バッテリー温度が解除値を下回るまでリレーが作動します。&lt;br&gt;&lt;b&gt;警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> の設定</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>低電圧リレー</translation>
     </message>
@@ -18939,12 +18911,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>バッテリー高温リレー</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>バッテリー温度が設定値を上回ると、バッテリー温度が解除値を下回るまでリレーが作動します。&lt;br&gt;&lt;b&gt;警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>値を設定</translation>
     </message>
@@ -19560,34 +19527,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>リレーは、次の設定に応じた遅延の後に解除されます</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>最小閉時間</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> と </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>リレーオフ遅延</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> の設定</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>リレーは、&quot;%1&quot; と &quot;%2&quot; の設定に応じた遅延の後に解除されます</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>リレー</translation>
     </message>
@@ -20538,13 +20495,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;警告：BMSが充電器を制御しているため、この設定は有効になりません。&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;警告：BMSが充電器を制御しているため、この設定は有効になりません。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;警告：この設定は、DA.Raruzネットワーク内のZCMなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;警告：この設定は、DA.Raruzネットワーク内のZCMなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20533,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>エンジン検出の詳細は、 </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>エンジン検出の詳細は、&lt;a href=&quot;%1&quot;&gt;マニュアル&lt;/a&gt;を参照してください。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>マニュアル</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> を参照してください。</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>エンジン停止の検出が有効</translation>
     </message>
@@ -24730,8 +24677,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;警告：BMSが充電器を制御しているため、この設定は有効になりません。&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;警告：BMSが充電器を制御しているため、この設定は有効になりません。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26483,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;警告：BMSが充電器を制御しているため、この設定は有効になりません。&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;警告：BMSが充電器を制御しているため、この設定は有効になりません。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28830,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>低温時の設定値をできるだけ低くして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>低温時の設定値をできるだけ低くして、リチウムバッテリーの損傷を防ぎます。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>警告：BMSが充電器を制御しているため、この設定は有効になりません。&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>警告：BMSが充電器を制御しているため、この設定は有効になりません。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29299,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>エンジン検出の詳細は、 </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>エンジン検出の詳細は、&lt;a href=&quot;%1&quot;&gt;マニュアル&lt;/a&gt;を参照してください。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>マニュアル</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> を参照してください。</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>エンジン停止の検出が有効</translation>
     </message>
@@ -29779,18 +29716,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>街灯の設定が有効で、AND機能として動作します：両方の条件が満たされた場合にのみ負荷出力がオンになります。 </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>マニュアルを参照</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> して詳細を確認してください。</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>すぐに有効になるのは「常時オン」と「常時オフ」モードのみで、その他のモードには2分の遅延があります。</translation>
     </message>
@@ -29800,9 +29726,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>負荷出力の動作モードを変更する際は、ZA.vuraviポートのジャンパーを取り外してください。</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> してジャンパーの位置を確認してください。</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;マニュアルを参照&lt;/a&gt;して詳細を確認してください。</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;マニュアルを参照&lt;/a&gt;してジャンパーの位置を確認してください。</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30050,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>マニュアルを参照</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> して詳細を確認してください。</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;マニュアルを参照&lt;/a&gt;して詳細を確認してください。</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30208,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>マニュアルを参照</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> して詳細を確認してください。</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;マニュアルを参照&lt;/a&gt;して詳細を確認してください。</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33927,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>低温時に充電器を無効にして、リチウムバッテリーの損傷を防ぎます。</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>警告：BMSが充電器を制御しているため、この設定は有効になりません。&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>警告：BMSが充電器を制御しているため、この設定は有効になりません。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>警告：この設定は、DA.Raruzネットワーク内のZcmなど、別のデバイスがバッテリー温度を共有している場合にのみ有効です。</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38366,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>緑色のリモートオン/オフ端子台があるモデルでは、2つの端子をつなぐ短絡線が取り付けられ、しっかり締められているか確認してください。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>詳しくは、 </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>RXポートのドキュメント</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> と充電器マニュアルのリモートオン/オフのセクションを参照してください。</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>詳しくは、&lt;a href=&apos;%1&apos;&gt;RXポートのドキュメント&lt;/a&gt;と充電器マニュアルのリモートオン/オフのセクションを参照してください。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: バッテリー温度低下</translation>
     </message>
@@ -38860,11 +38771,16 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>予期しない動作ですか？緑色のリモートオン/オフ端子台の2つの端子をつなぐ短絡線が取り付けられ、しっかり締められているか確認してください。&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>予期しない動作ですか？緑色のリモートオン/オフ端子台の2つの端子をつなぐ短絡線が取り付けられ、しっかり締められているか確認してください。</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>この状態を解除するには、次のいずれかの方法でバッテリーを充電してください：&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;BMSをオンにしてATCを再び有効にします。可能であれば充電器が充電を開始します。&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;充電器または発電機を手動で起動します。充電電圧が検出されるとBMSがオンになります。&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;外部充電器をバッテリーに直接接続して充電を開始します。バッテリー電圧が12,8V/25.6Vを超えるとBMSがオンになります。&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: セル電圧低下</translation>
     </message>
@@ -38872,11 +38788,6 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>セル電圧低下のイベント発生後、BMSが2時間充電器を検出しませんでした。さらなる放電を防ぐため、BMSは無効になりました。</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>この状態を解除するには、次のいずれかの方法でバッテリーを充電してください：&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;BMSをオンにしてATCを再び有効にします。可能であれば充電器が充電を開始します。&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;充電器または発電機を手動で起動します。充電電圧が検出されるとBMSがオンになります。&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;外部充電器をバッテリーに直接接続して充電を開始します。バッテリー電圧が12,8V/25.6Vを超えるとBMSがオンになります。&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

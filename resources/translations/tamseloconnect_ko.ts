@@ -3238,15 +3238,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <source>Alerts</source>
         <translation>경보</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>알림 %1개</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>알림 %1개</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>알림 %n개</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5035,11 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>자세한 내용은 </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>자세한 내용은 &lt;a href=&apos;%1&apos;&gt;문서&lt;/a&gt;를 참조하십시오.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>문서</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> 를 참조하십시오.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;경고: 재설정을 수행하기 전에 태양광 충전기의 전원을 껐다 켜야 합니다.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6519,8 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;다른 휴대폰이 연결되어 있지 않은 것이 확실하면 비행기 모드를 켰다 끄거나 이 휴대폰을 재부팅해 보십시오. &lt;a href=&apos;android_airplane_mode&apos;&gt;비행기 모드 전환 방법은 이 동영상을 보십시오.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;다른 휴대폰이 연결되어 있지 않은 것이 확실하면 비행기 모드를 켰다 끄거나 이 휴대폰을 재부팅해 보십시오. &lt;a href=&apos;android_airplane_mode&apos;&gt;비행기 모드 전환 방법은 이 동영상을 보십시오.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7218,8 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;다른 휴대폰이 연결되어 있지 않은 것이 확실하면 비행기 모드를 켰다 끄거나 이 휴대폰을 재부팅해 보십시오. &lt;a href=&apos;android_airplane_mode&apos;&gt;비행기 모드 전환 방법은 이 동영상을 보십시오.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;다른 휴대폰이 연결되어 있지 않은 것이 확실하면 비행기 모드를 켰다 끄거나 이 휴대폰을 재부팅해 보십시오. &lt;a href=&apos;android_airplane_mode&apos;&gt;비행기 모드 전환 방법은 이 동영상을 보십시오.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7527,8 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;경고: 이 설정은 배터리 온도를 사용할 수 있는 DA.Raruz 네트워크에서 충전기가 구성된 경우에만 적용됩니다.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;경고: 이 설정은 배터리 온도를 사용할 수 있는 DA.Raruz 네트워크에서 충전기가 구성된 경우에만 적용됩니다.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12803,12 @@ a password</source>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>비밀번호</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>복사 또는 공유</translation>
     </message>
@@ -12837,12 +12824,12 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>실수나 원치 않는 변경을 방지하기 위해 이 제품의 설정을 비밀번호로 잠글 수 있습니다.&lt;br&gt;&lt;br&gt;비밀번호가 없는 사용자도 펌웨어 업데이트와 중요하지 않은 설정은 계속 사용할 수 있습니다.&lt;br&gt;&lt;br&gt;&lt;strong&gt;참고:&lt;/strong&gt; 이 기능은 주로 설치자를 위한 것입니다. 최종 사용자이거나 이 제품의 유일한 사용자라면 이 기능을 사용하지 않는 것이 좋습니다.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>실수나 원치 않는 변경을 방지하기 위해 이 제품의 설정을 비밀번호로 잠글 수 있습니다.&lt;br&gt;&lt;br&gt;비밀번호가 없는 사용자도 펌웨어 업데이트와 중요하지 않은 설정은 계속 사용할 수 있습니다.&lt;br&gt;&lt;br&gt;&lt;strong&gt;참고:&lt;/strong&gt; 이 기능은 주로 설치자를 위한 것입니다. 최종 사용자이거나 이 제품의 유일한 사용자라면 이 기능을 사용하지 않는 것이 좋습니다.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>자세히 알아보기</translation>
@@ -14334,21 +14321,11 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>이미 시스템 메뉴에서 연결한 경우: TamseloConnect를 닫고 </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>이미 시스템 메뉴에서 연결한 경우: TamseloConnect를 닫고 &lt;a href=&apos;%1&apos;&gt;장치에서 페어링 정보를 제거한&lt;/a&gt; 다음 TamseloConnect 내에서 제품에 연결하십시오.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> 장치에서 페어링 정보를 제거한</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>다음 TamseloConnect 내에서 제품에 연결하십시오.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>통신 케이블</translation>
     </message>
@@ -18858,12 +18835,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>최소 닫힘 시간</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>조건에 도달한 후 릴레이가 닫힌 상태를 유지하는 최소 시간입니다.</translation>
     </message>
@@ -18900,21 +18877,16 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>다음에 따른 지연 후 릴레이가 비활성화됩니다: </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>릴레이는 &quot;%1&quot; 및 &quot;%2&quot; 설정에 따른 지연 후 비활성화됩니다</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> 및 </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>배터리 온도가 설정값 위로 올라가면 배터리 온도가 해제값 아래로 떨어질 때까지 릴레이가 활성화됩니다.&lt;br&gt;&lt;b&gt;경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> 설정</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>저전압 릴레이</translation>
     </message>
@@ -18939,12 +18911,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>배터리 고온 릴레이</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>배터리 온도가 설정값 위로 올라가면 배터리 온도가 해제값 아래로 떨어질 때까지 릴레이가 활성화됩니다.&lt;br&gt;&lt;b&gt;경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>값 설정</translation>
     </message>
@@ -19560,34 +19527,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>다음에 따른 지연 후 릴레이가 비활성화됩니다</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>최소 닫힘 시간</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> 및 </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>릴레이 꺼짐 지연</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> 설정</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>릴레이는 &quot;%1&quot; 및 &quot;%2&quot; 설정에 따른 지연 후 비활성화됩니다</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>릴레이</translation>
     </message>
@@ -20538,13 +20495,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;경고: 이 설정은 DA.Raruz 네트워크의 ZCM 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;경고: 이 설정은 DA.Raruz 네트워크의 ZCM 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20533,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>엔진 감지에 대한 자세한 내용은 </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>엔진 감지에 대한 자세한 내용은 &lt;a href=&quot;%1&quot;&gt;설명서&lt;/a&gt;를 참조하십시오.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>설명서</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> 를 참조하십시오.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>엔진 정지 감지 사용</translation>
     </message>
@@ -24730,8 +24677,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26483,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28830,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>저온 조건에서 설정값을 가능한 한 낮게 설정하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>저온 조건에서 설정값을 가능한 한 낮게 설정하여 리튬 배터리 손상을 방지합니다.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29299,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>엔진 감지에 대한 자세한 내용은 </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>엔진 감지에 대한 자세한 내용은 &lt;a href=&quot;%1&quot;&gt;설명서&lt;/a&gt;를 참조하십시오.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>설명서</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> 를 참조하십시오.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>엔진 정지 감지 사용</translation>
     </message>
@@ -29779,18 +29716,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>가로등 설정이 활성화되어 AND 기능으로 작동합니다: 두 조건이 모두 충족될 때만 부하 출력이 켜집니다. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>설명서를 참조하여</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> 자세히 알아보십시오.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>&apos;항상 켜짐&apos;과 &apos;항상 꺼짐&apos; 모드만 즉시 적용되며 다른 모드는 2분 지연이 있습니다.</translation>
     </message>
@@ -29800,9 +29726,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>부하 출력 작동 모드를 변경할 때는 ZA.vuravi 포트의 점퍼를 제거하십시오.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> 점퍼 위치를 확인하십시오.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;설명서를 참조하여&lt;/a&gt; 자세히 알아보십시오.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;설명서를 참조하여&lt;/a&gt; 점퍼 위치를 확인하십시오.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30050,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>설명서를 참조하여</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> 자세히 알아보십시오.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;설명서를 참조하여&lt;/a&gt; 자세히 알아보십시오.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30208,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>설명서를 참조하여</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> 자세히 알아보십시오.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;설명서를 참조하여&lt;/a&gt; 자세히 알아보십시오.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33927,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>저온 조건에서 충전기를 비활성화하여 리튬 배터리 손상을 방지합니다.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>경고: BMS가 충전기를 제어하고 있으므로 이 설정은 적용되지 않습니다.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>경고: 이 설정은 DA.Raruz 네트워크의 Zcm 등 다른 장치가 배터리 온도를 공유하는 경우에만 적용됩니다.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38366,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>녹색 원격 켜기/끄기 단자대가 있는 모델에서는 두 단자를 잇는 단락선이 제자리에 있고 단단히 조여져 있는지 확인하십시오.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>자세히 알아보려면 </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>RX 포트 문서</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> 와 충전기 설명서의 원격 켜기/끄기 섹션을 참조하십시오.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>자세히 알아보려면 &lt;a href=&apos;%1&apos;&gt;RX 포트 문서&lt;/a&gt;와 충전기 설명서의 원격 켜기/끄기 섹션을 참조하십시오.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: 배터리 저온</translation>
     </message>
@@ -38860,11 +38771,16 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>예상치 못한 동작입니까? 녹색 원격 켜기/끄기 단자대에서 두 단자를 잇는 단락선이 제자리에 있고 단단히 조여져 있는지 확인하십시오.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>예상치 못한 동작입니까? 녹색 원격 켜기/끄기 단자대에서 두 단자를 잇는 단락선이 제자리에 있고 단단히 조여져 있는지 확인하십시오.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>이 상태를 해제하려면 다음 중 한 가지 방법으로 배터리를 충전하십시오:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;BMS를 켜서 ATC를 다시 활성화합니다. 가능하면 충전기가 충전을 시작합니다.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;충전기나 발전기를 수동으로 시작합니다. 충전 전압이 감지되면 BMS가 켜집니다.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;외부 충전기를 배터리에 직접 연결하고 충전을 시작합니다. 배터리 전압이 12,8V/25.6V를 넘으면 BMS가 켜집니다.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: 셀 저전압</translation>
     </message>
@@ -38872,11 +38788,6 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>셀 저전압 이벤트 발생 후 BMS가 2시간 동안 충전기를 감지하지 못했습니다. 추가 방전을 막기 위해 BMS가 비활성화되었습니다.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>이 상태를 해제하려면 다음 중 한 가지 방법으로 배터리를 충전하십시오:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;BMS를 켜서 ATC를 다시 활성화합니다. 가능하면 충전기가 충전을 시작합니다.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;충전기나 발전기를 수동으로 시작합니다. 충전 전압이 감지되면 BMS가 켜집니다.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;외부 충전기를 배터리에 직접 연결하고 충전을 시작합니다. 배터리 전압이 12,8V/25.6V를 넘으면 BMS가 켜집니다.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,13 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <source>Alerts</source>
         <translation>Meldingen</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 melding</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 meldingen</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n melding</numerusform>
+            <numerusform>%n meldingen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ Bluetooth kan weer worden ingeschakeld, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Zie </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Zie &lt;a href=&apos;%1&apos;&gt;documentatie&lt;/a&gt; voor meer informatie.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>documentatie</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> voor meer informatie.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;WAARSCHUWING: de zonnelader moet spanningsloos worden gemaakt en weer ingeschakeld voordat u reset.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ Bluetooth kan weer worden ingeschakeld, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Als u zeker weet dat er geen andere telefoon verbonden is, probeer dan de vliegtuigmodus aan en uit te zetten of deze telefoon opnieuw op te starten. &lt;a href=&apos;android_airplane_mode&apos;&gt;Bekijk deze video om te zien hoe u de vliegtuigmodus in- en uitschakelt.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Als u zeker weet dat er geen andere telefoon verbonden is, probeer dan de vliegtuigmodus aan en uit te zetten of deze telefoon opnieuw op te starten. &lt;a href=&apos;android_airplane_mode&apos;&gt;Bekijk deze video om te zien hoe u de vliegtuigmodus in- en uitschakelt.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ Bluetooth kan weer worden ingeschakeld, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Als u zeker weet dat er geen andere telefoon verbonden is, probeer dan de vliegtuigmodus aan en uit te zetten of deze telefoon opnieuw op te starten. &lt;a href=&apos;android_airplane_mode&apos;&gt;Bekijk deze video om te zien hoe u de vliegtuigmodus in- en uitschakelt.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Als u zeker weet dat er geen andere telefoon verbonden is, probeer dan de vliegtuigmodus aan en uit te zetten of deze telefoon opnieuw op te starten. &lt;a href=&apos;android_airplane_mode&apos;&gt;Bekijk deze video om te zien hoe u de vliegtuigmodus in- en uitschakelt.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ Bluetooth kan weer worden ingeschakeld, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de lader is ingesteld in een DA.Raruz-netwerk waarin de batterijtemperatuur beschikbaar is.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de lader is ingesteld in een DA.Raruz-netwerk waarin de batterijtemperatuur beschikbaar is.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Wachtwoord</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopiëren of delen</translation>
     </message>
@@ -12837,12 +12825,12 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>De instellingen van dit product kunnen met een wachtwoord worden vergrendeld om onbedoelde of ongewenste wijzigingen te voorkomen.&lt;br&gt;&lt;br&gt;Firmware-updates en niet-kritieke instellingen blijven beschikbaar voor gebruikers zonder wachtwoord.&lt;br&gt;&lt;br&gt;&lt;strong&gt;LET OP:&lt;/strong&gt; deze functie is vooral bedoeld voor installateurs. Als u eindgebruiker of de enige gebruiker van dit product bent, raden wij af deze functie te gebruiken.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>De instellingen van dit product kunnen met een wachtwoord worden vergrendeld om onbedoelde of ongewenste wijzigingen te voorkomen.&lt;br&gt;&lt;br&gt;Firmware-updates en niet-kritieke instellingen blijven beschikbaar voor gebruikers zonder wachtwoord.&lt;br&gt;&lt;br&gt;&lt;strong&gt;LET OP:&lt;/strong&gt; deze functie is vooral bedoeld voor installateurs. Als u eindgebruiker of de enige gebruiker van dit product bent, raden wij af deze functie te gebruiken.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Meer informatie</translation>
@@ -14334,21 +14322,11 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Als u al vanuit het systeemmenu hebt verbonden: sluit TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Als u al vanuit het systeemmenu hebt verbonden: sluit TamseloConnect, &lt;a href=&apos;%1&apos;&gt;verwijder de koppelingsgegevens van uw apparaat&lt;/a&gt;, en verbind daarna vanuit TamseloConnect met uw product.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> verwijder de koppelingsgegevens van uw apparaat</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, en verbind daarna vanuit TamseloConnect met uw product.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Communicatiekabels</translation>
     </message>
@@ -18858,12 +18836,12 @@ Ga naar de instellingenpagina en stel het zekeringtype in om de laadstroom te zi
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Minimale sluittijd</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Minimale tijd dat het relais gesloten blijft zodra aan een voorwaarde is voldaan.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Ga naar de instellingenpagina en stel het zekeringtype in om de laadstroom te zi
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Het relais wordt gedeactiveerd na een vertraging, afhankelijk van hoe </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Het relais wordt gedeactiveerd na een vertraging die afhangt van de instellingen &quot;%1&quot; en &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> en </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Als de batterijtemperatuur boven de instelwaarde stijgt, wordt het relais geactiveerd totdat de batterijtemperatuur onder de wiswaarde daalt.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> ingesteld zijn</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relais lage spanning</translation>
     </message>
@@ -18939,12 +18912,7 @@ Ga naar de instellingenpagina en stel het zekeringtype in om de laadstroom te zi
         <translation>Relais hoge batterijtemperatuur</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Als de batterijtemperatuur boven de instelwaarde stijgt, wordt het relais geactiveerd totdat de batterijtemperatuur onder de wiswaarde daalt.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Waarde instellen</translation>
     </message>
@@ -19560,34 +19528,24 @@ Ga naar de instellingenpagina en stel het zekeringtype in om de laadstroom te zi
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Het relais wordt gedeactiveerd na een vertraging, afhankelijk van</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Minimale sluittijd</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> en </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Uitschakelvertraging relais</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> ingesteld zijn</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Het relais wordt gedeactiveerd na een vertraging die afhangt van de instellingen &quot;%1&quot; en &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relais</translation>
     </message>
@@ -20538,13 +20496,13 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een ZCM in een DA.Raruz-netwerk.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een ZCM in een DA.Raruz-netwerk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Raadpleeg </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Raadpleeg &lt;a href=&quot;%1&quot;&gt;de handleiding&lt;/a&gt; voor meer informatie over de motordetectie.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>de handleiding</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> voor meer informatie over de motordetectie.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detectie motoruitschakeling ingeschakeld</translation>
     </message>
@@ -24730,8 +24678,8 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Voorkom schade aan lithiumbatterijen door de instelpunten bij lage temperaturen zo laag mogelijk te zetten.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Voorkom schade aan lithiumbatterijen door de instelpunten bij lage temperaturen zo laag mogelijk te zetten.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Raadpleeg </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Raadpleeg &lt;a href=&quot;%1&quot;&gt;de handleiding&lt;/a&gt; voor meer informatie over de motordetectie.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>de handleiding</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> voor meer informatie over de motordetectie.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detectie motoruitschakeling ingeschakeld</translation>
     </message>
@@ -29779,18 +29717,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>De straatverlichtingsinstelling is ingeschakeld en werkt als EN-functie: de belastingsuitgang is alleen aan als aan beide voorwaarden is voldaan. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Raadpleeg de handleiding</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> voor meer informatie.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Alleen de modi &quot;Altijd aan&quot; en &quot;Altijd uit&quot; werken direct; de andere modi hebben een vertraging van twee minuten.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Verwijder de jumper in de ZA.vuravi-poort wanneer u de bedrijfsmodus van de belastingsuitgang wijzigt.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> om te zien waar de jumper zit.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Raadpleeg de handleiding&lt;/a&gt; voor meer informatie.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Raadpleeg de handleiding&lt;/a&gt; om te zien waar de jumper zit.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Raadpleeg de handleiding</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> voor meer informatie.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Raadpleeg de handleiding&lt;/a&gt; voor meer informatie.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Raadpleeg de handleiding</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> voor meer informatie.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Raadpleeg de handleiding&lt;/a&gt; voor meer informatie.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Voorkom schade aan lithiumbatterijen door de lader bij lage temperaturen uit te schakelen.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Waarschuwing: deze instelling heeft geen effect omdat een BMS de lader aanstuurt.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Waarschuwing: deze instelling werkt alleen als de batterijtemperatuur door een ander apparaat wordt gedeeld, bijvoorbeeld door een Zcm in een DA.Raruz-netwerk.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
         <translation>Controleer bij modellen met het groene remote aan/uit-klemmenblok of de doorverbinding tussen de twee klemmen aanwezig is en goed vastzit.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Voor meer informatie, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>zie de documentatie van de RX-poort</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> en het gedeelte over remote aan/uit in de handleiding van de lader.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Zie voor meer informatie &lt;a href=&apos;%1&apos;&gt;de documentatie van de RX-poort&lt;/a&gt; en het gedeelte over remote aan/uit in de handleiding van de lader.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Lage batterijtemperatuur</translation>
     </message>
@@ -38860,11 +38772,16 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Is dit onverwacht gedrag? Controleer of de doorverbinding tussen de twee klemmen in het groene remote aan/uit-klemmenblok aanwezig is en goed vastzit.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Is dit onverwacht gedrag? Controleer of de doorverbinding tussen de twee klemmen in het groene remote aan/uit-klemmenblok aanwezig is en goed vastzit.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Laad de batterijen op een van de volgende manieren om deze toestand op te heffen:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Schakel het BMS in om ATC weer in te schakelen. De laders beginnen te laden als dat mogelijk is.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Start handmatig een lader of generator. Het BMS schakelt in wanneer laadspanning wordt gedetecteerd.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Sluit een externe lader rechtstreeks op de batterijen aan en begin met laden. Het BMS schakelt in wanneer de batterijspanning boven 12,8V/25,6V ligt.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Lage celspanning</translation>
     </message>
@@ -38872,11 +38789,6 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>Het BMS heeft 2 uur na een lage-celgebeurtenis geen lader gedetecteerd. Het BMS is uitgeschakeld om verdere ontlading te voorkomen.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Laad de batterijen op een van de volgende manieren om deze toestand op te heffen:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Schakel het BMS in om ATC weer in te schakelen. De laders beginnen te laden als dat mogelijk is.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Start handmatig een lader of generator. Het BMS schakelt in wanneer laadspanning wordt gedetecteerd.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Sluit een externe lader rechtstreeks op de batterijen aan en begin met laden. Het BMS schakelt in wanneer de batterijspanning boven 12,8V/25,6V ligt.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,14 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <source>Alerts</source>
         <translation>Alerty</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 powiadomienie</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>Powiadomienia: %1</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n powiadomienie</numerusform>
+            <numerusform>%n powiadomienia</numerusform>
+            <numerusform>%n powiadomień</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5037,11 @@ Bluetooth można ponownie włączyć, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Zobacz </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Zobacz &lt;a href=&apos;%1&apos;&gt;dokumentację&lt;/a&gt;, aby uzyskać więcej informacji.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>dokumentację</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation>, aby uzyskać więcej informacji.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;OSTRZEŻENIE: przed resetem trzeba wyłączyć i ponownie włączyć zasilanie regulatora solarnego.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6521,8 @@ Bluetooth można ponownie włączyć, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Jeśli masz pewność, że żaden inny telefon nie jest połączony, spróbuj włączyć i wyłączyć tryb samolotowy lub uruchom ponownie ten telefon. &lt;a href=&apos;android_airplane_mode&apos;&gt;Obejrzyj film, jak przełączać tryb samolotowy.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Jeśli masz pewność, że żaden inny telefon nie jest połączony, spróbuj włączyć i wyłączyć tryb samolotowy lub uruchom ponownie ten telefon. &lt;a href=&apos;android_airplane_mode&apos;&gt;Obejrzyj film, jak przełączać tryb samolotowy.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7220,8 @@ Bluetooth można ponownie włączyć, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Jeśli masz pewność, że żaden inny telefon nie jest połączony, spróbuj włączyć i wyłączyć tryb samolotowy lub uruchom ponownie ten telefon. &lt;a href=&apos;android_airplane_mode&apos;&gt;Obejrzyj film, jak przełączać tryb samolotowy.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Jeśli masz pewność, że żaden inny telefon nie jest połączony, spróbuj włączyć i wyłączyć tryb samolotowy lub uruchom ponownie ten telefon. &lt;a href=&apos;android_airplane_mode&apos;&gt;Obejrzyj film, jak przełączać tryb samolotowy.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7529,8 @@ Bluetooth można ponownie włączyć, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Ostrzeżenie: to ustawienie działa tylko wtedy, gdy ładowarka jest skonfigurowana w sieci DA.Raruz, w której dostępna jest temperatura akumulatora.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Ostrzeżenie: to ustawienie działa tylko wtedy, gdy ładowarka jest skonfigurowana w sieci DA.Raruz, w której dostępna jest temperatura akumulatora.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12805,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Hasło</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopiuj lub udostępnij</translation>
     </message>
@@ -12837,12 +12826,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Ustawienia tego produktu można zablokować hasłem, aby zapobiec przypadkowym lub niepożądanym zmianom.&lt;br&gt;&lt;br&gt;Aktualizacje oprogramowania i ustawienia niekrytyczne pozostaną dostępne dla użytkowników, którzy nie mają hasła.&lt;br&gt;&lt;br&gt;&lt;strong&gt;UWAGA:&lt;/strong&gt; Ta funkcja jest przeznaczona głównie dla instalatorów. Jeśli jesteś użytkownikiem końcowym lub jedynym użytkownikiem tego produktu, zalecamy z niej nie korzystać.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Ustawienia tego produktu można zablokować hasłem, aby zapobiec przypadkowym lub niepożądanym zmianom.&lt;br&gt;&lt;br&gt;Aktualizacje oprogramowania i ustawienia niekrytyczne pozostaną dostępne dla użytkowników, którzy nie mają hasła.&lt;br&gt;&lt;br&gt;&lt;strong&gt;UWAGA:&lt;/strong&gt; Ta funkcja jest przeznaczona głównie dla instalatorów. Jeśli jesteś użytkownikiem końcowym lub jedynym użytkownikiem tego produktu, zalecamy z niej nie korzystać.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Więcej informacji</translation>
@@ -14334,21 +14323,11 @@ hasła</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Jeśli już połączono się z menu systemowego: zamknij TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Jeśli już połączono się z menu systemowego: zamknij TamseloConnect, &lt;a href=&apos;%1&apos;&gt;usuń informacje o parowaniu z urządzenia&lt;/a&gt;, a następnie połącz się z produktem z poziomu TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> usuń informacje o parowaniu z urządzenia</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, a następnie połącz się z produktem z poziomu TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Kable komunikacyjne</translation>
     </message>
@@ -18858,12 +18837,12 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Minimalny czas zamknięcia</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Minimalny czas, przez jaki przekaźnik pozostaje zamknięty po spełnieniu warunku.</translation>
     </message>
@@ -18900,21 +18879,16 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Przekaźnik zostanie wyłączony z opóźnieniem zależnym od wartości </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Przekaźnik zostanie wyłączony z opóźnieniem zależnym od ustawień &quot;%1&quot; i &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> i </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Gdy temperatura akumulatora wzrośnie powyżej wartości ustawienia, przekaźnik zostanie załączony, dopóki temperatura akumulatora nie spadnie poniżej wartości kasowania.&lt;br&gt;&lt;b&gt;Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> z ustawień</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Przekaźnik niskiego napięcia</translation>
     </message>
@@ -18939,12 +18913,7 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
         <translation>Przekaźnik wysokiej temperatury akumulatora</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Gdy temperatura akumulatora wzrośnie powyżej wartości ustawienia, przekaźnik zostanie załączony, dopóki temperatura akumulatora nie spadnie poniżej wartości kasowania.&lt;br&gt;&lt;b&gt;Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Ustaw wartość</translation>
     </message>
@@ -19560,34 +19529,24 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Przekaźnik zostanie wyłączony z opóźnieniem zależnym od</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Minimalny czas zamknięcia</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> i </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Opóźnienie wyłączenia przekaźnika</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> z ustawień</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Przekaźnik zostanie wyłączony z opóźnieniem zależnym od ustawień &quot;%1&quot; i &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Przekaźnik</translation>
     </message>
@@ -20538,13 +20497,13 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez ZCM w sieci DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez ZCM w sieci DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20535,11 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Zajrzyj do </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Zajrzyj do &lt;a href=&quot;%1&quot;&gt;instrukcji&lt;/a&gt;, aby uzyskać więcej informacji o wykrywaniu silnika.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>instrukcji</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation>, aby uzyskać więcej informacji o wykrywaniu silnika.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Wykrywanie wyłączenia silnika włączone</translation>
     </message>
@@ -24730,8 +24679,8 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.&lt;br&gt;&lt;b&gt;Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.&lt;br&gt;&lt;b&gt;Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26485,13 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.&lt;br&gt;&lt;b&gt;Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.&lt;br&gt;&lt;b&gt;Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.&lt;br&gt;&lt;b&gt;Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.&lt;br&gt;&lt;b&gt;Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28832,23 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, ustawiając wartości zadane jak najniżej w niskiej temperaturze.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, ustawiając wartości zadane jak najniżej w niskiej temperaturze.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29301,11 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Zajrzyj do </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Zajrzyj do &lt;a href=&quot;%1&quot;&gt;instrukcji&lt;/a&gt;, aby uzyskać więcej informacji o wykrywaniu silnika.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>instrukcji</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation>, aby uzyskać więcej informacji o wykrywaniu silnika.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Wykrywanie wyłączenia silnika włączone</translation>
     </message>
@@ -29779,18 +29718,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ustawienie oświetlenia ulicznego jest włączone i będzie działać jak funkcja AND: wyjście obciążenia będzie włączone tylko wtedy, gdy oba warunki są spełnione. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Zajrzyj do instrukcji</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation>, aby dowiedzieć się więcej.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Natychmiast działają tylko tryby „Zawsze włączone” i „Zawsze wyłączone”, pozostałe tryby mają dwuminutowe opóźnienie.</translation>
     </message>
@@ -29800,9 +29728,14 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Przy zmianie trybu pracy wyjścia obciążenia usuń zworkę z portu ZA.vuravi.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation>, aby ustalić, gdzie znajduje się zworka.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Zajrzyj do instrukcji&lt;/a&gt;, aby dowiedzieć się więcej.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Zajrzyj do instrukcji&lt;/a&gt;, aby ustalić, gdzie znajduje się zworka.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30052,8 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Zajrzyj do instrukcji</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation>, aby dowiedzieć się więcej.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Zajrzyj do instrukcji&lt;/a&gt;, aby dowiedzieć się więcej.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30210,8 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Zajrzyj do instrukcji</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation>, aby dowiedzieć się więcej.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Zajrzyj do instrukcji&lt;/a&gt;, aby dowiedzieć się więcej.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33929,18 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Zapobiegaj uszkodzeniu akumulatorów litowych, wyłączając ładowarkę w niskiej temperaturze.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Ostrzeżenie: to ustawienie nie zadziała, ponieważ ładowarką steruje BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Ostrzeżenie: to ustawienie działa tylko wtedy, gdy temperatura akumulatora jest udostępniana przez inne urządzenie, np. przez Zcm w sieci DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38368,12 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
         <translation>W modelach z zieloną listwą zaciskową zdalnego wł./wył. sprawdź, czy zworka łącząca oba zaciski jest na miejscu i dobrze dokręcona.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Aby dowiedzieć się więcej, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>zobacz dokumentację portu RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> oraz sekcję zdalnego wł./wył. w instrukcji ładowarki.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Aby dowiedzieć się więcej, &lt;a href=&apos;%1&apos;&gt;zobacz dokumentację portu RX&lt;/a&gt; oraz sekcję zdalnego wł./wył. w instrukcji ładowarki.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Niska temperatura akumulatora</translation>
     </message>
@@ -38860,11 +38773,16 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Czy to nieoczekiwane zachowanie? Sprawdź, czy zworka łącząca oba zaciski w zielonej listwie zaciskowej zdalnego wł./wył. jest na miejscu i dobrze dokręcona.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Czy to nieoczekiwane zachowanie? Sprawdź, czy zworka łącząca oba zaciski w zielonej listwie zaciskowej zdalnego wł./wył. jest na miejscu i dobrze dokręcona.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Aby wyjść z tego stanu, naładuj akumulatory w jeden z następujących sposobów:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;WŁĄCZ BMS, aby ponownie włączyć ATC. Ładowarki zaczną ładować, jeśli to możliwe.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Ręcznie uruchom ładowarkę lub generator. BMS włączy się po wykryciu napięcia ładowania.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Podłącz zewnętrzną ładowarkę bezpośrednio do akumulatorów i rozpocznij ładowanie. BMS włączy się, gdy napięcie akumulatora przekroczy 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Niskie napięcie ogniwa</translation>
     </message>
@@ -38872,11 +38790,6 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS nie wykrył ładowarki przez 2 godziny od zdarzenia niskiego napięcia ogniwa. BMS został wyłączony, aby zapobiec dalszemu rozładowaniu.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Aby wyjść z tego stanu, naładuj akumulatory w jeden z następujących sposobów:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;WŁĄCZ BMS, aby ponownie włączyć ATC. Ładowarki zaczną ładować, jeśli to możliwe.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Ręcznie uruchom ładowarkę lub generator. BMS włączy się po wykryciu napięcia ładowania.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Podłącz zewnętrzną ładowarkę bezpośrednio do akumulatorów i rozpocznij ładowanie. BMS włączy się, gdy napięcie akumulatora przekroczy 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

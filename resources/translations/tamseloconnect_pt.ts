@@ -3238,15 +3238,13 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <source>Alerts</source>
         <translation>Alertas</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 notificação</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 notificações</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n notificação</numerusform>
+            <numerusform>%n notificações</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ O Bluetooth pode voltar a ser ativado, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Consulte a </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Consulte a &lt;a href=&apos;%1&apos;&gt;documentação&lt;/a&gt; para mais informações.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>documentação</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> para mais informações.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;AVISO: o carregador solar tem de ser desligado e ligado novamente antes de efetuar a reposição.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ O Bluetooth pode voltar a ser ativado, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Se tiver a certeza de que não há outro telefone ligado, experimente ativar e desativar o modo de avião ou reiniciar este telefone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Veja este vídeo para saber como ativar e desativar o modo de avião.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Se tiver a certeza de que não há outro telefone ligado, experimente ativar e desativar o modo de avião ou reiniciar este telefone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Veja este vídeo para saber como ativar e desativar o modo de avião.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ O Bluetooth pode voltar a ser ativado, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Se tiver a certeza de que não há outro telefone ligado, experimente ativar e desativar o modo de avião ou reiniciar este telefone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Veja este vídeo para saber como ativar e desativar o modo de avião.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Se tiver a certeza de que não há outro telefone ligado, experimente ativar e desativar o modo de avião ou reiniciar este telefone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Veja este vídeo para saber como ativar e desativar o modo de avião.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ O Bluetooth pode voltar a ser ativado, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Aviso: esta definição só tem efeito quando o carregador está configurado numa rede DA.Raruz em que a temperatura da bateria está disponível.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Aviso: esta definição só tem efeito quando o carregador está configurado numa rede DA.Raruz em que a temperatura da bateria está disponível.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Palavra-passe</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copiar ou partilhar</translation>
     </message>
@@ -12837,12 +12825,12 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>As definições deste produto podem ser bloqueadas com uma palavra-passe para evitar alterações acidentais ou indesejadas.&lt;br&gt;&lt;br&gt;As atualizações de firmware e as definições não críticas continuam disponíveis para utilizadores que não tenham a palavra-passe.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTA:&lt;/strong&gt; esta função destina-se principalmente a instaladores. Se for um utilizador final ou o único utilizador deste produto, recomenda-se não usar esta função.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>As definições deste produto podem ser bloqueadas com uma palavra-passe para evitar alterações acidentais ou indesejadas.&lt;br&gt;&lt;br&gt;As atualizações de firmware e as definições não críticas continuam disponíveis para utilizadores que não tenham a palavra-passe.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTA:&lt;/strong&gt; esta função destina-se principalmente a instaladores. Se for um utilizador final ou o único utilizador deste produto, recomenda-se não usar esta função.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Saber mais</translation>
@@ -14334,21 +14322,11 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Se já se tiver ligado a partir do menu do sistema: feche o TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Se já se tiver ligado a partir do menu do sistema: feche o TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remova as informações de emparelhamento do seu dispositivo&lt;/a&gt; e depois ligue-se ao produto a partir do TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> remova as informações de emparelhamento do seu dispositivo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation> e depois ligue-se ao produto a partir do TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Cabos de comunicação</translation>
     </message>
@@ -18858,12 +18836,12 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Tempo mínimo fechado</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Tempo mínimo durante o qual o relé se mantém fechado depois de uma condição ser atingida.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>O relé será desativado após um atraso que depende das definições </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>O relé será desativado após um atraso que depende das definições &quot;%1&quot; e &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> e </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Quando a temperatura da bateria sobe acima do valor de ativação, o relé é ativado até a temperatura da bateria descer abaixo do valor de desativação.&lt;br&gt;&lt;b&gt;Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> </translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relé de tensão baixa</translation>
     </message>
@@ -18939,12 +18912,7 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
         <translation>Relé de temperatura da bateria alta</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Quando a temperatura da bateria sobe acima do valor de ativação, o relé é ativado até a temperatura da bateria descer abaixo do valor de desativação.&lt;br&gt;&lt;b&gt;Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Definir valor</translation>
     </message>
@@ -19560,34 +19528,24 @@ Aceda à página de definições e defina o tipo de fusível para ver a corrente
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>O relé será desativado após um atraso que depende de</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Tempo mínimo fechado</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> e </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Atraso de desligamento do relé</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> </translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>O relé será desativado após um atraso que depende das definições &quot;%1&quot; e &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relé</translation>
     </message>
@@ -20538,13 +20496,13 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um ZCM numa rede DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um ZCM numa rede DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consulte </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consulte &lt;a href=&quot;%1&quot;&gt;o manual&lt;/a&gt; para mais informações sobre a deteção do motor.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>o manual</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> para mais informações sobre a deteção do motor.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Deteção da paragem do motor ativada</translation>
     </message>
@@ -24730,8 +24678,8 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evite danos em baterias de lítio definindo os pontos de ajuste o mais baixo possível em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Evite danos em baterias de lítio definindo os pontos de ajuste o mais baixo possível em condições de baixa temperatura.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consulte </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consulte &lt;a href=&quot;%1&quot;&gt;o manual&lt;/a&gt; para mais informações sobre a deteção do motor.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>o manual</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> para mais informações sobre a deteção do motor.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Deteção da paragem do motor ativada</translation>
     </message>
@@ -29779,18 +29717,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A definição de iluminação pública está ativada e funciona como uma função E: a saída de carga só fica ligada quando ambas as condições forem cumpridas. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Consulte o manual</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> para saber mais.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Só os modos &quot;Sempre ligado&quot; e &quot;Sempre desligado&quot; têm efeito imediato; os outros modos têm um atraso de dois minutos.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Retire o jumper da porta ZA.Vuravi ao alterar o modo de funcionamento da saída de carga.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> para identificar onde se encontra o jumper.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consulte o manual&lt;/a&gt; para saber mais.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consulte o manual&lt;/a&gt; para identificar onde se encontra o jumper.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consulte o manual</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> para saber mais.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consulte o manual&lt;/a&gt; para saber mais.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consulte o manual</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> para saber mais.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consulte o manual&lt;/a&gt; para saber mais.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Evite danos em baterias de lítio desativando o carregador em condições de baixa temperatura.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Aviso: esta definição não terá efeito porque há um BMS a controlar o carregador.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Aviso: esta definição só tem efeito quando a temperatura da bateria é partilhada por outro dispositivo, por exemplo por um Zcm numa rede DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
         <translation>Nos modelos com o bloco de terminais verde de ligar/desligar remoto, verifique se a ponte que liga os dois terminais está colocada e bem apertada.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Para saber mais, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>consulte a documentação da porta RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> e a secção de ligar/desligar remoto do manual do carregador.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Para saber mais, &lt;a href=&apos;%1&apos;&gt;consulte a documentação da porta RX&lt;/a&gt; e a secção de ligar/desligar remoto do manual do carregador.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Temperatura da bateria baixa</translation>
     </message>
@@ -38860,11 +38772,16 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Este comportamento é inesperado? Verifique se a ponte que liga os dois terminais no bloco de terminais verde de ligar/desligar remoto está colocada e bem apertada.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Este comportamento é inesperado? Verifique se a ponte que liga os dois terminais no bloco de terminais verde de ligar/desligar remoto está colocada e bem apertada.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Para eliminar este estado, carregue as baterias de uma das seguintes formas:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Ligue o BMS para voltar a ativar o ATC. Os carregadores começam a carregar, se possível.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Inicie manualmente um carregador ou gerador. O BMS liga-se quando for detetada tensão de carga.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Ligue um carregador externo diretamente às baterias e inicie a carga. O BMS liga-se quando a tensão da bateria estiver acima de 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Tensão de célula baixa</translation>
     </message>
@@ -38872,11 +38789,6 @@ Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativ
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>O BMS não detetou nenhum carregador durante 2 horas após um evento de célula baixa. O BMS foi desativado para evitar mais descarga.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Para eliminar este estado, carregue as baterias de uma das seguintes formas:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Ligue o BMS para voltar a ativar o ATC. Os carregadores começam a carregar, se possível.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Inicie manualmente um carregador ou gerador. O BMS liga-se quando for detetada tensão de carga.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Ligue um carregador externo diretamente às baterias e inicie a carga. O BMS liga-se quando a tensão da bateria estiver acima de 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,14 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <source>Alerts</source>
         <translation>Alerte</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 notificare</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>Notificări: %1</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n notificare</numerusform>
+            <numerusform>%n notificări</numerusform>
+            <numerusform>%n de notificări</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5037,11 @@ Bluetooth poate fi reactivat, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Consultați </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Consultați &lt;a href=&apos;%1&apos;&gt;documentația&lt;/a&gt; pentru mai multe informații.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>documentația</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> pentru mai multe informații.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;AVERTISMENT: Regulatorul solar trebuie oprit și repornit înainte de resetare.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6521,8 @@ Bluetooth poate fi reactivat, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Dacă sunteți sigur că nu este conectat alt telefon, încercați să activați și să dezactivați modul Avion sau reporniți acest telefon. &lt;a href=&apos;android_airplane_mode&apos;&gt;Urmăriți acest videoclip pentru a afla cum se comută modul Avion.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Dacă sunteți sigur că nu este conectat alt telefon, încercați să activați și să dezactivați modul Avion sau reporniți acest telefon. &lt;a href=&apos;android_airplane_mode&apos;&gt;Urmăriți acest videoclip pentru a afla cum se comută modul Avion.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7220,8 @@ Bluetooth poate fi reactivat, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Dacă sunteți sigur că nu este conectat alt telefon, încercați să activați și să dezactivați modul Avion sau reporniți acest telefon. &lt;a href=&apos;android_airplane_mode&apos;&gt;Urmăriți acest videoclip pentru a afla cum se comută modul Avion.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Dacă sunteți sigur că nu este conectat alt telefon, încercați să activați și să dezactivați modul Avion sau reporniți acest telefon. &lt;a href=&apos;android_airplane_mode&apos;&gt;Urmăriți acest videoclip pentru a afla cum se comută modul Avion.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7529,8 @@ Bluetooth poate fi reactivat, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Avertisment: Această setare are efect doar când încărcătorul este configurat într-o rețea DA.Raruz în care temperatura bateriei este disponibilă.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Avertisment: Această setare are efect doar când încărcătorul este configurat într-o rețea DA.Raruz în care temperatura bateriei este disponibilă.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12805,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Parolă</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Copiere sau partajare</translation>
     </message>
@@ -12837,12 +12826,12 @@ parolă</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Setările acestui produs pot fi blocate cu o parolă pentru a preveni modificările accidentale sau nedorite.&lt;br&gt;&lt;br&gt;Actualizările de firmware și setările necritice vor rămâne disponibile pentru utilizatorii care nu au parola.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTĂ:&lt;/strong&gt; Această funcție este destinată în principal instalatorilor. Dacă sunteți utilizator final sau singurul utilizator al acestui produs, se recomandă să nu o folosiți.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Setările acestui produs pot fi blocate cu o parolă pentru a preveni modificările accidentale sau nedorite.&lt;br&gt;&lt;br&gt;Actualizările de firmware și setările necritice vor rămâne disponibile pentru utilizatorii care nu au parola.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTĂ:&lt;/strong&gt; Această funcție este destinată în principal instalatorilor. Dacă sunteți utilizator final sau singurul utilizator al acestui produs, se recomandă să nu o folosiți.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Aflați mai multe</translation>
@@ -14334,21 +14323,11 @@ parolă</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Dacă v-ați conectat deja din meniul de sistem: închideți TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Dacă v-ați conectat deja din meniul de sistem: închideți TamseloConnect, &lt;a href=&apos;%1&apos;&gt;eliminați informațiile de asociere de pe dispozitiv&lt;/a&gt;, apoi conectați-vă la produs din TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> eliminați informațiile de asociere de pe dispozitiv</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, apoi conectați-vă la produs din TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Cabluri de comunicare</translation>
     </message>
@@ -18858,12 +18837,12 @@ Accesați pagina de setări și setați tipul siguranței pentru a vedea curentu
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Timp minim închis</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Timpul minim în care releul rămâne închis după îndeplinirea unei condiții.</translation>
     </message>
@@ -18900,21 +18879,16 @@ Accesați pagina de setări și setați tipul siguranței pentru a vedea curentu
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Releul va fi dezactivat după o întârziere care depinde de valorile </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Releul va fi dezactivat după o întârziere care depinde de setările &quot;%1&quot; și &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> și </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Când temperatura bateriei crește peste valoarea setată, releul va fi activat până când temperatura bateriei scade sub valoarea de anulare.&lt;br&gt;&lt;b&gt;Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> din setări</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Releu tensiune scăzută</translation>
     </message>
@@ -18939,12 +18913,7 @@ Accesați pagina de setări și setați tipul siguranței pentru a vedea curentu
         <translation>Releu temperatură ridicată baterie</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Când temperatura bateriei crește peste valoarea setată, releul va fi activat până când temperatura bateriei scade sub valoarea de anulare.&lt;br&gt;&lt;b&gt;Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Setare valoare</translation>
     </message>
@@ -19560,34 +19529,24 @@ Accesați pagina de setări și setați tipul siguranței pentru a vedea curentu
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Releul va fi dezactivat după o întârziere care depinde de</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Timp minim închis</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> și </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Întârziere oprire releu</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> din setări</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Releul va fi dezactivat după o întârziere care depinde de setările &quot;%1&quot; și &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Releu</translation>
     </message>
@@ -20538,13 +20497,13 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un ZCM într-o rețea DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un ZCM într-o rețea DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20535,11 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consultați </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consultați &lt;a href=&quot;%1&quot;&gt;manualul&lt;/a&gt; pentru mai multe informații despre detectarea motorului.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>manualul</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> pentru mai multe informații despre detectarea motorului.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detectare oprire motor activată</translation>
     </message>
@@ -24730,8 +24679,8 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.&lt;br&gt;&lt;b&gt;Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.&lt;br&gt;&lt;b&gt;Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26485,13 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.&lt;br&gt;&lt;b&gt;Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.&lt;br&gt;&lt;b&gt;Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.&lt;br&gt;&lt;b&gt;Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.&lt;br&gt;&lt;b&gt;Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28832,23 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Preveniți deteriorarea bateriilor cu litiu setând valorile cât mai jos posibil la temperaturi scăzute.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Preveniți deteriorarea bateriilor cu litiu setând valorile cât mai jos posibil la temperaturi scăzute.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29301,11 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Consultați </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Consultați &lt;a href=&quot;%1&quot;&gt;manualul&lt;/a&gt; pentru mai multe informații despre detectarea motorului.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>manualul</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> pentru mai multe informații despre detectarea motorului.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detectare oprire motor activată</translation>
     </message>
@@ -29779,18 +29718,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Setarea de iluminat stradal este activată și va funcționa ca o funcție AND: ieșirea de sarcină va fi pornită doar când ambele condiții sunt îndeplinite. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Consultați manualul</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> pentru a afla mai multe.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Doar modurile „Întotdeauna pornit” și „Întotdeauna oprit” au efect instantaneu, celelalte moduri au o întârziere de două minute.</translation>
     </message>
@@ -29800,9 +29728,14 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Îndepărtați jumperul din portul ZA.vuravi când schimbați modul de funcționare al ieșirii de sarcină.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> pentru a identifica unde se află jumperul.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultați manualul&lt;/a&gt; pentru a afla mai multe.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultați manualul&lt;/a&gt; pentru a identifica unde se află jumperul.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30052,8 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consultați manualul</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> pentru a afla mai multe.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultați manualul&lt;/a&gt; pentru a afla mai multe.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30210,8 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Consultați manualul</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> pentru a afla mai multe.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Consultați manualul&lt;/a&gt; pentru a afla mai multe.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33929,18 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Preveniți deteriorarea bateriilor cu litiu dezactivând încărcătorul la temperaturi scăzute.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Avertisment: Această setare nu va avea efect deoarece încărcătorul este controlat de un BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Avertisment: Această setare are efect doar când temperatura bateriei este partajată de alt dispozitiv, de exemplu de un Zcm într-o rețea DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38368,12 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
         <translation>La modelele cu bloc de borne verde pentru pornire/oprire la distanță, verificați dacă puntea care leagă cele două borne este la locul ei și bine strânsă.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Pentru a afla mai multe, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>consultați documentația portului RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> precum și secțiunea Pornire/oprire la distanță din manualul încărcătorului.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Pentru a afla mai multe, &lt;a href=&apos;%1&apos;&gt;consultați documentația portului RX&lt;/a&gt;, precum și secțiunea Pornire/oprire la distanță din manualul încărcătorului.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Temperatură scăzută a bateriei</translation>
     </message>
@@ -38860,11 +38773,16 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Este un comportament neașteptat? Verificați dacă puntea care leagă cele două borne din blocul de borne verde de pornire/oprire la distanță este la locul ei și bine strânsă.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Este un comportament neașteptat? Verificați dacă puntea care leagă cele două borne din blocul de borne verde de pornire/oprire la distanță este la locul ei și bine strânsă.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Pentru a ieși din această stare, încărcați bateriile într-unul dintre următoarele moduri:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;PORNIȚI BMS-ul pentru a activa din nou ATC. Încărcătoarele vor începe să încarce dacă este posibil.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Porniți manual un încărcător sau un generator. BMS-ul va porni când se detectează tensiunea de încărcare.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Conectați un încărcător extern direct la baterii și începeți încărcarea. BMS-ul va porni când tensiunea bateriei este peste 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Tensiune scăzută a celulei</translation>
     </message>
@@ -38872,11 +38790,6 @@ Alte motive posibile: „Suprascris de la distanță” nu este activat sau un a
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS-ul nu a detectat un încărcător timp de 2 ore după un eveniment de tensiune scăzută a celulei. BMS-ul a fost dezactivat pentru a preveni descărcarea suplimentară.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Pentru a ieși din această stare, încărcați bateriile într-unul dintre următoarele moduri:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;PORNIȚI BMS-ul pentru a activa din nou ATC. Încărcătoarele vor începe să încarce dacă este posibil.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Porniți manual un încărcător sau un generator. BMS-ul va porni când se detectează tensiunea de încărcare.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Conectați un încărcător extern direct la baterii și începeți încărcarea. BMS-ul va porni când tensiunea bateriei este peste 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

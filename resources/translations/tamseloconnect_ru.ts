@@ -3238,15 +3238,14 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <source>Alerts</source>
         <translation>Оповещения</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 уведомление</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>Уведомлений: %1</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n уведомление</numerusform>
+            <numerusform>%n уведомления</numerusform>
+            <numerusform>%n уведомлений</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5037,11 @@ Bluetooth можно включить снова, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>См. </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>См. &lt;a href=&apos;%1&apos;&gt;документацию&lt;/a&gt; для получения дополнительной информации.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>документацию</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> для получения дополнительной информации.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;ВНИМАНИЕ: перед сбросом необходимо выключить и снова включить солнечный контроллер заряда.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6521,8 @@ Bluetooth можно включить снова, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Если вы уверены, что другой телефон не подключён, попробуйте включить и выключить режим полёта или перезагрузить этот телефон. &lt;a href=&apos;android_airplane_mode&apos;&gt;Посмотрите это видео, чтобы узнать, как переключить режим полёта.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Если вы уверены, что другой телефон не подключён, попробуйте включить и выключить режим полёта или перезагрузить этот телефон. &lt;a href=&apos;android_airplane_mode&apos;&gt;Посмотрите это видео, чтобы узнать, как переключить режим полёта.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7220,8 @@ Bluetooth можно включить снова, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Если вы уверены, что другой телефон не подключён, попробуйте включить и выключить режим полёта или перезагрузить этот телефон. &lt;a href=&apos;android_airplane_mode&apos;&gt;Посмотрите это видео, чтобы узнать, как переключить режим полёта.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Если вы уверены, что другой телефон не подключён, попробуйте включить и выключить режим полёта или перезагрузить этот телефон. &lt;a href=&apos;android_airplane_mode&apos;&gt;Посмотрите это видео, чтобы узнать, как переключить режим полёта.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7529,8 @@ Bluetooth можно включить снова, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Внимание: эта настройка действует только, если зарядное устройство настроено в сети DA.Raruz, где доступна температура батареи.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Внимание: эта настройка действует только, если зарядное устройство настроено в сети DA.Raruz, где доступна температура батареи.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12805,12 @@ a password</source>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Копировать или поделиться</translation>
     </message>
@@ -12837,12 +12826,12 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Настройки этого продукта можно заблокировать паролем, чтобы предотвратить случайные или нежелательные изменения.&lt;br&gt;&lt;br&gt;Обновления прошивки и некритические настройки останутся доступны пользователям без пароля.&lt;br&gt;&lt;br&gt;&lt;strong&gt;ПРИМЕЧАНИЕ:&lt;/strong&gt; эта функция предназначена прежде всего для монтажников. Если вы конечный или единственный пользователь этого продукта, рекомендуется ею не пользоваться.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Настройки этого продукта можно заблокировать паролем, чтобы предотвратить случайные или нежелательные изменения.&lt;br&gt;&lt;br&gt;Обновления прошивки и некритические настройки останутся доступны пользователям без пароля.&lt;br&gt;&lt;br&gt;&lt;strong&gt;ПРИМЕЧАНИЕ:&lt;/strong&gt; эта функция предназначена прежде всего для монтажников. Если вы конечный или единственный пользователь этого продукта, рекомендуется ею не пользоваться.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Подробнее</translation>
@@ -14334,21 +14323,11 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Если вы уже подключились из системного меню: закройте TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Если вы уже подключились из системного меню: закройте TamseloConnect, &lt;a href=&apos;%1&apos;&gt;удалите данные сопряжения с устройства&lt;/a&gt;, а затем подключитесь к продукту из TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> удалите данные сопряжения с устройства</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, а затем подключитесь к продукту из TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Кабели связи</translation>
     </message>
@@ -18858,12 +18837,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Минимальное время замыкания</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Минимальное время, в течение которого реле остаётся замкнутым после выполнения условия.</translation>
     </message>
@@ -18900,21 +18879,16 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Реле будет деактивировано после задержки, зависящей от параметров </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Реле будет деактивировано после задержки, зависящей от настроек &quot;%1&quot; и &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> и </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Когда температура батареи поднимается выше значения включения, реле активируется, пока температура батареи не упадёт ниже значения сброса.&lt;br&gt;&lt;b&gt;Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> (см. настройки)</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Реле низкого напряжения</translation>
     </message>
@@ -18939,12 +18913,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Реле высокой температуры батареи</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Когда температура батареи поднимается выше значения включения, реле активируется, пока температура батареи не упадёт ниже значения сброса.&lt;br&gt;&lt;b&gt;Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Задать значение</translation>
     </message>
@@ -19560,34 +19529,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Реле будет деактивировано после задержки в зависимости от</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Минимальное время замыкания</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> и </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Задержка выключения реле</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> (см. настройки)</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Реле будет деактивировано после задержки, зависящей от настроек &quot;%1&quot; и &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Реле</translation>
     </message>
@@ -20538,13 +20497,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например ZCM в сети DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например ZCM в сети DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20535,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Обратитесь к </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Обратитесь к &lt;a href=&quot;%1&quot;&gt;руководству&lt;/a&gt; для получения дополнительной информации об обнаружении двигателя.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>руководству</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> для получения дополнительной информации об обнаружении двигателя.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Обнаружение остановки двигателя включено</translation>
     </message>
@@ -24730,8 +24679,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.&lt;br&gt;&lt;b&gt;Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.&lt;br&gt;&lt;b&gt;Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26485,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.&lt;br&gt;&lt;b&gt;Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.&lt;br&gt;&lt;b&gt;Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.&lt;br&gt;&lt;b&gt;Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.&lt;br&gt;&lt;b&gt;Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28832,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Предотвращайте повреждение литиевых батарей, задавая уставки как можно ниже при низких температурах.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Предотвращайте повреждение литиевых батарей, задавая уставки как можно ниже при низких температурах.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29301,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Обратитесь к </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Обратитесь к &lt;a href=&quot;%1&quot;&gt;руководству&lt;/a&gt; для получения дополнительной информации об обнаружении двигателя.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>руководству</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> для получения дополнительной информации об обнаружении двигателя.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Обнаружение остановки двигателя включено</translation>
     </message>
@@ -29779,18 +29718,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Включена настройка уличного освещения, она работает как функция И: выход нагрузки включён, только когда выполнены оба условия. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>См. руководство</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation>, чтобы узнать больше.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Мгновенно действуют только режимы &quot;Всегда вкл.&quot; и &quot;Всегда выкл.&quot;; у остальных режимов задержка две минуты.</translation>
     </message>
@@ -29800,9 +29728,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>При смене режима работы выхода нагрузки удалите перемычку в порту ZA.vuravi.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation>, чтобы узнать, где находится перемычка.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;См. руководство&lt;/a&gt;, чтобы узнать больше.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;См. руководство&lt;/a&gt;, чтобы узнать, где находится перемычка.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30052,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>См. руководство</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation>, чтобы узнать больше.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;См. руководство&lt;/a&gt;, чтобы узнать больше.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30210,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>См. руководство</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation>, чтобы узнать больше.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;См. руководство&lt;/a&gt;, чтобы узнать больше.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33929,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Предотвращайте повреждение литиевых батарей, отключая зарядное устройство при низких температурах.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Внимание: эта настройка не будет действовать, так как зарядным устройством управляет BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Внимание: эта настройка действует, только если температура батареи передаётся другим устройством, например Zcm в сети DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38368,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>На моделях с зелёной клеммной колодкой дистанционного вкл./выкл. проверьте, что перемычка между двумя клеммами установлена и надёжно затянута.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Чтобы узнать больше, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>см. документацию порта RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation>, а также раздел о дистанционном вкл./выкл. в руководстве к зарядному устройству.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Чтобы узнать больше, &lt;a href=&apos;%1&apos;&gt;см. документацию порта RX&lt;/a&gt;, а также раздел о дистанционном вкл./выкл. в руководстве к зарядному устройству.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Низкая температура батареи</translation>
     </message>
@@ -38860,11 +38773,16 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Это неожиданное поведение? Проверьте, что перемычка между двумя клеммами зелёной клеммной колодки дистанционного вкл./выкл. установлена и надёжно затянута.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Это неожиданное поведение? Проверьте, что перемычка между двумя клеммами зелёной клеммной колодки дистанционного вкл./выкл. установлена и надёжно затянута.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Чтобы выйти из этого состояния, зарядите батареи одним из следующих способов:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Включите BMS, чтобы снова разрешить ATC. Зарядные устройства начнут заряд, если это возможно.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Вручную запустите зарядное устройство или генератор. BMS включится при обнаружении напряжения заряда.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Подключите внешнее зарядное устройство непосредственно к батареям и начните заряд. BMS включится, когда напряжение батареи превысит 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Низкое напряжение элемента</translation>
     </message>
@@ -38872,11 +38790,6 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS не обнаружила зарядное устройство в течение 2 часов после события низкого напряжения элемента. BMS отключена, чтобы предотвратить дальнейший разряд.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Чтобы выйти из этого состояния, зарядите батареи одним из следующих способов:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Включите BMS, чтобы снова разрешить ATC. Зарядные устройства начнут заряд, если это возможно.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Вручную запустите зарядное устройство или генератор. BMS включится при обнаружении напряжения заряда.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Подключите внешнее зарядное устройство непосредственно к батареям и начните заряд. BMS включится, когда напряжение батареи превысит 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

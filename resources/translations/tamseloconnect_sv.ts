@@ -3238,15 +3238,13 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <source>Alerts</source>
         <translation>Aviseringar</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 avisering</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 aviseringar</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n avisering</numerusform>
+            <numerusform>%n aviseringar</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5036,11 @@ Bluetooth kan aktiveras igen, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Se </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Se &lt;a href=&apos;%1&apos;&gt;dokumentationen&lt;/a&gt; för mer information.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>dokumentationen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> för mer information.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;VARNING: solcellsladdaren måste stängas av och slås på igen innan återställningen görs.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6520,8 @@ Bluetooth kan aktiveras igen, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Om du är säker på att ingen annan telefon är ansluten, prova att slå på och av flygplansläget eller starta om telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se den här videon om hur du slår på och av flygplansläget.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Om du är säker på att ingen annan telefon är ansluten, prova att slå på och av flygplansläget eller starta om telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se den här videon om hur du slår på och av flygplansläget.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7219,8 @@ Bluetooth kan aktiveras igen, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Om du är säker på att ingen annan telefon är ansluten, prova att slå på och av flygplansläget eller starta om telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se den här videon om hur du slår på och av flygplansläget.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Om du är säker på att ingen annan telefon är ansluten, prova att slå på och av flygplansläget eller starta om telefonen. &lt;a href=&apos;android_airplane_mode&apos;&gt;Se den här videon om hur du slår på och av flygplansläget.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7528,8 @@ Bluetooth kan aktiveras igen, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varning: inställningen gäller bara när laddaren är konfigurerad i ett DA.Raruz-nätverk där batteritemperaturen är tillgänglig.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varning: inställningen gäller bara när laddaren är konfigurerad i ett DA.Raruz-nätverk där batteritemperaturen är tillgänglig.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12804,12 @@ lösenord</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Lösenord</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopiera eller dela</translation>
     </message>
@@ -12837,12 +12825,12 @@ lösenord</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Inställningarna för den här produkten kan låsas med ett lösenord för att förhindra oavsiktliga eller oönskade ändringar.&lt;br&gt;&lt;br&gt;Firmwareuppdateringar och icke-kritiska inställningar förblir tillgängliga för användare som inte har lösenordet.&lt;br&gt;&lt;br&gt;&lt;strong&gt;OBS:&lt;/strong&gt; funktionen är främst avsedd för installatörer. Om du är slutanvändare eller ensam användare av produkten rekommenderar vi att du inte använder funktionen.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Inställningarna för den här produkten kan låsas med ett lösenord för att förhindra oavsiktliga eller oönskade ändringar.&lt;br&gt;&lt;br&gt;Firmwareuppdateringar och icke-kritiska inställningar förblir tillgängliga för användare som inte har lösenordet.&lt;br&gt;&lt;br&gt;&lt;strong&gt;OBS:&lt;/strong&gt; funktionen är främst avsedd för installatörer. Om du är slutanvändare eller ensam användare av produkten rekommenderar vi att du inte använder funktionen.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Läs mer</translation>
@@ -14334,21 +14322,11 @@ lösenord</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Om du redan har anslutit från systemmenyn: stäng TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Om du redan har anslutit från systemmenyn: stäng TamseloConnect, &lt;a href=&apos;%1&apos;&gt;ta bort parkopplingsinformationen från enheten&lt;/a&gt; och anslut sedan till produkten inifrån TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> ta bort parkopplingsinformationen från enheten</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation> och anslut sedan till produkten inifrån TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Kommunikationskablar</translation>
     </message>
@@ -18858,12 +18836,12 @@ Gå till inställningssidan och ange säkringstyp för att se laddströmmen.</tr
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Minsta sluttid</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Minsta tid som reläet förblir slutet när ett villkor har uppnåtts.</translation>
     </message>
@@ -18900,21 +18878,16 @@ Gå till inställningssidan och ange säkringstyp för att se laddströmmen.</tr
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Reläet inaktiveras efter en fördröjning som beror på inställningarna </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Reläet inaktiveras efter en fördröjning som beror på inställningarna &quot;%1&quot; och &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> och </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>När batteritemperaturen stiger över tillslagsvärdet aktiveras reläet tills batteritemperaturen sjunker under frånslagsvärdet.&lt;br&gt;&lt;b&gt;Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> </translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Relä för låg spänning</translation>
     </message>
@@ -18939,12 +18912,7 @@ Gå till inställningssidan och ange säkringstyp för att se laddströmmen.</tr
         <translation>Relä för hög batteritemperatur</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>När batteritemperaturen stiger över tillslagsvärdet aktiveras reläet tills batteritemperaturen sjunker under frånslagsvärdet.&lt;br&gt;&lt;b&gt;Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Ange värde</translation>
     </message>
@@ -19560,34 +19528,24 @@ Gå till inställningssidan och ange säkringstyp för att se laddströmmen.</tr
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Reläet inaktiveras efter en fördröjning som beror på</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Minsta sluttid</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> och </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Frånslagsfördröjning för relä</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> </translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Reläet inaktiveras efter en fördröjning som beror på inställningarna &quot;%1&quot; och &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Relä</translation>
     </message>
@@ -20538,13 +20496,13 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en ZCM i ett DA.Raruz-nätverk.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en ZCM i ett DA.Raruz-nätverk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20534,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Se </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Se &lt;a href=&quot;%1&quot;&gt;manualen&lt;/a&gt; för mer information om motordetektering.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>manualen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> för mer information om motordetektering.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detektering av motoravstängning aktiverad</translation>
     </message>
@@ -24730,8 +24678,8 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26484,13 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28831,23 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Förhindra skador på litiumbatterier genom att sätta börvärdena så lågt som möjligt vid låg temperatur.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Förhindra skador på litiumbatterier genom att sätta börvärdena så lågt som möjligt vid låg temperatur.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29300,11 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Se </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Se &lt;a href=&quot;%1&quot;&gt;manualen&lt;/a&gt; för mer information om motordetektering.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>manualen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> för mer information om motordetektering.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Detektering av motoravstängning aktiverad</translation>
     </message>
@@ -29779,18 +29717,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Inställningen för gatubelysning är aktiverad och fungerar som en OCH-funktion: lastutgången är bara på när båda villkoren är uppfyllda. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Se manualen</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> för mer information.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Endast lägena &quot;Alltid på&quot; och &quot;Alltid av&quot; gäller direkt; övriga lägen har två minuters fördröjning.</translation>
     </message>
@@ -29800,9 +29727,14 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Ta bort byglingen i ZA.Vuravi-porten när du ändrar lastutgångens driftläge.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> för att se var byglingen sitter.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Se manualen&lt;/a&gt; för mer information.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Se manualen&lt;/a&gt; för att se var byglingen sitter.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30051,8 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Se manualen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> för mer information.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Se manualen&lt;/a&gt; för mer information.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30209,8 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Se manualen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> för mer information.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Se manualen&lt;/a&gt; för mer information.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33928,18 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Förhindra skador på litiumbatterier genom att inaktivera laddaren vid låg temperatur.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Varning: inställningen får ingen effekt eftersom ett BMS styr laddaren.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Varning: inställningen gäller bara när batteritemperaturen delas av en annan enhet, till exempel av en Zcm i ett DA.Raruz-nätverk.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38367,12 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
         <translation>På modeller med det gröna plintblocket för fjärrstyrning på/av, kontrollera att byglingen mellan de två plintarna sitter på plats och är ordentligt åtdragen.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Läs mer i </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>dokumentationen för RX-porten</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> och i avsnittet om fjärrstyrning på/av i laddarens manual.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Läs mer i &lt;a href=&apos;%1&apos;&gt;dokumentationen för RX-porten&lt;/a&gt; och i avsnittet om fjärrstyrning på/av i laddarens manual.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Låg batteritemperatur</translation>
     </message>
@@ -38860,11 +38772,16 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Är detta oväntat? Kontrollera att byglingen mellan de två plintarna i det gröna plintblocket för fjärrstyrning på/av sitter på plats och är ordentligt åtdragen.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Är detta oväntat? Kontrollera att byglingen mellan de två plintarna i det gröna plintblocket för fjärrstyrning på/av sitter på plats och är ordentligt åtdragen.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Ladda batterierna på något av följande sätt för att lämna detta läge:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Slå på BMS:et för att aktivera ATC igen. Laddarna börjar ladda om möjligt.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Starta en laddare eller ett elverk manuellt. BMS:et slås på när laddspänning upptäcks.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Anslut en extern laddare direkt till batterierna och starta laddningen. BMS:et slås på när batterispänningen är över 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Låg cellspänning</translation>
     </message>
@@ -38872,11 +38789,6 @@ Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte �
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS:et upptäckte ingen laddare inom 2 timmar efter en händelse med låg cellspänning. BMS:et har inaktiverats för att förhindra ytterligare urladdning.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Ladda batterierna på något av följande sätt för att lämna detta läge:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Slå på BMS:et för att aktivera ATC igen. Laddarna börjar ladda om möjligt.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Starta en laddare eller ett elverk manuellt. BMS:et slås på när laddspänning upptäcks.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Anslut en extern laddare direkt till batterierna och starta laddningen. BMS:et slås på när batterispänningen är över 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

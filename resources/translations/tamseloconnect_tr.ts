@@ -3238,15 +3238,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <source>Alerts</source>
         <translation>Uyarılar</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 bildirim</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 bildirim</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n bildirim</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5035,11 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Daha fazla bilgi için </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Daha fazla bilgi için &lt;a href=&apos;%1&apos;&gt;belgelere&lt;/a&gt; bakın.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>belgelere</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> bakın.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;UYARI: Sıfırlamadan önce solar şarj cihazının gücü kesilip yeniden verilmelidir.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6519,8 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Başka bir telefonun bağlı olmadığından eminseniz uçak modunu açıp kapatmayı veya bu telefonu yeniden başlatmayı deneyin. &lt;a href=&apos;android_airplane_mode&apos;&gt;Uçak modunu nasıl açıp kapatacağınızı öğrenmek için bu videoyu izleyin.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Başka bir telefonun bağlı olmadığından eminseniz uçak modunu açıp kapatmayı veya bu telefonu yeniden başlatmayı deneyin. &lt;a href=&apos;android_airplane_mode&apos;&gt;Uçak modunu nasıl açıp kapatacağınızı öğrenmek için bu videoyu izleyin.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7218,8 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Başka bir telefonun bağlı olmadığından eminseniz uçak modunu açıp kapatmayı veya bu telefonu yeniden başlatmayı deneyin. &lt;a href=&apos;android_airplane_mode&apos;&gt;Uçak modunu nasıl açıp kapatacağınızı öğrenmek için bu videoyu izleyin.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Başka bir telefonun bağlı olmadığından eminseniz uçak modunu açıp kapatmayı veya bu telefonu yeniden başlatmayı deneyin. &lt;a href=&apos;android_airplane_mode&apos;&gt;Uçak modunu nasıl açıp kapatacağınızı öğrenmek için bu videoyu izleyin.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7527,8 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Uyarı: Bu ayar yalnızca şarj cihazı, akü sıcaklığının mevcut olduğu bir DA.Raruz ağında yapılandırıldığında etkili olur.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Uyarı: Bu ayar yalnızca şarj cihazı, akü sıcaklığının mevcut olduğu bir DA.Raruz ağında yapılandırıldığında etkili olur.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12803,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Parola</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Kopyala veya paylaş</translation>
     </message>
@@ -12837,12 +12824,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Bu ürünün ayarları, yanlışlıkla veya istenmeyen değişiklikleri önlemek için bir parolayla kilitlenebilir.&lt;br&gt;&lt;br&gt;Bellenim güncellemeleri ve kritik olmayan ayarlar parolası olmayan kullanıcılar için kullanılabilir kalır.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOT:&lt;/strong&gt; Bu işlev öncelikle kurulumcular için tasarlanmıştır. Son kullanıcıysanız veya bu ürünün tek kullanıcısıysanız bu işlevi kullanmamanız önerilir.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Bu ürünün ayarları, yanlışlıkla veya istenmeyen değişiklikleri önlemek için bir parolayla kilitlenebilir.&lt;br&gt;&lt;br&gt;Bellenim güncellemeleri ve kritik olmayan ayarlar parolası olmayan kullanıcılar için kullanılabilir kalır.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOT:&lt;/strong&gt; Bu işlev öncelikle kurulumcular için tasarlanmıştır. Son kullanıcıysanız veya bu ürünün tek kullanıcısıysanız bu işlevi kullanmamanız önerilir.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Daha fazla bilgi</translation>
@@ -14334,21 +14321,11 @@ devam et</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Sistem menüsünden zaten bağlandıysanız: TamseloConnect&apos;i kapatın, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Sistem menüsünden zaten bağlandıysanız: TamseloConnect&apos;i kapatın, &lt;a href=&apos;%1&apos;&gt;cihazınızdan eşleştirme bilgilerini kaldırın&lt;/a&gt;, ardından ürününüze TamseloConnect içinden bağlanın.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> cihazınızdan eşleştirme bilgilerini kaldırın</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, ardından ürününüze TamseloConnect içinden bağlanın.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>İletişim kabloları</translation>
     </message>
@@ -18858,12 +18835,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Minimum kapalı kalma süresi</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Bir koşul oluştuğunda rölenin kapalı kalacağı minimum süre.</translation>
     </message>
@@ -18900,21 +18877,16 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Röle, şu ayarlara bağlı bir gecikmeden sonra devre dışı bırakılacak: </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Röle, &quot;%1&quot; ve &quot;%2&quot; ayarlarına bağlı bir gecikmeden sonra devre dışı bırakılacak</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> ve </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Akü sıcaklığı ayar değerinin üzerine çıktığında röle, akü sıcaklığı temizleme değerinin altına düşene kadar etkinleştirilir.&lt;br&gt;&lt;b&gt;Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> ayarları</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Düşük gerilim rölesi</translation>
     </message>
@@ -18939,12 +18911,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Yüksek akü sıcaklığı rölesi</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Akü sıcaklığı ayar değerinin üzerine çıktığında röle, akü sıcaklığı temizleme değerinin altına düşene kadar etkinleştirilir.&lt;br&gt;&lt;b&gt;Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Değeri ayarla</translation>
     </message>
@@ -19560,34 +19527,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Röle, şu ayarlara bağlı bir gecikmeden sonra devre dışı bırakılacak:</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Minimum kapalı kalma süresi</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> ve </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Röle kapanma gecikmesi</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> ayarları</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Röle, &quot;%1&quot; ve &quot;%2&quot; ayarlarına bağlı bir gecikmeden sonra devre dışı bırakılacak</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Röle</translation>
     </message>
@@ -20538,13 +20495,13 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir ZCM tarafından paylaşıldığında etkili olur.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir ZCM tarafından paylaşıldığında etkili olur.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20533,11 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Motor algılama hakkında daha fazla bilgi için lütfen </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Motor algılama hakkında daha fazla bilgi için lütfen &lt;a href=&quot;%1&quot;&gt;kılavuza&lt;/a&gt; bakın.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>kılavuza</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> bakın.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Motor kapanma algılama etkin</translation>
     </message>
@@ -24730,8 +24677,8 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26483,13 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28830,23 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Düşük sıcaklık koşullarında ayar değerlerini mümkün olduğunca düşük ayarlayarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Düşük sıcaklık koşullarında ayar değerlerini mümkün olduğunca düşük ayarlayarak lityum akülerde hasarı önleyin.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29299,11 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Motor algılama hakkında daha fazla bilgi için lütfen </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Motor algılama hakkında daha fazla bilgi için lütfen &lt;a href=&quot;%1&quot;&gt;kılavuza&lt;/a&gt; bakın.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>kılavuza</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> bakın.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Motor kapanma algılama etkin</translation>
     </message>
@@ -29779,18 +29716,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Sokak lambası ayarı etkin ve VE işlevi olarak çalışacak: yük çıkışı yalnızca her iki koşul da sağlandığında açık olacak. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Daha fazla bilgi için kılavuza</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> bakın.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Yalnızca &quot;Her zaman açık&quot; ve &quot;Her zaman kapalı&quot; modları anında etkili olur; diğer modların iki dakikalık gecikmesi vardır.</translation>
     </message>
@@ -29800,9 +29726,14 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Yük çıkışı çalışma modunu değiştirirken lütfen ZA.vuravi bağlantı noktasındaki köprüyü çıkarın.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> köprünün nerede olduğunu görmek için.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>Daha fazla bilgi için &lt;a href=&quot;%1&quot;&gt;kılavuza bakın&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>Köprünün nerede olduğunu görmek için &lt;a href=&quot;%1&quot;&gt;kılavuza bakın&lt;/a&gt;.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30050,8 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Daha fazla bilgi için kılavuza</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> bakın.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>Daha fazla bilgi için &lt;a href=&quot;%1&quot;&gt;kılavuza bakın&lt;/a&gt;.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30208,8 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Daha fazla bilgi için kılavuza</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> bakın.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>Daha fazla bilgi için &lt;a href=&quot;%1&quot;&gt;kılavuza bakın&lt;/a&gt;.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33927,18 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Düşük sıcaklık koşullarında şarj cihazını devre dışı bırakarak lityum akülerde hasarı önleyin.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Uyarı: Şarj cihazını bir BMS kontrol ettiği için bu ayar etkili olmayacak.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Uyarı: Bu ayar yalnızca akü sıcaklığı başka bir cihaz tarafından, örneğin bir DA.Raruz ağındaki bir Zcm tarafından paylaşıldığında etkili olur.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38366,12 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
         <translation>Yeşil remote on/off terminal bloğuna sahip modellerde iki terminali bağlayan köprünün yerinde ve düzgün sıkılmış olduğunu kontrol edin.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Daha fazla bilgi için </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>RX bağlantı noktası belgelerine</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> ve şarj cihazı kılavuzundaki Remote on-off bölümüne bakın.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Daha fazla bilgi için &lt;a href=&apos;%1&apos;&gt;RX bağlantı noktası belgelerine&lt;/a&gt; ve şarj cihazı kılavuzundaki Remote on-off bölümüne bakın.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Düşük akü sıcaklığı</translation>
     </message>
@@ -38860,11 +38771,16 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Bu beklenmedik bir davranış mı? Yeşil remote on/off terminal bloğundaki iki terminali bağlayan köprünün yerinde ve düzgün sıkılmış olduğunu kontrol edin.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Bu beklenmedik bir davranış mı? Yeşil remote on/off terminal bloğundaki iki terminali bağlayan köprünün yerinde ve düzgün sıkılmış olduğunu kontrol edin.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Bu durumu temizlemek için aküleri şu yollardan biriyle şarj edin:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;ATC&apos;yi yeniden etkinleştirmek için BMS&apos;yi AÇIN. Şarj cihazları mümkünse şarja başlar.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Bir şarj cihazını veya jeneratörü manuel olarak başlatın. Şarj gerilimi algılandığında BMS açılır.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Harici bir şarj cihazını doğrudan akülere bağlayın ve şarja başlayın. Akü gerilimi 12,8V/25.6V üzerinde olduğunda BMS açılır.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Düşük hücre gerilimi</translation>
     </message>
@@ -38872,11 +38788,6 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS, düşük hücre olayından sonra 2 saat boyunca şarj cihazı algılamadı. Daha fazla deşarjı önlemek için BMS devre dışı bırakıldı.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Bu durumu temizlemek için aküleri şu yollardan biriyle şarj edin:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;ATC&apos;yi yeniden etkinleştirmek için BMS&apos;yi AÇIN. Şarj cihazları mümkünse şarja başlar.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Bir şarj cihazını veya jeneratörü manuel olarak başlatın. Şarj gerilimi algılandığında BMS açılır.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Harici bir şarj cihazını doğrudan akülere bağlayın ve şarja başlayın. Akü gerilimi 12,8V/25.6V üzerinde olduğunda BMS açılır.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

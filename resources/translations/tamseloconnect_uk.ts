@@ -3238,15 +3238,14 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <source>Alerts</source>
         <translation>Оповіщення</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 сповіщення</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>Сповіщень: %1</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n сповіщення</numerusform>
+            <numerusform>%n сповіщення</numerusform>
+            <numerusform>%n сповіщень</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5037,11 @@ Bluetooth можна ввімкнути знову, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Див. </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Див. &lt;a href=&apos;%1&apos;&gt;документацію&lt;/a&gt; для отримання додаткової інформації.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>документацію</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> для отримання додаткової інформації.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;УВАГА: перед скиданням необхідно вимкнути і знову ввімкнути сонячний контролер заряду.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6521,8 @@ Bluetooth можна ввімкнути знову, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Якщо ви впевнені, що інший телефон не підключено, спробуйте ввімкнути й вимкнути режим польоту або перезавантажити цей телефон. &lt;a href=&apos;android_airplane_mode&apos;&gt;Перегляньте це відео, щоб дізнатися, як перемкнути режим польоту.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Якщо ви впевнені, що інший телефон не підключено, спробуйте ввімкнути й вимкнути режим польоту або перезавантажити цей телефон. &lt;a href=&apos;android_airplane_mode&apos;&gt;Перегляньте це відео, щоб дізнатися, як перемкнути режим польоту.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7220,8 @@ Bluetooth можна ввімкнути знову, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Якщо ви впевнені, що інший телефон не підключено, спробуйте ввімкнути й вимкнути режим польоту або перезавантажити цей телефон. &lt;a href=&apos;android_airplane_mode&apos;&gt;Перегляньте це відео, щоб дізнатися, як перемкнути режим польоту.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Якщо ви впевнені, що інший телефон не підключено, спробуйте ввімкнути й вимкнути режим польоту або перезавантажити цей телефон. &lt;a href=&apos;android_airplane_mode&apos;&gt;Перегляньте це відео, щоб дізнатися, як перемкнути режим польоту.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7529,8 @@ Bluetooth можна ввімкнути знову, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Увага: це налаштування діє лише, якщо зарядний пристрій налаштовано в мережі DA.Raruz, де доступна температура батареї.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Увага: це налаштування діє лише, якщо зарядний пристрій налаштовано в мережі DA.Raruz, де доступна температура батареї.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12805,12 @@ a password</source>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Копіювати або поділитися</translation>
     </message>
@@ -12837,12 +12826,12 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Налаштування цього продукту можна заблокувати паролем, щоб запобігти випадковим чи небажаним змінам.&lt;br&gt;&lt;br&gt;Оновлення мікропрограми і некритичні налаштування залишаться доступними користувачам без пароля.&lt;br&gt;&lt;br&gt;&lt;strong&gt;ПРИМІТКА:&lt;/strong&gt; ця функція призначена насамперед для монтажників. Якщо ви кінцевий або єдиний користувач цього продукту, радимо нею не користуватися.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Налаштування цього продукту можна заблокувати паролем, щоб запобігти випадковим чи небажаним змінам.&lt;br&gt;&lt;br&gt;Оновлення мікропрограми і некритичні налаштування залишаться доступними користувачам без пароля.&lt;br&gt;&lt;br&gt;&lt;strong&gt;ПРИМІТКА:&lt;/strong&gt; ця функція призначена насамперед для монтажників. Якщо ви кінцевий або єдиний користувач цього продукту, радимо нею не користуватися.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Докладніше</translation>
@@ -14334,21 +14323,11 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Якщо ви вже підключилися із системного меню: закрийте TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Якщо ви вже підключилися із системного меню: закрийте TamseloConnect, &lt;a href=&apos;%1&apos;&gt;видаліть дані сполучення з пристрою&lt;/a&gt;, а потім підключіться до продукту з TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> видаліть дані сполучення з пристрою</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, а потім підключіться до продукту з TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Кабелі зв&apos;язку</translation>
     </message>
@@ -18858,12 +18837,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Мінімальний час замикання</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Мінімальний час, протягом якого реле залишається замкненим після виконання умови.</translation>
     </message>
@@ -18900,21 +18879,16 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Реле буде деактивовано після затримки, що залежить від параметрів </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Реле буде деактивовано після затримки, що залежить від налаштувань &quot;%1&quot; і &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> і </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Коли температура батареї піднімається вище значення ввімкнення, реле активується, доки температура батареї не впаде нижче значення скидання.&lt;br&gt;&lt;b&gt;Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> (див. налаштування)</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Реле низької напруги</translation>
     </message>
@@ -18939,12 +18913,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Реле високої температури батареї</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Коли температура батареї піднімається вище значення ввімкнення, реле активується, доки температура батареї не впаде нижче значення скидання.&lt;br&gt;&lt;b&gt;Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Задати значення</translation>
     </message>
@@ -19560,34 +19529,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Реле буде деактивовано після затримки залежно від</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Мінімальний час замикання</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> і </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Затримка вимкнення реле</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> (див. налаштування)</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Реле буде деактивовано після затримки, що залежить від налаштувань &quot;%1&quot; і &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Реле</translation>
     </message>
@@ -20538,13 +20497,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад ZCM у мережі DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад ZCM у мережі DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20535,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Зверніться до </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Зверніться до &lt;a href=&quot;%1&quot;&gt;посібника&lt;/a&gt; для отримання додаткової інформації про виявлення двигуна.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>посібника</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> для отримання додаткової інформації про виявлення двигуна.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Виявлення зупинки двигуна ввімкнено</translation>
     </message>
@@ -24730,8 +24679,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.&lt;br&gt;&lt;b&gt;Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.&lt;br&gt;&lt;b&gt;Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26485,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.&lt;br&gt;&lt;b&gt;Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.&lt;br&gt;&lt;b&gt;Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.&lt;br&gt;&lt;b&gt;Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.&lt;br&gt;&lt;b&gt;Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28832,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Запобігайте пошкодженню літієвих батарей, задаючи уставки якомога нижче за низьких температур.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Запобігайте пошкодженню літієвих батарей, задаючи уставки якомога нижче за низьких температур.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29301,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Зверніться до </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Зверніться до &lt;a href=&quot;%1&quot;&gt;посібника&lt;/a&gt; для отримання додаткової інформації про виявлення двигуна.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>посібника</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> для отримання додаткової інформації про виявлення двигуна.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Виявлення зупинки двигуна ввімкнено</translation>
     </message>
@@ -29779,18 +29718,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Увімкнено налаштування вуличного освітлення, воно працює як функція І: вихід навантаження ввімкнено, лише коли виконано обидві умови. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Див. посібник</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation>, щоб дізнатися більше.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Миттєво діють лише режими &quot;Завжди ввімк.&quot; і &quot;Завжди вимк.&quot;; в інших режимів затримка дві хвилини.</translation>
     </message>
@@ -29800,9 +29728,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Під час зміни режиму роботи виходу навантаження зніміть перемичку в порту ZA.vuravi.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation>, щоб дізнатися, де розташована перемичка.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Див. посібник&lt;/a&gt;, щоб дізнатися більше.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Див. посібник&lt;/a&gt;, щоб дізнатися, де розташована перемичка.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30052,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Див. посібник</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation>, щоб дізнатися більше.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Див. посібник&lt;/a&gt;, щоб дізнатися більше.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30210,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Див. посібник</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation>, щоб дізнатися більше.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Див. посібник&lt;/a&gt;, щоб дізнатися більше.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33929,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Запобігайте пошкодженню літієвих батарей, вимикаючи зарядний пристрій за низьких температур.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Увага: це налаштування не діятиме, бо зарядним пристроєм керує BMS.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Увага: це налаштування діє, лише якщо температуру батареї передає інший пристрій, наприклад Zcm у мережі DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38368,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>На моделях із зеленою клемною колодкою дистанційного ввімк./вимк. перевірте, що перемичку між двома клемами встановлено і надійно затягнуто.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Щоб дізнатися більше, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>див. документацію порту RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation>, а також розділ про дистанційне ввімк./вимк. у посібнику до зарядного пристрою.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Щоб дізнатися більше, &lt;a href=&apos;%1&apos;&gt;див. документацію порту RX&lt;/a&gt;, а також розділ про дистанційне ввімк./вимк. у посібнику до зарядного пристрою.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Низька температура батареї</translation>
     </message>
@@ -38860,11 +38773,16 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Це неочікувана поведінка? Перевірте, що перемичку між двома клемами зеленої клемної колодки дистанційного ввімк./вимк. встановлено і надійно затягнуто.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Це неочікувана поведінка? Перевірте, що перемичку між двома клемами зеленої клемної колодки дистанційного ввімк./вимк. встановлено і надійно затягнуто.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Щоб вийти з цього стану, зарядіть батареї одним із таких способів:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Увімкніть BMS, щоб знову дозволити ATC. Зарядні пристрої почнуть заряд, якщо це можливо.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Вручну запустіть зарядний пристрій або генератор. BMS увімкнеться в разі виявлення напруги заряду.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Підключіть зовнішній зарядний пристрій безпосередньо до батарей і почніть заряд. BMS увімкнеться, коли напруга батареї перевищить 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Низька напруга елемента</translation>
     </message>
@@ -38872,11 +38790,6 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS не виявила зарядний пристрій протягом 2 годин після події низької напруги елемента. BMS вимкнено, щоб запобігти подальшому розряду.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Щоб вийти з цього стану, зарядіть батареї одним із таких способів:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Увімкніть BMS, щоб знову дозволити ATC. Зарядні пристрої почнуть заряд, якщо це можливо.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Вручну запустіть зарядний пристрій або генератор. BMS увімкнеться в разі виявлення напруги заряду.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Підключіть зовнішній зарядний пристрій безпосередньо до батарей і почніть заряд. BMS увімкнеться, коли напруга батареї перевищить 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,12 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <source>Alerts</source>
         <translation>Cảnh báo</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 thông báo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 thông báo</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n thông báo</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5035,11 @@ Có thể bật lại Bluetooth, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>Xem </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>Xem &lt;a href=&apos;%1&apos;&gt;tài liệu&lt;/a&gt; để biết thêm thông tin.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>tài liệu</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> để biết thêm thông tin.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;CẢNH BÁO: Phải ngắt và cấp lại nguồn cho bộ sạc năng lượng mặt trời trước khi đặt lại.&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6519,8 @@ Có thể bật lại Bluetooth, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Nếu bạn chắc chắn không có điện thoại nào khác đang kết nối, hãy thử bật rồi tắt Chế độ máy bay hoặc khởi động lại điện thoại này. &lt;a href=&apos;android_airplane_mode&apos;&gt;Xem video này để biết cách bật/tắt Chế độ máy bay.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Nếu bạn chắc chắn không có điện thoại nào khác đang kết nối, hãy thử bật rồi tắt Chế độ máy bay hoặc khởi động lại điện thoại này. &lt;a href=&apos;android_airplane_mode&apos;&gt;Xem video này để biết cách bật/tắt Chế độ máy bay.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7218,8 @@ Có thể bật lại Bluetooth, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;Nếu bạn chắc chắn không có điện thoại nào khác đang kết nối, hãy thử bật rồi tắt Chế độ máy bay hoặc khởi động lại điện thoại này. &lt;a href=&apos;android_airplane_mode&apos;&gt;Xem video này để biết cách bật/tắt Chế độ máy bay.&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;Nếu bạn chắc chắn không có điện thoại nào khác đang kết nối, hãy thử bật rồi tắt Chế độ máy bay hoặc khởi động lại điện thoại này. &lt;a href=&apos;android_airplane_mode&apos;&gt;Xem video này để biết cách bật/tắt Chế độ máy bay.&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7527,8 @@ Có thể bật lại Bluetooth, </translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi bộ sạc được cấu hình trong mạng DA.Raruz có thông tin nhiệt độ pin.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi bộ sạc được cấu hình trong mạng DA.Raruz có sẵn nhiệt độ pin.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12803,12 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>Mật khẩu</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>Sao chép hoặc chia sẻ</translation>
     </message>
@@ -12837,12 +12824,12 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>Cài đặt của sản phẩm này có thể được khóa bằng mật khẩu để tránh thay đổi vô tình hoặc không mong muốn.&lt;br&gt;&lt;br&gt;Cập nhật firmware và cài đặt không quan trọng vẫn khả dụng cho người dùng không có mật khẩu.&lt;br&gt;&lt;br&gt;&lt;strong&gt;LƯU Ý:&lt;/strong&gt; Chức năng này chủ yếu dành cho người lắp đặt. Nếu bạn là người dùng cuối hoặc người dùng duy nhất của sản phẩm này, không nên dùng chức năng này.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>Cài đặt của sản phẩm này có thể được khóa bằng mật khẩu để tránh các thay đổi vô tình hoặc không mong muốn.&lt;br&gt;&lt;br&gt;Cập nhật firmware và các cài đặt không quan trọng vẫn khả dụng cho người dùng không có mật khẩu.&lt;br&gt;&lt;br&gt;&lt;strong&gt;LƯU Ý:&lt;/strong&gt; Chức năng này chủ yếu dành cho người lắp đặt. Nếu bạn là người dùng cuối hoặc người dùng duy nhất của sản phẩm này, bạn không nên sử dụng chức năng này.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>Tìm hiểu thêm</translation>
@@ -14334,21 +14321,11 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>Nếu đã kết nối từ menu hệ thống: đóng TamseloConnect, </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>Nếu bạn đã kết nối từ menu hệ thống: hãy đóng TamseloConnect, &lt;a href=&apos;%1&apos;&gt;xóa thông tin ghép nối khỏi thiết bị của bạn&lt;/a&gt;, rồi kết nối với sản phẩm từ trong TamseloConnect.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> xóa thông tin ghép nối khỏi thiết bị</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>, rồi kết nối với sản phẩm từ trong TamseloConnect.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>Cáp giao tiếp</translation>
     </message>
@@ -18858,12 +18835,12 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>Thời gian đóng tối thiểu</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>Thời gian tối thiểu rơ-le giữ đóng khi đạt điều kiện.</translation>
     </message>
@@ -18900,21 +18877,16 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>Rơ-le sẽ tắt sau một khoảng trễ tùy theo </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Rơ-le sẽ ngắt sau một khoảng trễ tùy theo cài đặt &quot;%1&quot; và &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> và </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>Khi nhiệt độ pin tăng vượt quá giá trị đặt, rơ-le sẽ được kích hoạt cho đến khi nhiệt độ pin giảm xuống dưới giá trị xóa.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi một thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> trong cài đặt</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>Rơ-le thấp áp</translation>
     </message>
@@ -18939,12 +18911,7 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
         <translation>Rơ-le nhiệt độ pin cao</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>Khi nhiệt độ pin tăng trên giá trị đặt, rơ-le được kích hoạt cho đến khi nhiệt độ pin giảm dưới giá trị xóa.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được thiết bị khác chia sẻ, ví dụ Zcm trong mạng DA.Raruz.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>Đặt giá trị</translation>
     </message>
@@ -19560,34 +19527,24 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>Rơ-le sẽ được ngắt sau một khoảng trễ tùy thuộc vào</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>Thời gian đóng tối thiểu</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> và </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>Trễ tắt rơ-le</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> trong cài đặt</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>Rơ-le sẽ ngắt sau một khoảng trễ tùy theo cài đặt &quot;%1&quot; và &quot;%2&quot;</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>Rơ-le</translation>
     </message>
@@ -20538,13 +20495,13 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một ZCM trong mạng DA.Raruz.&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một ZCM trong mạng DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20533,11 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Vui lòng tham khảo </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Vui lòng tham khảo &lt;a href=&quot;%1&quot;&gt;hướng dẫn sử dụng&lt;/a&gt; để biết thêm thông tin về việc phát hiện động cơ.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>hướng dẫn sử dụng</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> để biết thêm thông tin về phát hiện động cơ.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Đã bật phát hiện tắt động cơ</translation>
     </message>
@@ -24730,8 +24677,8 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc trong điều kiện nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26483,13 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc trong điều kiện nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc trong điều kiện nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28830,23 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Tránh hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Tránh hư hỏng pin Lithium bằng cách đặt các điểm đặt thấp nhất có thể khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách đặt các điểm đặt thấp nhất có thể khi nhiệt độ thấp.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29299,11 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>Vui lòng tham khảo </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>Vui lòng tham khảo &lt;a href=&quot;%1&quot;&gt;hướng dẫn sử dụng&lt;/a&gt; để biết thêm thông tin về việc phát hiện động cơ.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>hướng dẫn sử dụng</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> để biết thêm thông tin về phát hiện động cơ.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>Đã bật phát hiện tắt động cơ</translation>
     </message>
@@ -29779,18 +29716,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cài đặt đèn đường đang bật và sẽ hoạt động như hàm AND: đầu ra tải chỉ bật khi cả hai điều kiện đều được thỏa mãn. </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>Tham khảo hướng dẫn sử dụng</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> để tìm hiểu thêm.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>Chỉ các chế độ &quot;Luôn bật&quot; và &quot;Luôn tắt&quot; có hiệu lực ngay, các chế độ khác có độ trễ hai phút.</translation>
     </message>
@@ -29800,9 +29726,14 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Vui lòng tháo jumper ở cổng ZA.vuravi khi thay đổi chế độ vận hành đầu ra tải.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> để xác định vị trí của jumper.</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Tham khảo hướng dẫn sử dụng&lt;/a&gt; để tìm hiểu thêm.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Tham khảo hướng dẫn sử dụng&lt;/a&gt; để xác định vị trí của jumper.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30050,8 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Tham khảo hướng dẫn sử dụng</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> để tìm hiểu thêm.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Tham khảo hướng dẫn sử dụng&lt;/a&gt; để tìm hiểu thêm.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30208,8 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>Tham khảo hướng dẫn sử dụng</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> để tìm hiểu thêm.</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;Tham khảo hướng dẫn sử dụng&lt;/a&gt; để tìm hiểu thêm.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33927,18 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>Tránh hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>Ngăn ngừa hư hỏng pin Lithium bằng cách tắt bộ sạc khi nhiệt độ thấp.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>Cảnh báo: Cài đặt này sẽ không có hiệu lực vì có một BMS đang điều khiển bộ sạc.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>Cảnh báo: Cài đặt này chỉ có hiệu lực khi nhiệt độ pin được chia sẻ bởi thiết bị khác, ví dụ bởi một Zcm trong mạng DA.Raruz.</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38366,12 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
         <translation>Trên các model có khối đầu nối bật/tắt từ xa màu xanh lá, hãy kiểm tra xem dây nối tắt giữa hai cực đã được lắp đúng chỗ và siết chặt chưa.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>Để tìm hiểu thêm, </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>xem tài liệu về cổng RX</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> cũng như phần bật/tắt từ xa trong hướng dẫn sử dụng bộ sạc.</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>Để tìm hiểu thêm, &lt;a href=&apos;%1&apos;&gt;xem tài liệu về cổng RX&lt;/a&gt; cũng như phần Bật/tắt từ xa trong hướng dẫn sử dụng bộ sạc.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10: Nhiệt độ pin thấp</translation>
     </message>
@@ -38860,11 +38771,16 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Đây có phải là hoạt động bất thường không? Hãy kiểm tra xem dây nối tắt giữa hai cực trong khối đầu nối bật/tắt từ xa màu xanh lá đã được lắp đúng chỗ và siết chặt chưa.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>Đây có phải là hoạt động không mong muốn? Hãy kiểm tra rằng dây nối tắt hai cực trong khối đầu nối bật/tắt từ xa màu xanh lá đã được lắp đúng chỗ và siết chặt.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>Để xóa trạng thái này, hãy sạc pin theo một trong các cách sau:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;BẬT BMS để bật lại ATC. Các bộ sạc sẽ bắt đầu sạc nếu có thể.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Khởi động thủ công một bộ sạc hoặc máy phát điện. BMS sẽ bật khi phát hiện điện áp sạc.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Kết nối trực tiếp một bộ sạc bên ngoài với pin và bắt đầu sạc. BMS sẽ bật khi điện áp pin cao hơn 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7: Điện áp cell thấp</translation>
     </message>
@@ -38872,11 +38788,6 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>BMS không phát hiện bộ sạc trong 2 giờ sau khi xảy ra sự kiện điện áp cell thấp. BMS đã bị tắt để ngăn xả thêm.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>Để xóa trạng thái này, hãy sạc pin theo một trong các cách sau:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;BẬT BMS để bật lại ATC. Các bộ sạc sẽ bắt đầu sạc nếu có thể.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Khởi động thủ công một bộ sạc hoặc máy phát điện. BMS sẽ bật khi phát hiện điện áp sạc.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Kết nối trực tiếp một bộ sạc bên ngoài với pin và bắt đầu sạc. BMS sẽ bật khi điện áp pin cao hơn 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -3238,15 +3238,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <source>Alerts</source>
         <translation>警报</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+404"/>
-        <source>%1 Notification</source>
-        <translation>%1 条通知</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Notifications</source>
-        <translation>%1 条通知</translation>
+        <source>%n Notification(s)</source>
+        <translation>
+            <numerusform>%n 条通知</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5038,21 +5035,11 @@ Bluetooth can be enabled again, </source>
     </message>
     <message>
         <location line="+1"/>
-        <source>See </source>
-        <translation>请参阅 </translation>
+        <source>See &lt;a href=&apos;%1&apos;&gt;documentation&lt;/a&gt; for more information.</source>
+        <translation>请参阅&lt;a href=&apos;%1&apos;&gt;文档&lt;/a&gt;了解更多信息。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>documentation</source>
-        <translation>文档</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information.</source>
-        <translation> 了解更多信息。</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&lt;b&gt;WARNING: Solar Charger must be power cycled before performing the reset.&lt;/b&gt;</source>
         <translation>&lt;b&gt;警告：执行复位前，必须对太阳能充电器断电重启。&lt;/b&gt;</translation>
     </message>
@@ -6532,8 +6519,8 @@ Bluetooth can be enabled again, </source>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;如果确定没有其他手机连接，请尝试开关飞行模式或重启此手机。&lt;a href=&apos;android_airplane_mode&apos;&gt;观看此视频了解如何切换飞行模式。&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;如果确定没有其他手机连接，请尝试开关飞行模式或重启此手机。&lt;a href=&apos;android_airplane_mode&apos;&gt;观看此视频了解如何切换飞行模式。&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -7231,8 +7218,8 @@ Bluetooth can be enabled again, </source>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/&gt;</source>
-        <translation>&lt;br&gt;&lt;br&gt;如果确定没有其他手机连接，请尝试开关飞行模式或重启此手机。&lt;a href=&apos;android_airplane_mode&apos;&gt;观看此视频了解如何切换飞行模式。&lt;/&gt;</translation>
+        <source>&lt;br&gt;&lt;br&gt;If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. &lt;a href=&apos;android_airplane_mode&apos;&gt;Watch this video to know how to toggle the Airplane mode.&lt;/a&gt;</source>
+        <translation>&lt;br&gt;&lt;br&gt;如果确定没有其他手机连接，请尝试开关飞行模式或重启此手机。&lt;a href=&apos;android_airplane_mode&apos;&gt;观看此视频了解如何切换飞行模式。&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7540,8 +7527,8 @@ Bluetooth can be enabled again, </source>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;br&gt;</source>
-        <translation>&lt;b&gt;警告：仅当充电器配置在可获取电池温度的 DA.Raruz 网络中时，此设置才会生效。&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the charger is configured in a DA.Raruz network where battery temperature is available.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;警告：仅当充电器配置在可获取电池温度的 DA.Raruz 网络中时，此设置才会生效。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -12816,12 +12803,12 @@ a password</source>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>Password</source>
         <translation>密码</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Copy or Share</source>
         <translation>复制或共享</translation>
     </message>
@@ -12837,12 +12824,12 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</source>
-        <translation>可以使用密码锁定此产品的设置，以防止意外或不需要的更改。&lt;br&gt;&lt;br&gt;没有密码的用户仍可使用固件更新和非关键设置。&lt;br&gt;&lt;br&gt;&lt;strong&gt;注意：&lt;/strong&gt;此功能主要面向安装人员。如果您是最终用户或此产品的唯一用户，建议不要使用此功能。&lt;br&gt;&lt;br&gt;&lt;a href=&quot;%1&quot;&gt;</translation>
+        <source>The settings of this product can be locked with a password to prevent accidental or unwanted changes.&lt;br&gt;&lt;br&gt;Firmware updates and non-critical settings will remain available for users who do not have the password.&lt;br&gt;&lt;br&gt;&lt;strong&gt;NOTE:&lt;/strong&gt; This functionality is primarily intended for installers. If you are an end-user or the sole user of this product, it&apos;s recommended not to use this functionality.</source>
+        <translation>可以使用密码锁定此产品的设置，以防止意外或不需要的更改。&lt;br&gt;&lt;br&gt;没有密码的用户仍可使用固件更新和非关键设置。&lt;br&gt;&lt;br&gt;&lt;strong&gt;注意：&lt;/strong&gt;此功能主要面向安装人员。如果您是最终用户或此产品的唯一用户，建议不要使用此功能。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+105"/>
+        <location line="+106"/>
         <location line="+69"/>
         <source>Learn more</source>
         <translation>了解更多</translation>
@@ -14334,21 +14321,11 @@ a password</source>
     </message>
     <message>
         <location line="+1"/>
-        <source>If you have already connected from the system menu: close TamseloConnect, </source>
-        <translation>如果您已从系统菜单连接：请关闭 TamseloConnect， </translation>
+        <source>If you have already connected from the system menu: close TamseloConnect, &lt;a href=&apos;%1&apos;&gt;remove the pairing information from your device&lt;/a&gt;, and then connect to your product from within TamseloConnect.</source>
+        <translation>如果您已从系统菜单连接：请关闭 TamseloConnect，&lt;a href=&apos;%1&apos;&gt;从设备中移除配对信息&lt;/a&gt;，然后在 TamseloConnect 内连接到您的产品。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> remove the pairing information from your device</source>
-        <translation> 从设备中移除配对信息</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>, and then connect to your product from within TamseloConnect.</source>
-        <translation>，然后在 TamseloConnect 内连接到您的产品。</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Communication cables</source>
         <translation>通信线缆</translation>
     </message>
@@ -18858,12 +18835,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+5"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Minimum closed time</source>
         <translation>最短闭合时间</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>Minimum time that the relay will keep closed once a condition is reached.</source>
         <translation>达到条件后继电器保持闭合的最短时间。</translation>
     </message>
@@ -18900,21 +18877,16 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+7"/>
-        <source>Relay will be deactivated after a delay depending on </source>
-        <translation>继电器将在延迟后释放，延迟取决于 </translation>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>继电器将在延迟后释放，延迟取决于 &quot;%1&quot; 和 &quot;%2&quot; 设置</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source> and </source>
-        <translation> 和 </translation>
+        <location line="+52"/>
+        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;</source>
+        <translation>当电池温度高于设定值时，继电器将激活，直到电池温度降至清除值以下。&lt;br&gt;&lt;b&gt;警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 Zcm），此设置才会生效。&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <source> settings</source>
-        <translation> 设置</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="-47"/>
         <source>Low voltage relay</source>
         <translation>低电压继电器</translation>
     </message>
@@ -18939,12 +18911,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>电池高温继电器</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>When the battery temperature rises above set the value the relay will be activated until the battery temperature falls below the clear value.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by another device, for example by a Zcm in a DA.Raruz network.</source>
-        <translation>当电池温度高于设定值时，继电器将激活，直到电池温度降至清除值以下。&lt;br&gt;&lt;b&gt;警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 Zcm），此设置才会生效。</translation>
-    </message>
-    <message>
-        <location line="+18"/>
+        <location line="+31"/>
         <source>Set value</source>
         <translation>设置值</translation>
     </message>
@@ -19560,34 +19527,24 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 <context>
     <name>PageSettingsBatteryMonitorRelay</name>
     <message>
-        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+20"/>
-        <source>Relay will be deactivated after a delay depending on</source>
-        <translation>继电器将在延迟后释放，延迟取决于</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+52"/>
+        <location filename="../../qml/batterymonitor/PageSettingsBatteryMonitorRelay.qml" line="+21"/>
+        <location line="+51"/>
         <source>Minimum closed time</source>
         <translation>最短闭合时间</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <source> and </source>
-        <translation> 和 </translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-51"/>
         <location line="+58"/>
         <source>Relay-off delay</source>
         <translation>继电器断开延迟</translation>
     </message>
     <message>
-        <location line="-58"/>
-        <source> settings</source>
-        <translation> 设置</translation>
+        <location line="-59"/>
+        <source>Relay will be deactivated after a delay depending on &quot;%1&quot; and &quot;%2&quot; settings</source>
+        <translation>继电器将在延迟后释放，延迟取决于 &quot;%1&quot; 和 &quot;%2&quot; 设置</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Relay</source>
         <translation>继电器</translation>
     </message>
@@ -20538,13 +20495,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>&lt;b&gt;警告：由于有 BMS 在控制充电器，此设置不会生效。&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;警告：由于有 BMS 在控制充电器，此设置不会生效。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>&lt;b&gt;警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 ZCM），此设置才会生效。&lt;br&gt;</translation>
+        <source>&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a ZCM in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 ZCM），此设置才会生效。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -20576,21 +20533,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>有关发动机检测的更多信息， </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>有关发动机检测的更多信息，请参阅&lt;a href=&quot;%1&quot;&gt;手册&lt;/a&gt;。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>请参阅手册</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> 。</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Engine shutdown detection enabled</source>
         <translation>发动机熄火检测已启用</translation>
     </message>
@@ -24730,8 +24677,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>低温条件下禁用充电器，以防损坏锂电池。&lt;br&gt;&lt;b&gt;警告：由于有 BMS 在控制充电器，此设置不会生效。&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>低温条件下禁用充电器，以防损坏锂电池。&lt;br&gt;&lt;b&gt;警告：由于有 BMS 在控制充电器，此设置不会生效。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -26536,13 +26483,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+8"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>低温条件下禁用充电器，以防损坏锂电池。&lt;br&gt;&lt;b&gt;警告：由于有 BMS 在控制充电器，此设置不会生效。&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>低温条件下禁用充电器，以防损坏锂电池。&lt;br&gt;&lt;b&gt;警告：由于有 BMS 在控制充电器，此设置不会生效。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>低温条件下禁用充电器，以防损坏锂电池。&lt;br&gt;&lt;b&gt;警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 Zcm），此设置才会生效。&lt;br&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>低温条件下禁用充电器，以防损坏锂电池。&lt;br&gt;&lt;b&gt;警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 Zcm），此设置才会生效。&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -28883,23 +28830,23 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>低温条件下禁用充电器，以防损坏锂电池。&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>低温条件下禁用充电器，以防损坏锂电池。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>在低温条件下将设定值尽可能设低，以防损坏锂电池。&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by setting the setpoints as low as possible during low temperature conditions.</source>
+        <translation>在低温条件下将设定值尽可能设低，以防损坏锂电池。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>警告：由于有 BMS 在控制充电器，此设置不会生效。&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>警告：由于有 BMS 在控制充电器，此设置不会生效。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 Zcm），此设置才会生效。&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 Zcm），此设置才会生效。</translation>
     </message>
     <message>
         <location line="+44"/>
@@ -29352,21 +29299,11 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+3"/>
-        <source>Please, refer to </source>
-        <translation>有关发动机检测的更多信息， </translation>
+        <source>Please, refer to &lt;a href=&quot;%1&quot;&gt;the manual&lt;/a&gt; for more information about the engine detection.</source>
+        <translation>有关发动机检测的更多信息，请参阅&lt;a href=&quot;%1&quot;&gt;手册&lt;/a&gt;。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>the manual</source>
-        <translation>请参阅手册</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source> for more information about the engine detection.</source>
-        <translation> 。</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Engine shutdown detection enabled</source>
         <translation>发动机熄火检测已启用</translation>
     </message>
@@ -29779,18 +29716,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>路灯设置已启用，将作为“与”功能工作：只有同时满足两个条件时负载输出才会开启。 </translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+6"/>
-        <source>Consult the manual</source>
-        <translation>请查阅手册</translation>
-    </message>
-    <message>
-        <location line="-5"/>
-        <source> to learn more.</source>
-        <translation> 了解更多。</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Only &quot;Always on&quot; and &quot;Always off&quot; modes take effect instantly, the other modes have a two minute delay.</source>
         <translation>只有“常开”和“常关”模式立即生效，其他模式有两分钟延迟。</translation>
     </message>
@@ -29800,9 +29726,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>更改负载输出运行模式时，请拆下 ZA.vuravi 端口中的跳线。</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> to identify where the jumper is located.</source>
-        <translation> 以确定跳线的位置。</translation>
+        <location line="-4"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;请查阅手册&lt;/a&gt;了解更多。</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to identify where the jumper is located.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;请查阅手册&lt;/a&gt;以确定跳线的位置。</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -30119,13 +30050,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>请查阅手册</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> 了解更多。</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;请查阅手册&lt;/a&gt;了解更多。</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -30282,13 +30208,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <source>Consult the manual</source>
-        <translation>请查阅手册</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> to learn more.</source>
-        <translation> 了解更多。</translation>
+        <source>&lt;a href=&quot;%1&quot;&gt;Consult the manual&lt;/a&gt; to learn more.</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;请查阅手册&lt;/a&gt;了解更多。</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -34006,18 +33927,18 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+6"/>
-        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.&lt;br&gt;&lt;b&gt;</source>
-        <translation>低温条件下禁用充电器，以防损坏锂电池。&lt;br&gt;&lt;b&gt;</translation>
+        <source>Prevent damage in Lithium batteries by disabling the charger during low temperature conditions.</source>
+        <translation>低温条件下禁用充电器，以防损坏锂电池。</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.&lt;br&gt;</source>
-        <translation>警告：由于有 BMS 在控制充电器，此设置不会生效。&lt;br&gt;</translation>
+        <source>Warning: This setting will not take effect because there is a BMS controlling the charger.</source>
+        <translation>警告：由于有 BMS 在控制充电器，此设置不会生效。</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.&lt;br&gt;</source>
-        <translation>警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 Zcm），此设置才会生效。&lt;br&gt;</translation>
+        <source>Warning: This setting only takes effect when the battery temperature is shared by other device, for example by a Zcm in a DA.Raruz network.</source>
+        <translation>警告：仅当电池温度由其他设备共享时（例如 DA.Raruz 网络中的 Zcm），此设置才会生效。</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -38445,22 +38366,12 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>在带有绿色远程开关端子排的型号上，请检查连接两个端子的短接线是否安装到位并已拧紧。</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>To learn more, </source>
-        <translation>了解更多， </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>see RX Port documentation</source>
-        <translation>请参阅 RX 端口文档</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> as well as the Remote on-off section in the charger manual.</source>
-        <translation> 以及充电器手册中的远程开关部分。</translation>
-    </message>
-    <message>
         <location line="+2"/>
+        <source>To learn more, &lt;a href=&apos;%1&apos;&gt;see RX Port documentation&lt;/a&gt; as well as the Remote on-off section in the charger manual.</source>
+        <translation>了解更多，&lt;a href=&apos;%1&apos;&gt;请参阅 RX 端口文档&lt;/a&gt;以及充电器手册中的远程开关部分。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>#OR10: Low battery temperature</source>
         <translation>#OR10：电池温度低</translation>
     </message>
@@ -38860,11 +38771,16 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
     <message>
         <location line="+1"/>
-        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>这是意外行为吗？请检查绿色远程开关端子排中连接两个端子的短接线是否安装到位并已拧紧。&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>Is this an unexpected behaviour? Check that the short connecting the two terminals in the green remote on/off terminal block is in place and properly tightened.</source>
+        <translation>这是意外行为吗？请检查绿色远程开关端子排中连接两个端子的短接线是否安装到位并已拧紧。</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>要清除此状态，请通过以下方式之一为电池充电：&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;开启 BMS 以重新启用 ATC。充电器将在可能时开始充电。&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;手动启动充电器或发电机。检测到充电电压时 BMS 将开启。&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;将外部充电器直接连接到电池并开始充电。当电池电压高于 12,8V/25.6V 时 BMS 将开启。&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <location line="-2"/>
         <source>#OR7: Low cell voltage</source>
         <translation>#OR7：电芯电压低</translation>
     </message>
@@ -38872,11 +38788,6 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <location line="+1"/>
         <source>The BMS did not detect a charger for 2 hours after a low cell event occured. The BMS has been disabled to prevent further discharge.</source>
         <translation>发生电芯低电压事件后，BMS 在 2 小时内未检测到充电器。为防止进一步放电，BMS 已被禁用。</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>To clear this state charge the batteries in one of the following ways:&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Turn ON the BMS to enable ATC again. The chargers will start charging if possible.&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Manually start a charger or generator. The BMS will turn on when charging voltage is detected.&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;Connect an external charger directly to the batteries and start charging. The BMS will turn on when the battery voltage is above 12,8V/25.6V.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>要清除此状态，请通过以下方式之一为电池充电：&lt;ul style=&apos;margin-left: -35px;&apos;&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;开启 BMS 以重新启用 ATC。充电器将在可能时开始充电。&lt;/a&gt;&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;手动启动充电器或发电机。检测到充电电压时 BMS 将开启。&lt;/li&gt;&lt;li style=&apos;margin-bottom: 8px&apos;&gt;将外部充电器直接连接到电池并开始充电。当电池电压高于 12,8V/25.6V 时 BMS 将开启。&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 </TS>

@@ -361,10 +361,18 @@ Item {
                 { tag: "the 15th", now: new Date(2026, 4, 15, 12).getTime(), marked: [0, 15], names: ["May", "April"] },
                 // The 30th of April is day 3, too close to today for a marker.
                 { tag: "the 3rd", now: new Date(2026, 4, 3, 12).getTime(), marked: [0], names: ["May"] },
+                // The interface's language, whatever the system speaks.
+                { tag: "German", language: "de", now: new Date(2026, 11, 15, 12).getTime(), marked: [0, 15],
+                  names: ["Dezember", "November"] },
+                { tag: "Japanese", language: "ja", now: new Date(2026, 11, 15, 12).getTime(), marked: [0, 15],
+                  names: ["12月", "11月"] },
             ]
         }
 
         function test_monthMarkers(data) {
+            var before = Translations.selectedLanguage
+            if (data.language !== undefined)
+                Translations.selectLanguage(data.language)
             var marked = []
             for (var d = 0; d < 31; ++d) {
                 var column = createTemporaryObject(fullColumnComponent, top, { "height": 300, "day": d, "now": data.now })
@@ -374,6 +382,9 @@ Item {
                 }
             }
             compare(marked, data.marked)
+            if (data.language !== undefined)
+                // English shows the sources, as no translation does.
+                Translations.selectLanguage(before === "" ? "en" : before)
         }
 
         function test_fullColumnLayout() {

@@ -16,8 +16,15 @@ const QString kPrefix = QStringLiteral("_");
 } // namespace
 
 Translations::Translations(QQmlEngine* engine, QObject* parent)
-    : QObject(parent), m_translator(new QTranslator(this)), m_engine(engine)
+    : QObject(parent), m_translator(new QTranslator(this)), m_english(new QTranslator(this)),
+      m_engine(engine)
 {
+    // Installed first, so the chosen language's translator, installed after
+    // it, is asked first.
+    if (m_english->load(kBaseName + kPrefix + QStringLiteral("en"), kFolder))
+        QCoreApplication::installTranslator(m_english);
+    else
+        qCWarning(lcTranslations) << "no English translation in" << kFolder;
     const QString stored = QSettings().value(QLatin1String(settingsKey)).toString();
     if (stored.isEmpty() || stored == QLatin1String(systemLanguageName))
         setToSystemLanguage();
@@ -64,6 +71,15 @@ void Translations::applyLocale(const QLocale& locale, const QString& name)
     QSettings().setValue(QLatin1String(settingsKey), name);
     qCDebug(lcTranslations) << "language" << name << "from" << m_translator->filePath();
     notifyTextsChanged();
+}
+
+QString Translations::localeName() const
+{
+    // The file's own language: a German system that asks for English shows
+    // English texts, so its month names must be English too.
+    if (m_installed && !m_translator->language().isEmpty())
+        return m_translator->language();
+    return QStringLiteral("en_US");
 }
 
 void Translations::notifyTextsChanged()

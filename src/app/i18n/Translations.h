@@ -20,6 +20,7 @@ class Translations : public QObject
     Q_OBJECT
     Q_PROPERTY(QString translationEvent READ translationEvent NOTIFY languageChanged)
     Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY languageChanged)
+    Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged)
 
 public:
     // With an engine, plain qsTr() bindings are refreshed as well on every change.
@@ -29,6 +30,10 @@ public:
     // The name last applied with success: a language code or "auto"; empty
     // until a translation has been loaded.
     QString selectedLanguage() const { return m_selectedLanguage; }
+    // The locale of the texts on screen, for the names that dates spell out
+    // (Qt.locale(name)): the loaded translation's, "en_US" while English
+    // shows. Numbers keep the system's notation.
+    QString localeName() const;
 
     // A language code ("de", "de_AT"), or exactly "auto" for the system language.
     Q_INVOKABLE void selectLanguage(const QString& language);
@@ -45,6 +50,9 @@ private:
     void notifyTextsChanged();
 
     QTranslator* m_translator;
+    // Beneath the chosen language, always: English numerus texts
+    // ("%n Notification(s)") have their forms only in the English file.
+    QTranslator* m_english;
     QPointer<QQmlEngine> m_engine;
     QString m_selectedLanguage;
     bool m_installed = false;

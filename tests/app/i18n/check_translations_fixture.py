@@ -11,6 +11,7 @@ expected = {
     ("Plain text", "tags"),
     ("Empty", "empty translation"),
     ("%n device(s)", "2 numerus forms, ru has 3"),
+    (" to learn more.", "edge spaces none, source leading"),
 }
 
 

@@ -101,6 +101,13 @@ void TstTranslations::firstStartWithSystemLanguageWithoutAFile()
     QCOMPARE(shownText(), kEnglish);
     QCOMPARE(translations.selectedLanguage(), QString());
     QVERIFY(!storedLanguage().isValid());
+    // English numerus forms, not the source's "(s)", without a language.
+    QCOMPARE(
+        QCoreApplication::translate("AlertNotificationDrawer", "%n Notification(s)", nullptr, 1),
+        QStringLiteral("1 Notification"));
+    QCOMPARE(
+        QCoreApplication::translate("AlertNotificationDrawer", "%n Notification(s)", nullptr, 3),
+        QStringLiteral("3 Notifications"));
 
     // The system language keyword still changes nothing: there is no file.
     translations.setToSystemLanguage();
