@@ -2,6 +2,7 @@
 
 #include "ble/KxService.h"
 #include "firmware/BupFile.h"
+#include "transport/KxRegisterIds.h"
 
 namespace ble::dfu {
 
@@ -11,7 +12,7 @@ struct DeviceVersions
 {
     BupVersion3 app, bootloader;
     BupVersion2 softdevice;
-    quint16 prodId = 0xFFFF;
+    quint16 prodId = KxReg::UnknownProductId;
     quint16 groupId = 0xFFFF;
 };
 
