@@ -30,7 +30,7 @@ bool DaRaruzAdvertising::gateway() const
 
 void DaRaruzAdvertising::begin()
 {
-    quint16 productId = 0xFFFF;
+    quint16 productId = KxReg::UnknownProductId;
     parse(mMode, productId, mConnectable);
     modeChanged(productId);
 }
@@ -63,7 +63,7 @@ void DaRaruzAdvertising::update(const QBluetoothDeviceInfo& info)
 
     Mode mode = mMode;
     bool flag = mConnectable;
-    quint16 productId = 0xFFFF;
+    quint16 productId = KxReg::UnknownProductId;
     parse(mode, productId, flag);
     tcDebug(lcBleRaruzDevice) << "Advertisement update" << int(mode) << productId << flag;
     if (mode != mMode || flag != mConnectable) {

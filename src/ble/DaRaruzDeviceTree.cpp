@@ -4,6 +4,7 @@
 #include "ble/BleLog.h"
 #include "ble/DaRaruzBytes.h"
 #include "ble/KxBleDevice.h"
+#include "transport/KxRegisterIds.h"
 
 #include <algorithm>
 #include <utility>
@@ -408,7 +409,7 @@ DaRaruzDeviceTree::DevPtr DaRaruzDeviceTree::shapeFor(DaRaruzAdvertisement::Mode
     DevPtr c = firstChild(mRoot);
     DevPtr a =
         gatewayShape == DaRaruzAdvertisement::Gateway4 ? firstChild(firstChild(c)) : firstChild(c);
-    if (mode != DaRaruzAdvertisement::Bootloader && a->productId() != 0xFFFF &&
+    if (mode != DaRaruzAdvertisement::Bootloader && a->productId() != KxReg::UnknownProductId &&
         a->productId() != productId) {
         setDeviceDisconnected(a);
         setDeviceRemoved(a);

@@ -67,7 +67,7 @@ QByteArray DaRaruzIdentity::value(quint16 reg, const Dev& root) const
 
 QByteArray DaRaruzIdentity::readValue(quint16 reg, const Dev& dev, bool isRoot) const
 {
-    if (reg == KxReg::ProductId && dev.productId() != 0xFFFF)
+    if (reg == KxReg::ProductId && dev.productId() != KxReg::UnknownProductId)
         return dev.productIdValue;
     if (isRoot && isUdfVersion(reg))
         return mUdfVersionValue;

@@ -7,9 +7,10 @@
 #include "ble/KxBleInterface.h"
 
 #include "platform/kxqitems/KxQItem.h"
+#include "transport/KxRegisterIds.h"
 
 DaRaruzLogicalDevice::DaRaruzLogicalDevice(KxBleDevice* device, quint16 wantedId)
-    : owner(device), productIdValue(DaRaruzBytes::productIdBytes(0xFFFF))
+    : owner(device), productIdValue(DaRaruzBytes::productIdBytes(KxReg::UnknownProductId))
 {
     deviceId = owner->bleInterface.registerDevice(owner, wantedId);
     if (deviceId == AnyDeviceId)

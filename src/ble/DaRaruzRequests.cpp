@@ -212,7 +212,7 @@ bool DaRaruzRequests::publishRequest(const KxIf::Message& request)
         mPeer.notifyValue(dev->deviceId, request.registerId, mAdvertising.description2());
         return true;
     }
-    if (request.registerId == KxReg::ProductId && dev->productId() != 0xFFFF) {
+    if (request.registerId == KxReg::ProductId && dev->productId() != KxReg::UnknownProductId) {
         mPeer.notifyValue(dev->deviceId, request.registerId, dev->productIdValue);
         return true;
     }

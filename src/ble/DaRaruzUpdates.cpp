@@ -6,6 +6,7 @@
 
 #include "firmware/BupFile.h"
 #include "firmware/UpdateFinder.h"
+#include "transport/KxRegisterIds.h"
 
 #include <utility>
 
@@ -48,7 +49,7 @@ void DaRaruzUpdates::check(const KxService& kx)
         tcDebug(lcBleAutoUpdate) << "Inspecting file" << f.fileName << found << version << best;
         if (version == 0xFFFFFF || (best != 0xFFFFFF && version <= best) ||
             (f.prodIds.isEmpty() && f.groupIds.isEmpty()) ||
-            (prodId == 0xFFFF && groupId == 0xFFFF))
+            (prodId == KxReg::UnknownProductId && groupId == 0xFFFF))
             continue;
         if (!BupFile::matches(BupVersion3{a}, BupVersion3{l}, BupVersion2{s}, prodId, groupId,
                               f.minAppVersion, f.maxAppVersion, f.minBlVersion, f.maxBlVersion,

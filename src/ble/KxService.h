@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ble/BleServiceBase.h"
+#include "transport/KxRegisterIds.h"
 
 #include <QtCore/QByteArray>
 
@@ -28,7 +29,7 @@ public:
     quint32 bootloaderVersion = 0xFFFFFF;
     quint32 appVersion = 0xFFFFFF;
     quint16 sdVersion = 0xFFFF;
-    quint16 prodId = 0xFFFF;
+    quint16 prodId = KxReg::UnknownProductId;
     quint16 groupId = 0xFFFF;
     quint32 flags = 0;
     quint8 instance = 255;

@@ -1,6 +1,7 @@
 #include "firmware/BupFile.h"
 
 #include "platform/logcore/KxLog.h"
+#include "transport/KxRegisterIds.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 
 #include <QtCore/QFile>
@@ -383,7 +384,8 @@ bool BupFile::matches(BupVersion3 app, BupVersion3 bl, BupVersion2 sd, quint16 p
         return false;
     if (maxSd.isSet() && !(sd < maxSd))
         return false;
-    if (!productIds.isEmpty() && (productId == 0xFFFF || !productIds.contains(productId)))
+    if (!productIds.isEmpty() &&
+        (productId == KxReg::UnknownProductId || !productIds.contains(productId)))
         return false;
     if (!groupIdList.isEmpty() && (groupId == 0xFFFF || !groupIdList.contains(groupId)))
         return false;

@@ -1,12 +1,12 @@
 #include "firmware/FirmwareManager.h"
 
 #include "TcVersion.h"
-#include "firmware/DownloadListModel.h"
 #include "firmware/FirmwareDatabase.h"
+#include "firmware/FirmwareFeed.h"
 #include "firmware/FirmwareListModel.h"
 #include "firmware/FirmwareLog.h"
 #include "firmware/FirmwareParser.h"
-#include "firmware/FirmwareRequest.h"
+#include "firmware/FirmwareReleaseNotes.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -18,23 +18,12 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
-
-#include <filesystem>
-
-#include <unistd.h>
 
 namespace {
 
 const QString kSettingsGroup = QStringLiteral("FirmwareManager");
 const QString kDisableKey = QStringLiteral("disableFirmwareManager");
-
-bool syncToDisk(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
-}
 
 QString syncVersionText(quint32 value)
 {
@@ -60,12 +49,19 @@ FirmwareManager::FirmwareManager(const FirmwareManagerSetup& setup, FirmwareList
                       ? setup.appVersion
                       : FirmwareUtils::versionToHexTC(QLatin1String(TcVersion::kText))),
       mFirstRequestDelayMs(setup.firstRequestDelayMs), mSetup(setup),
-      mRequest(std::make_unique<FirmwareRequest>()), mFirmwareList(firmwareList),
-      mDownloadList(downloadList)
+      mFeed(new FirmwareFeed(
+          {mCatalog, mReleaseNotes, mMinimumVersions, mPaths, mBase, mAppVersion, mStop}, setup,
+          *this, downloadList, this)),
+      mFirmwareList(firmwareList)
 {
-    mRequest->setBaseUrl(setup.feedBase);
-    if (setup.sslConfiguration)
-        mRequest->setSslConfiguration(*setup.sslConfiguration);
+    connect(mFeed, &FirmwareFeed::checkingChanged, this,
+            &FirmwareManager::setCheckingOnlineFirmware);
+    connect(mFeed, &FirmwareFeed::downloadCountChanged, this,
+            &FirmwareManager::updateDownloadCount);
+    connect(mFeed, &FirmwareFeed::checkingError, this, &FirmwareManager::firmwareCheckingError);
+    connect(mFeed, &FirmwareFeed::noNewFirmwareFound, this, &FirmwareManager::noNewFirmwareFound);
+    connect(mFeed, &FirmwareFeed::libraryChanged, this, &FirmwareManager::updateModelFromDatamodel);
+    connect(mFeed, &FirmwareFeed::firmwaresUpdated, this, &FirmwareManager::onFeedUpdated);
     tcWarning(lcFirmware) << "FirmwareManager"
                           << "TC APP VERSION" << TcVersion::kText
                           << FirmwareUtils::numberToHex(mAppVersion, 6);
@@ -88,18 +84,12 @@ void FirmwareManager::stop()
 
 void FirmwareManager::finish()
 {
-    if (mPollTimer)
-        mPollTimer->stop();
-    mRequest->stop();
-    if (mDownloads)
-        QMetaObject::invokeMethod(mDownloads.get(), "cancelDownloads", Qt::QueuedConnection);
+    mFeed->finish();
 }
 
 void FirmwareManager::releaseThreadResources()
 {
-    delete mPollTimer;
-    mPollTimer = nullptr;
-    mDownloads.reset();
+    mFeed->release();
     mCatalog.setDatabase(nullptr);
     mDatabase.reset();
 }
@@ -135,34 +125,7 @@ void FirmwareManager::init()
 {
     tcDebug(lcFirmware) << "init"
                         << "Initializing FirmwareManager";
-    if (!mPollTimer) {
-        // Every answer of the feed arms it again, with the interval that
-        // answer calls for.
-        mPollTimer = new QTimer(this);
-        mPollTimer->setSingleShot(true);
-    }
-    if (!mDownloads) {
-        Reachability* reachability =
-            mSetup.reachability ? mSetup.reachability : Reachability::fromSystem(this);
-        mDownloads = std::make_unique<DownloadManager>(reachability);
-        mDownloads->setLimits(mSetup.downloadLimits);
-        if (mSetup.sslConfiguration)
-            mDownloads->setSslConfiguration(*mSetup.sslConfiguration);
-        mDownloads->setPlainHttpHost(mSetup.plainHttpHost);
-    }
-    connect(mDownloads.get(), &DownloadManager::downloadSucceeded, this,
-            &FirmwareManager::onDownloadSucceeded);
-    connect(mDownloads.get(), &DownloadManager::downloadFailed, this,
-            &FirmwareManager::onDownloadFailed);
-    connect(mDownloads.get(), &DownloadManager::progressValueChanged, this, [this] {
-        if (mDownloadInProgress.isEmpty() || !mDownloadList)
-            return;
-        QMetaObject::invokeMethod(
-            mDownloadList,
-            [model = mDownloadList, key = mDownloadInProgress, value = mDownloads->progressValue(),
-             total = mDownloads->progressTotal()] { model->updateProgress(key, value, total); },
-            Qt::QueuedConnection);
-    });
+    mFeed->prepare();
     {
         QSettings settings;
         settings.beginGroup(kSettingsGroup);
@@ -204,15 +167,7 @@ void FirmwareManager::init()
         mDatabase->loadAllMetadata(mCatalog.metadata, mCatalog.active, mCatalog.releases);
         updateModelFromDatamodel();
     }
-    connect(mRequest.get(), &FirmwareRequest::firmwareListReceived, this,
-            &FirmwareManager::onFirmwareListReceived);
-    connect(mRequest.get(), &FirmwareRequest::errorOccurred, this,
-            &FirmwareManager::onErrorOccurred);
-    connect(mRequest.get(), &FirmwareRequest::noNewFirmwareAvailable, this,
-            &FirmwareManager::onNoNewFirmware);
-    connect(mRequest.get(), &FirmwareRequest::releaseNotesListReceived, this,
-            &FirmwareManager::onReleaseNotesListReceived);
-    connect(mPollTimer, &QTimer::timeout, this, &FirmwareManager::requestRemoteFirmware);
+    mFeed->attach(mDatabase.get());
     initLocalFirmware();
 }
 
@@ -315,8 +270,7 @@ void FirmwareManager::initLocalFirmware()
     loadMinimumVersions();
     emit firmwaresReady(mPaths);
     setProcessingFirmware(false);
-    if (mPollTimer && !stopping() && mSetup.feedBase.isValid())
-        restartPollTimer(mFirstRequestDelayMs);
+    mFeed->scheduleFirstCheck(mFirstRequestDelayMs);
 }
 
 void FirmwareManager::loadMinimumVersions()
@@ -493,36 +447,23 @@ bool FirmwareManager::clearLocalFirmware(bool restart)
 
 bool FirmwareManager::safeCopyFile(const QString& source, const QString& destination)
 {
-    if (!QFileInfo::exists(source)) {
-        tcWarning(lcFirmware) << "safeCopyFile"
-                              << "Source file does not exist:" << source;
-        return false;
-    }
-    const qint64 size = QFileInfo(source).size();
-    const QString folder = QFileInfo(destination).path();
-    if (!QDir().mkpath(folder)) {
-        tcWarning(lcFirmware) << "safeCopyFile"
-                              << "Failed to create destination directory:" << folder;
-        return false;
-    }
-    // The destination is replaced only by the rename of a complete, synced
-    // copy, so a failed attempt never loses the file that was there.
-    const QString temporary = destination + QStringLiteral(".tmp");
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QFile::remove(temporary);
-        if (QFile::copy(source, temporary) && QFileInfo(temporary).size() == size &&
-            syncToDisk(temporary)) {
-            std::error_code error;
-            std::filesystem::rename(temporary.toStdString(), destination.toStdString(), error);
-            if (!error)
-                return true;
-            tcWarning(lcFirmware) << "safeCopyFile"
-                                  << "Failed to replace destination file:" << destination
-                                  << QString::fromStdString(error.message());
-        }
-        QFile::remove(temporary);
-    }
-    return false;
+    return FirmwareUtils::safeCopyFile(source, destination);
+}
+
+void FirmwareManager::requestRemoteFirmware()
+{
+    mFeed->requestRemoteFirmware();
+}
+
+void FirmwareManager::requestRemoteReleaseNotes()
+{
+    mFeed->requestRemoteReleaseNotes();
+}
+
+void FirmwareManager::onFeedUpdated()
+{
+    emit firmwaresReady(mPaths);
+    emit firmwaresUpdated();
 }
 
 QString FirmwareManager::convertQrcPathToUrlLocalPath(const QString& qrcPath) const
@@ -563,4 +504,46 @@ void FirmwareManager::updateModelFromDatamodel()
             model, [model, records = mCatalog.allRecords()] { model->setFirmwareList(records); },
             Qt::QueuedConnection);
     }
+}
+
+QString FirmwareManager::getReleaseNotesFileNameByProductId(quint16 productId) const
+{
+    const QMutexLocker lock(&mPublishedLock);
+    const auto found = mPublishedActive.constFind(productId);
+    if (found == mPublishedActive.cend()) {
+        tcDebug(lcFirmware) << "getReleaseNotesFileNameByProductId"
+                            << "Not found metadata for productId"
+                            << FirmwareUtils::numberToHex(productId, 4);
+        return {};
+    }
+    return FirmwareReleaseNotes::fileName(found->releaseId);
+}
+
+QString FirmwareManager::getReleaseNotesByProductId(quint16 productId, uint fwVersion) const
+{
+    const char* const where = "getReleaseNotesByProductId";
+    quint32 held = 0;
+    quint32 release = 0;
+    {
+        const QMutexLocker lock(&mPublishedLock);
+        const auto found = mPublishedActive.constFind(productId);
+        if (found == mPublishedActive.cend()) {
+            tcDebug(lcFirmware) << where << "Not found metadata for productId"
+                                << FirmwareUtils::numberToHex(productId, 4);
+            return {};
+        }
+        held = found->firmwareVersion;
+        release = found->releaseId;
+    }
+    if (fwVersion != 0 && FirmwareUtils::getThreeBytesFwVersion(held) !=
+                              FirmwareUtils::getThreeBytesFwVersion(fwVersion)) {
+        tcDebug(lcFirmware)
+            << where << "Not available release notes file for"
+            << "productId" << FirmwareUtils::numberToHex(productId, 4) << "fwVersion"
+            << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(fwVersion), 0)
+            << "| Available for fwVersion"
+            << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(held), 0);
+        return {};
+    }
+    return mReleaseNotes.read(release);
 }

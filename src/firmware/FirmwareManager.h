@@ -1,14 +1,11 @@
 #pragma once
 
-#include "firmware/DownloadManager.h"
 #include "firmware/FirmwareCatalog.h"
 #include "firmware/FirmwareLibraryStatus.h"
+#include "firmware/FirmwareManagerSetup.h"
 #include "firmware/FirmwarePaths.h"
 #include "firmware/FirmwareReleaseNotes.h"
 #include "firmware/MinimumFirmwareVersionReader.h"
-
-#include <QtCore/QJsonArray>
-#include <QtNetwork/QSslConfiguration>
 
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
@@ -16,38 +13,11 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <optional>
 
 class DownloadListModel;
 class FirmwareDatabase;
+class FirmwareFeed;
 class FirmwareListModel;
-class FirmwareRequest;
-class QTimer;
-
-// What a firmware manager is built on; tests give their own folder and
-// program version.
-struct FirmwareManagerSetup
-{
-    // The program's local data folder; empty: the platform's.
-    QString dataFolder;
-    // The program version that seeds the library; 0: this program's.
-    quint32 appVersion = 0;
-    int firstRequestDelayMs = 15000;
-    // The feed's REST base; empty: the feed is never asked.
-    QUrl feedBase;
-    // The trust of feed and downloads; tests add their own authority. Empty:
-    // the system's, taken when the first request goes out, so that loading the
-    // TLS library is not the program's start-up cost.
-    std::optional<QSslConfiguration> sslConfiguration;
-    // A test server's host that may serve plain http.
-    QString plainHttpHost;
-    DownloadManager::Limits downloadLimits;
-    // Null: the platform's. Must outlive the manager.
-    Reachability* reachability = nullptr;
-    // Answers getIncludedFirmwareFolderList(QList<quint16>) with the folder of
-    // each product; lives on the GUI thread. Null: no product has a folder.
-    QObject* productTable = nullptr;
-};
 
 // Runs the local firmware library on the firmware thread: seeds it from the
 // built-in firmware once per program version, keeps its database and maps,
@@ -102,12 +72,6 @@ private slots:
     // Right before the firmware thread ends, on it: the SQL connection and
     // the timers belong to that thread.
     void releaseThreadResources();
-    void onFirmwareListReceived(const QJsonArray& firmwares, uint lastModified);
-    void onErrorOccurred(const QString& error);
-    void onNoNewFirmware();
-    void onReleaseNotesListReceived(const QJsonArray& notes);
-    void onDownloadSucceeded(const QString& id, const QString& finalPath);
-    void onDownloadFailed(const QString& id, const QString& error);
 
 private:
     bool initFirmwareFolders();
@@ -117,15 +81,10 @@ private:
     bool syncResourcesFoldersList(const ResourceFoldersList& lists);
     bool copyResourceFile(const QString& resourcePath, FileMetadata metadata);
     bool generateMinimalVersionsJson(const QString& path);
+    void onFeedUpdated();
     void loadMinimumVersions();
     void updateModelFromDatamodel();
     bool stopping() const { return mStop.load(); }
-    void restartPollTimer(int intervalMs);
-    void checkAndUpdateFwFolderMap(QList<quint16> productIds);
-    QString versionText() const;
-    void takeIn(const FileMetadata& record, const QString& finalPath);
-    void retire(const QString& id, const QString& finalPath);
-    void afterDownloads();
     void publishActive();
 
     FirmwareCatalog mCatalog;
@@ -137,24 +96,11 @@ private:
     quint32 mAppVersion = 0;
     int mFirstRequestDelayMs = 15000;
     FirmwareManagerSetup mSetup;
-    std::unique_ptr<FirmwareRequest> mRequest;
-    std::unique_ptr<DownloadManager> mDownloads;
-    MetadataMap mDownloadMetadata;
-    QList<FileMetadata> mRemoteFirmware;
-    QList<FileMetadata> mCompletedDownloads;
-    QString mLastFeedError;
-    quint32 mFeedLastModified = 0;
-    QString mDownloadInProgress;
-    bool mFirstRequest = true;
-    bool mBatchFailed = false;
-    QMap<quint16, QString> mFolderMap;
-    static constexpr int PollIntervalMs = 600000;
-    static constexpr int RetryIntervalMs = 120000;
-    QTimer* mPollTimer = nullptr;
     std::atomic_bool mStop{false};
+    // A child: it follows the manager to the firmware thread.
+    FirmwareFeed* mFeed = nullptr;
     // Owned by the interface on the GUI thread, which outlives this thread.
     FirmwareListModel* mFirmwareList = nullptr;
-    DownloadListModel* mDownloadList = nullptr;
 
     // What the GUI thread may read while the firmware thread works.
     mutable QMutex mPublishedLock;

@@ -15,7 +15,17 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 namespace {
+
+bool syncToDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
 
 std::optional<quint32> readVersionPart(QString text, int base)
 {
@@ -307,6 +317,40 @@ bool FirmwareUtils::writeFileAtomically(const QString& path, const QByteArray& b
     }
     // QSaveFile flushes and syncs the temporary file before the rename.
     return out.commit();
+}
+
+bool FirmwareUtils::safeCopyFile(const QString& source, const QString& destination)
+{
+    if (!QFileInfo::exists(source)) {
+        tcWarning(lcFirmwareUtils) << "safeCopyFile"
+                                   << "Source file does not exist:" << source;
+        return false;
+    }
+    const qint64 size = QFileInfo(source).size();
+    const QString folder = QFileInfo(destination).path();
+    if (!QDir().mkpath(folder)) {
+        tcWarning(lcFirmwareUtils) << "safeCopyFile"
+                                   << "Failed to create destination directory:" << folder;
+        return false;
+    }
+    // The destination is replaced only by the rename of a complete, synced
+    // copy, so a failed attempt never loses the file that was there.
+    const QString temporary = destination + QStringLiteral(".tmp");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QFile::remove(temporary);
+        if (QFile::copy(source, temporary) && QFileInfo(temporary).size() == size &&
+            syncToDisk(temporary)) {
+            std::error_code error;
+            std::filesystem::rename(temporary.toStdString(), destination.toStdString(), error);
+            if (!error)
+                return true;
+            tcWarning(lcFirmwareUtils) << "safeCopyFile"
+                                       << "Failed to replace destination file:" << destination
+                                       << QString::fromStdString(error.message());
+        }
+        QFile::remove(temporary);
+    }
+    return false;
 }
 
 bool FirmwareUtils::isValidMd5(const QString& text)

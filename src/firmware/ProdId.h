@@ -1,14 +1,16 @@
 #pragma once
 
+#include "transport/KxRegisterIds.h"
+
 #include <QtCore/QtGlobal>
 
 namespace kx {
 
-// A product id in the layout of register 0x0100: identifier, 16-bit id,
-// flags. Compared by its id; 0xFFFF is no product id.
+// A product id in the layout of the product-id register: identifier, 16-bit
+// id, flags. Compared by its id.
 struct ProdId
 {
-    static constexpr quint16 None = 0xFFFF;
+    static constexpr quint16 None = KxReg::UnknownProductId;
 
     ProdId() = default;
     explicit ProdId(quint16 productId) : id(productId) {}

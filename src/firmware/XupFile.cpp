@@ -1,5 +1,6 @@
 #include "firmware/XupFile.h"
 
+#include "transport/KxRegisterIds.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 
 #include <QtCore/QByteArray>
@@ -276,7 +277,7 @@ Xup::Result XupFile::verify() const
         return {Xup::NoMinUpdaterVersion, {}};
     if (getFwVersion().value == XupVersion::None)
         return {Xup::NoFirmwareVersion, {}};
-    if (getProductId() == 0xFFFF)
+    if (getProductId() == KxReg::UnknownProductId)
         return {Xup::NoProductId, {}};
     const std::vector<quint8> instances = getInstances();
     for (const quint8 instance : instances) {

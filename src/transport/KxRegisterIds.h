@@ -32,6 +32,8 @@ constexpr std::uint16_t KeepAlive = 0x0093;
 
 // Identity: what identification reads and what a device keeps.
 constexpr std::uint16_t ProductId = 0x0100;
+// What the product id reads as on a device, or in a file, that names no product.
+constexpr std::uint16_t UnknownProductId = 0xFFFF;
 constexpr std::uint16_t AppVersion = 0x0102;
 // The oldest application version the device accepts.
 constexpr std::uint16_t AppVersionMin = 0x0103;

@@ -1,5 +1,6 @@
 #include "ble/dfu/Updater.h"
 
+#include "ble/dfu/BupDeviceMatch.h"
 #include "ble/dfu/DfuLog.h"
 
 #include <QtCore/QMetaEnum>
@@ -14,13 +15,21 @@ Updater::Updater(QObject* parent) : QObject(parent), bupFile(this)
                       &responseTimer, &shortResponseTimer})
         t->setSingleShot(true);
     setTimeouts(Timeouts{});
-    connect(&startDfuWrittenTimer, &QTimer::timeout, this, &Updater::startDfuWrittenTimerTimeout);
-    connect(&disconnectedTimer, &QTimer::timeout, this, &Updater::disconnectedTimerTimeout);
-    connect(&kxServiceTimer, &QTimer::timeout, this, &Updater::kxServiceTimerTimeout);
-    connect(&dfuServiceTimer, &QTimer::timeout, this, &Updater::dfuServiceTimerTimeout);
-    connect(&responseTimer, &QTimer::timeout, this, &Updater::responseTimerTimeout);
-    connect(&shortResponseTimer, &QTimer::timeout, this, &Updater::shortResponseTimerTimeout);
-    connect(&bupFile, &BupFile::errorChanged, this, &Updater::bupFileErrorChanged);
+    const std::pair<QTimer*, BleUpdaterError::Error> waits[] = {
+        {&startDfuWrittenTimer, BleUpdaterError::StartDfuWrittenTimeout},
+        {&disconnectedTimer, BleUpdaterError::NoDisconnect},
+        {&kxServiceTimer, BleUpdaterError::KxServiceTimeout},
+        {&dfuServiceTimer, BleUpdaterError::DfuServiceTimeout},
+        {&responseTimer, BleUpdaterError::ResponseTimeout},
+    };
+    for (const auto& [timer, error] : waits)
+        connect(timer, &QTimer::timeout, this, [this, error = error] { timedOut(error); });
+    connect(&shortResponseTimer, &QTimer::timeout, this, [this] {
+        tcCritical(lcBleUpdater) << "No response for too long. Sending next packets";
+        action();
+    });
+    connect(&bupFile, &BupFile::errorChanged, this,
+            [this](BupFile::Error error) { emit fileLoadedChanged(error == BupFile::NoError); });
 }
 
 Updater::~Updater()
@@ -113,57 +122,14 @@ void Updater::setFirmwareUpdateState(FirmwareUpdateState state)
     mFirmwareUpdateState = state;
 }
 
-Updater::DeviceVersions Updater::deviceVersions() const
-{
-    DeviceVersions v;
-    if (!kxService)
-        return v;
-    v.app = BupVersion3::fromDevice(kxService->appVersion);
-    v.bootloader = BupVersion3::fromDevice(kxService->bootloaderVersion);
-    v.softdevice = BupVersion2{kxService->sdVersion};
-    v.prodId = kxService->prodId;
-    v.groupId = kxService->groupId;
-    return v;
-}
-
 bool Updater::deviceInBootloader() const
 {
-    return kxService && (kxService->flags & KxService::RunsBootloaderFlag);
+    return BupDeviceMatch(kxService).inBootloader();
 }
 
 bool Updater::fileMatchesDevice() const
 {
-    const DeviceVersions d = deviceVersions();
-    return BupFile::matches(d.app, d.bootloader, d.softdevice, d.prodId, d.groupId,
-                            bupFile.minAppVersion, bupFile.maxAppVersion, bupFile.minBlVersion,
-                            bupFile.maxBlVersion, bupFile.minSdVersion, bupFile.maxSdVersion,
-                            bupFile.prodIds, bupFile.groupIds);
-}
-
-namespace {
-// A bound that is set takes only a device value that is present and inside it.
-template <typename V> bool withinBounds(V device, V minimum, V maximum)
-{
-    if (minimum.isSet() && (!device.isSet() || device < minimum))
-        return false;
-    if (maximum.isSet() && (!device.isSet() || !(device < maximum)))
-        return false;
-    return true;
-}
-
-bool idAccepted(const BupIds& ids, quint16 id)
-{
-    return ids.isEmpty() || (id != 0xFFFF && ids.contains(id));
-}
-} // namespace
-
-bool Updater::blockApplies(const BupFileBlock& block) const
-{
-    const DeviceVersions d = deviceVersions();
-    return withinBounds(d.bootloader, block.minBlVersion, block.maxBlVersion) &&
-           withinBounds(d.app, block.minAppVersion, block.maxAppVersion) &&
-           withinBounds(d.softdevice, block.minSdVersion, block.maxSdVersion) &&
-           idAccepted(block.prodIds, d.prodId) && idAccepted(block.groupIds, d.groupId);
+    return BupDeviceMatch(kxService).fileApplies(bupFile);
 }
 
 void Updater::start()
@@ -246,7 +212,7 @@ void Updater::chooseNextBlock()
     const bool firstBlock = blockIdx < 0;
     if (fileMatchesDevice()) {
         for (++blockIdx; blockIdx < blocks.size(); ++blockIdx) {
-            if (!blockApplies(*blocks[blockIdx]))
+            if (!BupDeviceMatch(kxService).blockApplies(*blocks[blockIdx]))
                 continue;
             currentBlock = blocks[blockIdx];
             setFirmwareUpdateState(FirmwareUpdateIdle);
@@ -500,8 +466,7 @@ void Updater::dfuStartNotify(DfuService::Status status, quint8 packets, quint8 p
     responseTimer.stop();
     if (!dfuStatusOk(status))
         return;
-    numberOfPackets = packets;
-    bytesPerPacket = packetSize;
+    transfer.setPacketing(packets, packetSize);
     setFirmwareUpdateState(UpdateStarted);
     action();
 }
@@ -517,7 +482,7 @@ void Updater::dfuDataNotify(DfuService::Status status, quint32 count)
     shortResponseTimer.stop();
     if (!dfuStatusOk(status))
         return;
-    bytesReceived = count;
+    transfer.received(count);
     setFirmwareUpdateState(PacketsNotified);
     action();
 }
@@ -557,53 +522,12 @@ void Updater::dfuResetNotify(DfuService::Status stat)
     dfuAnswered(stat, mFirmwareUpdateState);
 }
 
-void Updater::bupFileErrorChanged(BupFile::Error error)
-{
-    emit fileLoadedChanged(error == BupFile::NoError);
-}
-
 void Updater::timedOut(BleUpdaterError::Error error)
 {
     if (mState == Idle)
         return;
     tcCritical(lcBleUpdater) << "time-out:" << dfuKey(error);
     handleUpdateFinished(error);
-}
-
-void Updater::startDfuWrittenTimerTimeout()
-{
-    timedOut(BleUpdaterError::StartDfuWrittenTimeout);
-}
-
-void Updater::disconnectTimerTimeout()
-{
-    emit disconnect();
-}
-
-void Updater::disconnectedTimerTimeout()
-{
-    timedOut(BleUpdaterError::NoDisconnect);
-}
-
-void Updater::kxServiceTimerTimeout()
-{
-    timedOut(BleUpdaterError::KxServiceTimeout);
-}
-
-void Updater::dfuServiceTimerTimeout()
-{
-    timedOut(BleUpdaterError::DfuServiceTimeout);
-}
-
-void Updater::responseTimerTimeout()
-{
-    timedOut(BleUpdaterError::ResponseTimeout);
-}
-
-void Updater::shortResponseTimerTimeout()
-{
-    tcCritical(lcBleUpdater) << "No response for too long. Sending next packets";
-    action();
 }
 
 } // namespace ble::dfu

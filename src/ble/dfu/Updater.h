@@ -3,6 +3,7 @@
 #include "ble/KxService.h"
 #include "ble/dfu/BleUpdaterError.h"
 #include "ble/dfu/DfuService.h"
+#include "ble/dfu/ImageTransfer.h"
 #include "firmware/BupFile.h"
 
 #include <QtCore/QObject>
@@ -125,34 +126,14 @@ private slots:
     void dfuResetNotify(DfuService::Status stat);
     void dfuStartNotify(DfuService::Status status, quint8 numberOfPackets, quint8 bytesPerPacket);
     void dfuDataNotify(DfuService::Status status, quint32 bytesReceived);
-    void bupFileErrorChanged(BupFile::Error error);
-    void startDfuWrittenTimerTimeout();
-    void disconnectTimerTimeout();
-    void disconnectedTimerTimeout();
-    void kxServiceTimerTimeout();
-    void dfuServiceTimerTimeout();
-    void responseTimerTimeout();
-    void shortResponseTimerTimeout();
 
-public:
+private:
     void setState(Updater::State state);
     void action();
     void sendPackets(int extra);
-
-private:
-    struct DeviceVersions
-    {
-        BupVersion3 app, bootloader;
-        BupVersion2 softdevice;
-        quint16 prodId = 0xFFFF;
-        quint16 groupId = 0xFFFF;
-    };
-
     void fileTaken();
     bool fileMatchesDevice() const;
-    DeviceVersions deviceVersions() const;
     bool deviceInBootloader() const;
-    bool blockApplies(const BupFileBlock& block) const;
     void chooseNextBlock();
     void firmwareUpdateAction();
     bool runFirmwareStep();
@@ -165,7 +146,6 @@ private:
     bool dfuStatusOk(DfuService::Status status);
     void timedOut(BleUpdaterError::Error error);
     void stopTimers();
-    int imageSize() const;
 
     BupFile bupFile;
     QPointer<KxService> kxService;
@@ -175,11 +155,7 @@ private:
     BupFileBlock* currentBlock = nullptr;
     int blockIdx = -1;
     FirmwareUpdateState mFirmwareUpdateState = FirmwareUpdateIdle;
-    quint8 numberOfPackets = 0;
-    quint8 bytesPerPacket = 0;
-    quint32 bytesSent = 0;
-    quint32 bytesReceived = 0;
-    quint16 crc = 0xFFFF;
+    ImageTransfer transfer;
     int mProgress = 0;
     int baseProgress = 0;
     int endProgress = 0;

@@ -4,8 +4,6 @@
 #include "ble/dfu/DfuLog.h"
 #include "ble/dfu/Updater.h"
 
-#include <algorithm>
-
 namespace ble::dfu {
 
 void Updater::firmwareUpdateAction()
@@ -27,11 +25,6 @@ void Updater::firmwareUpdateAction()
     setProgress(endProgress - 5);
     setState(WaitingForTamseloService);
     kxServiceTimer.start();
-}
-
-int Updater::imageSize() const
-{
-    return currentBlock ? int(currentBlock->firmware.size()) : 0;
 }
 
 bool Updater::runFirmwareStep()
@@ -113,14 +106,13 @@ bool Updater::runFirmwareStep()
         setProgress(base + 8);
         if (!needDfu())
             return false;
+        transfer.begin(&currentBlock->firmware);
         responseTimer.start();
         dfuService->writeCharacteristic(dfuService->control,
-                                        DfuService::startRequest(quint32(imageSize())));
+                                        DfuService::startRequest(quint32(transfer.size())));
         break;
     case UpdateStarted:
         setProgress(base + 9);
-        bytesSent = bytesReceived = 0;
-        crc = 0xFFFF;
         setFirmwareUpdateState(SendingPackets);
         break;
     case SendingPackets:
@@ -136,13 +128,8 @@ bool Updater::runFirmwareStep()
         int span = end - base - 25;
         if (span < 0)
             span = 15;
-        const qint64 size = imageSize();
-        // A block is never empty here (start() refuses such files); the
-        // guard keeps the share defined all the same.
-        const qint64 received = std::min<qint64>(bytesReceived, size);
-        const qint64 share = size > 0 ? received * span / size : span;
-        setProgress(base + 10 + int(share));
-        if (qint64(bytesReceived) < size) {
+        setProgress(base + 10 + transfer.share(span));
+        if (!transfer.complete()) {
             if (!needDfu())
                 return false;
             sendPackets(0);
@@ -156,7 +143,8 @@ bool Updater::runFirmwareStep()
         if (!needDfu())
             return false;
         responseTimer.start();
-        dfuService->writeCharacteristic(dfuService->control, DfuService::validateRequest(crc));
+        dfuService->writeCharacteristic(dfuService->control,
+                                        DfuService::validateRequest(transfer.crc()));
         break;
     case ValidateAcked:
         setProgress(end - 13);
@@ -204,19 +192,9 @@ void Updater::sendPackets(int extra)
 {
     if (!currentBlock || !dfuService)
         return;
-    const QByteArray& image = currentBlock->firmware;
-    const int packetSize = bytesPerPacket ? bytesPerPacket : DfuService::DefaultBytesPerPacket;
-    const int packets = extra + numberOfPackets;
-    for (int i = 0; i < packets && bytesSent < quint32(image.size()); ++i) {
-        const QByteArray packet = image.mid(bytesSent, packetSize);
-        crc = DfuService::crc16(packet, crc);
-        tcDebug(lcBleDfu) << "sendData" << QString::fromLatin1(packet.toHex().toUpper());
-        dfuService->writeCharacteristic(dfuService->data, packet);
-        bytesSent += quint32(packet.size());
-    }
-    tcDebug(lcBleUpdater) << "BytesSent:" << bytesSent;
+    const bool more = transfer.sendBurst(*dfuService, extra);
     responseTimer.start();
-    if (bytesSent < quint32(image.size()))
+    if (more)
         shortResponseTimer.start();
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr quint16 UnknownProductId = 0xFFFF;
 // What a read that timed out tells the translator: one of the failures on the
 // way that make the register's items Offline.
 constexpr qint32 ReadTimedOutResult = -5;
@@ -211,7 +210,7 @@ void KxQItemServiceDevice::handleProductId(const KxIf::Message& message)
             << "[QISRVD] Ignoring product id of" << message.length << "bytes for naming";
         return;
     }
-    if (productId() != UnknownProductId)
+    if (productId() != KxReg::UnknownProductId)
         return;
     quint8 value[4] = {0x00, 0xFF, 0xFF, 0xFE};
     std::memcpy(value, message.data, message.length);

@@ -1,5 +1,9 @@
 #include "registers/support/Cbor.h"
 
+#include "registers/support/CborBits.h"
+#include "registers/support/CborReader.h"
+#include "registers/support/CborWriter.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>
 #include <QtCore/QIODevice>
@@ -8,30 +12,9 @@
 #include <QtCore/QtEndian>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
-
-constexpr int BreakInformation = 31;
-// Strings are read in slices of at most this size, and no larger than what
-// the device says it holds, so a declared length that the input does not
-// back costs no more memory than the input itself.
-constexpr qsizetype ReadSlice = 64 * 1024;
-
-double doubleFromBits(quint64 bits)
-{
-    double number;
-    std::memcpy(&number, &bits, sizeof number);
-    return number;
-}
-
-quint64 bitsFromDouble(double number)
-{
-    quint64 bits;
-    std::memcpy(&bits, &number, sizeof bits);
-    return bits;
-}
 
 // float -> integer conversions outside the target range are undefined in
 // C++: saturate instead, and give 0 for NaN.
@@ -53,24 +36,6 @@ quint64 truncateToUnsigned(double number)
     if (number >= 18446744073709551616.0)
         return std::numeric_limits<quint64>::max();
     return quint64(number);
-}
-
-bool appendRaw(QDataStream& stream, QByteArray& target, quint64 count)
-{
-    while (count > 0) {
-        const qint64 available = stream.device() ? stream.device()->bytesAvailable() : 0;
-        const qsizetype slice =
-            qsizetype(qMin<quint64>(count, quint64(qBound<qint64>(1, available, ReadSlice))));
-        const qsizetype old = target.size();
-        target.resize(old + slice);
-        const qint64 got = stream.readRawData(target.data() + old, slice);
-        if (got != slice) {
-            target.truncate(old + qMax<qint64>(got, 0));
-            return false;
-        }
-        count -= quint64(slice);
-    }
-    return true;
 }
 
 template <typename T> int compareValues(const T& a, const T& b)
@@ -212,11 +177,11 @@ Cbor::Cbor(const QVariant& variant)
         break;
     case QMetaType::Double:
         mKind = Double;
-        mValue = bitsFromDouble(variant.toDouble());
+        mValue = CborBits::bitsFromDouble(variant.toDouble());
         break;
     case QMetaType::Float:
         mKind = Float;
-        mValue = bitsFromDouble(double(variant.toFloat()));
+        mValue = CborBits::bitsFromDouble(double(variant.toFloat()));
         break;
     case QMetaType::QVariantMap: {
         mKind = Map;
@@ -274,7 +239,7 @@ quint64 Cbor::toUnsigned() const
         return list().isEmpty() ? 0 : list().first().toUnsigned();
     case Float:
     case Double:
-        return truncateToUnsigned(doubleFromBits(mValue));
+        return truncateToUnsigned(CborBits::doubleFromBits(mValue));
     default:
         return 0;
     }
@@ -291,7 +256,7 @@ qint64 Cbor::toSigned() const
         return list().isEmpty() ? 0 : list().first().toSigned();
     case Float:
     case Double:
-        return truncateToSigned(doubleFromBits(mValue));
+        return truncateToSigned(CborBits::doubleFromBits(mValue));
     default:
         return 0;
     }
@@ -384,9 +349,9 @@ QVariant Cbor::toQVariant() const
             return QVariant(mValue == 21);
         return QVariant();
     case Float:
-        return QVariant(float(doubleFromBits(mValue)));
+        return QVariant(float(CborBits::doubleFromBits(mValue)));
     case Double:
-        return QVariant(doubleFromBits(mValue));
+        return QVariant(CborBits::doubleFromBits(mValue));
     case Tag:
     case HalfFloat:
         return QVariant();
@@ -396,68 +361,12 @@ QVariant Cbor::toQVariant() const
 
 void Cbor::writeInteger(QDataStream& stream, MajorType majorType, quint64 argument) const
 {
-    const quint8 major = quint8(majorType << 5);
-    if (argument < 24)
-        stream << quint8(major | argument);
-    else if (argument <= 0xFF)
-        stream << quint8(major | 24) << quint8(argument);
-    else if (argument <= 0xFFFF)
-        stream << quint8(major | 25) << quint16(argument);
-    else if (argument <= 0xFFFFFFFFu)
-        stream << quint8(major | 26) << quint32(argument);
-    else
-        stream << quint8(major | 27) << quint64(argument);
+    CborWriter::writeHead(stream, majorType, argument);
 }
 
 void Cbor::write(QDataStream& stream) const
 {
-    switch (mKind) {
-    case UnsignedInteger:
-        writeInteger(stream, MajorUnsignedInteger, mValue);
-        break;
-    case NegativeInteger:
-        writeInteger(stream, MajorNegativeInteger, mValue);
-        break;
-    case ByteString:
-    case TextString:
-        writeInteger(stream, mKind == ByteString ? MajorByteString : MajorTextString,
-                     quint64(bytes().size()));
-        stream.writeRawData(bytes().constData(), bytes().size());
-        break;
-    case Array:
-        writeInteger(stream, MajorArray, quint64(list().size()));
-        for (const Cbor& element : list())
-            element.write(stream);
-        break;
-    case Map:
-        writeInteger(stream, MajorMap, quint64(map().size()));
-        for (auto it = map().cbegin(); it != map().cend(); ++it) {
-            it.key().write(stream);
-            it.value().write(stream);
-        }
-        break;
-    case Tag:
-        // Writing nothing here would leave a container's count pointing past
-        // its items; write the tag back as it came.
-        writeInteger(stream, MajorTag, mValue);
-        (list().isEmpty() ? Cbor() : list().first()).write(stream);
-        break;
-    case SimpleValue:
-        writeInteger(stream, MajorSimpleOrFloat, mValue & 0xFF);
-        break;
-    case HalfFloat:
-        // A half float only comes from a peer; its raw bits go back unchanged.
-        stream << quint8(0xF9) << quint16(mValue);
-        break;
-    case Float:
-        stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
-        stream << quint8(0xFA) << doubleFromBits(mValue);
-        break;
-    case Double:
-        stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
-        stream << quint8(0xFB) << doubleFromBits(mValue);
-        break;
-    }
+    CborWriter::write(stream, *this);
 }
 
 QByteArray Cbor::encode(const Cbor& value)
@@ -468,230 +377,15 @@ QByteArray Cbor::encode(const Cbor& value)
     return bytes;
 }
 
-bool Cbor::readHead(QDataStream& stream, MajorType& majorType, int& additionalInformation,
-                    quint64& argument)
-{
-    uchar buffer[8];
-    majorType = MajorUnsignedInteger;
-    additionalInformation = 0;
-    argument = 0;
-    if (stream.readRawData(reinterpret_cast<char*>(buffer), 1) != 1)
-        return false;
-    majorType = MajorType(buffer[0] >> 5);
-    additionalInformation = buffer[0] & 0x1F;
-    int size = 0;
-    switch (additionalInformation) {
-    case 24:
-        size = 1;
-        break;
-    case 25:
-        size = 2;
-        break;
-    case 26:
-        size = 4;
-        break;
-    case 27:
-        size = 8;
-        break;
-    default:
-        // 0 to 23, and the reserved 28 to 30 and 31 as well, are the argument.
-        argument = quint64(additionalInformation);
-        return true;
-    }
-    // Like QDataStream past its end, missing bytes read as zeros.
-    const int got = qMax(stream.readRawData(reinterpret_cast<char*>(buffer), size), 0);
-    for (int i = 0; i < size; ++i)
-        argument = (argument << 8) | (i < got ? buffer[i] : 0);
-    return got == size;
-}
-
 void Cbor::readInteger(QDataStream& stream, MajorType& majorType, int& additionalInformation,
                        quint64& argument)
 {
-    readHead(stream, majorType, additionalInformation, argument);
+    CborReader::readHead(stream, majorType, additionalInformation, argument);
 }
 
 bool Cbor::read(QDataStream& stream)
 {
-    qsizetype items = 0;
-    return readItem(stream, 0, items) == ReadResult::Item;
-}
-
-Cbor::ReadResult Cbor::readString(QDataStream& stream, MajorType majorType,
-                                  int additionalInformation, quint64 argument)
-{
-    if (additionalInformation != BreakInformation)
-        return appendRaw(stream, editContent().bytes, argument) ? ReadResult::Item
-                                                                : ReadResult::Abort;
-    for (;;) {
-        MajorType chunkType;
-        int chunkInformation;
-        quint64 chunkLength;
-        if (!readHead(stream, chunkType, chunkInformation, chunkLength))
-            return ReadResult::Abort;
-        if (chunkType == MajorSimpleOrFloat && chunkInformation == BreakInformation)
-            return ReadResult::Item;
-        // A chunk of another type, or one that is itself in chunks, is not
-        // well-formed: where the string ends is then anyone's guess.
-        if (chunkType != majorType || chunkInformation == BreakInformation) {
-            stream.setStatus(QDataStream::ReadCorruptData);
-            return ReadResult::Abort;
-        }
-        if (!appendRaw(stream, editContent().bytes, chunkLength))
-            return ReadResult::Abort;
-    }
-}
-
-// Break is the one "false" result a container looks at: its own end, or a
-// hole in a definite one. Abort (input ended, input not well-formed, nesting
-// too deep, too many items) unwinds every level at once, so a count that the
-// input does not back never turns into that many loop passes, and a fault
-// inside a container never reads as the container's end.
-Cbor::ReadResult Cbor::readItem(QDataStream& stream, int depth, qsizetype& items)
-{
-    *this = Cbor();
-    MajorType majorType;
-    int information;
-    quint64 argument;
-    if (!readHead(stream, majorType, information, argument)) {
-        // The input ended in the head; its missing bytes count as zeros (an
-        // empty payload is the integer 0, which register decoders rely on).
-        // A string or container gets no content: its size is not the input's.
-        switch (majorType) {
-        case MajorByteString:
-        case MajorTextString:
-            mKind = majorType == MajorByteString ? ByteString : TextString;
-            mValue = 0;
-            break;
-        case MajorArray:
-        case MajorMap:
-            mKind = majorType == MajorArray ? Array : Map;
-            mValue = 0;
-            break;
-        case MajorTag:
-            mKind = Tag;
-            mValue = argument;
-            editContent().list.append(Cbor(quint64(0)));
-            break;
-        default:
-            readScalar(majorType, information, argument);
-            break;
-        }
-        return ReadResult::Abort;
-    }
-
-    const bool container =
-        majorType == MajorArray || majorType == MajorMap || majorType == MajorTag;
-    const bool breakCode = majorType == MajorSimpleOrFloat && information == BreakInformation;
-    if ((container && depth >= MaxNestingDepth) || (!breakCode && ++items > MaxItems)) {
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return ReadResult::Abort;
-    }
-
-    switch (majorType) {
-    case MajorUnsignedInteger:
-    case MajorNegativeInteger:
-        return readScalar(majorType, information, argument);
-
-    case MajorByteString:
-    case MajorTextString:
-        mKind = majorType == MajorByteString ? ByteString : TextString;
-        mValue = 0;
-        return readString(stream, majorType, information, argument);
-
-    case MajorArray: {
-        mKind = Array;
-        mValue = 0;
-        const bool indefinite = information == BreakInformation;
-        // No reserve(): the count is the peer's claim, not the input's size.
-        // Each element is read where it is kept, not copied there.
-        QList<Cbor>& elements = editContent().list;
-        for (quint64 i = 0; indefinite || i < argument; ++i) {
-            const ReadResult result = elements.emplaceBack().readItem(stream, depth + 1, items);
-            if (result == ReadResult::Abort)
-                return ReadResult::Abort;
-            if (indefinite && result == ReadResult::Break) {
-                elements.removeLast();
-                break;
-            }
-        }
-        return ReadResult::Item;
-    }
-
-    case MajorMap: {
-        mKind = Map;
-        mValue = 0;
-        const bool indefinite = information == BreakInformation;
-        for (quint64 i = 0; indefinite || i < argument; ++i) {
-            Cbor key, value;
-            // A pair cut off by the end of the input is kept with what a
-            // stream gives past its end: zeros.
-            const ReadResult keyResult = key.readItem(stream, depth + 1, items);
-            if (keyResult == ReadResult::Abort) {
-                editContent().map.insert(key, Cbor(quint64(0)));
-                return ReadResult::Abort;
-            }
-            if (indefinite && keyResult == ReadResult::Break)
-                break;
-            const ReadResult valueResult = value.readItem(stream, depth + 1, items);
-            if (valueResult == ReadResult::Abort) {
-                editContent().map.insert(key, value);
-                return ReadResult::Abort;
-            }
-            if (indefinite && valueResult == ReadResult::Break)
-                break;
-            // A repeated key keeps the later value.
-            editContent().map.insert(key, value);
-        }
-        return ReadResult::Item;
-    }
-
-    case MajorTag: {
-        mKind = Tag;
-        mValue = argument;
-        const ReadResult result =
-            editContent().list.emplaceBack().readItem(stream, depth + 1, items);
-        return result == ReadResult::Abort ? ReadResult::Abort : ReadResult::Item;
-    }
-
-    case MajorSimpleOrFloat:
-        return readScalar(majorType, information, argument);
-    }
-    return ReadResult::Item;
-}
-
-Cbor::ReadResult Cbor::readScalar(MajorType majorType, int information, quint64 argument)
-{
-    if (majorType == MajorUnsignedInteger || majorType == MajorNegativeInteger) {
-        mKind = majorType == MajorUnsignedInteger ? UnsignedInteger : NegativeInteger;
-        mValue = argument;
-        return ReadResult::Item;
-    }
-    switch (information) {
-    case 25:
-        mKind = HalfFloat;
-        mValue = argument;
-        return ReadResult::Item;
-    case 26: {
-        float single;
-        const quint32 bits = quint32(argument);
-        std::memcpy(&single, &bits, sizeof single);
-        mKind = Float;
-        mValue = bitsFromDouble(double(single));
-        return ReadResult::Item;
-    }
-    case 27:
-        mKind = Double;
-        mValue = argument;
-        return ReadResult::Item;
-    case BreakInformation:
-        return ReadResult::Break;
-    default:
-        // 0 to 23 and 28 to 30 are the simple value itself, 24 its next byte.
-        mKind = SimpleValue;
-        mValue = argument;
-        return ReadResult::Item;
-    }
+    return CborReader(stream).read(*this);
 }
 
 // Kinds by number; integers and doubles by value as signed 64-bit numbers
@@ -732,7 +426,8 @@ int Cbor::compare(const Cbor& a, const Cbor& b)
     case HalfFloat:
         return 0;
     case Float:
-        return compareFloats(doubleFromBits(a.mValue), doubleFromBits(b.mValue));
+        return compareFloats(CborBits::doubleFromBits(a.mValue),
+                             CborBits::doubleFromBits(b.mValue));
     }
     return 0;
 }
@@ -789,9 +484,9 @@ QString Cbor::debug(const Cbor& value)
     case HalfFloat:
         return QStringLiteral("Half float");
     case Float:
-        return debugNumber(doubleFromBits(value.mValue), QLatin1Char('f'));
+        return debugNumber(CborBits::doubleFromBits(value.mValue), QLatin1Char('f'));
     case Double:
-        return debugNumber(doubleFromBits(value.mValue), QLatin1Char('d'));
+        return debugNumber(CborBits::doubleFromBits(value.mValue), QLatin1Char('d'));
     }
     return QString();
 }

@@ -137,13 +137,10 @@ public:
     static QString debug(const Cbor& value);
 
 private:
-    enum class ReadResult { Item, Break, Abort };
-    ReadResult readItem(QDataStream& stream, int depth, qsizetype& items);
-    ReadResult readScalar(MajorType majorType, int additionalInformation, quint64 argument);
-    ReadResult readString(QDataStream& stream, MajorType majorType, int additionalInformation,
-                          quint64 argument);
-    static bool readHead(QDataStream& stream, MajorType& majorType, int& additionalInformation,
-                         quint64& argument);
+    // They build and take apart the content that only a value's own kind
+    // may have.
+    friend class CborReader;
+    friend class CborWriter;
 
     struct Content;
     // Empty for a value without content.

@@ -142,7 +142,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
         report(UpdateFailed);
         return ExitNoResponse;
     }
-    if (productId == 0xFFFF) {
+    if (productId == KxReg::UnknownProductId) {
         kxEchoError("Unknown product found");
         report(UpdateFailed);
         return ExitNoProductId;
@@ -515,7 +515,7 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
             if (!proto.getDeviceId(productId, false))
                 fail("could not determine ZCM type!?", ExitUnknownKind);
             kxEchoInfo("Found %s (%X)", name.c_str(), unsigned(productId));
-            if (productId == 0xFFFF) {
+            if (productId == KxReg::UnknownProductId) {
                 kxEchoWarning("No device id set, uploading anyway");
             } else if (productId == 0x0211 || kindBits(version.version) == 2) {
                 kxEchoInfo("Tester, uploading new firmware");

@@ -1,10 +1,13 @@
-// The firmware manager's online side: the feed checks, the reconciliation
-// of a feed answer with the library and the intake of downloaded files.
+#include "firmware/FirmwareFeed.h"
+
 #include "firmware/DownloadListModel.h"
+#include "firmware/DownloadManager.h"
+#include "firmware/FirmwareCatalog.h"
 #include "firmware/FirmwareDatabase.h"
 #include "firmware/FirmwareFeedEntry.h"
+#include "firmware/FirmwareLibraryStatus.h"
 #include "firmware/FirmwareLog.h"
-#include "firmware/FirmwareManager.h"
+#include "firmware/FirmwarePaths.h"
 #include "firmware/FirmwareReleaseNotes.h"
 #include "firmware/FirmwareRequest.h"
 
@@ -19,7 +22,101 @@
 
 #include <memory>
 
-void FirmwareManager::restartPollTimer(int intervalMs)
+FirmwareFeed::FirmwareFeed(const Library& library, const FirmwareManagerSetup& setup,
+                           const FirmwareLibraryStatus& status, DownloadListModel* downloadList,
+                           QObject* parent)
+    : QObject(parent), mLibrary(library), mSetup(setup), mStatus(status),
+      mDownloadList(downloadList), mRequest(std::make_unique<FirmwareRequest>())
+{
+    mRequest->setBaseUrl(setup.feedBase);
+    if (setup.sslConfiguration)
+        mRequest->setSslConfiguration(*setup.sslConfiguration);
+}
+
+FirmwareFeed::~FirmwareFeed() = default;
+
+void FirmwareFeed::prepare()
+{
+    if (!mPollTimer) {
+        // Every answer of the feed arms it again, with the interval that
+        // answer calls for.
+        mPollTimer = new QTimer(this);
+        mPollTimer->setSingleShot(true);
+    }
+    if (!mDownloads) {
+        Reachability* reachability =
+            mSetup.reachability ? mSetup.reachability : Reachability::fromSystem(this);
+        mDownloads = std::make_unique<DownloadManager>(reachability);
+        mDownloads->setLimits(mSetup.downloadLimits);
+        if (mSetup.sslConfiguration)
+            mDownloads->setSslConfiguration(*mSetup.sslConfiguration);
+        mDownloads->setPlainHttpHost(mSetup.plainHttpHost);
+    }
+    connect(mDownloads.get(), &DownloadManager::downloadSucceeded, this,
+            &FirmwareFeed::onDownloadSucceeded);
+    connect(mDownloads.get(), &DownloadManager::downloadFailed, this,
+            &FirmwareFeed::onDownloadFailed);
+    connect(mDownloads.get(), &DownloadManager::progressValueChanged, this, [this] {
+        if (mDownloadInProgress.isEmpty() || !mDownloadList)
+            return;
+        QMetaObject::invokeMethod(
+            mDownloadList,
+            [model = mDownloadList, key = mDownloadInProgress, value = mDownloads->progressValue(),
+             total = mDownloads->progressTotal()] { model->updateProgress(key, value, total); },
+            Qt::QueuedConnection);
+    });
+}
+
+void FirmwareFeed::attach(FirmwareDatabase* database)
+{
+    mDatabase = database;
+    connect(mRequest.get(), &FirmwareRequest::firmwareListReceived, this,
+            &FirmwareFeed::onFirmwareListReceived);
+    connect(mRequest.get(), &FirmwareRequest::errorOccurred, this, &FirmwareFeed::onErrorOccurred);
+    connect(mRequest.get(), &FirmwareRequest::noNewFirmwareAvailable, this,
+            &FirmwareFeed::onNoNewFirmware);
+    connect(mRequest.get(), &FirmwareRequest::releaseNotesListReceived, this,
+            &FirmwareFeed::onReleaseNotesListReceived);
+    connect(mPollTimer, &QTimer::timeout, this, &FirmwareFeed::requestRemoteFirmware);
+}
+
+void FirmwareFeed::scheduleFirstCheck(int delayMs)
+{
+    if (mPollTimer && !stopping() && mSetup.feedBase.isValid())
+        restartPollTimer(delayMs);
+}
+
+void FirmwareFeed::finish()
+{
+    if (mPollTimer)
+        mPollTimer->stop();
+    mRequest->stop();
+    if (mDownloads)
+        QMetaObject::invokeMethod(mDownloads.get(), "cancelDownloads", Qt::QueuedConnection);
+}
+
+void FirmwareFeed::release()
+{
+    delete mPollTimer;
+    mPollTimer = nullptr;
+    mDownloads.reset();
+    mDatabase = nullptr;
+}
+
+void FirmwareFeed::clearDownloadList()
+{
+    if (mDownloadList)
+        QMetaObject::invokeMethod(
+            mDownloadList, [model = mDownloadList] { model->clear(); }, Qt::QueuedConnection);
+}
+
+void FirmwareFeed::updateCounts()
+{
+    emit downloadCountChanged(int(mCompletedDownloads.size() + mRemoteFirmware.size()),
+                              int(mRemoteFirmware.size()));
+}
+
+void FirmwareFeed::restartPollTimer(int intervalMs)
 {
     if (!mPollTimer)
         return;
@@ -28,25 +125,23 @@ void FirmwareManager::restartPollTimer(int intervalMs)
     mPollTimer->start();
 }
 
-QString FirmwareManager::versionText() const
+QString FirmwareFeed::versionText() const
 {
-    return QStringLiteral("0x%1").arg(mAppVersion, 6, 16, QLatin1Char('0'));
+    return QStringLiteral("0x%1").arg(mLibrary.appVersion, 6, 16, QLatin1Char('0'));
 }
 
-void FirmwareManager::requestRemoteFirmware()
+void FirmwareFeed::requestRemoteFirmware()
 {
-    if (checkingOnlineFirmware() || !mDatabase)
+    if (mStatus.checkingOnlineFirmware() || !mDatabase)
         return;
-    setCheckingOnlineFirmware(true);
+    emit checkingChanged(true);
     mRemoteFirmware.clear();
     mCompletedDownloads.clear();
     mLastFeedError.clear();
     mDownloadMetadata.clear();
     mBatchFailed = false;
-    if (mDownloadList)
-        QMetaObject::invokeMethod(
-            mDownloadList, [model = mDownloadList] { model->clear(); }, Qt::QueuedConnection);
-    updateDownloadCount(0, 0);
+    clearDownloadList();
+    emit downloadCountChanged(0, 0);
     quint32 stamp = 0;
     mDatabase->getRemoteFirmwareLastSyncTimestamp(stamp);
     if (mFirstRequest) {
@@ -60,32 +155,32 @@ void FirmwareManager::requestRemoteFirmware()
     tcWarning(lcFirmware) << "CHECK FOR NEW FIRMWARE with lastModified:" << stamp;
 }
 
-void FirmwareManager::requestRemoteReleaseNotes()
+void FirmwareFeed::requestRemoteReleaseNotes()
 {
     tcDebug(lcFirmware) << "requestRemoteReleaseNotes";
     mRequest->requestReleaseNotes(versionText());
 }
 
-void FirmwareManager::onErrorOccurred(const QString& error)
+void FirmwareFeed::onErrorOccurred(const QString& error)
 {
     restartPollTimer(RetryIntervalMs);
     mLastFeedError = error;
     tcWarning(lcFirmware) << "Error getting remote firmware list:" << error;
-    emit firmwareCheckingError(error);
-    updateDownloadCount(0, 0);
-    setCheckingOnlineFirmware(false);
+    emit checkingError(error);
+    emit downloadCountChanged(0, 0);
+    emit checkingChanged(false);
 }
 
-void FirmwareManager::onNoNewFirmware()
+void FirmwareFeed::onNoNewFirmware()
 {
     tcDebug(lcFirmware) << "NO NEW FIRMWARE AVAILABLE";
     restartPollTimer(PollIntervalMs);
-    setCheckingOnlineFirmware(false);
+    emit checkingChanged(false);
     emit noNewFirmwareFound();
     requestRemoteReleaseNotes();
 }
 
-void FirmwareManager::checkAndUpdateFwFolderMap(QList<quint16> productIds)
+void FirmwareFeed::checkAndUpdateFwFolderMap(QList<quint16> productIds)
 {
     productIds.removeIf([this](quint16 id) { return mFolderMap.contains(id); });
     QObject* table = mSetup.productTable;
@@ -117,22 +212,20 @@ void FirmwareManager::checkAndUpdateFwFolderMap(QList<quint16> productIds)
     }
 }
 
-void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint lastModified)
+void FirmwareFeed::onFirmwareListReceived(const QJsonArray& firmwares, uint lastModified)
 {
     restartPollTimer(PollIntervalMs);
     mRemoteFirmware.clear();
     mCompletedDownloads.clear();
     mDownloadMetadata.clear();
-    mCatalog.releases.clear();
+    mLibrary.catalog.releases.clear();
     mBatchFailed = false;
-    if (mDownloadList)
-        QMetaObject::invokeMethod(
-            mDownloadList, [model = mDownloadList] { model->clear(); }, Qt::QueuedConnection);
-    updateDownloadCount(0, 0);
+    clearDownloadList();
+    emit downloadCountChanged(0, 0);
     mFeedLastModified = lastModified;
 
     const QString inspection =
-        mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kRemoteListFile);
+        mLibrary.base + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kRemoteListFile);
     QJsonObject saved;
     saved.insert(QStringLiteral("firmwares"), firmwares);
     saved.insert(QStringLiteral("lastModified"), QString::number(lastModified));
@@ -147,7 +240,7 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
         ids.append(FirmwareFeedEntry::productId(value.toObject()));
     checkAndUpdateFwFolderMap(ids);
 
-    const QString downloadFolder = mBase + QLatin1Char('/') +
+    const QString downloadFolder = mLibrary.base + QLatin1Char('/') +
                                    QLatin1String(FirmwareLibrary::kDownloadFolder) +
                                    QLatin1Char('/');
     for (const QJsonValue& value : firmwares) {
@@ -157,16 +250,17 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
             continue;
         FileMetadata& m = *read;
         const quint32 product = m.productIds.first();
-        mCatalog.releases.insert(product, m.releaseId);
+        mLibrary.catalog.releases.insert(product, m.releaseId);
         const QString folder = mFolderMap.value(quint16(product));
         if (!folder.isEmpty()) {
             m.path = FirmwareUtils::getUniqueFilePath(
-                FirmwareUtils::convertResourcePathToLocalPath(folder, mBase), m.originalName);
+                FirmwareUtils::convertResourcePathToLocalPath(folder, mLibrary.base),
+                m.originalName);
         } else {
             tcWarning(lcFirmware) << "Failed to determine firmware folder for productId"
                                   << QString::number(product, 16);
             m.path = FirmwareUtils::getUniqueFilePath(
-                mBase + QStringLiteral("/other-firmware/unknown/"), m.originalName);
+                mLibrary.base + QStringLiteral("/other-firmware/unknown/"), m.originalName);
             tcWarning(lcFirmware) << "Using default folder:" << m.path;
         }
         m.tempPath = downloadFolder + m.md5 + QLatin1Char('.') + m.extension;
@@ -175,13 +269,13 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
 
     for (const QList<FileMetadata>& group : std::as_const(mDownloadMetadata)) {
         for (const FileMetadata& m : group) {
-            if (mCatalog.shouldSkipDownload(m)) {
+            if (mLibrary.catalog.shouldSkipDownload(m)) {
                 tcWarning(lcFirmware) << "File:" << m.originalName << "MD5:" << m.md5
                                       << "Products:" << m.productIds << "Is an exception."
                                       << "Download skipped";
                 break;
             }
-            if (mCatalog.shouldUpdateFirmware(m)) {
+            if (mLibrary.catalog.shouldUpdateFirmware(m)) {
                 mRemoteFirmware += group;
                 break;
             }
@@ -189,15 +283,15 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
     }
 
     bool notesMissing = false;
-    const QMap<quint32, quint32> releases = mCatalog.releases;
+    const QMap<quint32, quint32> releases = mLibrary.catalog.releases;
     for (auto it = releases.cbegin(); it != releases.cend() && !stopping(); ++it) {
-        if (!mReleaseNotes.has(it.value()))
+        if (!mLibrary.releaseNotes.has(it.value()))
             notesMissing = true;
-        const auto active = mCatalog.active.constFind(it.key());
-        if (active != mCatalog.active.cend() && active->releaseId != it.value()) {
+        const auto active = mLibrary.catalog.active.constFind(it.key());
+        if (active != mLibrary.catalog.active.cend() && active->releaseId != it.value()) {
             FileMetadata copy = *active;
             copy.releaseId = it.value();
-            mCatalog.addFileMetadata(copy, true);
+            mLibrary.catalog.addFileMetadata(copy, true);
         }
     }
     if (notesMissing)
@@ -224,15 +318,14 @@ void FirmwareManager::onFirmwareListReceived(const QJsonArray& firmwares, uint l
     }
     tcDebug(lcFirmware) << "Remote firmware list received:" << mRemoteFirmware.size()
                         << "firmwares to download";
-    updateDownloadCount(int(mCompletedDownloads.size() + mRemoteFirmware.size()),
-                        int(mRemoteFirmware.size()));
+    updateCounts();
     if (firmwares.isEmpty())
         emit noNewFirmwareFound();
     if (mRemoteFirmware.isEmpty())
-        setCheckingOnlineFirmware(false);
+        emit checkingChanged(false);
 }
 
-void FirmwareManager::onDownloadSucceeded(const QString& id, const QString& finalPath)
+void FirmwareFeed::onDownloadSucceeded(const QString& id, const QString& finalPath)
 {
     const auto found = std::find_if(mRemoteFirmware.cbegin(), mRemoteFirmware.cend(),
                                     [&id](const FileMetadata& m) { return m.md5 == id; });
@@ -241,7 +334,7 @@ void FirmwareManager::onDownloadSucceeded(const QString& id, const QString& fina
                               << "Ignored";
         return;
     }
-    if (mCatalog.shouldSkipDownload(*found)) {
+    if (mLibrary.catalog.shouldSkipDownload(*found)) {
         tcWarning(lcFirmware) << "Download Succeeded" << id << "File:" << found->originalName
                               << "Is an exception that must not be downloaded."
                               << "Ignored";
@@ -266,7 +359,7 @@ void FirmwareManager::onDownloadSucceeded(const QString& id, const QString& fina
     retire(id, finalPath);
 }
 
-void FirmwareManager::onDownloadFailed(const QString& id, const QString& error)
+void FirmwareFeed::onDownloadFailed(const QString& id, const QString& error)
 {
     const auto found = std::find_if(mRemoteFirmware.cbegin(), mRemoteFirmware.cend(),
                                     [&id](const FileMetadata& m) { return m.md5 == id; });
@@ -280,14 +373,13 @@ void FirmwareManager::onDownloadFailed(const QString& id, const QString& error)
         QMetaObject::invokeMethod(
             mDownloadList, [model = mDownloadList, id, error] { model->setError(id, error); },
             Qt::QueuedConnection);
-    emit firmwareCheckingError(error);
-    updateDownloadCount(int(mCompletedDownloads.size() + mRemoteFirmware.size()),
-                        int(mRemoteFirmware.size()));
+    emit checkingError(error);
+    updateCounts();
     if (mRemoteFirmware.isEmpty())
         afterDownloads();
 }
 
-void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
+void FirmwareFeed::takeIn(const FileMetadata& q, const QString& finalPath)
 {
     if (q.productIds.isEmpty()) {
         tcWarning(lcFirmware) << "No product IDs found for firmware:" << q.originalName;
@@ -301,8 +393,8 @@ void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
         return;
     }
     const QString folder =
-        QDir::cleanPath(FirmwareUtils::convertResourcePathToLocalPath(folderName, mBase));
-    if (!folder.startsWith(QDir::cleanPath(mBase) + QLatin1Char('/'))) {
+        QDir::cleanPath(FirmwareUtils::convertResourcePathToLocalPath(folderName, mLibrary.base));
+    if (!folder.startsWith(QDir::cleanPath(mLibrary.base) + QLatin1Char('/'))) {
         tcWarning(lcFirmware) << "Firmware folder outside the library:" << folderName;
         return;
     }
@@ -311,17 +403,17 @@ void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
     const QString target =
         QDir::cleanPath(folder + QLatin1Char('/') + name.completeBaseName() + QLatin1Char('_') +
                         q.md5 + QLatin1Char('.') + name.suffix());
-    if (!safeCopyFile(finalPath, target)) {
+    if (!FirmwareUtils::safeCopyFile(finalPath, target)) {
         tcWarning(lcFirmware) << "Failed to copy file to final location:" << target;
         return;
     }
     FileMetadata record = q;
-    record.path = QDir(mBase).relativeFilePath(target);
+    record.path = QDir(mLibrary.base).relativeFilePath(target);
     record.tempPath = finalPath;
     bool add = false;
     for (const quint32 p : record.productIds) {
-        const auto current = mCatalog.active.constFind(p);
-        if (current == mCatalog.active.cend()) {
+        const auto current = mLibrary.catalog.active.constFind(p);
+        if (current == mLibrary.catalog.active.cend()) {
             tcDebug(lcFirmware) << "New productId" << FirmwareUtils::numberToHex(p, 4)
                                 << "Fw version"
                                 << FirmwareUtils::numberToHex(record.firmwareVersion, 0);
@@ -330,12 +422,12 @@ void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
             tcDebug(lcFirmware) << "Different version details found for productId" << p;
             const FileMetadata old = *current;
             if (old.productIds.size() <= 1) {
-                mCatalog.removeFileMetadata(old, true);
+                mLibrary.catalog.removeFileMetadata(old, true);
             } else {
                 FileMetadata rest = old;
                 rest.productIds.removeAll(p);
-                mCatalog.removeFileMetadata(old, true);
-                mCatalog.addFileMetadata(rest, true);
+                mLibrary.catalog.removeFileMetadata(old, true);
+                mLibrary.catalog.addFileMetadata(rest, true);
                 tcDebug(lcFirmware) << "Split group metadata for productId" << p
                                     << "| Remaining products:" << rest.productIds;
             }
@@ -343,12 +435,12 @@ void FirmwareManager::takeIn(const FileMetadata& q, const QString& finalPath)
         }
     }
     if (add) {
-        mCatalog.addFileMetadata(record, true);
+        mLibrary.catalog.addFileMetadata(record, true);
         tcDebug(lcFirmware) << "Updated metadata for MD5:" << q.md5;
     }
 }
 
-void FirmwareManager::retire(const QString& id, const QString& finalPath)
+void FirmwareFeed::retire(const QString& id, const QString& finalPath)
 {
     const auto found = std::find_if(mRemoteFirmware.begin(), mRemoteFirmware.end(),
                                     [&id](const FileMetadata& m) { return m.md5 == id; });
@@ -367,27 +459,28 @@ void FirmwareManager::retire(const QString& id, const QString& finalPath)
             },
             Qt::QueuedConnection);
     mDownloadInProgress.clear();
-    updateDownloadCount(int(mCompletedDownloads.size() + mRemoteFirmware.size()),
-                        int(mRemoteFirmware.size()));
-    updateModelFromDatamodel();
+    updateCounts();
+    emit libraryChanged();
     if (mRemoteFirmware.isEmpty())
         afterDownloads();
 }
 
-void FirmwareManager::afterDownloads()
+void FirmwareFeed::afterDownloads()
 {
     tcInfo(lcFirmware) << "All downloads completed, performing post-download actions";
-    const QStringList keep = mCatalog.exceptions.fileNames(FirmwareFileExceptions::CopyOnly);
+    const QStringList keep =
+        mLibrary.catalog.exceptions.fileNames(FirmwareFileExceptions::CopyOnly);
     for (int kind = 0; kind < FirmwareLibrary::KindCount; ++kind)
         FirmwareUtils::cleanOrphanedFilesFast(
-            FirmwareLibrary::kindFolder(mBase, FirmwareLibrary::Kind(kind)), mCatalog.metadata,
-            keep, mBase);
+            FirmwareLibrary::kindFolder(mLibrary.base, FirmwareLibrary::Kind(kind)),
+            mLibrary.catalog.metadata, keep, mLibrary.base);
     const QString downloadFolder =
-        mBase + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kDownloadFolder);
+        mLibrary.base + QLatin1Char('/') + QLatin1String(FirmwareLibrary::kDownloadFolder);
     QDir(downloadFolder).removeRecursively();
     QDir().mkpath(downloadFolder);
-    if (generateMinimalVersionsJson(mPaths.minFwVersionsFile)) {
-        mMinimumVersions.init(mPaths.minFwVersionsFile);
+    if (FirmwareUtils::generateMinimalVersionsJsonCompact(
+            mLibrary.paths.minFwVersionsFile, mLibrary.catalog.metadata, mLibrary.catalog.active)) {
+        mLibrary.minimumVersions.init(mLibrary.paths.minFwVersionsFile);
         tcInfo(lcFirmware) << "Generated and loaded new minversions.json";
     } else {
         tcInfo(lcFirmware) << "Failed to generate minversions.json";
@@ -402,62 +495,19 @@ void FirmwareManager::afterDownloads()
     if (mBatchFailed)
         restartPollTimer(RetryIntervalMs);
     // Notes that came before their files found no product to go with.
-    const bool notesMissing =
-        std::any_of(mCompletedDownloads.cbegin(), mCompletedDownloads.cend(),
-                    [this](const FileMetadata& m) { return !mReleaseNotes.has(m.releaseId); });
+    const bool notesMissing = std::any_of(
+        mCompletedDownloads.cbegin(), mCompletedDownloads.cend(),
+        [this](const FileMetadata& m) { return !mLibrary.releaseNotes.has(m.releaseId); });
     if (notesMissing)
         requestRemoteReleaseNotes();
-    emit firmwaresReady(mPaths);
     emit firmwaresUpdated();
-    updateDownloadCount(0, 0);
-    setCheckingOnlineFirmware(false);
+    emit downloadCountChanged(0, 0);
+    emit checkingChanged(false);
     tcInfo(lcFirmware) << "DW Post-download actions completed successfully";
 }
 
-void FirmwareManager::onReleaseNotesListReceived(const QJsonArray& notes)
+void FirmwareFeed::onReleaseNotesListReceived(const QJsonArray& notes)
 {
-    mReleaseNotes.store(notes, mCatalog);
-    updateModelFromDatamodel();
-}
-
-QString FirmwareManager::getReleaseNotesFileNameByProductId(quint16 productId) const
-{
-    const QMutexLocker lock(&mPublishedLock);
-    const auto found = mPublishedActive.constFind(productId);
-    if (found == mPublishedActive.cend()) {
-        tcDebug(lcFirmware) << "getReleaseNotesFileNameByProductId"
-                            << "Not found metadata for productId"
-                            << FirmwareUtils::numberToHex(productId, 4);
-        return {};
-    }
-    return FirmwareReleaseNotes::fileName(found->releaseId);
-}
-
-QString FirmwareManager::getReleaseNotesByProductId(quint16 productId, uint fwVersion) const
-{
-    const char* const where = "getReleaseNotesByProductId";
-    quint32 held = 0;
-    quint32 release = 0;
-    {
-        const QMutexLocker lock(&mPublishedLock);
-        const auto found = mPublishedActive.constFind(productId);
-        if (found == mPublishedActive.cend()) {
-            tcDebug(lcFirmware) << where << "Not found metadata for productId"
-                                << FirmwareUtils::numberToHex(productId, 4);
-            return {};
-        }
-        held = found->firmwareVersion;
-        release = found->releaseId;
-    }
-    if (fwVersion != 0 && FirmwareUtils::getThreeBytesFwVersion(held) !=
-                              FirmwareUtils::getThreeBytesFwVersion(fwVersion)) {
-        tcDebug(lcFirmware)
-            << where << "Not available release notes file for"
-            << "productId" << FirmwareUtils::numberToHex(productId, 4) << "fwVersion"
-            << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(fwVersion), 0)
-            << "| Available for fwVersion"
-            << FirmwareUtils::numberToHex(FirmwareUtils::getThreeBytesFwVersion(held), 0);
-        return {};
-    }
-    return mReleaseNotes.read(release);
+    mLibrary.releaseNotes.store(notes, mLibrary.catalog);
+    emit libraryChanged();
 }
