@@ -133,6 +133,15 @@ ListModel {
             }
         }
 
+        // A report that names no unit cannot be told from any other, and a
+        // unit whose items went offline reports so while its service waits
+        // to be removed: a record made of it would be a second row of that
+        // unit, and a job that never ends.
+        if (remove !== true && identifierOf(device) === "") {
+            log("Report without serial, MAC, description or name ignored:", device.service)
+            return
+        }
+
         if (remove === true) {
             if (index < 0)
                 return

@@ -16,6 +16,9 @@ using KxIf::Message;
 
 namespace {
 
+// Register 0x0019 once an update has ended, well or not.
+constexpr quint8 DoneProgress = 100;
+
 QString addressText(const Address& a)
 {
     return QStringLiteral("%1 %2").arg(a.interfaceId).arg(a.deviceId);
@@ -458,7 +461,7 @@ int KxifKxdirectUpdater::progressPercent(kxdirect::UpdateState state, int progre
     case kxdirect::VerifyingNewVersion:
         return 93;
     default:
-        return 100;
+        return DoneProgress;
     }
 }
 
@@ -473,6 +476,11 @@ void KxifKxdirectUpdater::updaterProgress(UpdateRunner* runner, kxdirect::Update
     const Address address = it->second.device->address;
     tcDebug(lcSerialUpdater) << "Update progress for" << addressText(address)
                              << "state:" << stateName(state) << progress;
+    // The end of the bar goes down after the result (updateRunnerDone): an
+    // update that no longer looks busy lets the item service carry out a
+    // removal it held back, and a result sent after that reaches no one.
+    if (state == kxdirect::UpdateSuccessful || state == kxdirect::UpdateFailed)
+        return;
     UpdateChain::notifyProgress(mSubscriber, address, quint8(progressPercent(state, progress)));
 }
 
@@ -506,6 +514,8 @@ void KxifKxdirectUpdater::updateRunnerDone(UpdateRunner* runner)
     const quint8 ack[4] = {quint8(info->pendingAckRegister), quint8(info->pendingAckRegister >> 8),
                            quint8(status), quint8(status >> 8)};
     UpdateChain::notifyDown(mSubscriber, address, R::Ack, ack, 4);
+    // Whatever the engine reported last, the update is over.
+    UpdateChain::notifyProgress(mSubscriber, address, DoneProgress);
 
     info->runner = nullptr;
     info->productIdKnown = false;

@@ -66,9 +66,10 @@ public:
         const QByteArray data =
             m.data ? QByteArray(reinterpret_cast<const char*>(m.data), m.length) : QByteArray();
         if (m.registerId == R::Ack && data.size() == 4 && quint8(data[0]) == R::UpdateStart &&
-            data[1] == 0)
+            data[1] == 0) {
             statuses.append(quint16(quint8(data[2]) | quint8(data[3]) << 8));
-        else if (m.registerId == R::UpdateProgress && data.size() == 1)
+            progressAtStatus = progress;
+        } else if (m.registerId == R::UpdateProgress && data.size() == 1)
             progress.append(quint8(data[0]));
         else if (m.registerId == R::UpdateAvailable && data.size() == 10)
             offer = data;
@@ -80,6 +81,8 @@ public:
 
     QList<quint16> statuses;
     QList<int> progress;
+    // The progress reports that came before the last status.
+    QList<int> progressAtStatus;
     QByteArray offer;
     int versionReports = 0;
     int tunnelData = 0;
@@ -252,6 +255,7 @@ void TestSerialHubUpdateE2e::updatesThroughTheTunnel()
     QTRY_VERIFY_WITH_TIMEOUT(mService.ended(), UpdateTimeoutMs);
     QCOMPARE(mService.statuses, (QList<quint16>{R::StartedStatus, 0}));
     QCOMPARE(mService.progress, expected);
+    QCOMPARE(mService.progressAtStatus, expected.mid(0, expected.size() - 1));
     checkFlash(dup);
     QCOMPARE(mSim->mode(), VuraviSimulator::Mode::Application);
     QCOMPARE(mSim->firmwareVersion(), NewFirmware);
@@ -345,6 +349,12 @@ void TestSerialHubUpdateE2e::unplugEndsInErrorAndLeavesDeviceRecoverable()
     const quint16 failure = mService.statuses.last();
     QVERIFY2(failure > R::FailedStatusBase && failure < R::StartedStatus,
              qPrintable(QString::number(failure, 16)));
+    // The result comes while the update still looks busy, and the end of
+    // the bar after it: the item service holds back the removal of a device
+    // that is being updated only until then, and the page that waits for
+    // the result must still find the device.
+    QVERIFY(!mService.progressAtStatus.contains(100));
+    QCOMPARE(mService.progress.last(), 100);
 
     // Plugged in again the device takes the same file: through the hub when
     // its application still runs, else straight from its boot loader, as

@@ -109,6 +109,9 @@ TestCase {
             { tag: "service and name follow even when empty", report: { serial: "HQ1" }, count: 1,
               first: { service: "", name: "", serial: "HQ1" } },
             { tag: "nothing shared", report: { serial: "HQ2", productId: 0xA06B }, count: 2, first: rec },
+            { tag: "its unit gone offline", report: { service: "s.kxdirect_1", productId: 0xA06B }, count: 1,
+              first: rec },
+            { tag: "no unit named", report: { service: "s.kxdirect_2", productId: 0xA06B }, count: 1, first: rec },
         ]
     }
 

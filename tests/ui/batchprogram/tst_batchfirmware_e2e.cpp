@@ -1,9 +1,11 @@
 // The batch page's firmware step over two simulated serial units of one
 // product, with the program's own updaters between the hub and the item
-// service and the product's newer .dup in the application folder: both rows
-// are offered the update from the version they run, both units are
+// service and the product's newer .dup in the application folder: every row
+// is offered the update from the version its unit runs, the units are
 // programmed, and each row ends "Firmware updated" on the new version once
-// its unit is back, without asking for the update again.
+// its unit is back, without asking for the update again. A third unit is
+// pulled out in the middle of programming: its row ends in the update error
+// within a bounded time, and no new job starts for it.
 #include "app/startup/FirmwareUpdates.h"
 #include "devices/models/KxQItemServiceFilter.h"
 #include "platform/kxqitems/KxQItem.h"
@@ -19,6 +21,7 @@
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
+#include <QtQml/QQmlExpression>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
 #include <QtTest/QtTest>
@@ -37,6 +40,12 @@ constexpr quint16 Pid = 0xA06B;
 // The .dup made for the test takes 1.63 to 1.64.
 constexpr quint32 OldFirmware = 0x163;
 constexpr quint32 NewFirmware = 0x164;
+// The unit pulled out while its fifth block is written.
+constexpr size_t UnpluggedUnit = 2;
+constexpr int UnplugBlock = 5;
+// The updater's own retries and time-outs on a line that is gone, and the
+// row's step after the updater's answer.
+constexpr int UnplugErrorTimeoutMs = 45000;
 
 } // namespace
 
@@ -46,16 +55,18 @@ class TestBatchFirmwareE2e : public QObject
 
 private slots:
     void initTestCase();
-    void bothRowsAreOffered();
-    void bothUnitsUpdated();
+    void everyRowIsOffered();
+    void unitsUpdatedAndUnpluggedOneFails();
     void cleanupTestCase();
 
 private:
     QQuickItem* rowOf(const QString& serial) const;
+    // A value of the batch vocabulary, as the page's singleton numbers it.
+    int batchEnum(const char* name) const;
 
     QTemporaryDir m_home;
     KxregDictionary m_dictionary;
-    std::array<std::unique_ptr<VuraviSimulator>, 2> m_sims;
+    std::array<std::unique_ptr<VuraviSimulator>, 3> m_sims;
     DesktopColorScheme m_colorScheme{false};
     SerialOnlyFactory m_serialOnly;
     std::unique_ptr<Startup::FirmwareUpdates> m_firmware;
@@ -82,9 +93,15 @@ void TestBatchFirmwareE2e::initTestCase()
         // What the programmed image reports once it runs.
         m_sims[i]->setNewFirmwareVersion(NewFirmware);
         m_sims[i]->setSerialNumber(QStringLiteral("HQ22160000%1").arg(i));
+        if (i == UnpluggedUnit)
+            m_sims[i]->setUnplugAt(VuraviSimulator::UnplugStep::Program, UnplugBlock);
         QVERIFY2(m_sims[i]->openPty(), qPrintable(m_sims[i]->errorString()));
         m_sims[i]->setTextBlockInterval(0);
-        ports << m_sims[i]->portPath();
+        // By a link that goes with the unit: the freed pty number of the
+        // unit pulled out may be another program's line a moment later.
+        const QString link = QDir(m_home.path()).filePath(QStringLiteral("ttyBATCH%1").arg(i));
+        QVERIFY2(m_sims[i]->setLinkPath(link), qPrintable(m_sims[i]->errorString()));
+        ports << link;
     }
     qputenv(KxDeviceScanner::ExtraPortsVariable, ports.join(QLatin1Char(':')).toLocal8Bit());
 
@@ -110,6 +127,9 @@ void TestBatchFirmwareE2e::initTestCase()
     m_firmware->publish(*context);
     context->setContextProperty(QStringLiteral("SettingsManager"), m_settingsManager.get());
     context->setContextProperty(QStringLiteral("FileHandler"), &m_files);
+    // As the program publishes it: a row holds its unit's service while the
+    // update runs.
+    context->setContextProperty(QStringLiteral("ItemService"), m_backend->service.get());
     QVERIFY(QTest::qWaitForWindowExposed(m_backend->quickWindow()));
 
     QString why;
@@ -145,15 +165,24 @@ QQuickItem* TestBatchFirmwareE2e::rowOf(const QString& serial) const
     return nullptr;
 }
 
-// Both units bond and the updater offers each of them 1.63 -> 1.64.
-void TestBatchFirmwareE2e::bothRowsAreOffered()
+int TestBatchFirmwareE2e::batchEnum(const char* name) const
+{
+    QQmlExpression expression(qmlContext(m_page), m_page,
+                              QStringLiteral("BatchProgram.") + QLatin1String(name));
+    bool ok = false;
+    const int value = expression.evaluate().toInt(&ok);
+    return ok ? value : -1;
+}
+
+// Every unit bonds and the updater offers each of them 1.63 -> 1.64.
+void TestBatchFirmwareE2e::everyRowIsOffered()
 {
     QMetaObject::invokeMethod(m_page, "addPidFilter", Q_ARG(QVariant, int(Pid)));
-    QTRY_COMPARE_WITH_TIMEOUT(m_list->property("count").toInt(), 2, FindTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0, 0}),
+    QTRY_COMPARE_WITH_TIMEOUT(m_list->property("count").toInt(), int(m_sims.size()), FindTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0, 0, 0}),
                               FindTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_list->property("updateAvailable").toBool(), FindTimeoutMs);
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < m_sims.size(); ++i) {
         QQuickItem* row = nullptr;
         QTRY_VERIFY((row = rowOf(QStringLiteral("HQ22160000%1").arg(i))));
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -165,13 +194,30 @@ void TestBatchFirmwareE2e::bothRowsAreOffered()
     QVERIFY(card->property("visible").toBool());
 }
 
-void TestBatchFirmwareE2e::bothUnitsUpdated()
+void TestBatchFirmwareE2e::unitsUpdatedAndUnpluggedOneFails()
 {
     auto* update = m_page->findChild<QObject*>(QStringLiteral("updateButton"));
     QVERIFY(update);
     QMetaObject::invokeMethod(update, "clicked");
 
+    // The unit pulled out mid-programming: its row leaves "Updating" for the
+    // update error well before the batch's own time-outs would end it.
+    const QString gone = QStringLiteral("HQ22160000%1").arg(UnpluggedUnit);
+    QQuickItem* goneRow = rowOf(gone);
+    QVERIFY(goneRow);
+    const int failed = batchEnum("ErrorState.FirmwareUpdateFailed");
+    QVERIFY(failed > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sims[UnpluggedUnit]->isOpen(), UpdateTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(goneRow->property("error").toInt(), failed, UnplugErrorTimeoutMs);
+    QCOMPARE(goneRow->property("taskState").toInt(), batchEnum("FirmwareState.Error"));
+    QTRY_COMPARE(goneRow->property("pState").toInt(), batchEnum("ProcessState.Error"));
+    QCOMPARE(ScannedDeviceBackend::visibleText(goneRow, QStringLiteral("updateLine")),
+             QStringLiteral("Error updating firmware. Connect to the product for more details"));
+    QCOMPARE(m_sims[UnpluggedUnit]->firmwareVersion(), OldFirmware);
+
     for (size_t i = 0; i < m_sims.size(); ++i) {
+        if (i == UnpluggedUnit)
+            continue;
         QQuickItem* row = rowOf(QStringLiteral("HQ22160000%1").arg(i));
         QVERIFY(row);
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -183,9 +229,12 @@ void TestBatchFirmwareE2e::bothUnitsUpdated()
         QVERIFY(version);
         QTRY_COMPARE_WITH_TIMEOUT(version->getLocalValue().toUInt(), NewFirmware, FindTimeoutMs);
     }
-    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0, failed}));
+    // The failed record takes no new job: the batch ends with its error up.
     QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("hasActiveJobs").toBool(), FindTimeoutMs);
-    QVERIFY(!m_list->property("updateAvailable").toBool());
+    QVERIFY(m_list->property("hasErrors").toBool());
+    QCOMPARE(batchpage::rowsOf(m_list, "pState").at(int(UnpluggedUnit)).toInt(),
+             batchEnum("ProcessState.Error"));
 }
 
 QTEST_MAIN(TestBatchFirmwareE2e)
