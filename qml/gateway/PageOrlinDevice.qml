@@ -87,6 +87,8 @@ DevicePage {
     // The window's log-in dialogs, which leave the password to this page
     // while it exists; kept from the start so the count is given back.
     property var _logInDialogs: null
+    // Whether the page made its console view (a test may hand in its own).
+    property bool _ownsConsoleView: false
 
     // --- Portal addresses -----------------------------------------------------
     function getQPNUrl(path, allowBeta) {
@@ -322,6 +324,7 @@ DevicePage {
                                                                       return !root.connected
                                                                   })
                                                               })
+        _ownsConsoleView = remoteConsoleView !== null
     }
 
     Component.onDestruction: {
@@ -329,6 +332,10 @@ DevicePage {
             --_logInDialogs.pagePasswordPrompts
         if (remoteConsoleView && typeof remoteConsoleView.releaseWarm === "function")
             remoteConsoleView.releaseWarm()
+        // The view sits in the window's overlay, not below the page: without
+        // this every visit of the page would leave one behind.
+        if (remoteConsoleView && _ownsConsoleView)
+            remoteConsoleView.destroy()
     }
 
     // --- Items the page binds itself --------------------------------------------
@@ -535,7 +542,9 @@ DevicePage {
 
     Component {
         id: consoleViewComponent
-        RemoteConsoleView {}
+        RemoteConsoleView {
+            objectName: "gatewayConsoleView"
+        }
     }
 
     Component {

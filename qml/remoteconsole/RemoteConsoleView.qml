@@ -428,7 +428,13 @@ Item {
     }
     onScreenIsPortraitChanged: showFullScreenBar(!screenIsPortrait)
 
-    Component.onDestruction: setFullScreen(false)
+    // Only what the view changed is undone: at the program's end the style
+    // singleton may already be gone, and a view that never went full screen
+    // has no business reaching for it.
+    Component.onDestruction: {
+        if (fullScreen)
+            setFullScreen(false)
+    }
 
     // A warm console whose device stays away is let go, so the web view does
     // not retry for ever; a short loss keeps it.

@@ -25,7 +25,12 @@ FakePortal::FakePortal(const TestPki& pki, QObject* parent) : QObject(parent)
 
 bool FakePortal::listen()
 {
-    return mServer.listen(QHostAddress::LocalHost);
+    return listen(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+bool FakePortal::listen(const QHostAddress& address, quint16 port)
+{
+    return mServer.listen(address, port);
 }
 
 QString FakePortal::apiBase() const

@@ -44,6 +44,8 @@ public:
     explicit FakePortal(const TestPki& pki, QObject* parent = nullptr);
 
     bool listen();
+    // On a chosen address and port, as a portal host of its own name.
+    bool listen(const QHostAddress& address, quint16 port);
     // "https://127.0.0.1:<port>/v2", the API base clients are pointed at.
     QString apiBase() const;
 

@@ -6,7 +6,8 @@
 #include <QtNetwork/QSslKey>
 #include <QtNetwork/QSslSocket>
 
-TestPki::TestPki(const QString& folder, const QString& name) : mFolder(folder), mName(name)
+TestPki::TestPki(const QString& folder, const QString& name, const QStringList& hostNames)
+    : mFolder(folder), mName(name)
 {
     const QString caKey = folder + QLatin1Char('/') + name + QStringLiteral("-ca.key");
     const QString csr = folder + QLatin1Char('/') + name + QStringLiteral("-server.csr");
@@ -16,8 +17,11 @@ TestPki::TestPki(const QString& folder, const QString& name) : mFolder(folder), 
         mError = QStringLiteral("cannot write ") + ext;
         return;
     }
-    extFile.write("basicConstraints=CA:FALSE\nsubjectAltName=DNS:localhost,IP:127.0.0.1\n"
-                  "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
+    QByteArray names = "DNS:localhost,IP:127.0.0.1";
+    for (const QString& host : hostNames)
+        names += ",DNS:" + host.toLatin1();
+    extFile.write("basicConstraints=CA:FALSE\nsubjectAltName=" + names +
+                  "\nkeyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
     extFile.close();
     const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"),
                          QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),

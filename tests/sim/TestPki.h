@@ -5,13 +5,14 @@
 #include <QtNetwork/QSslConfiguration>
 
 // A certificate authority made for one test run with the openssl tool, and a
-// server certificate it signs for localhost and 127.0.0.1. Files live in the
+// server certificate it signs for localhost, 127.0.0.1 and any further host
+// names given. Files live in the
 // given folder, readable by every user (a broker may drop to its own user).
 class TestPki
 {
 public:
     // Empty error() on success.
-    TestPki(const QString& folder, const QString& name);
+    TestPki(const QString& folder, const QString& name, const QStringList& hostNames = {});
 
     QString error() const { return mError; }
     QString caFile() const

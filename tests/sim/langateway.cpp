@@ -11,6 +11,7 @@
 // Writes FILE once everything listens and runs until SIGTERM or SIGINT.
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"
+#include "tests/sim/StandAloneSim.h"
 #include "tests/sim/StandInLanGateway.h"
 #include "tests/sim/TestPki.h"
 #include "tests/sim/VuraviSimulator.h"
@@ -20,23 +21,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
-#include <QtCore/QTimer>
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtNetwork/QUdpSocket>
 
-#include <csignal>
 #include <memory>
 
 namespace {
-
-volatile std::sig_atomic_t gStop = 0;
-
-void onSignal(int)
-{
-    gStop = 1;
-}
 
 const QString kIdentifier = QStringLiteral("aabbcc000047");
 const QHostAddress kSsdpGroup(QStringLiteral("239.255.255.250"));
@@ -78,17 +70,15 @@ QByteArray description(quint16 httpsPort)
            QByteArray::number(httpsPort) + "</X_HttpsPort></device></root>";
 }
 
-int fail(const QString& why)
-{
-    QTextStream(stderr) << "langatewaysim: " << why << '\n';
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const StandAloneSim sim(QStringLiteral("langatewaysim"));
+    const auto fail = [&sim](const QString& why) {
+        return sim.fail(why);
+    };
     QCommandLineParser parser;
     parser.addOption(
         {QStringLiteral("ready"), QStringLiteral("File written when up."), QStringLiteral("file")});
@@ -101,15 +91,6 @@ int main(int argc, char** argv)
     if (tables.size() != 2 || !parser.isSet(QStringLiteral("ready")) ||
         !parser.isSet(QStringLiteral("password")))
         return fail(QStringLiteral("usage: --ready FILE --password TEXT CHILD.json CHILD.json"));
-
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGINT, onSignal);
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, &app, [] {
-        if (gStop)
-            QCoreApplication::quit();
-    });
-    stopper.start(100);
 
     MosquittoBroker broker;
     const QString brokerError = broker.start();

@@ -11,6 +11,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import com.tamselo.kxlib 1.0
+import "GatewayProbe.js" as Tree
 
 Item {
     id: probe
@@ -28,12 +29,13 @@ Item {
     property bool grabbing: false
     // Qt.exit returns; the steps stop with it.
     property bool finished: false
+    property string lastChildren: ""
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     readonly property var steps: ["the gateway in the list", "the certificate to confirm",
         "the password asked for", "the gateway page with its two children",
         "the pictures and the first child's row", "the first child's page",
         "the gateway page again", "the second child's page", "the gateway page at the end",
-        "the device list at the end"]
+        "the device list at the end without the page's console view"]
 
     function log(text) {
         console.warn("PROBE", text)
@@ -49,74 +51,9 @@ Item {
         events.mouseClick(item, item.width / 2, item.height / 2, Qt.LeftButton, Qt.NoModifier, -1)
     }
 
-    function find(from, name) {
-        if (!from)
-            return null
-        const children = from.children || []
-        for (let i = 0; i < children.length; ++i) {
-            const child = children[i]
-            if (!child.visible)
-                continue
-            if (child.objectName === name)
-                return child
-            const found = find(child, name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
-    function findAll(from, name, into) {
-        const children = from ? (from.children || []) : []
-        for (let i = 0; i < children.length; ++i) {
-            const child = children[i]
-            if (!child.visible)
-                continue
-            if (child.objectName === name)
-                into.push(child)
-            else
-                findAll(child, name, into)
-        }
-        return into
-    }
-
-    function findObject(from, name) {
-        if (!from)
-            return null
-        if (from.objectName === name)
-            return from
-        const list = from.data !== undefined ? from.data : (from.children || [])
-        for (let i = 0; i < list.length; ++i) {
-            const found = findObject(list[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
-    function gatewayRow() {
-        const list = find(stack.currentItem, "localDevicesListView")
-        if (!list)
-            return null
-        const rows = list.contentItem.children
-        for (let i = 0; i < rows.length; ++i) {
-            const prefix = String(rows[i].bindPrefix)
-            if (prefix.indexOf(".orlin.mqtt_local") !== -1 && rows[i].visible
-                    && rows[i].validPid === true)
-                return rows[i]
-        }
-        return null
-    }
-
     // The child rows that show a name, top to bottom.
-    function childRows() {
-        const rows = findAll(page, "childRow", []).filter(r => r.height > 0 && r.nameText !== "")
-        rows.sort((a, b) => a.mapToItem(null, 0, 0).y - b.mapToItem(null, 0, 0).y)
-        return rows
-    }
-
     function diagnose() {
-        const list = find(stack.currentItem, "childList")
+        const list = Tree.find(stack.currentItem, "childList")
         if (!list)
             return "none"
         const out = ["count " + list.count]
@@ -144,11 +81,11 @@ Item {
     }
 
     function openChild(index) {
-        const rows = childRows()
+        const rows = Tree.childRows(page)
         if (rows.length !== 2)
             return false
         opened.push(rows[index].bindPrefix)
-        click(find(rows[index], "tapArea") || rows[index])
+        click(Tree.find(rows[index], "tapArea") || rows[index])
         return true
     }
 
@@ -176,13 +113,13 @@ Item {
         }
         switch (step) {
         case 0: {
-            const r = gatewayRow()
+            const r = Tree.gatewayRow(stack.currentItem)
             if (!r)
                 return
-            logIn = findObject(probeWindow, "gatewayLogIn")
+            logIn = Tree.findObject(probeWindow, "gatewayLogIn")
             if (!logIn)
                 return fail("no log-in dialogs in the window")
-            click(find(r, "tapArea") || r)
+            click(Tree.find(r, "tapArea") || r)
             break
         }
         case 1: {
@@ -221,7 +158,7 @@ Item {
             if (++waited % 25 === 0)
                 log("waiting: depth " + stack.depth + " " + stack.currentItem.objectName
                     + " connected " + stack.currentItem.connected + " rows "
-                    + findAll(stack.currentItem, "childRow", []).map(r => r.nameText + "/"
+                    + Tree.findAll(stack.currentItem, "childRow", []).map(r => r.nameText + "/"
                                                                       + r.height)
                     + " children " + JSON.stringify(stack.currentItem.childrenDevicesList)
                     + " list " + diagnose())
@@ -230,11 +167,14 @@ Item {
             page = stack.currentItem
             if (page.objectName !== "PageOrlinDevice")
                 return fail("opened " + page.objectName)
-            const names = childRows().map(r => r.nameText)
+            const names = Tree.childRows(page).map(r => r.nameText)
             if (names.length < 2)
                 return
-            if (names.length !== 2 || names[0] !== "Aft battery" || names[1] !== "Roof array")
-                return fail("children listed: " + names)
+            // Product names stand in until the children's own names come.
+            if (names.length !== 2 || names[0] !== "Aft battery" || names[1] !== "Roof array") {
+                lastChildren = names.join(",")
+                return
+            }
             ++step
             // Values still arriving settle before the picture.
             settle.restart()
@@ -268,6 +208,10 @@ Item {
         case 9:
             if (stack.depth !== 1 || stack.busy)
                 return
+            // The page's console view sits in the window's overlay; it goes
+            // with the page (destroyed a turn of the event loop later).
+            if (Tree.findObject(probeWindow.contentItem.parent, "gatewayConsoleView"))
+                return
             finished = true
             log("DONE gateway on the local network: " + opened)
             Qt.exit(0)
@@ -297,7 +241,8 @@ Item {
     Timer {
         interval: 90000
         running: true
-        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 90 s")
+        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 90 s"
+                                + (probe.lastChildren !== "" ? "; children " + probe.lastChildren : ""))
     }
 
     Component.onCompleted: log("started")

@@ -9,29 +9,16 @@
 # where no network namespace can be made. TC_SHOTS_DIR, when set, gets the
 # gateway page in both themes, from a second run in the dark one.
 # Usage: run_gateway_lan.sh PROGRAM LANGATEWAYSIM PROBE.qml CHILD.json CHILD.json
-if [ "$1" != "--inside" ]; then
-    if [ "$(id -u)" = 0 ]; then
-        isolate="unshare -n"
-    else
-        isolate="unshare -rn"
-    fi
-    if ! $isolate true 2>/dev/null; then
-        echo "SKIP: no network namespace"
-        exit 77
-    fi
-    exec $isolate sh "$0" --inside "$@"
-fi
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lan_gateway.sh"
+[ "$1" != "--inside" ] && enter_namespace n "$0" "$@"
 shift
 program=$1
 simulator=$2
 probe=$3
 first=$4
 second=$5
-set -e
-ip link set lo up
-ip link set lo multicast on
-ip route add 224.0.0.0/4 dev lo
-set +e
+loopback_multicast || exit 1
 
 work=$(mktemp -d)
 sim=
@@ -44,19 +31,7 @@ password="harbour-$$"
 shots=${TC_SHOTS_DIR:-}
 [ -n "$shots" ] && mkdir -p "$shots"
 
-"$simulator" --ready "$work/ready" --password "$password" "$first" "$second" \
-    >"$work/sim.log" 2>&1 &
-sim=$!
-i=0
-while [ ! -e "$work/ready" ] && [ $i -lt 100 ]; do
-    sleep 0.1
-    i=$((i + 1))
-done
-if [ ! -e "$work/ready" ]; then
-    cat "$work/sim.log"
-    echo "FAIL: the gateway did not come up"
-    exit 1
-fi
+start_lan_gateway "$simulator" "$first" "$second" || exit 1
 
 # One run; with pictures wanted, one per theme, each from a fresh settings
 # folder that names its theme.
@@ -71,6 +46,7 @@ for theme in $themes; do
     printf '[General]\nthemeMode=%s\n' $mode >"$work/config/Tamselo Energy/Tamselo Connect.conf"
     sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@PASSWORD@|$password|" -e "s|@THEME@|$theme|" \
         "$probe" >"$work/probe.qml"
+    cp "$here/GatewayProbe.js" "$work/"
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
         QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS= TAMSELO_QML_PROBE="$work/probe.qml" \
         timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >>"$work/out.log" 2>&1
