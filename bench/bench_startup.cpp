@@ -6,7 +6,10 @@
 // readies it, its web engine loads with the first web page. Both print the time themselves when
 // TAMSELO_REPORT_FIRST_FRAME is set; the launcher also times start() to that
 // line, which has finer resolution than the process's own clock-tick figure.
-// The window run's figure includes loading the register dictionary.
+// The window run's figure includes loading the register dictionary. The
+// window run starts twice: with an English system (no translation but the
+// English plural forms) and with a German one (the German file loaded, every
+// text translated), both with English number notation.
 //
 // Usage: bench_startup [--runs=N] [benchmark flags]   (N starts of each, default 10)
 // The platform plugin is QT_QPA_PLATFORM from the environment, offscreen when
@@ -61,6 +64,7 @@ struct Series
 struct Measurement
 {
     Series app;
+    Series appGerman;
     Series bare;
     Series bareWebView;
     std::string error; // empty when every start showed a frame
@@ -74,7 +78,7 @@ QString platform()
 
 // Starts `program` once, waits for its first-frame line and ends it. On
 // failure, `error` gets what the program printed last.
-std::optional<Start> startOnce(const QString& program, std::string& error)
+std::optional<Start> startOnce(const QString& program, const char* language, std::string& error)
 {
     QTemporaryDir home;
     if (!home.isValid()) {
@@ -93,6 +97,10 @@ std::optional<Start> startOnce(const QString& program, std::string& error)
         env.insert(QLatin1String(variable), path);
     }
     env.insert(QStringLiteral("TAMSELO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    if (language) {
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        env.insert(QStringLiteral("LANGUAGE"), QLatin1String(language));
+    }
 
     static const QRegularExpression frameLine(
         QStringLiteral("^first frame swapped: (-?[0-9.]+) ms after process start"));
@@ -149,24 +157,32 @@ const Measurement& measurement()
         const QString app = QStringLiteral(TC_APP_PROGRAM);
         const QString bare = QStringLiteral(TC_BARE_PROGRAM);
         const QString bareWebView = QStringLiteral(TC_BARE_WEB_VIEW_PROGRAM);
-        auto take = [&r](const QString& program, Series* series) {
+        struct Program
+        {
+            const QString* path;
+            const char* language; // the system's, for the window run only
+            Series* series;
+        };
+        auto take = [&r](const Program& program, Series* series) {
             if (!r.error.empty())
                 return;
-            const std::optional<Start> s = startOnce(program, r.error);
+            const std::optional<Start> s = startOnce(*program.path, program.language, r.error);
             if (s && series) {
                 series->reported.push_back(s->reportedMs);
                 series->launched.push_back(s->launchedMs);
             }
         };
-        const std::pair<const QString*, Series*> programs[] = {
-            {&bare, &r.bare}, {&bareWebView, &r.bareWebView}, {&app, &r.app}};
+        const Program programs[] = {{&bare, nullptr, &r.bare},
+                                    {&bareWebView, nullptr, &r.bareWebView},
+                                    {&app, "en", &r.app},
+                                    {&app, "de", &r.appGerman}};
         const int count = int(std::size(programs));
-        for (const auto& [program, series] : programs)
-            take(*program, nullptr);
+        for (const Program& program : programs)
+            take(program, nullptr);
         for (int i = 0; i < gRuns; ++i) {
             for (int k = 0; k < count; ++k) {
-                const auto& [program, series] = programs[(i + k) % count];
-                take(*program, series);
+                const Program& program = programs[(i + k) % count];
+                take(program, program.series);
             }
         }
         return r;
@@ -223,6 +239,12 @@ void BM_FirstFrameApp(benchmark::State& state)
 }
 BENCHMARK(BM_FirstFrameApp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_FirstFrameAppGerman(benchmark::State& state)
+{
+    report(state, &Measurement::appGerman);
+}
+BENCHMARK(BM_FirstFrameAppGerman)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Takes "--runs=N" out of the arguments before the benchmark library sees them.
 void takeRuns(int& argc, char** argv)
 {
@@ -264,12 +286,14 @@ int main(int argc, char** argv)
     const BenchSummary::Result* bare = findCase(summary, "BM_FirstFrameBare");
     const BenchSummary::Result* bareWebView = findCase(summary, "BM_FirstFrameBareWebView");
     const BenchSummary::Result* window = findCase(summary, "BM_FirstFrameApp");
-    if (!bare || !bareWebView || !window || bare->realNsPerCall <= 0 ||
-        bareWebView->realNsPerCall <= 0)
+    const BenchSummary::Result* german = findCase(summary, "BM_FirstFrameAppGerman");
+    if (!bare || !bareWebView || !window || !german || bare->realNsPerCall <= 0 ||
+        bareWebView->realNsPerCall <= 0 || window->realNsPerCall <= 0)
         return 0;
     const double bareLaunch = median(m.bare.launched);
     const double bareWebViewLaunch = median(m.bareWebView.launched);
     const double appLaunch = median(m.app.launched);
+    const double germanLaunch = median(m.appGerman.launched);
     std::printf("\nsummary: process start to first frame swapped, median of %d starts each, "
                 "platform %s:\n",
                 gRuns, qPrintable(platform()));
@@ -279,6 +303,11 @@ int main(int argc, char** argv)
                 bareWebView->realNsPerCall / 1e6, bareWebViewLaunch);
     std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n",
                 "window run (register dictionary loaded)", window->realNsPerCall / 1e6, appLaunch);
+    std::printf("  %-40s %8.1f ms  (launcher %8.1f ms)\n", "window run, German translation loaded",
+                german->realNsPerCall / 1e6, germanLaunch);
+    std::printf("  ratio German / English window run: x%.2f  (launcher x%.2f)\n",
+                german->realNsPerCall / window->realNsPerCall,
+                appLaunch > 0 ? germanLaunch / appLaunch : 0.0);
     std::printf("  ratio window run / bare: x%.2f  (launcher x%.2f)\n",
                 window->realNsPerCall / bare->realNsPerCall,
                 bareLaunch > 0 ? appLaunch / bareLaunch : 0.0);

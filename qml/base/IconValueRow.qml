@@ -35,6 +35,13 @@ Item {
     readonly property real textArea: (showInfoButton ? _infoicon.x : width) - (icon.width + 16)
                                      - valueRightMargin
     readonly property real minValueWidth: 64
+    // The value is never shortened: a long (translated) description wraps or
+    // elides first. A value that shrinks to fit needs its width at the
+    // smallest size only.
+    readonly property real _valueRoom: Math.max(minValueWidth, Math.ceil(
+        (_valueText.implicitWidth - _valueText.rightPadding)
+        * (autoTextResize ? _valueText.minimumPixelSize / _valueText.font.pixelSize : 1)
+        + _valueText.rightPadding))
 
     signal infoClicked
 
@@ -88,7 +95,7 @@ Item {
         maximumLineCount: 2
         elide: Text.ElideRight
         width: Math.min(Math.ceil(implicitWidth),
-                        Math.max(0, root.textArea - 8 - root.minValueWidth))
+                        Math.max(0, root.textArea - 8 - root._valueRoom))
         anchors.left: icon.right
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter

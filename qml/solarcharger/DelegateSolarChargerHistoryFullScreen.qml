@@ -132,9 +132,10 @@ Item {
             font.pixelSize: 14
             opacity: 0.9
             color: VStyle.titleTextColor
-            // In the interface's language, not the system's.
-            text: root.columnDate.toLocaleString(typeof Translations !== "undefined"
-                                                 ? Qt.locale(Translations.localeName) : Qt.locale(), "MMMM")
+            // In the interface's language, not the system's; the name alone
+            // ("декабрь"), not the form a date takes ("19 декабря").
+            text: (typeof Translations !== "undefined" ? Qt.locale(Translations.localeName) : Qt.locale())
+                  .standaloneMonthName(root.columnDate.getMonth(), Locale.LongFormat)
         }
     }
 }

@@ -167,6 +167,33 @@ TestCase {
         verify(named.item.text.indexOf("<b>") === 0)
     }
 
+    function test_longDescriptionLeavesTheValueWhole_data() {
+        return [
+            { tag: "fixed size: the description gives way", autoTextResize: false },
+            { tag: "shrinking value: fitted, not shortened", autoTextResize: true },
+        ]
+    }
+
+    // A narrow row whose description is longer than the row: the value must
+    // still read in full.
+    function test_longDescriptionLeavesTheValueWhole(data) {
+        var path = uid("/Yield/System")
+        TestTree.produce(path, 12345)
+        var row = createTemporaryObject(rowComponent, host, {
+                                            bind: path, unit: "kWh", decimals: 0, width: 260,
+                                            autoTextResize: data.autoTextResize,
+                                            description: "Gesamt über die gesamte Lebensdauer des Geräts"
+                                        })
+        compare(row.text, "12345kWh")
+        var labels = []
+        for (var i = 0; i < row.children.length; ++i)
+            if (row.children[i].text === "12345kWh")
+                labels.push(row.children[i])
+        compare(labels.length, 1)
+        waitForRendering(row)
+        verify(!labels[0].truncated, "value shortened to " + labels[0].width + " px")
+    }
+
     function test_localItemAndReplacedItem() {
         // A page-computed value in the row's own, unbound item.
         var row = createTemporaryObject(rowComponent, host, { decimals: 1, unit: "A" })

@@ -366,6 +366,8 @@ Item {
                   names: ["Dezember", "November"] },
                 { tag: "Japanese", language: "ja", now: new Date(2026, 11, 15, 12).getTime(), marked: [0, 15],
                   names: ["12月", "11月"] },
+                { tag: "Russian: the name alone", language: "ru", now: new Date(2026, 11, 15, 12).getTime(),
+                  marked: [0, 15], names: ["декабрь", "ноябрь"] },
             ]
         }
 
