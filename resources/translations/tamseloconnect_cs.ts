@@ -17977,7 +17977,7 @@ hesla</translation>
         <translation>Data</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Heslo NQ</translation>
     </message>

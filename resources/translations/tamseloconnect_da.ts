@@ -17976,7 +17976,7 @@ adgangskode</translation>
         <translation>Data</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ-adgangskode</translation>
     </message>

@@ -17976,7 +17976,7 @@ fortfahren</translation>
         <translation>Daten</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ-Passwort</translation>
     </message>

@@ -17976,7 +17976,7 @@ a password</translation>
         <translation>Data</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ Password</translation>
     </message>

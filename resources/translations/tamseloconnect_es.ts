@@ -17976,7 +17976,7 @@ contraseña</translation>
         <translation>Datos</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Contraseña NQ</translation>
     </message>

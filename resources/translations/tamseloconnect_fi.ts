@@ -17976,7 +17976,7 @@ salasanaa</translation>
         <translation>Tiedot</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ-salasana</translation>
     </message>

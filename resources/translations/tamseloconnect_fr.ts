@@ -17976,7 +17976,7 @@ mot de passe</translation>
         <translation>Données</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Mot de passe NQ</translation>
     </message>

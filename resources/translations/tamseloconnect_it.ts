@@ -17976,7 +17976,7 @@ password</translation>
         <translation>Dati</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Password NQ</translation>
     </message>

@@ -17975,7 +17975,7 @@ a password</source>
         <translation>データ</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQパスワード</translation>
     </message>

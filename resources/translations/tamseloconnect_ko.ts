@@ -17975,7 +17975,7 @@ a password</source>
         <translation>데이터</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ 비밀번호</translation>
     </message>

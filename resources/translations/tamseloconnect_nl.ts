@@ -17976,7 +17976,7 @@ wachtwoord</translation>
         <translation>Gegevens</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ-wachtwoord</translation>
     </message>

@@ -17977,7 +17977,7 @@ hasła</translation>
         <translation>Dane</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Hasło NQ</translation>
     </message>

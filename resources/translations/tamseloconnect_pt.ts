@@ -17976,7 +17976,7 @@ palavra-passe</translation>
         <translation>Dados</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Palavra-passe NQ</translation>
     </message>

@@ -17977,7 +17977,7 @@ parolă</translation>
         <translation>Date</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Parolă NQ</translation>
     </message>

@@ -17976,7 +17976,7 @@ lösenord</translation>
         <translation>Data</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ-lösenord</translation>
     </message>

@@ -17975,7 +17975,7 @@ devam et</translation>
         <translation>Veri</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ parolası</translation>
     </message>

@@ -17977,7 +17977,7 @@ a password</source>
         <translation>Дані</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Пароль NQ</translation>
     </message>

@@ -17975,7 +17975,7 @@ cần mật khẩu</translation>
         <translation>Dữ liệu</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>Mật khẩu NQ</translation>
     </message>

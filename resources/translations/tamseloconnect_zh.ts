@@ -17975,7 +17975,7 @@ a password</source>
         <translation>数据</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+489"/>
         <source>NQ Password</source>
         <translation>NQ 密码</translation>
     </message>
