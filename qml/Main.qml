@@ -216,7 +216,7 @@ ApplicationWindow {
 
     function _context(name) {
         switch (name) {
-        case "ProductsHelper": return typeof ProductsHelper !== "undefined" ? ProductsHelper : null
+        case "ProductsHelper": return ProductsHelper
         case "ProfileManager": return ProfileManager
         case "updateChecker": return typeof updateChecker !== "undefined" ? updateChecker : null
         case "LockedScreenController":

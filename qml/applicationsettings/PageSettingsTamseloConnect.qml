@@ -434,7 +434,7 @@ SettingsPage {
             Material.foreground: VStyle.backgroundProfileContrastColor
             onClicked: {
                 const window = typeof appWindow !== "undefined" ? appWindow : null
-                const page = Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+                const page = Utils.pageOrPlaceholder(ProductsHelper,
                                                      window, "PageSettingsSavedProductPasswords.qml")
                 if (window)
                     window.pushPage(page)

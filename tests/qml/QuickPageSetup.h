@@ -19,6 +19,7 @@
 #include "app/shell/RandomBytes.h"
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/ParentDevicesListModel.h"
+#include "devices/products/ProductsHelper.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/FileManager.h"
 #include "settings/InstallerPassword.h"
@@ -80,6 +81,8 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
     context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
+    // Its rows stay empty unless the runner loads the product file.
+    context->setContextProperty(QStringLiteral("ProductsHelper"), new ProductsHelper(&engine));
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
     context->setContextProperty(QStringLiteral("FileHandler"), new FileManager(&engine));
     context->setContextProperty(QStringLiteral("SettingsManager"),
