@@ -6,6 +6,7 @@
 // program's faces. Shared by the QML test runners, the gallery shots and the
 // theme-switch benchmark.
 
+#include "app/i18n/Translations.h"
 #include "app/labelscan/LabelScanner.h"
 #include "app/quick/TcQuickItem.h"
 #include "app/shell/ByteArrayUtilHelper.h"
@@ -83,6 +84,8 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
     context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
     // Its rows stay empty unless the runner loads the product file.
     context->setContextProperty(QStringLiteral("ProductsHelper"), new ProductsHelper(&engine));
+    // Follows the system language, as the program does.
+    context->setContextProperty(QStringLiteral("Translations"), new Translations(nullptr, &engine));
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
     context->setContextProperty(QStringLiteral("FileHandler"), new FileManager(&engine));
     context->setContextProperty(QStringLiteral("SettingsManager"),
