@@ -31,8 +31,7 @@ ApplicationWindow {
     readonly property bool isOverlayActive: overlayPreparing
                                             || _overlayCovers(Overlay.overlay
                                                               ? Overlay.overlay.children : [])
-    readonly property string appLangCode: typeof Translations !== "undefined" && Translations
-                                          ? Translations.selectedLanguage : ""
+    readonly property string appLangCode: Translations.selectedLanguage
 
     // Safe-area insets as the platform reports them. Qt 6.4 reports none, so
     // on the desktop they stay 0; a platform port (or a test) writes them.
@@ -216,7 +215,7 @@ ApplicationWindow {
 
     function _context(name) {
         switch (name) {
-        case "ProductsHelper": return typeof ProductsHelper !== "undefined" ? ProductsHelper : null
+        case "ProductsHelper": return ProductsHelper
         case "ProfileManager": return ProfileManager
         case "updateChecker": return typeof updateChecker !== "undefined" ? updateChecker : null
         case "LockedScreenController":

@@ -58,7 +58,7 @@ DevicePage {
     }
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" && ProductsHelper ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     // Pages and tabs stand in the same order: Status, Graph when shown,

@@ -22,7 +22,7 @@ SettingsPage {
     property var logHandler: typeof LogHandler !== "undefined" ? LogHandler : null
     property var fileHandler: FileHandler
     property var platform: PlatformHelper
-    property var translations: typeof Translations !== "undefined" ? Translations : null
+    property var translations: Translations
     property var trends: typeof trendsManager !== "undefined" ? trendsManager : null
     // The main window's store of theme mode and screen keeping.
     property var appSettings: typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null
@@ -434,7 +434,7 @@ SettingsPage {
             Material.foreground: VStyle.backgroundProfileContrastColor
             onClicked: {
                 const window = typeof appWindow !== "undefined" ? appWindow : null
-                const page = Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+                const page = Utils.pageOrPlaceholder(ProductsHelper,
                                                      window, "PageSettingsSavedProductPasswords.qml")
                 if (window)
                     window.pushPage(page)

@@ -29,7 +29,7 @@ DevicePage {
     readonly property alias daRaruzNetworkButton: networkButton
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     headerExtraItems: TabBar {

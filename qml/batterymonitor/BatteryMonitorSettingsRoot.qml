@@ -24,7 +24,7 @@ SettingsPage {
     readonly property bool readyForLoadPages: _demo || (_connected && items !== null && items.allSettingsFetched)
 
     function _subPage(fileName, extra) {
-        var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        var url = ProductsHelper.pageUrl(fileName)
         if (url === "")
             return undefined
         var properties = {

@@ -14,8 +14,7 @@ Loader {
     property bool current: false
     // The family's graphs page, which the trends part of the program brings.
     property string fileName: "PageGraphsBatteryMonitor.qml"
-    readonly property string url: typeof ProductsHelper !== "undefined"
-                                  ? ProductsHelper.pageUrl(fileName) : ""
+    readonly property string url: ProductsHelper.pageUrl(fileName)
 
     active: page !== null && page.itemsLoadAllowed && page.items !== null && wanted
     asynchronous: !current

@@ -48,7 +48,7 @@ DevicePage {
     readonly property alias systemChargeOffReasonsHandler: systemChargeOffReasonsHandler
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
     function _valid(item) {
         return item !== null && item !== undefined && item.valid && item.value !== undefined && item.value !== null

@@ -46,7 +46,7 @@ DevicePage {
         return _live !== null && _live.bmsFlags.valid && Utils.hasFlag(_live.bmsFlags.value, bit)
     }
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     // The switch shows the mode item, never a position of its own: again

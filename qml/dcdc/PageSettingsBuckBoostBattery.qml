@@ -183,8 +183,7 @@ SettingsPage {
             value: qsTr("Yes")
             visible: root.bmsPresent
             // The BMS control page belongs to a later part of the program.
-            subPage: typeof ProductsHelper !== "undefined" && ProductsHelper
-                     && ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
+            subPage: ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
                      ? [ProductsHelper.pageUrl("PageSettingsBmsControl.qml"), {
                             "bindPrefix": root.bindPrefix,
                             "items": root.items

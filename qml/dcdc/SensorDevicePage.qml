@@ -25,7 +25,7 @@ DevicePage {
     readonly property bool large: VStyle.useLargeScreenLayout
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" && ProductsHelper ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     headerExtraItems: TabBar {

@@ -160,11 +160,11 @@ Pane {
     }
 
     function _hasPage(fileName) {
-        return typeof ProductsHelper !== "undefined" && ProductsHelper.pageUrl(fileName) !== ""
+        return ProductsHelper.pageUrl(fileName) !== ""
     }
 
     function _page(fileName, properties) {
-        return Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+        return Utils.pageOrPlaceholder(ProductsHelper,
                                        _window, fileName, properties)
     }
 
@@ -538,7 +538,7 @@ Pane {
     Loader {
         id: pinDialogLoader
         active: false
-        source: typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("DialogPINCode.qml") : ""
+        source: ProductsHelper.pageUrl("DialogPINCode.qml")
         onLoaded: {
             item.bindPrefix = Qt.binding(function () {
                 return root.bindPrefix

@@ -338,7 +338,7 @@ ColumnLayout {
         Layout.preferredHeight: 0
         Layout.topMargin: -ble.spacing
         active: false
-        source: typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("EncryptionDataDialog.qml") : ""
+        source: ProductsHelper.pageUrl("EncryptionDataDialog.qml")
         // Made once, opened at every press; its values follow the items.
         function show() {
             if (item)

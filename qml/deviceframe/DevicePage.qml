@@ -1030,7 +1030,7 @@ VPage {
     // A dialog of a later part of the program, by file name; "" while the
     // program does not have it.
     function _optionalUrl(fileName) {
-        var helper = typeof ProductsHelper !== "undefined" ? ProductsHelper : null
+        var helper = ProductsHelper
         return helper ? helper.pageUrl(fileName) : ""
     }
 }

@@ -14,7 +14,7 @@ VPage {
     id: root
 
     // Appended to translated texts so they follow a change of language.
-    readonly property string _tr: typeof Translations !== "undefined" ? Translations.translationEvent : ""
+    readonly property string _tr: Translations.translationEvent
     // The window's members and the back-end objects this page works with.
     readonly property var _discovery: typeof DeviceDiscovery !== "undefined" ? DeviceDiscovery : null
     readonly property var _store: typeof settings !== "undefined" ? settings : null

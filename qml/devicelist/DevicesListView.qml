@@ -11,7 +11,7 @@ ListView {
     id: listView
 
     // Appended to translated texts so they follow a change of language.
-    readonly property string _tr: typeof Translations !== "undefined" ? Translations.translationEvent : ""
+    readonly property string _tr: Translations.translationEvent
     // The members of the host page this view reads, by name.
     readonly property bool _firstScan: typeof firstScan !== "undefined" ? firstScan : true
     readonly property bool _scanEnded: typeof scanEnded !== "undefined" ? scanEnded : false

@@ -9,7 +9,7 @@ VPage {
     id: pageCantSeeMyDevice
 
     // Appended to translated texts so they follow a change of language.
-    readonly property string _tr: typeof Translations !== "undefined" ? Translations.translationEvent : ""
+    readonly property string _tr: Translations.translationEvent
     enum TroubleshootType {
         None,
         Known,

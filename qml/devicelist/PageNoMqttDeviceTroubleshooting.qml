@@ -10,7 +10,7 @@ VPage {
     id: root
 
     // Appended to translated texts so they follow a change of language.
-    readonly property string _tr: typeof Translations !== "undefined" ? Translations.translationEvent : ""
+    readonly property string _tr: Translations.translationEvent
     readonly property bool mqttEnabled: typeof MqttController !== "undefined" && MqttController
                                         ? MqttController.isMqttEnabled(bindPrefix) : false
     readonly property bool isAdmin: typeof MqttController !== "undefined" && MqttController

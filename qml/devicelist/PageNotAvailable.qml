@@ -8,7 +8,7 @@ VPage {
     id: root
 
     // Appended to translated texts so they follow a change of language.
-    readonly property string _tr: typeof Translations !== "undefined" ? Translations.translationEvent : ""
+    readonly property string _tr: Translations.translationEvent
     readonly property string deviceName: customName.valid && String(customName.value) !== ""
                                          ? String(customName.value) : product.family
     readonly property var product: DevicePages.details(productId.valid ? productId.value : -1)

@@ -100,8 +100,7 @@ VPage {
                 // Debug pages lie in the folders of their families, as
                 // every other page does.
                 onClicked: {
-                    var url = typeof ProductsHelper !== "undefined"
-                            ? ProductsHelper.pageUrl(root.product.debugPage) : ""
+                    var url = ProductsHelper.pageUrl(root.product.debugPage)
                     if (url !== "")
                         root._stack.push([url, { "bindPrefix": root.bindPrefix, "items": root._items }])
                 }

@@ -14,10 +14,9 @@ QtObject {
     function setHelpers() {
         if (helpersSet)
             return
-        if (typeof ProductsHelper !== "undefined")
-            Products.ProductsHelper = ProductsHelper
+        Products.ProductsHelper = ProductsHelper
         Products.ProfileManager = ProfileManager
-        helpersSet = typeof ProductsHelper !== "undefined"
+        helpersSet = true
     }
 
     function getProductDetails(pid) {

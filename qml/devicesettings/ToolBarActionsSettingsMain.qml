@@ -151,7 +151,7 @@ RowLayout {
             fileDialogLoader.openFor(FileDialog.OpenFile)
             return
         }
-        var list = Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+        var list = Utils.pageOrPlaceholder(ProductsHelper,
                                            typeof appWindow !== "undefined" ? appWindow : null,
                                            "PageListSettingsFiles.qml", {
                                                "title": qsTr("Load settings file"),

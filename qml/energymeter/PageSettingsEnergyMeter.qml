@@ -16,9 +16,9 @@ SettingsPage {
     // The energy meter page that opened this one: its role groups.
     property var meterPage: null
     readonly property var stackView: parent
-    readonly property var product: items && items.common.productId.valid && typeof ProductsHelper !== "undefined"
-                                   && ProductsHelper ? Products.getDeviceDetails(items.common.productId.value)
-                                                     : undefined
+    readonly property var product: items && items.common.productId.valid
+                                   ? Products.getDeviceDetails(items.common.productId.value)
+                                   : undefined
     readonly property var _s: items ? items.settings : null
     readonly property var _caps: items ? items.capabilities : null
     readonly property var _settingsManager: SettingsManager

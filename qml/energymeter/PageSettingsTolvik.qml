@@ -12,9 +12,9 @@ SettingsPage {
 
     property string bindPrefix: ""
     readonly property var stackView: parent
-    readonly property var product: items && items.common.productId.valid && typeof ProductsHelper !== "undefined"
-                                   && ProductsHelper ? Products.getDeviceDetails(items.common.productId.value)
-                                                     : undefined
+    readonly property var product: items && items.common.productId.valid
+                                   ? Products.getDeviceDetails(items.common.productId.value)
+                                   : undefined
     property string qpnText: qsTr("Never")
     // Follows the valid flag too: an item reports its value before it marks
     // itself valid.

@@ -25,7 +25,7 @@ VButton {
             fileDialog.open()
             return
         }
-        var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("PageListFirmwareFiles.qml") : ""
+        var url = ProductsHelper.pageUrl("PageListFirmwareFiles.qml")
         if (!stackView || url === "")
             return
         var page = stackView.safePush([url, { "bindPrefix": bindPrefix, "productIdFilter": productId }])

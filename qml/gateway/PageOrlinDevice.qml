@@ -134,7 +134,7 @@ DevicePage {
     }
 
     function pushTroubleshooting() {
-        const page = Utils.pageOrPlaceholder(typeof ProductsHelper !== "undefined" ? ProductsHelper : null,
+        const page = Utils.pageOrPlaceholder(ProductsHelper,
                                              typeof appWindow !== "undefined" ? appWindow : null,
                                              "PageNoMqttDeviceTroubleshooting.qml",
                                              { "bindPrefix": bindPrefix })

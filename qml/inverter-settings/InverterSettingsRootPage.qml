@@ -40,7 +40,7 @@ SettingsPage {
     // A page by file name with this page's service and items; undefined while
     // the program does not have it.
     function _subPage(fileName) {
-        var url = typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        var url = ProductsHelper.pageUrl(fileName)
         return url === "" ? undefined : [url, {
                                              "bindPrefix": root.bindPrefix,
                                              "items": root.items

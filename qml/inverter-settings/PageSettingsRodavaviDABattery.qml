@@ -257,7 +257,7 @@ SettingsPage {
                         name: qsTr("BMS controlled")
                         value: qsTr("Yes")
                         visible: root.items.settings.bmsPresent.valid && Number(root.items.settings.bmsPresent.value) === 1
-                        subPage: typeof ProductsHelper !== "undefined" && ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
+                        subPage: ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
                                  ? [ProductsHelper.pageUrl("PageSettingsBmsControl.qml"), {
                                         "bindPrefix": root.bindPrefix,
                                         "items": root.items
@@ -338,8 +338,7 @@ SettingsPage {
                         value: root._dynamicCutoff ? qsTr("Enabled") : qsTr("Disabled")
                         notifications: root.items.getPreviewSettings("dyncutoff_settings")
                         safePush: false
-                        subPage: typeof ProductsHelper !== "undefined"
-                                 && ProductsHelper.pageUrl("PageSettingsRodavaviDADynCutoff.qml") !== ""
+                        subPage: ProductsHelper.pageUrl("PageSettingsRodavaviDADynCutoff.qml") !== ""
                                  ? [ProductsHelper.pageUrl("PageSettingsRodavaviDADynCutoff.qml"), {
                                         "bindPrefix": root.bindPrefix,
                                         "items": root.items

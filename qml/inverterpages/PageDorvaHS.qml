@@ -44,7 +44,7 @@ DevicePage {
     }
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" && ProductsHelper ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     function _indexOf(container, item) {

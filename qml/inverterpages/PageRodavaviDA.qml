@@ -57,7 +57,7 @@ DevicePage {
     }
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" && ProductsHelper ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     // Runs at every change of readiness: first readiness, and again after a

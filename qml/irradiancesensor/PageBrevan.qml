@@ -32,7 +32,7 @@ DevicePage {
     // Parts of other areas of the program, by file name; "" while the
     // program does not have them.
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     function _productStore() {

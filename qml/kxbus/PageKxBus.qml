@@ -255,7 +255,7 @@ DevicePage {
                 anchors.right: parent.right
                 anchors.margins: 4
                 z: 1
-                source: typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("ButtonDaRaruzNetworking.qml") : ""
+                source: ProductsHelper.pageUrl("ButtonDaRaruzNetworking.qml")
             }
 
             WidgetKxBusOverview {

@@ -61,7 +61,7 @@ VPage {
 
     // The update page lands on this page: the list has left the stack.
     function pushUpdatePage(details, properties) {
-        var helper = typeof ProductsHelper !== "undefined" ? ProductsHelper : null
+        var helper = ProductsHelper
         var page = details ? Utils.pageOrPlaceholder(helper, _appWindow, details.firmwareUpdatePage, properties)
                            : null
         return page && _appWindow ? _appWindow.pushPage(page) : null

@@ -77,7 +77,7 @@ DevicePage {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 4
-                source: typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl("ButtonDaRaruzNetworking.qml") : ""
+                source: ProductsHelper.pageUrl("ButtonDaRaruzNetworking.qml")
             }
         }
 

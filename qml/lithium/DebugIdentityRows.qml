@@ -25,7 +25,7 @@ ColumnLayout {
             name = ""
         if (!productId.valid || productId.value === undefined || productId.value === null)
             return name
-        if (name === "" && typeof ProductsHelper !== "undefined" && ProductsHelper) {
+        if (name === "" && ProductsHelper) {
             var record = Products.getDevice(productId.value)
             name = record ? String(record.family || "") + " " + String(record.model || "") : ""
         }

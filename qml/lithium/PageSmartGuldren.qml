@@ -17,7 +17,7 @@ DevicePage {
                                      && Number(_items.settings.mode.value) === 3
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     function _isZero(item) {

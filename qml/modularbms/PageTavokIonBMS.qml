@@ -20,7 +20,7 @@ DevicePage {
     readonly property var tabNames: [qsTr("Status"), qsTr("History"), qsTr("Trends")]
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
     function timeRemainingText() {
         if (!_live)

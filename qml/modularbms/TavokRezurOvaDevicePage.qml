@@ -40,7 +40,7 @@ DevicePage {
     readonly property int modeStandby: 0xFC
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
     function _rawValue(item) {
         return item && item.valid && item.value !== undefined && item.value !== null ? Number(item.value) | 0 : 0x0000

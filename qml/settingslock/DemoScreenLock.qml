@@ -86,7 +86,7 @@ QtObject {
 
     function _pageUrl(page) {
         const name = String(page === undefined ? "" : page).replace(/^.*\//, "")
-        const helper = typeof ProductsHelper !== "undefined" ? ProductsHelper : null
+        const helper = ProductsHelper
         const found = helper && name !== "" ? helper.pageUrl(name) : ""
         return found !== "" ? found : Qt.resolvedUrl("../" + page)
     }

@@ -237,7 +237,7 @@ Page {
     }
 
     Connections {
-        target: typeof Translations !== "undefined" ? Translations : null
+        target: Translations
         ignoreUnknownSignals: true
         function onLanguageChanged() { leftPanel.retranslate() }
     }

@@ -22,8 +22,7 @@ SettingsPage {
     // while the program does not have it.
     function _subPage(fileName, ownPage) {
         var url = ownPage ? Qt.resolvedUrl(fileName)
-                          : typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName)
-                                                                  : ""
+                          : ProductsHelper.pageUrl(fileName)
         return url === "" ? undefined : [url, {
                                              "bindPrefix": root.bindPrefix,
                                              "items": root.items

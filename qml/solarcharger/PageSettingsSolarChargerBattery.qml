@@ -278,8 +278,7 @@ SettingsPage {
             name: qsTr("BMS controlled")
             value: qsTr("Yes")
             visible: root._settings !== null && root._settings.bmsPresent.value === 1
-            subPage: typeof ProductsHelper !== "undefined"
-                     && ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
+            subPage: ProductsHelper.pageUrl("PageSettingsBmsControl.qml") !== ""
                      ? [ProductsHelper.pageUrl("PageSettingsBmsControl.qml"), {
                             "bindPrefix": root.bindPrefix,
                             "items": root.items

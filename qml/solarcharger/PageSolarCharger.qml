@@ -33,7 +33,7 @@ DevicePage {
     readonly property bool large: VStyle.useLargeScreenLayout
 
     function _optional(fileName) {
-        return typeof ProductsHelper !== "undefined" ? ProductsHelper.pageUrl(fileName) : ""
+        return ProductsHelper.pageUrl(fileName)
     }
 
     function ratedCurrent() {

@@ -26,8 +26,7 @@ Item {
     property real expandedOpacity: collapsed ? 0 : 1
     readonly property real expansion: Math.max(0, Math.min(1, (implicitHeight - collapsedHeight)
                                                           / (fullHeight - collapsedHeight)))
-    readonly property string _tr: typeof Translations !== "undefined" && Translations
-                                  ? Translations.translationEvent : ""
+    readonly property string _tr: Translations.translationEvent
     readonly property string title: qsTr("Your energy in %1").arg(String(year)) + _tr
 
     signal seeYourYear()

@@ -6,6 +6,7 @@
 // program's faces. Shared by the QML test runners, the gallery shots and the
 // theme-switch benchmark.
 
+#include "app/i18n/Translations.h"
 #include "app/labelscan/LabelScanner.h"
 #include "app/quick/TcQuickItem.h"
 #include "app/shell/ByteArrayUtilHelper.h"
@@ -19,6 +20,7 @@
 #include "app/shell/RandomBytes.h"
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/ParentDevicesListModel.h"
+#include "devices/products/ProductsHelper.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "settings/FileManager.h"
 #include "settings/InstallerPassword.h"
@@ -80,6 +82,10 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("PlatformHelper"), PlatformHelper::instance());
     context->setContextProperty(QStringLiteral("ProfileManager"), ProfileManager::getInstance());
+    // Its rows stay empty unless the runner loads the product file.
+    context->setContextProperty(QStringLiteral("ProductsHelper"), new ProductsHelper(&engine));
+    // Follows the system language, as the program does.
+    context->setContextProperty(QStringLiteral("Translations"), new Translations(nullptr, &engine));
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
     context->setContextProperty(QStringLiteral("FileHandler"), new FileManager(&engine));
     context->setContextProperty(QStringLiteral("SettingsManager"),
