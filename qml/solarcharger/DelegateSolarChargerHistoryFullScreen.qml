@@ -134,7 +134,7 @@ Item {
             color: VStyle.titleTextColor
             // In the interface's language, not the system's; the name alone
             // ("декабрь"), not the form a date takes ("19 декабря").
-            text: (typeof Translations !== "undefined" ? Qt.locale(Translations.localeName) : Qt.locale())
+            text: Qt.locale(Translations.localeName)
                   .standaloneMonthName(root.columnDate.getMonth(), Locale.LongFormat)
         }
     }
