@@ -6,14 +6,14 @@
 #include "firmware/Xupdater.h"
 #include "transport/KxIf.h"
 
-#include <QtCore/QTimer>
-
 #include <array>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+class KxifXupdateRunner;
 
 // The .xup updater in the chain between the hub and the item service. It
 // follows every device's identity registers as they pass, asks the .xup
@@ -29,7 +29,7 @@ class KxifXupdater : public KxIf::Subscriber,
 public:
     using TimerFunction = std::function<void(std::chrono::milliseconds, std::function<bool()>)>;
     using Offer = UpdateChain::Offer;
-    class UpdateRunner;
+    using UpdateRunner = KxifXupdateRunner;
 
     struct DeviceInfo
     {
@@ -76,44 +76,6 @@ public:
         ~XupdaterStatusHandler() = default;
     };
 
-    class UpdateRunner : public Xupdater::CbHandler
-    {
-    public:
-        UpdateRunner(KxifXupdater& owner, std::shared_ptr<DeviceInfo> parent,
-                     std::shared_ptr<DeviceInfo> device);
-
-        void xupdaterSetKxreg(quint16 reg, const quint8* data, quint16 len) override;
-        void xupdaterGetKxreg(quint16 reg) override;
-        void xupdaterChangeBaudRate(quint32 baud) override;
-        std::string xupdaterGetProductName(quint16 productId) override;
-        void xupdaterEnded(Xup::Result result) override;
-        void xupdaterProgress(Xupdater::UpdateState state, float total, float instanceProgress,
-                              quint8 instance) override;
-        void xupdaterEcho(Xupdater::EchoMode mode, std::string text) override;
-
-        XupFile file;
-        Xupdater engine{*this};
-        KxifXupdater& owner;
-        std::shared_ptr<DeviceInfo> parent;
-        std::shared_ptr<DeviceInfo> device;
-        std::vector<quint8> pendingPayload;
-        quint16 pendingKxreg = 0xFFFF;
-        bool pendingIsSet = false;
-        bool pendingBaudSet = false;
-        quint32 pendingBaud = 0;
-        bool bluetoothInterface = false;
-        quint32 delayedAckCredit = 0;
-        quint32 nullPacketCredit = 0;
-        bool firstDataAckSeen = false;
-        quint8 lastProgress = 0xFF;
-
-    private:
-        bool sendSet(quint16 reg, const quint8* data, quint16 len);
-        void sendBaud(quint32 baud);
-        void sendGet(quint16 reg);
-        friend class KxifXupdater;
-    };
-
     KxifXupdater(const XupUpdateFinder& finder, TimerFunction timerFunction,
                  XupdaterStatusHandler* statusHandler);
     ~KxifXupdater();
@@ -157,19 +119,7 @@ private:
     // Ticks still queued in a timer find out through this that the updater
     // is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-};
 
-// A repeating timer that calls one function until it returns false, then
-// deletes itself.
-class XupdaterTimer : public QTimer
-{
-    Q_OBJECT
-public:
-    static void startTimer(std::chrono::milliseconds interval, std::function<bool()> function);
-
-private:
-    explicit XupdaterTimer(std::function<bool()> function);
-    void onTimeout();
-
-    std::function<bool()> mFunction;
+    // A runner writes and reports through its updater.
+    friend class KxifXupdateRunner;
 };

@@ -5,6 +5,7 @@
 #include "firmware/KxifXupdater.h"
 #include "firmware/UpdateRegisters.h"
 #include "firmware/XupUpdateFinder.h"
+#include "firmware/XupdaterTimer.h"
 #include "tests/firmware/XupFixture.h"
 #include "tests/sim/SerialWiring.h"
 #include "tests/sim/VuraviSimulator.h"

@@ -1,5 +1,6 @@
 #include "app/readout/InstantReadoutHelper.h"
 
+#include "app/readout/QmlObjectAccess.h"
 #include "app/shell/PlatformHelper.h"
 #include "devices/store/ProductDb.h"
 #include "platform/kxqitems/KxQItem.h"
@@ -7,23 +8,16 @@
 
 #include "platform/qslog/QsLog.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QCollator>
 #include <QtCore/QDateTime>
-#include <QtCore/QFile>
 #include <QtCore/QJsonValue>
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
-#include <QtQml/QJSValue>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
-#include <QtQml/QQmlListReference>
 #include <QtQml/QQmlProperty>
-#include <QtSvg/QSvgRenderer>
 #include <algorithm>
 
 namespace {
@@ -31,16 +25,6 @@ namespace {
 const QString kDescription2 = QStringLiteral("Description2");
 const QString kProductId = QStringLiteral("ProductId");
 const QString kDemoMarker = QStringLiteral("demo_");
-
-// Runs `work` on the object's thread: directly when that is the caller's
-// thread (so the cache never waits on itself), else blocking until done.
-template <typename Work> void runOnObjectThread(QObject* object, Work work)
-{
-    if (object->thread() == QThread::currentThread())
-        work();
-    else
-        QMetaObject::invokeMethod(object, work, Qt::BlockingQueuedConnection);
-}
 
 // A QML type of the module "qml", created without a context; the caller owns
 // the result. Synchronous loading: the service run has no page to keep alive.
@@ -554,105 +538,26 @@ bool InstantReadoutHelper::setDeviceConnected(const QString& uid, bool connected
 
 QString InstantReadoutHelper::getIcon(const QString& path, int width, int height)
 {
-    const QString key = QStringLiteral("%1%2%3").arg(path).arg(width).arg(height);
-    const auto it = mIconCache.constFind(key);
-    if (it != mIconCache.constEnd())
-        return QString::fromLatin1(it.value().toBase64());
-    return rasterizeIcon(path, width, height);
+    return mIcons.get(path, width, height);
 }
 
 QString InstantReadoutHelper::rasterizeIcon(const QString& path, int width, int height)
 {
-    const QString key = QStringLiteral("%1%2%3").arg(path).arg(width).arg(height);
-    QString file = path;
-    if (file.startsWith(QLatin1String("qrc:/")))
-        file.replace(QLatin1String("qrc:/"), QLatin1String(":/"));
-    if (file.startsWith(QLatin1Char('/')))
-        file.prepend(QLatin1Char(':'));
-    if (!QFile::exists(file))
-        return QString();
-    // An image without pixels cannot be encoded; nothing is stored for it.
-    if (width <= 0 || height <= 0)
-        return QString();
-
-    QLOG_INFO() << "New icon needed, rasterizing:" << file << key;
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(file);
-    if (renderer.isValid()) {
-        const QSize defaultSize = renderer.defaultSize();
-        QSizeF source = defaultSize.width() > 0 && defaultSize.height() > 0 ? QSizeF(defaultSize)
-                                                                            : QSizeF(width, height);
-        source.scale(width, height, Qt::KeepAspectRatio);
-        QPainter painter(&image);
-        renderer.render(&painter,
-                        QRectF((width - source.width()) / 2.0, (height - source.height()) / 2.0,
-                               source.width(), source.height()));
-    }
-
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    mIconCache.insert(key, png);
-    return QString::fromLatin1(png.toBase64());
+    return mIcons.rasterize(path, width, height);
 }
 
 QVariant InstantReadoutHelper::safeReadQmlProp(QObject* object, const char* name)
 {
-    if (!object)
-        return QVariant();
-    QVariant result;
-    runOnObjectThread(object, [object, name, &result]() { result = object->property(name); });
-    return result;
+    return QmlObjectAccess::read(object, name);
 }
 
 QVariant InstantReadoutHelper::callQmlFunction(QObject* object, const char* name,
                                                const QVariant& argument)
 {
-    if (!object)
-        return QVariant();
-    QVariant result;
-    bool ok = false;
-    runOnObjectThread(object, [object, name, &argument, &result, &ok]() {
-        // Looked up first: a component without the function is an expected
-        // case, not one for the meta-object system's warning.
-        const QByteArray signature = QByteArray(name) + (argument.isValid() ? "(QVariant)" : "()");
-        if (object->metaObject()->indexOfMethod(signature.constData()) < 0)
-            return;
-        ok = argument.isValid() ? QMetaObject::invokeMethod(object, name, Qt::DirectConnection,
-                                                            Q_RETURN_ARG(QVariant, result),
-                                                            Q_ARG(QVariant, argument))
-                                : QMetaObject::invokeMethod(object, name, Qt::DirectConnection,
-                                                            Q_RETURN_ARG(QVariant, result));
-    });
-    if (!ok) {
-        // "{}" reads as an empty map and an empty list alike.
-        return QVariant(QStringLiteral("{}"));
-    }
-    // A script function hands back a script value; the cache reads maps and
-    // lists.
-    if (result.metaType() == QMetaType::fromType<QJSValue>())
-        return result.value<QJSValue>().toVariant();
-    return result;
+    return QmlObjectAccess::call(object, name, argument);
 }
 
 QList<QPointer<QObject>> InstantReadoutHelper::snapshotQmlList(QObject* object, const char* name)
 {
-    QList<QPointer<QObject>> elements;
-    if (!object)
-        return elements;
-    runOnObjectThread(object, [object, name, &elements]() {
-        // A list property reads as a list reference already; anything else is
-        // turned into one, which is invalid for a value of another type.
-        const QVariant value = QQmlProperty::read(object, QString::fromLatin1(name));
-        const QQmlListReference list = value.metaType() == QMetaType::fromType<QQmlListReference>()
-                                           ? value.value<QQmlListReference>()
-                                           : QQmlListReference(value);
-        if (!list.isValid())
-            return;
-        for (qsizetype i = 0; i < list.count(); ++i)
-            elements.append(QPointer<QObject>(list.at(i)));
-    });
-    return elements;
+    return QmlObjectAccess::snapshotList(object, name);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/readout/ReadoutIcons.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -114,7 +116,7 @@ private:
     qint64 now() const;
 
     KxQItem* mRoot;
-    QHash<QString, QByteArray> mIconCache;
+    ReadoutIcons mIcons;
     ProductDb* mProductDb;
     std::unordered_map<QString, std::unique_ptr<Device>> mDevices;
     QQmlEngine* mEngine;

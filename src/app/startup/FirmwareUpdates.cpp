@@ -11,6 +11,7 @@
 #include "firmware/KxifXupdater.h"
 #include "firmware/MinimumFirmwareVersionReader.h"
 #include "firmware/XupUpdaterError.h"
+#include "firmware/XupdaterTimer.h"
 #include "kxbusupdater/VffUpdaterError.h"
 #include "platform/version/TcQmlModules.h"
 #include "transport/DynamicHub.h"

@@ -9,8 +9,6 @@
 #include "platform/logcore/LogSecret.h"
 #include "transport/KxRegisterIds.h"
 
-#include <QtCore/QPointer>
-
 #include <cstring>
 
 namespace {
@@ -21,7 +19,7 @@ constexpr qint32 ReadTimedOutResult = -5;
 
 QString hexReg(ushort id)
 {
-    return QLatin1String("0x") + QString::number(id, 16).toUpper().rightJustified(4, u'0');
+    return KxregRequestQueue::hexReg(id);
 }
 
 const char* opcodeName(quint32 opcode)
@@ -111,15 +109,13 @@ KxQItemServiceDevice::KxQItemServiceDevice(KxQItem* root, const KxregDictionary&
                                            QObject* parent)
     : QObject(parent), mRoot(root), mDictionary(dictionary), mParentDevice(parentDevice),
       mInterfaceId(interfaceId), mDeviceId(deviceId), mPublisher(publisher), mUpdaters(updaters),
-      mName(name)
+      mName(name), mQueue(interfaceId, deviceId,
+                          {[this](const Action& action) { return sendAction(action); },
+                           [this](ushort id) {
+                               readTimedOut(id);
+                           }},
+                          DefaultReadTimeoutMs)
 {
-    mActionTimer.setSingleShot(true);
-    mActionTimer.setInterval(0);
-    connect(&mActionTimer, &QTimer::timeout, this, &KxQItemServiceDevice::processPendingActions);
-    mReadTimeoutTimer.setSingleShot(true);
-    connect(&mReadTimeoutTimer, &QTimer::timeout, this, &KxQItemServiceDevice::expireSentReads);
-    mClock.start();
-
     addGetAction(KxReg::ProductId);
     addGetAction(KxReg::UniqueId);
     addGetAction(KxReg::SerialNumber);
@@ -129,9 +125,6 @@ KxQItemServiceDevice::~KxQItemServiceDevice()
 {
     qCDebug(lcKxRegService).noquote() << "[QISRVD] Device is being deleted" << mInterfaceId << ":"
                                       << mDeviceId << (mServiceItem != nullptr);
-    mActionTimer.stop();
-    mReadTimeoutTimer.stop();
-
     // The links are plain pointers: neither the parent nor the children may
     // keep one to this object.
     if (mParentDevice)
@@ -195,8 +188,7 @@ void KxQItemServiceDevice::notify(const KxIf::Message& message)
     else if (message.registerId == KxReg::Connect)
         return;
 
-    mPendingReads.remove(message.registerId);
-    mSentReads.remove(message.registerId);
+    mQueue.answered(message.registerId);
     if (mTranslator)
         mTranslator->publish(message);
 }
@@ -273,18 +265,10 @@ void KxQItemServiceDevice::notify(const KxIf::CtrlMessage& message)
             if (mParentDevice->mServiceItem)
                 mParentDevice->calcChildrenItem();
         }
-        mReady = true;
-        mActionTimer.start();
+        mQueue.open();
         break;
     case KxIf::CtrlMessage::Ready:
-        mReady = true;
-        // The line has just become free: the next request goes out now, not
-        // after whatever else this turn of the event loop holds (a page being
-        // built, a frame being drawn), which would leave the line idle.
-        if (mProcessing)
-            mActionTimer.start();
-        else
-            processPendingActions();
+        mQueue.lineReady();
         break;
     case KxIf::CtrlMessage::Connecting:
         if (mServiceItem)
@@ -298,12 +282,10 @@ void KxQItemServiceDevice::notify(const KxIf::CtrlMessage& message)
             produceOwn(mConnectionProgress, 1.0);
             produceOwn(mConnectedItem, true);
         }
-        mReady = true;
-        mActionTimer.start();
+        mQueue.open();
         setDataOnline();
         break;
     case KxIf::CtrlMessage::Disconnected:
-        mReady = false;
         mConnected = false;
         mConnectRequested = false;
         if (mServiceItem) {
@@ -313,11 +295,7 @@ void KxQItemServiceDevice::notify(const KxIf::CtrlMessage& message)
             produceOwn(mConnectedItem, false);
         }
         setDataOffline(false);
-        mPendingActions.remove(0, mPendingActions.size());
-        mPendingReads.clear();
-        mSentReads.clear();
-        mReadTimeoutTimer.stop();
-        ++mQueueGeneration;
+        mQueue.clear();
         if (mTranslator)
             mTranslator->clearDeviceData();
         break;
@@ -536,13 +514,6 @@ void KxQItemServiceDevice::calcChildrenItem()
 
 void KxQItemServiceDevice::addGetAction(ushort id)
 {
-    if (mPendingReads.contains(id)) {
-        qCDebug(lcKxRegService).noquote()
-            << "[QISRVD] Skipping" << hexReg(id) << "because it is already pending";
-        return;
-    }
-    qCDebug(lcKxRegService).noquote()
-        << "[QISRVD] Adding" << hexReg(id) << "to pending reads and pending actions";
     if (id == KxReg::Puk) {
         // The Bluetooth PUK belongs to setting up the link, which happens
         // before the device reports ready: it cannot wait in the queue.
@@ -550,120 +521,37 @@ void KxQItemServiceDevice::addGetAction(ushort id)
             mPublisher->publishRequest(requestMessage(id));
         return;
     }
-    mPendingReads.insert(id);
-    mPendingActions.append(Action{false, id, QByteArray()});
-    mActionTimer.start();
+    mQueue.addRead(id);
 }
 
 void KxQItemServiceDevice::addSetAction(ushort id, QByteArray value)
 {
-    qCDebug(lcKxRegService).noquote() << "[QISRVD] Adding set of" << hexReg(id)
-                                      << "to pending actions and clearing pending reads";
     if (id == KxReg::Puk) {
         if (mPublisher)
             mPublisher->setRequest(requestMessage(id, value));
         return;
     }
-    mPendingReads.clear();
-    mPendingActions.append(Action{true, id, value});
     // The read-back, so the item shows what the device took; a request's
     // answer is already its reply.
     const KxregDictionary::Kxreg* def = mDictionary.kxregForProduct(id, productId());
-    if (!def || !def->isRequest)
-        mPendingActions.append(Action{false, id, QByteArray()});
-    mActionTimer.start();
+    mQueue.addWrite(id, value, !def || !def->isRequest);
 }
 
-void KxQItemServiceDevice::processPendingActions()
+bool KxQItemServiceDevice::sendAction(const Action& action)
 {
-    if (mProcessing) {
-        qCDebug(lcKxRegService).noquote()
-            << "[QISRVD] Skipping processing because we are already processing";
+    if (!mPublisher)
+        return false;
+    const KxIf::Message request = requestMessage(action.registerId, action.data);
+    return action.kind ? mPublisher->setRequest(request) : mPublisher->publishRequest(request);
+}
+
+void KxQItemServiceDevice::readTimedOut(ushort id)
+{
+    if (!mTranslator)
         return;
-    }
-    qCDebug(lcKxRegService).noquote()
-        << "[QISRVD] Processing pending actions with" << mPendingActions.size() << "items";
-
-    // The transport may answer, or report, from inside the request: a
-    // "Disconnected" empties the queue and a "Removed" deletes this object.
-    const QPointer<KxQItemServiceDevice> alive(this);
-    while (!mPendingActions.isEmpty() && mReady) {
-        const Action action = mPendingActions.first();
-        const quint32 generation = mQueueGeneration;
-        const KxIf::Message request = requestMessage(action.registerId, action.data);
-        // Noted before the call: a transport that holds the value answers
-        // inside it, and that answer must end the wait, not start it.
-        const bool read = !action.kind;
-        const bool wasSent = mSentReads.contains(action.registerId);
-        const qint64 sentBefore = mSentReads.value(action.registerId);
-        if (read)
-            mSentReads.insert(action.registerId, mClock.elapsed());
-
-        mProcessing = true;
-        bool taken = false;
-        if (mPublisher)
-            taken = read ? mPublisher->publishRequest(request) : mPublisher->setRequest(request);
-        if (!alive)
-            return;
-        mProcessing = false;
-        qCDebug(lcKxRegService).noquote()
-            << "[QISRVD] Processing done for" << mInterfaceId << mDeviceId
-            << hexReg(action.registerId) << (taken ? "true" : "false");
-
-        if (generation != mQueueGeneration)
-            break;
-        if (taken) {
-            mPendingActions.removeFirst();
-        } else {
-            if (read) {
-                if (wasSent)
-                    mSentReads.insert(action.registerId, sentBefore);
-                else
-                    mSentReads.remove(action.registerId);
-            }
-            mReady = false;
-        }
-    }
-    qCDebug(lcKxRegService).noquote() << "[QISRVD] All processing done";
-    armReadTimeout();
-}
-
-void KxQItemServiceDevice::armReadTimeout()
-{
-    // Re-armed for the oldest read each time, so a shorter time-out or a
-    // newer read never waits behind a timer started for an earlier one.
-    if (mSentReads.isEmpty()) {
-        mReadTimeoutTimer.stop();
-        return;
-    }
-    qint64 oldest = mClock.elapsed();
-    for (auto it = mSentReads.cbegin(); it != mSentReads.cend(); ++it)
-        oldest = qMin(oldest, it.value());
-    const qint64 due = oldest + mReadTimeoutMs - mClock.elapsed();
-    mReadTimeoutTimer.start(int(qMax<qint64>(0, due)));
-}
-
-void KxQItemServiceDevice::expireSentReads()
-{
-    const qint64 now = mClock.elapsed();
-    QList<ushort> expired;
-    for (auto it = mSentReads.cbegin(); it != mSentReads.cend(); ++it) {
-        if (now - it.value() >= mReadTimeoutMs)
-            expired.append(it.key());
-    }
-    for (ushort id : std::as_const(expired)) {
-        mSentReads.remove(id);
-        mPendingReads.remove(id);
-        qCWarning(lcKxRegService).noquote()
-            << "[QISRVD] Read of" << hexReg(id) << "on" << mInterfaceId << mDeviceId
-            << "not answered within" << mReadTimeoutMs << "ms";
-        if (mTranslator) {
-            KxIf::Message failure = requestMessage(id);
-            failure.result = ReadTimedOutResult;
-            mTranslator->publish(failure);
-        }
-    }
-    armReadTimeout();
+    KxIf::Message failure = requestMessage(id);
+    failure.result = ReadTimedOutResult;
+    mTranslator->publish(failure);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,19 +2,18 @@
 
 #include "registers/service/KxregItemProducer.h"
 #include "registers/service/KxregItemProperty.h"
+#include "registers/service/KxregRequestQueue.h"
 
 #include "platform/kxqitems/KxQItem.h"
 #include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 #include <QtCore/QString>
-#include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
 #include <functional>
@@ -59,13 +58,7 @@ public:
         KxQItemServiceDevice* mDevice = nullptr;
     };
 
-    // One queued request.
-    struct Action
-    {
-        bool kind = false; // false: read, true: write
-        ushort registerId = 0;
-        QByteArray data;
-    };
+    using Action = KxregRequestQueue::Action;
 
     // A read handed to the transport that is not answered within this time
     // stops holding back later reads of its register, and the register's
@@ -105,13 +98,13 @@ public:
     KxQItemServiceDevice* parentDevice() const { return mParentDevice; }
     const QList<KxQItemServiceDevice*>& children() const { return mChildren; }
 
-    bool isReady() const { return mReady; }
+    bool isReady() const { return mQueue.isReady(); }
     bool isConnected() const { return mConnected; }
-    const QList<Action>& pendingActions() const { return mPendingActions; }
-    const QSet<ushort>& pendingReads() const { return mPendingReads; }
+    const QList<Action>& pendingActions() const { return mQueue.pendingActions(); }
+    const QSet<ushort>& pendingReads() const { return mQueue.pendingReads(); }
 
-    int readTimeout() const { return mReadTimeoutMs; }
-    void setReadTimeout(int ms) { mReadTimeoutMs = ms; }
+    int readTimeout() const { return mQueue.readTimeout(); }
+    void setReadTimeout(int ms) { mQueue.setReadTimeout(ms); }
 
 signals:
     void rootItemSet(KxQItemServiceDevice* device);
@@ -119,7 +112,6 @@ signals:
 private slots:
     void addGetAction(ushort id);
     void addSetAction(ushort id, QByteArray value);
-    void processPendingActions();
 
 private:
     KxIf::Message requestMessage(ushort id, const QByteArray& data = QByteArray()) const;
@@ -130,9 +122,8 @@ private:
                            KxQItem::State state = KxQItem::Synchronized);
     QList<KxregItem*> registerItems() const;
 
-    // Reads the transport took and has not answered yet.
-    void armReadTimeout();
-    void expireSentReads();
+    bool sendAction(const Action& action);
+    void readTimedOut(ushort id);
 
     KxQItem* mRoot = nullptr;
     const KxregDictionary& mDictionary;
@@ -160,17 +151,5 @@ private:
     KxQItem* mUpdateContents = nullptr;
     KxQItem* mMgmtConnection = nullptr;
 
-    bool mReady = false;
-    bool mProcessing = false;
-    // Bumped when "Disconnected" empties the queue, so a send loop that was
-    // interrupted by it does not take an action off the emptied queue.
-    quint32 mQueueGeneration = 0;
-    QList<Action> mPendingActions;
-    QSet<ushort> mPendingReads;
-    QTimer mActionTimer;
-
-    QHash<ushort, qint64> mSentReads; // register -> ms on mClock when handed over
-    QElapsedTimer mClock;
-    QTimer mReadTimeoutTimer;
-    int mReadTimeoutMs = DefaultReadTimeoutMs;
+    KxregRequestQueue mQueue;
 };

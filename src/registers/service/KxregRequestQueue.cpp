@@ -1,0 +1,174 @@
+#include "registers/service/KxregRequestQueue.h"
+
+#include "registers/service/KxregServiceLog.h"
+
+#include <QtCore/QPointer>
+
+KxregRequestQueue::KxregRequestQueue(quint8 interfaceId, quint16 deviceId, Link link,
+                                     int readTimeoutMs, QObject* parent)
+    : QObject(parent), mInterfaceId(interfaceId), mDeviceId(deviceId), mLink(std::move(link)),
+      mReadTimeoutMs(readTimeoutMs)
+{
+    mActionTimer.setSingleShot(true);
+    mActionTimer.setInterval(0);
+    connect(&mActionTimer, &QTimer::timeout, this, &KxregRequestQueue::process);
+    mReadTimeoutTimer.setSingleShot(true);
+    connect(&mReadTimeoutTimer, &QTimer::timeout, this, &KxregRequestQueue::expireSentReads);
+    mClock.start();
+}
+
+KxregRequestQueue::~KxregRequestQueue()
+{
+    mActionTimer.stop();
+    mReadTimeoutTimer.stop();
+}
+
+QString KxregRequestQueue::hexReg(ushort id)
+{
+    return QLatin1String("0x") + QString::number(id, 16).toUpper().rightJustified(4, u'0');
+}
+
+void KxregRequestQueue::addRead(ushort id)
+{
+    if (mPendingReads.contains(id)) {
+        qCDebug(lcKxRegService).noquote()
+            << "[QISRVD] Skipping" << hexReg(id) << "because it is already pending";
+        return;
+    }
+    qCDebug(lcKxRegService).noquote()
+        << "[QISRVD] Adding" << hexReg(id) << "to pending reads and pending actions";
+    mPendingReads.insert(id);
+    mPendingActions.append(Action{false, id, QByteArray()});
+    mActionTimer.start();
+}
+
+void KxregRequestQueue::addWrite(ushort id, const QByteArray& value, bool readBack)
+{
+    qCDebug(lcKxRegService).noquote() << "[QISRVD] Adding set of" << hexReg(id)
+                                      << "to pending actions and clearing pending reads";
+    mPendingReads.clear();
+    mPendingActions.append(Action{true, id, value});
+    if (readBack)
+        mPendingActions.append(Action{false, id, QByteArray()});
+    mActionTimer.start();
+}
+
+void KxregRequestQueue::answered(ushort id)
+{
+    mPendingReads.remove(id);
+    mSentReads.remove(id);
+}
+
+void KxregRequestQueue::open()
+{
+    mReady = true;
+    mActionTimer.start();
+}
+
+void KxregRequestQueue::lineReady()
+{
+    mReady = true;
+    // Not after whatever else this turn of the event loop holds (a page being
+    // built, a frame being drawn), which would leave the line idle.
+    if (mProcessing)
+        mActionTimer.start();
+    else
+        process();
+}
+
+void KxregRequestQueue::clear()
+{
+    mReady = false;
+    mPendingActions.remove(0, mPendingActions.size());
+    mPendingReads.clear();
+    mSentReads.clear();
+    mReadTimeoutTimer.stop();
+    ++mQueueGeneration;
+}
+
+void KxregRequestQueue::process()
+{
+    if (mProcessing) {
+        qCDebug(lcKxRegService).noquote()
+            << "[QISRVD] Skipping processing because we are already processing";
+        return;
+    }
+    qCDebug(lcKxRegService).noquote()
+        << "[QISRVD] Processing pending actions with" << mPendingActions.size() << "items";
+
+    // The transport may answer, or report, from inside the request: a
+    // "Disconnected" empties the queue and a "Removed" deletes the device,
+    // and this queue with it.
+    const QPointer<KxregRequestQueue> alive(this);
+    while (!mPendingActions.isEmpty() && mReady) {
+        const Action action = mPendingActions.first();
+        const quint32 generation = mQueueGeneration;
+        // Noted before the call: a transport that holds the value answers
+        // inside it, and that answer must end the wait, not start it.
+        const bool read = !action.kind;
+        const bool wasSent = mSentReads.contains(action.registerId);
+        const qint64 sentBefore = mSentReads.value(action.registerId);
+        if (read)
+            mSentReads.insert(action.registerId, mClock.elapsed());
+
+        mProcessing = true;
+        const bool taken = mLink.send(action);
+        if (!alive)
+            return;
+        mProcessing = false;
+        qCDebug(lcKxRegService).noquote()
+            << "[QISRVD] Processing done for" << mInterfaceId << mDeviceId
+            << hexReg(action.registerId) << (taken ? "true" : "false");
+
+        if (generation != mQueueGeneration)
+            break;
+        if (taken) {
+            mPendingActions.removeFirst();
+        } else {
+            if (read) {
+                if (wasSent)
+                    mSentReads.insert(action.registerId, sentBefore);
+                else
+                    mSentReads.remove(action.registerId);
+            }
+            mReady = false;
+        }
+    }
+    qCDebug(lcKxRegService).noquote() << "[QISRVD] All processing done";
+    armReadTimeout();
+}
+
+void KxregRequestQueue::armReadTimeout()
+{
+    // Re-armed for the oldest read each time, so a shorter time-out or a
+    // newer read never waits behind a timer started for an earlier one.
+    if (mSentReads.isEmpty()) {
+        mReadTimeoutTimer.stop();
+        return;
+    }
+    qint64 oldest = mClock.elapsed();
+    for (auto it = mSentReads.cbegin(); it != mSentReads.cend(); ++it)
+        oldest = qMin(oldest, it.value());
+    const qint64 due = oldest + mReadTimeoutMs - mClock.elapsed();
+    mReadTimeoutTimer.start(int(qMax<qint64>(0, due)));
+}
+
+void KxregRequestQueue::expireSentReads()
+{
+    const qint64 now = mClock.elapsed();
+    QList<ushort> expired;
+    for (auto it = mSentReads.cbegin(); it != mSentReads.cend(); ++it) {
+        if (now - it.value() >= mReadTimeoutMs)
+            expired.append(it.key());
+    }
+    for (ushort id : std::as_const(expired)) {
+        mSentReads.remove(id);
+        mPendingReads.remove(id);
+        qCWarning(lcKxRegService).noquote()
+            << "[QISRVD] Read of" << hexReg(id) << "on" << mInterfaceId << mDeviceId
+            << "not answered within" << mReadTimeoutMs << "ms";
+        if (mLink.timedOut)
+            mLink.timedOut(id);
+    }
+    armReadTimeout();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QTimer>
+
+#include <functional>
+
+// The register requests of one device, in order: the reads of one pass of the
+// event loop go out together, a register is never asked for twice at once,
+// and a read the transport took but never answered stops holding back later
+// reads of its register after the read time-out.
+class KxregRequestQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One queued request.
+    struct Action
+    {
+        bool kind = false; // false: read, true: write
+        ushort registerId = 0;
+        QByteArray data;
+    };
+
+    // What the queue asks of its device.
+    struct Link
+    {
+        // Hands the request to the transport; false when the line did not
+        // take it. The device may be gone when it returns.
+        std::function<bool(const Action&)> send;
+        // A read that was taken and not answered in time.
+        std::function<void(ushort registerId)> timedOut;
+    };
+
+    KxregRequestQueue(quint8 interfaceId, quint16 deviceId, Link link, int readTimeoutMs,
+                      QObject* parent = nullptr);
+    ~KxregRequestQueue() override;
+
+    static QString hexReg(ushort id);
+
+    void addRead(ushort id);
+    // A write, then its read-back when `readBack`.
+    void addWrite(ushort id, const QByteArray& value, bool readBack);
+    // The register was answered.
+    void answered(ushort id);
+
+    bool isReady() const { return mReady; }
+    // The line takes requests again: they go out on the next pass.
+    void open();
+    // The line has just become free: the next request goes out now.
+    void lineReady();
+    // The line is gone: nothing queued or sent waits any more.
+    void clear();
+
+    const QList<Action>& pendingActions() const { return mPendingActions; }
+    const QSet<ushort>& pendingReads() const { return mPendingReads; }
+    int readTimeout() const { return mReadTimeoutMs; }
+    void setReadTimeout(int ms) { mReadTimeoutMs = ms; }
+
+private:
+    void process();
+    void armReadTimeout();
+    void expireSentReads();
+
+    const quint8 mInterfaceId;
+    const quint16 mDeviceId;
+    Link mLink;
+    bool mReady = false;
+    bool mProcessing = false;
+    // Bumped when the line is gone, so a send loop that was interrupted by it
+    // does not take an action off the emptied queue.
+    quint32 mQueueGeneration = 0;
+    QList<Action> mPendingActions;
+    QSet<ushort> mPendingReads;
+    QTimer mActionTimer;
+
+    QHash<ushort, qint64> mSentReads; // register -> ms on mClock when handed over
+    QElapsedTimer mClock;
+    QTimer mReadTimeoutTimer;
+    int mReadTimeoutMs;
+};
