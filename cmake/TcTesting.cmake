@@ -58,6 +58,10 @@ set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${tc_t
 set(TC_TEST_ENV
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_CONTROLS_STYLE=Material
+    # The root that tests/qml/SourceFile.h resolves the tests' data files
+    # against: given at run time, so that no compile depends on the clone's
+    # folder.
+    TC_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     QT_LOGGING_RULES=qt.qml.typeregistration.warning=false
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0
@@ -154,7 +158,8 @@ endfunction()
 # back end it stands on, in a window over the real scanner, hub and item
 # service with the device simulators; it finds the test window's harness
 # (TC_HARNESS_QML) and the shared helpers of tests/qml and tests/ui. LIBS adds
-# a test's own transports.
+# a test's own transports. The harness and the data files that DEFINES name
+# are paths from the source root, which tests/qml/SourceFile.h resolves.
 function(tc_add_ui_e2e name)
     cmake_parse_arguments(T "SERIAL_SCAN;KEYRING" "TIMEOUT" "SOURCES;LIBS;DEFINES" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS SerialPort Quick QuickControls2 Widgets)
@@ -175,5 +180,5 @@ function(tc_add_ui_e2e name)
              # makes when the widgets are linked.
              kx_graphs Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE
-        TC_HARNESS_QML="${PROJECT_SOURCE_DIR}/tests/qml/DeviceListHarness.qml" ${T_DEFINES})
+        TC_HARNESS_QML="tests/qml/DeviceListHarness.qml" ${T_DEFINES})
 endfunction()

@@ -3,7 +3,9 @@
 # machine runs it: a fresh clone of REV (default HEAD, committed work only),
 # no compiler cache, two jobs pinned to two cores (TC_COLD_CPUS, default
 # 0,1). Prints the wall-clock and CPU time (user+sys) of each stage, and of
-# the build and the tests within it, then each build's time by kind of step
+# the build and the tests within it (in the sanitizer and fuzz stages: the
+# wait for what is left of their build, which runs beside the build-test
+# tests; its own time line follows), then each build's time by kind of step
 # (scripts/ninja-steps.py); the whole log stays in TMPDIR.
 # Needs the machine to itself for figures worth comparing: other builds
 # running beside it stretch the wall-clock times, the CPU times much less.
@@ -32,14 +34,17 @@ awk '
                                         t0[stage] = $1; order[++n] = stage; next }
     / Test project / && stage != "" && !(stage in tests) { tests[stage] = $1 }
     /=== time: / { line = $0; sub(/^ *[0-9]+ === time: /, "", line); sub(/ ===$/, "", line)
-                   split(line, parts, ": "); cpu[parts[1]] = parts[2] }
+                   split(line, parts, ": ")
+                   if (parts[1] ~ /, beside the tests$/) beside[++m] = sprintf("%-28s %s", parts[1] ":", parts[2])
+                   else cpu[parts[1]] = parts[2] }
     END {
         for (i = 1; i <= n; i++) {
             s = order[i]
             printf "%-28s %s", s, (s in cpu) ? cpu[s] : "(did not finish)"
-            if (s in tests) printf "  (build %d s wall, then tests)", tests[s] - t0[s]
+            if (s in tests) printf "  (%s %d s wall, then tests)", (i > 2 ? "waits for the rest of its build" : "build"), tests[s] - t0[s]
             printf "\n"
         }
+        for (i = 1; i <= m; i++) print beside[i]
     }' "$log"
 echo "total: $((SECONDS - start)) s wall; exit status $status"
 # Where each build's time went, by kind of step (compiles, AutoMoc, links...).

@@ -56,10 +56,10 @@ git ls-files -z --cached --others --exclude-standard \
 # that they take only the time the chain leaves. Two slots per core for the
 # others: a test that keeps a core busy takes two, one that mostly waits on
 # clocks and wires takes one (PROCESSORS, after the labels that
-# cmake/TcTesting.cmake lists). The chain's report follows the others'.
+# cmake/TcTesting.cmake lists). The chain's report (serial-chain.log in the
+# build folder) follows the others'.
 run_tests() {
-    local dir=$1 timeout=$2 status=0 chain chain_log
-    chain_log=$(mktemp)
+    local dir=$1 timeout=$2 status=0 chain chain_log=$1/serial-chain.log
     (cd "$dir" && ctest --output-on-failure --timeout "$timeout" -L '^serial_scan$') \
         >"$chain_log" 2>&1 &
     chain=$!
@@ -68,28 +68,82 @@ run_tests() {
     wait "$chain" || status=1
     printf '\n--- the serial port chain (label serial_scan) ---\n'
     cat "$chain_log"
-    rm -f "$chain_log"
+    return "$status"
+}
+
+# The tests leave most of a small machine's CPU idle (they wait on clocks,
+# ptys, processes and the chain), so the later stages' builds run beside the
+# build-test tests at the lowest priority and take what the tests leave: the
+# sanitizer build first, then the fuzz build, which goes on beside the
+# sanitizer tests. Each writes its output to background-build.log in its
+# build folder, shown when its stage begins, and ends with its own time line;
+# its CPU time counts in that stage. Each runs in a session of its own, so
+# that the command's end stops it whole, and its exit status is the stage's.
+declare -A bg_pid=()
+trap 'for p in "${bg_pid[@]}"; do kill -- -"$p" 2>/dev/null || true; done' EXIT
+# background_build <name> <build-dir> <after-dir|-> <configure args...> --
+# <build args...>: configures and builds <build-dir> once the background
+# build of <after-dir> has ended, so that the earlier one gets the idle CPU.
+background_build() {
+    local name=$1 dir=$2 after=$3 t0 status=0
+    local -a conf=()
+    shift 3
+    while [ "$1" != -- ]; do conf+=("$1"); shift; done
+    shift
+    if [ "$after" != - ]; then
+        while [ ! -e "$after/background-build.status" ]; do sleep 2; done
+    fi
+    t0=$SECONDS
+    { tc_configure "$dir" "${conf[@]}" && cmake --build "$dir" "$@"; } || status=$?
+    printf '=== time: %s, beside the tests: %d s wall, %d s CPU ===\n' \
+        "$name" $((SECONDS - t0)) "$(cpu_seconds)"
+    echo "$status" >"$dir/background-build.status"
+    return "$status"
+}
+export -f background_build tc_configure cpu_seconds
+start_build() {
+    local dir=$2
+    mkdir -p "$dir"
+    rm -f "$dir/background-build.status"
+    setsid nice -n 19 bash -c 'background_build "$@"' background_build "$@" \
+        >"$dir/background-build.log" 2>&1 &
+    bg_pid[$dir]=$!
+}
+# finish_build <build-dir>: waits for its background build, shows its output,
+# and fails when it failed.
+finish_build() {
+    local dir=$1 status=0
+    wait "${bg_pid[$dir]}" || status=$?
+    unset "bg_pid[$dir]"
+    cat "$dir/background-build.log"
     return "$status"
 }
 
 stage "build and test"
 tc_configure build-test -G Ninja "${test_opts[@]}"
 cmake --build build-test -j "$TC_JOBS"
+after=-
+if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
+    # Without the program, only the listed tests and the libraries that they
+    # link are built.
+    start_build "sanitizer build" build-asan - -G Ninja "${asan_opts[@]}" -- -j "$TC_JOBS"
+    after=build-asan
+fi
+if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
+    CC=clang CXX=clang++ start_build "fuzz build" build-fuzz "$after" \
+        -G Ninja "${fuzz_opts[@]}" -- --target tc_fuzzers -j "$TC_JOBS"
+fi
 run_tests build-test 600
 
 if [ "${TC_SKIP_ASAN:-0}" != 1 ]; then
     stage "sanitizers (ASan + UBSan)"
-    # Without the program, only the listed tests and the libraries that they
-    # link are built.
-    tc_configure build-asan -G Ninja "${asan_opts[@]}"
-    cmake --build build-asan -j "$TC_JOBS"
+    finish_build build-asan
     run_tests build-asan 900
 fi
 
 if [ "${TC_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzzers"
-    CC=clang CXX=clang++ tc_configure build-fuzz -G Ninja "${fuzz_opts[@]}"
-    cmake --build build-fuzz --target tc_fuzzers -j "$TC_JOBS"
+    finish_build build-fuzz
     (cd build-fuzz && ctest --output-on-failure -j "$TC_JOBS")
 fi
 stage_end

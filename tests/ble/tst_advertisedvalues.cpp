@@ -8,6 +8,7 @@
 #include "ble/sim/SimBlePeer.h"
 #include "tests/ble/AdvertiserKit.h"
 #include "tests/ble/BleTestKit.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -111,7 +112,7 @@ struct Fixture
 
 QByteArray vectorRecord(const QString& name)
 {
-    QFile file(QStringLiteral(ADVERTISEMENT_VECTORS_FILE));
+    QFile file(tcSourceFile(ADVERTISEMENT_VECTORS_FILE));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     for (const Vector& v : readVectors(file.readAll()))
@@ -141,7 +142,7 @@ void TestAdvertisedValues::decode_data()
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QStringList>("values");
-    QFile file(QStringLiteral(ADVERTISEMENT_VECTORS_FILE));
+    QFile file(tcSourceFile(ADVERTISEMENT_VECTORS_FILE));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<Vector> vectors = readVectors(file.readAll());
     QVERIFY(!vectors.isEmpty());
@@ -178,10 +179,10 @@ void TestAdvertisedValues::vectorsMatchGenerator()
     if (probe.exitCode() != 0)
         QSKIP("python3-cryptography is not installed");
     QProcess python;
-    python.start(QStringLiteral(TC_DEBIAN_PYTHON3), {QStringLiteral(ADVERTISEMENT_VECTORS_SCRIPT)});
+    python.start(QStringLiteral(TC_DEBIAN_PYTHON3), {tcSourceFile(ADVERTISEMENT_VECTORS_SCRIPT)});
     QVERIFY(python.waitForFinished(60000));
     QCOMPARE(python.exitCode(), 0);
-    QFile file(QStringLiteral(ADVERTISEMENT_VECTORS_FILE));
+    QFile file(tcSourceFile(ADVERTISEMENT_VECTORS_FILE));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(python.readAllStandardOutput(), file.readAll());
 }

@@ -9,6 +9,7 @@
 #include "ble/sim/SimBleService.h"
 #include "tests/ble/BleTestKit.h"
 #include "tests/ble/LegacyImageKit.h"
+#include "tests/qml/SourceFile.h"
 #include "transport/KxRegisterIds.h"
 
 #include <QtCore/QJsonArray>
@@ -308,7 +309,7 @@ void TestLegacyDevice::scenarioFilePlaysDongle()
 {
     SimBleAdapter adapter;
     QString error;
-    QVERIFY2(adapter.loadScenarioFile(QStringLiteral(LEGACY_DONGLE_SCENARIO), &error),
+    QVERIFY2(adapter.loadScenarioFile(tcSourceFile(LEGACY_DONGLE_SCENARIO), &error),
              qPrintable(error));
     MemoryStore store;
     Recorder hub;

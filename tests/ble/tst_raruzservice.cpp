@@ -5,6 +5,7 @@
 #include "ble/BleLog.h"
 #include "registers/support/Cbor.h"
 #include "tests/ble/RaruzPeerKit.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
@@ -305,7 +306,7 @@ void TestRaruzService::requestVectors()
 void TestRaruzService::requestsMatchReferenceEncoder()
 {
     QProcess python;
-    python.start(QStringLiteral(TC_DEBIAN_PYTHON3), {QStringLiteral(RARUZ_VECTORS_SCRIPT)});
+    python.start(QStringLiteral(TC_DEBIAN_PYTHON3), {tcSourceFile(RARUZ_VECTORS_SCRIPT)});
     QVERIFY(python.waitForFinished(60000));
     QCOMPARE(python.exitCode(), 0);
     QMap<QString, QByteArray> reference;

@@ -19,6 +19,7 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLocal.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>
@@ -475,7 +476,7 @@ void TestSmartDevice::demoScenarioConnects()
     // The file the program's simulation switch takes for a demonstration.
     mAdapter = std::make_unique<SimBleAdapter>();
     QString error;
-    QVERIFY2(mAdapter->loadScenarioFile(QStringLiteral(SMART_DEMO_SCENARIO), &error),
+    QVERIFY2(mAdapter->loadScenarioFile(tcSourceFile(SMART_DEMO_SCENARIO), &error),
              qPrintable(error));
     mStack = std::make_unique<QtKxBleStack>(*mAdapter, mStore, nullptr, 2, nullptr);
     mStack->setSubscriber(&mHub);

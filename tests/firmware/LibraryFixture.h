@@ -4,6 +4,7 @@
 // written by make_firmware.py, packed by the resource compiler and
 // registered under ":/" as the program's own built-in firmware would be.
 
+#include "tests/qml/SourceFile.h"
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -33,10 +34,10 @@ inline QString generate(const QString& root, const QString& folder, const QStrin
                         int product, int size = 2048)
 {
     return run(QStringLiteral(TC_PYTHON3),
-               {QStringLiteral(MAKE_FIRMWARE), QStringLiteral("-o"),
-                root + QLatin1Char('/') + folder, QStringLiteral("--kinds"), kind,
-                QStringLiteral("--count"), QString::number(count), QStringLiteral("--product"),
-                QString::number(product), QStringLiteral("--size"), QString::number(size)});
+               {tcSourceFile(MAKE_FIRMWARE), QStringLiteral("-o"), root + QLatin1Char('/') + folder,
+                QStringLiteral("--kinds"), kind, QStringLiteral("--count"), QString::number(count),
+                QStringLiteral("--product"), QString::number(product), QStringLiteral("--size"),
+                QString::number(size)});
 }
 
 // Packs every file below `root` into `rccFile` and registers it at ":/".

@@ -10,6 +10,7 @@
 #include "firmware/VupUpdateFinder.h"
 #include "firmware/XupUpdateFinder.h"
 #include "tests/firmware/XupFixture.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -24,7 +25,7 @@ bool generate(const QString& folder, const QStringList& extra = {})
 {
     QProcess p;
     p.start(QStringLiteral(TC_PYTHON3),
-            QStringList{QStringLiteral(MAKE_FIRMWARE), QStringLiteral("-o"), folder} + extra);
+            QStringList{tcSourceFile(MAKE_FIRMWARE), QStringLiteral("-o"), folder} + extra);
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 

@@ -2,6 +2,7 @@
 // configuration, stored forms that must not unlock anything, and silence in
 // the log.
 #include "settings/InstallerPassword.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -124,7 +125,7 @@ void TstInstallerPassword::setByTheScript()
     QSettings().setValue(QStringLiteral("Other/Kept"), 7);
     const auto run = [&file](const QByteArray& input) {
         QProcess script;
-        script.start(QStringLiteral("sh"), {QStringLiteral(TC_SET_PASSWORD_SCRIPT), file});
+        script.start(QStringLiteral("sh"), {tcSourceFile(TC_SET_PASSWORD_SCRIPT), file});
         script.write(input);
         script.closeWriteChannel();
         return script.waitForFinished(30000) && script.exitStatus() == QProcess::NormalExit

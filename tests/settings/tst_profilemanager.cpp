@@ -1,4 +1,5 @@
 #include "settings/ProfileManager.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -15,7 +16,7 @@ const QString kSivrano = QStringLiteral("b62e07d9a41c58f3e29d0b7a6c1f4835");
 const QString kOstmer = QStringLiteral("a3c81f27-7d40-4e9b-91f6-2b58d0c4e736");
 const QString kRepairs = QStringLiteral("d7e2094b-58c3-4a16-8f2d-6c19b7a0e541");
 const QString kDebug = QStringLiteral("a64e1a24-c9d4-1c96-2c57-9e9d2e2e5b97");
-const QString kFixture = QStringLiteral(TC_TEST_DATA_DIR "/profiles_fixture.json");
+const QString kFixture = tcSourceFile(TC_TEST_DATA_DIR "/profiles_fixture.json");
 
 QVariant storedId()
 {

@@ -8,6 +8,7 @@
 #include "settings/RestoreValues.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsManager.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/ui/devicesettings/SimulatedDevice.h"
 
 #include <QtCore/QSet>
@@ -255,7 +256,7 @@ void TstSettingsManagerSim::restoreBringsBackEverySetting_data()
     QTest::addColumn<QString>("templatePath");
     QTest::addColumn<QStringList>("named"); // among the settings brought back
     QTest::addColumn<QString>("refused");   // made read-only before the restore
-    const QString sim = QStringLiteral(TC_SIM_DIR "/");
+    const QString sim = tcSourceFile(TC_SIM_DIR "/");
     const QStringList monitor = {
         QStringLiteral("/Settings/BatteryCapacity"), QStringLiteral("/Settings/ChargedVoltage"),
         QStringLiteral("/Settings/Alarms/LowVoltage"), QStringLiteral("/Settings/Relay/0/Mode"),

@@ -1,6 +1,7 @@
 #include "tests/sim/StandInConsoleGateway.h"
 
 #include "security/websession/LocalSessionManager.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QThread>
@@ -11,7 +12,7 @@ namespace {
 
 QByteArray readConsoleFile(const QString& name)
 {
-    QFile file(QStringLiteral(TC_STANDIN_CONSOLE_DIR "/") + name);
+    QFile file(tcSourceFile(TC_STANDIN_CONSOLE_DIR "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -2,6 +2,7 @@
 // and blocks it sends are checked against the protocol's own rules (computed
 // here, not by the simulator's encoder), and each fault mode against what it
 // should look like on the wire.
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/SettingsLockModel.h"
 #include "tests/sim/SimulatorControl.h"
 #include "tests/sim/VuraviLongHistory.h"
@@ -361,8 +362,7 @@ void TestVuraviSim::textBlock()
 // command gives it no text line either. A ping finds it.
 void TestVuraviSim::hexOnlyDeviceSendsNoText()
 {
-    QVERIFY(
-        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-smart-charger.json")));
+    QVERIFY(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-smart-charger.json")));
     SimulatorControl control(*sim);
     QString why;
     QVERIFY2(control.apply(QStringLiteral("offreason 0x9"), &why), qPrintable(why));
@@ -804,7 +804,7 @@ void TestVuraviSim::builtInTableUsesShippedDictionary()
     // Every name of the built-in table resolves in the dictionary the program
     // ships: a register renamed or dropped there fails here, not later as a
     // device that silently answers under an id the program no longer knows.
-    const QString shipped = QStringLiteral(VURAVISIM_SHIPPED_DICTIONARY);
+    const QString shipped = tcSourceFile(VURAVISIM_SHIPPED_DICTIONARY);
     QVERIFY2(sim->loadDictionary(shipped), qPrintable(sim->errorString()));
     QVERIFY2(sim->loadRegisters(VuraviSimulator::builtInTable()), qPrintable(sim->errorString()));
 
@@ -815,10 +815,9 @@ void TestVuraviSim::builtInTableUsesShippedDictionary()
         defined.insert(
             d.toObject().value(QLatin1String("id")).toString().mid(2).toUShort(nullptr, 16));
     QVERIFY(!defined.isEmpty());
-    const QJsonArray entries =
-        readJson(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar.json"))
-            .value(QLatin1String("registers"))
-            .toArray();
+    const QJsonArray entries = readJson(tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar.json"))
+                                   .value(QLatin1String("registers"))
+                                   .toArray();
     QVERIFY(!entries.isEmpty());
     for (const QJsonValue& e : entries) {
         const QJsonObject entry = e.toObject();
@@ -892,8 +891,8 @@ void TestVuraviSim::commandLine()
     run.start(QStringLiteral(VURAVISIM_EXECUTABLE),
               {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--product-id"),
                QStringLiteral("a060"), QStringLiteral("--registers"),
-               QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar.json"),
-               QStringLiteral("--dictionary"), QStringLiteral(VURAVISIM_SHIPPED_DICTIONARY)});
+               tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar.json"),
+               QStringLiteral("--dictionary"), tcSourceFile(VURAVISIM_SHIPPED_DICTIONARY)});
     QVERIFY(run.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(run.canReadLine(), 5000);
     const QByteArray banner = run.readLine();
@@ -932,9 +931,8 @@ void TestVuraviSim::commandLine()
 // than with silence, which would leave the program waiting for ever.
 void TestVuraviSim::solarChargerProfile()
 {
-    QVERIFY2(
-        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")),
-        qPrintable(sim->errorString()));
+    QVERIFY2(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")),
+             qPrintable(sim->errorString()));
     QCOMPARE(sim->productId(), quint16(0xA053));
     QCOMPARE(sim->registerValue(0xEDF7), bytes({0xA0, 0x05})); // 14.40 V
     port.write(frame(7, reg(0xF2FF, 0)));
@@ -946,7 +944,7 @@ void TestVuraviSim::solarChargerProfile()
 // dropped request left unanswered, set through the control words.
 void TestVuraviSim::irradianceLongHistory()
 {
-    QVERIFY2(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-irradiance.json")),
+    QVERIFY2(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-irradiance.json")),
              qPrintable(sim->errorString()));
     QVERIFY(VuraviLongHistory::tableHasLongHistory(*sim));
     VuraviLongHistory history(*sim);
@@ -999,7 +997,7 @@ void TestVuraviSim::inverterProfiles()
     QFETCH(QString, file);
     QFETCH(quint16, productId);
 
-    QVERIFY2(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/") + file),
+    QVERIFY2(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/") + file),
              qPrintable(sim->errorString()));
     QCOMPARE(sim->productId(), productId);
     SimulatorControl control(*sim);
@@ -1081,7 +1079,7 @@ void TestVuraviSim::inverterWriteRules()
     QFETCH(QString, checked);
     QFETCH(QByteArray, value);
 
-    QVERIFY2(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/") + file),
+    QVERIFY2(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/") + file),
              qPrintable(sim->errorString()));
     for (int i = 0; i < writes.size(); ++i) {
         const QStringList step = writes.at(i).split(QLatin1Char(' '));
@@ -1143,7 +1141,7 @@ void TestVuraviSim::storedSettings()
     QFETCH(QStringList, steps);
     QFETCH(QByteArray, voltage);
 
-    QVERIFY2(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/") + file),
+    QVERIFY2(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/") + file),
              qPrintable(sim->errorString()));
     SimulatorControl control(*sim);
     const std::optional<quint16> id = sim->registerIdOf(QStringLiteral("KX_REG_AC_OUT_L1_VOLTAGE"));
@@ -1163,7 +1161,7 @@ void TestVuraviSim::storedSettings()
     }
     QCOMPARE(sim->registerValue(*id), voltage);
     // A table without stored settings has no power cycle to offer.
-    QVERIFY(sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-inverter-qf.json")));
+    QVERIFY(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-inverter-qf.json")));
     QVERIFY(!control.apply(QStringLiteral("powercycle")));
 }
 
@@ -1226,9 +1224,8 @@ void TestVuraviSim::dataRequestReports()
     QFETCH(quint16, request);
     QFETCH(QStringList, reports);
 
-    QVERIFY2(
-        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-pimbrel-bank.json")),
-        qPrintable(sim->errorString()));
+    QVERIFY2(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-pimbrel-bank.json")),
+             qPrintable(sim->errorString()));
     sim->setTextBlockInterval(0);
     const std::optional<quint16> id =
         sim->registerIdOf(QStringLiteral("KX_REG_BAT_N_DATA_REQUEST"));
@@ -1291,8 +1288,7 @@ void TestVuraviSim::controlCommands()
     QFETCH(QString, label);
     QFETCH(QString, labelValue);
 
-    QVERIFY(
-        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")));
+    QVERIFY(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")));
     SimulatorControl control(*sim);
     QString why;
     QCOMPARE(control.apply(command, &why), accepted);
@@ -1339,8 +1335,7 @@ void TestVuraviSim::writeLogKeepsOrder()
 
 void TestVuraviSim::controlThroughFifo()
 {
-    QVERIFY(
-        sim->loadRegisters(QStringLiteral(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")));
+    QVERIFY(sim->loadRegisters(tcSourceFile(VURAVISIM_SOURCE_DIR "/registers-solar-charger.json")));
     SimulatorControl control(*sim);
     const QString fifo = scratch.filePath(QStringLiteral("control"));
     QVERIFY(control.listen(fifo));

@@ -6,6 +6,7 @@
 #include "platform/kxqitems/KxQItems.h"
 #include "registers/translate/KxregDictionary.h"
 #include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/VuraviTrends.h"
 #include "tests/ui/devicesettings/SimulatedDevice.h"
 #include "trends/TrendsManager.h"
@@ -270,7 +271,7 @@ void TstTrendsE2e::backupGatewayAndClear()
 
     // Another reader of the format finds what was fetched.
     QProcess python;
-    python.start(QStringLiteral(TC_PYTHON3), {QStringLiteral(TRENDS_TEST_DIR "/check_tct.py"), path,
+    python.start(QStringLiteral(TC_PYTHON3), {tcSourceFile(TRENDS_TEST_DIR "/check_tct.py"), path,
                                               QStringLiteral("0xED8D"), QStringLiteral("0xEC88")});
     QVERIFY(python.waitForFinished(30000));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());

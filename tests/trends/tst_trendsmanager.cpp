@@ -3,6 +3,7 @@
 // as settings files and backups carry it.
 #include "platform/kxqitems/KxQItem.h"
 #include "settings/CompressedFile.h"
+#include "tests/qml/SourceFile.h"
 #include "trends/TrendsManager.h"
 
 #include <QtCore/QFile>
@@ -467,7 +468,7 @@ void TstTrendsManager::goldenBackups()
     QFETCH(float, newest);
 
     const QByteArray content = CompressedFile::readFile(
-        QUrl::fromLocalFile(QStringLiteral(TRENDS_TEST_DIR "/data/") + file));
+        QUrl::fromLocalFile(tcSourceFile(TRENDS_TEST_DIR "/data/") + file));
     const QJsonObject stored = QJsonDocument::fromJson(content)
                                    .object()[QLatin1String("extendedData")]
                                    .toObject()[QLatin1String("trends")]
@@ -490,7 +491,7 @@ void TstTrendsManager::goldenBackups()
 
 void TstTrendsManager::versionOneOfADemoDevice()
 {
-    QFile file(QStringLiteral(TRENDS_TEST_DIR "/data/demo_v1.json"));
+    QFile file(tcSourceFile(TRENDS_TEST_DIR "/data/demo_v1.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject v1 = QJsonDocument::fromJson(file.readAll()).object();
     mRoot.itemGetOrCreate(QStringLiteral("demo_a06b"), false, false);

@@ -22,6 +22,7 @@
 #include "registers/translate/KxregDictionary.h"
 #include "registers/translate/KxregDictionaryLoader.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/SimulatorControl.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/DynamicHub.h"

@@ -5,6 +5,7 @@
 #include "tests/app/readout/ReadoutFixture.h"
 #include "tests/app/readout/ReadoutRecordTexts.h"
 #include "tests/platform/kxqitems/KxTestTree.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -28,7 +29,7 @@ constexpr int kBare = 0xA005;    // component without signal, alarms or value li
 // The cache over the test's stand-in module.
 struct Fixture : ReadoutFixture
 {
-    Fixture() { engine.addImportPath(QStringLiteral(TC_READOUT_QML_IMPORT_DIR)); }
+    Fixture() { engine.addImportPath(tcSourceFile(TC_READOUT_QML_IMPORT_DIR)); }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // the wrapper made at first use, folder lists, calls from another thread
 // (which must not make it there), and a missing wrapper type.
 #include "devices/products/ProductsJsHelper.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QThread>
 #include <QtQml/QQmlEngine>
@@ -21,7 +22,7 @@ namespace {
 
 void useTestModule(QQmlEngine& engine)
 {
-    engine.addImportPath(QStringLiteral(TEST_QML_IMPORT_PATH));
+    engine.addImportPath(tcSourceFile(TEST_QML_IMPORT_PATH));
 }
 
 } // namespace

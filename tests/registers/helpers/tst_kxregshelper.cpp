@@ -2,6 +2,7 @@
 // loaders over small dictionary files and the look-ups built on them.
 
 #include "registers/helpers/KxRegsHelper.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -583,7 +584,7 @@ void TestKxRegsHelper::missingFileEmptiesTables()
 
 void TestKxRegsHelper::loadsShippedDefinitions()
 {
-    const QString dir = QStringLiteral(KX_SHARED_DEFINITIONS_DIR);
+    const QString dir = tcSourceFile(KX_SHARED_DEFINITIONS_DIR);
     const QString dictionary = dir + QStringLiteral("/kxregs.json");
     const QString items = dir + QStringLiteral("/item_list.json");
     if (!QFile::exists(dictionary) || !QFile::exists(items))

@@ -10,6 +10,7 @@
 
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "tests/qml/SourceFile.h"
 #include "transport/KxIf.h"
 
 #include <QtCore/QByteArray>
@@ -144,7 +145,7 @@ inline void clearTree()
 
 inline KxregDictionary loadFixtureDictionary()
 {
-    const QString dir = QStringLiteral(SERVICE_TEST_DATA);
+    const QString dir = tcSourceFile(SERVICE_TEST_DATA);
     return KxregDictionaryLoader::load(dir + QStringLiteral("/kxregs.json"),
                                        dir + QStringLiteral("/item_list.json"));
 }

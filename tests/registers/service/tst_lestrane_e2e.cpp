@@ -4,6 +4,7 @@
 // packed records are written whole, and never from fields not read yet.
 
 #include "registers/translate/KxregDictionaryLoader.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/registers/service/SerialServiceRig.h"
 
 #include <QtTest/QSignalSpy>
@@ -57,7 +58,7 @@ void TestLestraneE2e::initTestCase()
 
 void TestLestraneE2e::init()
 {
-    const QString error = mRig.open(mDictionary, QStringLiteral(TC_REGISTERS_JSON));
+    const QString error = mRig.open(mDictionary, tcSourceFile(TC_REGISTERS_JSON));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     mRig.startDriver(InterfaceId, FirstPingTicks);
     QVERIFY(

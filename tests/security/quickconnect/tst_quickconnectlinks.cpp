@@ -6,6 +6,7 @@
 #include "app/link/UrlProtocolHandler.h"
 #include "security/quickconnect/QuickConnectFromQR.h"
 #include "security/quickconnect/QuickConnectPayload.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -41,7 +42,7 @@ struct Sealed
 
 QString seal(const Sealed& s)
 {
-    QStringList args{QStringLiteral(TC_QR_PAYLOAD_SCRIPT),
+    QStringList args{tcSourceFile(TC_QR_PAYLOAD_SCRIPT),
                      QStringLiteral("--key"),
                      s.key,
                      QStringLiteral("--serial"),

@@ -1,6 +1,7 @@
 // The .dup reader over hand-made and generated files: what each kind of
 // file answers, and that a file whose blocks could not all be programmed is
 // refused when it is loaded, long before a device would be erased for it.
+#include "tests/qml/SourceFile.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
 #include "transport/kxdirect/dupfile/XmlNesting.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
@@ -18,7 +19,7 @@ namespace {
 
 std::string readFile(const QString& name)
 {
-    QFile file(QStringLiteral(DUP_DATA_DIR "/") + name);
+    QFile file(tcSourceFile(DUP_DATA_DIR "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll().toStdString();
@@ -273,7 +274,7 @@ void TestDupFirmware::generatedFirmwareOfRealisticSize()
 
     QProcess generator;
     generator.start(QStringLiteral(TC_PYTHON3),
-                    {QStringLiteral(DUP_GENERATOR), QStringLiteral("-o"), path,
+                    {tcSourceFile(DUP_GENERATOR), QStringLiteral("-o"), path,
                      QStringLiteral("--size"), QString::number(size), QStringLiteral("--content"),
                      QStringLiteral("2"), QStringLiteral("--kxregs")});
     QVERIFY(generator.waitForFinished(30000));

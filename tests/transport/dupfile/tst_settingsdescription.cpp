@@ -1,6 +1,7 @@
 // The settings description: how item attributes are read, the value-text
 // helpers, the product-id lists, and the built-in description that serves
 // every firmware file without one of its own.
+#include "tests/qml/SourceFile.h"
 #include "transport/kxdirect/dupfile/Firmware.h"
 #include "transport/kxdirect/dupfile/Settings.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
@@ -344,7 +345,7 @@ void TestSettingsDescription::builtInDescription()
 
 void TestSettingsDescription::descriptionOfFirmwareFile()
 {
-    QFile file(QStringLiteral(DUP_DATA_DIR "/content2-kxregs.dup"));
+    QFile file(tcSourceFile(DUP_DATA_DIR "/content2-kxregs.dup"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     kxdirect::Firmware firmware;
     firmware.set(file.readAll().toStdString());

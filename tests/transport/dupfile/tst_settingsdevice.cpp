@@ -1,6 +1,7 @@
 // Settings backup and restore against the device simulator over a pty: the
 // engine runs on a worker thread as in an update, the port driver and the
 // simulator on this thread's event loop. Every wait is bounded.
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/VuraviSimulator.h"
 #include "transport/kxdirect/dupfile/Settings.h"
 #include "transport/kxdirect/engine/EngineErrors.h"
@@ -104,7 +105,7 @@ void TestSettingsDevice::init()
 {
     mSim = std::make_unique<VuraviSimulator>();
     QVERIFY2(mSim->openPty(), qPrintable(mSim->errorString()));
-    QVERIFY2(mSim->loadRegisters(QStringLiteral(DUP_DATA_DIR "/registers-settings.json")),
+    QVERIFY2(mSim->loadRegisters(tcSourceFile(DUP_DATA_DIR "/registers-settings.json")),
              qPrintable(mSim->errorString()));
     mSim->setTextBlockInterval(0);
     mDriver = std::make_unique<kxdirect::QtSerialDriver>(mSim->portPath());

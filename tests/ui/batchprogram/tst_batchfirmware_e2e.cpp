@@ -121,7 +121,7 @@ void TestBatchFirmwareE2e::initTestCase()
         m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")),
         &between);
     m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
-    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    const QString error = m_backend->openWindow(m_colorScheme, tcSourceFile(TC_HARNESS_QML));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QQmlContext* context = m_backend->engine->rootContext();
     m_firmware->publish(*context);

@@ -75,10 +75,10 @@ private:
 void TestBatteryMonitorE2e::initTestCase()
 {
     const QString simError =
-        openDevice(QStringLiteral("tst_batterymonitor_e2e"), QStringLiteral(TC_PROFILE_JSON));
+        openDevice(QStringLiteral("tst_batterymonitor_e2e"), tcSourceFile(TC_PROFILE_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     m_control = std::make_unique<SimulatorControl>(*m_sim);
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(600, 800));
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(600, 800));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     const QString pageError =

@@ -36,7 +36,7 @@ constexpr int FindTimeoutMs = 30000;
 // The scenario with its peer refusing every connection, in `dir`.
 QString refusingScenario(const QString& dir, QString* peerAddress, QString* why)
 {
-    QFile in(QStringLiteral(TC_SHUNT_SCENARIO));
+    QFile in(tcSourceFile(TC_SHUNT_SCENARIO));
     if (!in.open(QIODevice::ReadOnly)) {
         *why = in.errorString();
         return QString();
@@ -60,7 +60,7 @@ QString refusingScenario(const QString& dir, QString* peerAddress, QString* why)
 // (register 0xEC66) and its advertisement key (register 0xEC65).
 QByteArray peerRegister(const QString& name)
 {
-    QFile in(QStringLiteral(TC_SHUNT_SCENARIO));
+    QFile in(tcSourceFile(TC_SHUNT_SCENARIO));
     if (!in.open(QIODevice::ReadOnly))
         return {};
     const QJsonObject peer = QJsonDocument::fromJson(in.readAll())
@@ -127,7 +127,7 @@ void TestShuntAdvertisedE2e::initTestCase()
     m_backend->productDb->storeMacAddress(address, storedMac);
     m_backend->productDb->storeAdvertisementKey(storedMac, storedKey);
 
-    const QString error = m_backend->openWindow(m_colorScheme, QStringLiteral(TC_HARNESS_QML));
+    const QString error = m_backend->openWindow(m_colorScheme, tcSourceFile(TC_HARNESS_QML));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(QTest::qWaitForWindowExposed(m_backend->quickWindow()));
 }

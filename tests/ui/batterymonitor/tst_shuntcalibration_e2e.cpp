@@ -58,9 +58,9 @@ private:
 void TestShuntCalibrationE2e::initTestCase()
 {
     const QString simError =
-        openDevice(QStringLiteral("tst_shuntcalibration_e2e"), QStringLiteral(TC_SHUNT_TABLE));
+        openDevice(QStringLiteral("tst_shuntcalibration_e2e"), tcSourceFile(TC_SHUNT_TABLE));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(600, 800));
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(600, 800));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_devicePage = openDevicePage(FindTimeoutMs);
     QVERIFY(m_devicePage);

@@ -56,8 +56,8 @@ private:
 void TestPimbrelE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_pimbrel_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(600, 900), QByteArrayLiteral("PagePimbrel"),
+        QStringLiteral("tst_pimbrel_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(600, 900), QByteArrayLiteral("PagePimbrel"),
         FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(m_items->property("allSettingsFetched").toBool(), FindTimeoutMs);

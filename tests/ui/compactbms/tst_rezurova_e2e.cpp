@@ -64,8 +64,8 @@ private:
 void TestRezurOvaE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_rezurova_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(600, 900),
+        QStringLiteral("tst_rezurova_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(600, 900),
         IsLimiter ? QByteArrayLiteral("PageZezurOroDA") : QByteArrayLiteral("PageRezurOva"),
         FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));

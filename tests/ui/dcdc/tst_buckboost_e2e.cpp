@@ -53,8 +53,8 @@ private:
 void TestBuckBoostE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_buckboost_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(700, 800), QByteArray("PageBuckBoost"), FindTimeoutMs,
+        QStringLiteral("tst_buckboost_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(700, 800), QByteArray("PageBuckBoost"), FindTimeoutMs,
         &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);

@@ -50,9 +50,9 @@ private:
 void TestQuendoSmartE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_quendosmart_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(700, 800), QByteArray("PageSmartQuendo"),
-        FindTimeoutMs, &m_page, &m_items, &m_alerts);
+        QStringLiteral("tst_quendosmart_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(700, 800), QByteArray("PageSmartQuendo"), FindTimeoutMs,
+        &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);
     QTRY_VERIFY_WITH_TIMEOUT(m_items->property("allSettingsFetched").toBool(), FindTimeoutMs);

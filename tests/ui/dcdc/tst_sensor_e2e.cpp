@@ -44,8 +44,8 @@ private:
 void TestSensorE2e::initTestCase()
 {
     const QString error =
-        openPageWithDrawer(QStringLiteral("tst_sensor_e2e"), QStringLiteral(TC_PROFILE_JSON),
-                           QStringLiteral(TC_HARNESS_QML), QSize(700, 800), QByteArray(TC_PAGE),
+        openPageWithDrawer(QStringLiteral("tst_sensor_e2e"), tcSourceFile(TC_PROFILE_JSON),
+                           tcSourceFile(TC_HARNESS_QML), QSize(700, 800), QByteArray(TC_PAGE),
                            FindTimeoutMs, &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }

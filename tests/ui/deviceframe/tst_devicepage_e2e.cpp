@@ -70,7 +70,7 @@ private:
 void TestDevicePageE2e::initTestCase()
 {
     const QString simError =
-        openDevice(QStringLiteral("tst_devicepage_e2e"), QStringLiteral(TC_REGISTERS_JSON));
+        openDevice(QStringLiteral("tst_devicepage_e2e"), tcSourceFile(TC_REGISTERS_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     // Under a fixed name, as a USB adapter's port is: the device can be
     // unplugged and plugged in again on the same path.
@@ -79,7 +79,7 @@ void TestDevicePageE2e::initTestCase()
     qputenv(KxDeviceScanner::ExtraPortsVariable, m_link.toLocal8Bit());
     // Wired as start-up wires the window run, in the single-pane layout:
     // the live column scrolls under the header.
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(480, 720));
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(480, 720));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 

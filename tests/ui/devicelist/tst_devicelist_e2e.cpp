@@ -109,7 +109,7 @@ void TestDeviceListE2e::initTestCase()
     const QString simError = openDevice(QStringLiteral("tst_devicelist_e2e"), QString());
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     // Wired as start-up wires the window run.
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(), &m_factory);
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(), &m_factory);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -252,7 +252,7 @@ void TestDeviceListE2e::instantReadoutFoldStateOutlivesARestart()
     QCOMPARE(m_backend->productDb->getProductBroadcastDisplayMode(key), 1);
 
     m_backend.reset();
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(), &m_factory);
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(), &m_factory);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(block() && block()->property("broadcastDataAvailable").toBool(),
                              FindTimeoutMs);

@@ -95,7 +95,7 @@ void TestKxbusListE2e::initTestCase()
                    .arg(AnswerDelayMs)
                    .toUtf8());
     file.close();
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(), &mFactory);
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(), &mFactory);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 

@@ -91,9 +91,9 @@ private:
 void TestBleNetworkingE2e::initTestCase()
 {
     QString error =
-        openDevice(QStringLiteral("tst_blenetworking_e2e"), QStringLiteral(TC_PROFILE_JSON));
+        openDevice(QStringLiteral("tst_blenetworking_e2e"), tcSourceFile(TC_PROFILE_JSON));
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(700, 900));
+    error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(700, 900));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     // The monitor heard 6 s ago was stored under a serial with its week; two

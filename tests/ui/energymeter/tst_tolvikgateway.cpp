@@ -5,6 +5,7 @@
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItems.h"
 #include "tests/gateway/GatewayPageRig.h"
+#include "tests/qml/SourceFile.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -122,7 +123,7 @@ private:
         service->itemGetOrCreateAndProduce(QStringLiteral("ConnectionProgress"), 1);
         service->itemGetOrCreateAndProduce(QStringLiteral("Connected"), true);
         mReader.uid = mRig.session->settingsUid();
-        mReader.harness = QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)).toString();
+        mReader.harness = QUrl::fromLocalFile(tcSourceFile(TC_HARNESS_QML)).toString();
         mReader.sim = mRig.sim.get();
         return QString();
     }

@@ -96,7 +96,7 @@ int TestInverterItemsE2e::writesOf(quint16 reg) const
 void TestInverterItemsE2e::initTestCase()
 {
     const QString simError =
-        openDevice(QStringLiteral("tst_inverteritems_e2e"), QStringLiteral(TC_PROFILE_JSON));
+        openDevice(QStringLiteral("tst_inverteritems_e2e"), tcSourceFile(TC_PROFILE_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     // A model the synchronisation table lists, which reports that it
     // synchronises its settings (the fifth two-bit capability field).
@@ -106,7 +106,7 @@ void TestInverterItemsE2e::initTestCase()
             [this](quint16 reg, const QByteArray& value) {
                 m_writes.append({reg, value});
             });
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(400, 800));
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(400, 800));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     KxRegsHelper::init();
     m_sync = std::make_unique<SettingsSyncHelper>();
@@ -117,7 +117,7 @@ void TestInverterItemsE2e::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT((row = m_backend->deviceRow()), FindTimeoutMs);
     const QString uid = row->property("bindPrefix").toString();
     QQmlComponent component(m_backend->engine.get(),
-                            QUrl::fromLocalFile(QStringLiteral(TC_ITEMS_HARNESS_QML)));
+                            QUrl::fromLocalFile(tcSourceFile(TC_ITEMS_HARNESS_QML)));
     m_harness.reset(component.createWithInitialProperties({{QStringLiteral("bindPrefix"), uid}},
                                                           m_backend->engine->rootContext()));
     QVERIFY2(m_harness, qPrintable(component.errorString()));

@@ -137,7 +137,7 @@ int TestInverterSettingsE2e::readsOf(const QSet<int>& regs, qsizetype fromFrame)
 void TestInverterSettingsE2e::initTestCase()
 {
     const QString simError =
-        openDevice(QStringLiteral("tst_invertersettings_e2e"), QStringLiteral(TC_PROFILE_JSON));
+        openDevice(QStringLiteral("tst_invertersettings_e2e"), tcSourceFile(TC_PROFILE_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     connect(m_sim.get(), &VuraviSimulator::registerWritten, this,
             [this](quint16 reg, const QByteArray& value) {
@@ -145,7 +145,7 @@ void TestInverterSettingsE2e::initTestCase()
             });
     connect(m_sim.get(), &VuraviSimulator::hexFrameReceived, this,
             [this](const QByteArray& frame) { m_frames.append(frame); });
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(400, 800));
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(400, 800));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     KxRegsHelper::init();
     m_gridCodes = std::make_unique<GridCodesHelper>();
@@ -158,7 +158,7 @@ void TestInverterSettingsE2e::initTestCase()
     const QString uid = row->property("bindPrefix").toString();
 
     QQmlComponent component(m_backend->engine.get(),
-                            QUrl::fromLocalFile(QStringLiteral(TC_SETTINGS_HARNESS_QML)));
+                            QUrl::fromLocalFile(tcSourceFile(TC_SETTINGS_HARNESS_QML)));
     m_harness.reset(component.createWithInitialProperties({{QStringLiteral("bindPrefix"), uid}},
                                                           m_backend->engine->rootContext()));
     QVERIFY2(m_harness, qPrintable(component.errorString()));

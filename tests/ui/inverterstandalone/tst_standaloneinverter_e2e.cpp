@@ -97,8 +97,8 @@ private:
 void TestStandaloneInverterE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_standaloneinverter_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(800, 800), QByteArray("PageAlvestInverter"),
+        QStringLiteral("tst_standaloneinverter_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(800, 800), QByteArray("PageAlvestInverter"),
         FindTimeoutMs, &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);

@@ -119,7 +119,7 @@ private:
 void TestIrradianceE2e::initTestCase()
 {
     const QString simError =
-        openDevice(QStringLiteral("tst_irradiance_e2e"), QStringLiteral(TC_REGISTERS_JSON));
+        openDevice(QStringLiteral("tst_irradiance_e2e"), tcSourceFile(TC_REGISTERS_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     m_longHistory = std::make_unique<VuraviLongHistory>(*m_sim);
     startWindowRun();
@@ -129,7 +129,7 @@ void TestIrradianceE2e::initTestCase()
 // files in the test's data folder.
 void TestIrradianceE2e::startWindowRun()
 {
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(480, 760));
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(480, 760));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 

@@ -19,6 +19,7 @@
 #include "settings/InstallerPassword.h"
 #include "tests/kxbus/KxbusUnitsFixture.h"
 #include "tests/qml/QuickPageSetup.h"
+#include "tests/qml/SourceFile.h"
 #include "tests/sim/KxbusPortWiring.h"
 #include "tests/sim/KxbusSimulator.h"
 
@@ -293,7 +294,7 @@ void TestKxbusSystemFirmwareE2e::troubleshootingDetection()
     QVERIFY(openBus(NewVersion));
     // The units are off: the interface has no power and does not answer.
     mSim->fault = KxbusSimulator::Fault::Silence;
-    QQmlComponent component(&mEngine, QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
+    QQmlComponent component(&mEngine, QUrl::fromLocalFile(tcSourceFile(TC_HARNESS_QML)));
     mHarness.reset(
         component.createWithInitialProperties({{QStringLiteral("firstPage"), QVariant()}}));
     QVERIFY2(mHarness, qPrintable(component.errorString()));

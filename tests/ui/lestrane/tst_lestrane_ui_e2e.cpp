@@ -70,8 +70,8 @@ private:
 void TestLestraneUiE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_lestrane_ui_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(600, 1000), QByteArrayLiteral("PageLestrane"),
+        QStringLiteral("tst_lestrane_ui_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(600, 1000), QByteArrayLiteral("PageLestrane"),
         FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }

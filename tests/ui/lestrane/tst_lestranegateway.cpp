@@ -81,8 +81,8 @@ void TestLestraneGateway::initTestCase()
     QVERIFY(m_home.isValid());
     m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(
         m_home.path(), QStringLiteral("tst_lestranegateway"));
-    QVERIFY2(mBox.loadRegisters(QStringLiteral(TC_BOX_PROFILE)), qPrintable(mBox.errorString()));
-    QVERIFY2(mMeter.loadRegisters(QStringLiteral(TC_METER_PROFILE)),
+    QVERIFY2(mBox.loadRegisters(tcSourceFile(TC_BOX_PROFILE)), qPrintable(mBox.errorString()));
+    QVERIFY2(mMeter.loadRegisters(tcSourceFile(TC_METER_PROFILE)),
              qPrintable(mMeter.errorString()));
     const QString error = mBroker.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -104,7 +104,7 @@ void TestLestraneGateway::initTestCase()
 
     // The program's hub and item service, with no transport of the scanner's
     // own: the gateway session is the one interface.
-    QString why = startRun(QStringLiteral(TC_HARNESS_QML), QSize(600, 1000));
+    QString why = startRun(tcSourceFile(TC_HARNESS_QML), QSize(600, 1000));
     QVERIFY2(why.isEmpty(), qPrintable(why));
     mController =
         std::make_unique<PortalTest::Controller>(MqttController::AccountRestore::WhenAsked);

@@ -57,8 +57,8 @@ private:
 void TestBatteryBankE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_batterybank_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(600, 1400), QByteArrayLiteral("PagePimbrel"),
+        QStringLiteral("tst_batterybank_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(600, 1400), QByteArrayLiteral("PagePimbrel"),
         FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }

@@ -79,8 +79,8 @@ private:
 void TestPramelE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_pramel_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(600, 800), QByteArrayLiteral("PagePramel"),
+        QStringLiteral("tst_pramel_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(600, 800), QByteArrayLiteral("PagePramel"),
         FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }

@@ -49,8 +49,8 @@ private:
 void TestTavokIonBmsE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_tavokionbms_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(600, 800), QByteArrayLiteral("PageTavokIonBMS"),
+        QStringLiteral("tst_tavokionbms_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(600, 800), QByteArrayLiteral("PageTavokIonBMS"),
         FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }

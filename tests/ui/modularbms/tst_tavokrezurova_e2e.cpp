@@ -68,8 +68,8 @@ private:
 void TestTavokRezurOvaE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_tavokrezurova_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(600, 800), QByteArrayLiteral("PageTavokRezurOVA"),
+        QStringLiteral("tst_tavokrezurova_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(600, 800), QByteArrayLiteral("PageTavokRezurOVA"),
         FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);

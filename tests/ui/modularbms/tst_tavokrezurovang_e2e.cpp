@@ -40,10 +40,10 @@ private:
 void TestTavokRezurOvaNgE2e::initTestCase()
 {
     const QString error =
-        openPageWithDrawer(QStringLiteral("tst_tavokrezurovang_e2e"),
-                           QStringLiteral(TC_PROFILE_JSON), QStringLiteral(TC_HARNESS_QML),
-                           QSize(700, 800), QByteArrayLiteral("PageTavokRezurOvaDigital"),
-                           FindTimeoutMs, &m_page, &m_items, &m_drawerModel);
+        openPageWithDrawer(QStringLiteral("tst_tavokrezurovang_e2e"), tcSourceFile(TC_PROFILE_JSON),
+                           tcSourceFile(TC_HARNESS_QML), QSize(700, 800),
+                           QByteArrayLiteral("PageTavokRezurOvaDigital"), FindTimeoutMs, &m_page,
+                           &m_items, &m_drawerModel);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(m_page->property("ngLayout").toBool());
 }

@@ -49,8 +49,8 @@ void TestBranvoLChargerE2e::initTestCase()
     PlatformHelper::instance()->setDebugBuild(true);
     ProfileManager::getInstance()->setProfile(QString::fromLatin1(kBranvoProfile));
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_branvolcharger_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(480, 800), QByteArray("PageBranvoLCharger"),
+        QStringLiteral("tst_branvolcharger_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(480, 800), QByteArray("PageBranvoLCharger"),
         FindTimeoutMs, &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);

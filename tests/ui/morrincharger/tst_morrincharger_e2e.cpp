@@ -95,8 +95,8 @@ private:
 void TestMorrinChargerE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_morrincharger_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(480, 800), QByteArray("PageMorrinCharger"),
+        QStringLiteral("tst_morrincharger_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(480, 800), QByteArray("PageMorrinCharger"),
         FindTimeoutMs, &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);

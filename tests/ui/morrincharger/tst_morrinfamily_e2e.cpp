@@ -40,8 +40,8 @@ private:
 void TestMorrinFamilyE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_morrinfamily_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(480, 800), QByteArray("PageMorrinCharger"),
+        QStringLiteral("tst_morrinfamily_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(480, 800), QByteArray("PageMorrinCharger"),
         FindTimeoutMs, &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(m_items->property("allSettingsFetched").toBool(), FindTimeoutMs);

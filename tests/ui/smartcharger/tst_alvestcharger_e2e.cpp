@@ -57,8 +57,8 @@ private:
 void TestAlvestChargerE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_alvestcharger_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(800, 800), QByteArray("PageAlvestSmartCharger"),
+        QStringLiteral("tst_alvestcharger_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(800, 800), QByteArray("PageAlvestSmartCharger"),
         FindTimeoutMs, &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);

@@ -54,8 +54,8 @@ private:
 void TestSmartChargerE2e::initTestCase()
 {
     const QString error = openPageWithDrawer(
-        QStringLiteral("tst_smartcharger_e2e"), QStringLiteral(TC_PROFILE_JSON),
-        QStringLiteral(TC_HARNESS_QML), QSize(700, 800), QByteArray("PageSmartCharger"),
+        QStringLiteral("tst_smartcharger_e2e"), tcSourceFile(TC_PROFILE_JSON),
+        tcSourceFile(TC_HARNESS_QML), QSize(700, 800), QByteArray("PageSmartCharger"),
         FindTimeoutMs, &m_page, &m_items, &m_alerts);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_control = std::make_unique<SimulatorControl>(*m_sim);

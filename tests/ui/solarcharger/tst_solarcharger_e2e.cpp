@@ -127,11 +127,11 @@ private:
 void TestSolarChargerE2e::initTestCase()
 {
     const QString simError =
-        openDevice(QStringLiteral("tst_solarcharger_e2e"), QStringLiteral(TC_PROFILE_JSON));
+        openDevice(QStringLiteral("tst_solarcharger_e2e"), tcSourceFile(TC_PROFILE_JSON));
     QVERIFY2(simError.isEmpty(), qPrintable(simError));
     m_control = std::make_unique<SimulatorControl>(*m_sim);
     // The compact layout first: the tabs and the scrolling live values.
-    const QString error = startRun(QStringLiteral(TC_HARNESS_QML), QSize(700, 800));
+    const QString error = startRun(tcSourceFile(TC_HARNESS_QML), QSize(700, 800));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_backend->engine->rootContext()->setContextProperty(QStringLiteral("FileHandler"), &m_files);
 
@@ -365,11 +365,11 @@ void TestSolarChargerE2e::csvExportMatchesGoldenFile()
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(written.readAll());
     if (qEnvironmentVariableIsSet("TC_RENEW_GOLDEN")) {
-        QFile golden(QStringLiteral(TC_GOLDEN_CSV));
+        QFile golden(tcSourceFile(TC_GOLDEN_CSV));
         QVERIFY(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
         golden.write(withoutDates(csv).join(QLatin1Char('\n')).toUtf8());
     }
-    QFile golden(QStringLiteral(TC_GOLDEN_CSV));
+    QFile golden(tcSourceFile(TC_GOLDEN_CSV));
     QVERIFY(golden.open(QIODevice::ReadOnly));
     QCOMPARE(withoutDates(csv), QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n')));
     // Header, 31 days and the final line feed.
