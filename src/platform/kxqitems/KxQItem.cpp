@@ -266,7 +266,8 @@ void KxQItem::produceValue(const QVariant& value, State state, bool forceChange)
         m_value = value;
     const bool stateChange = m_state != state;
     m_state = state;
-    noteFetched();
+    if (stateChange)
+        noteFetched();
     if (state == Synchronized && value.isValid()) {
         m_cachedValue = value;
         m_hasCachedValue = true;
@@ -291,7 +292,8 @@ void KxQItem::produceText(const QString& text, State state)
     m_text = text;
     const bool stateChange = m_state != state;
     m_state = state;
-    noteFetched();
+    if (stateChange)
+        noteFetched();
     const QString after = getText();
     if (after != before)
         emit textChanged(after);

@@ -129,9 +129,11 @@ public:
 
     State state() const { return m_state; }
     void setState(State state);
-    // When the item last took Synchronized or Offline (a value or the lack of
-    // one arrived), in ms since the epoch; -1 before that. Tells a value read
-    // after a reader appeared from one an earlier reader left in the tree.
+    // When the item last entered Synchronized or Offline (a value or the lack
+    // of one arrived), in ms since the epoch; -1 before that. Tells a value
+    // read after a reader appeared from one an earlier reader left in the
+    // tree. Taken on the change of state only: a value refreshed in place
+    // keeps the time, and the hot path of value updates pays no clock.
     qint64 fetchedAt() const { return m_fetchedAt; }
 
     // Named properties. itemProperty() is invalid when absent. A property
