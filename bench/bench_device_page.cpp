@@ -155,6 +155,7 @@ struct Rig
     std::unique_ptr<KxQItemService> service;
     std::unique_ptr<QtKxDirectStack> driver;
     std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQmlComponent> firstPage;
     std::unique_ptr<QObject> window;
     std::unique_ptr<QQmlComponent> page;
     QString uid;
@@ -223,12 +224,22 @@ struct Rig
         engine->rootContext()->setContextProperty(QStringLiteral("ProductsHelper"),
                                                   &productsHelper);
         QQmlComponent harness(engine.get(), QUrl::fromLocalFile(QStringLiteral(TC_HARNESS_QML)));
-        window.reset(
-            harness.createWithInitialProperties({{QStringLiteral("firstPage"), QVariant()}}));
+        // As in the program: the device page goes onto the stack over a first
+        // page (the device list there), with the stack's push transition, and
+        // the window's incubation controller builds the asynchronous loaders
+        // between frames, as the program's application engine has it do; without
+        // one every such loader builds at once.
+        firstPage = std::make_unique<QQmlComponent>(engine.get());
+        firstPage->setData("import QtQuick\nItem {}\n",
+                           QUrl(QStringLiteral("qrc:/qml/bench_first_page.qml")));
+        window.reset(harness.createWithInitialProperties(
+            {{QStringLiteral("firstPage"), QVariant::fromValue<QObject*>(firstPage.get())}}));
         if (!window) {
             std::fprintf(stderr, "%s\n", qPrintable(harness.errorString()));
             return false;
         }
+        if (auto* quickWindow = qobject_cast<QQuickWindow*>(window.get()))
+            engine->setIncubationController(quickWindow->incubationController());
         if (family && family->gridCodes) {
             // Read against the dictionary loaded above, as the window run does.
             KxRegsHelper::init();
@@ -317,10 +328,14 @@ struct Rig
         return qvariant_cast<QQuickItem*>(pushed);
     }
 
+    // Back to the first page alone, the next push again with its transition.
     void popAll()
     {
         auto* stack = window->property("stackView").value<QObject*>();
         QMetaObject::invokeMethod(stack, "clear");
+        QVariant pushed;
+        QMetaObject::invokeMethod(window.get(), "pushPage", Q_RETURN_ARG(QVariant, pushed),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(firstPage.get())));
         QCoreApplication::processEvents();
     }
 

@@ -18,6 +18,11 @@ QtObject {
     // changes state twice counts once, so the group cannot complete while
     // another item is still outstanding.
     property var _fetched: ({})
+    // When the page of the group opened (ms since the epoch; -1 unknown): a
+    // value that arrived since then was read for this page, if by another
+    // of its readers (a gauge bound to the same path before the set was
+    // made), and is not read once more behind the rest of the queue.
+    property double fetchedSince: -1
 
     objectName: "ZUdiItemGroup"
 
@@ -45,7 +50,9 @@ QtObject {
     // not a device value, and counts as it is.
     function _fetchedHere(item) {
         return item.state === KxQuickItem.Preview || (_isFetched(item.state)
-                                                      && item.fetchedSinceBound)
+                                                      && (item.fetchedSinceBound
+                                                          || (fetchedSince >= 0
+                                                              && item.fetchedAt >= fetchedSince)))
     }
 
     function _fullCount() {

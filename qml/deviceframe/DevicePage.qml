@@ -46,6 +46,9 @@ VPage {
     property bool connect: isDemoProduct ? true : _isTrue(_connect.value)
     property bool isDemoProduct: bindPrefix.indexOf(".faketarget") !== -1
     property bool completed: false
+    // When the page was made (ms since the epoch): its item set counts what
+    // arrived since then as read for it, whichever reader of the page asked.
+    readonly property double pageOpenedAt: Date.now()
     property bool itemsLoadAllowed: false
     property double connectionProgress: _connectionProgress.valid
                                         ? Math.round(Number(_connectionProgress.value) * 100) / 100 : 0

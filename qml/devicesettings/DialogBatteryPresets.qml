@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import qml
+import "../js/BatteryPresets.js" as BatteryPresets
 
 // The battery preset editor, laid over the settings pages by its owning
 // row. It keeps the preset on show in local items at the device's battery

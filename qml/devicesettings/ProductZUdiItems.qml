@@ -8,9 +8,9 @@ import qml
 // settings fetched). Family sets derive from it and add groups whose keys
 // say what they count for: "live_data" and/or "setting".
 //
-// Four names come from the scope of the page that creates it: isDemoProduct,
-// product, notifications and itemsLoadAllowed. Each is looked up by name
-// and may be absent.
+// Five names come from the scope of the page that creates it: isDemoProduct,
+// product, notifications, itemsLoadAllowed and pageOpenedAt. Each is looked
+// up by name and may be absent.
 QtObject {
     id: root
 
@@ -69,6 +69,9 @@ QtObject {
     }
 
     readonly property bool _isDemo: typeof isDemoProduct !== "undefined" && isDemoProduct === true
+    // What arrived after the page opened was read for it, whichever of its
+    // readers asked first.
+    readonly property double _openedAt: typeof pageOpenedAt !== "undefined" ? pageOpenedAt : -1
     readonly property bool _loadParents: typeof itemsLoadAllowed !== "undefined"
                                          && itemsLoadAllowed === true
     // The program's settings manager, trend history and product store, each
@@ -242,7 +245,8 @@ QtObject {
     }
 
     function _readHere(item) {
-        return item.requestFinished && item.fetchedSinceBound
+        return item.requestFinished && (item.fetchedSinceBound
+                                        || (_openedAt >= 0 && item.fetchedAt >= _openedAt))
     }
 
     function isMqtt(prefix) {
@@ -299,6 +303,7 @@ QtObject {
             if (key.indexOf("setting") !== -1)
                 groups[key] = group.allItemsFetchCompleted
             group.allItemsFetchCompletedChanged.connect(groupStateChanged.bind(root, group, key))
+            group.fetchedSince = _openedAt
             group.active = Qt.binding(function () {
                 return root.connected
             })

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import qml
+import "../js/BatteryPresets.js" as BatteryPresets
+import "../js/BatteryPresetsDB.js" as BatteryPresetsDB
 
 // A whole battery charge profile in one step: the device's built-in types,
 // the factory default, user-defined values, or a preset of the local store,

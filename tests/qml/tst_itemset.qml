@@ -43,6 +43,9 @@ TestCase {
         function syncNetwork(id, key, name) { networks.push([id, key, name]) }
     }
     property bool itemsLoadAllowed: true
+    // The opening time of the page, found by name as the set finds it; -1
+    // as where no device page makes the set.
+    property double pageOpenedAt: -1
 
     Component {
         id: groupComponent
@@ -90,6 +93,7 @@ TestCase {
 
     function cleanup() {
         TestTree.clear()
+        pageOpenedAt = -1
     }
 
     function uid(path) {
@@ -147,6 +151,44 @@ TestCase {
         TestTree.setState(uid("/B"), KxQuickItem.Synchronized)
         verify(!group.allItemsFetchCompleted)
         TestTree.setState(uid("/C"), KxQuickItem.Offline)
+        verify(group.allItemsFetchCompleted)
+    }
+
+    // A value that arrived after the page opened was read for it, if by
+    // another of its readers before the group's items were bound (a gauge
+    // made before the set): it counts at once and is not read again behind
+    // the rest of the queue. What an earlier page left still is.
+    function test_groupCountsWhatArrivedSinceThePageOpened_data() {
+        return [
+            { tag: "all before the opening", since: 3, reread: ["/A", "/B", "/C"] },
+            { tag: "one before, two since", since: 1, reread: ["/A"] },
+            { tag: "all since", since: 0, reread: [] },
+            { tag: "no opening known", since: -1, reread: ["/A", "/B", "/C"] },
+        ]
+    }
+
+    function test_groupCountsWhatArrivedSinceThePageOpened(data) {
+        var paths = ["/A", "/B", "/C"]
+        var opened = -1
+        for (var i = 0; i < paths.length; ++i) {
+            if (i === data.since) {
+                wait(2) // apart by the clock's millisecond
+                opened = Date.now()
+            }
+            TestTree.produce(uid(paths[i]), i, KxQuickItem.Synchronized)
+        }
+        if (data.since === 3) {
+            wait(2)
+            opened = Date.now()
+        }
+        var group = createTemporaryObject(groupComponent, testCase, { fetchedSince: opened })
+        group.active = true
+        wait(0)
+        var members = { "/A": group.a, "/B": group.b, "/C": group.c }
+        for (var j = 0; j < paths.length; ++j)
+            compare(members[paths[j]].forcedRequest, data.reread.indexOf(paths[j]) !== -1, paths[j])
+        compare(group.allItemsFetchCompleted, data.reread.length === 0)
+        answer(data.reread)
         verify(group.allItemsFetchCompleted)
     }
 
@@ -265,6 +307,24 @@ TestCase {
         set.handleAlerts(alarm)
         compare(notifications.created.length, 2)
         compare(notifications.removed.length, 3)
+    }
+
+    // The set hands its page's opening time to its groups and counts the
+    // product details the page read since then as its own.
+    function test_setCountsWhatThePageReadBeforeIt() {
+        TestTree.produce(uid("/CustomName"), "Boat") // left by the device list
+        wait(2)
+        pageOpenedAt = Date.now()
+        TestTree.produce(uid("/ProductId"), 0xA042)
+        TestTree.produce(uid("/Serial"), "HQ1")
+        TestTree.produce(uid("/Description2"), "")
+        TestTree.produce(uid("/Dc/0/Voltage"), 12.5)
+        var set = makeSet()
+        tryVerify(() => set.liveDataReady)
+        compare(set.live_data.fetchedSince, pageOpenedAt)
+        verify(!set.productDetailsFetched) // the name is read again
+        answer(["/CustomName"])
+        tryVerify(() => set.productDetailsFetched)
     }
 
     function test_productRecordedOnceAndNeverUnderEmptyId() {

@@ -162,6 +162,11 @@ void TcQuickItem::setForcedRequest(bool forced)
     emit forcedRequestChanged();
 }
 
+double TcQuickItem::fetchedAt() const
+{
+    return item() ? double(item()->fetchedAt()) : -1.0;
+}
+
 bool TcQuickItem::requestFinished() const
 {
     const KxQItem::State s = stateValue();

@@ -40,6 +40,7 @@ class TcQuickItem : public KxQuickItem
         bool forcedRequest READ forcedRequest WRITE setForcedRequest NOTIFY forcedRequestChanged)
     Q_PROPERTY(bool requestFinished READ requestFinished NOTIFY requestFinishedChanged)
     Q_PROPERTY(bool fetchedSinceBound READ fetchedSinceBound NOTIFY stateValueChanged)
+    Q_PROPERTY(double fetchedAt READ fetchedAt NOTIFY stateValueChanged)
 
 public:
     explicit TcQuickItem(QObject* parent = nullptr);
@@ -83,6 +84,11 @@ public:
     // The item became Synchronized or Offline while bound here: what it
     // holds was fetched for this binding, not left by an earlier reader.
     bool fetchedSinceBound() const { return m_fetchedSinceBound; }
+    // When the bound item's value (or its lack) last arrived, in ms since the
+    // epoch as QML's Date.now() counts; -1 unbound or never fetched. A page
+    // that reads a value itself just before its item set binds it compares
+    // this with the time it opened.
+    double fetchedAt() const;
 
     // Reads the value afresh: an item that is not Idle is put back to Idle
     // and, when watched, asked again so its producer asks the device.

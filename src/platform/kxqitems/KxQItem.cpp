@@ -3,6 +3,7 @@
 #include "platform/kxqitems/KxQItemLocal.h"
 #include "platform/kxqitems/KxQItemProducer.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaMethod>
 
@@ -265,6 +266,8 @@ void KxQItem::produceValue(const QVariant& value, State state, bool forceChange)
         m_value = value;
     const bool stateChange = m_state != state;
     m_state = state;
+    if (stateChange)
+        noteFetched();
     if (state == Synchronized && value.isValid()) {
         m_cachedValue = value;
         m_hasCachedValue = true;
@@ -289,6 +292,8 @@ void KxQItem::produceText(const QString& text, State state)
     m_text = text;
     const bool stateChange = m_state != state;
     m_state = state;
+    if (stateChange)
+        noteFetched();
     const QString after = getText();
     if (after != before)
         emit textChanged(after);
@@ -301,7 +306,14 @@ void KxQItem::setState(State state)
     if (m_state == state)
         return;
     m_state = state;
+    noteFetched();
     emit stateChanged(state);
+}
+
+void KxQItem::noteFetched()
+{
+    if (m_state == Synchronized || m_state == Offline)
+        m_fetchedAt = QDateTime::currentMSecsSinceEpoch();
 }
 
 QVariant KxQItem::itemProperty(const char* name) const

@@ -129,6 +129,12 @@ public:
 
     State state() const { return m_state; }
     void setState(State state);
+    // When the item last entered Synchronized or Offline (a value or the lack
+    // of one arrived), in ms since the epoch; -1 before that. Tells a value
+    // read after a reader appeared from one an earlier reader left in the
+    // tree. Taken on the change of state only: a value refreshed in place
+    // keeps the time, and the hot path of value updates pays no clock.
+    qint64 fetchedAt() const { return m_fetchedAt; }
 
     // Named properties. itemProperty() is invalid when absent. A property
     // produced with an invalid value or with state Offline is removed.
@@ -177,6 +183,7 @@ private:
     void linkChild(const QString& id, KxQItem* child);
     void unlinkChild(KxQItem* child);
     void markRemoved();
+    void noteFetched();
 
     QString m_id;
     KxQItem* m_parent = nullptr;
@@ -187,6 +194,7 @@ private:
     QVariant m_cachedValue;
     QHash<QByteArray, QVariant> m_properties;
     int m_watchers = 0;
+    qint64 m_fetchedAt = -1;
     State m_state = Idle;
     bool m_leaf = false;
     bool m_removed = false;

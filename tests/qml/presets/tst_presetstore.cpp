@@ -173,6 +173,7 @@ public:
         component.setData(R"(
 import QtQuick
 import qml
+import "qrc:/qml/js/BatteryPresetsDB.js" as BatteryPresetsDB
 ListModel {
     id: store
     dynamicRoles: true
