@@ -7,8 +7,9 @@ sends for it.
 
 In range: the converter itself, a battery monitor heard 6 s ago whose
 address reads "HQ24wwMON01" and a charger whose address carries no year.
-It broadcasts battery voltage and temperature and takes the battery current
-from the monitor. Lists end at their all-ones key; the registers past the
+It broadcasts battery voltage and temperature, takes the battery current
+from the monitor and charges in step with the charger (register 0xEC3E,
+parallel operation, which the charger shares). Lists end at their all-ones key; the registers past the
 end carry nothing but that.
 
 Run from the repository root after changing it; the output is kept in git:
@@ -67,7 +68,7 @@ IN_RANGE = [
 # register, priority
 TRANSMITTING = [(0xED8D, 5), (0xEDEC, 5)]
 # register, seconds since received, priority, sender
-RECEIVING = [(0xED8C, 1, 5, MONITOR)]
+RECEIVING = [(0xED8C, 1, 5, MONITOR), (0xEC3E, 2, 5, CHARGER)]
 
 IN_RANGE_REGISTERS = 13
 RECEIVING_REGISTERS = 16

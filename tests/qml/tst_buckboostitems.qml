@@ -279,7 +279,7 @@ Item {
 
         // The demo converter made from its settings file, as the program makes it.
         function test_demoDevice() {
-            var demo = SettingsManager.createFakeTarget(":/settings_files/demos/quendo_xs/Quendo_XS_12_12_50_a3f0.vozo")
+            var demo = SettingsManager.createFakeTarget(":/settings_files/demos/quendosmart/Quendo_XS_12_12_50_a3f0.vozo")
             verify(demo.indexOf(".faketarget_") !== -1, demo)
             top.isDemoProduct = true
             var items = createTemporaryObject(itemsComponent, top, { "bindPrefix": demo })

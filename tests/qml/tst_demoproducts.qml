@@ -1,5 +1,7 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
+import Qt.labs.folderlistmodel
 import qml
 
 // The demo library over the program's own resources: the index is grouped
@@ -45,6 +47,10 @@ TestCase {
                 entered.push([file, pid])
             }
         }
+    }
+    Component {
+        id: emptyPage
+        Item {}
     }
     Component {
         id: itemComponent
@@ -95,8 +101,9 @@ TestCase {
                 verify(a.productFamily.localeCompare(b.productFamily) <= 0, a.productFamily + " / " + b.productFamily)
         }
         // A file's product comes from its ids, not its name.
-        var lodrik = rows(index, "folder").indexOf("qrc:/settings_files/demos/lodrik")
+        var lodrik = rows(index, "prodIds").indexOf(0xA389)
         verify(lodrik >= 0)
+        compare(index.get(lodrik).folder, "qrc:/settings_files/demos/lodrik")
         compare(index.get(lodrik).prodIds, 0xA389)
         compare(index.get(lodrik).productFamily, Products.getDeviceDetails(0xA389).family)
         compare(index.get(lodrik).searchBlob, (index.get(lodrik).productFamily + " Lodrik").toLowerCase())
@@ -143,11 +150,13 @@ TestCase {
     function test_openFromSearch() {
         var page = makePage()
         var results = search(page, "lodrik")
-        verify(results.count > 0)
+        var row = rows(results, "prodIds").indexOf(0xA389)
+        verify(row >= 0)
         var list = findChild(page, "demoList")
-        tryVerify(function () { return list.itemAtIndex(0) !== null })
-        var entry = results.get(0)
-        findChild(list.itemAtIndex(0), "rowButton").clicked()
+        list.positionViewAtIndex(row, ListView.Center)
+        tryVerify(function () { return list.itemAtIndex(row) !== null })
+        var entry = results.get(row)
+        findChild(list.itemAtIndex(row), "rowButton").clicked()
         var window = page._window
         compare(window.pushed.length, 1)
         var uid = window.pushed[0][1].bindPrefix
@@ -157,7 +166,7 @@ TestCase {
         var name = createTemporaryObject(itemComponent, testCase, { bind: uid + "/CustomName" })
         tryCompare(name, "value", "Lodrik 500A")
         // Opened again: a second device under a new uid.
-        findChild(list.itemAtIndex(0), "rowButton").clicked()
+        findChild(list.itemAtIndex(row), "rowButton").clicked()
         compare(window.pushed.length, 2)
         verify(window.pushed[1][1].bindPrefix !== uid)
     }
@@ -179,12 +188,57 @@ TestCase {
         compare(pushed[1].settingsLocation, "qrc:/settings_files/demos/lodrik")
         compare(pushed[1].showFileName, false)
         var filesPage = createTemporaryObject(pushed[0], host, pushed[1])
-        tryCompare(filesPage.folderModel, "count", 1)
-        var file = String(filesPage.folderModel.get(0, "fileUrl"))
+        var files = filesPage.folderModel
+        tryVerify(function () { return files.status === FolderListModel.Ready && files.count > 0 })
+        var at = -1
+        for (i = 0; i < files.count; ++i)
+            if (String(files.get(i, "fileName")).indexOf("Lodrik_500A") === 0)
+                at = i
+        verify(at >= 0)
+        var file = String(files.get(at, "fileUrl"))
         filesPage.fileSelected(file, 0xA389)
         verify(filesPage.bindPrefix.indexOf(".faketarget") !== -1)
         compare(page._window.pushed[1][1].bindPrefix, filesPage.bindPrefix)
         compare(page._lock.entered, [[file, 0xA389]])
+    }
+
+    // One file of each family, opened as a demo on its product's page in a
+    // window as the device list has it: every demo product names a page, and
+    // the page takes the demo without a warning.
+    function test_oneFilePerFamilyOpensItsPage() {
+        var page = makePage()
+        var index = findChild(page, "allFilesModel")
+        var folders = []
+        var gaps = []
+        var harness = Qt.createComponent("DeviceListHarness.qml")
+        verify(harness.status === Component.Ready, harness.errorString())
+        var window = createTemporaryObject(harness, null, { "firstPage": null, "width": 600, "height": 800 })
+        verify(window)
+        window.stackView.push(emptyPage, {}, StackView.Immediate)
+        failOnWarning(/.*/)
+        for (var i = 0; i < index.count; ++i) {
+            var entry = index.get(i)
+            if (folders.indexOf(entry.folder) >= 0)
+                continue
+            folders.push(entry.folder)
+            var name = String(Products.getDeviceDetails(entry.prodIds).page).replace(/\.qml$/, "")
+            if (name === "") {
+                gaps.push(entry.file)
+                continue
+            }
+            var uid = SettingsManager.createFakeTarget(entry.file, entry.prodIds)
+            verify(uid !== "", entry.file)
+            var component = Qt.createQmlObject("import QtQuick\nimport qml\nComponent { " + name + " {} }",
+                                               testCase, "demoPage_" + name)
+            window.stackView.push(component, { "bindPrefix": uid }, StackView.Immediate)
+            tryCompare(window.stackView, "depth", 2)
+            compare(window.stackView.currentItem.bindPrefix, uid)
+            wait(200)
+            window.stackView.pop(StackView.Immediate)
+            tryCompare(window.stackView, "depth", 1)
+        }
+        compare(gaps, [])
+        verify(folders.length >= 16, folders.length)
     }
 
     function test_everyDemoFileOpens() {

@@ -230,15 +230,15 @@ Item {
         // it gives what a charger of that voltage would set.
         function test_demoFiles_data() {
             return [
-                { tag: "VU22 24 V", file: ":/settings_files/demos/smart_charger/Tressan_Charger_VU22_24_8_a323.vozo",
+                { tag: "VU22 24 V", file: ":/settings_files/demos/tressan_charger/Tressan_Charger_VU22_24_8_a323.vozo",
                     model: "VU22 24 | 8", family: "Tressan Charger", volts: 24,
                     expect: { absorptionVoltage: 28.4, floatVoltage: 0, storageVoltage: 27, equalizationVoltage: 0,
                         absorptionMaxTime: 2, temperatureCompensation: 0, rebulkVoltage: 26.8, safeMode: 1 } },
-                { tag: "PELGAR 12 V", file: ":/settings_files/demos/smart_charger/PELGAR_Smart_12_30_a37e.vozo",
+                { tag: "PELGAR 12 V", file: ":/settings_files/demos/alvest_smart_charger/PELGAR_Smart_12_30_a37e.vozo",
                     model: "PELGAR Smart 12 | 30", family: "PELGAR Smart", volts: 12,
                     expect: { absorptionVoltage: 14.2, floatVoltage: 0, storageVoltage: 13.5, equalizationVoltage: 0,
                         absorptionMaxTime: 2, temperatureCompensation: 0, rebulkVoltage: 13.4, safeMode: 1 } },
-                { tag: "IP43 12 V", file: ":/settings_files/demos/smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
+                { tag: "IP43 12 V", file: ":/settings_files/demos/alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
                     model: "IP43 12 | 50 (1+1) 230V", family: "Smart Charger", volts: 12,
                     expect: { absorptionVoltage: 14.2, floatVoltage: 0, storageVoltage: 13.5, equalizationVoltage: 0,
                         absorptionMaxTime: 2, temperatureCompensation: 0, rebulkVoltage: 13.4, safeMode: 1 } },

@@ -215,29 +215,29 @@ void TstSettingsManager::builtInDemos_data()
         << ":/settings_files/demos/solar_charger/Korvel_Charger_MPPT_150_60_a06b.vozo"
         << "solarcharger" << 0xA06B << 0x163FFu << "/Settings/BatteryVoltage" << 48;
     QTest::newRow("smart charger")
-        << ":/settings_files/demos/smart_charger/Tressan_Charger_VU22_24_8_a323.vozo"
+        << ":/settings_files/demos/tressan_charger/Tressan_Charger_VU22_24_8_a323.vozo"
         << "charger" << 0xA323 << 0x330FFu << "/Settings/BatteryType" << 255;
     QTest::newRow("PELGAR smart charger")
-        << ":/settings_files/demos/smart_charger/PELGAR_Smart_12_30_a37e.vozo"
+        << ":/settings_files/demos/alvest_smart_charger/PELGAR_Smart_12_30_a37e.vozo"
         << "charger" << 0xA37E << 0x330FFu << "/Settings/BatteryType" << 255;
     QTest::newRow("IP43 smart charger")
-        << ":/settings_files/demos/smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo"
+        << ":/settings_files/demos/alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo"
         << "charger" << 0xA350 << 0x330FFu << "/Settings/Function" << 1;
     // No service type covers these ids: the demo is named as a live unit is.
     QTest::newRow("QF inverter/charger")
-        << ":/settings_files/demos/qf_inverter/Dorva_QF_A441_48V_a441.vozo"
+        << ":/settings_files/demos/dorva_qf/Dorva_QF_A441_48V_a441.vozo"
         << "other" << 0xA441 << 0x110FFu << "/Mode" << 4;
     QTest::newRow("HS inverter/charger")
-        << ":/settings_files/demos/hs_inverter/Dorva_HS19_A480_48V_a480.vozo"
+        << ":/settings_files/demos/dorva_hs/Dorva_HS19_A480_48V_a480.vozo"
         << "other" << 0xA480 << 0x110FFu << "/Settings/BatteryVoltage" << 48;
     QTest::newRow("Morrin charger")
         << ":/settings_files/demos/morrin_charger/Morrin_IP65_24_30_3_a001.vozo"
         << "other" << 0xA001 << 0x111FFu << "/Settings/Relay/0/Charger/Mode" << 8;
     QTest::newRow("Branvo L charger")
-        << ":/settings_files/demos/smart_charger/BRANVO_II_L_Smart_a37d.vozo"
+        << ":/settings_files/demos/ostmer/BRANVO_II_L_Smart_a37d.vozo"
         << "charger" << 0xA37D << 0x109FFu << "/Settings/PowerSupplyModeVoltage" << 64;
     QTest::newRow("Quendo XS converter")
-        << ":/settings_files/demos/quendo_xs/Quendo_XS_12_12_50_a3f0.vozo"
+        << ":/settings_files/demos/quendosmart/Quendo_XS_12_12_50_a3f0.vozo"
         << "other" << 0xA3F0 << 0x105FFu << "/Settings/InputCurrentLimit" << 100;
 }
 

@@ -216,14 +216,16 @@ void TestBleNetworkingE2e::inRangeCardsShowTheStoredProduct()
                  QStringLiteral("HQyywwCHG02"));
     QVERIFY(!other->findChild<QQuickItem*>(QStringLiteral("timeTab"))->isVisible());
 
-    // The converter's own card: what it takes from the monitor and what it
-    // sends, from the received and transmitted lists.
+    // The converter's own card: what it takes from the monitor, that it
+    // charges in step with the charger (parallel operation, 0xEC3E) and what
+    // it sends, from the received and transmitted lists.
     auto* own = m_networking->findChild<QQuickItem*>(QStringLiteral("thisDeviceCard"));
     QVERIFY(own);
     QTRY_COMPARE_WITH_TIMEOUT(
         featureLines(own),
         (QStringList{QStringLiteral("Using ouput battery current sense from:<br>"
                                     "Aft monitor - HQ2407MON01"),
+                     QStringLiteral("Synchronised charging"),
                      QStringLiteral("Transmitting battery voltage and temperature sense")}),
         FindTimeoutMs);
     // The own card stands below the membership card, not over it.

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Writes the demo library's settings files of the products that have none
+made by hand.
+
+The demo library lists the family folders below resources/settings_files/demos.
+For every product of a folder's families (ext/shared-definitions/products.csv)
+that a built-in settings template covers, this writes one demo file: the
+product id, the template's newest firmware, the product's model as its name
+and every setting of the template at its default value. A file already in the
+folder that this script did not write is hand-made: it is kept, and its
+product gets no second file. The files written are listed in
+resources/settings_files/demos/generated.cmake, which the build reads.
+
+  scripts/demo-files.py          write the files and the list
+  scripts/demo-files.py --check  exit 1 when the files on disk differ from
+                                 what would be written (the test
+                                 check_demo_files runs this)
+
+A folder whose families have no product with a template fails the run,
+unless it is named in PENDING with the reason.
+"""
+
+import argparse
+import csv
+import json
+import os
+import re
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+PRODUCTS = os.path.join(ROOT, "ext", "shared-definitions", "products.csv")
+TEMPLATES = os.path.join(ROOT, "resources", "settings_files")
+DEMOS = os.path.join(TEMPLATES, "demos")
+MANIFEST = os.path.join(DEMOS, "generated.cmake")
+
+# Folder of the demo library -> the product families (products.csv) whose
+# products it shows.
+FAMILIES = {
+    "tressan_charger": ["Tressan Charger"],
+    "zcm": ["Battery monitor"],
+    "energymeter": ["Energy Meter"],
+    "evcs": ["EV Charging Station"],
+    "strevin": ["Strevin"],
+    "inverters_chargers": ["Dorva", "Dorva Compact", "DorvaPlus-II", "Felmar", "ZI.Var Charger"],
+    "inverter_qf": ["Rodavavi DA"],
+    "dorva_qf": ["Dorva QF"],
+    "dorva_hs": ["Dorva HS19"],
+    "ostmer": ["BRANVO-II L Smart"],
+    "tavokrezurova": ["Tavok Rezur OVA"],
+    "quendosmart": ["Quendo Smart", "Quendo XS"],
+    "alvest_inverter": ["Inverter", "Sun Inverter", "Smart Alvest Inverter"],
+    "ombrin": ["Ombrin"],
+    "alvest_smart_charger": ["Smart Charger", "BRANVO-II Smart", "PELGAR Smart"],
+    "solar_charger": ["Korvel Charger", "Gavrin"],
+    "brevan": ["Brevan"],
+    "pimbrel": ["Rezur OVA 12-200"],
+    "quiltar": ["Quiltar"],
+    "rezurova": ["Rezur OVA"],
+    "zezuroroda": ["Zezur ORO DA"],
+    "grt": ["Smart Guldren"],
+    "pramel": ["Pramel Battery"],
+    "lodrik": ["Lodrik"],
+    "nuvrelng": ["Nuvrel NG", "Nuvrel NG KX.Can"],
+    "kxbusbms": ["ZI.Var BMS"],
+}
+
+# Folders that stay without demo files for now, and why.
+PENDING = {
+    "energymeter": "no settings template of the energy meter",
+    "strevin": "no settings template of the Strevin products",
+    "pimbrel": "no settings template of the compact BMS",
+    "quiltar": "no settings template of the battery sensors",
+    "rezurova": "no settings template of the compact BMS",
+    "zezuroroda": "no settings template of the Zezur ORO DA",
+    "nuvrelng": "no settings template of the Nuvrel NG",
+    "kxbusbms": "no settings template of the bus BMS",
+}
+
+FILE_FIELDS = {"appname": "TamseloConnect", "appversion": "v6.51", "structureversion": 1}
+REGEX_MARKER = "{re}"
+
+
+def id_ranges(field):
+    """The product ids of a "productid" field: a text or a list of texts, each
+    an id or a range "first:last"."""
+    texts = [field] if isinstance(field, str) else list(field or [])
+    ids = []
+    for text in texts:
+        first, _, last = text.partition(":")
+        start = int(first, 16)
+        ids.extend(range(start, (int(last, 16) if last else start) + 1))
+    return ids
+
+
+def version(text):
+    return int(str(text), 16)
+
+
+def read_products():
+    with open(PRODUCTS, newline="", encoding="utf-8") as f:
+        rows = csv.DictReader(line for line in f if not line.startswith("#"))
+        return [dict(row, pid=int(row["id"], 16)) for row in rows]
+
+
+def read_templates():
+    """Product id -> (template file name, template)."""
+    covered = {}
+    for name in sorted(os.listdir(TEMPLATES)):
+        path = os.path.join(TEMPLATES, name)
+        if not name.endswith(".vozo") or not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            template = json.load(f)
+        for pid in id_ranges(template.get("productid")):
+            covered.setdefault(pid, (name, template))
+    return covered
+
+
+def applies(entry, pid, firmware):
+    if "minfwversion" in entry and version(entry["minfwversion"]) > firmware:
+        return False
+    if "maxfwversion" in entry and version(entry["maxfwversion"]) < firmware:
+        return False
+    return "productid" not in entry or pid in id_ranges(entry["productid"])
+
+
+def demo_content(product, template):
+    pid = product["pid"]
+    firmware = version(template["maxfwversion"])
+    data = {
+        "/CustomName": product["model"] or product["name"],
+        "/ProductId": pid,
+    }
+    for setting in template.get("settings", []):
+        path = setting["path"]
+        # A path pattern stands for items the device names itself.
+        if REGEX_MARKER in path or "defaultvalue" not in setting:
+            continue
+        if applies(setting, pid, firmware):
+            data[path] = setting["defaultvalue"]
+    content = {
+        "appname": FILE_FIELDS["appname"],
+        "description": "",
+        "productid": "0x%04X" % pid,
+        "minfwversion": template["maxfwversion"],
+        "maxfwversion": template["maxfwversion"],
+        "appversion": FILE_FIELDS["appversion"],
+        "structureversion": FILE_FIELDS["structureversion"],
+        "data": dict(sorted(data.items())),
+    }
+    return json.dumps(content, indent=4, ensure_ascii=False) + "\n"
+
+
+def file_name(product):
+    words = re.sub(r"[^A-Za-z0-9]+", "_", product["model"] or product["name"]).strip("_")
+    return "%s_%04x.vozo" % (words, product["pid"])
+
+
+def read_manifest():
+    if not os.path.exists(MANIFEST):
+        return set()
+    with open(MANIFEST, encoding="utf-8") as f:
+        return set(re.findall(r"\$\{demos_dir\}/(\S+\.vozo)", f.read()))
+
+
+def hand_made_ids(folder, generated):
+    """Product ids of the files in a folder that this script did not write."""
+    ids = set()
+    path = os.path.join(DEMOS, folder)
+    if not os.path.isdir(path):
+        return ids
+    for name in os.listdir(path):
+        relative = folder + "/" + name
+        if not name.endswith(".vozo") or relative in generated:
+            continue
+        with open(os.path.join(path, name), encoding="utf-8") as f:
+            ids.update(id_ranges(json.load(f).get("productid")))
+    return ids
+
+
+def plan():
+    """Relative path -> content of every file to write; errors."""
+    products = read_products()
+    templates = read_templates()
+    generated = read_manifest()
+    files = {}
+    errors = []
+    for folder, families in FAMILIES.items():
+        kept = hand_made_ids(folder, generated)
+        chosen = [p for p in products if p["family"] in families and p["pid"] in templates]
+        if not chosen and not kept:
+            if folder not in PENDING:
+                errors.append("%s: no product of %s has a settings template" % (folder, families))
+            continue
+        if folder in PENDING:
+            errors.append("%s: has demo files now, take it off PENDING" % folder)
+        for product in chosen:
+            if product["pid"] in kept:
+                continue
+            relative = folder + "/" + file_name(product)
+            if relative in files:
+                errors.append("%s: two products give the same file name" % relative)
+            files[relative] = demo_content(product, templates[product["pid"]][1])
+    for folder in PENDING:
+        if folder not in FAMILIES:
+            errors.append("%s: pending but not a folder of the library" % folder)
+    return files, errors
+
+
+def manifest_text(files):
+    lines = [
+        "# Written by scripts/demo-files.py: the demo files it wrote. Do not edit;",
+        "# run the script again after a change of the products or the templates.",
+        "set(tc_generated_demo_files",
+    ]
+    lines += ["    ${demos_dir}/%s" % name for name in sorted(files)]
+    lines.append(")")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="compare with the files on disk, write nothing")
+    args = parser.parse_args()
+
+    files, errors = plan()
+    for error in errors:
+        print("demo-files: " + error, file=sys.stderr)
+    if errors:
+        return 1
+    stale = sorted(read_manifest() - set(files))
+    manifest = manifest_text(files)
+
+    if args.check:
+        differ = [name for name, text in sorted(files.items())
+                  if not os.path.exists(os.path.join(DEMOS, name))
+                  or open(os.path.join(DEMOS, name), encoding="utf-8").read() != text]
+        differ += [name + " (no longer written)" for name in stale
+                   if os.path.exists(os.path.join(DEMOS, name))]
+        if not os.path.exists(MANIFEST) or open(MANIFEST, encoding="utf-8").read() != manifest:
+            differ.append("generated.cmake")
+        for name in differ:
+            print("demo-files: differs from the generator: " + name, file=sys.stderr)
+        if differ:
+            print("demo-files: run scripts/demo-files.py and commit what it writes",
+                  file=sys.stderr)
+            return 1
+        print("demo-files: %d files as written" % len(files))
+        return 0
+
+    for name in stale:
+        path = os.path.join(DEMOS, name)
+        if os.path.exists(path):
+            os.remove(path)
+    for name, text in files.items():
+        path = os.path.join(DEMOS, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    with open(MANIFEST, "w", encoding="utf-8") as f:
+        f.write(manifest)
+    print("demo-files: %d files written" % len(files))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
