@@ -255,7 +255,7 @@ void TestKxbusSystemFirmwareE2e::updateAligns()
     for (const KxbusSimulator::Unit& unit : std::as_const(mSim->units))
         QVERIFY(!unit.code.isEmpty());
     const QStringList updates = updateEvents();
-    QCOMPARE(updates.size(), 2);
+    QVERIFY2(updates.size() == 2, qPrintable(updates.join(QLatin1Char('\n'))));
     QVERIFY2(updates[0].contains(QLatin1String("\"0x2612\",\"StartOfUpdate\"")) &&
                  updates[0].endsWith(QLatin1String("\"v497\",\"v498\"")),
              qPrintable(updates[0]));
@@ -280,7 +280,7 @@ void TestKxbusSystemFirmwareE2e::failedUpdateCloses()
     QCOMPARE(text("firmwareMain"), QStringLiteral("Close"));
     QVERIFY(!valueOf(unitIcon(0), "configured").toBool());
     const QStringList updates = updateEvents();
-    QCOMPARE(updates.size(), 2);
+    QVERIFY2(updates.size() == 2, qPrintable(updates.join(QLatin1Char('\n'))));
     QVERIFY2(updates[1].contains(QLatin1String("\"EndOfUpdate\"")) &&
                  !updates[1].endsWith(QLatin1String("\"0x0\"")),
              qPrintable(updates[1]));
