@@ -6,6 +6,7 @@
 #     under AddressSanitizer and UBSan (build-asan/; the folders that
 #     cmake/TcTesting.cmake lists),
 #  3. a short bounded run of every libFuzzer target (build-fuzz/, clang).
+# The builds of 2 and 3 run beside the tests of 1, at the lowest priority.
 # Set TC_SKIP_ASAN=1 or TC_SKIP_FUZZ=1 to leave out a stage while working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
