@@ -87,6 +87,33 @@ struct PacedUnit
     }
 };
 
+// The serial updater between a hub and the statuses, as the program chains
+// it; stop() lets go of the hub and waits for the runners.
+struct UpdaterOnHub
+{
+    DupUpdateFinder finder;
+    KxIf::DynamicHub hub;
+    KxifKxdirectUpdater updater;
+    Statuses statuses;
+
+    explicit UpdaterOnHub(bool fastBaudRate) : updater(finder, fastBaudRate)
+    {
+        updater.setPublisher(&hub);
+        updater.setSubscriber(&statuses);
+        hub.connect(static_cast<KxIf::SubscriberAbstract*>(&updater));
+        hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(&updater));
+    }
+
+    void stop()
+    {
+        hub.clearSubscribers();
+        hub.clearCtrlSubscribers();
+        updater.shutdown();
+        QThreadPool::globalInstance()->waitForDone(30000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
 KxIf::Message startOf(quint8 interfaceId)
 {
     KxIf::Message start;
@@ -119,14 +146,10 @@ void BM_HubSerialUpdate(benchmark::State& state)
         state.PauseTiming();
         kxdirect::Firmware firmware;
         firmware.set(dup.toStdString());
-        DupUpdateFinder finder;
-        KxIf::DynamicHub hub;
-        KxifKxdirectUpdater updater(finder, fast);
-        Statuses statuses;
-        updater.setPublisher(&hub);
-        updater.setSubscriber(&statuses);
-        hub.connect(static_cast<KxIf::SubscriberAbstract*>(&updater));
-        hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(&updater));
+        UpdaterOnHub chain(fast);
+        KxIf::DynamicHub& hub = chain.hub;
+        KxifKxdirectUpdater& updater = chain.updater;
+        Statuses& statuses = chain.statuses;
         PacedUnit unit;
         if (!unit.open(hub, InterfaceId, firmware)) {
             state.SkipWithError("no pty");
@@ -158,11 +181,7 @@ void BM_HubSerialUpdate(benchmark::State& state)
 
         state.PauseTiming();
         counting = false;
-        hub.clearSubscribers();
-        hub.clearCtrlSubscribers();
-        updater.shutdown();
-        QThreadPool::globalInstance()->waitForDone(30000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        chain.stop();
         if (!ended || statuses.ended(InterfaceId) != 0) {
             state.SkipWithError(
                 ("update failed with " + std::to_string(statuses.ended(InterfaceId))).c_str());
@@ -203,14 +222,10 @@ void BM_HubSerialUpdatesSideBySide(benchmark::State& state)
         state.PauseTiming();
         kxdirect::Firmware firmware;
         firmware.set(dup.toStdString());
-        DupUpdateFinder finder;
-        KxIf::DynamicHub hub;
-        KxifKxdirectUpdater updater(finder, false);
-        Statuses statuses;
-        updater.setPublisher(&hub);
-        updater.setSubscriber(&statuses);
-        hub.connect(static_cast<KxIf::SubscriberAbstract*>(&updater));
-        hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(&updater));
+        UpdaterOnHub chain(false);
+        KxIf::DynamicHub& hub = chain.hub;
+        KxifKxdirectUpdater& updater = chain.updater;
+        Statuses& statuses = chain.statuses;
         std::vector<std::unique_ptr<PacedUnit>> units;
         for (int i = 0; i < count; ++i) {
             units.push_back(std::make_unique<PacedUnit>());
@@ -241,11 +256,7 @@ void BM_HubSerialUpdatesSideBySide(benchmark::State& state)
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
         state.PauseTiming();
-        hub.clearSubscribers();
-        hub.clearCtrlSubscribers();
-        updater.shutdown();
-        QThreadPool::globalInstance()->waitForDone(30000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        chain.stop();
         int failed = 0;
         for (int i = 0; i < count; ++i)
             failed += statuses.ended(quint8(InterfaceId + i)) != 0 ? 1 : 0;
