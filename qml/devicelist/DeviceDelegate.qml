@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
+import com.tamselo.kxlib 1.0
 import qml
 
 // The row of one device service in a list of devices: icon, name, second
@@ -78,9 +78,11 @@ Rectangle {
         return product.model
     }
 
-    property VMessageDialog _orlinChildDialog: null
-    property VMessageDialog _busyDialog: null
-    property VMessageDialog _unknownDeviceDialog: null
+    // Made on first use from their own files, which a row does not read
+    // before then.
+    property QtObject _orlinChildDialog: null
+    property QtObject _busyDialog: null
+    property QtObject _unknownDeviceDialog: null
     property var resetPinCodeObj: null
 
     function checkTextFilter() {
@@ -111,11 +113,11 @@ Rectangle {
         if (!isConnectableDevice) {
             if (isOrlinChild) {
                 if (!_orlinChildDialog)
-                    _orlinChildDialog = orlinChildDialogComponent.createObject(root)
+                    _orlinChildDialog = _makeDialog("DialogRemoteDevice.qml")
                 _orlinChildDialog.open()
             } else {
                 if (!_busyDialog)
-                    _busyDialog = busyDialogComponent.createObject(root)
+                    _busyDialog = _makeDialog("DialogDeviceBusy.qml")
                 _busyDialog.open()
             }
             return
@@ -128,8 +130,7 @@ Rectangle {
             return
         }
         if (isStrevin && isAndroid && !settings.stopShowingStrevinAndroidWarning) {
-            var warning = strevinWarningComponent.createObject(root)
-            warning.open()
+            _makeDialog("DialogStrevinAndroid.qml").open()
             return
         }
         if (pageUrl !== "") {
@@ -147,8 +148,13 @@ Rectangle {
                 ? String(customName.value) : ""
         snapshootProductModel = product.model !== undefined && product.model !== null ? String(product.model) : ""
         if (!_unknownDeviceDialog)
-            _unknownDeviceDialog = unknownDeviceDialogComponent.createObject(root)
+            _unknownDeviceDialog = _makeDialog("DialogUnknownDevice.qml")
         _unknownDeviceDialog.open()
+    }
+
+    function _makeDialog(fileName) {
+        var component = Qt.createComponent(Qt.resolvedUrl(fileName))
+        return component.createObject(root, { row: root })
     }
 
     function forgetDevice() {
@@ -198,7 +204,9 @@ Rectangle {
         onTriggered: root.reloadBroadCastData()
     }
 
-    ZUdiItem {
+    // The row only reads these values: the bare value type, without the
+    // display conversion and texts a page's data item adds (twelve a row).
+    KxQuickItem {
         id: productIdItem
         bind: Utils.path(root.bindPrefix, "/ProductId")
         onValueChanged: {
@@ -207,21 +215,17 @@ Rectangle {
         }
         Component.onCompleted: valueChanged()
     }
-    ZUdiItem { id: inBootloader; bind: Utils.path(root.bindPrefix, "/inBootloader") }
-    ZUdiItem { id: customName; bind: Utils.path(root.bindPrefix, "/CustomName") }
-    ZUdiItem { id: childDevices; bind: Utils.path(root.bindPrefix, "/Interfaces/ChildDevices") }
-    ZUdiItem { id: qpnId; bind: Utils.path(root.bindPrefix, "/QpnId") }
-    ZUdiItem { id: host_; bind: Utils.path(root.bindPrefix, "/Host") }
-    ZUdiItem { id: fwVersion; bind: Utils.path(root.bindPrefix, "/FirmwareVersion") }
-    ZUdiItem { id: connectable; bind: Utils.path(root.bindPrefix, "/Connectable") }
-    ZUdiItem { id: parentDevice; bind: Utils.path(root.bindPrefix, "/Interfaces/ParentDevice") }
-    ZUdiItem { id: description2; bind: Utils.path(root.bindPrefix, "/Description2") }
-    ZUdiItem { id: connection; bind: Utils.path(root.bindPrefix, "/Mgmt/Connection") }
-    ZUdiItem {
-        id: pukCode
-        bind: Utils.path(root.bindPrefix, "/PukCode")
-        obfuscateLogSetValue: true
-    }
+    KxQuickItem { id: inBootloader; bind: Utils.path(root.bindPrefix, "/inBootloader") }
+    KxQuickItem { id: customName; bind: Utils.path(root.bindPrefix, "/CustomName") }
+    KxQuickItem { id: childDevices; bind: Utils.path(root.bindPrefix, "/Interfaces/ChildDevices") }
+    KxQuickItem { id: qpnId; bind: Utils.path(root.bindPrefix, "/QpnId") }
+    KxQuickItem { id: host_; bind: Utils.path(root.bindPrefix, "/Host") }
+    KxQuickItem { id: fwVersion; bind: Utils.path(root.bindPrefix, "/FirmwareVersion") }
+    KxQuickItem { id: connectable; bind: Utils.path(root.bindPrefix, "/Connectable") }
+    KxQuickItem { id: parentDevice; bind: Utils.path(root.bindPrefix, "/Interfaces/ParentDevice") }
+    KxQuickItem { id: description2; bind: Utils.path(root.bindPrefix, "/Description2") }
+    KxQuickItem { id: connection; bind: Utils.path(root.bindPrefix, "/Mgmt/Connection") }
+    KxQuickItem { id: pukCode; bind: Utils.path(root.bindPrefix, "/PukCode") }
 
     VButton {
         id: tapArea
@@ -263,10 +267,8 @@ Rectangle {
             Layout.alignment: Qt.AlignTop | Qt.AlignLeft
             active: !root.isConnectableDevice
             visible: active
-            sourceComponent: Desaturate {
-                source: productIcon
-                desaturation: 1.0
-            }
+            source: "DeviceRowGreyIcon.qml"
+            onLoaded: item.source = productIcon
         }
 
         ColumnLayout {
@@ -306,12 +308,7 @@ Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width * 0.8
                     active: parent.showProgress
-                    sourceComponent: ProgressBar {
-                        objectName: "kxbusProgress"
-                        from: 0
-                        to: 100
-                        indeterminate: true
-                    }
+                    source: "DeviceRowBusProgress.qml"
                 }
             }
         }
@@ -334,40 +331,8 @@ Rectangle {
             Layout.rightMargin: VStyle.isDesktop ? 4 : 0
             active: root.showPinReset || root.showForgetOption
             visible: active
-            sourceComponent: ToolButton {
-                id: menuButton
-                objectName: "menuButton"
-                // Made on first use: most rows never open it.
-                property Menu rowMenu: null
-                contentItem: IconFont {
-                    name: "more_vert"
-                    color: Material.color(Material.Grey)
-                }
-                onClicked: {
-                    if (!rowMenu)
-                        rowMenu = rowMenuComponent.createObject(menuButton)
-                    rowMenu.open()
-                }
-            }
-        }
-    }
-
-    Component {
-        id: rowMenuComponent
-        Menu {
-            y: parent ? parent.height : 0
-            MenuItem {
-                text: qsTr("Reset PIN code")
-                height: visible ? 48 : 0
-                visible: root.showPinReset
-                onTriggered: root.resetPin()
-            }
-            MenuItem {
-                text: qsTr("Forget")
-                height: visible ? 48 : 0
-                visible: root.showForgetOption
-                onTriggered: root.forgetDevice()
-            }
+            source: "DeviceRowMenuButton.qml"
+            onLoaded: item.row = root
         }
     }
 
@@ -391,150 +356,5 @@ Rectangle {
         height: 1
         anchors.bottom: parent.bottom
         color: VStyle.dividerLineColor
-    }
-
-    Component {
-        id: orlinChildDialogComponent
-        VMessageDialog {
-            objectName: "orlinChildDialog"
-            standardButtons: Dialog.Ok
-            title: qsTr("Remote device configuration")
-            text: qsTr("This device cannot be remotely configured.")
-        }
-    }
-
-    Component {
-        id: busyDialogComponent
-        VMessageDialog {
-            id: busyDialog
-            objectName: "busyDialog"
-            standardButtons: Dialog.Ok
-            title: root.isModbusUdp ? qsTr("Busy") : qsTr("Cannot connect, Bluetooth is busy")
-            text: root.isModbusUdp
-                  ? qsTr("The connection is being established or a firmware update is in progress.<br><br>Wait a moment and try again.")
-                  : qsTr("It appears that this product is already connected to another phone. Only a single simultaneous connection is possible.")
-                    + (root.isAndroid ? qsTr("<br><br>If you are sure that there is no other phone connected, try to toggle Airplane mode on and off or reboot this phone. <a href='android_airplane_mode'>Watch this video to know how to toggle the Airplane mode.</a>") : "")
-                    + "<br><br><a href='" + Utils.troubleshootingLink + "'>"
-                    + qsTr("Visit the manual for more specific advice.") + "</a>"
-            property var video: null
-            function linkActivatedAction(link) {
-                if (link === "android_airplane_mode") {
-                    if (!video) {
-                        var component = DevicePages.optionalComponent("PopupVideo.qml")
-                        if (!component)
-                            return
-                        video = component.createObject(busyDialog)
-                    }
-                    video.source = "qrc:/theme/videos/android_airplane_mode.mp4"
-                    video.open()
-                    return
-                }
-                Utils.openLinkInBrowser(link)
-            }
-        }
-    }
-
-    Component {
-        id: strevinWarningComponent
-        VMessageDialog {
-            id: strevinWarning
-            objectName: "strevinWarning"
-            standardButtons: Dialog.Ok
-            title: qsTr("Warning")
-            text: qsTr("Please note that the Bluetooth connection to the Strevin doesn't work on all Android phones yet. If you have problems, try a different Android phone, or an iPhone or iPad, since all iOS devices have been tested to work properly. <br><br>The Strevin Bluetooth connection gives access to diagnostic information, useful in case the Strevin does not connect to QPN. Note that the Bluetooth connection offers no settings configuration, and also no firmware updates. It is only used to diagnose a connection issue.")
-            CheckBox {
-                id: dontShowAgain
-                text: qsTr("Do not show again")
-            }
-            onAccepted: {
-                if (dontShowAgain.checked)
-                    settings.stopShowingStrevinAndroidWarning = true
-                pushPage([root.pageUrl, { bindPrefix: root.bindPrefix }])
-                strevinWarning.destroy()
-            }
-        }
-    }
-
-    Component {
-        id: unknownDeviceDialogComponent
-        VMessageDialog {
-            objectName: "unknownDeviceDialog"
-            standardButtons: Dialog.Ok
-            preferredWidth: 360
-            bottomPadding: 0
-            title: qsTr("Unknown device")
-            text: qsTr("The product you are trying to connect to is not known by this version of TamseloConnect.<br><br>Check if you have the latest version of TC. If you already have it, contact your dealer for support, providing the next info and the serial number of your product, which can be found on a sticker attached to the product.")
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: 16
-                spacing: 8
-
-                DoubleColumnTextRow {
-                    title: qsTr("App version")
-                    value: typeof AppVersion !== "undefined" ? AppVersion : ""
-                }
-                DoubleColumnTextRow {
-                    objectName: "productIdRow"
-                    title: qsTr("Product ID")
-                    value: root.snapshootProductId
-                    visible: value !== ""
-                }
-                DoubleColumnTextRow {
-                    title: qsTr("Product model")
-                    value: root.snapshootProductModel
-                    visible: value !== ""
-                }
-                DoubleColumnTextRow {
-                    objectName: "customNameRow"
-                    title: qsTr("Custom name")
-                    value: root.snapshootCustomName
-                    visible: value !== ""
-                }
-                OpenLinkButton {
-                    Layout.topMargin: 8
-                    text: qsTr("Go to Tamselo Energy support page")
-                    link: "https://" + Utils.shortLinkHost + "/support"
-                }
-                OpenLinkButton {
-                    text: qsTr("Check TamseloConnect releases")
-                    link: "https://" + Utils.shortLinkHost + "/live/tamseloconnect:beta"
-                }
-            }
-        }
-    }
-
-    component DoubleColumnTextRow: RowLayout {
-        property alias title: titleLabel.text
-        property alias value: valueLabel.text
-        Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        spacing: 16
-        VLabel {
-            id: titleLabel
-            Layout.preferredWidth: 110
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignLeft
-        }
-        VLabel {
-            id: valueLabel
-            objectName: "value"
-            Layout.fillWidth: true
-            textFormat: Text.PlainText
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-            font.bold: true
-            horizontalAlignment: Text.AlignRight
-        }
-    }
-
-    component OpenLinkButton: VButton {
-        property string link: ""
-        Layout.fillWidth: true
-        leftPadding: 12
-        rightPadding: 12
-        Material.background: VStyle.buttonBackgroundColor
-        Material.foreground: VStyle.titleTextColor
-        onClicked: Utils.openLinkInBrowser(link)
     }
 }

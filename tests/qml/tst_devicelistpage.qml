@@ -310,6 +310,30 @@ Item {
             row._busyDialog.close()
         }
 
+        // The menu and the grey icon, which a row makes only when it shows them.
+        function test_rowMenuAndGreyIconWhenShown() {
+            var page = createWindow()
+            addDevice("dev.m", 0xA042, "Boat", { "/Mgmt/Connection": "Bluetooth", "/Connectable": true,
+                                                 "/Interfaces/ParentDevice": "hub" })
+            addDevice("dev.g", 0xA042, "Garage", { "/Connectable": false })
+            var row = rowOf(page, "dev.m")
+            row.isDebugBuild = true
+            tryVerify(function() { return findChild(row, "menuButton") !== null })
+            var button = findChild(row, "menuButton")
+            mouseClick(button)
+            verify(button.rowMenu)
+            tryCompare(button.rowMenu, "opened", true)
+            compare(button.rowMenu.itemAt(0).text, "Reset PIN code")
+            verify(button.rowMenu.itemAt(0).visible)
+            verify(!button.rowMenu.itemAt(1).visible, "an unknown product is not forgotten")
+            button.rowMenu.close()
+
+            var grey = rowOf(page, "dev.g")
+            verify(!findChild(row, "greyIcon"))
+            tryVerify(function() { return findChild(grey, "greyIcon") !== null })
+            compare(findChild(grey, "greyIcon").source, findChild(grey, "productIcon"))
+        }
+
         // ------------------------------------------------------------- tabs
 
         function test_tabsPersistAndRemoteIsSignedOut() {
