@@ -3704,7 +3704,7 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
 <context>
     <name>BatteryMonitorTrendsLoader</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Trendy nejsou v této verzi k dispozici.</translation>
     </message>
@@ -6480,7 +6480,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Zařízení ZI.Var</translation>
     </message>
     <message>
-        <location line="+298"/>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
         <source>Reset PIN code</source>
         <translation>Resetovat PIN kód</translation>
     </message>
@@ -6490,7 +6490,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Zapomenout</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
         <source>Remote device configuration</source>
         <translation>Vzdálená konfigurace zařízení</translation>
     </message>
@@ -6500,7 +6500,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Toto zařízení nelze konfigurovat vzdáleně.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
         <source>Busy</source>
         <translation>Zaneprázdněno</translation>
     </message>
@@ -6530,7 +6530,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Konkrétnější rady najdete v návodu.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
         <source>Warning</source>
         <translation>Varování</translation>
     </message>
@@ -6545,7 +6545,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Znovu nezobrazovat</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
         <source>Unknown device</source>
         <translation>Neznámé zařízení</translation>
     </message>
@@ -7149,7 +7149,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+266"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produkt neodpověděl. Zkontrolujte, zda je zapnutý a v dosahu, a zkuste to znovu.</translation>
     </message>
@@ -7291,7 +7291,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+168"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+169"/>
         <source>Edit presets</source>
         <translation>Upravit předvolby</translation>
     </message>
@@ -18297,7 +18297,7 @@ hesla</translation>
         <translation>Informace o produktu</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+84"/>
         <source>Missing ZI.Var BMS detected</source>
         <translation>Zjištěn chybějící BMS ZI.Var</translation>
     </message>
@@ -20188,7 +20188,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Ano</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Nabíjecí napětí</translation>
     </message>
@@ -26049,7 +26049,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     <message>
         <location line="+1"/>
         <location line="+194"/>
-        <location line="+91"/>
+        <location line="+90"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
@@ -26059,7 +26059,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Vypnuto</translation>
     </message>
     <message>
-        <location line="-510"/>
+        <location line="-509"/>
         <source>Battery preset</source>
         <translation>Předvolba baterie</translation>
     </message>
@@ -26171,7 +26171,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+1"/>
-        <location line="+199"/>
+        <location line="+198"/>
         <source>Enabled</source>
         <translation>Zapnuto</translation>
     </message>
@@ -29383,7 +29383,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
         <source>Settings</source>
         <translation>Nastavení</translation>
     </message>
@@ -29547,7 +29547,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Ano</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
         <source>Charge voltages</source>
         <translation>Nabíjecí napětí</translation>
     </message>
@@ -32931,7 +32931,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+24"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
         <source>Gel long life (OPzV)</source>
         <translation>Gelová long life (OPzV)</translation>
     </message>
@@ -37256,7 +37256,7 @@ Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto n
 <context>
     <name>WrappedBanner</name>
     <message>
-        <location filename="../../qml/webview/WrappedBanner.qml" line="+31"/>
+        <location filename="../../qml/webview/WrappedBanner.qml" line="+30"/>
         <source>Your energy in %1</source>
         <translation>Vaše energie v roce %1</translation>
     </message>

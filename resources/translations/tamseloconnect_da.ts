@@ -3703,7 +3703,7 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
 <context>
     <name>BatteryMonitorTrendsLoader</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Tendenser er ikke tilgængelige i denne version.</translation>
     </message>
@@ -6479,7 +6479,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>ZI.Var-enhed</translation>
     </message>
     <message>
-        <location line="+298"/>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
         <source>Reset PIN code</source>
         <translation>Nulstil pinkode</translation>
     </message>
@@ -6489,7 +6489,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Glem</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
         <source>Remote device configuration</source>
         <translation>Fjernkonfiguration af enhed</translation>
     </message>
@@ -6499,7 +6499,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Denne enhed kan ikke fjernkonfigureres.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
         <source>Busy</source>
         <translation>Optaget</translation>
     </message>
@@ -6529,7 +6529,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Se manualen for mere specifikke råd.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
         <source>Warning</source>
         <translation>Advarsel</translation>
     </message>
@@ -6544,7 +6544,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Vis ikke igen</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
         <source>Unknown device</source>
         <translation>Ukendt enhed</translation>
     </message>
@@ -7148,7 +7148,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+266"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produktet svarede ikke. Kontroller, at det er tændt og inden for rækkevidde, og prøv igen.</translation>
     </message>
@@ -7290,7 +7290,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+168"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+169"/>
         <source>Edit presets</source>
         <translation>Rediger forudindstillinger</translation>
     </message>
@@ -18296,7 +18296,7 @@ adgangskode</translation>
         <translation>Produktinfo</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+84"/>
         <source>Missing ZI.Var BMS detected</source>
         <translation>Manglende ZI.Var BMS registreret</translation>
     </message>
@@ -20187,7 +20187,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Ja</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Ladespænding</translation>
     </message>
@@ -26048,7 +26048,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     <message>
         <location line="+1"/>
         <location line="+194"/>
-        <location line="+91"/>
+        <location line="+90"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
@@ -26058,7 +26058,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Deaktiveret</translation>
     </message>
     <message>
-        <location line="-510"/>
+        <location line="-509"/>
         <source>Battery preset</source>
         <translation>Batteriforudindstilling</translation>
     </message>
@@ -26170,7 +26170,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+1"/>
-        <location line="+199"/>
+        <location line="+198"/>
         <source>Enabled</source>
         <translation>Aktiveret</translation>
     </message>
@@ -29382,7 +29382,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
         <source>Settings</source>
         <translation>Indstillinger</translation>
     </message>
@@ -29546,7 +29546,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Ja</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
         <source>Charge voltages</source>
         <translation>Ladespændinger</translation>
     </message>
@@ -32930,7 +32930,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+24"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
         <source>Gel long life (OPzV)</source>
         <translation>Gel lang levetid (OPzV)</translation>
     </message>
@@ -37255,7 +37255,7 @@ Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er 
 <context>
     <name>WrappedBanner</name>
     <message>
-        <location filename="../../qml/webview/WrappedBanner.qml" line="+31"/>
+        <location filename="../../qml/webview/WrappedBanner.qml" line="+30"/>
         <source>Your energy in %1</source>
         <translation>Din energi i %1</translation>
     </message>

@@ -3703,7 +3703,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
 <context>
     <name>BatteryMonitorTrendsLoader</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Les tendances ne sont pas disponibles dans cette version.</translation>
     </message>
@@ -6479,7 +6479,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Appareil ZI.Var</translation>
     </message>
     <message>
-        <location line="+298"/>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
         <source>Reset PIN code</source>
         <translation>Réinitialiser le code PIN</translation>
     </message>
@@ -6489,7 +6489,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Oublier</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
         <source>Remote device configuration</source>
         <translation>Configuration à distance de l&apos;appareil</translation>
     </message>
@@ -6499,7 +6499,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Cet appareil ne peut pas être configuré à distance.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
         <source>Busy</source>
         <translation>Occupé</translation>
     </message>
@@ -6529,7 +6529,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Consultez le manuel pour des conseils plus précis.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
         <source>Warning</source>
         <translation>Avertissement</translation>
     </message>
@@ -6544,7 +6544,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Ne plus afficher</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
         <source>Unknown device</source>
         <translation>Appareil inconnu</translation>
     </message>
@@ -7148,7 +7148,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+266"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Le produit n&apos;a pas répondu. Vérifiez qu&apos;il est allumé et à portée, puis réessayez.</translation>
     </message>
@@ -7290,7 +7290,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+168"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+169"/>
         <source>Edit presets</source>
         <translation>Modifier les préréglages</translation>
     </message>
@@ -18296,7 +18296,7 @@ mot de passe</translation>
         <translation>Infos produit</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+84"/>
         <source>Missing ZI.Var BMS detected</source>
         <translation>BMS ZI.Var manquant détecté</translation>
     </message>
@@ -20187,7 +20187,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Oui</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Tension de charge</translation>
     </message>
@@ -26048,7 +26048,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+1"/>
         <location line="+194"/>
-        <location line="+91"/>
+        <location line="+90"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
@@ -26058,7 +26058,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Désactivé</translation>
     </message>
     <message>
-        <location line="-510"/>
+        <location line="-509"/>
         <source>Battery preset</source>
         <translation>Préréglage de batterie</translation>
     </message>
@@ -26170,7 +26170,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+1"/>
-        <location line="+199"/>
+        <location line="+198"/>
         <source>Enabled</source>
         <translation>Activé</translation>
     </message>
@@ -29382,7 +29382,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
         <source>Settings</source>
         <translation>Réglages</translation>
     </message>
@@ -29546,7 +29546,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Oui</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
         <source>Charge voltages</source>
         <translation>Tensions de charge</translation>
     </message>
@@ -32930,7 +32930,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+24"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
         <source>Gel long life (OPzV)</source>
         <translation>Gel long life (OPzV)</translation>
     </message>
@@ -37255,7 +37255,7 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
 <context>
     <name>WrappedBanner</name>
     <message>
-        <location filename="../../qml/webview/WrappedBanner.qml" line="+31"/>
+        <location filename="../../qml/webview/WrappedBanner.qml" line="+30"/>
         <source>Your energy in %1</source>
         <translation>Votre énergie en %1</translation>
     </message>

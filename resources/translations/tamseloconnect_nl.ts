@@ -3703,7 +3703,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>BatteryMonitorTrendsLoader</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>Trends zijn niet beschikbaar in deze versie.</translation>
     </message>
@@ -6479,7 +6479,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>ZI.Var-apparaat</translation>
     </message>
     <message>
-        <location line="+298"/>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
         <source>Reset PIN code</source>
         <translation>Pincode resetten</translation>
     </message>
@@ -6489,7 +6489,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Vergeten</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
         <source>Remote device configuration</source>
         <translation>Apparaatconfiguratie op afstand</translation>
     </message>
@@ -6499,7 +6499,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Dit apparaat kan niet op afstand worden geconfigureerd.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
         <source>Busy</source>
         <translation>Bezet</translation>
     </message>
@@ -6529,7 +6529,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Raadpleeg de handleiding voor specifieker advies.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
         <source>Warning</source>
         <translation>Waarschuwing</translation>
     </message>
@@ -6544,7 +6544,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Niet meer tonen</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
         <source>Unknown device</source>
         <translation>Onbekend apparaat</translation>
     </message>
@@ -7148,7 +7148,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+266"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Het product antwoordde niet. Controleer of het is ingeschakeld en binnen bereik is, en probeer het opnieuw.</translation>
     </message>
@@ -7290,7 +7290,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+168"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+169"/>
         <source>Edit presets</source>
         <translation>Voorinstellingen bewerken</translation>
     </message>
@@ -18296,7 +18296,7 @@ wachtwoord</translation>
         <translation>Productinfo</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+84"/>
         <source>Missing ZI.Var BMS detected</source>
         <translation>Ontbrekend ZI.Var-BMS gedetecteerd</translation>
     </message>
@@ -20187,7 +20187,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Ja</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>Laadspanning</translation>
     </message>
@@ -26048,7 +26048,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     <message>
         <location line="+1"/>
         <location line="+194"/>
-        <location line="+91"/>
+        <location line="+90"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
@@ -26058,7 +26058,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Uitgeschakeld</translation>
     </message>
     <message>
-        <location line="-510"/>
+        <location line="-509"/>
         <source>Battery preset</source>
         <translation>Batterijvoorinstelling</translation>
     </message>
@@ -26170,7 +26170,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+1"/>
-        <location line="+199"/>
+        <location line="+198"/>
         <source>Enabled</source>
         <translation>Ingeschakeld</translation>
     </message>
@@ -29382,7 +29382,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
         <source>Settings</source>
         <translation>Instellingen</translation>
     </message>
@@ -29546,7 +29546,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Ja</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
         <source>Charge voltages</source>
         <translation>Laadspanningen</translation>
     </message>
@@ -32930,7 +32930,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+24"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
         <source>Gel long life (OPzV)</source>
         <translation>Gel long life (OPzV)</translation>
     </message>
@@ -37255,7 +37255,7 @@ Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is 
 <context>
     <name>WrappedBanner</name>
     <message>
-        <location filename="../../qml/webview/WrappedBanner.qml" line="+31"/>
+        <location filename="../../qml/webview/WrappedBanner.qml" line="+30"/>
         <source>Your energy in %1</source>
         <translation>Uw energie in %1</translation>
     </message>

@@ -3702,7 +3702,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>BatteryMonitorTrendsLoader</name>
     <message>
-        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+52"/>
+        <location filename="../../qml/batterymonitor/BatteryMonitorTrendsLoader.qml" line="+51"/>
         <source>Trends are not available in this version.</source>
         <translation>此版本不提供趋势功能。</translation>
     </message>
@@ -6478,7 +6478,7 @@ Bluetooth can be enabled again, </source>
         <translation>ZI.Var 设备</translation>
     </message>
     <message>
-        <location line="+298"/>
+        <location filename="../../qml/devicelist/DeviceRowMenuButton.qml" line="+34"/>
         <source>Reset PIN code</source>
         <translation>重置 PIN 码</translation>
     </message>
@@ -6488,7 +6488,7 @@ Bluetooth can be enabled again, </source>
         <translation>忘记</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location filename="../../qml/devicelist/DialogRemoteDevice.qml" line="+10"/>
         <source>Remote device configuration</source>
         <translation>远程设备配置</translation>
     </message>
@@ -6498,7 +6498,7 @@ Bluetooth can be enabled again, </source>
         <translation>此设备无法远程配置。</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../../qml/devicelist/DialogDeviceBusy.qml" line="+18"/>
         <source>Busy</source>
         <translation>忙</translation>
     </message>
@@ -6528,7 +6528,7 @@ Bluetooth can be enabled again, </source>
         <translation>请查看手册获取更具体的建议。</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location filename="../../qml/devicelist/DialogStrevinAndroid.qml" line="+15"/>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
@@ -6543,7 +6543,7 @@ Bluetooth can be enabled again, </source>
         <translation>不再显示</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../../qml/devicelist/DialogUnknownDevice.qml" line="+18"/>
         <source>Unknown device</source>
         <translation>未知设备</translation>
     </message>
@@ -7147,7 +7147,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+266"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>产品没有响应。请检查其是否已开机并在范围内，然后重试。</translation>
     </message>
@@ -7289,7 +7289,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+168"/>
+        <location filename="../../qml/devicesettings/DialogBatteryPresets.qml" line="+169"/>
         <source>Edit presets</source>
         <translation>编辑预设</translation>
     </message>
@@ -18295,7 +18295,7 @@ a password</source>
         <translation>产品信息</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+84"/>
         <source>Missing ZI.Var BMS detected</source>
         <translation>检测到缺少 ZI.Var BMS</translation>
     </message>
@@ -20186,7 +20186,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>是</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>Charge voltage</source>
         <translation>充电电压</translation>
     </message>
@@ -26047,7 +26047,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+1"/>
         <location line="+194"/>
-        <location line="+91"/>
+        <location line="+90"/>
         <location line="+93"/>
         <location line="+16"/>
         <location line="+42"/>
@@ -26057,7 +26057,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>已禁用</translation>
     </message>
     <message>
-        <location line="-510"/>
+        <location line="-509"/>
         <source>Battery preset</source>
         <translation>电池预设</translation>
     </message>
@@ -26169,7 +26169,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+1"/>
-        <location line="+199"/>
+        <location line="+198"/>
         <source>Enabled</source>
         <translation>已启用</translation>
     </message>
@@ -29381,7 +29381,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsSolarCharger</name>
     <message>
-        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+33"/>
+        <location filename="../../qml/solarcharger/PageSettingsSolarCharger.qml" line="+32"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
@@ -29545,7 +29545,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>是</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
         <source>Charge voltages</source>
         <translation>充电电压</translation>
     </message>
@@ -32929,7 +32929,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+24"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
         <source>Gel long life (OPzV)</source>
         <translation>胶体长寿命（OPzV）</translation>
     </message>
@@ -37254,7 +37254,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 <context>
     <name>WrappedBanner</name>
     <message>
-        <location filename="../../qml/webview/WrappedBanner.qml" line="+31"/>
+        <location filename="../../qml/webview/WrappedBanner.qml" line="+30"/>
         <source>Your energy in %1</source>
         <translation>您的 %1 年能量</translation>
     </message>
