@@ -134,15 +134,6 @@ void Xupdater::echo(const std::string& text)
     mHandler.xupdaterEcho(Info, text);
 }
 
-void Xupdater::disarm()
-{
-    mRearmOnReply = true;
-    mRearmOnRepeat = true;
-    mLastKxreg = 0;
-    mTimeoutTicks = 0;
-    mTicksLeft = 0;
-}
-
 Xup::Result Xupdater::start(XupFile& file, quint32 baudRate, quint16 maxBlockSize, bool forced)
 {
     if (mState != NotUpdating)
@@ -168,7 +159,7 @@ Xup::Result Xupdater::start(XupFile& file, quint32 baudRate, quint16 maxBlockSiz
                 mBaudRates.push_back(rate);
         std::sort(mBaudRates.begin(), mBaudRates.end());
     }
-    disarm();
+    mWatch.disarm();
     mConfirmedBaud = 0;
     mRequestedBaud = 0;
     mDeferredTicks = 0;
@@ -187,50 +178,34 @@ Xup::Result Xupdater::start(XupFile& file, quint32 baudRate, quint16 maxBlockSiz
 void Xupdater::requestKxregSet(quint16 reg, const quint8* data, quint16 len, quint16 timeoutTicks,
                                bool rearmOnReply, bool rearmOnRepeat)
 {
-    if (reg != mLastKxreg) {
-        mLastKxreg = reg;
-        mTimeoutTicks = timeoutTicks;
-        mTicksLeft = timeoutTicks;
-        mRearmOnReply = rearmOnReply;
-        mRearmOnRepeat = rearmOnRepeat;
-    } else if (mRearmOnRepeat) {
-        mTicksLeft = mTimeoutTicks;
-    }
+    mWatch.watch(reg, timeoutTicks, rearmOnReply, rearmOnRepeat);
     mHandler.xupdaterSetKxreg(reg, data, len);
 }
 
 void Xupdater::requestKxregGet(quint16 reg)
 {
-    if (reg != mLastKxreg) {
-        mLastKxreg = reg;
-        mTimeoutTicks = GetTimeout;
-        mTicksLeft = GetTimeout;
-        mRearmOnReply = true;
-        mRearmOnRepeat = true;
-    } else if (mRearmOnRepeat) {
-        mTicksLeft = mTimeoutTicks;
-    }
+    mWatch.watch(reg, GetTimeout, true, true);
     mHandler.xupdaterGetKxreg(reg);
 }
 
 void Xupdater::tick()
 {
-    if (mTicksLeft > 0 && --mTicksLeft == 0)
-        handleResult({Xup::AckTimeout, "kxreg: " + Xup::hex16(mLastKxreg)});
+    if (mWatch.tick())
+        handleResult({Xup::AckTimeout, "kxreg: " + Xup::hex16(mWatch.reg())});
     if (mDeferredTicks > 0 && --mDeferredTicks == 0)
         handleResult(mDeferredResult);
 }
 
 void Xupdater::notifyEvt(quint16 reg, const quint8* data, quint16 len, KxregErr err)
 {
-    if (mLastKxreg == 0)
+    if (mWatch.reg() == 0)
         return;
     if (reg == R::Ack) {
         const auto ack = word(data, len);
         quint16 acked = quint16(ack[0] | ack[1] << 8);
-        if (mFile && mFile->getProductId() == 0xC021 && acked == R::Ack && mLastKxreg != R::Ack)
-            acked = mLastKxreg;
-        if (acked != mLastKxreg)
+        if (mFile && mFile->getProductId() == 0xC021 && acked == R::Ack && mWatch.reg() != R::Ack)
+            acked = mWatch.reg();
+        if (acked != mWatch.reg())
             return;
         std::array<quint8, 4> fixed = ack;
         fixed[0] = quint8(acked);
@@ -238,7 +213,7 @@ void Xupdater::notifyEvt(quint16 reg, const quint8* data, quint16 len, KxregErr 
         handleResult(kxregReply(reg, fixed.data(), 4, err));
         return;
     }
-    if (reg != mLastKxreg)
+    if (reg != mWatch.reg())
         return;
     handleResult(kxregReply(reg, data, len, err));
 }
@@ -247,12 +222,7 @@ Xup::Result Xupdater::kxregReply(quint16 reg, const quint8* data, quint16 len, K
 {
     const auto payload = word(data, len);
     const quint16 answered = reg == R::Ack ? quint16(payload[0] | payload[1] << 8) : reg;
-    if (answered != mLastKxreg) {
-        mLastKxreg = answered;
-        mTicksLeft = mTimeoutTicks;
-    } else if (mRearmOnReply) {
-        mTicksLeft = mTimeoutTicks;
-    }
+    mWatch.replied(answered);
     if (reg == R::Ack)
         return instanceUpdate(payload.data(), err);
     if (reg == R::ProductId)
@@ -694,7 +664,7 @@ void Xupdater::handleResult(const Xup::Result& result)
         return;
     if (mState != UpdateFailed) {
         setState(UpdateFailed);
-        disarm();
+        mWatch.disarm();
         if (mConfirmedBaud != 0) {
             mRequestedBaud = 0;
             mDeferredResult = result;
@@ -717,7 +687,7 @@ void Xupdater::setState(UpdateState state)
     updateProgress(-1);
     if (state == UpdateNotNeeded || state == UpdateSuccessful) {
         mState = NotUpdating;
-        disarm();
+        mWatch.disarm();
         mHandler.xupdaterEnded({});
     }
 }
