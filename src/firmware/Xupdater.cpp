@@ -163,7 +163,7 @@ Xup::Result Xupdater::start(XupFile& file, quint32 baudRate, quint16 maxBlockSiz
     mConfirmedBaud = 0;
     mRequestedBaud = 0;
     mDeferredTicks = 0;
-    mPendingSeqs.clear();
+    mPackets.clear();
     mInstances.clear();
     mCur = 0;
     mLastReport = 0xFFFF;
@@ -434,8 +434,7 @@ bool Xupdater::nextInstanceUpdate()
             continue;
         logI(XupdaterModule, "Start updating instance %d", int(x.instance));
         ++x.startCount;
-        mPendingSeqs.clear();
-        mSeqByte = x.instance;
+        mPackets.reset(x.instance);
         requestKxregSet(R::UpdateEnable, &x.instance, 1, EnableTimeout, false, false);
         return true;
     }
@@ -479,14 +478,10 @@ void Xupdater::nextUpdateData()
         block = std::move(x->blocks.front());
         x->blocks.pop_front();
     }
-    mSeqByte ^= 0x80;
-    mTxBuffer.assign(1, mSeqByte);
-    mTxBuffer.insert(mTxBuffer.end(), block.begin(), block.end());
-    if (!block.empty())
-        mPendingSeqs.push_back(mSeqByte);
+    const std::vector<quint8>& packet = mPackets.next(block);
     x->resendCount = 1;
-    requestKxregSet(R::UpdateData, mTxBuffer.data(), quint16(mTxBuffer.size()), dataTimeout(),
-                    false, true);
+    requestKxregSet(R::UpdateData, packet.data(), quint16(packet.size()), dataTimeout(), false,
+                    true);
 }
 
 Xup::Result Xupdater::instanceUpdate(const quint8* ack, KxregErr err)
@@ -509,7 +504,7 @@ Xup::Result Xupdater::instanceUpdate(const quint8* ack, KxregErr err)
             ++x->resendCount;
             logI(XupdaterModule, "KX_REG_UPDATE_DATA(ack: %d, ins: %d, seq: %d) -> Resend",
                  int(code), int(payloadInstance), seq);
-            requestKxregSet(R::UpdateData, mTxBuffer.data(), quint16(mTxBuffer.size()),
+            requestKxregSet(R::UpdateData, mPackets.last().data(), quint16(mPackets.last().size()),
                             dataTimeout(), false, true);
             return {};
         }
@@ -587,14 +582,14 @@ Xup::Result Xupdater::dataAck(quint8 instanceByte, quint8 code, quint16 ackValue
     Xinstance* x = current();
     const quint8 payloadInstance = instanceByte & 0x7F;
     if (code == AckAccepted || code == AckDataAccepted) {
-        if (mPendingSeqs.empty()) {
+        if (mPackets.settled()) {
             // Nothing was sent that this could acknowledge.
             logW(XupdaterModule,
                  "Update Data Ack without a pending packet (instance = %d), ignore...",
                  int(payloadInstance));
             return {};
         }
-        const quint8 oldest = mPendingSeqs.front();
+        const quint8 oldest = mPackets.oldest();
         if ((oldest & 0x7F) != payloadInstance)
             return {Xup::InvalidDataInstance, "instance: " + Xup::to_string(payloadInstance) +
                                                   ", expected: " + Xup::to_string(oldest & 0x7F)};
@@ -605,12 +600,12 @@ Xup::Result Xupdater::dataAck(quint8 instanceByte, quint8 code, quint16 ackValue
                  int(payloadInstance), instanceByte >> 7, oldest >> 7);
             return {};
         }
-        mPendingSeqs.pop_front();
+        mPackets.acknowledged();
         logI(XupdaterModule, "    inst: %d, seq: %d", int(payloadInstance), instanceByte >> 7);
     }
     const std::string text =
         "instance: " + Xup::to_string(x->instance) + ", ack: " + Xup::hex16(ackValue);
-    if (x->blocks.empty() && mPendingSeqs.empty()) {
+    if (x->blocks.empty() && mPackets.settled()) {
         if (code != AckAccepted)
             return {Xup::InvalidFinalDataAck, text};
         if (mBaudRates.empty()) {

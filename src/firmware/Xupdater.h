@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/XupDataPackets.h"
 #include "firmware/XupFile.h"
 #include "firmware/XupRegisterWatch.h"
 #include "firmware/XupResult.h"
@@ -122,8 +123,6 @@ private:
     Xup::Result mDeferredResult;
     quint16 mDeferredTicks = 0;
     quint8 mInstancesToUpdate = 0;
-    std::vector<quint8> mTxBuffer;
-    quint8 mSeqByte = 0;
-    std::deque<quint8> mPendingSeqs;
+    XupDataPackets mPackets;
     quint16 mLastReport = 0xFFFF;
 };
