@@ -134,15 +134,6 @@ void Xupdater::echo(const std::string& text)
     mHandler.xupdaterEcho(Info, text);
 }
 
-void Xupdater::disarm()
-{
-    mRearmOnReply = true;
-    mRearmOnRepeat = true;
-    mLastKxreg = 0;
-    mTimeoutTicks = 0;
-    mTicksLeft = 0;
-}
-
 Xup::Result Xupdater::start(XupFile& file, quint32 baudRate, quint16 maxBlockSize, bool forced)
 {
     if (mState != NotUpdating)
@@ -168,11 +159,11 @@ Xup::Result Xupdater::start(XupFile& file, quint32 baudRate, quint16 maxBlockSiz
                 mBaudRates.push_back(rate);
         std::sort(mBaudRates.begin(), mBaudRates.end());
     }
-    disarm();
+    mWatch.disarm();
     mConfirmedBaud = 0;
     mRequestedBaud = 0;
     mDeferredTicks = 0;
-    mPendingSeqs.clear();
+    mPackets.clear();
     mInstances.clear();
     mCur = 0;
     mLastReport = 0xFFFF;
@@ -187,50 +178,34 @@ Xup::Result Xupdater::start(XupFile& file, quint32 baudRate, quint16 maxBlockSiz
 void Xupdater::requestKxregSet(quint16 reg, const quint8* data, quint16 len, quint16 timeoutTicks,
                                bool rearmOnReply, bool rearmOnRepeat)
 {
-    if (reg != mLastKxreg) {
-        mLastKxreg = reg;
-        mTimeoutTicks = timeoutTicks;
-        mTicksLeft = timeoutTicks;
-        mRearmOnReply = rearmOnReply;
-        mRearmOnRepeat = rearmOnRepeat;
-    } else if (mRearmOnRepeat) {
-        mTicksLeft = mTimeoutTicks;
-    }
+    mWatch.watch(reg, timeoutTicks, rearmOnReply, rearmOnRepeat);
     mHandler.xupdaterSetKxreg(reg, data, len);
 }
 
 void Xupdater::requestKxregGet(quint16 reg)
 {
-    if (reg != mLastKxreg) {
-        mLastKxreg = reg;
-        mTimeoutTicks = GetTimeout;
-        mTicksLeft = GetTimeout;
-        mRearmOnReply = true;
-        mRearmOnRepeat = true;
-    } else if (mRearmOnRepeat) {
-        mTicksLeft = mTimeoutTicks;
-    }
+    mWatch.watch(reg, GetTimeout, true, true);
     mHandler.xupdaterGetKxreg(reg);
 }
 
 void Xupdater::tick()
 {
-    if (mTicksLeft > 0 && --mTicksLeft == 0)
-        handleResult({Xup::AckTimeout, "kxreg: " + Xup::hex16(mLastKxreg)});
+    if (mWatch.tick())
+        handleResult({Xup::AckTimeout, "kxreg: " + Xup::hex16(mWatch.reg())});
     if (mDeferredTicks > 0 && --mDeferredTicks == 0)
         handleResult(mDeferredResult);
 }
 
 void Xupdater::notifyEvt(quint16 reg, const quint8* data, quint16 len, KxregErr err)
 {
-    if (mLastKxreg == 0)
+    if (mWatch.reg() == 0)
         return;
     if (reg == R::Ack) {
         const auto ack = word(data, len);
         quint16 acked = quint16(ack[0] | ack[1] << 8);
-        if (mFile && mFile->getProductId() == 0xC021 && acked == R::Ack && mLastKxreg != R::Ack)
-            acked = mLastKxreg;
-        if (acked != mLastKxreg)
+        if (mFile && mFile->getProductId() == 0xC021 && acked == R::Ack && mWatch.reg() != R::Ack)
+            acked = mWatch.reg();
+        if (acked != mWatch.reg())
             return;
         std::array<quint8, 4> fixed = ack;
         fixed[0] = quint8(acked);
@@ -238,7 +213,7 @@ void Xupdater::notifyEvt(quint16 reg, const quint8* data, quint16 len, KxregErr 
         handleResult(kxregReply(reg, fixed.data(), 4, err));
         return;
     }
-    if (reg != mLastKxreg)
+    if (reg != mWatch.reg())
         return;
     handleResult(kxregReply(reg, data, len, err));
 }
@@ -247,12 +222,7 @@ Xup::Result Xupdater::kxregReply(quint16 reg, const quint8* data, quint16 len, K
 {
     const auto payload = word(data, len);
     const quint16 answered = reg == R::Ack ? quint16(payload[0] | payload[1] << 8) : reg;
-    if (answered != mLastKxreg) {
-        mLastKxreg = answered;
-        mTicksLeft = mTimeoutTicks;
-    } else if (mRearmOnReply) {
-        mTicksLeft = mTimeoutTicks;
-    }
+    mWatch.replied(answered);
     if (reg == R::Ack)
         return instanceUpdate(payload.data(), err);
     if (reg == R::ProductId)
@@ -464,8 +434,7 @@ bool Xupdater::nextInstanceUpdate()
             continue;
         logI(XupdaterModule, "Start updating instance %d", int(x.instance));
         ++x.startCount;
-        mPendingSeqs.clear();
-        mSeqByte = x.instance;
+        mPackets.reset(x.instance);
         requestKxregSet(R::UpdateEnable, &x.instance, 1, EnableTimeout, false, false);
         return true;
     }
@@ -509,14 +478,10 @@ void Xupdater::nextUpdateData()
         block = std::move(x->blocks.front());
         x->blocks.pop_front();
     }
-    mSeqByte ^= 0x80;
-    mTxBuffer.assign(1, mSeqByte);
-    mTxBuffer.insert(mTxBuffer.end(), block.begin(), block.end());
-    if (!block.empty())
-        mPendingSeqs.push_back(mSeqByte);
+    const std::vector<quint8>& packet = mPackets.next(block);
     x->resendCount = 1;
-    requestKxregSet(R::UpdateData, mTxBuffer.data(), quint16(mTxBuffer.size()), dataTimeout(),
-                    false, true);
+    requestKxregSet(R::UpdateData, packet.data(), quint16(packet.size()), dataTimeout(), false,
+                    true);
 }
 
 Xup::Result Xupdater::instanceUpdate(const quint8* ack, KxregErr err)
@@ -539,7 +504,7 @@ Xup::Result Xupdater::instanceUpdate(const quint8* ack, KxregErr err)
             ++x->resendCount;
             logI(XupdaterModule, "KX_REG_UPDATE_DATA(ack: %d, ins: %d, seq: %d) -> Resend",
                  int(code), int(payloadInstance), seq);
-            requestKxregSet(R::UpdateData, mTxBuffer.data(), quint16(mTxBuffer.size()),
+            requestKxregSet(R::UpdateData, mPackets.last().data(), quint16(mPackets.last().size()),
                             dataTimeout(), false, true);
             return {};
         }
@@ -617,14 +582,14 @@ Xup::Result Xupdater::dataAck(quint8 instanceByte, quint8 code, quint16 ackValue
     Xinstance* x = current();
     const quint8 payloadInstance = instanceByte & 0x7F;
     if (code == AckAccepted || code == AckDataAccepted) {
-        if (mPendingSeqs.empty()) {
+        if (mPackets.settled()) {
             // Nothing was sent that this could acknowledge.
             logW(XupdaterModule,
                  "Update Data Ack without a pending packet (instance = %d), ignore...",
                  int(payloadInstance));
             return {};
         }
-        const quint8 oldest = mPendingSeqs.front();
+        const quint8 oldest = mPackets.oldest();
         if ((oldest & 0x7F) != payloadInstance)
             return {Xup::InvalidDataInstance, "instance: " + Xup::to_string(payloadInstance) +
                                                   ", expected: " + Xup::to_string(oldest & 0x7F)};
@@ -635,12 +600,12 @@ Xup::Result Xupdater::dataAck(quint8 instanceByte, quint8 code, quint16 ackValue
                  int(payloadInstance), instanceByte >> 7, oldest >> 7);
             return {};
         }
-        mPendingSeqs.pop_front();
+        mPackets.acknowledged();
         logI(XupdaterModule, "    inst: %d, seq: %d", int(payloadInstance), instanceByte >> 7);
     }
     const std::string text =
         "instance: " + Xup::to_string(x->instance) + ", ack: " + Xup::hex16(ackValue);
-    if (x->blocks.empty() && mPendingSeqs.empty()) {
+    if (x->blocks.empty() && mPackets.settled()) {
         if (code != AckAccepted)
             return {Xup::InvalidFinalDataAck, text};
         if (mBaudRates.empty()) {
@@ -694,7 +659,7 @@ void Xupdater::handleResult(const Xup::Result& result)
         return;
     if (mState != UpdateFailed) {
         setState(UpdateFailed);
-        disarm();
+        mWatch.disarm();
         if (mConfirmedBaud != 0) {
             mRequestedBaud = 0;
             mDeferredResult = result;
@@ -717,7 +682,7 @@ void Xupdater::setState(UpdateState state)
     updateProgress(-1);
     if (state == UpdateNotNeeded || state == UpdateSuccessful) {
         mState = NotUpdating;
-        disarm();
+        mWatch.disarm();
         mHandler.xupdaterEnded({});
     }
 }

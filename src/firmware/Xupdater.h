@@ -1,6 +1,8 @@
 #pragma once
 
+#include "firmware/XupDataPackets.h"
 #include "firmware/XupFile.h"
+#include "firmware/XupRegisterWatch.h"
 #include "firmware/XupResult.h"
 
 #include <QtCore/QtGlobal>
@@ -66,7 +68,7 @@ public:
     void requestKxregGet(quint16 reg);
 
     UpdateState state() const { return mState; }
-    quint16 lastKxreg() const { return mLastKxreg; }
+    quint16 lastKxreg() const { return mWatch.reg(); }
     // The current instance, or 255 when there is none.
     quint8 currentInstance() const;
     int currentStartCount() const;
@@ -102,7 +104,6 @@ private:
     void nextUpdateData();
     void setState(UpdateState state);
     void updateProgress(float percent);
-    void disarm();
     void echo(const std::string& text);
     quint16 dataTimeout() const;
     Xinstance* current();
@@ -118,16 +119,10 @@ private:
     quint16 mMaxBlockSize = 0;
     std::vector<Xinstance> mInstances;
     size_t mCur = 0;
-    bool mRearmOnReply = true;
-    bool mRearmOnRepeat = true;
-    quint16 mLastKxreg = 0;
-    quint16 mTimeoutTicks = 0;
-    quint16 mTicksLeft = 0;
+    XupRegisterWatch mWatch;
     Xup::Result mDeferredResult;
     quint16 mDeferredTicks = 0;
     quint8 mInstancesToUpdate = 0;
-    std::vector<quint8> mTxBuffer;
-    quint8 mSeqByte = 0;
-    std::deque<quint8> mPendingSeqs;
+    XupDataPackets mPackets;
     quint16 mLastReport = 0xFFFF;
 };

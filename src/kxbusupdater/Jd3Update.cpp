@@ -2,56 +2,16 @@
 
 #include "kxbus_common/Jd2FrameHandler.h"
 #include "kxbus_common/KxBusLog.h"
-#include "kxbusupdater/BootloaderLink.h"
-#include "kxbusupdater/UnitEepromImage.h"
+#include "kxbusupdater/Jd3UpdateMachine.h"
 #include "kxbusupdater/VffFile.h"
 
 #include <QtCore/QByteArray>
 
 #include <cstring>
 
-namespace {
+namespace jd3 {
 
-constexpr const char* Module = "jd3_upd";
-
-struct Jd3Ids
-{
-    uint32_t keyCode;
-    uint16_t value1;
-    uint16_t value2;
-    uint8_t idsCountdown;
-    bool idsTimedOut;
-};
-
-struct Jd3Machine
-{
-    int updateState;
-    uint16_t updateTimeout;
-    const VffFile* file;
-    int mainPart;
-    int rebooterPart;
-    void (*resultCallback)(int);
-    int updateRetryCount;
-    int retransmitCount;
-    bool updateFromApp;
-    bool programRebooter;
-    int updateSubstateIndex;
-    // The line record to send next, counted in the part's EEPROM or code lines.
-    int nextLine;
-    Jd3Ids ids;
-    uint8_t functionVersion;
-    uint8_t revision;
-    uint16_t type;
-    uint8_t deviceEepromData[256];
-    uint8_t deviceCalibrationMap[32];
-    uint8_t newCalibrationMap[32];
-    uint8_t mergedEepromData[256];
-    uint32_t firmwareVersionBeforeUpdate;
-    BlReceiver rx;
-    int lastCode;
-};
-
-Jd3Machine m;
+Machine m;
 
 void enter(int state, uint16_t ticks)
 {
@@ -81,8 +41,6 @@ bool replyIs(char letter)
     return m.rx.replyIs(letter);
 }
 
-void updateResult(int code);
-
 void fail(const char* message)
 {
     if (message)
@@ -95,12 +53,6 @@ int intParameter(int part, const char* name, int fallback)
     int value = fallback;
     m.file->intParameter(part, name, value);
     return value;
-}
-
-QByteArrayView eepromLine(int k)
-{
-    const QList<QByteArrayView> lines = m.file->eepromLines(m.mainPart);
-    return k < lines.size() ? lines.at(k) : QByteArrayView();
 }
 
 // Command 0: the key code, the response type and the part's nonce.
@@ -127,13 +79,6 @@ bool setupKeysAndResponseType(int part)
     return true;
 }
 
-void readEepromBlock()
-{
-    const uint8_t command[] = {8, uint8_t(m.updateSubstateIndex * 64), 0};
-    jd3BlSendCommand(command, 3);
-    enter(12, 5);
-}
-
 void sendLine(uint8_t command, QByteArrayView line, uint16_t ticks, int state)
 {
     uint8_t bytes[128];
@@ -145,86 +90,10 @@ void sendLine(uint8_t command, QByteArrayView line, uint16_t ticks, int state)
     enter(state, ticks);
 }
 
-void sendEepromLine(int k)
-{
-    const QByteArrayView line = eepromLine(k);
-    uint8_t bytes[1 + 73] = {2};
-    std::memcpy(bytes + 1, line.data(), 73);
-    for (int i = 0; i < 4; ++i)
-        bytes[1 + 2 + i] = uint8_t(m.ids.keyCode >> (8 * i));
-    std::memcpy(bytes + 1 + 6, m.mergedEepromData + 64 * k, 64);
-    jd3BlSendCommand(bytes, 74);
-    enter(14, 16);
-}
-
 QByteArrayView codeLine(int part, int index)
 {
     const QList<QByteArrayView> lines = m.file->codeLines(part);
     return index < lines.size() ? lines.at(index) : QByteArrayView();
-}
-
-bool mergeCalibrationData(bool noFirmware)
-{
-    logI(Module, "Merging file with device EEPROM data");
-    if (noFirmware) {
-        std::memset(m.newCalibrationMap, 0, 32);
-        m.newCalibrationMap[28] = 0xFC;
-        m.newCalibrationMap[29] = 0x0F;
-    } else {
-        const QByteArrayView map = m.file->calibrationMapLine(m.mainPart);
-        const int length = int(map.size());
-        if (length == 0 || length > 33) {
-            logE(Module, "Calibration map in file exceeds device calibration map size (%d vs %d)",
-                 length - 1, 32);
-            return false;
-        }
-        std::memset(m.newCalibrationMap, 0xFF, 32);
-        std::memcpy(m.newCalibrationMap, map.data() + 1, size_t(length - 1));
-    }
-    for (int k = 0; k < 4; ++k)
-        std::memcpy(m.mergedEepromData + 64 * k, eepromLine(k).data() + 6, 64);
-    keepCalibratedBytes(m.mergedEepromData, m.deviceEepromData, m.deviceCalibrationMap,
-                        m.newCalibrationMap, Module);
-    return true;
-}
-
-void calibrationStep()
-{
-    const int n = m.rx.rxBufPos;
-    m.firmwareVersionBeforeUpdate = uint32_t(m.rx.rxBuffer[1]) | uint32_t(m.rx.rxBuffer[2]) << 8 |
-                                    uint32_t(m.rx.rxBuffer[3]) << 16 |
-                                    uint32_t(m.rx.rxBuffer[4]) << 24;
-    if (n - 6 < 0 || n - 6 > 32) {
-        fail("Device calibration data size bigger than expected");
-        return;
-    }
-    std::memset(m.deviceCalibrationMap, 0, 32);
-    std::memcpy(m.deviceCalibrationMap, m.rx.rxBuffer + 5, size_t(n - 6));
-    logI(Module, "got calibration map, send EEPROM values");
-    logI(Module, "firmwareVersionBeforeUpdate = %d", int(m.firmwareVersionBeforeUpdate));
-    const int lines = intParameter(m.mainPart, "EL", 0);
-    if (lines != 4 || m.file->eepromLines(m.mainPart).size() != 4) {
-        logE(Module, "Vff file unexpected number of EEPROM lines (nFile = %d, nExpected = 4)",
-             lines);
-        updateResult(6);
-        return;
-    }
-    const bool noFirmware =
-        m.firmwareVersionBeforeUpdate == 0 || m.firmwareVersionBeforeUpdate == 0xFFFFFFFFu;
-    if (noFirmware)
-        logI(Module, "No firmware found. Complete calibration map needs to be programmed");
-    if (!mergeCalibrationData(noFirmware)) {
-        updateResult(3);
-        return;
-    }
-    if (eepromLine(0).size() != 73) {
-        logE(Module, "Vff file unexpected EEPROM line length (len = %d, nExpected = 73)",
-             int(eepromLine(0).size()));
-        updateResult(6);
-        return;
-    }
-    m.updateSubstateIndex = 0;
-    sendEepromLine(0);
 }
 
 void handleVersion()
@@ -272,7 +141,7 @@ void handleVersion()
 
 int jd3GetIDsFromBootloaderHandler(int event, uint8_t* f)
 {
-    auto* ids = static_cast<Jd3Ids*>(jd2.txQueue ? jd2.txQueue->result : nullptr);
+    auto* ids = static_cast<Ids*>(jd2.txQueue ? jd2.txQueue->result : nullptr);
     if (!ids)
         return 0;
     if (event == Jd2FrameReceived && f[0] > 10 && f[1] == 0xFF && f[2] == 'B' && f[3] == 0x02) {
@@ -599,11 +468,11 @@ void updateResult(int code)
     }
 }
 
-} // namespace
+} // namespace jd3
 
 void jd3StartReprogram()
 {
-    Jd2TxFrame* f = bootloaderRequest(0x01);
+    Jd2TxFrame* f = jd3::bootloaderRequest(0x01);
     if (!f)
         return;
     logI("jd3", "---- Send start reprogram to bootloader ----");
@@ -612,12 +481,12 @@ void jd3StartReprogram()
 
 void jd3UpdateStart(const Jd3UpdateSetup& setup, unsigned event)
 {
-    std::memset(&m, 0, sizeof m);
-    m.resultCallback = setup.resultCallback;
-    m.file = setup.file;
-    m.mainPart = setup.mainPart;
-    m.rebooterPart = setup.rebooterPart;
-    m.updateState = 1;
+    std::memset(&jd3::m, 0, sizeof jd3::m);
+    jd3::m.resultCallback = setup.resultCallback;
+    jd3::m.file = setup.file;
+    jd3::m.mainPart = setup.mainPart;
+    jd3::m.rebooterPart = setup.rebooterPart;
+    jd3::m.updateState = 1;
     pKxbusDeviceRxUpdateRxByte = jd3RxUpdateRxByte;
     jd3FirmwareUpdateState(event);
 }
@@ -625,57 +494,57 @@ void jd3UpdateStart(const Jd3UpdateSetup& setup, unsigned event)
 void jd3FirmwareUpdateState(unsigned event)
 {
     if (event <= Jd3StartFromApplication) {
-        if (m.updateState > 1)
+        if (jd3::m.updateState > 1)
             return;
         if (event == Jd3StartAfterReset) {
-            logI(Module, "Please reset JD3");
-            enter(2, 4);
+            logI(jd3::Module, "Please reset JD3");
+            jd3::enter(2, 4);
         } else if (event == Jd3StartWithAccess) {
-            enterAccessState();
+            jd3::enterAccessState();
         } else {
-            m.updateFromApp = true;
-            logI(Module, "Get IDs from bootloader");
-            m.rx.rxBufPos = 0;
-            m.rx.bytesExpected = 0;
-            enter(4, 500);
-            queueGetIds();
+            jd3::m.updateFromApp = true;
+            logI(jd3::Module, "Get IDs from bootloader");
+            jd3::m.rx.rxBufPos = 0;
+            jd3::m.rx.bytesExpected = 0;
+            jd3::enter(4, 500);
+            jd3::queueGetIds();
         }
         return;
     }
-    if (m.updateState <= 1)
+    if (jd3::m.updateState <= 1)
         return;
     if (event == Jd3Timeout)
-        onTimeout();
+        jd3::onTimeout();
     else if (event == Jd3Reply)
-        onReply();
+        jd3::onReply();
 }
 
 void jd3FirmwareTick()
 {
-    if (m.updateTimeout != 0 && --m.updateTimeout == 0)
+    if (jd3::m.updateTimeout != 0 && --jd3::m.updateTimeout == 0)
         jd3FirmwareUpdateState(Jd3Timeout);
-    if (m.rx.dataReady) {
-        m.rx.dataReady = false;
+    if (jd3::m.rx.dataReady) {
+        jd3::m.rx.dataReady = false;
         jd3FirmwareUpdateState(Jd3Reply);
     }
 }
 
 bool jd3UpdateBusy()
 {
-    return m.updateState != 0;
+    return jd3::m.updateState != 0;
 }
 
 int jd3LastCode()
 {
-    return m.lastCode;
+    return jd3::m.lastCode;
 }
 
 int jd3State()
 {
-    return m.updateState;
+    return jd3::m.updateState;
 }
 
 void jd3RxUpdateRxByte(uint8_t byte)
 {
-    m.rx.feed(byte, Module);
+    jd3::m.rx.feed(byte, jd3::Module);
 }

@@ -150,9 +150,5 @@ bool unitConnectionBoardStep(int event)
 {
     if (onAnyEvent(event))
         return true;
-    if (event == UnitDone)
-        return onDone();
-    if (event == UnitTimeout)
-        return onTimeout();
-    return false;
+    return unitStep(event, onDone, onTimeout);
 }

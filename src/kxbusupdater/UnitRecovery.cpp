@@ -185,9 +185,5 @@ bool unitRecoveryStep(int event)
         leaveBootloader();
         return true;
     }
-    if (event == UnitDone)
-        return onDone();
-    if (event == UnitTimeout)
-        return onTimeout();
-    return false;
+    return unitStep(event, onDone, onTimeout);
 }

@@ -15,8 +15,6 @@ QString unitPendingTargetsPath;
 
 namespace {
 
-constexpr uint32_t LastIncompatibleBms = 1146099;
-
 void applyHostBreak()
 {
     logI(UnitModule, "Apply break, waiting for the device to be switched on");
@@ -26,12 +24,6 @@ void applyHostBreak()
     unitBootloaderMode();
     unitPortBreak(true);
     unitEnter(2, 0);
-}
-
-void findInterface()
-{
-    logI(UnitModule, "Find the Jd2 interface");
-    jd2GetVersion();
 }
 
 void codeDone()
@@ -54,115 +46,10 @@ void codeDone()
     }
 }
 
-// States 7 and 8 go on when their request is done or their time is up: a
-// JD3 first gets its hardware lines, then the bus is checked for a BMS.
-void busChecksStep()
-{
-    if (um.updateState == 7 && um.hostBreakMode) {
-        logI(UnitModule, "Device started from break, skip application discovery");
-        um.tidIndex = 0;
-        unitBreakStep();
-    } else if (um.updateState == 7 && um.jdxInterfaceType == 3) {
-        jd3SetHardwareLines(0x00, jd2CommandDoneCb);
-        unitEnter(8, 200);
-    } else {
-        kxbusCheckBmsPresence();
-        unitEnter(10, 200);
-    }
-}
-
 // Event 4 with a bootloader reply or a finished request.
 void onDone()
 {
     switch (um.updateState) {
-    case 4: {
-        logI(UnitModule, "Jd2 interface detected (version = %d)", int(jd2Version));
-        const uint32_t kind = jd2Version / 1000;
-        um.jdxInterfaceType = 0;
-        if (kind == 1131 || kind == 1130) {
-            um.jdxInterfaceType = 2;
-        } else if (kind == 1170) {
-            um.jdxInterfaceType = 3;
-            if (jd2Version % 1000 < 208) {
-                logE(UnitModule, "JD3 version %d is not compatible (should be >= 208)",
-                     int(jd2Version % 1000));
-                updateResult(28);
-                return;
-            }
-        }
-        unitEnter(7, 1);
-        break;
-    }
-    case 5:
-        unitEnter(6, 8);
-        break;
-    case 7:
-    case 8:
-        busChecksStep();
-        break;
-    case 10:
-        if (kxbusSystem.bmsWord >= 1 && kxbusSystem.bmsWord <= LastIncompatibleBms) {
-            unitFail(25, "Incompatible BMS detected. Updates can not complete this version BMS "
-                         "connected. Please disconnect and try again");
-            return;
-        }
-        kxbusCheckFyrPresence();
-        unitEnter(9, 200);
-        break;
-    case 9:
-        if (kxbusSystem.fyrWord != 0) {
-            if (kxbusSystem.bmsWord <= LastIncompatibleBms) {
-                unitFail(26, "FYR detected. Updates can not complete with a FYR connected. Please "
-                             "disconnect and try again");
-                return;
-            }
-            logW(UnitModule, "FYR and BMS V2 detected. FYR must be connected to the remote panel "
-                             "input of the BMS");
-        }
-        um.tidIndex = 0;
-        startApplicationDiscovery();
-        break;
-    case 11:
-        afterApplicationDiscovery();
-        break;
-    case 12:
-        if (p18knCheckIds() < 0) {
-            updateResult(23);
-            return;
-        }
-        logI(UnitModule, "ZI.Var device discovery done, save TIDs to file.");
-        savePendingTIDs();
-        unitProgress(2);
-        logI(UnitModule, "get the JD2 state");
-        jd2GetState();
-        unitEnter(13, 10);
-        break;
-    case 13:
-        logI(UnitModule, "ZI.Var device get jd2 state done, set jd2 state (prevent blocking, reset "
-                         "on break).");
-        if (unitIsJd2())
-            jd2.iface.stateFlags |= 0x04;
-        jd2.iface.extensionFlags |= 0x08;
-        jd2SetState(jd2CommandDoneCb);
-        unitEnter(14, 6);
-        break;
-    case 14:
-        logI(UnitModule, "JD2/JD3 Prevent blocking done, block busactivity for control devices, "
-                         "panels and bms.");
-        kxbusFrSendBlockBusActivity(240);
-        unitEnter(15, 6);
-        break;
-    case 15:
-        logI(UnitModule, "blocking done, Reset all Dorvas");
-        kxbusResetDevices();
-        unitEnter(16, 6);
-        break;
-    case 16:
-        logI(UnitModule, "Reset command send, send a second time to have a determined time before "
-                         "applying a break");
-        kxbusResetDevices();
-        unitEnter(17, 6);
-        break;
     case 26:
         afterBlDiscovery();
         break;
@@ -280,48 +167,6 @@ void onDone()
 void onTimeout()
 {
     switch (um.updateState) {
-    case 4:
-        unitFail(2, "Timed out!!!. No response from frame handler, ");
-        break;
-    case 5:
-        unitFail(22, "Jd2 not responding");
-        break;
-    case 6:
-        ++um.retryCount;
-        findInterface();
-        unitEnter(4, 200);
-        break;
-    case 7:
-    case 8:
-        busChecksStep();
-        break;
-    case 10:
-        unitFail(2, "Check for BMS presence timed out");
-        break;
-    case 9:
-        unitFail(2, "Check for FYR presence timed out");
-        break;
-    case 11:
-        unitFail(2, "ZI.Var address discovery timed out");
-        break;
-    case 12:
-        unitFail(2, "ZI.Var get actual version timed out");
-        break;
-    case 13:
-        unitFail(22, "Get JD2 state timed out");
-        break;
-    case 14:
-        unitFail(22, "Set JD2 state timed out");
-        break;
-    case 15:
-        unitFail(22, "Send blocking command timed out");
-        break;
-    case 16:
-        unitFail(22, "Send Dorva reset command timed out");
-        break;
-    case 17:
-        unitFail(22, "Send Dorva reset command take 2 timed out");
-        break;
     case 39:
         unitSelectTarget(31);
         break;
@@ -392,7 +237,7 @@ void onStart()
         applyHostBreak();
         return;
     }
-    findInterface();
+    unitFindInterface();
     unitEnter(4, 200);
 }
 
@@ -565,7 +410,8 @@ void p18knFirmwareUpdateState(int event)
             onStart();
         return;
     }
-    if (um.updateState == 0 || unitRecoveryStep(event) || unitConnectionBoardStep(event))
+    if (um.updateState == 0 || unitRecoveryStep(event) || unitConnectionBoardStep(event) ||
+        unitPreparationStep(event))
         return;
     if (event == UnitDone)
         onDone();

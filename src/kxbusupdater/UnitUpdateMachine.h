@@ -136,6 +136,20 @@ int partInt(int part, const char* name, int fallback);
 void unitCheckBootBlock();
 void unitCheckPermanentBlock();
 
+// The shape every part of the machine shares: true when the part took the
+// event, a reply or finished request or the end of the wait, in its state.
+inline bool unitStep(int event, bool (*onDone)(), bool (*onTimeout)())
+{
+    if (event == UnitDone)
+        return onDone();
+    if (event == UnitTimeout)
+        return onTimeout();
+    return false;
+}
+
+// The interface and the bus made ready (states 4-17).
+void unitFindInterface();
+bool unitPreparationStep(int event);
 // Into the bootloaders and back out (states 17-28 and 56-63).
 void unitBreakStep();
 bool unitRecoveryStep(int event);

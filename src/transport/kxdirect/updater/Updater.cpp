@@ -40,72 +40,12 @@ constexpr uint32_t BaseBaud = 19200;
 const char* const NoPingReply = "No ZA.Vuravi ping reply (incorrect serial port?)";
 const char* const NoResponse = "No response received (check connection / power supply)";
 
-uint16_t kindBits(uint16_t version)
-{
-    return version >> 14;
-}
-
-bool keepsVersionInRegister(uint16_t version)
-{
-    return (version & 0x3FFF) == 0x3FFF;
-}
-
-// Reads a version register; false when the device does not give it.
-bool readVersionRegister(HexProto& proto, uint16_t reg, uint32_t& value)
-{
-    HexMsg response;
-    if (proto.getRegister(RegisterId(reg), response, false) != 0)
-        return false;
-    uint32_t v = 0;
-    response >> v;
-    if (!response)
-        return false;
-    value = v;
-    return true;
-}
-
-// Reads the application's version register when the ping's version says
-// the number is kept there, and says what was found; false when not read.
-bool foundApplication(HexProto& proto, const VersionId& version, uint32_t& raw)
-{
-    if (!keepsVersionInRegister(version.version) ||
-        !readVersionRegister(proto, KxReg::AppVersion, raw))
-        return false;
-    const AppVer app{raw};
-    kxEchoInfo("Found %s v%s", version.typeToString().c_str(), app.versionToString().c_str());
-    return true;
-}
-
-void logBootLoader(HexProto& proto, const VersionId& version)
-{
-    uint32_t raw = 0;
-    if (keepsVersionInRegister(version.version) &&
-        readVersionRegister(proto, KxReg::UdfVersion, raw)) {
-        const UdfVer udf{raw & 0xFFFFFF};
-        kxEchoInfo("Found %s v%s", version.typeToString().c_str(), udf.versionToString().c_str());
-    } else {
-        kxEchoInfo("Found %s", version.toString().c_str());
-    }
-}
-
 [[noreturn]] void fail(const char* what, int exitCode)
 {
     throw update_error() << tag_what(what) << tag_exit_code(exitCode);
 }
 
 } // namespace
-
-uint16_t versionNumber(uint16_t version)
-{
-    switch (kindBits(version)) {
-    case 3:
-        return version;
-    case 0:
-        return version & 0x0FFF;
-    default:
-        return version & 0x3FFF;
-    }
-}
 
 Updater::Updater(ZcmSerial& serialPort) : serial(serialPort) {}
 
@@ -197,7 +137,7 @@ int Updater::performUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
     Settings settings;
     bool backup = false;
     int retrieveResult = 0;
-    switch (kindBits(current.version)) {
+    switch (DeviceVersion::kind(current.version)) {
     case 2:
         kxEchoWarning("Tester firmware active: Settings are NOT migrated!");
         break;
@@ -271,7 +211,7 @@ int Updater::contentUpdate(Firmware& firmware, VersionId& version, KxDirectDevic
             kxEchoError("Application bootloader required");
             return ExitNoBootMode;
         }
-        logBootLoader(proto, version);
+        DeviceVersion::logBootLoader(proto, version);
     } catch (const no_response&) {
         kxEchoError("%s", NoResponse);
         return ExitNoResponse;
@@ -452,10 +392,10 @@ Updater::Restart Updater::restartIntoApplication(HexProto& proto, VersionId& fre
 
 bool Updater::firmwareMatches(Firmware& firmware, HexProto& proto, const VersionId& fresh)
 {
-    if (keepsVersionInRegister(fresh.version)) {
+    if (DeviceVersion::keptInRegister(fresh.version)) {
         uint32_t raw = 0;
         // A version that cannot be read is taken as the right one.
-        if (!foundApplication(proto, fresh, raw))
+        if (!DeviceVersion::foundApplication(proto, fresh, raw))
             return true;
         return raw / 256 == firmware.getAppVer() / 256;
     }
@@ -509,7 +449,7 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
         if (version.version == 0 && !proto.ping(version, 10, 1s, false))
             fail("No ZA.Vuravi ping reply (incorrect serial port?)", ExitNoResponse);
 
-        const uint16_t fileKind = kindBits(firmware.getVersionId());
+        const uint16_t fileKind = DeviceVersion::kind(firmware.getVersionId());
         if (fileKind == 1 || fileKind == 3) {
             uint16_t productId = 0;
             if (!proto.getDeviceId(productId, false))
@@ -517,7 +457,7 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
             kxEchoInfo("Found %s (%X)", name.c_str(), unsigned(productId));
             if (productId == KxReg::UnknownProductId) {
                 kxEchoWarning("No device id set, uploading anyway");
-            } else if (productId == 0x0211 || kindBits(version.version) == 2) {
+            } else if (productId == 0x0211 || DeviceVersion::kind(version.version) == 2) {
                 kxEchoInfo("Tester, uploading new firmware");
             } else {
                 const std::string ids = firmware.getDeviceIds();
@@ -529,16 +469,16 @@ int Updater::performZcmUpdate(Firmware& firmware, VersionId& version, KxDirectDe
             }
         }
 
-        if (kindBits(version.version) != 0) {
+        if (DeviceVersion::kind(version.version) != 0) {
             uint32_t raw = 0;
-            if (!foundApplication(proto, version, raw))
+            if (!DeviceVersion::foundApplication(proto, version, raw))
                 kxEchoInfo("Found %s", version.toString().c_str());
             report(EnteringBootmode);
             if (!proto.enterBoot(version, 200ms))
                 fail("Entering boot mode failed", ExitNoBootMode);
             proto.ping(version, 10, 1s, false);
         }
-        logBootLoader(proto, version);
+        DeviceVersion::logBootLoader(proto, version);
         if (version.version >= 0x4000)
             fail("not in bootmode while given that it should!?", ExitNoBootMode);
 

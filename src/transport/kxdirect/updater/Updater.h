@@ -4,6 +4,7 @@
 #include "transport/kxdirect/engine/HexMsg.h"
 #include "transport/kxdirect/engine/HexProto.h"
 #include "transport/kxdirect/engine/ZcmSerial.h"
+#include "transport/kxdirect/updater/DeviceVersion.h"
 
 #include <boost/signals2/signal.hpp>
 
@@ -107,9 +108,5 @@ private:
 
     static HexProto::Nonce nonceBytes(const std::string& text, uint16_t fileType);
 };
-
-// The version number a comparison uses: all 16 bits of a release candidate,
-// the low 12 bits of a boot loader, the low 14 bits otherwise.
-uint16_t versionNumber(uint16_t version);
 
 } // namespace kxdirect
