@@ -64,9 +64,11 @@ FakeConsoleHost::FakeConsoleHost(const TestPki& pki, const QHostAddress& address
 {
     mServer.setSslConfiguration(pki.serverConfiguration());
     serveOneRequestEach(mServer, this, [this](QSslSocket* socket, const HttpsRequest& request) {
-        onRequest(socket, request);
+        respond(socket, request);
     });
 }
+
+FakeConsoleHost::FakeConsoleHost(QObject* parent) : QObject(parent) {}
 
 bool FakeConsoleHost::listen()
 {
@@ -98,7 +100,7 @@ QStringList FakeConsoleHost::requestedPaths() const
 }
 
 // Every answer closes the connection.
-void FakeConsoleHost::onRequest(QSslSocket* socket, const HttpsRequest& http)
+void FakeConsoleHost::respond(QSslSocket* socket, const HttpsRequest& http)
 {
     Request request;
     request.path = QString::fromUtf8(http.target);

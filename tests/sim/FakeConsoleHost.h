@@ -51,6 +51,9 @@ public:
     // `address` picks the loopback address (127.0.0.x); the certificate is
     // the test authority's, so only 127.0.0.1 passes verification.
     FakeConsoleHost(const TestPki& pki, const QHostAddress& address, QObject* parent = nullptr);
+    // One that listens nowhere: a gateway's own web server hands it the
+    // requests for its console folder once it has let them in.
+    explicit FakeConsoleHost(QObject* parent = nullptr);
 
     bool listen();
     void close() { mServer.close(); }
@@ -69,9 +72,10 @@ public:
     QStringList requestedPaths() const;
     void clearRequests() { mRequests.clear(); }
 
-private:
-    void onRequest(QSslSocket* socket, const HttpsRequest& http);
+    // Answers one request and closes the connection.
+    void respond(QSslSocket* socket, const HttpsRequest& http);
 
+private:
     QSslServer mServer;
     QHostAddress mAddress;
     QHash<QString, QByteArray> mFiles; // by full path

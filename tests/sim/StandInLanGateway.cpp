@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kMqttPath[] = "/websocket-mqtt";
 constexpr char kLoginPath[] = "/login";
+constexpr char kConsoleFolder[] = "/gui-v2/";
 
 void answer(QSslSocket* socket, const QByteArray& status, const QByteArray& headers = {},
             const QByteArray& body = {})
@@ -43,6 +44,11 @@ StandInLanGateway::StandInLanGateway(const QSslConfiguration& tls, quint16 broke
 bool StandInLanGateway::listen()
 {
     return mServer.listen(QHostAddress::LocalHost, 0);
+}
+
+void StandInLanGateway::serveConsole(const FakeConsoleHost::Build& build)
+{
+    mConsole.serve(QLatin1String(kConsoleFolder), build.files);
 }
 
 bool StandInLanGateway::hasSession(const QByteArray& cookieHeader) const
@@ -89,6 +95,13 @@ void StandInLanGateway::onRequest(QSslSocket* socket, const HttpsRequest& reques
         // A plain request to the websocket: the gateway only asks for a log-in.
         if (hasSession(cookie))
             answer(socket, "400 Bad Request");
+        else
+            answer(socket, "302 Found", "Location: /login\r\n");
+        return;
+    }
+    if (request.method == "GET" && path.startsWith(kConsoleFolder)) {
+        if (hasSession(cookie))
+            mConsole.respond(socket, request);
         else
             answer(socket, "302 Found", "Location: /login\r\n");
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/sim/FakeConsoleHost.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -16,7 +18,9 @@ struct HttpsRequest;
 // session cookie redirects to "/login"; a POST of the right password there
 // redirects and sets the cookie, a wrong one is answered with 200; a
 // websocket on "/websocket-mqtt" with the cookie and the sub-protocol "mqtt"
-// is relayed to a broker's plain TCP listener. Everything that arrives after
+// is relayed to a broker's plain TCP listener; the console build given to
+// `serveConsole` is handed out below "/gui-v2/" with the cookie, and without
+// it the answer redirects to "/login" as well. Everything that arrives after
 // a handshake is recorded, so a test can show that nothing reached it.
 class StandInLanGateway : public QObject
 {
@@ -37,6 +41,9 @@ public:
 
     bool listen();
     quint16 port() const { return mServer.serverPort(); }
+    // The console build below "/gui-v2/", for requests with the cookie.
+    void serveConsole(const FakeConsoleHost::Build& build);
+    const FakeConsoleHost& console() const { return mConsole; }
     // Shows another certificate from the next connection on.
     void useCertificate(const QSslConfiguration& tls) { mServer.setSslConfiguration(tls); }
 
@@ -55,6 +62,7 @@ private:
 
     QSslServer mServer;
     QWebSocketServer mWebSockets;
+    FakeConsoleHost mConsole;
     quint16 mBrokerPort;
     QByteArray mPassword;
     QByteArray mSession;

@@ -1,17 +1,20 @@
 // A gateway on the local network for runs of the real program, everything on
 // loopback: it answers SSDP searches on the multicast group, serves its UPnP
-// description over HTTP, shows a certificate of its own making on its HTTPS
-// port, wants a password there, and relays the secure websocket to a
-// mosquitto it starts itself, on which the gateway simulator publishes two
-// register-linked children served from register tables. Meant for a network
-// namespace of its own (run_gateway_lan.sh): the search reaches it over the
-// loopback interface only.
+// description and its root page (the log-in's title) over HTTP, shows a
+// certificate of its own making on its HTTPS port, wants a password there,
+// hands out the stand-in console build below "/gui-v2/" to a logged-in
+// client and relays the secure websocket to a mosquitto it starts itself, on
+// which the gateway simulator publishes two register-linked children served
+// from register tables and the settings service that names the console it
+// runs. Meant for a network namespace of its own (run_gateway_lan.sh): the
+// search reaches it over the loopback interface only.
 //
 // Usage: langatewaysim --ready FILE --password TEXT CHILD.json CHILD.json
 // Writes FILE once everything listens and runs until SIGTERM or SIGINT.
 #include "tests/sim/GatewaySim.h"
 #include "tests/sim/MosquittoBroker.h"
 #include "tests/sim/StandAloneSim.h"
+#include "tests/sim/StandInConsoleGateway.h"
 #include "tests/sim/StandInLanGateway.h"
 #include "tests/sim/TestPki.h"
 #include "tests/sim/VuraviSimulator.h"
@@ -19,6 +22,8 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QPair>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <QtNetwork/QNetworkDatagram>
@@ -34,39 +39,56 @@ const QString kIdentifier = QStringLiteral("aabbcc000047");
 const QHostAddress kSsdpGroup(QStringLiteral("239.255.255.250"));
 constexpr quint16 kSsdpPort = 1900;
 
-// The gateway's UPnP description, the one document its search answer names.
-class DescriptionServer : public QTcpServer
+// The gateway's plain HTTP port: the UPnP description its search answer
+// names, and its root page, which a gateway with a password titles with its
+// log-in. Anything else is not found.
+class PlainWebServer : public QTcpServer
 {
 public:
-    explicit DescriptionServer(QByteArray body) : mBody(std::move(body))
+    PlainWebServer()
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
+                auto received = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    *received += socket->readAll();
+                    if (!received->contains("\r\n\r\n"))
                         return;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-                                  QByteArray::number(mBody.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + mBody);
+                    const QByteArray path = received->split(' ').value(1);
+                    const auto page = mPages.constFind(path);
+                    if (page == mPages.cend())
+                        socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                                      "Connection: close\r\n\r\n");
+                    else
+                        socket->write(
+                            "HTTP/1.1 200 OK\r\nContent-Type: " + page->first +
+                            "\r\nContent-Length: " + QByteArray::number(page->second.size()) +
+                            "\r\nConnection: close\r\n\r\n" + page->second);
                     socket->disconnectFromHost();
                 });
             }
         });
     }
 
+    void setPage(const QByteArray& path, const QByteArray& type, const QByteArray& body)
+    {
+        mPages.insert(path, {type, body});
+    }
+
 private:
-    QByteArray mBody;
+    QHash<QByteArray, QPair<QByteArray, QByteArray>> mPages;
 };
 
-QByteArray description(quint16 httpsPort)
+QByteArray description(quint16 httpPort, quint16 httpsPort)
 {
     return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
            "<friendlyName>Orlin NQ (Harbour office)</friendlyName><modelName>Orlin NQ</modelName>"
            "<UDN>uuid:gw-AA:BB:CC:00:00:47</UDN><X_QpnPortalId>" +
            kIdentifier.toLatin1() +
            "</X_QpnPortalId><X_OrlinVersion>v3.10</X_OrlinVersion>"
-           "<X_MqttWssOnLan>1</X_MqttWssOnLan><X_HttpsPort>" +
+           "<X_MqttWssOnLan>1</X_MqttWssOnLan><X_HttpPort>" +
+           QByteArray::number(httpPort) + "</X_HttpPort><X_HttpsPort>" +
            QByteArray::number(httpsPort) + "</X_HttpsPort></device></root>";
 }
 
@@ -105,6 +127,10 @@ int main(int argc, char** argv)
     StandInLanGateway web(tls, broker.tcpPort(), parser.value(QStringLiteral("password")).toUtf8());
     if (!web.listen())
         return fail(QStringLiteral("no HTTPS port"));
+    const FakeConsoleHost::Build console = StandInConsoleGateway::standInConsoleBuild();
+    if (console.files.value(QStringLiteral("orlin-gui-v2.js")).isEmpty())
+        return fail(QStringLiteral("the stand-in console's files are missing"));
+    web.serveConsole(console);
 
     VuraviSimulator first;
     VuraviSimulator second;
@@ -123,12 +149,19 @@ int main(int argc, char** argv)
     gateway->addRegisterChild(QStringLiteral("battery/2"),
                               QStringLiteral("com.duraraverodiz.battery.ttyO2"),
                               QStringLiteral("Aft battery"), &second);
+    // The settings service says which console the gateway runs: the new one.
+    gateway->setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
+    gateway->setValue(QStringLiteral("settings/0/Settings/Gui/RunningVersion"), 2);
 
-    DescriptionServer descriptions(description(web.port()));
-    if (!descriptions.listen(QHostAddress::LocalHost, 0))
-        return fail(QStringLiteral("no description port"));
+    PlainWebServer plain;
+    if (!plain.listen(QHostAddress::LocalHost, 0))
+        return fail(QStringLiteral("no HTTP port"));
+    plain.setPage("/description.xml", "text/xml", description(plain.serverPort(), web.port()));
+    plain.setPage("/", "text/html",
+                  "<!doctype html><html><head><title>Orlin NQ - Login</title></head>"
+                  "<body><form method=\"post\" action=\"/login\"></form></body></html>");
     const QByteArray location =
-        "http://127.0.0.1:" + QByteArray::number(descriptions.serverPort()) + "/description.xml";
+        "http://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/description.xml";
 
     QUdpSocket ssdp;
     if (!ssdp.bind(QHostAddress::AnyIPv4, kSsdpPort,
@@ -155,6 +188,8 @@ int main(int argc, char** argv)
     ready.close();
     const int code = app.exec();
     QTextStream(stdout) << "web log-ins: " << web.received().size()
-                        << ", websockets admitted: " << web.admittedWebSockets() << '\n';
+                        << ", websockets admitted: " << web.admittedWebSockets()
+                        << ", console files handed out: " << web.console().requests().size()
+                        << '\n';
     return code;
 }

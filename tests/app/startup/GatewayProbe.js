@@ -51,6 +51,23 @@ function findObject(from, name) {
     return null
 }
 
+// Scrolls the flickables around `item` as a user does, so that a click on
+// its middle lands on it: the overview card grows below a small window once
+// the gateway's console is known.
+function reveal(item) {
+    for (let outer = item.parent; outer; outer = outer.parent) {
+        if (outer.contentY === undefined || outer.contentHeight === undefined
+                || outer.contentItem === undefined)
+            continue
+        const at = item.mapToItem(outer, 0, 0).y
+        if (at < 0)
+            outer.contentY = Math.max(0, outer.contentY + at)
+        else if (at + item.height > outer.height)
+            outer.contentY = Math.min(Math.max(0, outer.contentHeight - outer.height),
+                                      outer.contentY + at + item.height - outer.height)
+    }
+}
+
 // The row of the gateway found on the local network, once it knows its
 // product.
 function gatewayRow(listPage) {

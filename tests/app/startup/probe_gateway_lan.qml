@@ -3,9 +3,12 @@
 // own SSDP search, walked with real mouse events: its row in the list, the
 // confirmation of its certificate and its password, its page connected over
 // the secure websocket with its two children listed by name, and each child
-// opening its own page. With a shots folder the gateway page is saved in the
-// theme the run was started in. Ends the program with 0 after the last step, with
-// 1 and the step that did not come when 90 s pass.
+// opening its own page; then its console button, which loads the gateway's
+// stand-in console into the real console view, where it shows the names the
+// gateway publishes, and the page's leaving takes the console view with it.
+// With a shots folder the gateway page and its console are saved in the
+// theme the run was started in. Ends the program with 0 after the last step,
+// with 1 and the step that did not come when 120 s pass.
 import QtQml
 import QtQuick
 import QtQuick.Controls
@@ -30,11 +33,17 @@ Item {
     // Qt.exit returns; the steps stop with it.
     property bool finished: false
     property string lastChildren: ""
+    // What the console's page last said of itself (runJavaScript answers
+    // on a later turn).
+    property var consoleSeen: null
+    property string lastConsole: ""
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     readonly property var steps: ["the gateway in the list", "the certificate to confirm",
         "the password asked for", "the gateway page with its two children",
         "the pictures and the first child's row", "the first child's page",
-        "the gateway page again", "the second child's page", "the gateway page at the end",
+        "the gateway page again", "the second child's page", "the console button",
+        "the stand-in console with the gateway's values in the console view",
+        "the console's picture and its close button", "the console view closed",
         "the device list at the end without the page's console view"]
 
     function log(text) {
@@ -48,6 +57,7 @@ Item {
     }
 
     function click(item) {
+        Tree.reveal(item)
         events.mouseClick(item, item.width / 2, item.height / 2, Qt.LeftButton, Qt.NoModifier, -1)
     }
 
@@ -197,15 +207,68 @@ Item {
             if (!childPageOpen(1))
                 return
             break
-        case 8:
+        case 8: {
             if (stack.depth !== 2 || stack.busy)
                 return
             if (opened[0] === opened[1])
                 return fail("both rows opened " + opened[0])
+            // The list header's button on a small window, the overview
+            // card's on a large one; enabled once the gateway's root page
+            // answered with its log-in's title.
+            const button = Tree.find(page, "remoteConsoleButton")
+                         || Tree.find(page, "openConsoleButton")
+            if (++waited % 25 === 0)
+                log("waiting: console address " + page.remoteConsoleIp + " new UI "
+                    + (page.items && page.items.guiv2Available) + " button " + button)
+            if (!button || !button.enabled || !page.items.guiv2Available)
+                return
+            log("console at " + page.remoteConsoleIp + " by " + button.objectName)
+            click(button)
+            break
+        }
+        case 9: {
+            const view = page.remoteConsoleView
+            if (!view || !view.isOpen)
+                return fail("the console view did not open")
+            if (view.preparing || !view.webView)
+                return
+            if (view.url.indexOf("http://127.0.0.1:") !== 0)
+                return fail("the console is not served on loopback: " + view.url)
+            view.webView.runJavaScript(
+                        "JSON.stringify({ title: document.title, state: window.consoleState || null })",
+                        result => probe.consoleSeen = JSON.parse(result))
+            const seen = consoleSeen
+            if (!seen || !seen.state) {
+                if (seen)
+                    lastConsole = seen.title
+                return
+            }
+            lastConsole = seen.title + " " + JSON.stringify(seen.state)
+            const topic = "N/" + page.devicePortalId + "/battery/2/CustomName"
+            if (seen.title !== "console" || !seen.state.module || seen.state.values[topic] !== "Aft battery")
+                return
+            log("console " + view.url + " shows " + topic + " = " + seen.state.values[topic])
+            ++step
+            settle.restart()
+            grabbing = true
+            return
+        }
+        case 10: {
+            const view = page.remoteConsoleView
+            const close = Tree.find(view, "consoleClose")
+            if (close && !view.fullScreen)
+                click(close)
+            else
+                view.close()
+            break
+        }
+        case 11:
+            if (page.remoteConsoleView.isOpen)
+                return
             // The program ends from its list, as the user leaves it.
             probeWindow.handleBackKey()
             break
-        case 9:
+        case 12:
             if (stack.depth !== 1 || stack.busy)
                 return
             // The page's console view sits in the window's overlay; it goes
@@ -228,7 +291,8 @@ Item {
     Timer {
         id: settle
         interval: 1500
-        onTriggered: probe.shoot("gateway-lan-" + probe.theme, () => { probe.grabbing = false })
+        onTriggered: probe.shoot((probe.step > 9 ? "gateway-console-" : "gateway-lan-") + probe.theme,
+                                 () => { probe.grabbing = false })
     }
 
     Timer {
@@ -239,10 +303,11 @@ Item {
     }
 
     Timer {
-        interval: 90000
+        interval: 120000
         running: true
-        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 90 s"
-                                + (probe.lastChildren !== "" ? "; children " + probe.lastChildren : ""))
+        onTriggered: probe.fail("no " + probe.steps[probe.step] + " within 120 s"
+                                + (probe.lastChildren !== "" ? "; children " + probe.lastChildren : "")
+                                + (probe.lastConsole !== "" ? "; console " + probe.lastConsole : ""))
     }
 
     Component.onCompleted: log("started")

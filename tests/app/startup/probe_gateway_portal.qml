@@ -56,6 +56,7 @@ Item {
     }
 
     function click(item) {
+        Tree.reveal(item)
         events.mouseClick(item, item.width / 2, item.height / 2, Qt.LeftButton, Qt.NoModifier, -1)
     }
 

@@ -4,10 +4,12 @@
 # loopback is the only interface and carries the SSDP multicast group,
 # langatewaysim answers the program's search, wants its certificate
 # confirmed and its password given, and serves two children over the secure
-# websocket. The probe walks list, log-in, gateway page and both children.
-# Fails on the probe's failure, a hang, or any QML warning; skipped (77)
-# where no network namespace can be made. TC_SHOTS_DIR, when set, gets the
-# gateway page in both themes, from a second run in the dark one.
+# websocket; its HTTP root page names its log-in and its "/gui-v2/" holds the
+# stand-in console. The probe walks list, log-in, gateway page, both children
+# and the console button. Fails on the probe's failure, a hang, or any QML
+# warning; skipped (77) where no network namespace can be made. TC_SHOTS_DIR,
+# when set, gets the gateway page and its console in both themes, from a
+# second run in the dark one.
 # Usage: run_gateway_lan.sh PROGRAM LANGATEWAYSIM PROBE.qml CHILD.json CHILD.json
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lan_gateway.sh"
@@ -47,9 +49,11 @@ for theme in $themes; do
     sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@PASSWORD@|$password|" -e "s|@THEME@|$theme|" \
         "$probe" >"$work/probe.qml"
     cp "$here/GatewayProbe.js" "$work/"
+    # The console's web engine will not run as root (the namespace's user)
+    # with its sandbox.
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
         QT_QPA_PLATFORM=xcb TAMSELO_EXTRA_SERIAL_PORTS= TAMSELO_QML_PROBE="$work/probe.qml" \
-        timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >>"$work/out.log" 2>&1
+        QTWEBENGINE_DISABLE_SANDBOX=1 timeout 150 xvfb-run -a -s "-screen 0 1280x800x24" "$program" >>"$work/out.log" 2>&1
     run=$?
     [ $run -ne 0 ] && code=$run
 done
