@@ -51,9 +51,6 @@ GatewayMirror::GatewayMirror(GatewayChildHost* host, const QString& identifier, 
 {
     mDiscoveryTimer.setSingleShot(true);
     connect(&mDiscoveryTimer, &QTimer::timeout, this, &GatewayMirror::discoveryDataReady);
-    mPathWriteTimer.setSingleShot(true);
-    mPathWriteTimer.setInterval(kPathWriteTimeoutMs);
-    connect(&mPathWriteTimer, &QTimer::timeout, this, &GatewayMirror::onPathWriteTimeout);
 }
 
 GatewayMirror::~GatewayMirror()
@@ -157,34 +154,8 @@ bool GatewayMirror::writeByPath(quint16 deviceId, KxQItem* item, const QVariant&
         childPath(*child, item->uniqueId()).isEmpty())
         return false;
     setValue(item->uniqueId(), value, deviceId);
-    mPathWrites.append({item, deviceId, false});
-    mPathWriteTimer.start();
+    mPathWrites.follow(item, deviceId);
     return true;
-}
-
-void GatewayMirror::onPathWriteTimeout()
-{
-    // The gateway answers a write only by publishing the path again, and
-    // says nothing when it refuses one: a write still unanswered is asked
-    // for what the gateway holds, and a read unanswered as well cannot be
-    // had.
-    const QList<PathWrite> pending = std::exchange(mPathWrites, {});
-    for (const PathWrite& write : pending) {
-        KxQItem* item = write.item;
-        if (!item)
-            continue;
-        if (!write.readBack && item->state() == KxQItem::Storing) {
-            tcDebug(lcKxGateway) << "Write unanswered, reading back" << item->uniqueId();
-            item->produceValue(item->getLocalValue(), KxQItem::Requested, true);
-            requestValue(item->uniqueId(), write.deviceId);
-            mPathWrites.append({item, write.deviceId, true});
-        } else if (write.readBack && item->state() == KxQItem::Requested) {
-            tcDebug(lcKxGateway) << "Read back unanswered" << item->uniqueId();
-            item->produceValue(QVariant(), KxQItem::Offline);
-        }
-    }
-    if (!mPathWrites.isEmpty())
-        mPathWriteTimer.start();
 }
 
 void GatewayMirror::onDbusMqttMessage(const QByteArray& payload, const QString& topic)

@@ -2,6 +2,7 @@
 
 #include "gateway/DbusMqttClient.h"
 #include "gateway/GatewayChild.h"
+#include "gateway/GatewayPathWrites.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -98,7 +99,7 @@ public:
     static QPair<QString, QString> connectionOf(const Values& values);
     static constexpr int kDiscoveryWaitMs = 5000;
     static constexpr int kDiscoveryQuietMs = 500;
-    static constexpr int kPathWriteTimeoutMs = 5000;
+    static constexpr int kPathWriteTimeoutMs = GatewayPathWrites::kTimeoutMs;
 
 public slots:
     void onDbusMqttMessage(const QByteArray& payload, const QString& topic);
@@ -120,7 +121,6 @@ private:
     void removeChild(KxMqttDevice* child);
     void sendCtrl(quint16 deviceId, quint32 opcode, bool withGateway);
     void notifyRegister(quint16 deviceId, quint16 registerId, const quint8* data, int length);
-    void onPathWriteTimeout();
 
     GatewayChildHost* mHost;
     QString mIdentifier;
@@ -142,12 +142,5 @@ private:
     QSet<QString> mChildConnectionIds;
     bool mProcessingChildren = false;
 
-    struct PathWrite
-    {
-        QPointer<KxQItem> item;
-        quint16 deviceId = 0;
-        bool readBack = false;
-    };
-    QList<PathWrite> mPathWrites;
-    QTimer mPathWriteTimer;
+    GatewayPathWrites mPathWrites{*this};
 };

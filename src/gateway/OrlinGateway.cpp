@@ -8,31 +8,12 @@
 #include "gateway/QtMqttStack.h"
 #include "security/websession/LocalSessionManager.h"
 
-#include <QtCore/QMetaEnum>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkInformation>
-#include <QtNetwork/QNetworkProxy>
-#include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
-
 #include "transport/KxRegisterIds.h"
 #include <algorithm>
 
 namespace {
 constexpr quint8 kTagProgress = 3;
 } // namespace
-
-QNetworkAccessManager& OrlinGateway::network()
-{
-    // Shared by every session for the whole run. Descriptions come straight
-    // from the gateway on the local network, never through a proxy.
-    static QNetworkAccessManager* manager = [] {
-        auto* m = new QNetworkAccessManager;
-        m->setProxy(QNetworkProxy::NoProxy);
-        return m;
-    }();
-    return *manager;
-}
 
 OrlinGateway::OrlinGateway(QtMqttStack& stack_, KxIf::SubscriberAbstract* subscriber,
                            KxIf::CtrlSubscriberAbstract* ctrlSubscriber,
@@ -57,26 +38,9 @@ OrlinGateway::OrlinGateway(const QString& sender, const QString& location, QtMqt
     tcDebug(lcKxGateway) << "OrlinGateway"
                          << "Local orlin gateway created" << sender << location;
 
-    const QUrl url(location, QUrl::TolerantMode);
-    if (!isOwnLocation(url, hostAddress)) {
-        tcWarning(lcKxGateway) << "Description not on the answering host, not fetched"
-                               << url.toDisplayString() << sender;
-        return;
-    }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kDescriptionTimeoutMs);
-    // A redirect could lead anywhere; the description must come from the
-    // gateway itself.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    locationReply = network().get(request);
-    connect(locationReply, &QNetworkReply::downloadProgress, this,
-            [this](qint64 received, qint64 total) {
-                if ((received > kDescriptionMaxBytes || total > kDescriptionMaxBytes) &&
-                    locationReply)
-                    locationReply->abort();
-            });
-    connect(locationReply, &QNetworkReply::finished, this, &OrlinGateway::locationDownloaded);
+    connect(&descriptionFetch, &OrlinGatewayDescriptionFetch::fetched, this,
+            &OrlinGateway::applyDescription);
+    descriptionFetch.fetch(location, hostAddress);
 }
 
 OrlinGateway::OrlinGateway(const QJsonObject& installation, QtMqttStack& stack_,
@@ -119,41 +83,12 @@ void OrlinGateway::init()
 
 OrlinGateway::~OrlinGateway()
 {
-    if (locationReply) {
-        locationReply->disconnect(this);
-        locationReply->abort();
-        locationReply->deleteLater();
-    }
     disconnectFromDevice(deviceId);
     removeChildren();
     if (deviceId != kNoDeviceId) {
         sendCtrl(deviceId, KxIf::CtrlMessage::Removed);
         stack.unregisterDeviceId(deviceId);
     }
-}
-
-void OrlinGateway::locationDownloaded()
-{
-    QNetworkReply* reply = locationReply;
-    locationReply = nullptr;
-    if (!reply)
-        return;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        tcDebug(lcKxGateway) << "Could not download location xml"
-                             << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
-                                    reply->error())
-                             << status;
-        return;
-    }
-    const QByteArray body = reply->read(kDescriptionMaxBytes + 1);
-    if (body.size() > kDescriptionMaxBytes) {
-        tcDebug(lcKxGateway) << "Could not download location xml"
-                             << "too long";
-        return;
-    }
-    applyDescription(parseLocationXml(QString::fromUtf8(body)));
 }
 
 void OrlinGateway::applyDescription(const Description& d)
@@ -208,7 +143,7 @@ void OrlinGateway::connectToDevice(quint16 id)
         return;
     }
     tcDebug(lcKxGateway) << "Connecting to orlin gateway...";
-    ++connectGeneration;
+    retry.newAttempt();
     rpcRetries = 0;
     dataRetries = 0;
     // A second connect replaces the connections of the first.
@@ -369,47 +304,7 @@ bool OrlinGateway::retryMqttConnection(int errorCode, int& retries,
                                        const std::function<void()>& reconnect,
                                        const std::function<void()>& giveUp)
 {
-    if (errorCode != MqttError::ServerUnavailable && errorCode != MqttError::TransportInvalid &&
-        errorCode != MqttError::UnknownError)
-        return false;
-    const int generation = connectGeneration;
-    if (MqttController::networkIsDown()) {
-        tcWarning(lcKxGateway) << "MQTT connection failed without a network, waiting for it";
-        auto* watcher = new QObject(this);
-        if (QNetworkInformation* info = QNetworkInformation::instance()) {
-            connect(info, &QNetworkInformation::reachabilityChanged, watcher,
-                    [this, watcher, info, generation,
-                     reconnect](QNetworkInformation::Reachability reachability) {
-                        if (reachability != QNetworkInformation::Reachability::Online)
-                            return;
-                        // Once back is enough: neither a second change nor the
-                        // give-up may follow.
-                        disconnect(info, nullptr, watcher, nullptr);
-                        watcher->deleteLater();
-                        QTimer::singleShot(kNetworkBackDelayMs, this,
-                                           [this, generation, reconnect] {
-                                               if (generation == connectGeneration)
-                                                   reconnect();
-                                           });
-                    });
-        }
-        QTimer::singleShot(kNetworkWaitMs, watcher, [this, watcher, generation, giveUp] {
-            watcher->deleteLater();
-            if (generation == connectGeneration)
-                giveUp();
-        });
-        return true;
-    }
-    if (retries >= kRetryLimit)
-        return false;
-    ++retries;
-    tcWarning(lcKxGateway) << "MQTT connection failed, trying again" << retries << "of"
-                           << kRetryLimit;
-    QTimer::singleShot(kRetryDelayMs, this, [this, generation, reconnect] {
-        if (generation == connectGeneration)
-            reconnect();
-    });
-    return true;
+    return retry.retry(errorCode, retries, reconnect, giveUp);
 }
 
 void OrlinGateway::reportMqttError(int errorCode)
@@ -491,7 +386,7 @@ void OrlinGateway::disconnectFromDevice(quint16 id)
         return;
     }
     tcDebug(lcKxGateway) << "Disconnecting from device" << dataClient << rpcClient;
-    ++connectGeneration;
+    retry.newAttempt();
     rpcRetries = 0;
     dataRetries = 0;
     connected = false;

@@ -6,6 +6,8 @@
 #include "gateway/GatewayMirror.h"
 #include "gateway/OrlinGatewayChildHost.h"
 #include "gateway/OrlinGatewayDescription.h"
+#include "gateway/OrlinGatewayDescriptionFetch.h"
+#include "gateway/OrlinGatewayRetry.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "transport/KxIf.h"
 
@@ -25,8 +27,6 @@ class KxQItem;
 class MqttController;
 class MqttRpcClientQt;
 class OpCommand;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QtMqttStack;
 class XupUpdateFinder;
 
@@ -49,13 +49,12 @@ public:
     using Description = OrlinGatewayDescription;
 
     static constexpr quint16 kNoDeviceId = 0xFFFF;
-    static constexpr int kRetryLimit = 3;
-    static constexpr int kRetryDelayMs = 2000;
-    static constexpr int kNetworkBackDelayMs = 1000;
-    static constexpr int kNetworkWaitMs = 30000;
-    // The description is small; anything longer or slower is not a gateway.
-    static constexpr qint64 kDescriptionMaxBytes = 64 * 1024;
-    static constexpr int kDescriptionTimeoutMs = 10000;
+    static constexpr int kRetryLimit = OrlinGatewayRetry::kLimit;
+    static constexpr int kRetryDelayMs = OrlinGatewayRetry::kDelayMs;
+    static constexpr int kNetworkBackDelayMs = OrlinGatewayRetry::kNetworkBackDelayMs;
+    static constexpr int kNetworkWaitMs = OrlinGatewayRetry::kNetworkWaitMs;
+    static constexpr qint64 kDescriptionMaxBytes = OrlinGatewayDescriptionFetch::kMaxBytes;
+    static constexpr int kDescriptionTimeoutMs = OrlinGatewayDescriptionFetch::kTimeoutMs;
 
     // A gateway that answered an SSDP search from `sender`, described at
     // `location`.
@@ -122,7 +121,6 @@ public:
 public slots:
     void onLocalMqttConnection(const QString& cookie);
     void onLocalAccessError(const QString& error);
-    void locationDownloaded();
     void onMqttConnected();
     void onMqttError(int errorCode);
     void reportMqttError(int errorCode);
@@ -154,7 +152,6 @@ private:
     void sendCtrl(quint16 id, quint32 opcode);
     void removeChildren();
     KxMqttDevice* childById(quint16 id) const { return mirror->childById(id); }
-    static QNetworkAccessManager& network();
 
     QtMqttStack& stack;
     quint8 interfaceId;
@@ -165,8 +162,8 @@ private:
     bool disconnected = false;
     int rpcRetries = 0;
     int dataRetries = 0;
-    int connectGeneration = 0;
-    QPointer<QNetworkReply> locationReply;
+    OrlinGatewayRetry retry;
+    OrlinGatewayDescriptionFetch descriptionFetch;
     QString brokerUser;
     QString brokerPassword;
     QString siteId;

@@ -45,24 +45,6 @@ bool moveStore(const QString& from, const QString& to)
     return true;
 }
 
-template <std::size_t N> QString toHex(const std::array<unsigned char, N>& bytes)
-{
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(N)).toHex());
-}
-
-// Only a text of exactly the stored length is taken; characters that are not
-// hexadecimal digits are skipped, so only the bytes decoded are copied.
-template <std::size_t N> bool fromHex(const QString& text, std::array<unsigned char, N>& bytes)
-{
-    if (text.size() != qsizetype(2 * N))
-        return false;
-    const QByteArray decoded = QByteArray::fromHex(text.toLatin1());
-    std::copy_n(decoded.constData(), std::min<qsizetype>(decoded.size(), qsizetype(N)),
-                bytes.begin());
-    return true;
-}
-
 // Milliseconds when there are any: a password forgotten within the second it
 // was synchronised must still read as newer than the portal's copy.
 QString isoText(const QDateTime& dateTime)
@@ -123,7 +105,8 @@ std::unique_ptr<ProductDb> ProductDb::createReadOnly(const Location& location)
 
 ProductDb::ProductDb(const Location& location, bool readOnly, QObject* parent)
     : QObject(parent), mReadOnly(readOnly), mPath(location.folder + QLatin1Char('/') + fileName()),
-      mConnection(mPath, readOnly), mNetworks(mConnection), mKnownProducts(mConnection)
+      mConnection(mPath, readOnly), mNetworks(mConnection), mKnownProducts(mConnection),
+      mBluetooth(mConnection)
 {
     qRegisterMetaType<BleAdvertisementKey>();
     qRegisterMetaType<ProductDbNetwork>();
@@ -386,104 +369,42 @@ void ProductDb::forgetKnownProduct(const QString& uniqueId)
 
 bool ProductDb::getStoredMacAddress(const QString& address, Mac& mac)
 {
-    refresh();
-    QSqlQuery query(mConnection.db());
-    query.prepare(QStringLiteral("SELECT macAddress FROM macAddresses WHERE address = ?"));
-    query.addBindValue(address);
-    return mConnection.run(query, false) && query.next() && fromHex(query.value(0).toString(), mac);
+    return mBluetooth.getStoredMacAddress(address, mac);
 }
 
 void ProductDb::storeMacAddress(const QString& address, const Mac& mac)
 {
-    QSqlQuery query(mConnection.db());
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO macAddresses VALUES(?, ?)"));
-    query.addBindValue(address);
-    query.addBindValue(toHex(mac));
-    mConnection.run(query, true);
+    mBluetooth.storeMacAddress(address, mac);
 }
 
 void ProductDb::deleteMacAddress(const QString& macText)
 {
-    QSqlQuery query(mConnection.db());
-    query.prepare(QStringLiteral("DELETE FROM macAddresses WHERE macAddress = ?"));
-    query.addBindValue(macText);
-    mConnection.run(query, true);
+    mBluetooth.deleteMacAddress(macText);
 }
 
 bool ProductDb::getStoredAdvertisementKey(Mac& mac, Key& key)
 {
-    refresh();
-    QSqlQuery query(mConnection.db());
-    query.prepare(
-        QStringLiteral("SELECT advertisementKey FROM advertisementKeys WHERE macAddress = ?"));
-    query.addBindValue(toHex(mac));
-    const bool ok = mConnection.run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of get stored advertisement key:" << productDbBoolText(ok)
-                 << query.lastError().text() << query.size();
-    return ok && query.next() && fromHex(query.value(0).toString(), key);
+    return mBluetooth.getStoredAdvertisementKey(mac, key);
 }
 
 void ProductDb::storeAdvertisementKey(const Mac& mac, const Key& key)
 {
-    QSqlQuery query(mConnection.db());
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO advertisementKeys VALUES(?, ?)"));
-    query.addBindValue(toHex(mac));
-    query.addBindValue(toHex(key));
-    const bool ok = mConnection.run(query, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of store advertisement key:" << productDbBoolText(ok)
-                 << query.lastError().text() << query.numRowsAffected();
+    mBluetooth.storeAdvertisementKey(mac, key);
 }
 
 void ProductDb::deleteAdvertisementKey(const Mac& mac)
 {
-    QSqlQuery query(mConnection.db());
-    query.prepare(QStringLiteral("DELETE FROM advertisementKeys WHERE macAddress = ?"));
-    query.addBindValue(toHex(mac));
-    const bool ok = mConnection.run(query, true);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of deleting advertisement key:" << productDbBoolText(ok)
-                 << query.lastError().text();
+    mBluetooth.deleteAdvertisementKey(mac);
 }
 
 QVariant ProductDb::getAdvertisementKey(const QString& macAddress)
 {
-    refresh();
-    BleAdvertisementKey key;
-    QSqlQuery query(mConnection.db());
-    query.prepare(QStringLiteral(
-        "SELECT macAddress, advertisementKey FROM advertisementKeys WHERE macAddress=? "));
-    query.addBindValue(macAddress);
-    const bool ok = mConnection.run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of getAdvertisementKey:" << productDbBoolText(ok)
-                 << query.lastError().text() << query.size();
-    if (ok && query.next()) {
-        key.macAddress = query.value(0).toString();
-        key.advertisementKey = query.value(1).toString();
-    }
-    return QVariant::fromValue(key);
+    return mBluetooth.getAdvertisementKey(macAddress);
 }
 
 QVariantList ProductDb::getAdvertisementKeys()
 {
-    refresh();
-    QVariantList result;
-    QSqlQuery query(mConnection.db());
-    query.prepare(QStringLiteral("SELECT macAddress, advertisementKey FROM advertisementKeys ORDER "
-                                 "BY macAddress ASC"));
-    const bool ok = mConnection.run(query, false);
-    QLOG_DEBUG() << "[PRODDB]"
-                 << "Result of getAdvertisementKeys:" << productDbBoolText(ok)
-                 << query.lastError().text() << query.size();
-    while (ok && query.next()) {
-        BleAdvertisementKey key;
-        key.macAddress = query.value(0).toString();
-        key.advertisementKey = query.value(1).toString();
-        result.append(QVariant::fromValue(key));
-    }
-    return result;
+    return mBluetooth.getAdvertisementKeys();
 }
 
 // ---- Device user states ----------------------------------------------------------------------

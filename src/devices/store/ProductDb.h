@@ -2,6 +2,7 @@
 
 #include "devices/store/BleAdvertisementKey.h"
 #include "devices/store/KxBleStorageInterface.h"
+#include "devices/store/ProductDbBluetooth.h"
 #include "devices/store/ProductDbConnection.h"
 #include "devices/store/ProductDbKnownProducts.h"
 #include "devices/store/ProductDbNetwork.h"
@@ -146,4 +147,5 @@ private:
     ProductDbConnection mConnection;
     ProductDbNetworks mNetworks;
     ProductDbKnownProducts mKnownProducts;
+    ProductDbBluetooth mBluetooth;
 };
