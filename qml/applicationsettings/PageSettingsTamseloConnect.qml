@@ -26,7 +26,7 @@ SettingsPage {
     property var trends: typeof trendsManager !== "undefined" ? trendsManager : null
     // The main window's store of theme mode and screen keeping.
     property var appSettings: typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null
-    property string appVersion: typeof AppVersion !== "undefined" ? AppVersion : ""
+    property string appVersion: AppVersion
 
     readonly property string tamseloMainPage: Utils.makerHomePage
     readonly property var tamseloCustomUrls: Utils.makerLinks

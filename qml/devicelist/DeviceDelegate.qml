@@ -472,7 +472,7 @@ Rectangle {
 
                 DoubleColumnTextRow {
                     title: qsTr("App version")
-                    value: typeof AppVersion !== "undefined" ? AppVersion : ""
+                    value: AppVersion
                 }
                 DoubleColumnTextRow {
                     objectName: "productIdRow"
