@@ -26,7 +26,7 @@ SettingsPage {
     property var trends: typeof trendsManager !== "undefined" ? trendsManager : null
     // The main window's store of theme mode and screen keeping.
     property var appSettings: typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null
-    property string appVersion: typeof AppVersion !== "undefined" ? AppVersion : ""
+    property string appVersion: AppVersion
 
     readonly property string tamseloMainPage: Utils.makerHomePage
     readonly property var tamseloCustomUrls: Utils.makerLinks
@@ -41,7 +41,7 @@ SettingsPage {
     // The plain text of the last report read back (debug builds).
     property string logFile: ""
 
-    property alias headerCard: headerCard
+    property alias headerCard: aboutCard.card
     property alias tamseloLinksDialog: tamseloLinksDialog
     property alias profileCustomLinksDialog: profileCustomLinksDialog
     property alias saveDialog: saveDialog
@@ -97,217 +97,17 @@ SettingsPage {
 
     // --- Header card -----------------------------------------------------------
 
-    Item {
+    AppSettingsAboutCard {
+        id: aboutCard
         width: parent ? parent.width : 0
-        height: headerCard.height + 32
-
-        Pane {
-            id: headerCard
-            objectName: "headerCard"
-            x: 16
-            y: 16
-            width: parent.width - 32
-            padding: 0
-            topPadding: 16
-            bottomPadding: 16
-            Material.elevation: 2
-            Material.background: VStyle.backgroundPrimaryColor
-
-            ColumnLayout {
-                width: parent.width
-                spacing: 16
-
-                RowLayout {
-                    objectName: "profileRow"
-                    visible: VStyle.validProfile
-                    spacing: 8
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-
-                    VLabel {
-                        objectName: "profileName"
-                        text: root.profile.name !== undefined ? String(root.profile.name) : ""
-                        textFormat: Text.PlainText
-                        font.pixelSize: 16
-                        opacity: 0.9
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                    }
-                    Item {
-                        Layout.minimumWidth: 8
-                    }
-                    Column {
-                        spacing: 0
-                        Layout.preferredWidth: 68
-                        Layout.alignment: Qt.AlignTop | Qt.AlignRight
-
-                        Image {
-                            objectName: "profileLogo"
-                            visible: VStyle.logoPath !== ""
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: 68
-                            height: 68
-                            source: VStyle.logoPath
-                            sourceSize: Qt.size(68, 68)
-                            fillMode: Image.PreserveAspectFit
-                        }
-                        ButtonFlat {
-                            objectName: "leaveProfileButton"
-                            visible: root.profile.canBeDisabled === true
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: qsTr("Leave profile") + root._tr()
-                            Material.foreground: VStyle.backgroundProfileContrastColor
-                            onClicked: root.profileManager.setProfile(" ")
-                        }
-                    }
-                }
-
-                NetworkRow {
-                    objectName: "profileNetworksRow"
-                    visible: VStyle.validProfile && Object.keys(root.profile.socialMedia || {}).length > 0
-                    map: root.profile.socialMedia
-                    linksDialog: profileCustomLinksDialog
-                }
-
-                Rectangle {
-                    objectName: "profileDivider"
-                    visible: VStyle.validProfile
-                    color: "#F0F0F0"
-                    height: 1
-                    Layout.fillWidth: true
-                }
-
-                RowLayout {
-                    objectName: "applicationRow"
-                    spacing: 8
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-
-                    Column {
-                        spacing: 2
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-
-                        VLabel {
-                            text: "TamseloConnect"
-                            textFormat: Text.PlainText
-                            font.pixelSize: 16
-                            opacity: 0.9
-                        }
-                        VLabel {
-                            id: versionLabel
-                            objectName: "versionLabel"
-                            text: root.appVersion
-                            textFormat: Text.PlainText
-                            font.pixelSize: 14
-                            opacity: 0.6
-
-                            VBadge {
-                                objectName: "versionBadge"
-                                anchors.right: undefined
-                                anchors.left: parent.right
-                                anchors.leftMargin: 4
-                                visible: root.selfUpdateChecker !== null
-                                         && String(root.selfUpdateChecker.newVersionAvailable) !== ""
-                            }
-                        }
-                        VLabel {
-                            objectName: "manualLink"
-                            width: parent.width
-                            text: qsTr("Visit TamseloConnect page")
-                            textFormat: Text.PlainText
-                            font.pixelSize: 12
-                            opacity: 0.6
-                            wrapMode: Text.Wrap
-
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: Utils.openWebAddress(Utils.manualLink)
-                            }
-                        }
-                    }
-                    Rectangle {
-                        width: 68
-                        height: 68
-                        radius: 16
-                        color: "#F0F0F0"
-                        Layout.alignment: Qt.AlignTop
-
-                        Image {
-                            anchors.fill: parent
-                            source: "qrc:/theme/logo_tamseloconnect.svg"
-                            sourceSize: Qt.size(68, 68)
-                            fillMode: Image.PreserveAspectFit
-                        }
-                    }
-                }
-
-                RowLayout {
-                    objectName: "updateRow"
-                    visible: root.selfUpdateChecker !== null
-                             && root.selfUpdateChecker.isThereANewVersion === true
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    Layout.topMargin: -16
-                    Layout.bottomMargin: -8
-
-                    VLabel {
-                        text: qsTr("Version ")
-                              + (root.selfUpdateChecker ? root.selfUpdateChecker.newVersionAvailable : "")
-                              + qsTr(" available to update")
-                        textFormat: Text.PlainText
-                        font.pixelSize: 14
-                        opacity: 0.6
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignVCenter
-                    }
-                    ButtonFlat {
-                        objectName: "updateButton"
-                        text: qsTr("Update")
-                        enabled: parent.visible
-                        Material.foreground: VStyle.backgroundProfileContrastColor
-                        onClicked: root.selfUpdateChecker.downloadWindowsInstaller(
-                                       root.selfUpdateChecker.newVersionAvailable)
-                    }
-                }
-
-                Column {
-                    spacing: 4
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-
-                    VLabel {
-                        width: parent.width
-                        text: qsTr("Copyright © 2026, all rights reserved")
-                        textFormat: Text.PlainText
-                        font.pixelSize: 15
-                        opacity: 0.6
-                        wrapMode: Text.Wrap
-                    }
-                    VLabel {
-                        width: parent.width
-                        text: Utils.makerName
-                        textFormat: Text.PlainText
-                        font.pixelSize: 15
-                        opacity: 0.6
-                        wrapMode: Text.Wrap
-                    }
-                }
-
-                NetworkRow {
-                    objectName: "makerNetworksRow"
-                    map: root.tamseloSocialMedia
-                    linksDialog: tamseloLinksDialog
-                }
-            }
-        }
+        profile: root.profile
+        profileManager: root.profileManager
+        selfUpdateChecker: root.selfUpdateChecker
+        appVersion: root.appVersion
+        makerSocialMedia: root.tamseloSocialMedia
+        makerLinksDialog: tamseloLinksDialog
+        profileLinksDialog: profileCustomLinksDialog
+        translationEvent: root._tr()
     }
 
     // --- Group 1: service report -----------------------------------------------
@@ -690,7 +490,7 @@ SettingsPage {
         }
     }
 
-    CustomLinksDialog {
+    AppSettingsLinksDialog {
         id: tamseloLinksDialog
         objectName: "tamseloLinksDialog"
         title: Utils.makerName
@@ -698,155 +498,11 @@ SettingsPage {
         customLinksData: root.tamseloCustomUrls
     }
 
-    CustomLinksDialog {
+    AppSettingsLinksDialog {
         id: profileCustomLinksDialog
         objectName: "profileCustomLinksDialog"
         title: root.profile.name !== undefined ? String(root.profile.name) : ""
         mainUrl: root.profile.url !== undefined ? String(root.profile.url) : ""
         customLinksData: root.profile.relatedUrls
-    }
-
-    // --- Inline components ---------------------------------------------------------
-    // They do not see the page's scope: everything comes in through properties.
-
-    // A globe that opens the row's links dialog, then one icon per network.
-    component NetworkRow: Row {
-        id: networkRow
-        property var map: ({})
-        property var linksDialog: null
-        readonly property var keys: map ? Object.keys(map) : []
-
-        spacing: 16
-        Layout.leftMargin: 24
-
-        Image {
-            objectName: "globe"
-            width: 32
-            height: 32
-            opacity: 0.8
-            source: "qrc:/theme/social_media/internet." + (VStyle.isDark() ? "white.svg" : "black-box.svg")
-            sourceSize: Qt.size(32, 32)
-            fillMode: Image.PreserveAspectFit
-
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: networkRow.linksDialog.open()
-            }
-        }
-        Repeater {
-            model: networkRow.keys
-            SocialMediaIcon {
-                required property string modelData
-                url: networkRow.map[modelData] ? String(networkRow.map[modelData]) : ""
-                iconName: modelData + (VStyle.isDark() ? ".white.svg" : ".black.svg")
-            }
-        }
-    }
-
-    component SocialMediaIcon: Image {
-        id: icon
-        property string url: ""
-        property string iconName: ""
-
-        // A network without a picture keeps its slot and its link.
-        readonly property string file: "qrc:/theme/social_media/" + iconName.toLowerCase()
-
-        objectName: "socialMediaIcon"
-        visible: url.trim() !== ""
-        width: 32
-        height: 32
-        opacity: 0.8
-        source: FileHandler.fileExists(file) ? file : ""
-        sourceSize: Qt.size(32, 32)
-        fillMode: Image.PreserveAspectFit
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: Utils.openWebAddress(icon.url)
-        }
-    }
-
-    component LinkLabels: Item {
-        id: entry
-        property alias name: nameLabel.text
-        property alias url: urlLabel.text
-
-        objectName: "linkLabels"
-        width: parent ? parent.width : 0
-        implicitHeight: Math.max(32, labels.implicitHeight)
-        height: implicitHeight
-
-        Column {
-            id: labels
-            width: parent.width
-            VLabel {
-                id: nameLabel
-                width: parent.width
-                visible: text !== ""
-                textFormat: Text.PlainText
-                font.pixelSize: 14
-                font.styleName: "Regular"
-                wrapMode: Text.Wrap
-            }
-            VLabel {
-                id: urlLabel
-                width: parent.width
-                visible: text !== ""
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                font.styleName: "Regular"
-                opacity: 0.6
-                wrapMode: Text.Wrap
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: Utils.openWebAddress(entry.url)
-        }
-    }
-
-    component CustomLinksDialog: VDialog {
-        id: linksDialog
-        property alias mainUrl: mainEntry.url
-        property var customLinksData: ({})
-        readonly property int preferredWidth: Math.floor(Math.min(VStyle.windowWidth - 40, 360))
-
-        width: VStyle.useLargeScreenLayout ? preferredWidth : 320
-        standardButtons: Dialog.Ok
-        Material.accent: VStyle.backgroundProfileContrastColor
-        // The title may be a partner's name: never taken for markup.
-        Component.onCompleted: {
-            if (header && header.textFormat !== undefined)
-                header.textFormat = Text.PlainText
-        }
-
-        Column {
-            objectName: "linksColumn"
-            width: linksDialog.availableWidth
-            spacing: 16
-
-            VLabel {
-                width: parent.width
-                text: qsTr("Links of interest")
-                wrapMode: Text.WordWrap
-                bottomPadding: 8
-            }
-            LinkLabels {
-                id: mainEntry
-                name: qsTr("Main page")
-            }
-            Repeater {
-                model: linksDialog.customLinksData ? Object.keys(linksDialog.customLinksData) : []
-                LinkLabels {
-                    required property string modelData
-                    name: modelData
-                    url: linksDialog.customLinksData[modelData]
-                         ? String(linksDialog.customLinksData[modelData]) : ""
-                }
-            }
-        }
     }
 }

@@ -33,7 +33,7 @@ VPage {
                                       && !_settingFlag("allowDefaultPin/")
     // Set by the frame while the mandatory-update page it pushed is open, so
     // that the page is pushed once and the prompts keep out of its way.
-    property bool updatePageActive: false
+    property alias updatePageActive: _updates.pageActive
 
     // --- Read by product pages ------------------------------------------------
     readonly property alias items: itemsLoader.item
@@ -71,10 +71,8 @@ VPage {
                                          && String(_parentDevice.value).indexOf(".orlin") !== -1
     readonly property bool isOrlinChildAndBusy: isOrlinChild && _mqttBusy && !isMqttInitialSyncCompleted
     property bool isMqttInitialSyncCompleted: false
-    property DeviceUpdatesList updateList: DeviceUpdatesList {
-        serviceName: root.bindPrefix
-    }
-    property bool mandatoryUpdateAvailable: updateList.mandatoryDevice !== ""
+    readonly property DeviceUpdatesList updateList: _updates.list
+    readonly property bool mandatoryUpdateAvailable: _updates.mandatoryAvailable
     property bool updateAvailable: _isTrue(_updateAvailable.value) || showUpdateButtonForEvcs
     readonly property bool isAnEvcs: items !== null && items.isAnEvcs === true
     readonly property bool evcsOnlineUpdateAvailable: items !== null && items.isOnlineUpdateAvailable === true
@@ -166,57 +164,15 @@ VPage {
     }
 
     function checkMandatoryUpdates() {
-        if (!completed || !connected || !mandatoryUpdateAvailable || updatePageActive)
-            return
-        var uid = updateList.mandatoryDevice
-        if (uid === "")
-            return
-        var record = product
-        if (uid !== bindPrefix) {
-            var other = mandatoryProductIdComponent.createObject(root, { "bind": uid + "/ProductId" })
-            if (other.value !== undefined && other.value !== null)
-                record = DevicePages.details(other.value)
-            other.destroy()
-        }
-        if (!_appWindow || !record.firmwareUpdatePage)
-            return
-        var url = _optionalUrl(record.firmwareUpdatePage)
-        if (url === "")
-            return
-        var page = _appWindow.pushPage([url, { "bindPrefix": uid }])
-        if (page) {
-            updatePageActive = true
-            page.Component.destruction.connect(root._updatePageClosed)
-        }
-    }
-
-    function _updatePageClosed() {
-        updatePageActive = false
+        _updates.check()
     }
 
     function openDefaultPinCodeWarnDialog() {
-        if (!connected || items === null || mandatoryUpdateAvailable || updatePageActive)
-            return
-        var dialog = warnDefaultPinCodeDialogComponent.createObject(root)
-        if (dialog)
-            dialog.open()
-        warnDefaultPinCode = false
+        _notices.openDefaultPinCodeWarning()
     }
 
     function openBleBroadcastAnnouncement() {
-        if (!connected || items === null || mandatoryUpdateAvailable || updatePageActive)
-            return
-        if (!_serialNumber.valid) {
-            delayDialogsTimer.restart()
-            return
-        }
-        if (items.ble_advertisement && Number(items.ble_advertisement.bleAdvertisementMode.value) === 0
-                && !_settingFlag("stopAnnounceBroadcastDataFeat/")) {
-            var dialog = announceBleBroadcastComponent.createObject(root)
-            if (dialog)
-                dialog.open()
-        }
-        announceBleBroadcast = false
+        _notices.openBleBroadcastAnnouncement()
     }
 
     // A failed attempt: two more tries, then the user is told why. A failure
@@ -364,7 +320,7 @@ VPage {
     }
     onWarnDefaultPinCodeChanged: {
         if (warnDefaultPinCode && root.StackView.index === 1 && !settingsPageIsActive)
-            delayDialogsTimer.restart()
+            _notices.restartDelay()
     }
     onIsOrlinChildChanged: {
         if (isOrlinChild && !_mqttBusyIndicator)
@@ -834,6 +790,20 @@ VPage {
         isBluetoothConnection: root.connectionTypeBluetooth
     }
 
+    // --- Updates and notices ---------------------------------------------------
+    DevicePageUpdates {
+        id: _updates
+        page: root
+        bindPrefix: root.bindPrefix
+    }
+
+    DevicePageNotices {
+        id: _notices
+        anchors.fill: parent
+        page: root
+        serialNumberKnown: _serialNumber.valid
+    }
+
     // --- Timers -----------------------------------------------------------------
     Timer {
         id: waitAndConnect
@@ -869,20 +839,6 @@ VPage {
     }
 
     Timer {
-        id: delayDialogsTimer
-        interval: 5000
-        repeat: true
-        running: true
-        onTriggered: {
-            stop()
-            if (root.warnDefaultPinCode)
-                root.openDefaultPinCodeWarnDialog()
-            else if (root.announceBleBroadcast)
-                root.openBleBroadcastAnnouncement()
-        }
-    }
-
-    Timer {
         id: mqttSyncCompleted
         interval: 250
         onTriggered: {
@@ -899,21 +855,7 @@ VPage {
         onTriggered: root._popToDeviceList()
     }
 
-    Timer {
-        id: pinDialogDeactivationTimer
-        interval: 10000
-        onTriggered: {
-            dialogPinCodeLoader.active = false
-            delayDialogsTimer.restart()
-        }
-    }
-
     // --- Dialogs ------------------------------------------------------------------
-    Component {
-        id: mandatoryProductIdComponent
-        ZUdiItem {}
-    }
-
     Component {
         id: blePinDialogComponent
         DialogBlePinRequest {
@@ -959,66 +901,6 @@ VPage {
         DialogUnableToConnect {
             objectName: "unableToConnectDialog"
             onRejected: root._popToDeviceList()
-        }
-    }
-
-    Component {
-        id: warnDefaultPinCodeDialogComponent
-        Loader {
-            function open() {
-                if (item)
-                    item.open()
-            }
-            source: root._optionalUrl("DialogDefaultPINCodeWarning.qml")
-            Connections {
-                target: parent.item
-                ignoreUnknownSignals: true
-                function onRejected() {
-                    delayDialogsTimer.restart()
-                }
-                function onCommandsChangeThePinCode() {
-                    dialogPinCodeLoader.active = true
-                    if (dialogPinCodeLoader.item)
-                        dialogPinCodeLoader.item.open()
-                }
-            }
-        }
-    }
-
-    Loader {
-        id: dialogPinCodeLoader
-        active: false
-        source: _optionalUrl("DialogPINCode.qml")
-        onLoaded: {
-            item.bindPrefix = Qt.binding(function () {
-                return root.pinCodeBindPrefix
-            })
-            item.reopenOnError = true
-            item.fillDefault = true
-            // A PIN reaches the event log only as "****".
-            if (item.item)
-                item.item.obfuscateLogSetValue = true
-            item.opened.connect(pinDialogDeactivationTimer.stop)
-            item.rejected.connect(pinDialogDeactivationTimer.restart)
-            item.resultDialogClosed.connect(pinDialogDeactivationTimer.restart)
-        }
-    }
-
-    Component {
-        id: announceBleBroadcastComponent
-        Loader {
-            function open() {
-                if (item)
-                    item.open()
-            }
-            source: root._optionalUrl("DialogAnnounceBroadcastFeature.qml")
-            Connections {
-                target: parent.item
-                ignoreUnknownSignals: true
-                function onClosed() {
-                    delayDialogsTimer.restart()
-                }
-            }
         }
     }
 

@@ -25,7 +25,7 @@ VMessageDialog {
 
         DoubleColumnTextRow {
             title: qsTranslate("DeviceDelegate", "App version")
-            value: typeof AppVersion !== "undefined" ? AppVersion : ""
+            value: AppVersion
         }
         DoubleColumnTextRow {
             objectName: "productIdRow"

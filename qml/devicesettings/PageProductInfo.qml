@@ -212,7 +212,7 @@ VPage {
         font.pixelSize: 12
         opacity: 0.53
         horizontalAlignment: Text.AlignRight
-        text: typeof AppVersion !== "undefined" ? AppVersion : ""
+        text: AppVersion
     }
 
     VMessageDialog {

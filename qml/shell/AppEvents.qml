@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import com.tamselo.tamselo_connect 1.0
 import qml
 
 // The window's answers to back-end events that concern the whole program: a
@@ -35,12 +36,8 @@ Item {
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
     property var profileManager: ProfileManager
     // The file-type values of the file manager; fixed by its enumeration.
-    readonly property int firmwareFileType: typeof FileManager !== "undefined"
-                                            && FileManager.FirmwareFile !== undefined
-                                            ? FileManager.FirmwareFile : 0
-    readonly property int settingsFileType: typeof FileManager !== "undefined"
-                                            && FileManager.SettingsFile !== undefined
-                                            ? FileManager.SettingsFile : 1
+    readonly property int firmwareFileType: FileManager.FirmwareFile
+    readonly property int settingsFileType: FileManager.SettingsFile
 
     // The device list takes over the search: everything above it goes, without
     // asking the pages (a link is the user's explicit wish).

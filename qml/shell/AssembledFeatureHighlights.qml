@@ -4,5 +4,5 @@ import qml
 // The what-is-new pages of this release: none, so nothing is ever shown.
 // The release is the program's own version, without its "v".
 FeatureHighlights {
-    version: typeof AppVersion !== "undefined" ? String(AppVersion).replace(/^v/, "") : ""
+    version: String(AppVersion).replace(/^v/, "")
 }

@@ -492,8 +492,8 @@ Rectangle {
                     setTimePosition(next)
             }
             function zoom(factor) {
-                if (handle.indicatorVisible) {
-                    zoomIntoPoint(factor, handle.indicatorPositionMilliseconds)
+                if (handleContainer.indicatorVisible) {
+                    zoomIntoPoint(factor, handleContainer.indicatorPositionMilliseconds)
                     return
                 }
                 setTimePosition(liveTime)
@@ -740,8 +740,8 @@ Rectangle {
                             Material.background: "white"
                             Material.foreground: VStyle.titleTextColor
                             Material.elevation: 1
-                            visible: indicatorLine.visible && modelData.combo.currentIndex > 0 && root._manager !== null
-                                     && root._manager.isaUncertainTimestamp(handle.indicatorPositionSeconds, modelData.graph.kxregId)
+                            visible: handleContainer.indicatorVisible && modelData.combo.currentIndex > 0 && root._manager !== null
+                                     && root._manager.isaUncertainTimestamp(handleContainer.indicatorPositionSeconds, modelData.graph.kxregId)
                             contentItem: Item {
                                 IconFont {
                                     anchors.centerIn: parent
@@ -806,119 +806,18 @@ Rectangle {
             }
         }
 
-        Item {
+        GraphCursor {
             id: handleContainer
             Layout.fillWidth: true
             Layout.preferredHeight: 0
             z: 1
-            Item {
-                id: handleTrack
-                x: chartView.x + chartView.plotArea.x
-                y: chartView.y + chartView.plotArea.y + chartView.plotArea.height - handleContainer.y
-                width: chartView.plotArea.width
-                Rectangle {
-                    id: handle
-                    objectName: "handle"
-                    property bool indicatorVisible: false
-                    property int draggerMargin: 20
-                    readonly property double indicatorPositionMilliseconds: indicatorVisible ? chartView.pixelsToMilliseconds(x + width * 0.5) : 0
-                    readonly property int indicatorPositionSeconds: Math.trunc(indicatorPositionMilliseconds / 1000)
-                    width: 40
-                    height: 20
-                    y: draggerMargin
-                    x: handleTrack.width * 0.5 - 20
-                    color: "transparent"
-                    Rectangle { width: 40; height: 15; color: root.buttonColor }
-                    Rectangle { width: 40; height: 10; y: 10; radius: 4; color: root.buttonColor }
-                    Image {
-                        anchors.fill: parent
-                        source: "qrc:/theme/ic_dragger.svg"
-                        fillMode: Image.PreserveAspectFit
-                    }
-                    Rectangle {
-                        id: indicatorLine
-                        function getIndicatorYPosition(value, left) {
-                            if (isNaN(value))
-                                return 0
-                            return left ? chartView.leftValueToPixels(value) : chartView.rightValueToPixels(value)
-                        }
-                        visible: handle.indicatorVisible
-                        width: 1
-                        height: chartView.plotArea.height + handle.draggerMargin
-                        x: handle.width / 2
-                        y: -height
-                        color: root.buttonColor
-                        Rectangle {
-                            id: topBlob
-                            readonly property date value: new Date(handle.indicatorPositionMilliseconds)
-                            width: 6; height: 6; radius: 3
-                            x: -2.5; y: -3
-                            color: VStyle.backgroundPrimaryColor
-                            border.width: 1
-                            border.color: "darkgray"
-                            Label {
-                                objectName: "indicatorDate"
-                                text: Qt.formatDateTime(topBlob.value, "yyyy/MMM/dd hh:mm:ss")
-                                font.pointSize: 12
-                                color: "darkgray"
-                                x: -width / 4
-                                y: -height
-                            }
-                        }
-                        Repeater {
-                            model: [
-                                { "left": true, "color": root.leftColor },
-                                { "left": false, "color": root.rightColor }
-                            ]
-                            delegate: Rectangle {
-                                id: blob
-                                required property var modelData
-                                readonly property var graph: modelData.left ? root.leftGraph : root.rightGraph
-                                readonly property double value: handle.indicatorVisible
-                                    ? (modelData.left ? graphHandler.getLeftValueAt(handle.indicatorPositionMilliseconds)
-                                                      : graphHandler.getRightValueAt(handle.indicatorPositionMilliseconds))
-                                    : NaN
-                                objectName: modelData.left ? "leftBlob" : "rightBlob"
-                                width: 6; height: 6; radius: 3
-                                x: -2.5
-                                y: indicatorLine.getIndicatorYPosition(value, modelData.left) - 2.5
-                                visible: !isNaN(value)
-                                color: VStyle.backgroundPrimaryColor
-                                border.width: 1
-                                border.color: modelData.color
-                                Label {
-                                    text: blob.graph ? Utils.fixed(blob.value, blob.graph.numDecimals) + " " + blob.graph.unit : ""
-                                    font.pointSize: 12
-                                    color: blob.modelData.color
-                                    background: Rectangle { color: VStyle.backgroundPrimaryColor }
-                                    x: blob.width
-                                    y: 6
-                                }
-                            }
-                        }
-                    }
-                }
-                MouseArea {
-                    id: handleDrag
-                    property double startClickTime: 0
-                    function elapsed() {
-                        return new Date().getTime() - startClickTime
-                    }
-                    width: handle.width + 20
-                    height: handle.height + 20
-                    x: handle.x - 10
-                    y: handle.y - 10
-                    preventStealing: true
-                    drag.target: handle
-                    drag.axis: Drag.XAxis
-                    drag.threshold: 0
-                    drag.minimumX: -0.5 * handle.width
-                    drag.maximumX: handleTrack.width - 0.51 * handle.width - (chartView.trackingLiveData ? 0.1 * handleTrack.width : 0)
-                    onPressed: startClickTime = new Date().getTime()
-                    onPositionChanged: if (elapsed() >= 200) handle.indicatorVisible = true
-                    onReleased: if (elapsed() < 200) handle.indicatorVisible = !handle.indicatorVisible
-                }
-            }
+            chartView: chartView
+            graphHandler: graphHandler
+            leftGraph: root.leftGraph
+            rightGraph: root.rightGraph
+            leftColor: root.leftColor
+            rightColor: root.rightColor
+            lineColor: root.buttonColor
         }
 
         RowLayout {

@@ -6,6 +6,7 @@
 // program's faces. Shared by the QML test runners, the gallery shots and the
 // theme-switch benchmark.
 
+#include "TcVersion.h"
 #include "app/i18n/Translations.h"
 #include "app/labelscan/LabelScanner.h"
 #include "app/quick/TcQuickItem.h"
@@ -65,6 +66,9 @@ inline bool prepareApplication(const QString& applicationName)
     PinHelper::registerQmlSingleton();
     // The platform's edge gestures, as the window run registers them.
     qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
+    // The file types of the file opened from outside, as the window reads them.
+    qmlRegisterUncreatableType<FileManager>("com.tamselo.tamselo_connect", 1, 0, "FileManager",
+                                            QStringLiteral("Do not instance"));
     LabelScanner::registerQmlType();
     return ThemeFonts::registerApplicationFonts();
 }
@@ -92,6 +96,8 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
                                 new SettingsManager(KxQItems::getRoot(), &engine));
     context->setContextProperty(QStringLiteral("InstallerPassword"),
                                 new InstallerPassword(&engine));
+    context->setContextProperty(QStringLiteral("AppVersion"),
+                                QString::fromLatin1(TcVersion::kText));
 }
 
 // The style singleton as pages see it (owned by the engine); null if the
