@@ -6,6 +6,7 @@
 // frame. Beside each the same with a plain ListView of plain rows over the
 // same model, so the ratio shows what the rows and the view add.
 #include "bench/BenchSummary.h"
+#include "bench/DeviceListBench.h"
 #include "devices/models/DevicesFilter.h"
 #include "devices/models/KxQItemListModel.h"
 #include "devices/products/ProductsHelper.h"
@@ -34,7 +35,7 @@ Q_IMPORT_QML_PLUGIN(qmlPlugin)
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace devicelistbench;
 constexpr int kRows = 300;
 
 // The page members the list view reads by name, on the window.
@@ -142,45 +143,6 @@ struct Fixture
 Fixture* g_fixture = nullptr;
 std::vector<double> g_samples[4];
 
-// Waits for the window's next frame after `change`; milliseconds.
-template <typename Change> double timeToFrame(QQuickWindow* window, Change change)
-{
-    std::atomic<Clock::rep> swappedAt{0};
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection swapped = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [&] {
-            swappedAt = Clock::now().time_since_epoch().count();
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        },
-        Qt::DirectConnection);
-    timeout.start(10000);
-    const Clock::time_point start = Clock::now();
-    change();
-    if (window->isExposed())
-        window->update();
-    loop.exec();
-    QObject::disconnect(swapped);
-    if (swappedAt == 0)
-        return 10000;
-    return std::chrono::duration<double, std::milli>(Clock::duration(swappedAt.load()) -
-                                                     start.time_since_epoch())
-        .count();
-}
-
-std::unique_ptr<QQuickWindow> createWindow(QQmlEngine& engine, const char* page)
-{
-    QQmlComponent component(&engine);
-    component.setData(page, QUrl(QStringLiteral("qrc:/qml/bench_device_list.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    if (!window)
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    return window;
-}
-
 std::unique_ptr<QQmlEngine> makeEngine()
 {
     auto engine = std::make_unique<QQmlEngine>();
@@ -190,42 +152,6 @@ std::unique_ptr<QQmlEngine> makeEngine()
     engine->rootContext()->setContextProperty(QStringLiteral("ProductsHelper"),
                                               &g_fixture->productsHelper);
     return engine;
-}
-
-void firstFrame(benchmark::State& state, const char* page, std::vector<double>& samples)
-{
-    for (auto _ : state) {
-        auto engine = makeEngine();
-        std::unique_ptr<QQuickWindow> window;
-        // Creation and the first frame, timed together.
-        std::atomic<Clock::rep> swappedAt{0};
-        QEventLoop loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        const Clock::time_point start = Clock::now();
-        window = createWindow(*engine, page);
-        if (!window) {
-            state.SkipWithError("page failed");
-            return;
-        }
-        QObject::connect(
-            window.get(), &QQuickWindow::frameSwapped, window.get(),
-            [&] {
-                if (swappedAt == 0)
-                    swappedAt = Clock::now().time_since_epoch().count();
-                QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-            },
-            Qt::DirectConnection);
-        loop.exec();
-        const double elapsed =
-            swappedAt == 0 ? 10000
-                           : std::chrono::duration<double, std::milli>(
-                                 Clock::duration(swappedAt.load()) - start.time_since_epoch())
-                                 .count();
-        samples.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000.0);
-        window.reset();
-        engine.reset();
-    }
 }
 
 void rowsChanging(benchmark::State& state, const char* page, std::vector<double>& samples)
@@ -247,15 +173,6 @@ void rowsChanging(benchmark::State& state, const char* page, std::vector<double>
     }
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -271,13 +188,13 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark(
         "BM_DeviceListFirstFrame300",
-        [](benchmark::State& s) { firstFrame(s, kDeviceList, g_samples[0]); })
+        [](benchmark::State& s) { firstFrame(s, makeEngine, kDeviceList, g_samples[0]); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
     benchmark::RegisterBenchmark(
         "BM_PlainListFirstFrame300",
-        [](benchmark::State& s) { firstFrame(s, kPlainList, g_samples[1]); })
+        [](benchmark::State& s) { firstFrame(s, makeEngine, kPlainList, g_samples[1]); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);

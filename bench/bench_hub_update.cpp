@@ -23,12 +23,17 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QThreadPool>
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +41,8 @@ std::string gDupPath = UPDATER_BENCH_DUP;
 constexpr quint8 InterfaceId = 3;
 constexpr qsizetype UploadBytes = 4 * 1024 * 1024;
 
-// Acknowledgements of the start register, as the item service sees them.
+// Acknowledgements of the start register and the identified devices, per
+// interface, as the item service sees them.
 class Statuses : public KxIf::SubscriberAbstract
 {
 public:
@@ -44,13 +50,78 @@ public:
     {
         if (m.registerId == UpdateRegister::Ack && m.length == 4 &&
             m.data[0] == quint8(UpdateRegister::UpdateStart))
-            last = quint16(m.data[2] | m.data[3] << 8);
+            last[m.interfaceId] = quint16(m.data[2] | m.data[3] << 8);
         if (m.registerId == UpdateRegister::AppVersion && m.deviceId == 1 && m.result == 0)
-            identified = true;
+            identified.insert(m.interfaceId);
     }
-    int last = -1;
-    bool identified = false;
+    // The final status of an interface's update, -1 while it has none.
+    int ended(quint8 interfaceId) const
+    {
+        const int status = last.value(interfaceId, -1);
+        return status == UpdateRegister::StartedStatus ? -1 : status;
+    }
+    QHash<quint8, int> last;
+    QSet<quint8> identified;
 };
+
+// A paced simulated unit on a serial line of its own, on the hub as
+// interface `interfaceId`, ready for `firmware`.
+struct PacedUnit
+{
+    VuraviSimulator sim;
+    std::unique_ptr<QtKxDirectStack> driver;
+
+    bool open(KxIf::DynamicHub& hub, quint8 interfaceId, const kxdirect::Firmware& firmware)
+    {
+        if (!sim.openPty())
+            return false;
+        sim.setTextBlockInterval(0);
+        sim.setNewFirmwareVersion(firmware.getVersionId() & 0x3FFF);
+        if (auto nonce = firmware.tree.get_optional<std::string>("zcm.firmware.nonce"))
+            sim.setUnlockNonce(QByteArray::fromHex(QByteArray::fromStdString(*nonce)));
+        sim.setBytePacing(true);
+        driver = std::make_unique<QtKxDirectStack>(sim.portPath(), interfaceId, true, 2);
+        wireSerialTransport(hub, *driver, interfaceId);
+        driver->start();
+        return true;
+    }
+};
+
+// The serial updater between a hub and the statuses, as the program chains
+// it; stop() lets go of the hub and waits for the runners.
+struct UpdaterOnHub
+{
+    DupUpdateFinder finder;
+    KxIf::DynamicHub hub;
+    KxifKxdirectUpdater updater;
+    Statuses statuses;
+
+    explicit UpdaterOnHub(bool fastBaudRate) : updater(finder, fastBaudRate)
+    {
+        updater.setPublisher(&hub);
+        updater.setSubscriber(&statuses);
+        hub.connect(static_cast<KxIf::SubscriberAbstract*>(&updater));
+        hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(&updater));
+    }
+
+    void stop()
+    {
+        hub.clearSubscribers();
+        hub.clearCtrlSubscribers();
+        updater.shutdown();
+        QThreadPool::globalInstance()->waitForDone(30000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+KxIf::Message startOf(quint8 interfaceId)
+{
+    KxIf::Message start;
+    start.interfaceId = interfaceId;
+    start.deviceId = 1;
+    start.registerId = UpdateRegister::UpdateStart;
+    return start;
+}
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
@@ -75,29 +146,17 @@ void BM_HubSerialUpdate(benchmark::State& state)
         state.PauseTiming();
         kxdirect::Firmware firmware;
         firmware.set(dup.toStdString());
-        VuraviSimulator sim;
-        if (!sim.openPty()) {
+        UpdaterOnHub chain(fast);
+        KxIf::DynamicHub& hub = chain.hub;
+        KxifKxdirectUpdater& updater = chain.updater;
+        Statuses& statuses = chain.statuses;
+        PacedUnit unit;
+        if (!unit.open(hub, InterfaceId, firmware)) {
             state.SkipWithError("no pty");
             return;
         }
-        sim.setTextBlockInterval(0);
-        sim.setNewFirmwareVersion(firmware.getVersionId() & 0x3FFF);
-        if (auto nonce = firmware.tree.get_optional<std::string>("zcm.firmware.nonce"))
-            sim.setUnlockNonce(QByteArray::fromHex(QByteArray::fromStdString(*nonce)));
-        sim.setBytePacing(true);
-
-        DupUpdateFinder finder;
-        KxIf::DynamicHub hub;
-        KxifKxdirectUpdater updater(finder, fast);
-        Statuses statuses;
-        updater.setPublisher(&hub);
-        updater.setSubscriber(&statuses);
-        hub.connect(static_cast<KxIf::SubscriberAbstract*>(&updater));
-        hub.connect(static_cast<KxIf::CtrlSubscriberAbstract*>(&updater));
-        QtKxDirectStack driver(sim.portPath(), InterfaceId, true, 2);
-        wireSerialTransport(hub, driver, InterfaceId);
-        driver.start();
-        if (!waitFor([&] { return statuses.identified; }, 30000)) {
+        VuraviSimulator& sim = unit.sim;
+        if (!waitFor([&] { return statuses.identified.contains(InterfaceId); }, 30000)) {
             state.SkipWithError("device not found");
             return;
         }
@@ -111,30 +170,21 @@ void BM_HubSerialUpdate(benchmark::State& state)
         QObject::connect(&sim, &VuraviSimulator::hexFrameReceived, count);
         QObject::connect(&sim, &VuraviSimulator::hexFrameSent, count);
         updater.setUpdateContent({InterfaceId, 1}, dup);
-        KxIf::Message start;
-        start.interfaceId = InterfaceId;
-        start.deviceId = 1;
-        start.registerId = UpdateRegister::UpdateStart;
         counting = true;
         state.ResumeTiming();
 
         QElapsedTimer clock;
         clock.start();
-        updater.setRequest(start);
-        const bool ended = waitFor(
-            [&] { return statuses.last >= 0 && statuses.last != UpdateRegister::StartedStatus; },
-            600000);
+        updater.setRequest(startOf(InterfaceId));
+        const bool ended = waitFor([&] { return statuses.ended(InterfaceId) >= 0; }, 600000);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
         state.PauseTiming();
         counting = false;
-        hub.clearSubscribers();
-        hub.clearCtrlSubscribers();
-        updater.shutdown();
-        QThreadPool::globalInstance()->waitForDone(30000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!ended || statuses.last != 0) {
-            state.SkipWithError(("update failed with " + std::to_string(statuses.last)).c_str());
+        chain.stop();
+        if (!ended || statuses.ended(InterfaceId) != 0) {
+            state.SkipWithError(
+                ("update failed with " + std::to_string(statuses.ended(InterfaceId))).c_str());
             return;
         }
         wireSeconds = wire;
@@ -149,6 +199,81 @@ BENCHMARK(BM_HubSerialUpdate)
     ->ArgName("fast")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// Units updated side by side, as a batch of serial units is: all started at
+// once on one updater, each over its own paced line, until every one has its
+// result. Beside one unit (Arg 1), the ratio shows what the side-by-side
+// runs cost each other (the runners share the global thread pool).
+double gBatchSeconds[2] = {0, 0};
+
+void BM_HubSerialUpdatesSideBySide(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QFile file(QString::fromStdString(gDupPath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("firmware file missing");
+        return;
+    }
+    const QByteArray dup = file.readAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        kxdirect::Firmware firmware;
+        firmware.set(dup.toStdString());
+        UpdaterOnHub chain(false);
+        KxIf::DynamicHub& hub = chain.hub;
+        KxifKxdirectUpdater& updater = chain.updater;
+        Statuses& statuses = chain.statuses;
+        std::vector<std::unique_ptr<PacedUnit>> units;
+        for (int i = 0; i < count; ++i) {
+            units.push_back(std::make_unique<PacedUnit>());
+            if (!units.back()->open(hub, quint8(InterfaceId + i), firmware)) {
+                state.SkipWithError("no pty");
+                return;
+            }
+        }
+        if (!waitFor([&] { return statuses.identified.size() == count; }, 60000)) {
+            state.SkipWithError("devices not found");
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            updater.setUpdateContent({quint8(InterfaceId + i), 1}, dup);
+        state.ResumeTiming();
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < count; ++i)
+            updater.setRequest(startOf(quint8(InterfaceId + i)));
+        const auto allEnded = [&] {
+            for (int i = 0; i < count; ++i)
+                if (statuses.ended(quint8(InterfaceId + i)) < 0)
+                    return false;
+            return true;
+        };
+        const bool ended = waitFor(allEnded, 900000);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+
+        state.PauseTiming();
+        chain.stop();
+        int failed = 0;
+        for (int i = 0; i < count; ++i)
+            failed += statuses.ended(quint8(InterfaceId + i)) != 0 ? 1 : 0;
+        if (!ended || failed > 0) {
+            state.SkipWithError((std::to_string(failed) + " updates failed").c_str());
+            return;
+        }
+        gBatchSeconds[count > 1 ? 1 : 0] = seconds;
+        state.ResumeTiming();
+    }
+    state.counters["units"] = count;
+}
+
+BENCHMARK(BM_HubSerialUpdatesSideBySide)
+    ->ArgName("units")
+    ->Arg(1)
+    ->Arg(30)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -234,5 +359,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     BenchSummary::takeFlag(argc, argv, "--dup=", [](const char* path) { gDupPath = path; });
     BenchSummary::run(argc, argv);
+    if (gBatchSeconds[0] > 0 && gBatchSeconds[1] > 0)
+        std::printf("30 paced updates side by side %.2f s, one %.2f s, ratio %.2f\n",
+                    gBatchSeconds[1], gBatchSeconds[0], gBatchSeconds[1] / gBatchSeconds[0]);
     return 0;
 }

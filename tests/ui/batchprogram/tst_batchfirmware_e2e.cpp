@@ -228,13 +228,16 @@ void TestBatchFirmwareE2e::unitsUpdatedAndUnpluggedOneFails()
                                                         QStringLiteral("/FirmwareVersion"));
         QVERIFY(version);
         QTRY_COMPARE_WITH_TIMEOUT(version->getLocalValue().toUInt(), NewFirmware, FindTimeoutMs);
+        QCOMPARE(row->property("error").toInt(), 0);
     }
-    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0, failed}));
-    // The failed record takes no new job: the batch ends with its error up.
+    // One record per unit (the records are in the order the units were
+    // found), and the failed one takes no new job: the batch ends with its
+    // error up.
+    QCOMPARE(m_list->property("count").toInt(), int(m_sims.size()));
     QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("hasActiveJobs").toBool(), FindTimeoutMs);
     QVERIFY(m_list->property("hasErrors").toBool());
-    QCOMPARE(batchpage::rowsOf(m_list, "pState").at(int(UnpluggedUnit)).toInt(),
-             batchEnum("ProcessState.Error"));
+    QCOMPARE(goneRow->property("error").toInt(), failed);
+    QCOMPARE(goneRow->property("pState").toInt(), batchEnum("ProcessState.Error"));
 }
 
 QTEST_MAIN(TestBatchFirmwareE2e)

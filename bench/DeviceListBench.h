@@ -1,0 +1,114 @@
+#pragma once
+
+// What the benchmarks of the device list share: a window made from QML source
+// in the module's resource folder, the time from its creation to its first
+// frame, the time from a change to the next frame, and the median of samples.
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace devicelistbench {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for the window's next frame after `change`; milliseconds.
+template <typename Change> inline double timeToFrame(QQuickWindow* window, Change change)
+{
+    std::atomic<Clock::rep> swappedAt{0};
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection swapped = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            swappedAt = Clock::now().time_since_epoch().count();
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    timeout.start(10000);
+    const Clock::time_point start = Clock::now();
+    change();
+    if (window->isExposed())
+        window->update();
+    loop.exec();
+    QObject::disconnect(swapped);
+    if (swappedAt == 0)
+        return 10000;
+    return std::chrono::duration<double, std::milli>(Clock::duration(swappedAt.load()) -
+                                                     start.time_since_epoch())
+        .count();
+}
+
+inline std::unique_ptr<QQuickWindow> createWindow(QQmlEngine& engine, const char* page)
+{
+    QQmlComponent component(&engine);
+    component.setData(page, QUrl(QStringLiteral("qrc:/qml/bench_device_list.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window)
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return window;
+}
+
+// Each iteration makes an engine with `makeEngine` and times the window of
+// `page` to its first frame.
+inline void firstFrame(benchmark::State& state,
+                       const std::function<std::unique_ptr<QQmlEngine>()>& makeEngine,
+                       const char* page, std::vector<double>& samples)
+{
+    for (auto _ : state) {
+        auto engine = makeEngine();
+        std::unique_ptr<QQuickWindow> window;
+        // Creation and the first frame, timed together.
+        std::atomic<Clock::rep> swappedAt{0};
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        const Clock::time_point start = Clock::now();
+        window = createWindow(*engine, page);
+        if (!window) {
+            state.SkipWithError("page failed");
+            return;
+        }
+        QObject::connect(
+            window.get(), &QQuickWindow::frameSwapped, window.get(),
+            [&] {
+                if (swappedAt == 0)
+                    swappedAt = Clock::now().time_since_epoch().count();
+                QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+        loop.exec();
+        const double elapsed =
+            swappedAt == 0 ? 10000
+                           : std::chrono::duration<double, std::milli>(
+                                 Clock::duration(swappedAt.load()) - start.time_since_epoch())
+                                 .count();
+        samples.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000.0);
+        window.reset();
+        engine.reset();
+    }
+}
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace devicelistbench
