@@ -52,6 +52,25 @@ template <typename Change> inline double timeToFrame(QQuickWindow* window, Chang
         .count();
 }
 
+// Hands the engine's product catalogue its back-end objects (the context
+// properties ProductsHelper and ProfileManager) through the wrapper start-up
+// makes before any window exists. Handed over later, from the window's own
+// completion, the list's first row is already made: it reads the record of
+// an unknown product and keeps it (no page, no value set). The wrapper is a
+// child of the engine.
+inline void handCatalogue(QQmlEngine& engine)
+{
+    QQmlComponent component(&engine);
+    component.setData("import qml\nQmlProductsWrapper {}\n",
+                      QUrl(QStringLiteral("qrc:/qml/bench_products_wrapper.qml")));
+    QObject* wrapper = component.create();
+    if (!wrapper) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return;
+    }
+    wrapper->setParent(&engine);
+}
+
 inline std::unique_ptr<QQuickWindow> createWindow(QQmlEngine& engine, const char* page)
 {
     QQmlComponent component(&engine);

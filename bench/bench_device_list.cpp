@@ -58,7 +58,6 @@ Window {
         property string preeditText: ""
     }
     Component.onCompleted: {
-        Products.ProductsHelper = ProductsHelper
         VStyle.windowWidth = width
         VStyle.windowHeight = height
     }
@@ -151,6 +150,7 @@ std::unique_ptr<QQmlEngine> makeEngine()
                                               g_fixture->localDevices.get());
     engine->rootContext()->setContextProperty(QStringLiteral("ProductsHelper"),
                                               &g_fixture->productsHelper);
+    handCatalogue(*engine);
     return engine;
 }
 

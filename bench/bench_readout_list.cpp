@@ -51,7 +51,6 @@ Window {
         property string preeditText: ""
     }
     Component.onCompleted: {
-        Products.ProductsHelper = ProductsHelper
         VStyle.windowWidth = width
         VStyle.windowHeight = height
     }
@@ -129,6 +128,7 @@ std::unique_ptr<QQmlEngine> makeEngine(QAbstractItemModel* rows)
     engine->rootContext()->setContextProperty(QStringLiteral("rows"), rows);
     engine->rootContext()->setContextProperty(QStringLiteral("ProductsHelper"),
                                               &g_fixture->productsHelper);
+    handCatalogue(*engine);
     return engine;
 }
 
@@ -211,5 +211,6 @@ int main(int argc, char** argv)
     std::printf("50 rows to a frame, median: with value sets %.1f ms, without %.1f ms, ratio %.2f "
                 "(fewest sets loaded in a window: %d of %d)\n",
                 with, without, without > 0 ? with / without : 0.0, g_fewestLoaded, kRows);
-    return 0;
+    // A row left without its set is a fault of the list, not a figure.
+    return g_fewestLoaded < kRows ? 1 : 0;
 }

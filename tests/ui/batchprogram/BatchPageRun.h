@@ -4,14 +4,20 @@
 // page pushed onto the harness window's stack, and the rows of its job list.
 
 #include "devices/models/KxQItemServiceFilter.h"
+#include "settings/FileManager.h"
 #include "settings/SettingsManager.h"
 #include "tests/ui/ScannedDeviceBackend.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlComponent>
+#include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtTest/QTest>
@@ -25,12 +31,13 @@ inline void registerTypes()
     qmlRegisterType<SettingsManager>("com.tamselo.tamselo_connect", 1, 0, "ProductSettingsManager");
 }
 
-// The batch page pushed by the window, once it is on top; null when it
-// never came, with `why` set.
-inline QQuickItem* push(ScannedDeviceBackend& backend, int timeoutMs, QString* why)
+// The batch page (or the phones' page, `type`) pushed by the window, once it
+// is on top; null when it never came, with `why` set.
+inline QQuickItem* push(ScannedDeviceBackend& backend, int timeoutMs, QString* why,
+                        const char* type = "PageBatchProgram")
 {
     QQmlComponent page(backend.engine.get());
-    page.setData("import QtQuick\nimport qml\nPageBatchProgram {}\n",
+    page.setData(QByteArray("import QtQuick\nimport qml\n") + type + " {}\n",
                  QUrl(QStringLiteral("qrc:/qml/batch_e2e.qml")));
     if (!page.isReady()) {
         *why = page.errorString();
@@ -53,6 +60,47 @@ inline QQuickItem* push(ScannedDeviceBackend& backend, int timeoutMs, QString* w
         return nullptr;
     }
     return top;
+}
+
+// The harness window over `backend` with the batch's settings manager and
+// file handler published, and the page `type` pushed; its job list in
+// `list`. Empty, or why not.
+inline QString openPage(ScannedDeviceBackend& backend, DesktopColorScheme& colorScheme,
+                        SettingsManager& settingsManager, FileManager& files, int timeoutMs,
+                        QQuickItem** page, QObject** list, const char* type = "PageBatchProgram")
+{
+    QString why = backend.openWindow(colorScheme, tcSourceFile(TC_HARNESS_QML));
+    if (!why.isEmpty())
+        return why;
+    QQmlContext* context = backend.engine->rootContext();
+    context->setContextProperty(QStringLiteral("SettingsManager"), &settingsManager);
+    context->setContextProperty(QStringLiteral("FileHandler"), &files);
+    if (!QTest::qWaitForWindowExposed(backend.quickWindow()))
+        return QStringLiteral("the window was never shown");
+    *page = push(backend, timeoutMs, &why, type);
+    if (!*page)
+        return why;
+    *list = (*page)->property("deviceModel").value<QObject*>();
+    return *list ? QString() : QStringLiteral("the page has no job list");
+}
+
+// A settings file of product `pid` holding `data`, written as `name` under
+// `dir`; its path, or empty when it could not be written.
+inline QString writeSettingsFile(const QString& dir, const QString& name, quint16 pid,
+                                 const QJsonObject& data)
+{
+    const QString path = QDir(dir).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("productid"),
+                                          QStringLiteral("0x%1").arg(pid, 0, 16)},
+                                         {QStringLiteral("minfwversion"), QStringLiteral("0x100")},
+                                         {QStringLiteral("appversion"), QStringLiteral("v6.40")},
+                                         {QStringLiteral("structureversion"), 1},
+                                         {QStringLiteral("data"), data}})
+                   .toJson());
+    return path;
 }
 
 // One role of every record of the job list, in the list's order.

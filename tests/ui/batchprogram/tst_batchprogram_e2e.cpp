@@ -89,18 +89,9 @@ void TestBatchProgramE2e::initTestCase()
     m_backend = std::make_unique<ScannedDeviceBackend>(
         m_dictionary, &m_serialOnly, QDir(m_home.path()).filePath(QStringLiteral("data")));
     m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
-    const QString error = m_backend->openWindow(m_colorScheme, tcSourceFile(TC_HARNESS_QML));
+    const QString error = batchpage::openPage(*m_backend, m_colorScheme, *m_settingsManager,
+                                              m_files, FindTimeoutMs, &m_page, &m_list);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QQmlContext* context = m_backend->engine->rootContext();
-    context->setContextProperty(QStringLiteral("SettingsManager"), m_settingsManager.get());
-    context->setContextProperty(QStringLiteral("FileHandler"), &m_files);
-    QVERIFY(QTest::qWaitForWindowExposed(m_backend->quickWindow()));
-
-    QString why;
-    m_page = batchpage::push(*m_backend, FindTimeoutMs, &why);
-    QVERIFY2(m_page, qPrintable(why));
-    m_list = m_page->property("deviceModel").value<QObject*>();
-    QVERIFY(m_list);
 }
 
 void TestBatchProgramE2e::cleanupTestCase()
@@ -115,19 +106,8 @@ void TestBatchProgramE2e::cleanupTestCase()
 
 QString TestBatchProgramE2e::writeSettingsFile(const QString& name, quint16 pid)
 {
-    const QString path = QDir(m_home.path()).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    const QJsonObject data{{QStringLiteral("/Settings/BatteryVoltage"), 24}};
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("productid"),
-                                          QStringLiteral("0x%1").arg(pid, 0, 16)},
-                                         {QStringLiteral("minfwversion"), QStringLiteral("0x100")},
-                                         {QStringLiteral("appversion"), QStringLiteral("v6.40")},
-                                         {QStringLiteral("structureversion"), 1},
-                                         {QStringLiteral("data"), data}})
-                   .toJson());
-    return path;
+    return batchpage::writeSettingsFile(
+        m_home.path(), name, pid, QJsonObject{{QStringLiteral("/Settings/BatteryVoltage"), 24}});
 }
 
 // Every unit the scanner found is a candidate; the dialog groups them.
