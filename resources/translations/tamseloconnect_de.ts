@@ -3263,7 +3263,7 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>Firmware-Datei</translation>
     </message>
@@ -7148,7 +7148,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Das Produkt hat nicht geantwortet. Prüfen Sie, ob es eingeschaltet und in Reichweite ist, und versuchen Sie es erneut.</translation>
     </message>
@@ -7198,7 +7198,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>DEMOPRODUKT</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>Verbindung verloren</translation>
     </message>
@@ -9985,7 +9985,7 @@ fortfahren</translation>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>Offline-Daten</translation>
     </message>
@@ -13426,7 +13426,7 @@ fortfahren</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Ein unerwarteter Fehler ist aufgetreten (#R999). Bitte wenden Sie sich an den technischen Support.</translation>
     </message>
@@ -26866,12 +26866,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>Protokoll des NA-Schutzes</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>Der gewählte Netzcode erlaubt keine Einspeisung</translation>
     </message>
@@ -26967,7 +26967,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Grund prüfen</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Derzeit sind keine Ereignisse protokolliert.</translation>
     </message>
@@ -30364,7 +30364,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>Profil verlassen</translation>
     </message>
@@ -30394,7 +30394,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Copyright © 2026, alle Rechte vorbehalten</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>Protokoll lesen</translation>
     </message>
@@ -30555,7 +30555,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Möchten Sie Ihr QPN-Konto wirklich trennen? Dann können Sie nicht mehr aus der Ferne auf Ihre Geräte zugreifen.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>Interessante Links</translation>
     </message>

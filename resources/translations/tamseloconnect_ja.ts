@@ -3262,7 +3262,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>ファームウェアファイル</translation>
     </message>
@@ -7147,7 +7147,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>製品が応答しませんでした。電源が入っていて通信範囲内にあることを確認してから、もう一度お試しください。</translation>
     </message>
@@ -7197,7 +7197,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>デモ製品</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>接続が失われました</translation>
     </message>
@@ -9984,7 +9984,7 @@ a password</source>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>オフラインデータ</translation>
     </message>
@@ -13425,7 +13425,7 @@ a password</source>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>予期しないエラーが発生しました（#R999）。テクニカルサポートにお問い合わせください。</translation>
     </message>
@@ -26865,12 +26865,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>NS保護ログ</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>選択されたグリッドコードでは売電が許可されていません</translation>
     </message>
@@ -26966,7 +26966,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>理由を確認</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>現在記録されているイベントはありません。</translation>
     </message>
@@ -30363,7 +30363,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>設定</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>プロファイルから離脱</translation>
     </message>
@@ -30393,7 +30393,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Copyright © 2026, all rights reserved</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>ログを読む</translation>
     </message>
@@ -30554,7 +30554,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>QPNアカウントの接続を解除してもよろしいですか？解除すると、デバイスにリモートでアクセスできなくなります。</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>関連リンク</translation>
     </message>

@@ -3262,7 +3262,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>펌웨어 파일</translation>
     </message>
@@ -7147,7 +7147,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>제품이 응답하지 않았습니다. 전원이 켜져 있고 범위 내에 있는지 확인한 후 다시 시도하십시오.</translation>
     </message>
@@ -7197,7 +7197,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>데모 제품</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>연결 끊김</translation>
     </message>
@@ -9984,7 +9984,7 @@ a password</source>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>오프라인 데이터</translation>
     </message>
@@ -13425,7 +13425,7 @@ a password</source>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>예기치 않은 오류가 발생했습니다(#R999). 기술 지원에 문의하십시오.</translation>
     </message>
@@ -26865,12 +26865,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>NS 보호 로그</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>선택한 계통 코드는 계통 공급을 허용하지 않습니다</translation>
     </message>
@@ -26966,7 +26966,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>사유 확인</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>현재 기록된 이벤트가 없습니다.</translation>
     </message>
@@ -30363,7 +30363,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>프로필 나가기</translation>
     </message>
@@ -30393,7 +30393,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Copyright © 2026, all rights reserved</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>로그 읽기</translation>
     </message>
@@ -30554,7 +30554,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>QPN 계정 연결을 해제하시겠습니까? 해제하면 장치에 원격으로 접근할 수 없습니다.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>관련 링크</translation>
     </message>

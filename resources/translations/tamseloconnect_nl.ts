@@ -3263,7 +3263,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>Firmwarebestand</translation>
     </message>
@@ -7148,7 +7148,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Het product antwoordde niet. Controleer of het is ingeschakeld en binnen bereik is, en probeer het opnieuw.</translation>
     </message>
@@ -7198,7 +7198,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>DEMOPRODUCT</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>Verbinding verloren</translation>
     </message>
@@ -9985,7 +9985,7 @@ wachtwoord</translation>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>Offline gegevens</translation>
     </message>
@@ -13426,7 +13426,7 @@ wachtwoord</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Er is een onverwachte fout opgetreden (#R999). Neem contact op met de technische ondersteuning.</translation>
     </message>
@@ -26866,12 +26866,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>Logboek NS-beveiliging</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>De gekozen netcode staat geen teruglevering toe</translation>
     </message>
@@ -26967,7 +26967,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Reden bekijken</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Er zijn momenteel geen gebeurtenissen vastgelegd.</translation>
     </message>
@@ -30364,7 +30364,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Instellingen</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>Profiel verlaten</translation>
     </message>
@@ -30394,7 +30394,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Copyright © 2026, alle rechten voorbehouden</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>Log lezen</translation>
     </message>
@@ -30555,7 +30555,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Weet u zeker dat u uw QPN-account wilt ontkoppelen? U kunt dan uw apparaten niet meer op afstand benaderen.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>Interessante links</translation>
     </message>

@@ -3264,7 +3264,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>Plik oprogramowania</translation>
     </message>
@@ -7149,7 +7149,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produkt nie odpowiedział. Sprawdź, czy jest włączony i w zasięgu, a następnie spróbuj ponownie.</translation>
     </message>
@@ -7199,7 +7199,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>PRODUKT DEMONSTRACYJNY</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>Utracono połączenie</translation>
     </message>
@@ -9986,7 +9986,7 @@ hasła</translation>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>Dane offline</translation>
     </message>
@@ -13427,7 +13427,7 @@ hasła</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Wystąpił nieoczekiwany błąd (#R999). Skontaktuj się z pomocą techniczną.</translation>
     </message>
@@ -26867,12 +26867,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>Dziennik zabezpieczenia NS</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>Wybrany kod sieci nie pozwala na oddawanie do sieci</translation>
     </message>
@@ -26968,7 +26968,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Sprawdź przyczynę</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Obecnie nie zarejestrowano żadnych zdarzeń.</translation>
     </message>
@@ -30365,7 +30365,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ustawienia</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>Opuść profil</translation>
     </message>
@@ -30395,7 +30395,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Copyright © 2026, wszelkie prawa zastrzeżone</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>Odczytaj dziennik</translation>
     </message>
@@ -30556,7 +30556,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Czy na pewno chcesz odłączyć konto QPN? Nie będziesz wtedy mieć zdalnego dostępu do urządzeń.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>Przydatne łącza</translation>
     </message>

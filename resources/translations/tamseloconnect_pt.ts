@@ -3263,7 +3263,7 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>Ficheiro de firmware</translation>
     </message>
@@ -7148,7 +7148,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>O produto não respondeu. Verifique se está ligado e ao alcance e tente novamente.</translation>
     </message>
@@ -7198,7 +7198,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>PRODUTO DE DEMONSTRAÇÃO</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>Ligação perdida</translation>
     </message>
@@ -9985,7 +9985,7 @@ palavra-passe</translation>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>Dados offline</translation>
     </message>
@@ -13426,7 +13426,7 @@ palavra-passe</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Ocorreu um erro inesperado (#R999). Contacte a assistência técnica.</translation>
     </message>
@@ -26866,12 +26866,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>Registo da proteção NS</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>O código de rede selecionado não permite injeção</translation>
     </message>
@@ -26967,7 +26967,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Ver o motivo</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>De momento não há eventos registados.</translation>
     </message>
@@ -30364,7 +30364,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Definições</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>Sair do perfil</translation>
     </message>
@@ -30394,7 +30394,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Copyright © 2026, todos os direitos reservados</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>Ler registo</translation>
     </message>
@@ -30555,7 +30555,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Tem a certeza de que pretende desligar a sua conta QPN? Se o fizer, não poderá aceder remotamente aos seus dispositivos.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>Ligações de interesse</translation>
     </message>

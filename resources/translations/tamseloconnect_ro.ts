@@ -3264,7 +3264,7 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>Fișier firmware</translation>
     </message>
@@ -7149,7 +7149,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Produsul nu a răspuns. Verificați dacă este pornit și în raza de acțiune, apoi încercați din nou.</translation>
     </message>
@@ -7199,7 +7199,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>PRODUS DEMO</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>Conexiune pierdută</translation>
     </message>
@@ -9986,7 +9986,7 @@ parolă</translation>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>Date offline</translation>
     </message>
@@ -13427,7 +13427,7 @@ parolă</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>A apărut o eroare neașteptată (#R999). Contactați asistența tehnică.</translation>
     </message>
@@ -26867,12 +26867,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>Jurnal protecție NS</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>Codul de rețea selectat nu permite injectarea</translation>
     </message>
@@ -26968,7 +26968,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Verificare motiv</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Momentan nu sunt înregistrate evenimente.</translation>
     </message>
@@ -30365,7 +30365,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Setări</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>Părăsire profil</translation>
     </message>
@@ -30395,7 +30395,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Copyright © 2026, toate drepturile rezervate</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>Citire jurnal</translation>
     </message>
@@ -30556,7 +30556,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Sigur doriți să deconectați contul QPN? Nu veți mai putea accesa dispozitivele de la distanță.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>Linkuri utile</translation>
     </message>

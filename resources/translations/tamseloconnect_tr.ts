@@ -3262,7 +3262,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>Bellenim dosyası</translation>
     </message>
@@ -7147,7 +7147,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Ürün yanıt vermedi. Açık ve menzil içinde olduğunu kontrol edin, ardından tekrar deneyin.</translation>
     </message>
@@ -7197,7 +7197,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>DEMO ÜRÜN</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>Bağlantı kayboldu</translation>
     </message>
@@ -9984,7 +9984,7 @@ devam et</translation>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>Çevrimdışı veriler</translation>
     </message>
@@ -13425,7 +13425,7 @@ devam et</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Beklenmeyen bir hata oluştu (#R999). Lütfen teknik destekle iletişime geçin.</translation>
     </message>
@@ -26865,12 +26865,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>NS koruma günlüğü</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>Seçilen şebeke kodu şebekeye beslemeye izin vermiyor</translation>
     </message>
@@ -26966,7 +26966,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Nedeni kontrol et</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Şu anda kayıtlı olay yok.</translation>
     </message>
@@ -30363,7 +30363,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayarlar</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>Profilden çık</translation>
     </message>
@@ -30393,7 +30393,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Telif hakkı © 2026, tüm hakları saklıdır</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>Günlüğü oku</translation>
     </message>
@@ -30554,7 +30554,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>QPN hesabınızın bağlantısını kesmek istediğinizden emin misiniz? Keserseniz cihazlarınıza uzaktan erişemezsiniz.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>İlgili bağlantılar</translation>
     </message>

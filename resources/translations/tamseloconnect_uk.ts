@@ -3264,7 +3264,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>Файл мікропрограми</translation>
     </message>
@@ -7149,7 +7149,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Продукт не відповів. Перевірте, що він увімкнений і в зоні досяжності, і повторіть спробу.</translation>
     </message>
@@ -7199,7 +7199,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>ДЕМО-ПРОДУКТ</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>Зв&apos;язок втрачено</translation>
     </message>
@@ -9986,7 +9986,7 @@ a password</source>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>Офлайн-дані</translation>
     </message>
@@ -13427,7 +13427,7 @@ a password</source>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Сталася неочікувана помилка (#R999). Зверніться до технічної підтримки.</translation>
     </message>
@@ -26867,12 +26867,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>Журнал захисту NS</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>Вибраний мережевий кодекс не дозволяє віддачу в мережу</translation>
     </message>
@@ -26968,7 +26968,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Перевірити причину</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Наразі події не зареєстровано.</translation>
     </message>
@@ -30365,7 +30365,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Налаштування</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>Вийти з профілю</translation>
     </message>
@@ -30395,7 +30395,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Copyright © 2026, усі права захищено</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>Прочитати журнал</translation>
     </message>
@@ -30556,7 +30556,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Ви дійсно хочете відключити обліковий запис QPN? Після цього віддалений доступ до пристроїв буде неможливий.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>Корисні посилання</translation>
     </message>

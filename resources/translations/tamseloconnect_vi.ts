@@ -3262,7 +3262,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>Tệp firmware</translation>
     </message>
@@ -7147,7 +7147,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>Sản phẩm không phản hồi. Kiểm tra sản phẩm đã bật và trong tầm kết nối, rồi thử lại.</translation>
     </message>
@@ -7197,7 +7197,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>SẢN PHẨM DEMO</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>Mất kết nối</translation>
     </message>
@@ -9984,7 +9984,7 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>Dữ liệu ngoại tuyến</translation>
     </message>
@@ -13425,7 +13425,7 @@ cần mật khẩu</translation>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>Đã xảy ra lỗi không mong muốn (#R999). Vui lòng liên hệ hỗ trợ kỹ thuật.</translation>
     </message>
@@ -26865,12 +26865,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>Nhật ký bảo vệ NS</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>Quy chuẩn lưới điện đã chọn không cho phép hòa lưới</translation>
     </message>
@@ -26966,7 +26966,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Kiểm tra lý do</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>Hiện không có sự kiện nào được ghi lại.</translation>
     </message>
@@ -30363,7 +30363,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cài đặt</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>Rời hồ sơ</translation>
     </message>
@@ -30393,7 +30393,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Bản quyền © 2026, bảo lưu mọi quyền</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>Đọc nhật ký</translation>
     </message>
@@ -30554,7 +30554,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Bạn có chắc muốn ngắt kết nối tài khoản QPN? Nếu làm vậy, bạn sẽ không thể truy cập thiết bị từ xa.</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>Liên kết hữu ích</translation>
     </message>

@@ -3262,7 +3262,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+71"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
         <source>Firmware file</source>
         <translation>固件文件</translation>
     </message>
@@ -7147,7 +7147,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../../qml/deviceframe/DevicePage.qml" line="+269"/>
+        <location filename="../../qml/deviceframe/DevicePage.qml" line="+225"/>
         <source>The product did not answer. Check that it is switched on and within reach, then try again.</source>
         <translation>产品没有响应。请检查其是否已开机并在范围内，然后重试。</translation>
     </message>
@@ -7197,7 +7197,7 @@ Bluetooth can be enabled again, </source>
         <translation>演示产品</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+129"/>
         <source>Connection lost</source>
         <translation>连接丢失</translation>
     </message>
@@ -9984,7 +9984,7 @@ a password</source>
     </message>
     <message>
         <location line="+110"/>
-        <location line="+275"/>
+        <location line="+174"/>
         <source>Offline data</source>
         <translation>离线数据</translation>
     </message>
@@ -13425,7 +13425,7 @@ a password</source>
 <context>
     <name>OrlinGateway</name>
     <message>
-        <location filename="../../src/gateway/OrlinGateway.cpp" line="+422"/>
+        <location filename="../../src/gateway/OrlinGateway.cpp" line="+317"/>
         <source>An unexpected error occurred (#R999). Please contact technical support.</source>
         <translation>发生意外错误（#R999）。请联系技术支持。</translation>
     </message>
@@ -26865,12 +26865,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+11"/>
-        <location line="+230"/>
+        <location line="+114"/>
         <source>NS protection log</source>
         <translation>NS 保护日志</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location filename="../../qml/inverter-settings/GridFeedInGroup.qml" line="+23"/>
         <source>The selected grid code does not allow feed-in</source>
         <translation>所选电网规范不允许馈网</translation>
     </message>
@@ -26966,7 +26966,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>查看原因</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDAGrid.qml" line="+19"/>
         <source>No events are currently logged.</source>
         <translation>当前没有记录事件。</translation>
     </message>
@@ -30363,7 +30363,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>设置</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../../qml/applicationsettings/AppSettingsAboutCard.qml" line="+86"/>
         <source>Leave profile</source>
         <translation>离开配置文件</translation>
     </message>
@@ -30393,7 +30393,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Copyright © 2026, all rights reserved</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../qml/applicationsettings/PageSettingsTamseloConnect.qml" line="+24"/>
         <source>Read log</source>
         <translation>读取日志</translation>
     </message>
@@ -30554,7 +30554,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>确定要断开 QPN 账户吗？断开后将无法远程访问设备。</translation>
     </message>
     <message>
-        <location line="+177"/>
+        <location filename="../../qml/applicationsettings/AppSettingsLinksDialog.qml" line="+32"/>
         <source>Links of interest</source>
         <translation>相关链接</translation>
     </message>
