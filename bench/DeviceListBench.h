@@ -53,11 +53,12 @@ template <typename Change> inline double timeToFrame(QQuickWindow* window, Chang
 }
 
 // Hands the engine's product catalogue its back-end objects (the context
-// properties ProductsHelper and ProfileManager) through the wrapper start-up
-// makes before any window exists. Handed over later, from the window's own
-// completion, the list's first row is already made: it reads the record of
-// an unknown product and keeps it (no page, no value set). The wrapper is a
-// child of the engine.
+// properties ProductsHelper and ProfileManager) through the wrapper the back
+// end uses, before the window is made: the program's main window does so
+// before it pushes the device list. Handed over from the benchmark window's
+// own completion, the list's first row is already made: it reads the record
+// of an unknown product and keeps it (no page, no value set). The wrapper is
+// a child of the engine.
 inline void handCatalogue(QQmlEngine& engine)
 {
     QQmlComponent component(&engine);

@@ -9,7 +9,12 @@ Item {
 
     // The row whose record this task works on.
     property Item row: null
-    readonly property bool tunnelSupportFetched: _tunnelSupport.bind !== "" ? _tunnelSupport.requestFinished : true
+    // An interface without the capability answers Offline once, for all its
+    // units: a row that binds the item after another row's read finds it
+    // Offline already, and no read of its own follows to finish.
+    readonly property bool tunnelSupportFetched: _tunnelSupport.bind !== ""
+                                                 ? _tunnelSupport.requestFinished || _tunnelSupport.isOffline
+                                                 : true
 
     // The row moved on: the bond timeout starts again.
     function progressMade() {

@@ -1,8 +1,9 @@
-// The phone batch page over one simulated smart peer found by the real
-// scanner's Bluetooth transport: a scanned label adds the product, its row
-// bonds through the real item service, and a settings file for its product
-// is written to it over the request/response service. A setting the peer
-// refuses ends the row in an error and is not reported as written.
+// The phone batch page over two simulated smart peers found by the real
+// scanner's Bluetooth transport: scanned labels add the products, their rows
+// bond through the real item service, and a settings file for their product
+// is written to both over the request/response service. A setting one peer
+// refuses ends that row in an error and is not reported as written; the
+// other row is.
 #include "ble/BleUuids.h"
 #include "ble/KxBleInterface.h"
 #include "ble/KxBleTransportFactory.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
@@ -39,7 +41,12 @@ namespace {
 
 constexpr int FindTimeoutMs = 40000;
 constexpr int Pid = 0xA389;
-const QString kAddress = QStringLiteral("C0:11:22:33:44:55");
+// The unit that takes every setting and the one that refuses to change its
+// auxiliary input; their labels' serials.
+const QString kTaking = QStringLiteral("C0:11:22:33:44:55");
+const QString kRefusing = QStringLiteral("C0:11:22:33:44:66");
+const QString kTakingSerial = QStringLiteral("HQ2233ABCDE");
+const QString kRefusingSerial = QStringLiteral("HQ2233ABCDF");
 constexpr quint16 KeepAlive = 0x0093;
 
 // Only the Bluetooth transport, on the simulated adapter the scenario
@@ -64,26 +71,28 @@ class TestBatchBleE2e : public QObject
 
 private slots:
     void initTestCase();
-    void scannedLabelAddsAndBondsTheProduct();
+    void scannedLabelsAddAndBondTheProducts();
     void applyWritesTheDifferingSetting();
-    void refusedSettingEndsTheRowInAnError();
+    void refusedSettingEndsItsRowInAnError();
     void cleanupTestCase();
 
 private:
     QString writeSettingsFile(const QString& name, const QJsonObject& data);
-    SimRaruzResponder* peer() const;
+    SimRaruzResponder* peer(const QString& address) const;
     // Runs APPLY with `file` until the batch has no running job; what the
-    // peer was sent meanwhile lands in m_received.
+    // peers were sent meanwhile lands in m_received.
     void apply(const QString& file);
-    // The registers the peer was asked to write since the last apply, with
-    // the values, in hex.
-    QStringList writesReceived() const;
-    void watchPeer();
-    // The result line of each row.
-    QStringList rowResults() const;
+    // The registers the peer at `address` was asked to write since the last
+    // apply, with the values, in hex, sorted.
+    QStringList writesReceived(const QString& address) const;
+    void watchPeers();
+    // The result line of the row of the unit with `serial`.
+    QString rowResult(const QString& serial) const;
+    // The job list's `role` of the unit with `serial`.
+    QVariant roleOf(const QString& serial, const char* role) const;
 
-    QPointer<SimRaruzResponder> m_watched;
-    QList<QByteArray> m_received;
+    QHash<QString, QPointer<SimRaruzResponder>> m_watched;
+    QHash<QString, QList<QByteArray>> m_received;
 
     QTemporaryDir m_home;
     KxregDictionary m_dictionary;
@@ -106,17 +115,30 @@ void TestBatchBleE2e::initTestCase()
 
     bletest::SmartPeerScript peer;
     // Firmware 4.17; the registers of three settings files' paths as the
-    // device holds them, the auxiliary input read-only.
-    peer.raruz = QJsonObject{{"deviceList", QJsonArray{0, 0}},
-                             {"registers", QJsonObject{{"0", QJsonObject{{"0102", "17040000"},
-                                                                         {"EEB8", "0000"},
-                                                                         {"EEF8", "00"},
-                                                                         {"0202", "00000000"}}}}},
-                             {"readOnly", QJsonArray{"EEF8"}}};
+    // device holds them.
+    peer.raruz = QJsonObject{
+        {"deviceList", QJsonArray{0, 0}},
+        {"registers", QJsonObject{{"0", QJsonObject{{"0102", "17040000"},
+                                                    {"EEB8", "0000"},
+                                                    {"EEF8", "00"},
+                                                    {"0202", "00000000"}}}}},
+    };
+    peer.address = kTaking;
+    QJsonObject played = peer.scenario();
+    bletest::SmartPeerScript refusing = peer;
+    refusing.address = kRefusing;
+    refusing.name = QStringLiteral("Smart 2");
+    refusing.raruz.insert(QStringLiteral("readOnly"), QJsonArray{"EEF8"});
+    const QJsonObject second = refusing.scenario();
+    for (const char* list : {"peers", "advertisements"}) {
+        QJsonArray both = played.value(QLatin1String(list)).toArray();
+        both.append(second.value(QLatin1String(list)).toArray().first());
+        played.insert(QLatin1String(list), both);
+    }
     const QString scenario = QDir(m_home.path()).filePath(QStringLiteral("scenario.json"));
     QFile file(scenario);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(peer.scenario()).toJson());
+    file.write(QJsonDocument(played).toJson());
     file.close();
     qputenv(KxBleTransportFactory::SimulationVariable, scenario.toLocal8Bit());
     qputenv(KxDeviceScanner::ExtraPortsVariable, QByteArray());
@@ -144,34 +166,37 @@ QString TestBatchBleE2e::writeSettingsFile(const QString& name, const QJsonObjec
     return batchpage::writeSettingsFile(m_home.path(), name, Pid, data);
 }
 
-SimRaruzResponder* TestBatchBleE2e::peer() const
+SimRaruzResponder* TestBatchBleE2e::peer(const QString& address) const
 {
     auto* ble = dynamic_cast<KxBleInterface*>(m_backend->scanner->bluetoothTransport());
     auto* adapter = ble ? dynamic_cast<SimBleAdapter*>(&ble->adapter()) : nullptr;
-    SimBlePeer* peer = adapter ? adapter->peer(kAddress) : nullptr;
+    SimBlePeer* peer = adapter ? adapter->peer(address) : nullptr;
     return peer ? peer->responder(BleUuids::daRaruzServiceUuid0) : nullptr;
 }
 
 // The peer makes its request/response service anew for each connection,
 // from the script's registers: each one is followed from the moment it
 // exists.
-void TestBatchBleE2e::watchPeer()
+void TestBatchBleE2e::watchPeers()
 {
-    SimRaruzResponder* now = peer();
-    if (!now || now == m_watched)
-        return;
-    m_watched = now;
-    m_received << now->chunks;
-    connect(now, &SimRaruzResponder::chunkReceived, this,
-            [this](const QByteArray& chunk) { m_received << chunk; });
+    for (const QString& address : {kTaking, kRefusing}) {
+        SimRaruzResponder* now = peer(address);
+        if (!now || now == m_watched.value(address))
+            continue;
+        m_watched[address] = now;
+        m_received[address] << now->chunks;
+        connect(now, &SimRaruzResponder::chunkReceived, this,
+                [this, address](const QByteArray& chunk) { m_received[address] << chunk; });
+    }
 }
 
 // A write is opcode 6, the instance, and a pair of the register (a CBOR
 // unsigned of one or two bytes) and its value as a byte string.
-QStringList TestBatchBleE2e::writesReceived() const
+QStringList TestBatchBleE2e::writesReceived(const QString& address) const
 {
     QStringList out;
-    for (const QByteArray& chunk : m_received) {
+    const QList<QByteArray> chunks = m_received.value(address);
+    for (const QByteArray& chunk : chunks) {
         for (int at = chunk.indexOf(QByteArray::fromHex("060082")); at >= 0;
              at = chunk.indexOf(QByteArray::fromHex("060082"), at + 1)) {
             int i = at + 3;
@@ -196,26 +221,33 @@ QStringList TestBatchBleE2e::writesReceived() const
                        .arg(QString::fromLatin1(chunk.mid(i + 1, length).toHex()));
         }
     }
+    out.sort();
     return out;
 }
 
-QStringList TestBatchBleE2e::rowResults() const
+QString TestBatchBleE2e::rowResult(const QString& serial) const
 {
-    QStringList out;
     auto* rows = m_page->findChild<QQuickItem*>(QStringLiteral("rows"));
     // Repeater rows are visual children only, beside the repeater itself.
     const QList<QQuickItem*> items = rows ? rows->childItems() : QList<QQuickItem*>();
     for (QQuickItem* item : items)
-        if (item->property("recordIndex").isValid())
-            out << item->property("lastResultText").toString();
-    return out;
+        if (item->property("recordIndex").isValid() && item->property("serial") == serial)
+            return item->property("lastResultText").toString();
+    return QStringLiteral("<no row>");
+}
+
+QVariant TestBatchBleE2e::roleOf(const QString& serial, const char* role) const
+{
+    const QVariantList serials = batchpage::rowsOf(m_list, "serial");
+    const int at = int(serials.indexOf(serial));
+    return at < 0 ? QVariant() : batchpage::rowsOf(m_list, role).value(at);
 }
 
 void TestBatchBleE2e::apply(const QString& file)
 {
     m_received.clear();
     QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, file));
-    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{file}));
+    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{file, file}));
     QObject* apply = m_page->findChild<QObject*>(QStringLiteral("applyButton"));
     QVERIFY(apply);
     QTRY_VERIFY_WITH_TIMEOUT(apply->property("enabled").toBool(), FindTimeoutMs);
@@ -223,39 +255,48 @@ void TestBatchBleE2e::apply(const QString& file)
     QTRY_VERIFY_WITH_TIMEOUT(m_list->property("busy").toBool(), FindTimeoutMs);
     QVERIFY(QTest::qWaitFor(
         [this] {
-            watchPeer();
+            watchPeers();
             return !m_list->property("hasActiveJobs").toBool();
         },
         FindTimeoutMs));
 }
 
-// The label's product joins the batch and its row bonds: the peer's
-// tunnel capability is no item of a direct link, so the row does not wait
-// for it.
-void TestBatchBleE2e::scannedLabelAddsAndBondsTheProduct()
+// The labels' products join the batch and their rows bond: the peers'
+// tunnel capability is no item of a direct link, so no row waits for it.
+void TestBatchBleE2e::scannedLabelsAddAndBondTheProducts()
 {
     QMetaObject::invokeMethod(m_page, "selectMode", Q_ARG(QVariant, 2));
-    QVariant added;
-    QMetaObject::invokeMethod(m_page, "addBleDevice", Q_RETURN_ARG(QVariant, added),
-                              Q_ARG(QVariant, QStringLiteral("HQ2233ABCDE")),
-                              Q_ARG(QVariant, QStringLiteral("123456")), Q_ARG(QVariant, Pid),
-                              Q_ARG(QVariant, kAddress));
-    QCOMPARE(added.toInt(), 0);
+    for (const auto& [serial, address] :
+         {std::pair{kTakingSerial, kTaking}, std::pair{kRefusingSerial, kRefusing}}) {
+        QVariant added;
+        QMetaObject::invokeMethod(m_page, "addBleDevice", Q_RETURN_ARG(QVariant, added),
+                                  Q_ARG(QVariant, serial),
+                                  Q_ARG(QVariant, QStringLiteral("123456")), Q_ARG(QVariant, Pid),
+                                  Q_ARG(QVariant, address));
+        QVERIFY(added.toInt() >= 0);
+    }
+    QCOMPARE(m_list->property("count").toInt(), 2);
     QCOMPARE(m_list->property("baseProductId").toInt(), Pid);
-    QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "service").value(0).toString(),
-                              QStringLiteral("com.duraraverodiz.battery.ble_2_00001"),
-                              FindTimeoutMs);
+    const auto services = [this] {
+        QStringList out;
+        for (const QVariant& service : batchpage::rowsOf(m_list, "service"))
+            if (!service.toString().isEmpty())
+                out << service.toString();
+        out.removeDuplicates();
+        return out.size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(services(), 2, FindTimeoutMs);
     QElapsedTimer bond;
     bond.start();
-    QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0}), FindTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "task"), (QVariantList{0, 0}),
+                              FindTimeoutMs);
     QVERIFY2(bond.elapsed() < 20000, qPrintable(QString::number(bond.elapsed())));
-    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0}));
-    QVERIFY(peer());
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
 }
 
-// The file's remote-control setting differs from the peer's and reaches it;
-// its auxiliary input is what the peer holds, and the monitor mode is no
-// setting of this product: neither is written. The row reports the file
+// The file's remote-control setting differs from the peers' and reaches
+// both; its auxiliary input is what they hold, and the monitor mode is no
+// setting of this product: neither is written. Both rows report the file
 // applied.
 void TestBatchBleE2e::applyWritesTheDifferingSetting()
 {
@@ -263,27 +304,33 @@ void TestBatchBleE2e::applyWritesTheDifferingSetting()
                             QJsonObject{{QStringLiteral("/Settings/RemoteControlUsed"), 3},
                                         {QStringLiteral("/Settings/AuxiliaryInputMode"), 0},
                                         {QStringLiteral("/Settings/MonitorMode"), 1}}));
-    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0}));
-    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{QString()}));
-    QCOMPARE(writesReceived(), QStringList{QStringLiteral("0202=03000000")});
-    QCOMPARE(rowResults(), QStringList{QStringLiteral("Settings successfully applied")});
+    QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
+    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{QString(), QString()}));
+    for (const auto& [serial, address] :
+         {std::pair{kTakingSerial, kTaking}, std::pair{kRefusingSerial, kRefusing}}) {
+        QCOMPARE(writesReceived(address), QStringList{QStringLiteral("0202=03000000")});
+        QCOMPARE(rowResult(serial), QStringLiteral("Settings successfully applied"));
+    }
 }
 
-// The peer refuses the auxiliary input: the row ends in the restore error,
-// never in "Settings successfully applied".
-void TestBatchBleE2e::refusedSettingEndsTheRowInAnError()
+// One peer refuses the auxiliary input: its row ends in the restore error,
+// never in "Settings successfully applied"; the other unit takes the file.
+void TestBatchBleE2e::refusedSettingEndsItsRowInAnError()
 {
     apply(writeSettingsFile(QStringLiteral("aux.vozo"),
                             QJsonObject{{QStringLiteral("/Settings/RemoteControlUsed"), 3},
                                         {QStringLiteral("/Settings/AuxiliaryInputMode"), 1}}));
-    QTRY_COMPARE_WITH_TIMEOUT(batchpage::rowsOf(m_list, "error"), (QVariantList{3}), FindTimeoutMs);
-    QCOMPARE(rowResults(), QStringList{QStringLiteral("Error restoring settings")});
+    QTRY_COMPARE_WITH_TIMEOUT(roleOf(kRefusingSerial, "error").toInt(), 3, FindTimeoutMs);
+    QCOMPARE(rowResult(kRefusingSerial), QStringLiteral("Error restoring settings"));
     // Both differing settings were sent; the refused one once more after
     // the read-back, then the row gave up.
-    QStringList writes = writesReceived();
-    writes.sort();
-    QCOMPARE(writes, (QStringList{QStringLiteral("0202=03000000"), QStringLiteral("eef8=01"),
-                                  QStringLiteral("eef8=01")}));
+    QCOMPARE(writesReceived(kRefusing),
+             (QStringList{QStringLiteral("0202=03000000"), QStringLiteral("eef8=01"),
+                          QStringLiteral("eef8=01")}));
+    QCOMPARE(roleOf(kTakingSerial, "error").toInt(), 0);
+    QCOMPARE(rowResult(kTakingSerial), QStringLiteral("Settings successfully applied"));
+    QCOMPARE(writesReceived(kTaking),
+             (QStringList{QStringLiteral("0202=03000000"), QStringLiteral("eef8=01")}));
 }
 
 QTEST_MAIN(TestBatchBleE2e)
