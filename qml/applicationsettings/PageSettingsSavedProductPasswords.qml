@@ -12,7 +12,7 @@ VPage {
 
     // Overridable so that a test can put objects of its own in their place.
     property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
-    property var portal: typeof MqttController !== "undefined" ? MqttController : null
+    property var portal: MqttController
     property var platform: PlatformHelper
 
     readonly property real column1: 0.45

@@ -17,7 +17,7 @@ SettingsPage {
     // objects of its own in their place.
     property var profileManager: ProfileManager
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
-    property var portal: typeof MqttController !== "undefined" ? MqttController : null
+    property var portal: MqttController
     property var pinStore: typeof PinManager !== "undefined" ? PinManager : null
     property var logHandler: typeof LogHandler !== "undefined" ? LogHandler : null
     property var fileHandler: FileHandler

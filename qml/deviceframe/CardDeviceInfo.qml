@@ -152,7 +152,7 @@ Pane {
     // The id comes from the device: it is encoded before it goes into the
     // address, so it cannot add parameters or paths of its own.
     function openQpnSite() {
-        if (_demo || !qpnId.valid || typeof MqttController === "undefined")
+        if (_demo || !qpnId.valid)
             return
         var url = MqttController.qpnWebUrl("/login?installationIdentifier="
                                            + encodeURIComponent(String(qpnId.value)), false)

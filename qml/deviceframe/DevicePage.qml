@@ -100,8 +100,8 @@ VPage {
     // --- Services looked up once by name; absent, the frame does without ------
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
     readonly property var _platform: PlatformHelper
-    readonly property var _quickConnect: typeof QuickConnectFromQR !== "undefined" ? QuickConnectFromQR : null
-    readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
+    readonly property var _quickConnect: QuickConnectFromQR
+    readonly property var _mqtt: MqttController
     readonly property bool _mqttBusy: _mqtt !== null && _mqtt.isBusy === true
     readonly property bool _screenLocked: typeof LockedScreenController !== "undefined"
                                           && LockedScreenController.lockEnabled === true

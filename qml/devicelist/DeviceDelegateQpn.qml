@@ -20,7 +20,7 @@ Rectangle {
     property var favoriteField
 
     property real delegateHeight: 72
-    readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
+    readonly property var _mqtt: MqttController
     property string bindPrefix: _mqtt && idSite !== undefined ? _mqtt.getInstalaltionPrefix(String(idSite)) : ""
     readonly property int productId: parseInt(type, 16)
     readonly property var product: DevicePages.details(isNaN(productId) ? -1 : productId)

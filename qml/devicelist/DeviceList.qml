@@ -48,9 +48,9 @@ VPage {
 
     // The portal account and quick connect come from later parts of the
     // program; until their objects exist the remote tab is signed out.
-    readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
+    readonly property var _mqtt: MqttController
     readonly property bool signedIn: _mqtt !== null && _mqtt.isSignedIntoQpn === true
-    readonly property var _quickConnect: typeof QuickConnectFromQR !== "undefined" ? QuickConnectFromQR : null
+    readonly property var _quickConnect: QuickConnectFromQR
 
     title: qsTr("Device list") + _tr
 

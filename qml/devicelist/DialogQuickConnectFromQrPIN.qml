@@ -30,7 +30,7 @@ VMessageDialog {
     })
 
     Connections {
-        target: typeof QuickConnectFromQR !== "undefined" ? QuickConnectFromQR : null
+        target: QuickConnectFromQR
         function onErrorConnectingToDevice() {
             console.warn("Disconnected received signal ErrorConnectingToDevice")
             dialog.close()

@@ -11,10 +11,8 @@ VPage {
 
     // Appended to translated texts so they follow a change of language.
     readonly property string _tr: Translations.translationEvent
-    readonly property bool mqttEnabled: typeof MqttController !== "undefined" && MqttController
-                                        ? MqttController.isMqttEnabled(bindPrefix) : false
-    readonly property bool isAdmin: typeof MqttController !== "undefined" && MqttController
-                                    ? MqttController.isAdmin(bindPrefix) : false
+    readonly property bool mqttEnabled: MqttController.isMqttEnabled(bindPrefix)
+    readonly property bool isAdmin: MqttController.isAdmin(bindPrefix)
 
     title: qsTr("I don't see my product") + _tr
     background: Rectangle { color: VStyle.backgroundPrimaryColor }

@@ -60,8 +60,7 @@ QtObject {
     // The program's PIN store and profiles; a test hands in its own.
     property var pinStore: typeof PinManager !== "undefined" && PinManager ? PinManager : null
     property var profileManager: ProfileManager
-    readonly property var _portal: typeof MqttController !== "undefined" && MqttController
-                                   ? MqttController : null
+    readonly property var _portal: MqttController
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
     readonly property bool _statusHasValue: _status.valid && _status.value !== undefined
                                             && _status.value !== null && String(_status.value) !== ""

@@ -78,7 +78,7 @@ VPage {
         return dot === -1 ? "" : pattern.substring(dot).toLowerCase()
     }
 
-    readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
+    readonly property var _mqtt: MqttController
     readonly property var _log: typeof LogHandler !== "undefined" ? LogHandler : null
     readonly property var _appWindow: typeof appWindow !== "undefined" ? appWindow : null
     readonly property var _settingsStore: typeof settings !== "undefined" ? settings : null

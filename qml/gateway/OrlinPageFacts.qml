@@ -11,7 +11,7 @@ QtObject {
     // The page's data-item object; null while it loads.
     property var items: null
     // The portal controller; overridable so that a scripted one can stand in.
-    property var portal: typeof MqttController !== "undefined" && MqttController ? MqttController : null
+    property var portal: MqttController
 
     readonly property var remoteConsoleIp: items && items.live_data.remoteConsoleHost.valid
                                            ? items.live_data.remoteConsoleHost.value : ""

@@ -13,9 +13,8 @@ DevicePage {
     id: root
 
     // --- Neighbours (context objects of the program; tests hand in others) --
-    property var portal: typeof MqttController !== "undefined" && MqttController ? MqttController : null
-    property var sessionManager: typeof LocalSessionManager !== "undefined" && LocalSessionManager
-                                 ? LocalSessionManager : null
+    property var portal: MqttController
+    property var sessionManager: LocalSessionManager
     property var appSettings: typeof appWindow !== "undefined" && appWindow ? appWindow.settings : null
     // The embedded console; the page makes one in the window's overlay.
     property var remoteConsoleView: null

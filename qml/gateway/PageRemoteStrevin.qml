@@ -18,8 +18,7 @@ VPage {
                                           ? appWindow.isOverlayActive === true : false
     property bool wbDashboardLoaded: false
     // The portal controller; overridable so that a scripted one can stand in.
-    property var portal: typeof MqttController !== "undefined" && MqttController ? MqttController
-                                                                                          : null
+    property var portal: MqttController
     readonly property var tabs: [{
             "title": qsTr("System"),
             "page": dashboardPane

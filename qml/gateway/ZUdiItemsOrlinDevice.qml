@@ -37,10 +37,9 @@ ProductZUdiItems {
     readonly property bool guiv2Available: local_settings.runningGuiVersion.valid
 
     // The portal controller; overridable so that a scripted one can stand in.
-    property var portal: typeof MqttController !== "undefined" && MqttController ? MqttController : null
+    property var portal: MqttController
     readonly property var _controller: portal
-    readonly property var _sessions: typeof LocalSessionManager !== "undefined" && LocalSessionManager
-                                     ? LocalSessionManager : null
+    readonly property var _sessions: LocalSessionManager
 
     readonly property ZUdiItemGroup live_data: ZUdiItemGroup {
         readonly property ZUdiItem productName: ZUdiItem {

@@ -12,7 +12,7 @@ DevicePage {
     id: root
 
     readonly property bool large: VStyle.useLargeScreenLayout
-    property var mqttController: typeof MqttController !== "undefined" ? MqttController : null
+    property var mqttController: MqttController
 
     itemsComponent: ZUdiItemsLestrane {
         bindPrefix: root.bindPrefix

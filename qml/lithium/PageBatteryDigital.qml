@@ -18,7 +18,7 @@ Pane {
     property var tabvisible
     property bool alertActive: false
     // The gateway link's controller; a test puts a recording one in its place.
-    property var mqttController: typeof MqttController !== "undefined" ? MqttController : null
+    property var mqttController: MqttController
 
     // Counts a device reports are clamped: a wrong byte must not build
     // hundreds of groups and tiles. 255 is the "every battery" id and, as a

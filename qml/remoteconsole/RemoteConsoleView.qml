@@ -15,9 +15,8 @@ Item {
     // --- Neighbours (context objects of the program; tests hand in others) --
 
     property var remoteConsole: typeof RemoteConsole !== "undefined" ? RemoteConsole : null
-    property var mqttController: typeof MqttController !== "undefined" ? MqttController : null
-    property var sessionManager: typeof LocalSessionManager !== "undefined" ? LocalSessionManager
-                                                                              : null
+    property var mqttController: MqttController
+    property var sessionManager: LocalSessionManager
 
     // --- State --------------------------------------------------------------
 

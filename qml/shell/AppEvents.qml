@@ -28,10 +28,9 @@ Item {
     }
 
     // The senders, overridable so that scripted ones can stand in.
-    property var quickConnect: typeof QuickConnectFromQR !== "undefined" ? QuickConnectFromQR
-                                                                         : null
+    property var quickConnect: QuickConnectFromQR
     property var fileHandler: FileHandler
-    property var mqttController: typeof MqttController !== "undefined" ? MqttController : null
+    property var mqttController: MqttController
     property var urlHandler: typeof UrlHandler !== "undefined" ? UrlHandler : null
     property var selfUpdateChecker: typeof updateChecker !== "undefined" ? updateChecker : null
     property var profileManager: ProfileManager

@@ -11,8 +11,7 @@ Item {
     id: root
 
     // The session manager; overridable so that a scripted one can stand in.
-    property var sessionManager: typeof LocalSessionManager !== "undefined" ? LocalSessionManager
-                                                                            : null
+    property var sessionManager: LocalSessionManager
     readonly property var certificateDialog: certificateLoader.item
     readonly property var passwordDialog: passwordLoader.item
     readonly property var failureDialog: failureLoader.item

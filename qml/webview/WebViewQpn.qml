@@ -25,7 +25,7 @@ Item {
     property bool loadFailed: false
     readonly property string title: inner.title
 
-    readonly property var _mqtt: typeof MqttController !== "undefined" ? MqttController : null
+    readonly property var _mqtt: MqttController
     // Where the portal's pages are; qpnWebUrl builds every opener's address on it.
     readonly property string portalWebHost: _mqtt ? _mqtt.qpnWebHost : ""
     readonly property int _environment: _mqtt ? _mqtt.qpnEnvironment : 0

@@ -12,7 +12,7 @@ Item {
     id: root
 
     // The portal controller; overridable so that a scripted one can stand in.
-    property var portal: typeof MqttController !== "undefined" && MqttController ? MqttController : null
+    property var portal: MqttController
     readonly property bool collapsed: portal !== null && Number(portal.wrappedDismissedYear) > 0
     readonly property int year: portal === null ? 0 : collapsed ? Number(portal.wrappedDismissedYear)
                                                                 : Number(portal.wrappedYear)

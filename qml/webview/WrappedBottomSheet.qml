@@ -12,7 +12,7 @@ BottomSheet {
 
     property string path: "/wrapped"
     // The portal controller; overridable so that a scripted one can stand in.
-    property var portal: typeof MqttController !== "undefined" && MqttController ? MqttController : null
+    property var portal: MqttController
     readonly property url url: portal && portal.qpnWebHost !== "" ? portal.qpnWebUrl(path + "?embed=tc", true)
                                                                   : ""
     property bool _webShown: false

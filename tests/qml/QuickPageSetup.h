@@ -22,13 +22,17 @@
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/ParentDevicesListModel.h"
 #include "devices/products/ProductsHelper.h"
+#include "gateway/MqttController.h"
 #include "platform/kxqitems/KxQItems.h"
+#include "security/quickconnect/QuickConnectFromQR.h"
+#include "security/websession/LocalSessionManager.h"
 #include "settings/FileManager.h"
 #include "settings/InstallerPassword.h"
 #include "settings/ProfileManager.h"
 #include "settings/SettingsManager.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -39,9 +43,25 @@
 
 namespace quickpage {
 
+// The portal account as the window run makes it: signed out, its stored
+// account read only when asked.
+class Portal : public MqttController
+{
+public:
+    explicit Portal(QObject* parent) : MqttController(parent, AccountRestore::WhenAsked) {}
+};
+
 // Before the first engine exists.
 inline bool prepareApplication(const QString& applicationName)
 {
+    // The objects every engine gets keep settings and caches: a run that
+    // chose no folders of its own gets them below a folder of this run, never
+    // the user's.
+    static QTemporaryDir home;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("Tamselo Energy"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tamselo.example"));
     QCoreApplication::setApplicationName(applicationName);
@@ -98,6 +118,12 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
                                 new InstallerPassword(&engine));
     context->setContextProperty(QStringLiteral("AppVersion"),
                                 QString::fromLatin1(TcVersion::kText));
+    context->setContextProperty(QStringLiteral("MqttController"), new Portal(&engine));
+    // Lives for the whole run, as in the program.
+    context->setContextProperty(QStringLiteral("LocalSessionManager"),
+                                LocalSessionManager::instance());
+    context->setContextProperty(QStringLiteral("QuickConnectFromQR"),
+                                new QuickConnectFromQR(QString(), &engine));
 }
 
 // The style singleton as pages see it (owned by the engine); null if the
