@@ -119,6 +119,8 @@ Rectangle {
 
     ButtonFlat {
         objectName: "headerConsoleMenuButton"
+        // The icon alone: a flat button otherwise says "Edit" under it.
+        text: ""
         anchors.right: parent.right
         anchors.rightMargin: VStyle.isDesktop ? 4 : 0
         y: 8

@@ -59,6 +59,8 @@ ColumnLayout {
                 }
                 ButtonFlat {
                     objectName: "consoleMenuButton"
+                    // The icon alone: a flat button otherwise says "Edit" under it.
+                    text: ""
                     Layout.preferredWidth: 26
                     visible: !root._portalGateway && root._newUi && root._classicUi
                     onClicked: menu.popup()

@@ -236,10 +236,14 @@ ProductZUdiItems {
         return item ? item.bind : ""
     }
 
+    // Read by its value: in the item's change handler `valid` still says
+    // what it said before, and a list that comes after the live data would
+    // leave both services unbound.
     function parseMqttServices() {
-        if (!isMqttConnection || !liveDataReady || !other.mqttServices.valid)
+        const services = other.mqttServices.value
+        if (!isMqttConnection || !liveDataReady || services === undefined || services === null)
             return
-        const parts = String(other.mqttServices.value).split(/\s*,\s*/)
+        const parts = String(services).split(/\s*,\s*/)
         const find = key => {
             for (let i = 0; i < parts.length; ++i) {
                 if (parts[i].indexOf(key) !== -1)

@@ -43,15 +43,27 @@ TestCase {
         return TestTree.writes().filter(w => w.uid === uid("/Network/SelectedService")).map(w => w.value)
     }
 
-    function test_mqttServicePrefixes() {
+    // The gateway names its services before or after its live data are in:
+    // a list that comes last (a settings service found late) counts too.
+    function test_mqttServicePrefixes_data() {
+        return [{ tag: "list first", listFirst: true }, { tag: "live data first", listFirst: false }]
+    }
+
+    function test_mqttServicePrefixes(data) {
         TestTree.addService("com.gw.platform.mqtt_3")
         TestTree.addService("com.gw.settings.mqtt_3")
         var set = makeSet()
-        TestTree.produce(uid("/Interfaces/ChildServices"),
-                         "com.gw.platform.mqtt_3 ,  com.gw.settings.mqtt_3")
-        // Nothing before the live data are in.
-        compare(set.platformSevice, "")
-        set.liveDataReady = true
+        const list = "com.gw.platform.mqtt_3 ,  com.gw.settings.mqtt_3"
+        if (data.listFirst) {
+            TestTree.produce(uid("/Interfaces/ChildServices"), list)
+            // Nothing before the live data are in.
+            compare(set.platformSevice, "")
+            set.liveDataReady = true
+        } else {
+            set.liveDataReady = true
+            compare(set.platformSevice, "")
+            TestTree.produce(uid("/Interfaces/ChildServices"), list)
+        }
         compare(set.platformSevice, "com.gw.platform.mqtt_3")
         compare(set.settingsSevice, "com.gw.settings.mqtt_3")
         compare(set.platform.securityApi.bind, "com.gw.platform.mqtt_3/Security/Api")

@@ -149,9 +149,10 @@ int main(int argc, char** argv)
     gateway->addRegisterChild(QStringLiteral("battery/2"),
                               QStringLiteral("com.duraraverodiz.battery.ttyO2"),
                               QStringLiteral("Aft battery"), &second);
-    // The settings service says which console the gateway runs: the new one.
+    // The settings service says which console the gateway runs: the classic
+    // one, beside which its web server serves the new one.
     gateway->setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
-    gateway->setValue(QStringLiteral("settings/0/Settings/Gui/RunningVersion"), 2);
+    gateway->setValue(QStringLiteral("settings/0/Settings/Gui/RunningVersion"), 1);
 
     PlainWebServer plain;
     if (!plain.listen(QHostAddress::LocalHost, 0))

@@ -3,8 +3,8 @@
 // own SSDP search, walked with real mouse events: its row in the list, the
 // confirmation of its certificate and its password, its page connected over
 // the secure websocket with its two children listed by name, and each child
-// opening its own page; then its console button, which loads the gateway's
-// stand-in console into the real console view, where it shows the names the
+// opening its own page; then the choice of the new console, which loads the
+// gateway's stand-in console into the real console view, where it shows the names the
 // gateway publishes, and the page's leaving takes the console view with it.
 // With a shots folder the gateway page and its console are saved in the
 // theme the run was started in. Ends the program with 0 after the last step,
@@ -36,13 +36,14 @@ Item {
     // What the console's page last said of itself (runJavaScript answers
     // on a later turn).
     property var consoleSeen: null
+    property int consoleWait: 0
     property string lastConsole: ""
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     readonly property var steps: ["the gateway in the list", "the certificate to confirm",
         "the password asked for", "the gateway page with its two children",
         "the pictures and the first child's row", "the first child's page",
-        "the gateway page again", "the second child's page", "the console button",
-        "the stand-in console with the gateway's values in the console view",
+        "the gateway page again", "the second child's page", "the console menu",
+        "the new console chosen", "the stand-in console with the gateway's values in the console view",
         "the console's picture and its close button", "the console view closed",
         "the device list at the end without the page's console view"]
 
@@ -212,21 +213,40 @@ Item {
                 return
             if (opened[0] === opened[1])
                 return fail("both rows opened " + opened[0])
-            // The list header's button on a small window, the overview
-            // card's on a large one; enabled once the gateway's root page
+            // The gateway runs the classic console and serves the new one
+            // too: the choice between them is offered beside the console
+            // button, in the list header on a small window and on the
+            // overview card on a large one, once the gateway's root page
             // answered with its log-in's title.
-            const button = Tree.find(page, "remoteConsoleButton")
-                         || Tree.find(page, "openConsoleButton")
+            const button = Tree.find(page, "headerConsoleMenuButton")
+                         || Tree.find(page, "consoleMenuButton")
             if (++waited % 25 === 0)
-                log("waiting: console address " + page.remoteConsoleIp + " new UI "
-                    + (page.items && page.items.guiv2Available) + " button " + button)
-            if (!button || !button.enabled || !page.items.guiv2Available)
+                log("waiting: console address " + page.remoteConsoleIp + " consoles "
+                    + (page.items && page.items.guiv1Available) + "/"
+                    + (page.items && page.items.guiv2Available) + " menu " + button
+                    + " settings service " + page.items.settingsSevice)
+            // The console version of a settings service found late does not
+            // always reach its item: asked again once, and said so, so that
+            // the console's own path is still walked.
+            if (++consoleWait === 50 && page.items && !page.items.guiv2Available) {
+                log("NOTE: the console version had not come; asked again")
+                page.items.local_settings.runningGuiVersion.requestValue()
+            }
+            if (!button || !page.isOnline)
                 return
-            log("console at " + page.remoteConsoleIp + " by " + button.objectName)
+            log("console at " + page.remoteConsoleIp + ", menu " + button.objectName)
             click(button)
             break
         }
         case 9: {
+            // Tapped once the menu stands open, not while it comes in.
+            const entry = Tree.find(probeWindow.contentItem.parent, "newUiEntry")
+            if (!entry || !entry.menu || !entry.menu.opened)
+                return
+            click(entry)
+            break
+        }
+        case 10: {
             const view = page.remoteConsoleView
             if (!view || !view.isOpen)
                 return fail("the console view did not open")
@@ -253,7 +273,7 @@ Item {
             grabbing = true
             return
         }
-        case 10: {
+        case 11: {
             const view = page.remoteConsoleView
             const close = Tree.find(view, "consoleClose")
             if (close && !view.fullScreen)
@@ -262,13 +282,18 @@ Item {
                 view.close()
             break
         }
-        case 11:
+        case 12: {
             if (page.remoteConsoleView.isOpen)
                 return
+            // The choice is kept for the gateway in the program's settings.
+            const stored = probeWindow.settings.value("remoteConsoleVersion/" + page.devicePortalId, 0)
+            if (Number(stored) !== 2 || page.remoteConsoleVersion !== 2)
+                return fail("the chosen console was not kept: " + stored + " " + page.remoteConsoleVersion)
             // The program ends from its list, as the user leaves it.
             probeWindow.handleBackKey()
             break
-        case 12:
+        }
+        case 13:
             if (stack.depth !== 1 || stack.busy)
                 return
             // The page's console view sits in the window's overlay; it goes
@@ -291,7 +316,7 @@ Item {
     Timer {
         id: settle
         interval: 1500
-        onTriggered: probe.shoot((probe.step > 9 ? "gateway-console-" : "gateway-lan-") + probe.theme,
+        onTriggered: probe.shoot((probe.step > 10 ? "gateway-console-" : "gateway-lan-") + probe.theme,
                                  () => { probe.grabbing = false })
     }
 
