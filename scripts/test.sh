@@ -61,6 +61,11 @@ git ls-files -z --cached --others --exclude-standard \
 # build folder) follows the others'.
 run_tests() {
     local dir=$1 timeout=$2 status=0 chain chain_log=$1/serial-chain.log
+    # The test and sanitizer builds load QML as written, and the engine's disk
+    # cache knows a file by its resource time only: a unit compiled before a
+    # C++ type of the module changed would still be taken, with its old
+    # property indices. Each run compiles afresh what it loads.
+    rm -rf "$dir"/test-home/*/cache/*/*/qmlcache
     (cd "$dir" && ctest --output-on-failure --timeout "$timeout" -L '^serial_scan$') \
         >"$chain_log" 2>&1 &
     chain=$!
