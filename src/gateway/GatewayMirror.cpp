@@ -119,6 +119,15 @@ void GatewayMirror::requestValue(const QString& uid, quint16 deviceId)
         tcDebug(lcKxGateway) << "Device with id" << deviceId << "not found in Gateway" << mDeviceId;
         return;
     }
+    if (!child->rootItem) {
+        // The host may announce a child's service before it reports the
+        // service's item, and a page may read the service at once: the read
+        // goes out when the item is known.
+        QStringList& unsent = mUnsentReads[deviceId];
+        if (!unsent.contains(uid))
+            unsent.append(uid);
+        return;
+    }
     const QString path = childPath(*child, uid);
     if (path.isEmpty())
         return;
@@ -199,8 +208,9 @@ bool GatewayMirror::collectDiscoveryMessage(const QByteArray& payload, const QSt
         mDiscoveredServices[split.prefix].insert(
             storedName(split.path), GatewayTopics::payloadValue(payload, QLatin1String("value")));
     }
-    // No item is updated while a collection is open.
-    return true;
+    // While a collection is open only the children already known have
+    // items: their values, answers to reads among them, still reach them.
+    return !split.valid || !mChildrenByTopic.contains(split.prefix);
 }
 
 void GatewayMirror::mirrorValue(const QByteArray& payload, const QString& topic)
@@ -303,6 +313,9 @@ void GatewayMirror::deviceRootItemSet(quint16 deviceId, KxQItem* rootItem)
     if (!child || !rootItem)
         return;
     child->rootItem = rootItem;
+    const QStringList unsent = mUnsentReads.take(deviceId);
+    for (const QString& uid : unsent)
+        requestValue(uid, deviceId);
     if (child->hasKxregLink) {
         if (auto* producer = qobject_cast<KxregItemProducer*>(rootItem->producer()))
             producer->setPathWriter(this, [this, deviceId](KxQItem* item, const QVariant& value) {
@@ -548,6 +561,7 @@ void GatewayMirror::processChildDevice(const Values& values, short index, short 
 void GatewayMirror::removeChild(KxMqttDevice* child)
 {
     mChildrenByTopic.remove(child->topicPrefix);
+    mUnsentReads.remove(child->deviceId);
     mHost->unregisterDeviceId(child->deviceId);
     sendCtrl(child->deviceId, KxIf::CtrlMessage::Removed, false);
     mChildrenById.remove(child->deviceId);
@@ -567,6 +581,7 @@ void GatewayMirror::removeChildren()
     mChildrenByConnection.clear();
     mChildrenByTopic.clear();
     mChildrenById.clear();
+    mUnsentReads.clear();
     mDiscoveredServices.clear();
     mChildConnectionIds.clear();
 }

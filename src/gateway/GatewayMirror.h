@@ -131,6 +131,8 @@ private:
     QHash<QString, KxMqttDevice*> mChildrenByConnection;
     QHash<QString, KxMqttDevice*> mChildrenByTopic;
     QHash<quint16, KxMqttDevice*> mChildrenById;
+    // Item reads of children whose service item is not known yet, by child.
+    QHash<quint16, QStringList> mUnsentReads;
     KeepAliveMode mKeepAliveMode = KeepAliveMode::Unknown;
     QString mDataClientId;
     QString mFullPublishEcho;

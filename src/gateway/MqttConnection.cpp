@@ -61,8 +61,10 @@ struct MqttConnection::Relay
     static void connectFailure(void* context, MQTTAsync_failureData* data)
     {
         const int code = data ? data->code : MQTTASYNC_FAILURE;
+        const QString message =
+            data && data->message ? QString::fromUtf8(data->message) : QString();
         Relay* relay = of(context);
-        relay->post([t = relay->target, code] { t->onConnectFailed(code); });
+        relay->post([t = relay->target, code, message] { t->onConnectFailed(code, message); });
     }
 
     static void subscribeSuccess(void* context, MQTTAsync_successData* data)
@@ -365,9 +367,14 @@ void MqttConnection::onConnected()
     emit connected();
 }
 
-void MqttConnection::onConnectFailed(int code)
+void MqttConnection::onConnectFailed(int code, const QString& message)
 {
-    fail(errorFromLibraryCode(code));
+    const MqttError::Code error = errorFromLibraryCode(code);
+    // A broker's refusal keeps its own code; anything else says only that
+    // the transport failed, so the library's reason is the one trace of it.
+    if (error == MqttError::TransportInvalid)
+        qCWarning(lcKxGateway) << "MQTT connect failed, library code" << code << message;
+    fail(error);
 }
 
 void MqttConnection::onConnectionLost()

@@ -115,7 +115,7 @@ private:
     void fail(MqttError::Code code);
 
     void onConnected();
-    void onConnectFailed(int code);
+    void onConnectFailed(int code, const QString& message);
     void onConnectionLost();
     void onDisconnected();
     void onSubscribed(int token, bool ok);

@@ -15,6 +15,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -38,6 +39,9 @@ public:
     QSet<quint16> usedIds{kGatewayId};
     QList<quint16> connectedIds;
     QHash<QString, KxMqttDevice*> childRoutes;
+    // Run with a new service before it is reported to the mirror, as the
+    // program's host announces the service to its pages first.
+    std::function<void(KxQItem* service)> announced;
 
     quint8 interfaceId() const override { return kInterface; }
     quint16 registerDevice() override
@@ -65,6 +69,8 @@ public:
             service = producer->services();
         }
         service->itemGetOrCreateAndProduce(QStringLiteral("ProductId"), productId);
+        if (announced)
+            announced(service);
         mirror->deviceRootItemSet(deviceId, service);
     }
     void notify(const KxIf::Message& message) override
@@ -107,6 +113,7 @@ private slots:
     void itemsRoundTrip();
     void unansweredReadsGoOffline();
     void productIdAfterTheCollection();
+    void lateServiceReadAtOnce();
     void silentServiceIsRemoved();
     void unansweredDiscoveryKeepsChildren();
 
@@ -351,6 +358,38 @@ void TestGatewayMirror::productIdAfterTheCollection()
                                  {QStringLiteral("topicPrefix"), prefix}},
                                 0, 0);
     QCOMPARE(productIdTold(), 1);
+}
+
+void TestGatewayMirror::lateServiceReadAtOnce()
+{
+    // The settings service appears after the first collection; its page
+    // reads it as soon as the service is announced.
+    mSim->setKeepAliveForm(GatewaySim::KeepAliveForm::Echo);
+    mSim->removeService(QStringLiteral("settings/0"));
+    QVERIFY(discover());
+    QVERIFY(!settingsService());
+    const QString version = QStringLiteral("Settings/Gui/RunningVersion");
+    QPointer<KxQItem> read;
+    mHost->announced = [&read, &version](KxQItem* service) {
+        read = service->itemGetOrCreate(version);
+    };
+    QSignalSpy processed(mMirror.get(), &GatewayMirror::childrenProcessed);
+    mSim->setValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), 1);
+    mSim->setValue(QStringLiteral("settings/0/") + version, 2);
+    mSim->publishValue(QStringLiteral("settings/0/Settings/System/AccessLevel"), R"({"value":1})");
+    QVERIFY(processed.wait(kDiscoveryGiveUpMs));
+    QVERIFY(read);
+    QCOMPARE(read, settingsService()->itemGet(version));
+    QTRY_COMPARE_WITH_TIMEOUT(read->state(), KxQItem::Synchronized, kWaitMs);
+    QCOMPARE(read->getLocalValue().toInt(), 2);
+
+    // An answer that comes while a later collection is open reaches the
+    // item of the child already known.
+    mMirror->startChildDeviceDiscovery(true);
+    QVERIFY(mMirror->discoveryRunning());
+    mMirror->onDbusMqttMessage(R"({"value":1})",
+                               QStringLiteral("N/%1/settings/0/").arg(kGateway) + version);
+    QCOMPARE(read->getLocalValue().toInt(), 1);
 }
 
 void TestGatewayMirror::itemsRoundTrip()

@@ -240,6 +240,7 @@ private:
     std::unique_ptr<QtMqttStack> portalStack();
     OrlinGateway* addInstallation(QtMqttStack& stack, bool online = true);
 
+    QTemporaryDir mHome;
     PortalTest::Portal mPortal;
     MosquittoBroker mBroker;
     BrokerFront mFront;
@@ -249,7 +250,14 @@ private:
 
 void TestGatewayStack::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // Settings and the broker's authority file go below a folder of this
+    // run: copies of this test running side by side (other checkouts, other
+    // build stages) each trust their own broker's authority, and one that
+    // read another's would see every connection fail before its broker
+    // could answer.
+    QVERIFY(mHome.isValid());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, (mHome.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
     QString error = mPortal.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     error = mBroker.start();

@@ -36,7 +36,6 @@ Item {
     // What the console's page last said of itself (runJavaScript answers
     // on a later turn).
     property var consoleSeen: null
-    property int consoleWait: 0
     property string lastConsole: ""
     readonly property var stack: probeWindow ? probeWindow.stackView : null
     readonly property var steps: ["the gateway in the list", "the certificate to confirm",
@@ -225,14 +224,9 @@ Item {
                     + (page.items && page.items.guiv1Available) + "/"
                     + (page.items && page.items.guiv2Available) + " menu " + button
                     + " settings service " + page.items.settingsSevice)
-            // The console version of a settings service found late does not
-            // always reach its item: asked again once, and said so, so that
-            // the console's own path is still walked.
-            if (++consoleWait === 50 && page.items && !page.items.guiv2Available) {
-                log("NOTE: the console version had not come; asked again")
-                page.items.local_settings.runningGuiVersion.requestValue()
-            }
-            if (!button || !page.isOnline)
+            // The console version the settings service names must come
+            // on its first read: the probe fails when it never does.
+            if (!button || !page.isOnline || !page.items.guiv2Available)
                 return
             log("console at " + page.remoteConsoleIp + ", menu " + button.objectName)
             click(button)
