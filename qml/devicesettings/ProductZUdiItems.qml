@@ -348,9 +348,11 @@ QtObject {
     function _checkSettingsFilesSupport() {
         var m = settingsManager
         var supported = false
+        // A demo set counts as fetched at once, before its product id may be
+        // in the tree; an absent id must still reach the check as a number.
         if (m && typeof m.checkSettingsFileSupport === "function") {
             _checkingSupport = true
-            supported = m.checkSettingsFileSupport(common.productId.value) === true
+            supported = m.checkSettingsFileSupport(Number(common.productId.value)) === true
             _checkingSupport = false
         }
         settingsFilesSupported = supported

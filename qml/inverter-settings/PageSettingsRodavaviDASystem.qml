@@ -18,9 +18,11 @@ SettingsPage {
         var id = items !== null && items.common.productId.valid ? Number(items.common.productId.value) : 0
         return id >= 0xA441 && id <= 0xA445
     }
-    readonly property bool hasSwitchPhasesAsGroupSupport: items !== null
-                                                          && items.capabilities.hasSwitchPhasesAsGroupSupport.valid
-                                                          && Number(items.capabilities.hasSwitchPhasesAsGroupSupport.value) === 1
+    // Shared with the HS family, whose set has no such capability.
+    readonly property var _switchPhases: items !== null ? items.capabilities?.hasSwitchPhasesAsGroupSupport ?? null
+                                                        : null
+    readonly property bool hasSwitchPhasesAsGroupSupport: _switchPhases !== null && _switchPhases.valid
+                                                          && Number(_switchPhases.value) === 1
     readonly property bool isThreePhaseSystem: _system !== null && _system.systemConfiguration.valid
                                                && (Number(_system.systemConfiguration.value) === 0x30
                                                    || Number(_system.systemConfiguration.value) === 0x3C)

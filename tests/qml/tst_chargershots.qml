@@ -101,6 +101,9 @@ TestCase {
     }
 
     function test_shots(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         var branvoLValues = {
             "/ProductId": 0xA37D, "/Dc/0/Voltage": 13.55, "/Dc/0/Current": 18.3,

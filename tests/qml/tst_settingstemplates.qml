@@ -83,6 +83,11 @@ Item {
             "/Settings/StreetLight/RtcTime", "/Ac/In/1/CurrentLimitMin", "/Ac/In/1/CurrentLimitMax",
             "/Ac/In/2/CurrentLimitMin", "/Ac/In/2/CurrentLimitMax"]
 
+        // The program hands the catalogue its helper before any page exists.
+        function initTestCase() {
+            Products.ProductsHelper = ProductsHelper
+        }
+
         function init() {
             TestTree.addService(service)
         }
@@ -153,11 +158,17 @@ Item {
             const items = createTemporaryObject(data.items, testCase, { "bindPrefix": service })
             verify(items)
             const written = []
+            const made = []
             for (const page of data.pages) {
-                const made = createTemporaryObject(page, top, { "items": items, "width": 400, "height": 900 })
-                verify(made, "page not made")
-                writtenPaths(made, [], written)
+                const one = createTemporaryObject(page, top, { "items": items, "width": 400, "height": 900 })
+                verify(one, "page not made")
+                made.push(one)
+                writtenPaths(one, [], written)
             }
+            // Pages go before their item set, as a closing device's stack
+            // pops them; the temporary objects would go the other way.
+            for (const one of made.reverse())
+                one.destroy()
             verify(written.length > 0, "no row found")
             compare(TemplateSettings.unlisted(data.template, data.pid, written), [])
         }
