@@ -103,6 +103,9 @@ TestCase {
     }
 
     function test_germanShots(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         ProfileManager.setProfile(" ")
         Translations.selectLanguage("de")
@@ -116,6 +119,9 @@ TestCase {
     }
 
     function test_shots(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         ProfileManager.setProfile(" ")
         let page = createTemporaryObject(settingsComponent, host)

@@ -75,6 +75,9 @@ TestCase {
     }
 
     function test_batch(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         serialUnit("ttyUSB0", "HQ0001", "")
         serialUnit("ttyUSB1", "HQ0002", "Boat HQ0002")
@@ -126,6 +129,9 @@ TestCase {
     }
 
     function test_mobile(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         var page = createTemporaryObject(mobileComponent, host)
         page.openScanner()

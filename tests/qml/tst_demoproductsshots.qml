@@ -54,6 +54,9 @@ TestCase {
     }
 
     function test_library(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         var page = createTemporaryObject(pageComponent, host)
         tryVerify(function () { return page.indexReady }, 10000)

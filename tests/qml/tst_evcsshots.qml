@@ -113,6 +113,9 @@ Item {
         }
 
         function test_devicePage(data) {
+            // A skip in initTestCase does not stop the data rows.
+            if (TestShotsDir === "")
+                skip("TC_SHOTS_DIR is not set")
             VStyle.themeMode = data.theme
             station()
             TestTree.produce(service + "/Connected", false)
@@ -146,6 +149,9 @@ Item {
         }
 
         function test_settingsPages(data) {
+            // A skip in initTestCase does not stop the data rows.
+            if (TestShotsDir === "")
+                skip("TC_SHOTS_DIR is not set")
             VStyle.themeMode = data.theme
             station()
             TestTree.produce(service + "/Connected", true)
@@ -218,6 +224,9 @@ Item {
         }
 
         function test_newPages(data) {
+            // A skip in initTestCase does not stop the data rows.
+            if (TestShotsDir === "")
+                skip("TC_SHOTS_DIR is not set")
             VStyle.themeMode = data.theme
             TestTree.answerReads = true
             station()

@@ -87,6 +87,9 @@ TestCase {
     }
 
     function test_updatePage(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         addDevice(0xA3B0)
         var page = createTemporaryObject(updateComponent, host, { bindPrefix: device })
@@ -106,6 +109,9 @@ TestCase {
     }
 
     function test_updateFailure(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         addDevice(0xA3B0, { "/Mgmt/Connection": "Bluetooth" })
         var page = createTemporaryObject(updateComponent, host, { bindPrefix: device })
@@ -121,6 +127,9 @@ TestCase {
     }
 
     function test_library(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         TestFirmwareFiles.writeXup(folder + "/guldren-1.65.xup", "0xA3B0", "01.65.FF")
         TestFirmwareFiles.writeXup(folder + "/guldren-1.61.xup", "0xA3B0", "01.61.FF")
@@ -147,6 +156,9 @@ TestCase {
     }
 
     function test_busPage(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         addDevice(0x2612, { "/FirmwareVersion": 0x500, "/ShortIds": 1, "/Devices/NumberOfDorvas": 1,
                       "/Devices/0/Settings/ReadProgress": 100, "/Devices/0/Assistants": "" })

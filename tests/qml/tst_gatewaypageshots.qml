@@ -125,6 +125,9 @@ TestCase {
     }
 
     function test_gateway(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         child("com.test.shots.child_1", "Roof array", 0xA042)
         child("com.test.shots.child_2", "House battery", 0xA389)
@@ -147,6 +150,9 @@ TestCase {
     }
 
     function test_cellular(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         TestTree.addService(cellular)
         var values = {
@@ -174,6 +180,9 @@ TestCase {
     }
 
     function test_banner(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         account.wrappedYear = 2025
         account.wrappedDismissedYear = 0

@@ -156,6 +156,9 @@ TestCase {
     }
 
     function test_network(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         addGateway()
         var page = createTemporaryObject(networkComponent, host, { items: items, bindPrefix: service })
@@ -179,6 +182,9 @@ TestCase {
     }
 
     function test_connection(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         addGateway()
         var page = createTemporaryObject(connectionComponent, host, { items: items, bindPrefix: service,
@@ -197,6 +203,9 @@ TestCase {
     }
 
     function test_settings(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         addGateway()
         var page = createTemporaryObject(settingsComponent, host, { items: items, bindPrefix: service,
@@ -214,6 +223,9 @@ TestCase {
     }
 
     function test_widget(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         var pane = createTemporaryObject(widgetComponent, host)
         save("lte-widget", data.theme)
@@ -227,6 +239,9 @@ TestCase {
     }
 
     function test_sensors(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         Products.ProductsHelper = ProductsHelper
         addGateway()
@@ -247,6 +262,9 @@ TestCase {
     }
 
     function test_cellular(data) {
+        // A skip in initTestCase does not stop the data rows.
+        if (TestShotsDir === "")
+            skip("TC_SHOTS_DIR is not set")
         VStyle.themeMode = data.theme
         TestTree.addService(service)
         var values = { "/Cellular/Status": 3, "/Cellular/Operator": "Harbour Mobile",

@@ -90,6 +90,9 @@ Item {
             return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
         }
         function test_slides(data) {
+            // A skip in initTestCase does not stop the data rows.
+            if (TestShotsDir === "")
+                skip("TC_SHOTS_DIR is not set")
             VStyle.themeMode = data.theme
             bus(2)
             var w = make(true)
@@ -129,6 +132,9 @@ Item {
             return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
         }
         function test_standalone(data) {
+            // A skip in initTestCase does not stop the data rows.
+            if (TestShotsDir === "")
+                skip("TC_SHOTS_DIR is not set")
             VStyle.themeMode = data.theme
             appWindow.installerKxBusPassEntered = true
             bus(1)
@@ -151,6 +157,9 @@ Item {
             return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
         }
         function test_firmware(data) {
+            // A skip in initTestCase does not stop the data rows.
+            if (TestShotsDir === "")
+                skip("TC_SHOTS_DIR is not set")
             VStyle.themeMode = data.theme
             appWindow.installerKxBusPassEntered = true
             bus(2, [0x497, 0x498])
