@@ -3263,7 +3263,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
         <source>Firmware file</source>
         <translation>Firmware file</translation>
     </message>
@@ -9727,7 +9727,7 @@ a password</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+66"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Could not log in to the gateway: %1</translation>
     </message>
@@ -12630,7 +12630,7 @@ a password</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
         <source>Not available</source>
         <translation>Not available</translation>
     </message>
@@ -13454,7 +13454,7 @@ a password</translation>
         <translation>OPEN</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Adding…</source>
         <translation>Adding…</translation>
     </message>
@@ -17800,7 +17800,7 @@ a password</translation>
 <context>
     <name>PageNoMqttDeviceTroubleshooting</name>
     <message>
-        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+19"/>
+        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+17"/>
         <source>I don&apos;t see my product</source>
         <translation>I don&apos;t see my product</translation>
     </message>
@@ -17960,7 +17960,7 @@ a password</translation>
 <context>
     <name>PageOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+57"/>
+        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+56"/>
         <location line="+13"/>
         <source>Devices</source>
         <translation>Devices</translation>
@@ -18365,7 +18365,7 @@ a password</translation>
 <context>
     <name>PageRemoteStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+24"/>
+        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+23"/>
         <source>System</source>
         <translation>System</translation>
     </message>
@@ -28043,7 +28043,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+56"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
         <source>System</source>
         <translation>System</translation>
     </message>

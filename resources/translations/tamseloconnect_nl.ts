@@ -3263,7 +3263,7 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
         <source>Firmware file</source>
         <translation>Firmwarebestand</translation>
     </message>
@@ -9727,7 +9727,7 @@ wachtwoord</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+66"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Kan niet aanmelden bij de gateway: %1</translation>
     </message>
@@ -12630,7 +12630,7 @@ wachtwoord</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
         <source>Not available</source>
         <translation>Niet beschikbaar</translation>
     </message>
@@ -13454,7 +13454,7 @@ wachtwoord</translation>
         <translation>OPENEN</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Adding…</source>
         <translation>Toevoegen…</translation>
     </message>
@@ -17800,7 +17800,7 @@ wachtwoord</translation>
 <context>
     <name>PageNoMqttDeviceTroubleshooting</name>
     <message>
-        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+19"/>
+        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+17"/>
         <source>I don&apos;t see my product</source>
         <translation>Ik zie mijn product niet</translation>
     </message>
@@ -17960,7 +17960,7 @@ wachtwoord</translation>
 <context>
     <name>PageOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+57"/>
+        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+56"/>
         <location line="+13"/>
         <source>Devices</source>
         <translation>Apparaten</translation>
@@ -18365,7 +18365,7 @@ wachtwoord</translation>
 <context>
     <name>PageRemoteStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+24"/>
+        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+23"/>
         <source>System</source>
         <translation>Systeem</translation>
     </message>
@@ -28043,7 +28043,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+56"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
         <source>System</source>
         <translation>Systeem</translation>
     </message>

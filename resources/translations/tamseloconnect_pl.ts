@@ -3264,7 +3264,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
         <source>Firmware file</source>
         <translation>Plik oprogramowania</translation>
     </message>
@@ -9728,7 +9728,7 @@ hasła</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+66"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Nie można zalogować się do bramki: %1</translation>
     </message>
@@ -12631,7 +12631,7 @@ hasła</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
         <source>Not available</source>
         <translation>Niedostępne</translation>
     </message>
@@ -13455,7 +13455,7 @@ hasła</translation>
         <translation>OTWÓRZ</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Adding…</source>
         <translation>Dodawanie…</translation>
     </message>
@@ -17801,7 +17801,7 @@ hasła</translation>
 <context>
     <name>PageNoMqttDeviceTroubleshooting</name>
     <message>
-        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+19"/>
+        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+17"/>
         <source>I don&apos;t see my product</source>
         <translation>Nie widzę mojego produktu</translation>
     </message>
@@ -17961,7 +17961,7 @@ hasła</translation>
 <context>
     <name>PageOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+57"/>
+        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+56"/>
         <location line="+13"/>
         <source>Devices</source>
         <translation>Urządzenia</translation>
@@ -18366,7 +18366,7 @@ hasła</translation>
 <context>
     <name>PageRemoteStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+24"/>
+        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+23"/>
         <source>System</source>
         <translation>System</translation>
     </message>
@@ -28044,7 +28044,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+56"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
         <source>System</source>
         <translation>System</translation>
     </message>

@@ -3262,7 +3262,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
         <source>Firmware file</source>
         <translation>Tệp firmware</translation>
     </message>
@@ -9726,7 +9726,7 @@ cần mật khẩu</translation>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+66"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>Không thể đăng nhập cổng kết nối: %1</translation>
     </message>
@@ -12629,7 +12629,7 @@ cần mật khẩu</translation>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
         <source>Not available</source>
         <translation>Không khả dụng</translation>
     </message>
@@ -13453,7 +13453,7 @@ cần mật khẩu</translation>
         <translation>MỞ</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Adding…</source>
         <translation>Đang thêm…</translation>
     </message>
@@ -17799,7 +17799,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageNoMqttDeviceTroubleshooting</name>
     <message>
-        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+19"/>
+        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+17"/>
         <source>I don&apos;t see my product</source>
         <translation>Tôi không thấy sản phẩm của mình</translation>
     </message>
@@ -17959,7 +17959,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+57"/>
+        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+56"/>
         <location line="+13"/>
         <source>Devices</source>
         <translation>Thiết bị</translation>
@@ -18364,7 +18364,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageRemoteStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+24"/>
+        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+23"/>
         <source>System</source>
         <translation>Hệ thống</translation>
     </message>
@@ -28042,7 +28042,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+56"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
         <source>System</source>
         <translation>Hệ thống</translation>
     </message>

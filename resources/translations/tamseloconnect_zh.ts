@@ -3262,7 +3262,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
 <context>
     <name>AppEvents</name>
     <message>
-        <location filename="../../qml/shell/AppEvents.qml" line="+68"/>
+        <location filename="../../qml/shell/AppEvents.qml" line="+67"/>
         <source>Firmware file</source>
         <translation>固件文件</translation>
     </message>
@@ -9726,7 +9726,7 @@ a password</source>
 <context>
     <name>GatewayLogInDialogs</name>
     <message>
-        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+67"/>
+        <location filename="../../qml/shell/GatewayLogInDialogs.qml" line="+66"/>
         <source>Could not log in to the gateway: %1</source>
         <translation>无法登录网关：%1</translation>
     </message>
@@ -12629,7 +12629,7 @@ a password</source>
 <context>
     <name>LockSettingsController</name>
     <message>
-        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+371"/>
+        <location filename="../../qml/devicesettings/LockSettingsController.qml" line="+370"/>
         <source>Not available</source>
         <translation>不可用</translation>
     </message>
@@ -13453,7 +13453,7 @@ a password</source>
         <translation>打开</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Adding…</source>
         <translation>正在添加…</translation>
     </message>
@@ -17799,7 +17799,7 @@ a password</source>
 <context>
     <name>PageNoMqttDeviceTroubleshooting</name>
     <message>
-        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+19"/>
+        <location filename="../../qml/devicelist/PageNoMqttDeviceTroubleshooting.qml" line="+17"/>
         <source>I don&apos;t see my product</source>
         <translation>我找不到我的产品</translation>
     </message>
@@ -17959,7 +17959,7 @@ a password</source>
 <context>
     <name>PageOrlinDevice</name>
     <message>
-        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+57"/>
+        <location filename="../../qml/gateway/PageOrlinDevice.qml" line="+56"/>
         <location line="+13"/>
         <source>Devices</source>
         <translation>设备</translation>
@@ -18364,7 +18364,7 @@ a password</source>
 <context>
     <name>PageRemoteStrevin</name>
     <message>
-        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+24"/>
+        <location filename="../../qml/gateway/PageRemoteStrevin.qml" line="+23"/>
         <source>System</source>
         <translation>系统</translation>
     </message>
@@ -28042,7 +28042,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsRodavaviDASystem</name>
     <message>
-        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+56"/>
+        <location filename="../../qml/inverter-settings/PageSettingsRodavaviDASystem.qml" line="+58"/>
         <source>System</source>
         <translation>系统</translation>
     </message>
