@@ -182,10 +182,12 @@ Item {
         }
         case 7:
             // Back as Esc goes: out of the network page, the panel, then the
-            // gateway page, so that the program ends from its list.
-            if (panel.busy || stack.busy)
+            // gateway page, so that the program ends from its list. Going
+            // back destroys the page and its panel before the list's row is
+            // found again when the machine is slow.
+            if ((panel && panel.busy) || stack.busy)
                 return
-            if (panel.state === "expanded") {
+            if (panel && panel.state === "expanded") {
                 findObject(panel, "panelBackShortcut").activated()
                 return
             }
